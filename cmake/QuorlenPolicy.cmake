@@ -1,0 +1,39 @@
+# The compile policy every target of the project links.
+add_library(quorlen_policy INTERFACE)
+target_compile_features(quorlen_policy INTERFACE cxx_std_20)
+target_compile_options(quorlen_policy INTERFACE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Werror>
+    $<$<CXX_COMPILER_ID:MSVC>:/W4 /WX /utf-8>)
+target_compile_definitions(quorlen_policy INTERFACE
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_CAST_TO_ASCII
+    QT_USE_QSTRINGBUILDER
+    QUORLEN_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    QUORLEN_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    QUORLEN_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+if(QUORLEN_SANITIZE)
+    target_compile_options(quorlen_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                    -fno-sanitize-recover=undefined)
+    target_link_options(quorlen_policy INTERFACE -fsanitize=address,undefined)
+endif()
+
+# quorlen_add_library(<name> SOURCES ... LIBS ...): one static library per source folder.
+function(quorlen_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC quorlen_policy ${ARG_LIBS})
+endfunction()
+
+# quorlen_add_test(<name> SOURCES ... LIBS ...): one QtTest executable registered with CTest.
+function(quorlen_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quorlen_policy test_support Qt6::Test ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QUORLEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,24 @@
+#include "Globals.h"
+
+#include "modCommon.h"
+
+QString Globals::registryPath(const QString& productKeyName, const QString& subkey)
+{
+    return QString::fromUtf16(productRoot) + productKeyName + QLatin1Char('\\') + subkey;
+}
+
+QString g_sRegPreference = Globals::registryPath(QString::fromUtf16(Globals::productKey), QStringLiteral("Preference"));
+QString g_sRegVersion = Globals::registryPath(QString::fromUtf16(Globals::productKey), QStringLiteral("Version"));
+QString g_sRegEngine = Globals::registryPath(QString::fromUtf16(Globals::productKey), QStringLiteral("Engine"));
+QString g_sOldRegVersion = Globals::registryPath(QString::fromUtf16(Globals::oldProductKey), QStringLiteral("Version"));
+QString g_sEngineDataFile;
+
+void Globals::initialise()
+{
+    const QString product = QString::fromUtf16(productKey);
+    g_sRegPreference = registryPath(product, QStringLiteral("Preference"));
+    g_sRegVersion = registryPath(product, QStringLiteral("Version"));
+    g_sRegEngine = registryPath(product, QStringLiteral("Engine"));
+    g_sOldRegVersion = registryPath(QString::fromUtf16(oldProductKey), QStringLiteral("Version"));
+    g_sEngineDataFile = modCommon::GetWindowsDir() + QString::fromUtf16(engineDataFileName);
+}

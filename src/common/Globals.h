@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Process-wide values fixed at start-up and read everywhere after.
+// Registry paths are relative to the current user's hive.
+extern QString g_sRegPreference; // Software\Orvo Tandell\Vantric Quorlen Pelmar V3\Preference
+extern QString g_sRegVersion;    // ...\Version
+extern QString g_sRegEngine;     // ...\Engine
+extern QString g_sOldRegVersion; // Software\Orvo Tandell\Vantric Tessarn\Version (the earlier product)
+extern QString g_sEngineDataFile; // the Windows folder followed by "rovore.dat"
+
+namespace Globals {
+
+inline constexpr char16_t productRoot[] = u"Software\\Orvo Tandell\\";
+inline constexpr char16_t productKey[] = u"Vantric Quorlen Pelmar V3";
+inline constexpr char16_t oldProductKey[] = u"Vantric Tessarn";
+inline constexpr char16_t engineDataFileName[] = u"rovore.dat";
+
+// productRoot + product key + "\" + subkey.
+QString registryPath(const QString& productKeyName, const QString& subkey);
+
+// Sets the registry paths and the engine data file path from the product names and the current
+// Windows folder.
+void initialise();
+
+} // namespace Globals

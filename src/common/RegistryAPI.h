@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The one place the program touches the registry of the current user.
+namespace RegistryAPI {
+
+using HKEY = quintptr;
+inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
+
+enum ValueType : int {
+    REG_SZ = 1,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+};
+
+// Creates the key (and every missing parent) or opens it. True when it already existed; False
+// when it was created or the call failed.
+bool CreateRegistryKey(HKEY hKey, const QString& sKeyName);
+
+// The stored value as the requested type (text, byte array or 32-bit number), or the default when
+// the key or the value is missing, the value cannot be read or the text is empty. A text of more
+// than 1023 characters or binary data of more than 4096 bytes does not fit and gives the default.
+QVariant GetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName, int lValueType,
+                          const QVariant& vDefault);
+
+// Writes the value into an existing key; a key that does not exist is skipped without a word.
+void SetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName, int lValueType,
+                      const QVariant& vValue);
+
+} // namespace RegistryAPI

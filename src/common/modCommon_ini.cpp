@@ -1,0 +1,56 @@
+#include "modCommon.h"
+
+#include "Folders.h"
+#include "IniFile.h"
+
+namespace {
+constexpr qsizetype maxValueLength = 559;
+}
+
+namespace modCommon {
+
+QString ReadINI(const QString& sFileName, const QString& sSection, const QString& sKey)
+{
+    QString error;
+    const std::optional<QString> value = IniFile::read(sFileName, sSection, sKey, &error);
+    if (!error.isEmpty())
+        WriteErrorLog(QStringLiteral("modCommon_ReadINI error: ") + error);
+    if (!value || value->isEmpty())
+        return QString();
+    QString text = TrimNull(value->left(maxValueLength));
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+QString WriteINI(const QString& sFileName, const QString& sSection, const QString& sKey, const QString& sValue)
+{
+    QString error;
+    if (IniFile::write(sFileName, sSection, sKey, sValue, &error))
+        return QStringLiteral("1");
+    WriteErrorLog(QStringLiteral("modCommon_WriteINI error: ") + error + QStringLiteral(" [") + sSection +
+                  QStringLiteral("] ") + sKey + QStringLiteral(" in ") + sFileName);
+    return QStringLiteral("0");
+}
+
+QString TrimNull(const QString& sText)
+{
+    const qsizetype nul = sText.indexOf(QChar(0));
+    return nul < 0 ? sText : sText.left(nul);
+}
+
+QString GetWindowsDir()
+{
+    QString dir = TrimNull(Folders::windowsDir());
+    if (dir.isEmpty())
+        return QString();
+    while (dir.endsWith(QLatin1Char(' ')))
+        dir.chop(1);
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir.append(QLatin1Char('/'));
+    return dir;
+}
+
+} // namespace modCommon

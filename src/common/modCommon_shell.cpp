@@ -1,0 +1,80 @@
+#include "modCommon.h"
+
+#include "Clock.h"
+#include "Globals.h"
+#include "RegistryAPI.h"
+#include "ShellService.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace modCommon {
+
+int ExecuteFile(const QString& sFile, int lShowCmd)
+{
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = ShellService::instance().execute(sFile, lShowCmd);
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+    return opened ? 42 : 0;
+}
+
+bool IsEngineEnabled(const QString& sEngineName, bool* ok)
+{
+    const QString value = RegistryAPI::GetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegEngine, sEngineName,
+                                                        RegistryAPI::REG_SZ, QStringLiteral("1"))
+                              .toString()
+                              .trimmed();
+    if (ok)
+        *ok = true;
+    if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool number = false;
+    const double d = value.toDouble(&number);
+    if (number)
+        return d != 0.0;
+    if (ok)
+        *ok = false;
+    return false;
+}
+
+bool CanUpdateBids(const QString&)
+{
+    return true;
+}
+
+void GetSeparateCampGrp(const QString& sSelector, QString& sCampaign, QString& sGroup)
+{
+    const QLatin1String separator(" -- ");
+    const qsizetype at = sSelector.indexOf(separator);
+    if (at < 0) {
+        sCampaign.clear();
+        sGroup.clear();
+        return;
+    }
+    sCampaign = sSelector.left(at).trimmed();
+    sGroup = sSelector.mid(at + separator.size()).trimmed();
+}
+
+bool IsKeywordBelongCampaignAndGroup(const QString& sWebsiteID, const QString& sListingId, const QString& sSelector)
+{
+    if (sSelector.compare(QLatin1String(" ALL"), Qt::CaseInsensitive) == 0)
+        return true;
+    QString campaign;
+    QString group;
+    GetSeparateCampGrp(sSelector, campaign, group);
+    return sWebsiteID.compare(campaign, Qt::CaseInsensitive) == 0 &&
+           sListingId.compare(group, Qt::CaseInsensitive) == 0;
+}
+
+void Pause(int lSeconds)
+{
+    if (lSeconds > 0)
+        Clock::instance().wait(qint64(lSeconds) * 1000);
+}
+
+} // namespace modCommon

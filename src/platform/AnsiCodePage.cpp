@@ -1,0 +1,94 @@
+#include "AnsiCodePage.h"
+
+#include <array>
+
+namespace {
+
+// Bytes 0x80..0x9F of Windows-1252. The undefined bytes keep their own value.
+constexpr std::array<char16_t, 32> highTable = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+namespace AnsiCodePage {
+
+QString decode(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(highTable[b - 0x80]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+int byteOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (std::size_t i = 0; i < highTable.size(); ++i) {
+        if (highTable[i] == u)
+            return int(0x80 + i);
+    }
+    return -1;
+}
+
+QByteArray encode(QStringView text, bool* lossless)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    bool all = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const int b = byteOf(c);
+        if (b >= 0) {
+            out.append(char(b));
+            continue;
+        }
+        all = false;
+        // A surrogate pair is one character: one "?" for both halves.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out.append('?');
+    }
+    if (lossless)
+        *lossless = all;
+    return out;
+}
+
+bool canEncode(QStringView text)
+{
+    for (const QChar c : text) {
+        if (byteOf(c) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool hasUtf8Bom(QByteArrayView bytes)
+{
+    return bytes.startsWith(QByteArrayView(utf8Bom, 3));
+}
+
+QString decodeFile(QByteArrayView bytes)
+{
+    if (hasUtf8Bom(bytes))
+        return QString::fromUtf8(bytes.sliced(3));
+    return decode(bytes);
+}
+
+QByteArray encodeFile(QStringView text)
+{
+    bool lossless = true;
+    QByteArray bytes = encode(text, &lossless);
+    if (lossless)
+        return bytes;
+    return QByteArray(utf8Bom, 3) + text.toUtf8();
+}
+
+} // namespace AnsiCodePage

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The system's ANSI code page: Windows-1252 on every platform, from our own table, so that files
+// written by the Windows version read unchanged. All 256 bytes round-trip (the five bytes that
+// Windows-1252 leaves undefined map to the C1 control characters of the same value).
+namespace AnsiCodePage {
+
+// Decodes Windows-1252 bytes.
+QString decode(QByteArrayView bytes);
+
+// Encodes as Windows-1252; a character the code page cannot hold becomes "?".
+// *lossless (when given) tells whether every character could be held.
+QByteArray encode(QStringView text, bool* lossless = nullptr);
+
+// True when every character of the text has a Windows-1252 byte.
+bool canEncode(QStringView text);
+
+// The byte of one character, or -1 when Windows-1252 cannot hold it.
+int byteOf(QChar c);
+
+// Text files of the program: a file that starts with a UTF-8 byte-order mark is UTF-8,
+// anything else is Windows-1252.
+QString decodeFile(QByteArrayView bytes);
+bool hasUtf8Bom(QByteArrayView bytes);
+
+// Bytes of a text file: Windows-1252 when the code page holds the whole text, otherwise UTF-8
+// behind a byte-order mark, so that no character is ever lost.
+QByteArray encodeFile(QStringView text);
+
+inline constexpr char utf8Bom[] = "\xEF\xBB\xBF";
+
+} // namespace AnsiCodePage

@@ -1,0 +1,304 @@
+#include "IniFile.h"
+
+#include "AnsiCodePage.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+struct Line
+{
+    qsizetype begin = 0;   // first byte of the line
+    qsizetype end = 0;     // first byte after its text (before CR LF)
+    qsizetype next = 0;    // first byte of the next line
+};
+
+struct Section
+{
+    int header = -1;                  // line index of "[name]"
+    int last = -1;                    // last non-blank line of the section (the header when empty)
+    QHash<QString, int> keyLines;     // folded key name → line of its first occurrence
+    QHash<QString, QString> values;   // folded key name → value as read
+};
+
+struct Parsed
+{
+    QByteArray bytes;
+    bool utf8 = false;
+    QList<Line> lines;
+    QHash<QString, Section> sections; // folded section name → first section of that name
+};
+
+QString fold(QStringView name)
+{
+    return name.trimmed().toString().toCaseFolded();
+}
+
+QString lineText(const Parsed& p, const Line& l)
+{
+    const QByteArrayView bytes = QByteArrayView(p.bytes).sliced(l.begin, l.end - l.begin);
+    return p.utf8 ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes);
+}
+
+QString unquote(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+std::shared_ptr<Parsed> parse(QByteArray bytes)
+{
+    auto p = std::make_shared<Parsed>();
+    p->utf8 = AnsiCodePage::hasUtf8Bom(bytes);
+    p->bytes = std::move(bytes);
+    const QByteArray& b = p->bytes;
+    qsizetype pos = p->utf8 ? 3 : 0;
+    Section* current = nullptr;
+    bool currentIsFirst = false;
+    while (pos < b.size()) {
+        qsizetype nl = b.indexOf('\n', pos);
+        Line line;
+        line.begin = pos;
+        line.next = nl < 0 ? b.size() : nl + 1;
+        line.end = nl < 0 ? b.size() : nl;
+        if (line.end > line.begin && b[line.end - 1] == '\r')
+            --line.end;
+        const int index = int(p->lines.size());
+        p->lines.append(line);
+        pos = line.next;
+
+        const QString text = lineText(*p, line);
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+            const QString name = fold(QStringView(trimmed).mid(1, close < 0 ? -1 : close - 1));
+            auto it = p->sections.find(name);
+            currentIsFirst = it == p->sections.end();
+            if (currentIsFirst) {
+                Section s;
+                s.header = index;
+                s.last = index;
+                it = p->sections.insert(name, s);
+            }
+            current = &it.value();
+            continue;
+        }
+        if (!current || !currentIsFirst)
+            continue;
+        current->last = index;
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        const QString key = fold(eq < 0 ? QStringView(text) : QStringView(text).left(eq));
+        if (key.isEmpty() || current->keyLines.contains(key))
+            continue;
+        current->keyLines.insert(key, index);
+        current->values.insert(key, eq < 0 ? QString() : unquote(text.mid(eq + 1)));
+    }
+    return p;
+}
+
+struct Stamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    std::filesystem::file_time_type mtime;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path)
+{
+    Stamp s;
+    std::error_code ec;
+    const std::filesystem::path fsPath(path.toStdU16String());
+    const auto status = std::filesystem::status(fsPath, ec);
+    if (ec || !std::filesystem::is_regular_file(status))
+        return s;
+    s.size = qint64(std::filesystem::file_size(fsPath, ec));
+    if (ec)
+        return Stamp{};
+    s.mtime = std::filesystem::last_write_time(fsPath, ec);
+    if (ec)
+        return Stamp{};
+    s.exists = true;
+    return s;
+}
+
+struct CacheEntry
+{
+    Stamp stamp;
+    std::shared_ptr<Parsed> parsed;
+};
+
+QHash<QString, CacheEntry>& cache()
+{
+    static QHash<QString, CacheEntry> c;
+    return c;
+}
+
+constexpr qsizetype maxCachedFiles = 256;
+
+// The parsed file, or nullptr when it is missing or cannot be read. *readable is false only when
+// the file exists but cannot be read.
+std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
+{
+    if (readable)
+        *readable = true;
+    const Stamp stamp = stampOf(path);
+    if (!stamp.exists) {
+        cache().remove(path);
+        return nullptr;
+    }
+    // File times are coarse: a file changed within the last moments could change again without
+    // a new time, so only settled files are served from the cache.
+    const bool settled = std::filesystem::file_time_type::clock::now() - stamp.mtime > std::chrono::seconds(2);
+    auto it = cache().find(path);
+    if (settled && it != cache().end() && it->stamp == stamp)
+        return it->parsed;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (readable)
+            *readable = false;
+        return nullptr;
+    }
+    auto parsed = parse(file.readAll());
+    if (cache().size() >= maxCachedFiles)
+        cache().clear();
+    cache().insert(path, CacheEntry{stamp, parsed});
+    return parsed;
+}
+
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool hasLineBreak(QStringView s)
+{
+    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+}
+
+} // namespace
+
+namespace IniFile {
+
+std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error)
+{
+    bool readable = true;
+    const auto parsed = load(path, &readable);
+    if (!readable && error)
+        *error = QStringLiteral("Cannot read ") + path;
+    if (!parsed)
+        return std::nullopt;
+    const auto s = parsed->sections.constFind(fold(section));
+    if (s == parsed->sections.cend())
+        return std::nullopt;
+    const auto v = s->values.constFind(fold(key));
+    if (v == s->values.cend())
+        return std::nullopt;
+    return *v;
+}
+
+bool write(const QString& path, const QString& section, const QString& key, const QString& value, QString* error)
+{
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    if (sectionName.isEmpty() || hasLineBreak(section) || sectionName.contains(QLatin1Char(']')))
+        return fail(error, QStringLiteral("Invalid section name"));
+    if (keyName.isEmpty() || hasLineBreak(key) || keyName.contains(QLatin1Char('=')))
+        return fail(error, QStringLiteral("Invalid key name"));
+    if (hasLineBreak(value))
+        return fail(error, QStringLiteral("A value cannot hold a line break"));
+
+    bool readable = true;
+    std::shared_ptr<Parsed> parsed = load(path, &readable);
+    if (!readable)
+        return fail(error, QStringLiteral("Cannot read ") + path);
+    if (!parsed)
+        parsed = parse(QByteArray());
+
+    const QString sectionKey = fold(sectionName);
+    const QString keyKey = fold(keyName);
+    const auto s = parsed->sections.constFind(sectionKey);
+    if (s != parsed->sections.cend()) {
+        const auto v = s->values.constFind(keyKey);
+        if (v != s->values.cend() && *v == value && s->keyLines.contains(keyKey)) {
+            const Line& l = parsed->lines[s->keyLines.value(keyKey)];
+            const QString text = lineText(*parsed, l);
+            // Only a value written exactly as it reads back can be left alone.
+            if (text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed() == value)
+                return true;
+        }
+    }
+
+    // The file is rewritten as UTF-8 when Windows-1252 cannot hold the new text.
+    bool utf8 = parsed->utf8;
+    QByteArray bytes = parsed->bytes;
+    if (!utf8 && !AnsiCodePage::canEncode(QString(sectionName + keyName + value))) {
+        utf8 = true;
+        bytes = QByteArray(AnsiCodePage::utf8Bom, 3) + AnsiCodePage::decode(bytes).toUtf8();
+        parsed = parse(bytes);
+    }
+    auto encode = [utf8](const QString& text) { return utf8 ? text.toUtf8() : AnsiCodePage::encode(text); };
+    const QByteArray eol("\r\n");
+
+    const auto sec = parsed->sections.constFind(sectionKey);
+    if (sec != parsed->sections.cend() && sec->keyLines.contains(keyKey)) {
+        // Replace the value in the key's own line; the key keeps its spelling.
+        const Line& l = parsed->lines[sec->keyLines.value(keyKey)];
+        const QString text = lineText(*parsed, l);
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        const QString existingKey = (eq < 0 ? text : text.left(eq)).trimmed();
+        bytes.replace(l.begin, l.end - l.begin, encode(existingKey + QLatin1Char('=') + value));
+    } else if (sec != parsed->sections.cend()) {
+        // A new key goes after the last line of its section.
+        const Line& l = parsed->lines[sec->last];
+        QByteArray insert = encode(keyName + QLatin1Char('=') + value) + eol;
+        if (l.next == l.end) // the section's last line is the file's last line, without a line break
+            insert.prepend(eol);
+        bytes.insert(l.next, insert);
+    } else {
+        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !(utf8 && bytes.size() == 3))
+            bytes.append(eol);
+        if (bytes.isEmpty() && utf8)
+            bytes = QByteArray(AnsiCodePage::utf8Bom, 3);
+        bytes.append(encode(QLatin1Char('[') + sectionName + QLatin1Char(']')) + eol);
+        bytes.append(encode(keyName + QLatin1Char('=') + value) + eol);
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(error, out.errorString());
+    if (out.write(bytes) != bytes.size() || !out.commit()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        return fail(error, reason);
+    }
+    const Stamp stamp = stampOf(path);
+    if (stamp.exists)
+        cache().insert(path, CacheEntry{stamp, parse(bytes)});
+    else
+        cache().remove(path);
+    return true;
+}
+
+void clearCache()
+{
+    cache().clear();
+}
+
+} // namespace IniFile

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Profile-string access to INI-style files with the rules of the Windows profile functions:
+//  - a line "[name]" opens a section; section and key names match without regard to case, and
+//    blanks around them are ignored (in the file and in the request);
+//  - the first "=" of a key line splits key and value; blanks around the value are dropped, then
+//    one pair of enclosing double or single quotes;
+//  - the first section and the first key of a name win;
+//  - a write replaces the value in the key's own line, adds a new key after the last line of its
+//    section and a new section at the end of the file, and keeps every other line byte for byte.
+// Files are Windows-1252, or UTF-8 when they start with a byte-order mark; a value that
+// Windows-1252 cannot hold turns the file into UTF-8 with a byte-order mark. Writes are atomic.
+// Parsed files are cached and re-read when the file changes on disk.
+namespace IniFile {
+
+// The value, or nothing when the file, the section or the key is missing. *error is set when the
+// file exists but cannot be read.
+std::optional<QString> read(const QString& path, const QString& section, const QString& key,
+                            QString* error = nullptr);
+
+// Writes one value. False, with the reason in *error, when nothing was written: a name that is
+// empty or holds CR, LF (or "]" in a section, "=" in a key), a value holding CR or LF, a file
+// that cannot be read, or a save that failed (the previous file is then left whole).
+bool write(const QString& path, const QString& section, const QString& key, const QString& value,
+           QString* error = nullptr);
+
+// Forgets every cached file (tests that rewrite files behind the cache's back use it).
+void clearCache();
+
+} // namespace IniFile

@@ -1,0 +1,96 @@
+#include "ShellService.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+ShellService*& current()
+{
+    static ShellService* service = nullptr;
+    return service;
+}
+
+QSet<QString>& writtenFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+QString canonicalFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool isWebAddress(const QString& target)
+{
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+} // namespace
+
+ShellService::~ShellService()
+{
+    if (current() == this)
+        current() = nullptr;
+}
+
+bool ShellService::execute(const QString& target, int showCode)
+{
+    if (!isAllowed(target))
+        return false;
+    return open(target, showCode);
+}
+
+bool ShellService::isAllowed(const QString& target)
+{
+    if (target.trimmed().isEmpty())
+        return false;
+    if (isWebAddress(target.trimmed()))
+        return true;
+    QString path = target;
+    const QUrl url(target);
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    const QFileInfo info(path);
+    return info.isFile() && writtenFiles().contains(canonicalFile(path));
+}
+
+void ShellService::noteWrittenFile(const QString& path)
+{
+    writtenFiles().insert(canonicalFile(path));
+}
+
+ShellService& ShellService::instance()
+{
+    static DesktopShellService desktop;
+    return current() ? *current() : desktop;
+}
+
+void ShellService::setInstance(ShellService* service)
+{
+    current() = service;
+}
+
+bool DesktopShellService::open(const QString& target, int)
+{
+    const QString t = target.trimmed();
+    if (isWebAddress(t))
+        return QDesktopServices::openUrl(QUrl(t, QUrl::StrictMode));
+    QString path = t;
+    const QUrl url(t);
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}

@@ -1,0 +1,80 @@
+#include "TreeNodes.h"
+
+#include "ImageList.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace TreeNodes {
+
+QString key(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, KeyRole).toString() : QString();
+}
+
+QTreeWidgetItem* find(const QTreeWidget* tree, const QString& k)
+{
+    if (!tree || k.isEmpty())
+        return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
+        if (key(*it).compare(k, Qt::CaseInsensitive) == 0)
+            return *it;
+    }
+    return nullptr;
+}
+
+void setImage(QTreeWidgetItem* node, const QString& imageKey)
+{
+    node->setData(0, ImageRole, imageKey);
+    node->setIcon(0, ImageList::icon(imageKey));
+}
+
+void setSorted(QTreeWidgetItem* node, bool sorted)
+{
+    node->setData(0, SortedRole, sorted);
+    if (sorted)
+        node->sortChildren(0, Qt::AscendingOrder);
+}
+
+QTreeWidgetItem* add(QTreeWidget* tree, const QString& parentKey, const QString& k, const QString& text,
+                     const QString& imageKey, QString* error)
+{
+    auto fail = [error](const QString& why) -> QTreeWidgetItem* {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    if (!tree)
+        return fail(QStringLiteral("No tree"));
+    if (k.isEmpty())
+        return fail(QStringLiteral("Invalid key"));
+    if (find(tree, k))
+        return fail(QStringLiteral("Key is not unique in collection"));
+    QTreeWidgetItem* parent = nullptr;
+    if (!parentKey.isEmpty()) {
+        parent = find(tree, parentKey);
+        if (!parent)
+            return fail(QStringLiteral("Element not found"));
+    }
+
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, text);
+    node->setData(0, KeyRole, k);
+    setImage(node, imageKey);
+
+    const bool sortedParent = parent && parent->data(0, SortedRole).toBool();
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    int at = count;
+    if (sortedParent) {
+        at = 0;
+        while (at < count && parent->child(at)->text(0).compare(text, Qt::CaseInsensitive) <= 0)
+            ++at;
+    }
+    if (parent)
+        parent->insertChild(at, node);
+    else
+        tree->insertTopLevelItem(at, node);
+    return node;
+}
+
+} // namespace TreeNodes

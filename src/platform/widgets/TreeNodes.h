@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Keyed nodes on a QTreeWidget, as the tree view control keeps them: every node has a unique key
+// (matched without regard to case), a text and an image key; a node marked sorted keeps its
+// children in alphabetical order of their texts.
+namespace TreeNodes {
+
+enum Role : int {
+    KeyRole = 0x0100 + 1,   // Qt::UserRole + 1
+    ImageRole,
+    SortedRole,
+};
+
+QString key(const QTreeWidgetItem* node);
+QTreeWidgetItem* find(const QTreeWidget* tree, const QString& key);
+
+// Adds a node under the node with the given key (at the top level when the key is empty).
+// Nothing is added, and *error says why, when the key is empty or taken or the parent is missing.
+QTreeWidgetItem* add(QTreeWidget* tree, const QString& parentKey, const QString& key, const QString& text,
+                     const QString& imageKey, QString* error = nullptr);
+
+void setImage(QTreeWidgetItem* node, const QString& imageKey);
+void setSorted(QTreeWidgetItem* node, bool sorted);
+
+} // namespace TreeNodes

@@ -1,0 +1,89 @@
+#include "AnsiCodePage.h"
+#include "TestMain.h"
+
+class tst_AnsiCodePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyByteRoundTrips()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = AnsiCodePage::decode(all);
+        QCOMPARE(text.size(), 256);
+        bool lossless = false;
+        QCOMPARE(AnsiCodePage::encode(text, &lossless), all);
+        QVERIFY(lossless);
+    }
+
+    void knownCharacters_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("unicode");
+        QTest::newRow("euro") << 0x80 << 0x20AC;
+        QTest::newRow("undefined 81 keeps its value") << 0x81 << 0x0081;
+        QTest::newRow("left double quote") << 0x93 << 0x201C;
+        QTest::newRow("trade mark") << 0x99 << 0x2122;
+        QTest::newRow("Y diaeresis") << 0x9F << 0x0178;
+        QTest::newRow("pound") << 0xA3 << 0x00A3;
+        QTest::newRow("e acute") << 0xE9 << 0x00E9;
+        QTest::newRow("ascii") << 0x41 << 0x41;
+    }
+
+    void knownCharacters()
+    {
+        QFETCH(int, byte);
+        QFETCH(int, unicode);
+        const QString decoded = AnsiCodePage::decode(QByteArray(1, char(byte)));
+        QCOMPARE(int(decoded.at(0).unicode()), unicode);
+        QCOMPARE(AnsiCodePage::byteOf(QChar(char16_t(unicode))), byte);
+    }
+
+    void unrepresentableBecomesQuestionMark_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("chinese") << QStringLiteral("a\u4F60b") << QByteArray("a?b");
+        QTest::newRow("surrogate pair is one character") << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
+        QTest::newRow("cyrillic") << QStringLiteral("\u0416") << QByteArray("?");
+    }
+
+    void unrepresentableBecomesQuestionMark()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        bool lossless = true;
+        QCOMPARE(AnsiCodePage::encode(text, &lossless), bytes);
+        QVERIFY(!lossless);
+        QVERIFY(!AnsiCodePage::canEncode(text));
+    }
+
+    void filesKeepEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("latin stays Windows-1252") << QStringLiteral("caf\u00E9 \u20AC5") << QByteArray("caf\xE9 \x80" "5");
+        QTest::newRow("chinese becomes UTF-8 with a mark")
+            << QStringLiteral("\u4F60\u597D") << QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD");
+        QTest::newRow("empty") << QString() << QByteArray();
+    }
+
+    void filesKeepEveryCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(AnsiCodePage::encodeFile(text), bytes);
+        QCOMPARE(AnsiCodePage::decodeFile(bytes), text);
+    }
+
+    void fileWithoutMarkIsWindows1252()
+    {
+        // UTF-8 bytes without a mark are taken as Windows-1252, as the Windows version did.
+        QCOMPARE(AnsiCodePage::decodeFile(QByteArray("\xC3\xA9")), QStringLiteral("\u00C3\u00A9"));
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_AnsiCodePage)
+#include "tst_AnsiCodePage.moc"

@@ -1,0 +1,7 @@
+#include "ScriptedMessages.h"
+
+int ScriptedMessages::show(const QString& prompt, int buttons, const QString& title)
+{
+    boxes.append(Box{prompt, buttons, title});
+    return answers.isEmpty() ? MessageService::defaultAnswer(buttons) : answers.dequeue();
+}

@@ -1,0 +1,91 @@
+#include "TestEnvironment.h"
+
+#include "Diagnostics.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "IniFile.h"
+#include "RegistryStore.h"
+#include "modCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+TestEnvironment::TestEnvironment()
+{
+    QVERIFY2(m_dir.isValid(), "no temporary folder");
+    modCommon::closeErrorLog();
+    IniFile::clearCache();
+    RegistryStore::reset();
+    QDir(m_dir.path()).mkpath(QStringLiteral("program"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("windows"));
+    Folders::setProgramDir(programDir());
+    Folders::setWindowsDir(windowsDir());
+    Folders::setRegistryFile(registryFile());
+    Globals::initialise();
+    Diagnostics::setSink(&modCommon::WriteErrorLog);
+    MessageService::setInstance(&messages);
+    ShellService::setInstance(&shell);
+    Clock::setInstance(&clock);
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    modCommon::closeErrorLog();
+    IniFile::clearCache();
+    RegistryStore::reset();
+    Clock::setInstance(nullptr);
+    ShellService::setInstance(nullptr);
+    MessageService::setInstance(nullptr);
+    Diagnostics::setSink(nullptr);
+    Folders::setProgramDir(QString());
+    Folders::setWindowsDir(QString());
+    Folders::setRegistryFile(QString());
+}
+
+QString TestEnvironment::programDir() const
+{
+    return m_dir.path() + QStringLiteral("/program");
+}
+
+QString TestEnvironment::windowsDir() const
+{
+    return m_dir.path() + QStringLiteral("/windows");
+}
+
+QString TestEnvironment::registryFile() const
+{
+    return m_dir.path() + QStringLiteral("/registry.ini");
+}
+
+QString TestEnvironment::programPath(const QString& relative) const
+{
+    return programDir() + QLatin1Char('/') + relative;
+}
+
+QByteArray TestEnvironment::errorLog() const
+{
+    return readFile(programPath(QStringLiteral("Error.log")));
+}
+
+void TestEnvironment::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestEnvironment::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QString TestEnvironment::sourceDir()
+{
+    return qEnvironmentVariable("QUORLEN_SOURCE_DIR");
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "RecordingShell.h"
+#include "ScriptedMessages.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Everything a test needs to run apart from the user's files and from other tests: its own program
+// folder, Windows folder and registry file, scripted message boxes, a recording shell and a fake
+// clock. Create one per test function (in init()) and drop it in cleanup().
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString programDir() const;
+    QString windowsDir() const;
+    QString registryFile() const;
+    QString root() const { return m_dir.path(); }
+
+    // A path in the program folder.
+    QString programPath(const QString& relative) const;
+
+    // The bytes of Error.log ("" when there is none).
+    QByteArray errorLog() const;
+
+    // Writes bytes to a file (creating its folder); fails the test when it cannot.
+    static void writeFile(const QString& path, const QByteArray& bytes);
+    static QByteArray readFile(const QString& path);
+
+    // The folder of the checked-in test data (tests/<area>/fixtures).
+    static QString sourceDir();
+
+    ScriptedMessages messages;
+    RecordingShell shell;
+    FakeClock clock;
+
+private:
+    QTemporaryDir m_dir;
+};
