@@ -131,7 +131,8 @@ QString GetPathFromURLX(const QString& sURL)
     const qsizetype slashes = sURL.indexOf(QLatin1String("//"));
     if (slashes >= 0)
         return sURL.mid(slashes);
-    return sURL.mid(modCommon::hostEnd(sURL));
+    const qsizetype end = modCommon::hostEnd(sURL);
+    return end < sURL.size() ? sURL.mid(end) : sURL;
 }
 
 bool URLFound(const QString& sListingURL, const QString& sOwnURL)
