@@ -26,6 +26,26 @@ QStringView trimBlanks(QStringView s)
     return s;
 }
 
+// Reads an exponent ("E", an optional sign, digits) at i into out and moves i past it. False, with
+// nothing read, when no complete exponent stands there.
+bool readExponent(QStringView s, qsizetype& i, QString& out)
+{
+    if (i >= s.size() || (s[i] != QLatin1Char('e') && s[i] != QLatin1Char('E')))
+        return false;
+    qsizetype j = i + 1;
+    QString exponent = QStringLiteral("e");
+    if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+        exponent.append(s[j++]);
+    const qsizetype firstDigit = j;
+    while (j < s.size() && isAsciiDigit(s[j]))
+        exponent.append(s[j++]);
+    if (j == firstDigit)
+        return false;
+    out.append(exponent);
+    i = j;
+    return true;
+}
+
 // The number of the text in the C locale's form ("-1234.5e3"), or "" when the text is not a
 // number in the locale's format.
 QString canonicalNumber(QStringView text, const QLocale& locale)
@@ -79,19 +99,8 @@ QString canonicalNumber(QStringView text, const QLocale& locale)
     }
     if (digits == 0)
         return QString();
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
-            exponent.append(s[j++]);
-        const qsizetype firstDigit = j;
-        while (j < s.size() && isAsciiDigit(s[j]))
-            exponent.append(s[j++]);
-        if (j == firstDigit)
-            return QString();
-        out.append(exponent);
-        i = j;
-    }
+    if (i < s.size() && !readExponent(s, i, out))
+        return QString();
     return i == s.size() ? out : QString();
 }
 
@@ -157,17 +166,7 @@ double leadingValue(QStringView text, bool* ok)
     }
     if (digits == 0)
         return 0.0;
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
-            exponent.append(s[j++]);
-        const qsizetype firstDigit = j;
-        while (j < s.size() && isAsciiDigit(s[j]))
-            exponent.append(s[j++]);
-        if (j > firstDigit)
-            number.append(exponent);
-    }
+    readExponent(s, i, number);
     if (number.endsWith(QLatin1Char('.')))
         number.chop(1);
     return cValue(number, ok);
