@@ -12,8 +12,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlen"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(QUORLEN_VERSION_MAJOR).arg(QUORLEN_VERSION_MINOR).arg(QUORLEN_VERSION_PATCH));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(QUORLEN_VERSION_MAJOR)
+                                            .arg(QUORLEN_VERSION_MINOR)
+                                            .arg(QUORLEN_VERSION_PATCH));
 
     Diagnostics::setSink(&modCommon::WriteErrorLog);
     WidgetMessageService messages;
