@@ -33,7 +33,9 @@ FileDialogService::Answer FileDialogService::ask(const Request& request)
 {
     FileDialogService* service = current();
     if (!service || SilentMessages::active()) {
-        Diagnostics::write(QStringLiteral("File dialog not shown: ") + request.title);
+        Diagnostics::write(QStringLiteral("File dialog not shown (") +
+                           (request.kind == Save ? QStringLiteral("Save") : QStringLiteral("Open")) +
+                           QStringLiteral("): ") + request.title);
         return Answer{};
     }
     return service->show(request);

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QtGui/qwindowdefs.h>
 
-// The common module: error log, INI access, the Windows folder, shell and collection utilities.
+// The common module: error log, INI access, the Windows folder, shell and collection utilities,
+// money text and input validation, text/HTML/URL utilities, file dialogs.
 // Every routine traps its own failures and returns its neutral value.
 namespace modCommon {
 
@@ -95,11 +96,11 @@ void Pause(int lSeconds);
 float ParseAmount(const QString& sAmount);
 
 // The amount as text with two decimals in the user's locale ("##0.00"), or the argument unchanged
-// when it holds no amount.
+// when it holds no amount (also when it holds several separators). Never fails.
 QString RemoveDollorSign(const QString& sAmount);
 
 // True when the text is a number in the user's locale, or is one after "EUR" is removed, commas
-// become points and one leading character that is not ".", "-" or a digit is dropped.
+// become points and one leading character that is not ".", "-" or a digit is dropped. Never fails.
 bool IsCurrency(const QString& sText);
 
 // The amount (commas read as points) written with a pattern of "0", "#" and "." ("##0.00",

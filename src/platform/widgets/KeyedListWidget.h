@@ -14,6 +14,7 @@ public:
 
     explicit KeyedListWidget(QWidget* parent = nullptr);
 
+    using QListWidget::addItem;
     bool addItem(const QString& key, const QString& text) override;
 
     // The item under a key, or nullptr.
