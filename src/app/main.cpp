@@ -1,6 +1,8 @@
 #include "Diagnostics.h"
 #include "Globals.h"
+#include "WidgetFileDialogService.h"
 #include "WidgetMessageService.h"
+#include "frmFileController.h"
 #include "modCommon.h"
 
 #include <QApplication>
@@ -18,6 +20,9 @@ int main(int argc, char* argv[])
     Diagnostics::setSink(&modCommon::WriteErrorLog);
     WidgetMessageService messages;
     MessageService::setInstance(&messages);
+    WidgetFileDialogService fileDialogs;
+    FileDialogService::setInstance(&fileDialogs);
+    frmFileController::install();
     Globals::initialise();
 
     QMainWindow window;
@@ -27,6 +32,7 @@ int main(int argc, char* argv[])
     window.show();
 
     const int result = QApplication::exec();
+    clsFileController::setWindowFactory({});
     modCommon::closeErrorLog();
     return result;
 }

@@ -3,8 +3,10 @@
 #include "KeyedCollection.h"
 
 #include <QString>
+#include <QtGui/qwindowdefs.h>
 
-// The common module: error log, INI access, the Windows folder, shell and collection utilities.
+// The common module: error log, INI access, the Windows folder, shell and collection utilities,
+// money text and input validation, text/HTML/URL utilities, file dialogs.
 // Every routine traps its own failures and returns its neutral value.
 namespace modCommon {
 
@@ -84,5 +86,91 @@ bool IsKeywordBelongCampaignAndGroup(const Keyword& oKeyword, const QString& sSe
 
 // Waits the given seconds on the program's clock while window events are delivered.
 void Pause(int lSeconds);
+
+// --- Money text and input validation ---
+// Money text holds one amount, possibly with "$", the pound or euro sign, "EUR" (any case) and
+// blanks, written with a decimal point or a decimal comma. "The user's locale" is QLocale().
+
+// The amount as a single-precision value; 0 when the text holds no readable amount (also when it
+// holds several separators, as "1,234.56", or a value beyond the single-precision range).
+float ParseAmount(const QString& sAmount);
+
+// The amount as text with two decimals in the user's locale ("##0.00"), or the argument unchanged
+// when it holds no amount (also when it holds several separators). Never fails.
+QString RemoveDollorSign(const QString& sAmount);
+
+// True when the text is a number in the user's locale, or is one after "EUR" is removed, commas
+// become points and one leading character that is not ".", "-" or a digit is dropped. Never fails.
+bool IsCurrency(const QString& sText);
+
+// The amount (commas read as points) written with a pattern of "0", "#" and "." ("##0.00",
+// "#0.00#", ...); the pattern applied to zero when the text cannot be read.
+QString FormatAmount(const QString& sAmount, const QString& sFormat);
+
+// True when the text is a plain number in the user's locale: numeric, starting with a digit, its
+// decimal mark (if any) the locale's and no thousands separator. A number beyond the
+// single-precision range passes.
+bool IsValidNumber(const QString& sText);
+
+// The number of a scraped cell as text with a decimal point and no thousands separators (a
+// trailing "%" stays), or "" when the cell has no digit. iDecimalComma not 0: the cell is written
+// with a decimal comma and "." thousands separators.
+QString StripStringFromNumber(const QString& sText, int iDecimalComma);
+
+// True when the text is a time of day: hours 0 to 23 and minutes 0 to 59 joined by ":".
+bool IsValidTime(const QString& sText);
+
+// True when the e-mail address is acceptable; otherwise sReason says why ("Too short", "Missing
+// the @", "Too many @", "Missing the period", "Invalid format", "Invalid character", "Suffix too
+// short", "Suffix too long"). sReason is "" after an acceptable address.
+bool ValidateEmail(const QString& sEmail, QString& sReason);
+
+// True when the text holds a ".", no "..", and at least two characters after its last ".".
+bool IsValidURL(const QString& sURL);
+
+// The text without one leading and one trailing comma.
+QString TrimComma(const QString& sText);
+
+// --- Text, HTML and URL utilities ---
+
+// Line breaks and tabs as blanks, no-break spaces removed.
+QString CleanWhiteSpace(const QString& sText);
+
+// CleanWhiteSpace, then "&quot;" and "&nbsp;" removed and "&amp;" decoded (any case), trimmed of
+// blanks.
+QString CleanHTMLText(const QString& sText);
+
+// "&amp;", "&nbsp;", "&apos;", "&#148;", "&#151;" and "%3A" decoded, in that order (any case).
+QString DecodeHTML(const QString& sText);
+
+// The host of a URL (with its port): after the first "//", up to the first "/", "?" or "#".
+QString GetHostFromURL(const QString& sURL);
+
+// The trimmed URL with "http://" in front unless it begins with "http" (any case).
+QString AddHTTPToURL(const QString& sURL);
+
+// The text without the characters a file name cannot hold (\ / : * ? < > | and the double quote,
+// control characters too); "" for "." and "..", which name no file of their own.
+QString RemoveInvalidFileChars(const QString& sText);
+
+// The URL after its first "//" (the whole URL when it has none).
+QString urlWithoutScheme(const QString& sURL);
+
+// Where the host of a URL without scheme ends: its first "/", "?" or "#" (its length when none).
+qsizetype hostEnd(const QString& sURL);
+
+// The text without blanks (spaces) at either end; tabs and line breaks stay.
+QString trimBlanks(const QString& sText);
+
+// --- File dialogs ---
+
+// Asks for a file name with the Open (iKind 0) or Save (iKind 1) dialog; any other kind shows
+// nothing. sFilter is "description|pattern|description|pattern...". An empty sInitDir becomes the
+// program folder and is written back. The dialog is titled "Open File" or "Save File" when
+// sTitle is empty; the Open dialog wants an existing file, the Save dialog asks before replacing
+// one. The chosen path cut at its first NUL and trimmed of blanks, or "" when the dialog was
+// cancelled or failed (a file name longer than 260 characters included).
+QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString& sInitDir, const QString& sFileName,
+                       const QString& sDefaultExt, int iFilterIndex, const QString& sTitle);
 
 } // namespace modCommon

@@ -4,21 +4,14 @@
 #include "Globals.h"
 #include "RegistryAPI.h"
 #include "ShellService.h"
-
-#include <QCursor>
-#include <QGuiApplication>
+#include "WaitCursor.h"
 
 namespace modCommon {
 
 int ExecuteFile(const QString& sFile, int lShowCmd)
 {
-    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (gui)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = ShellService::instance().execute(sFile, lShowCmd);
-    if (gui)
-        QGuiApplication::restoreOverrideCursor();
-    return opened ? 42 : 0;
+    WaitCursor wait;
+    return ShellService::instance().execute(sFile, lShowCmd) ? 42 : 0;
 }
 
 bool IsEngineEnabled(const QString& sEngineName, bool* ok)

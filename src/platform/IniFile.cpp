@@ -1,11 +1,11 @@
 #include "IniFile.h"
 
 #include "AnsiCodePage.h"
+#include "AtomicFile.h"
 
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <memory>
@@ -280,14 +280,9 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         bytes.append(encode(keyName + QLatin1Char('=') + value) + eol);
     }
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(error, out.errorString());
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    QString reason;
+    if (!AtomicFile::write(path, bytes, &reason))
         return fail(error, reason);
-    }
     const Stamp stamp = stampOf(path);
     if (stamp.exists)
         cache().insert(path, CacheEntry{stamp, parse(bytes)});

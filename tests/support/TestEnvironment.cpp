@@ -26,6 +26,7 @@ TestEnvironment::TestEnvironment()
     Globals::initialise();
     Diagnostics::setSink(&modCommon::WriteErrorLog);
     MessageService::setInstance(&messages);
+    FileDialogService::setInstance(&fileDialogs);
     ShellService::setInstance(&shell);
     Clock::setInstance(&clock);
 }
@@ -38,6 +39,7 @@ TestEnvironment::~TestEnvironment()
     Clock::setInstance(nullptr);
     ShellService::setInstance(nullptr);
     MessageService::setInstance(nullptr);
+    FileDialogService::setInstance(nullptr);
     Diagnostics::setSink(nullptr);
     Folders::setProgramDir(QString());
     Folders::setWindowsDir(QString());

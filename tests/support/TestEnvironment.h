@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 #include "RecordingShell.h"
+#include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 
 #include <QByteArray>
@@ -9,8 +10,8 @@
 #include <QTemporaryDir>
 
 // Everything a test needs to run apart from the user's files and from other tests: its own program
-// folder, Windows folder and registry file, scripted message boxes, a recording shell and a fake
-// clock. Create one per test function (in init()) and drop it in cleanup().
+// folder, Windows folder and registry file, scripted message boxes and file dialogs, a recording
+// shell and a fake clock. Create one per test function (in init()) and drop it in cleanup().
 class TestEnvironment
 {
 public:
@@ -38,6 +39,7 @@ public:
     static QString sourceDir();
 
     ScriptedMessages messages;
+    ScriptedFileDialogs fileDialogs;
     RecordingShell shell;
     FakeClock clock;
 

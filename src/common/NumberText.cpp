@@ -1,0 +1,281 @@
+#include "NumberText.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QStringView trimBlanks(QStringView s)
+{
+    while (!s.isEmpty() && isBlank(s.front()))
+        s = s.sliced(1);
+    while (!s.isEmpty() && isBlank(s.back()))
+        s.chop(1);
+    return s;
+}
+
+// Reads an exponent ("E", an optional sign, digits) at i into out and moves i past it. False, with
+// nothing read, when no complete exponent stands there.
+bool readExponent(QStringView s, qsizetype& i, QString& out)
+{
+    if (i >= s.size() || (s[i] != QLatin1Char('e') && s[i] != QLatin1Char('E')))
+        return false;
+    qsizetype j = i + 1;
+    QString exponent = QStringLiteral("e");
+    if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+        exponent.append(s[j++]);
+    const qsizetype firstDigit = j;
+    while (j < s.size() && isAsciiDigit(s[j]))
+        exponent.append(s[j++]);
+    if (j == firstDigit)
+        return false;
+    out.append(exponent);
+    i = j;
+    return true;
+}
+
+// The number of the text in the C locale's form ("-1234.5e3"), or "" when the text is not a
+// number in the locale's format.
+QString canonicalNumber(QStringView text, const QLocale& locale)
+{
+    const QString dec = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const QString currency = locale.currencySymbol();
+
+    QStringView s = trimBlanks(text);
+    QString out;
+    bool signSeen = false;
+    bool currencySeen = false;
+    for (;;) {
+        if (!signSeen && !s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) {
+            if (s.front() == QLatin1Char('-'))
+                out.append(QLatin1Char('-'));
+            s = s.sliced(1);
+            signSeen = true;
+            continue;
+        }
+        if (!currencySeen && !currency.isEmpty() && s.startsWith(currency)) {
+            s = trimBlanks(s.sliced(currency.size()));
+            currencySeen = true;
+            continue;
+        }
+        break;
+    }
+    if (!currencySeen && !currency.isEmpty() && s.endsWith(currency))
+        s = trimBlanks(s.chopped(currency.size()));
+
+    qsizetype i = 0;
+    int digits = 0;
+    while (i < s.size()) {
+        if (isAsciiDigit(s[i])) {
+            out.append(s[i++]);
+            ++digits;
+        } else if (!group.isEmpty() && digits > 0 && s.sliced(i).startsWith(group) && i + group.size() < s.size() &&
+                   isAsciiDigit(s[i + group.size()]) && isAsciiDigit(s[i - 1])) {
+            i += group.size();
+        } else {
+            break;
+        }
+    }
+    if (!dec.isEmpty() && s.sliced(i).startsWith(dec)) {
+        i += dec.size();
+        out.append(QLatin1Char('.'));
+        while (i < s.size() && isAsciiDigit(s[i])) {
+            out.append(s[i++]);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return QString();
+    if (i < s.size() && !readExponent(s, i, out))
+        return QString();
+    return i == s.size() ? out : QString();
+}
+
+double cValue(const QString& canonical, bool* ok)
+{
+    bool parsed = false;
+    const double value = QLocale::c().toDouble(canonical, &parsed);
+    const bool finite = parsed && std::isfinite(value);
+    if (ok)
+        *ok = finite;
+    return finite ? value : 0.0;
+}
+
+} // namespace
+
+namespace NumberText {
+
+bool fitsSingle(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+}
+
+bool isNumeric(QStringView text)
+{
+    const QStringView s = trimBlanks(text);
+    if (s.isEmpty())
+        return false;
+    if (s.size() == 1)
+        return isAsciiDigit(s.front());
+    const QString canonical = canonicalNumber(s, QLocale());
+    if (canonical.isEmpty())
+        return false;
+    bool finite = false;
+    cValue(canonical, &finite);
+    return finite;
+}
+
+double leadingValue(QStringView text, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            s.append(c);
+    }
+    QString number;
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        number.append(s[i++]);
+    int digits = 0;
+    while (i < s.size() && isAsciiDigit(s[i])) {
+        number.append(s[i++]);
+        ++digits;
+    }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        number.append(s[i++]);
+        while (i < s.size() && isAsciiDigit(s[i])) {
+            number.append(s[i++]);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    readExponent(s, i, number);
+    if (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    return cValue(number, ok);
+}
+
+std::optional<float> localeValue(QStringView text)
+{
+    const QString canonical = canonicalNumber(text, QLocale());
+    if (canonical.isEmpty())
+        return std::nullopt;
+    bool finite = false;
+    const double value = cValue(canonical, &finite);
+    if (!finite || !fitsSingle(value))
+        return std::nullopt;
+    return float(value);
+}
+
+QString formatPattern(double value, QStringView pattern, bool* ok)
+{
+    if (ok)
+        *ok = std::isfinite(value);
+    if (!std::isfinite(value))
+        return QString();
+
+    int minIntegerDigits = 0;
+    int decimals = 0;
+    int optionalDecimals = 0;
+    bool afterMark = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('.')) {
+            afterMark = true;
+        } else if (c == QLatin1Char('0')) {
+            if (afterMark) {
+                ++decimals;
+                optionalDecimals = 0; // only trailing "#"s are optional
+            } else {
+                ++minIntegerDigits;
+            }
+        } else if (c == QLatin1Char('#') && afterMark) {
+            ++decimals;
+            ++optionalDecimals;
+        }
+    }
+
+    // The shortest decimal form of the magnitude: its digits and the place of the decimal mark.
+    const QString scientific = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString digits = scientific.left(e);
+    digits.remove(QLatin1Char('.'));
+    const int point = scientific.mid(e + 1).toInt() + 1; // digits before the decimal mark
+
+    QString integer;
+    QString fraction;
+    if (point <= 0) {
+        fraction = QString(-point, QLatin1Char('0')) + digits;
+    } else if (point >= digits.size()) {
+        integer = digits + QString(point - digits.size(), QLatin1Char('0'));
+    } else {
+        integer = digits.left(point);
+        fraction = digits.mid(point);
+    }
+
+    // Round at the last decimal shown, halves away from zero.
+    if (fraction.size() > decimals) {
+        const bool up = fraction[decimals] >= QLatin1Char('5');
+        fraction.truncate(decimals);
+        if (up) {
+            QString all = integer + fraction;
+            qsizetype i = all.size() - 1;
+            for (; i >= 0; --i) {
+                if (all[i] == QLatin1Char('9')) {
+                    all[i] = QLatin1Char('0');
+                } else {
+                    all[i] = QChar(all[i].unicode() + 1);
+                    break;
+                }
+            }
+            if (i < 0) {
+                all.prepend(QLatin1Char('1'));
+                integer = all.left(integer.size() + 1);
+            } else {
+                integer = all.left(integer.size());
+            }
+            fraction = all.right(decimals);
+        }
+    }
+    fraction = fraction.leftJustified(decimals, QLatin1Char('0'));
+    for (int i = 0; i < optionalDecimals && fraction.endsWith(QLatin1Char('0')); ++i)
+        fraction.chop(1);
+
+    while (integer.startsWith(QLatin1Char('0')))
+        integer.remove(0, 1);
+    integer = integer.rightJustified(minIntegerDigits, QLatin1Char('0'));
+
+    bool zero = true;
+    for (const QChar c : QString(integer + fraction))
+        zero = zero && c == QLatin1Char('0');
+    QString out = (value < 0 && !zero) ? QStringLiteral("-") : QString();
+    out += integer;
+    if (!fraction.isEmpty())
+        out += QLocale().decimalPoint() + fraction;
+    return out;
+}
+
+QString plainText(float value)
+{
+    QString text = QString::number(double(value), 'g', 7).toUpper();
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text;
+}
+
+} // namespace NumberText

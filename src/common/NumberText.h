@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The number primitives every money and text routine is built on. "The user's locale" is the
+// default QLocale (its decimal mark, thousands separator and currency symbol).
+namespace NumberText {
+
+// True when the whole text, blanks and tabs at either end ignored, is a number in the user's
+// locale: an optional sign, digits with the locale's thousands separator allowed between them, at
+// most one decimal mark of the locale, an optional exponent ("E", an optional sign, digits) and
+// optionally the locale's currency symbol before or after the number. An empty text is not a
+// number; a single character is one exactly when it is a digit 0 to 9. A number beyond the range
+// of a double is not a number.
+bool isNumeric(QStringView text);
+
+// The value of the number at the start of the text, read with "." as the decimal mark whatever
+// the locale. Blanks, tabs and line feeds are skipped wherever they stand; an optional sign and an
+// exponent are read; reading stops at the first character that cannot continue the number (a
+// thousands separator too). A text without a number reads as 0. A number beyond the range of a
+// double reads as 0 and sets *ok to false.
+double leadingValue(QStringView text, bool* ok = nullptr);
+
+// The value of a text in the user's locale format (its decimal mark, its thousands separators and
+// currency symbol dropped) as a single-precision value; nothing when the text is not such a number
+// or its value is beyond the single-precision range.
+std::optional<float> localeValue(QStringView text);
+
+// The value written with a pattern of "0" (a digit always shown), "#" (a digit shown only when
+// needed) and "." (the place of the locale's decimal mark): the integer part has at least as many
+// digits as the pattern has "0"s before the mark and no thousands separators; the decimals are as
+// many as the pattern has after the mark, trailing "#" decimals shown only when not zero. The
+// value is rounded at the last place shown, halves away from zero, on its shortest decimal form
+// (so 0.125 gives "0.13" and 1.005 gives "1.01"). Other characters of the pattern are ignored.
+// A value that is not finite gives "" and sets *ok to false.
+QString formatPattern(double value, QStringView pattern, bool* ok = nullptr);
+
+// The text of a single-precision amount: at most 7 significant digits, no trailing zeros, the
+// locale's decimal mark ("0.31", never "0.31000003").
+QString plainText(float value);
+
+// True when the value fits a single-precision number.
+bool fitsSingle(double value);
+
+} // namespace NumberText

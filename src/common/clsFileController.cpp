@@ -1,0 +1,246 @@
+#include "clsFileController.h"
+
+#include "AnsiCodePage.h"
+#include "AtomicFile.h"
+#include "FileDialogService.h"
+#include "Folders.h"
+#include "MessageService.h"
+#include "ShellService.h"
+#include "WaitCursor.h"
+#include "modCommon.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QLatin1String crlf("\r\n");
+
+struct WindowState
+{
+    clsFileController::WindowFactory factory;
+    std::unique_ptr<FileControllerWindow> window;
+};
+
+WindowState& windowState()
+{
+    static WindowState state;
+    return state;
+}
+
+bool endsItem(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Reads the item that starts at pos and moves pos past its comma or line break. False at the end.
+bool nextListItem(QStringView text, qsizetype& pos, QString& item)
+{
+    if (pos >= text.size())
+        return false;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    if (pos < text.size() && text[pos] == QLatin1Char('"')) {
+        qsizetype close = text.indexOf(QLatin1Char('"'), pos + 1);
+        if (close < 0)
+            close = text.size();
+        item = text.mid(pos + 1, close - pos - 1).toString();
+        pos = close + 1;
+        while (pos < text.size() && !endsItem(text[pos]))
+            ++pos;
+    } else {
+        qsizetype end = pos;
+        while (end < text.size() && !endsItem(text[end]))
+            ++end;
+        QStringView field = text.mid(pos, end - pos);
+        while (!field.isEmpty() && isBlank(field.back()))
+            field.chop(1);
+        item = field.toString();
+        pos = end;
+    }
+    if (pos < text.size()) {
+        if (text[pos] == QLatin1Char('\r') && pos + 1 < text.size() && text[pos + 1] == QLatin1Char('\n'))
+            pos += 2;
+        else
+            ++pos;
+    }
+    return true;
+}
+
+QString listLine(const QString& item)
+{
+    const bool quote =
+        item.contains(QLatin1Char(',')) || (!item.isEmpty() && (isBlank(item.front()) || isBlank(item.back())));
+    return quote ? QLatin1Char('"') + item + QLatin1Char('"') : item;
+}
+
+} // namespace
+
+FileControllerWindow::~FileControllerWindow() = default;
+
+clsFileController::clsFileController()
+{
+    loadWindow();
+}
+
+clsFileController::~clsFileController()
+{
+    unloadWindow();
+}
+
+void clsFileController::setWindowFactory(WindowFactory factory)
+{
+    unloadWindow();
+    windowState().factory = std::move(factory);
+}
+
+FileControllerWindow* clsFileController::window()
+{
+    return windowState().window.get();
+}
+
+void clsFileController::loadWindow()
+{
+    WindowState& state = windowState();
+    if (!state.window && state.factory)
+        state.window = state.factory();
+    if (state.window)
+        state.window->create(this);
+}
+
+void clsFileController::unloadWindow()
+{
+    windowState().window.reset();
+}
+
+QString clsFileController::openTextFile(const QString& sFilePath)
+{
+    if (sFilePath.isEmpty() || !QFileInfo(sFilePath).isFile())
+        return QString();
+    WaitCursor wait;
+    QFile file(sFilePath);
+    QByteArray bytes;
+    bool read = file.open(QIODevice::ReadOnly);
+    if (read) {
+        bytes = file.readAll();
+        read = file.error() == QFileDevice::NoError;
+    }
+    if (!read) {
+        const QString message = file.errorString();
+        file.close();
+        wait.restore();
+        MsgBox(message, vbExclamation, QStringLiteral("Open File"));
+        return QString();
+    }
+    return AnsiCodePage::decodeFile(bytes);
+}
+
+bool clsFileController::SaveTextFile(const QString& sFilePath, const QString& sText, bool bPrompt)
+{
+    if (sFilePath.isEmpty())
+        return false;
+    if (bPrompt && QFileInfo::exists(sFilePath)) {
+        const QString question =
+            QStringLiteral("The file ") + sFilePath + QStringLiteral(" already existing, do you want to replace it?");
+        if (MsgBox(question, vbQuestion | vbYesNo, QStringLiteral("Save File")) == vbNo)
+            return false;
+    }
+    WaitCursor wait;
+    QString error;
+    if (AtomicFile::write(sFilePath, AnsiCodePage::encodeFile(QString(sText + crlf)), &error)) {
+        ShellService::noteWrittenFile(sFilePath);
+        return true;
+    }
+    wait.restore();
+    MsgBox(error + crlf + sFilePath, vbExclamation, QStringLiteral("Save File"));
+    modCommon::WriteErrorLog(QStringLiteral("saveTextFile_Error: ") + error + crlf + sFilePath);
+    return false;
+}
+
+bool clsFileController::readListItems(const QString& sFilePath, const std::function<int()>& count,
+                                      const std::function<void(const QString&)>& add)
+{
+    QFile file(sFilePath);
+    if (!QFileInfo(sFilePath).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const qint64 length = bytes.size();
+    const int bomLength = AnsiCodePage::hasUtf8Bom(bytes) ? 3 : 0;
+    const QString text = AnsiCodePage::decodeFile(bytes);
+
+    loadWindow();
+    if (FileControllerWindow* w = window()) {
+        w->showProgress(QStringLiteral("Please wait for loading file ......"), int(qMin<qint64>(length, INT_MAX)));
+        QCoreApplication::processEvents();
+    }
+    qsizetype pos = 0;
+    QString item;
+    while (nextListItem(text, pos, item)) {
+        if (count() > maxListItems)
+            break;
+        add(item);
+        if (FileControllerWindow* w = window())
+            w->setProgress(int(qMin<qint64>(qMin<qint64>(pos + bomLength, length), INT_MAX)));
+    }
+    unloadWindow();
+    return true;
+}
+
+bool clsFileController::writeListItems(const QString& sFilePath, const QStringList& items)
+{
+    loadWindow();
+    if (FileControllerWindow* w = window()) {
+        w->showProgress(QStringLiteral("Please wait for saving to file ......"), int(items.size()));
+        QCoreApplication::processEvents();
+    }
+    QString text;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        text += listLine(items[i]) + crlf;
+        if (FileControllerWindow* w = window())
+            w->setProgress(int(i));
+    }
+    QString error;
+    const bool written = AtomicFile::write(sFilePath, AnsiCodePage::encodeFile(text), &error);
+    unloadWindow();
+    if (written) {
+        ShellService::noteWrittenFile(sFilePath);
+        return true;
+    }
+    MsgBox(error, vbExclamation, QStringLiteral("Save List File"));
+    modCommon::WriteErrorLog(QStringLiteral("saveListFile_Error: ") + error + crlf + sFilePath);
+    return false;
+}
+
+QString clsFileController::GetFileName(int iKind, const QString& sFilter, const QString& sFileName, int& iFilterIndex)
+{
+    if (iKind != FileDialogService::Open && iKind != FileDialogService::Save) {
+        unloadWindow();
+        return QString();
+    }
+    FileDialogService::Request request;
+    request.kind = FileDialogService::Kind(iKind);
+    request.folder = Folders::programDir();
+    request.filters = FileDialogService::parseFilter(sFilter);
+    request.filterIndex = iFilterIndex;
+    if (iKind == FileDialogService::Save)
+        request.fileName = sFileName;
+    const FileDialogService::Answer answer = FileDialogService::ask(request);
+    unloadWindow();
+    if (!answer.accepted)
+        return QString();
+    if (iKind == FileDialogService::Save)
+        iFilterIndex = answer.filterIndex;
+    return answer.path;
+}
+
+bool clsFileController::isValidFileName(const QString& sName) const
+{
+    return !sName.isEmpty() && modCommon::RemoveInvalidFileChars(sName) == sName;
+}

@@ -1,0 +1,224 @@
+#include "modCommon.h"
+
+#include "AnsiCodePage.h"
+#include "NumberText.h"
+
+namespace {
+
+// The characters of the ANSI code page's bytes 128 and 163 (the euro and the pound sign).
+QChar ansiChar(char byte)
+{
+    return AnsiCodePage::decode(QByteArrayView(&byte, 1)).front();
+}
+
+// Money text without its currency signs and "EUR", with every "," made a ".".
+QString withoutCurrency(QString sText)
+{
+    sText.remove(QLatin1Char('$'));
+    sText.remove(QChar(0x00A3));
+    sText.remove(ansiChar('\x80'));
+    sText.remove(ansiChar('\xA3'));
+    sText.remove(QLatin1String("EUR"), Qt::CaseInsensitive);
+    sText.replace(QLatin1Char(','), QLatin1Char('.'));
+    return sText;
+}
+
+// After the commas became points, a text with more than one point holds several separators and
+// no single amount ("1,234.56" in every locale; the numeric test alone would take the points for
+// thousands separators where the decimal mark is a comma).
+bool holdsOneAmount(const QString& rest)
+{
+    return rest.count(QLatin1Char('.')) <= 1 && NumberText::isNumeric(rest);
+}
+
+bool isValidEmailChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'))
+        return true;
+    if (u == '@' || u == '.' || u == '-' || u == '_')
+        return true;
+    // Letters that the locale's text comparison orders between "a" and "z": an accented Latin letter.
+    if (!c.isLetter())
+        return false;
+    const QString base = c.decomposition();
+    return !base.isEmpty() && base.front().unicode() < 0x80 && base.front().isLetter();
+}
+
+} // namespace
+
+namespace modCommon {
+
+float ParseAmount(const QString& sAmount)
+{
+    QString rest = withoutCurrency(sAmount);
+    rest.remove(QChar(0x00C2), Qt::CaseInsensitive);
+    if (!holdsOneAmount(rest))
+        return 0.0f;
+    bool ok = false;
+    const double value = NumberText::leadingValue(rest, &ok);
+    if (!ok || !NumberText::fitsSingle(value))
+        return 0.0f;
+    return float(value);
+}
+
+QString RemoveDollorSign(const QString& sAmount)
+{
+    QString rest = withoutCurrency(sAmount);
+    rest.replace(QChar(0x00C2), QLatin1Char('.'), Qt::CaseInsensitive);
+    if (!holdsOneAmount(rest))
+        return sAmount;
+    return NumberText::formatPattern(NumberText::leadingValue(rest), u"##0.00");
+}
+
+bool IsCurrency(const QString& sText)
+{
+    if (NumberText::isNumeric(sText))
+        return true;
+    QString rest = sText;
+    rest.remove(QLatin1String("EUR"), Qt::CaseInsensitive);
+    rest.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!rest.isEmpty()) {
+        const QChar first = rest.front();
+        if (first != QLatin1Char('.') && first != QLatin1Char('-') && !(first >= u'0' && first <= u'9'))
+            rest.remove(0, 1);
+    }
+    return NumberText::isNumeric(rest);
+}
+
+QString FormatAmount(const QString& sAmount, const QString& sFormat)
+{
+    QString text = sAmount;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool read = false;
+    const double value = NumberText::leadingValue(text, &read);
+    bool formatted = false;
+    const QString out = NumberText::formatPattern(value, sFormat, &formatted);
+    if (read && formatted)
+        return out;
+    return NumberText::formatPattern(0.0, sFormat);
+}
+
+bool IsValidNumber(const QString& sText)
+{
+    if (!NumberText::isNumeric(sText))
+        return false;
+    if (sText.isEmpty() || !(sText.front() >= u'0' && sText.front() <= u'9'))
+        return false;
+    QString pointed = sText;
+    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool read = false;
+    const double decimal = NumberText::leadingValue(pointed, &read);
+    const std::optional<float> local = NumberText::localeValue(sText);
+    // A value beyond the single-precision range cannot be compared; that counts as a pass.
+    if (!read || !NumberText::fitsSingle(decimal) || !local)
+        return true;
+    return float(decimal) == *local;
+}
+
+QString StripStringFromNumber(const QString& sText, int iDecimalComma)
+{
+    const QChar thousands = iDecimalComma == 0 ? QLatin1Char(',') : QLatin1Char('.');
+    qsizetype first = 0;
+    while (first < sText.size() && !(sText[first] >= u'0' && sText[first] <= u'9'))
+        ++first;
+    if (first == sText.size())
+        return QString();
+    qsizetype end = sText.size();
+    while (end > first && !(sText[end - 1] >= u'0' && sText[end - 1] <= u'9') && sText[end - 1] != u'%')
+        --end;
+    QString number = sText.mid(first, end - first);
+    number.remove(thousands);
+    if (iDecimalComma != 0)
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    return number;
+}
+
+bool IsValidTime(const QString& sText)
+{
+    if (!sText.contains(QLatin1Char(':')))
+        return false;
+    const QStringList parts = sText.split(QLatin1Char(':'));
+    bool hours = false;
+    bool minutes = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!NumberText::isNumeric(parts[i])) {
+            hours = false;
+            minutes = false;
+            continue;
+        }
+        const double value = NumberText::leadingValue(parts[i]);
+        if (i == 0)
+            hours = value >= 0 && value < 24;
+        else
+            minutes = value >= 0 && value <= 59;
+    }
+    return hours && minutes;
+}
+
+bool ValidateEmail(const QString& sEmail, QString& sReason)
+{
+    QString address = sEmail.trimmed();
+    address.remove(QLatin1String("()"));
+    address = address.trimmed();
+
+    if (address.size() <= 7) {
+        sReason = QStringLiteral("Too short");
+        return false;
+    }
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at < 0) {
+        sReason = QStringLiteral("Missing the @");
+        return false;
+    }
+    if (address.indexOf(QLatin1Char('@'), at + 1) >= 0) {
+        sReason = QStringLiteral("Too many @");
+        return false;
+    }
+    const qsizetype period = address.indexOf(QLatin1Char('.'));
+    if (period < 0) {
+        sReason = QStringLiteral("Missing the period");
+        return false;
+    }
+    const qsizetype last = address.size() - 1;
+    if (at == 0 || at == last || period == 0 || period == last) {
+        sReason = QStringLiteral("Invalid format");
+        return false;
+    }
+    for (const QChar c : address) {
+        if (!isValidEmailChar(c)) {
+            sReason = QStringLiteral("Invalid character");
+            return false;
+        }
+    }
+    const qsizetype suffix = address.size() - address.lastIndexOf(QLatin1Char('.')) - 1;
+    if (suffix < 2) {
+        sReason = QStringLiteral("Suffix too short");
+        return false;
+    }
+    if (suffix > 6) {
+        sReason = QStringLiteral("Suffix too long");
+        return false;
+    }
+    sReason.clear();
+    return true;
+}
+
+bool IsValidURL(const QString& sURL)
+{
+    if (!sURL.contains(QLatin1Char('.')) || sURL.contains(QLatin1String("..")))
+        return false;
+    return sURL.size() - sURL.lastIndexOf(QLatin1Char('.')) - 1 >= 2;
+}
+
+QString TrimComma(const QString& sText)
+{
+    QString text = sText;
+    if (text.startsWith(QLatin1Char(',')))
+        text.remove(0, 1);
+    if (text.endsWith(QLatin1Char(',')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace modCommon

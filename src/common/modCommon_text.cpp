@@ -1,0 +1,97 @@
+#include "modCommon.h"
+
+namespace {
+
+const QLatin1String invalidFileChars("\\/:*?<>|\"");
+
+} // namespace
+
+namespace modCommon {
+
+QString CleanWhiteSpace(const QString& sText)
+{
+    QString text = sText;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.remove(QChar(0x00A0));
+    return text;
+}
+
+QString CleanHTMLText(const QString& sText)
+{
+    QString text = CleanWhiteSpace(sText);
+    text.remove(QLatin1String("&quot;"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    text.remove(QLatin1String("&nbsp;"), Qt::CaseInsensitive);
+    return trimBlanks(text);
+}
+
+QString DecodeHTML(const QString& sText)
+{
+    QString text = sText;
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&apos;"), QLatin1String("'"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&#148;"), QLatin1String("\""), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&#151;"), QLatin1String("_"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("%3A"), QLatin1String(":"), Qt::CaseInsensitive);
+    return text;
+}
+
+QString urlWithoutScheme(const QString& sURL)
+{
+    const qsizetype slashes = sURL.indexOf(QLatin1String("//"));
+    return slashes < 0 ? sURL : sURL.mid(slashes + 2);
+}
+
+qsizetype hostEnd(const QString& sURL)
+{
+    for (qsizetype i = 0; i < sURL.size(); ++i) {
+        const QChar c = sURL[i];
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+            return i;
+    }
+    return sURL.size();
+}
+
+QString GetHostFromURL(const QString& sURL)
+{
+    const QString rest = urlWithoutScheme(sURL);
+    return rest.left(hostEnd(rest));
+}
+
+QString AddHTTPToURL(const QString& sURL)
+{
+    const QString url = trimBlanks(sURL);
+    if (url.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        return url;
+    return QStringLiteral("http://") + url;
+}
+
+QString RemoveInvalidFileChars(const QString& sText)
+{
+    QString name;
+    name.reserve(sText.size());
+    for (const QChar c : sText) {
+        if (!invalidFileChars.contains(c) && c.unicode() >= 0x20)
+            name.append(c);
+    }
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+QString trimBlanks(const QString& sText)
+{
+    qsizetype begin = 0;
+    qsizetype end = sText.size();
+    while (begin < end && sText[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && sText[end - 1] == QLatin1Char(' '))
+        --end;
+    return sText.mid(begin, end - begin);
+}
+
+} // namespace modCommon

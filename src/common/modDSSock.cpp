@@ -1,0 +1,175 @@
+#include "modDSSock.h"
+
+#include "AnsiCodePage.h"
+#include "NumberText.h"
+#include "modCommon.h"
+
+namespace {
+
+const QLatin1String crlf("\r\n");
+
+QString percentByte(unsigned char byte)
+{
+    return QLatin1Char('%') + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+QString tagBreak(const QString& name)
+{
+    static const QLatin1String paragraphs[] = {QLatin1String("P"),   QLatin1String("/H1"), QLatin1String("/H2"),
+                                               QLatin1String("/H3"), QLatin1String("/H4"), QLatin1String("/H5"),
+                                               QLatin1String("DL")};
+    for (const QLatin1String& p : paragraphs) {
+        if (name == p)
+            return crlf + crlf;
+    }
+    if (name == QLatin1String("BR"))
+        return crlf;
+    if (name == QLatin1String("HR"))
+        return crlf + QString(50, QLatin1Char('-')) + crlf;
+    return QString();
+}
+
+} // namespace
+
+namespace modDSSock {
+
+QString StripHTML(const QString& sHTML)
+{
+    // Tags.
+    QString text;
+    text.reserve(sHTML.size());
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = sHTML.indexOf(QLatin1Char('<'), pos);
+        if (open < 0)
+            break;
+        text += QStringView(sHTML).mid(pos, open - pos);
+        pos = open + 1;
+        const qsizetype close = sHTML.indexOf(QLatin1Char('>'), pos);
+        if (close < 0)
+            break;
+        const QString tag = sHTML.mid(pos, close - pos).toUpper();
+        text += tagBreak(ParseString(tag, QStringLiteral(" "), 1));
+        pos = close + 1;
+    }
+    text += QStringView(sHTML).mid(pos);
+
+    // Lines.
+    text.remove(QLatin1Char('\r'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QString out;
+    out.reserve(text.size() + lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == 0) {
+            out += lines[i];
+            continue;
+        }
+        QStringView line(lines[i]);
+        while (!line.isEmpty() && line.front() == QLatin1Char(' '))
+            line = line.sliced(1);
+        out += crlf;
+        out += line;
+    }
+    if (lines.size() > 1) {
+        while (out.endsWith(QLatin1Char(' ')))
+            out.chop(1);
+    }
+
+    // Entities.
+    out.replace(QLatin1String("&quot;"), QLatin1String("\""), Qt::CaseInsensitive);
+    out.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    out.remove(QLatin1String("&nbsp;"), Qt::CaseInsensitive);
+    return out;
+}
+
+QString RightTrimDigitChar(const QString& sText)
+{
+    if (NumberText::isNumeric(sText))
+        return sText;
+    qsizetype n = 0;
+    while (n < sText.size() && sText[n] >= u'0' && sText[n] <= u'9')
+        ++n;
+    return sText.left(n);
+}
+
+QString ParseString(const QString& sText, const QString& sDelimiter, int n)
+{
+    if (sDelimiter.isEmpty())
+        return QString();
+    QStringView rest(sText);
+    for (int i = 1; i < n; ++i) {
+        const qsizetype at = rest.indexOf(sDelimiter, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            return QString();
+        rest = rest.sliced(at + 1);
+    }
+    const qsizetype end = rest.indexOf(sDelimiter, 0, Qt::CaseInsensitive);
+    return (end < 0 ? rest : rest.left(end)).toString();
+}
+
+QString GetURLDirectory(const QString& sURL)
+{
+    QString url = sURL;
+    const qsizetype query = url.indexOf(QLatin1Char('?'));
+    if (query >= 0)
+        url = url.left(query) + QLatin1Char('.');
+    url = modCommon::urlWithoutScheme(url);
+    const qsizetype lastSlash = url.lastIndexOf(QLatin1Char('/'));
+    if (lastSlash < 0)
+        return url;
+    QString directory = url.left(lastSlash + 1);
+    const QString segment = url.mid(lastSlash + 1);
+    if (!segment.contains(QLatin1Char('.')))
+        directory += segment;
+    if (directory.endsWith(QLatin1Char('/')))
+        directory.chop(1);
+    return directory;
+}
+
+QString GetPathFromURLX(const QString& sURL)
+{
+    const qsizetype slashes = sURL.indexOf(QLatin1String("//"));
+    if (slashes >= 0)
+        return sURL.mid(slashes);
+    const qsizetype end = modCommon::hostEnd(sURL);
+    return end < sURL.size() ? sURL.mid(end) : sURL;
+}
+
+bool URLFound(const QString& sListingURL, const QString& sOwnURL)
+{
+    const QString listingHost = modCommon::GetHostFromURL(sListingURL);
+    if (listingHost.isEmpty())
+        return false;
+    if (listingHost.compare(modCommon::GetHostFromURL(sOwnURL), Qt::CaseInsensitive) == 0)
+        return true;
+    return modCommon::urlWithoutScheme(sOwnURL).contains(listingHost, Qt::CaseInsensitive);
+}
+
+QString EncodedString(const QString& sText)
+{
+    const QByteArray bytes = AnsiCodePage::encode(sText);
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (const char b : bytes)
+        out += percentByte(static_cast<unsigned char>(b));
+    return out;
+}
+
+QString URLEncodeForm(const QString& sText)
+{
+    const QByteArray bytes = AnsiCodePage::encode(sText);
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u == ' ')
+            out += QLatin1Char('+');
+        else if (u == '-' || u == '.' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
+            out += QLatin1Char(char(u));
+        else
+            out += percentByte(u);
+    }
+    return out;
+}
+
+} // namespace modDSSock

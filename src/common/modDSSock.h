@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// Text, HTML and URL routines that the engine connectors and the market lookup use on the pieces
+// they cut out of engine pages and partner replies. Searches and replacements ignore letter case;
+// character codes are those of the ANSI code page. None keeps state.
+namespace modDSSock {
+
+// Plain text of an HTML fragment: paragraph, heading-end and "DL" tags become a blank line, "BR"
+// a line break, "HR" a line of 50 "-"; every other tag is dropped, and an unmatched "<" too (the
+// text after it stays). Line breaks become CR LF, the blanks that start a line are dropped, and so
+// are the blanks at the end when the text has a line break. "&quot;", "&amp;" and "&nbsp;" are
+// decoded (the last to nothing), each once.
+QString StripHTML(const QString& sHTML);
+
+// The text when it is a number in the user's locale, otherwise the digits at its start.
+QString RightTrimDigitChar(const QString& sText);
+
+// The n-th piece of the text between delimiters (the first for an n of 1 or less); "" when the
+// text has fewer pieces or the delimiter is empty.
+QString ParseString(const QString& sText, const QString& sDelimiter, int n);
+
+// Host and directory path of a URL, without scheme, file name, query or trailing "/".
+QString GetURLDirectory(const QString& sURL);
+
+// The URL from its "//" on; without "//", its path and query (from the end of the host on), or
+// the whole text when it has neither.
+QString GetPathFromURLX(const QString& sURL);
+
+// True when a listing belongs to the own site: both hosts are the same (any case), or the
+// listing's host occurs in the own URL without its scheme. A listing without a host belongs to
+// nobody.
+bool URLFound(const QString& sListingURL, const QString& sOwnURL);
+
+// Every byte of the text in the ANSI code page as "%" and two upper-case hexadecimal digits.
+QString EncodedString(const QString& sText);
+
+// Form encoding: a blank as "+", "-", ".", digits and ASCII letters as they are, every other
+// byte of the ANSI code page as "%" and two upper-case hexadecimal digits.
+QString URLEncodeForm(const QString& sText);
+
+} // namespace modDSSock

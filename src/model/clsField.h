@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// A plain row of named text values: one input (or one keyword line with its inputs) of a scraped
+// web form, or one Google ad group. Every field is empty when the row is created.
+struct clsField
+{
+    QString sFieldName;
+    QString sFieldValue;
+    QString sFieldname2;
+    QString sFieldValue2;
+    QString sBidName;
+    QString sBidValue;
+    QString sBidName2;
+    QString sBidValue2;
+    QString sFieldname3;
+    QString sFieldValue3;
+    QString sFieldname4;
+    QString sFieldValue4;
+    QString sFieldName5;
+    QString sFieldValue5;
+};

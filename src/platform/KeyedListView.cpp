@@ -1,0 +1,3 @@
+#include "KeyedListView.h"
+
+KeyedListView::~KeyedListView() = default;

@@ -1,0 +1,543 @@
+#include "NumberText.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "modCommon.h"
+
+namespace {
+
+// "en": decimal point, "," thousands, "$". "de": decimal comma, "." thousands, the euro sign.
+void useLocale(const QString& name)
+{
+    QLocale::setDefault(name == u"de" ? QLocale(QLocale::German, QLocale::Germany)
+                                      : QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+const QString euro = QString(QChar(0x20AC));
+const QString pound = QString(QChar(0x00A3));
+const QString aCircumflex = QString(QChar(0x00C2));
+
+} // namespace
+
+class tst_MoneyText : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private slots:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup()
+    {
+        useLocale(u"en"_qs);
+        env.reset();
+    }
+
+    void numericTest_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::newRow("blanks at the ends") << "en"
+                                            << " 1.5 " << true;
+        QTest::newRow("thousands and decimals") << "en"
+                                                << "1,234.5" << true;
+        QTest::newRow("point as thousands, de") << "de"
+                                                << "1.5" << true;
+        QTest::newRow("german thousands and decimals") << "de"
+                                                       << "1.234,5" << true;
+        QTest::newRow("comma as thousands, en") << "en"
+                                                << "1,5" << true;
+        QTest::newRow("two decimal marks") << "en"
+                                           << "1.2.3" << false;
+        QTest::newRow("leading currency") << "en"
+                                          << "$1.5" << true;
+        QTest::newRow("trailing currency") << "en"
+                                           << "1.5$" << true;
+        QTest::newRow("sign and currency") << "en"
+                                           << "-$1.5" << true;
+        QTest::newRow("other locale's currency") << "de"
+                                                 << "$1.5" << false;
+        QTest::newRow("euro in de") << "de" << QString("1,5 " + euro) << true;
+        QTest::newRow("exponent") << "en"
+                                  << "1e5" << true;
+        QTest::newRow("exponent without digits") << "en"
+                                                 << "1e" << false;
+        QTest::newRow("beyond a double") << "en"
+                                         << "1e400" << false;
+        QTest::newRow("one digit") << "en"
+                                   << "5" << true;
+        QTest::newRow("one sign") << "en"
+                                  << "+" << false;
+        QTest::newRow("one point") << "en"
+                                   << "." << false;
+        QTest::newRow("leading point") << "en"
+                                       << ".5" << true;
+        QTest::newRow("letters") << "en"
+                                 << "a1" << false;
+        QTest::newRow("blank inside") << "en"
+                                      << "1 000" << false;
+        QTest::newRow("empty") << "en"
+                               << "" << false;
+        QTest::newRow("blank") << "en"
+                               << " " << false;
+    }
+
+    void numericTest()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        useLocale(locale);
+        QCOMPARE(NumberText::isNumeric(text), numeric);
+    }
+
+    void decimalReading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("sign, exponent, stop") << "  -1.5e3x" << -1500.0 << true;
+        QTest::newRow("blanks inside") << "1 2 3" << 123.0 << true;
+        QTest::newRow("tab and line feed") << "\t\n7" << 7.0 << true;
+        QTest::newRow("thousands separator stops") << "1,5" << 1.0 << true;
+        QTest::newRow("second point stops") << "1.2.3" << 1.2 << true;
+        QTest::newRow("leading point") << ".5" << 0.5 << true;
+        QTest::newRow("exponent without digits") << "1e" << 1.0 << true;
+        QTest::newRow("no number") << "abc" << 0.0 << true;
+        QTest::newRow("empty") << "" << 0.0 << true;
+        QTest::newRow("beyond a double") << "1e400" << 0.0 << false;
+    }
+
+    void decimalReading()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(bool, ok);
+        useLocale(u"de"_qs); // the reading takes "." whatever the locale
+        bool read = !ok;
+        QCOMPARE(NumberText::leadingValue(text, &read), value);
+        QCOMPARE(read, ok);
+    }
+
+    void plainText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seven digits at most") << "en" << 0.31f << "0.31";
+        QTest::newRow("decimal comma") << "de" << 0.31f << "0,31";
+        QTest::newRow("whole") << "en" << 2.0f << "2";
+        QTest::newRow("large") << "en" << 12345678.0f << "1.234568E+07";
+        QTest::newRow("negative") << "en" << -1.5f << "-1.5";
+    }
+
+    void plainText()
+    {
+        QFETCH(QString, locale);
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        useLocale(locale);
+        QCOMPARE(NumberText::plainText(value), text);
+    }
+
+    void parseAmount_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("amount");
+        for (const char* l : {"en", "de"}) {
+            const QString locale = QString::fromLatin1(l);
+            QTest::addRow("%s: dollar", l) << locale << "$1.25" << 1.25f;
+            QTest::addRow("%s: pound", l) << locale << QString(pound + "0.50") << 0.5f;
+            QTest::addRow("%s: EUR and comma", l) << locale << "EUR 1,20" << 1.2f;
+            QTest::addRow("%s: eur in lower case", l) << locale << "eur1.5" << 1.5f;
+            QTest::addRow("%s: euro sign after", l) << locale << QString("0,35" + euro) << 0.35f;
+            QTest::addRow("%s: blanks around", l) << locale << "  $ 2.5 " << 2.5f;
+            QTest::addRow("%s: negative", l) << locale << "-3.5" << -3.5f;
+            QTest::addRow("%s: mis-decoded pound", l) << locale << QString(aCircumflex + pound + "0.5") << 0.5f;
+            QTest::addRow("%s: thousands and decimals", l) << locale << "1,234.56" << 0.0f;
+            QTest::addRow("%s: german thousands and decimals", l) << locale << "1.234,56" << 0.0f;
+            QTest::addRow("%s: several points", l) << locale << "1.2.3" << 0.0f;
+            QTest::addRow("%s: letters", l) << locale << "abc" << 0.0f;
+            QTest::addRow("%s: number then letters", l) << locale << "12abc" << 0.0f;
+            QTest::addRow("%s: empty", l) << locale << "" << 0.0f;
+            QTest::addRow("%s: beyond single precision", l) << locale << "1e39" << 0.0f;
+            QTest::addRow("%s: beyond a double", l) << locale << "1e400" << 0.0f;
+        }
+    }
+
+    void parseAmount()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(float, amount);
+        useLocale(locale);
+        QCOMPARE(modCommon::ParseAmount(text), amount);
+        QVERIFY(env->errorLog().isEmpty());
+    }
+
+    void parsedAmountIsSinglePrecision()
+    {
+        const float amount = modCommon::ParseAmount(u"$0.31"_qs);
+        QCOMPARE(amount, 0.31f);
+        QCOMPARE(NumberText::plainText(amount), u"0.31"_qs);
+    }
+
+    void removeDollorSign_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("dollar") << "en"
+                                << "$1.5"
+                                << "1.50";
+        QTest::newRow("dollar, decimal comma") << "de"
+                                               << "$1.5"
+                                               << "1,50";
+        QTest::newRow("EUR and comma") << "en"
+                                       << "EUR 0,125"
+                                       << "0.13";
+        QTest::newRow("euro, decimal comma") << "de" << QString("0,125 " + euro) << "0,13";
+        QTest::newRow("no amount") << "en"
+                                   << "n/a"
+                                   << "n/a";
+        QTest::newRow("mis-decoded pound stays")
+            << "en" << QString(aCircumflex + pound + "0.5") << QString(aCircumflex + pound + "0.5");
+        QTest::newRow("several separators stay") << "de"
+                                                 << "1.234,56"
+                                                 << "1.234,56";
+        QTest::newRow("empty") << "en"
+                               << ""
+                               << "";
+    }
+
+    void removeDollorSign()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        useLocale(locale);
+        QCOMPARE(modCommon::RemoveDollorSign(text), result);
+    }
+
+    void isCurrency_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("currency");
+        QTest::newRow("number") << "en"
+                                << "1.5" << true;
+        QTest::newRow("EUR and comma") << "en"
+                                       << "EUR1,5" << true;
+        QTest::newRow("dollar") << "en"
+                                << "$1.5" << true;
+        QTest::newRow("thousands") << "en"
+                                   << "1,234.56" << true;
+        QTest::newRow("decimal comma") << "de"
+                                       << "1,5" << true;
+        QTest::newRow("dollar, decimal comma") << "de"
+                                               << "$1.5" << true;
+        QTest::newRow("euro sign, decimal comma") << "de" << QString(euro + "1,5") << true;
+        QTest::newRow("letters") << "en"
+                                 << "abc" << false;
+        QTest::newRow("minus") << "en"
+                               << "-" << false;
+        QTest::newRow("empty") << "en"
+                               << "" << false;
+        QTest::newRow("only one leading character dropped") << "en"
+                                                            << "ab1" << false;
+    }
+
+    void isCurrency()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, currency);
+        useLocale(locale);
+        QCOMPARE(modCommon::IsCurrency(text), currency);
+    }
+
+    void formatAmount_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("comma read as point") << "en"
+                                             << "1,5"
+                                             << "##0.00"
+                                             << "1.50";
+        QTest::newRow("decimal comma written") << "de"
+                                               << "1,5"
+                                               << "##0.00"
+                                               << "1,50";
+        QTest::newRow("unreadable") << "en"
+                                    << "x"
+                                    << "#0.00#"
+                                    << "0.00";
+        QTest::newRow("half up, two places") << "en"
+                                             << "0.125"
+                                             << "##0.00"
+                                             << "0.13";
+        QTest::newRow("third place shown") << "en"
+                                           << "0.125"
+                                           << "#0.00#"
+                                           << "0.125";
+        QTest::newRow("third place, decimal comma") << "de"
+                                                    << "0.125"
+                                                    << "#0.00#"
+                                                    << "0,125";
+        QTest::newRow("half on the decimal form") << "en"
+                                                  << "1.005"
+                                                  << "##0.00"
+                                                  << "1.01";
+        QTest::newRow("#0.00") << "en"
+                               << "1.005"
+                               << "#0.00"
+                               << "1.01";
+        QTest::newRow("third place zero dropped") << "en"
+                                                  << "2.5"
+                                                  << "##0.00#"
+                                                  << "2.50";
+        QTest::newRow("###0.00#") << "en"
+                                  << "0.1234"
+                                  << "###0.00#"
+                                  << "0.123";
+        QTest::newRow("###0.00# half up") << "en"
+                                          << "0.1235"
+                                          << "###0.00#"
+                                          << "0.124";
+        QTest::newRow("carry into the integer") << "en"
+                                                << "9.999"
+                                                << "#0.00"
+                                                << "10.00";
+        QTest::newRow("carry drops the third place") << "en"
+                                                     << "0.9995"
+                                                     << "#0.00#"
+                                                     << "1.00";
+        QTest::newRow("no thousands separator") << "en"
+                                                << "1234.5"
+                                                << "##0.00"
+                                                << "1234.50";
+        QTest::newRow("negative half away from zero") << "en"
+                                                      << "-0.125"
+                                                      << "##0.00"
+                                                      << "-0.13";
+        QTest::newRow("negative rounded to zero") << "en"
+                                                  << "-0.001"
+                                                  << "##0.00"
+                                                  << "0.00";
+        QTest::newRow("small exponent") << "en"
+                                        << "5e-3"
+                                        << "##0.00"
+                                        << "0.01";
+        QTest::newRow("blanks skipped") << "en"
+                                        << " 1 000"
+                                        << "##0.00"
+                                        << "1000.00";
+        QTest::newRow("currency sign reads as 0") << "en"
+                                                  << "$5"
+                                                  << "##0.00"
+                                                  << "0.00";
+        QTest::newRow("huge") << "en"
+                              << "1e20"
+                              << "##0.00"
+                              << "100000000000000000000.00";
+        QTest::newRow("beyond a double") << "en"
+                                         << "1e400"
+                                         << "##0.00"
+                                         << "0.00";
+        QTest::newRow("empty") << "en"
+                               << ""
+                               << "##0.00#"
+                               << "0.00";
+    }
+
+    void formatAmount()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(QString, result);
+        useLocale(locale);
+        QCOMPARE(modCommon::FormatAmount(text, pattern), result);
+    }
+
+    void isValidNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("point, en") << "en"
+                                   << "1.5" << true;
+        QTest::newRow("point, de") << "de"
+                                   << "1.5" << false;
+        QTest::newRow("comma, en") << "en"
+                                   << "1,5" << false;
+        QTest::newRow("comma, de") << "de"
+                                   << "1,5" << true;
+        QTest::newRow("leading point") << "en"
+                                       << ".5" << false;
+        QTest::newRow("negative") << "en"
+                                  << "-1" << false;
+        QTest::newRow("thousands, en") << "en"
+                                       << "1,000" << false;
+        QTest::newRow("thousands, de") << "de"
+                                       << "1.000" << false;
+        QTest::newRow("whole") << "en"
+                               << "12" << true;
+        QTest::newRow("exponent") << "en"
+                                  << "1e5" << true;
+        QTest::newRow("beyond single precision passes") << "en"
+                                                        << "1e39" << true;
+        QTest::newRow("trailing letters") << "en"
+                                          << "1.5x" << false;
+        QTest::newRow("empty") << "en"
+                               << "" << false;
+    }
+
+    void isValidNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        useLocale(locale);
+        QCOMPARE(modCommon::IsValidNumber(text), valid);
+    }
+
+    void stripStringFromNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimalComma");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("dollars") << "$1,234.50 USD" << 0 << "1234.50";
+        QTest::newRow("decimal comma") << "EUR 1.234,50" << 1 << "1234.50";
+        QTest::newRow("percent stays") << "12.5%" << 0 << "12.5%";
+        QTest::newRow("sign lost") << "-5" << 0 << "5";
+        QTest::newRow("words around") << "Bid: 0.35 (max)" << 0 << "0.35";
+        QTest::newRow("no digit") << "n/a" << 0 << "";
+        QTest::newRow("empty") << "" << 1 << "";
+    }
+
+    void stripStringFromNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, decimalComma);
+        QFETCH(QString, number);
+        QCOMPARE(modCommon::StripStringFromNumber(text, decimalComma), number);
+    }
+
+    void isValidTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("9:30") << "9:30" << true;
+        QTest::newRow("23:59") << "23:59" << true;
+        QTest::newRow("0:00") << "0:00" << true;
+        QTest::newRow("24:00") << "24:00" << false;
+        QTest::newRow("23:60") << "23:60" << false;
+        QTest::newRow("no colon") << "0930" << false;
+        QTest::newRow("no minutes") << "12:" << false;
+        QTest::newRow("no hours") << ":30" << false;
+        QTest::newRow("first and last tested") << "12:99:30" << true;
+        QTest::newRow("letters in the last part") << "12:30:ab" << false;
+        QTest::newRow("letters as hours") << "a:30" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void isValidTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(modCommon::IsValidTime(text), valid);
+    }
+
+    void validateEmail_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("acceptable") << "ab@cd.com"
+                                    << "";
+        QTest::newRow("blanks and () dropped") << "  ab@cd.com() "
+                                               << "";
+        QTest::newRow("accented letter") << QString(u"jos\u00e9@cd.com"_qs) << "";
+        QTest::newRow("seven characters") << "a@b.com"
+                                          << "Too short";
+        QTest::newRow("no @") << "abcdefgh"
+                              << "Missing the @";
+        QTest::newRow("two @") << "ab@cd@ef.com"
+                               << "Too many @";
+        QTest::newRow("no period") << "abcd@efgh"
+                                   << "Missing the period";
+        QTest::newRow("@ first") << "@abcd.com"
+                                 << "Invalid format";
+        QTest::newRow("@ last") << "abcd.com@"
+                                << "Invalid format";
+        QTest::newRow("only period last") << "abcd@efg."
+                                          << "Invalid format";
+        QTest::newRow("blank inside") << "ab cd@ef.com"
+                                      << "Invalid character";
+        QTest::newRow("plus sign") << "ab+cd@ef.com"
+                                   << "Invalid character";
+        QTest::newRow("six-letter suffix") << "ab@cd.museum"
+                                           << "";
+        QTest::newRow("seven-letter suffix") << "ab@cd.museums"
+                                             << "Suffix too long";
+        QTest::newRow("ends in period") << "ab.cd@ef."
+                                        << "Suffix too short";
+        QTest::newRow("last period before @") << "ab.c@defghijk"
+                                              << "Suffix too long";
+    }
+
+    void validateEmail()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        QString said = u"stale"_qs;
+        QCOMPARE(modCommon::ValidateEmail(address, said), reason.isEmpty());
+        QCOMPARE(said, reason);
+    }
+
+    void isValidURL_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("two after the period") << "a.bc" << true;
+        QTest::newRow("host") << "www.host.com" << true;
+        QTest::newRow("one after the period") << "a.b" << false;
+        QTest::newRow("no period") << "abc" << false;
+        QTest::newRow("two periods together") << "a..bc" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void isValidURL()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(modCommon::IsValidURL(text), valid);
+    }
+
+    void trimComma_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("one at each end") << ",,a,,"
+                                         << ",a,";
+        QTest::newRow("only a comma") << ","
+                                      << "";
+        QTest::newRow("none") << "a"
+                              << "a";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void trimComma()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, trimmed);
+        QCOMPARE(modCommon::TrimComma(text), trimmed);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_MoneyText)
+#include "tst_MoneyText.moc"

@@ -1,0 +1,374 @@
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "modCommon.h"
+#include "modDSSock.h"
+
+namespace {
+
+const QString crlf = u"\r\n"_qs;
+
+} // namespace
+
+class tst_TextUtilities : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private slots:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup()
+    {
+        QVERIFY(env->errorLog().isEmpty());
+        env.reset();
+    }
+
+    void stripHTML_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("paragraph, bold, break, entity")
+            << "<p>Hello <b>World</b><br>x &amp; y" << QString(crlf + crlf + "Hello World" + crlf + "x & y");
+        QTest::newRow("unmatched < dropped") << "a < b"
+                                             << "a  b";
+        QTest::newRow("unclosed tag at the end") << "<b>bold<i"
+                                                 << "boldi";
+        QTest::newRow("nested markers") << "<<b>>x"
+                                        << ">x";
+        QTest::newRow("comment holding a tag") << "a<!-- <p> -->b"
+                                               << "a -->b";
+        QTest::newRow("rule") << "<hr>" << QString(crlf + QString(50, u'-') + crlf);
+        QTest::newRow("break with slash is another tag") << "<br/>"
+                                                         << "";
+        QTest::newRow("break with attributes") << "<br />" << crlf;
+        QTest::newRow("heading end and DL")
+            << "<h1>T</H1>body<dl>x" << QString("T" + crlf + crlf + "body" + crlf + crlf + "x");
+        QTest::newRow("tag names any case") << "<P>a<Br>b" << QString(crlf + crlf + "a" + crlf + "b");
+        QTest::newRow("blanks after a break dropped") << "x\r\n   y  " << QString("x" + crlf + "y");
+        QTest::newRow("blanks before a break stay") << "x  <br>y" << QString("x  " + crlf + "y");
+        QTest::newRow("no line break keeps end blanks") << "trail  "
+                                                        << "trail  ";
+        QTest::newRow("lone CR removed") << "a\rb"
+                                         << "ab";
+        QTest::newRow("LF becomes CR LF") << "a\nb" << QString("a" + crlf + "b");
+        QTest::newRow("entities decoded once") << "&amp;quot;"
+                                               << "&quot;";
+        QTest::newRow("entities any case") << "A &QUOT;B&quot; &NBSP;c"
+                                           << "A \"B\" c";
+        QTest::newRow("other entities stay") << "&lt;a&gt; &#36;"
+                                             << "&lt;a&gt; &#36;";
+        QTest::newRow("table cell") << "<td class=\"bid\" nowrap>$0.35</td>"
+                                    << "$0.35";
+        QTest::newRow("listing row")
+            << "<tr><td>1</td><td><a href=\"http://a.com/?q=x&amp;y=1\">A &amp; B</a></td></tr>"
+            << "1A & B";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void stripHTML()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        const QString before = html;
+        QCOMPARE(modDSSock::StripHTML(html), text);
+        QCOMPARE(html, before);
+    }
+
+    void cleaning_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("white space") << "CleanWhiteSpace" << QString("a\r\nb\rc\nd\te" + QChar(0xA0) + "f")
+                                     << "a b c d ef";
+        QTest::newRow("white space, CR LF pairs") << "CleanWhiteSpace"
+                                                  << "a\r\n\r\nb"
+                                                  << "a  b";
+        QTest::newRow("HTML text") << "CleanHTMLText"
+                                   << "  a&nbsp;&amp;&quot;b\r\n "
+                                   << "a&b";
+        QTest::newRow("HTML text, tabs become blanks") << "CleanHTMLText"
+                                                       << "\tx\ty\t"
+                                                       << "x y";
+        QTest::newRow("HTML text, any case") << "CleanHTMLText"
+                                             << "A&AMP;B"
+                                             << "A&B";
+        QTest::newRow("decode, nbsp after amp") << "DecodeHTML"
+                                                << "a&amp;nbsp;b"
+                                                << "a b";
+        QTest::newRow("decode, the others") << "DecodeHTML"
+                                            << "&apos;x&#148;&#151;http%3a//"
+                                            << "'x\"_http://";
+        QTest::newRow("decode, unknown stays") << "DecodeHTML"
+                                               << "&lt;&quot;"
+                                               << "&lt;&quot;";
+    }
+
+    void cleaning()
+    {
+        QFETCH(QString, routine);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        if (routine == u"CleanWhiteSpace")
+            QCOMPARE(modCommon::CleanWhiteSpace(text), result);
+        else if (routine == u"CleanHTMLText")
+            QCOMPARE(modCommon::CleanHTMLText(text), result);
+        else
+            QCOMPARE(modCommon::DecodeHTML(text), result);
+    }
+
+    void rightTrimDigitChar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("position of") << "12 of 40"
+                                     << "12";
+        QTest::newRow("ordinal") << "3rd"
+                                 << "3";
+        QTest::newRow("number") << "1.5"
+                                << "1.5";
+        QTest::newRow("number and letter") << "1.5x"
+                                           << "1";
+        QTest::newRow("letters") << "abc"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void rightTrimDigitChar()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QCOMPARE(modDSSock::RightTrimDigitChar(text), result);
+    }
+
+    void parseString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("second word") << "GET / HTTP"
+                                     << " " << 2 << "/";
+        QTest::newRow("missing piece") << "a"
+                                       << " " << 2 << "";
+        QTest::newRow("last piece") << "a b c"
+                                    << " " << 3 << "c";
+        QTest::newRow("n below 1") << "a b"
+                                   << " " << 0 << "a";
+        QTest::newRow("delimiter any case") << "aXbxc"
+                                            << "x" << 2 << "b";
+        QTest::newRow("empty delimiter") << "a b"
+                                         << "" << 1 << "";
+    }
+
+    void parseString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, delimiter);
+        QFETCH(int, n);
+        QFETCH(QString, piece);
+        QCOMPARE(modDSSock::ParseString(text, delimiter, n), piece);
+    }
+
+    void urlParts_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("file") << "ftp://host/a/b/page.html"
+                              << "host/a/b"
+                              << "host"
+                              << "//host/a/b/page.html";
+        QTest::newRow("directory") << "ftp://host/a/b"
+                                   << "host/a/b"
+                                   << "host"
+                                   << "//host/a/b";
+        QTest::newRow("root") << "ftp://host/"
+                              << "host"
+                              << "host"
+                              << "//host/";
+        QTest::newRow("query") << "ftp://host/cgi/search?q=x"
+                               << "host/cgi"
+                               << "host"
+                               << "//host/cgi/search?q=x";
+        QTest::newRow("port and query") << "ftp://host:8080/a?b"
+                                        << "host:8080"
+                                        << "host:8080"
+                                        << "//host:8080/a?b";
+        QTest::newRow("no scheme") << "host/a?b"
+                                   << "host"
+                                   << "host"
+                                   << "/a?b";
+        QTest::newRow("host only") << "host"
+                                   << "host"
+                                   << "host"
+                                   << "host";
+        QTest::newRow("host and query") << "host?x=1"
+                                        << "host."
+                                        << "host"
+                                        << "?x=1";
+        QTest::newRow("slash in the query") << "host?u=/x"
+                                            << "host."
+                                            << "host"
+                                            << "?u=/x";
+        QTest::newRow("URL in the query") << "http://host?u=http://x/y"
+                                          << "host."
+                                          << "host"
+                                          << "//host?u=http://x/y";
+        QTest::newRow("fragment") << "host#top"
+                                  << "host#top"
+                                  << "host"
+                                  << "#top";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "";
+    }
+
+    void urlParts()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, directory);
+        QFETCH(QString, host);
+        QFETCH(QString, path);
+        QCOMPARE(modDSSock::GetURLDirectory(url), directory);
+        QCOMPARE(modCommon::GetHostFromURL(url), host);
+        QCOMPARE(modDSSock::GetPathFromURLX(url), path);
+    }
+
+    void urlFound_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("listing host inside own host") << "host/x"
+                                                      << "ftp://shop.host/y" << true;
+        QTest::newRow("own URL without scheme") << "host/x"
+                                                << "shop.host/y" << true;
+        QTest::newRow("same host") << "http://www.a.com/p"
+                                   << "www.a.com" << true;
+        QTest::newRow("same host, other case") << "WWW.A.COM"
+                                               << "http://www.a.com/" << true;
+        QTest::newRow("host in the own query") << "b.com/x"
+                                               << "http://a.com/?ref=b.com" << true;
+        QTest::newRow("other host") << "b.com"
+                                    << "http://a.com/" << false;
+        QTest::newRow("other port") << "a.com:8080/x"
+                                    << "http://a.com/" << false;
+        QTest::newRow("listing without host") << "/x"
+                                              << "http://a.com/" << false;
+        QTest::newRow("empty listing") << ""
+                                       << "http://a.com/" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("empty own URL") << "a.com"
+                                       << "" << false;
+    }
+
+    void urlFound()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, own);
+        QFETCH(bool, found);
+        QCOMPARE(modDSSock::URLFound(listing, own), found);
+    }
+
+    void encoding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("blank and slash") << "a b/c"
+                                         << "%61%20%62%2F%63"
+                                         << "a+b%2Fc";
+        QTest::newRow("line break") << "\r\n"
+                                    << "%0D%0A"
+                                    << "%0D%0A";
+        QTest::newRow("unreserved marks") << "x_y~z*"
+                                          << "%78%5F%79%7E%7A%2A"
+                                          << "x%5Fy%7Ez%2A";
+        QTest::newRow("number") << "1.5-2"
+                                << "%31%2E%35%2D%32"
+                                << "1.5-2";
+        QTest::newRow("query marks") << "a=b&c"
+                                     << "%61%3D%62%26%63"
+                                     << "a%3Db%26c";
+        QTest::newRow("Latin-1 letter") << QString(u"\u00e9"_qs) << "%E9"
+                                        << "%E9";
+        QTest::newRow("euro sign") << QString(u"\u20ac"_qs) << "%80"
+                                   << "%80";
+        QTest::newRow("outside the code page") << QString(u"\u03a9"_qs) << "%3F"
+                                               << "%3F";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+
+    void encoding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QFETCH(QString, form);
+        QCOMPARE(modDSSock::EncodedString(text), encoded);
+        QCOMPARE(modDSSock::URLEncodeForm(text), form);
+    }
+
+    void addHTTPToURL_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("trimmed and completed") << " host/a "
+                                               << "http://host/a";
+        QTest::newRow("scheme in capitals") << "HTTP://X"
+                                            << "HTTP://X";
+        QTest::newRow("https") << "https://x"
+                               << "https://x";
+        QTest::newRow("port and query") << "host:81/?q=1"
+                                        << "http://host:81/?q=1";
+        QTest::newRow("tabs are not blanks") << "\thost"
+                                             << "http://\thost";
+    }
+
+    void addHTTPToURL()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, url);
+        QCOMPARE(modCommon::AddHTTPToURL(text), url);
+    }
+
+    void removeInvalidFileChars_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash, colon, question mark") << "a/b:c?"
+                                                     << "abc";
+        QTest::newRow("every invalid character") << "\\/:*?<>|\"x"
+                                                 << "x";
+        QTest::newRow("control characters") << QString("a" + QChar(0) + "b\tc") << "abc";
+        QTest::newRow("comma and blank stay") << "shoes, red"
+                                              << "shoes, red";
+        QTest::newRow("dot refused") << "."
+                                     << "";
+        QTest::newRow("dot dot refused") << ".."
+                                         << "";
+        QTest::newRow("dot dot after cleaning") << "./."
+                                                << "";
+        QTest::newRow("path climbing") << "../x"
+                                       << "..x";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void removeInvalidFileChars()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QCOMPARE(modCommon::RemoveInvalidFileChars(text), name);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_TextUtilities)
+#include "tst_TextUtilities.moc"
