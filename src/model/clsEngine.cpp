@@ -122,6 +122,21 @@ QString clsEngine::listedName(int i)
     return modCommon::ReadINI(g_sEngineDataFile, enginesSection, QString::number(i));
 }
 
+bool clsEngine::engineDataFileExists()
+{
+    return !g_sEngineDataFile.isEmpty() && QFileInfo(g_sEngineDataFile).isFile();
+}
+
+bool clsEngine::acceptListedName(const QString& sName, int i, const QString& sLabel)
+{
+    QString reason;
+    if (EngineName::isSafe(sName, &reason))
+        return true;
+    modCommon::WriteErrorLog(sLabel + QStringLiteral(": the engine listed under key ") + QString::number(i) +
+                             QStringLiteral(" of [Engines] is skipped: ") + reason);
+    return false;
+}
+
 void clsEngine::showEngineDataMessage()
 {
     MsgBox(QStringLiteral("Engine data file is corrupted or missing, you need to download the new engine data file "
@@ -132,7 +147,7 @@ void clsEngine::showEngineDataMessage()
 
 bool clsEngine::loadEngineData()
 {
-    if (g_sEngineDataFile.isEmpty() || !QFileInfo(g_sEngineDataFile).isFile()) {
+    if (!engineDataFileExists()) {
         showEngineDataMessage();
         return false;
     }
@@ -142,12 +157,8 @@ bool clsEngine::loadEngineData()
         if (listed.isEmpty())
             break;
         const QString name = EngineName::fromListed(listed);
-        QString reason;
-        if (!EngineName::isSafe(name, &reason)) {
-            modCommon::WriteErrorLog(QStringLiteral("clsEngine_loadEngineData: the engine listed under key ") +
-                                     QString::number(i) + QStringLiteral(" of [Engines] is skipped: ") + reason);
+        if (!acceptListedName(name, i, QStringLiteral("clsEngine_loadEngineData")))
             continue;
-        }
         bool ok = true;
         const bool enabled = modCommon::IsEngineEnabled(name, &ok);
         if (!ok) {
@@ -417,7 +428,7 @@ QString clsEngine::GetPostString(int iEngineIdx, const QString& sKeyword, int nX
 
 std::optional<KeyedCollection<QString>> clsEngine::GetAllEngine() const
 {
-    if (g_sEngineDataFile.isEmpty() || !QFileInfo(g_sEngineDataFile).isFile()) {
+    if (!engineDataFileExists()) {
         modCommon::WriteErrorLog(QStringLiteral("GetAllEngine_Error: "));
         return std::nullopt;
     }
@@ -426,12 +437,8 @@ std::optional<KeyedCollection<QString>> clsEngine::GetAllEngine() const
         const QString listed = listedName(i);
         if (listed.isEmpty())
             break;
-        QString reason;
-        if (!EngineName::isSafe(listed, &reason)) {
-            modCommon::WriteErrorLog(QStringLiteral("GetAllEngine_Error: the engine listed under key ") +
-                                     QString::number(i) + QStringLiteral(" of [Engines] is skipped: ") + reason);
+        if (!acceptListedName(listed, i, QStringLiteral("GetAllEngine_Error")))
             continue;
-        }
         if (!names.Add(listed, listed)) {
             modCommon::WriteErrorLog(QStringLiteral(
                 "GetAllEngine_Error: This key is already associated with an element of this collection"));

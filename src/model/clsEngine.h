@@ -100,8 +100,12 @@ private:
     const EngineRecord* record(int index, const char* routine) const;
     QString field(int index, QString EngineRecord::*member, const char* routine) const;
 
+    static bool engineDataFileExists();
     // The value of key i of the section "Engines" as read ("" ends the list).
     static QString listedName(int i);
+    // Whether a listed name may name folders and registry values; one that may not is logged,
+    // under the routine's label, as skipped.
+    static bool acceptListedName(const QString& sName, int i, const QString& sLabel);
     // The message box of a missing or unreadable engine data file.
     static void showEngineDataMessage();
 

@@ -150,22 +150,24 @@ QString clsPreference::proxyPasswordSecret()
     return QStringLiteral("Preference/Auth_Password");
 }
 
-bool clsPreference::setSMTPAuthentication(const QVariant& value)
+bool clsPreference::setNumber(const QVariant& value, qint16& member, const char* name)
 {
     QString error;
-    if (toInt16(value, &m_SMTPAuthentication, QStringLiteral("SMTPAuthentication"), &error))
+    if (toInt16(value, &member, QLatin1String(name), &error))
         return true;
-    modCommon::WriteErrorLog(QStringLiteral("clsPreference_SMTPAuthentication error: ") + error);
+    modCommon::WriteErrorLog(QStringLiteral("clsPreference_") + QLatin1String(name) + QStringLiteral(" error: ") +
+                             error);
     return false;
+}
+
+bool clsPreference::setSMTPAuthentication(const QVariant& value)
+{
+    return setNumber(value, m_SMTPAuthentication, "SMTPAuthentication");
 }
 
 bool clsPreference::setUpdateEngineData(const QVariant& value)
 {
-    QString error;
-    if (toInt16(value, &m_UpdateEngineData, QStringLiteral("UpdateEngineData"), &error))
-        return true;
-    modCommon::WriteErrorLog(QStringLiteral("clsPreference_UpdateEngineData error: ") + error);
-    return false;
+    return setNumber(value, m_UpdateEngineData, "UpdateEngineData");
 }
 
 void clsPreference::GetSettings()

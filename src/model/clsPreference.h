@@ -76,6 +76,9 @@ public:
     static QString proxyPasswordSecret();
 
 private:
+    // Sets a 16-bit property from any value that converts; logs under the property's name when not.
+    static bool setNumber(const QVariant& value, qint16& member, const char* name);
+
     qint16 m_AccessType = 0;
     QString m_Proxy;
     QString m_Port;

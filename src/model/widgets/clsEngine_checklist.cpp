@@ -8,12 +8,11 @@
 #include "TreeNodes.h"
 #include "modCommon.h"
 
-#include <QFileInfo>
 #include <QTreeWidget>
 
 void clsEngine::PopulateAllEngine(QTreeWidget* lvwEngine) const
 {
-    if (g_sEngineDataFile.isEmpty() || !QFileInfo(g_sEngineDataFile).isFile()) {
+    if (!engineDataFileExists()) {
         showEngineDataMessage();
         return;
     }
@@ -26,12 +25,8 @@ void clsEngine::PopulateAllEngine(QTreeWidget* lvwEngine) const
         if (listed.isEmpty())
             return;
         const QString name = EngineName::fromListed(listed);
-        QString reason;
-        if (!EngineName::isSafe(name, &reason)) {
-            modCommon::WriteErrorLog(QStringLiteral("clsEngine_PopulateAllEngine: the engine listed under key ") +
-                                     QString::number(i) + QStringLiteral(" of [Engines] is skipped: ") + reason);
+        if (!acceptListedName(name, i, QStringLiteral("clsEngine_PopulateAllEngine")))
             continue;
-        }
         QString error;
         QTreeWidgetItem* item =
             TreeNodes::add(lvwEngine, QString(), QStringLiteral("Key") + name, name, QString(), &error);
