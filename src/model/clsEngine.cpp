@@ -124,7 +124,8 @@ QString clsEngine::listedName(int i)
 
 bool clsEngine::engineDataFileExists()
 {
-    return !g_sEngineDataFile.isEmpty() && QFileInfo(g_sEngineDataFile).isFile();
+    const QFileInfo file(g_sEngineDataFile);
+    return !g_sEngineDataFile.isEmpty() && file.isFile() && file.isReadable();
 }
 
 bool clsEngine::acceptListedName(const QString& sName, int i, const QString& sLabel)

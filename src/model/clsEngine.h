@@ -100,6 +100,7 @@ private:
     const EngineRecord* record(int index, const char* routine) const;
     QString field(int index, QString EngineRecord::*member, const char* routine) const;
 
+    // Whether the engine data file is there and can be read.
     static bool engineDataFileExists();
     // The value of key i of the section "Engines" as read ("" ends the list).
     static QString listedName(int i);

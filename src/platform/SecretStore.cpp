@@ -101,6 +101,7 @@ bool loadFile(QJsonObject& secrets, QString* error)
     QFile file(path);
     if (!file.exists())
         return true;
+#ifndef Q_OS_WIN // Windows keeps the user's profile folder private by its access lists
     if ((file.permissions() & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0) {
         if (!file.setPermissions(ownerOnly)) {
             *error = QStringLiteral("cannot make ") + path + QStringLiteral(" owner-only");
@@ -109,6 +110,7 @@ bool loadFile(QJsonObject& secrets, QString* error)
         Diagnostics::write(QStringLiteral("SecretStore: ") + path +
                            QStringLiteral(" was readable by others; made owner-only"));
     }
+#endif
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString();
         return false;
