@@ -97,4 +97,17 @@ void SetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueN
     modCommon::WriteErrorLog(entry);
 }
 
+bool DeleteRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName)
+{
+    if (hKey != HKEY_CURRENT_USER)
+        return false;
+    if (!RegistryStore::value(sKeyName, sValueName))
+        return true;
+    if (RegistryStore::removeValue(sKeyName, sValueName))
+        return true;
+    modCommon::WriteErrorLog(QStringLiteral("RegistryAPI_DeleteRegistryValue:  Cannot remove the value ") + sValueName +
+                             QStringLiteral(" of ") + sKeyName);
+    return false;
+}
+
 } // namespace RegistryAPI

@@ -29,4 +29,8 @@ QVariant GetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sVa
 void SetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName, int lValueType,
                       const QVariant& vValue);
 
+// Removes a value of the key (a password moved to the secret store). A missing key or value is
+// skipped without a word; a value that cannot be removed is logged. True when the value is gone.
+bool DeleteRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName);
+
 } // namespace RegistryAPI

@@ -10,6 +10,7 @@ struct Overrides
     QString programDir;
     QString windowsDir;
     QString registryFile;
+    QString secretFile;
 };
 
 Overrides& overrides()
@@ -24,6 +25,21 @@ QString userDataDir()
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
     return base + QStringLiteral("/Quorlen");
+}
+
+// A file in the user's config folder, unless a setter or an environment variable names another.
+QString resolveConfigFile(const QString& overridden, const char* variable, const QString& name)
+{
+    QString file = overridden;
+    if (file.isEmpty())
+        file = qEnvironmentVariable(variable);
+    if (file.isEmpty()) {
+        QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        if (config.isEmpty())
+            config = QDir::homePath() + QStringLiteral("/.config");
+        file = config + QStringLiteral("/Quorlen/") + name;
+    }
+    return QDir::cleanPath(QDir().absoluteFilePath(file));
 }
 
 QString resolveDir(const QString& overridden, const char* variable, const QString& fallback)
@@ -52,16 +68,12 @@ QString Folders::windowsDir()
 
 QString Folders::registryFile()
 {
-    QString file = overrides().registryFile;
-    if (file.isEmpty())
-        file = qEnvironmentVariable("QUORLEN_REGISTRY_FILE");
-    if (file.isEmpty()) {
-        QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        if (config.isEmpty())
-            config = QDir::homePath() + QStringLiteral("/.config");
-        file = config + QStringLiteral("/Quorlen/registry.ini");
-    }
-    return QDir::cleanPath(QDir().absoluteFilePath(file));
+    return resolveConfigFile(overrides().registryFile, "QUORLEN_REGISTRY_FILE", QStringLiteral("registry.ini"));
+}
+
+QString Folders::secretFile()
+{
+    return resolveConfigFile(overrides().secretFile, "QUORLEN_SECRET_FILE", QStringLiteral("secrets.json"));
 }
 
 void Folders::setProgramDir(const QString& path)
@@ -77,6 +89,11 @@ void Folders::setWindowsDir(const QString& path)
 void Folders::setRegistryFile(const QString& path)
 {
     overrides().registryFile = path;
+}
+
+void Folders::setSecretFile(const QString& path)
+{
+    overrides().secretFile = path;
 }
 
 QString Folders::programPath(const QString& relative)

@@ -133,6 +133,28 @@ private slots:
         QVERIFY(!TreeNodes::add(&tree, u"Nope"_qs, u"New"_qs, u"x"_qs, QString(), &error));
         QCOMPARE(root->childCount(), 3);
     }
+
+    void treeNodesWithCheckBoxes()
+    {
+        QTreeWidget tree;
+        QTreeWidgetItem* before = TreeNodes::add(&tree, QString(), u"A"_qs, u"a"_qs, QString());
+        TreeNodes::setChecked(before, true); // no boxes yet: nothing to check
+        QVERIFY(!TreeNodes::checked(before));
+        QVERIFY(!before->data(0, Qt::CheckStateRole).isValid());
+
+        TreeNodes::setCheckboxes(&tree, true);
+        QVERIFY(TreeNodes::checkboxes(&tree));
+        QTreeWidgetItem* after = TreeNodes::add(&tree, QString(), u"B"_qs, u"b"_qs, QString());
+        QCOMPARE(before->checkState(0), Qt::Unchecked);
+        QCOMPARE(after->checkState(0), Qt::Unchecked);
+        TreeNodes::setChecked(after, true);
+        QVERIFY(TreeNodes::checked(after));
+        QVERIFY(!TreeNodes::checked(before));
+
+        TreeNodes::setCheckboxes(&tree, false);
+        QVERIFY(!TreeNodes::checked(after));
+        QVERIFY(!after->data(0, Qt::CheckStateRole).isValid());
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_PlatformServices)

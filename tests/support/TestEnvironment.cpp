@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IniFile.h"
 #include "RegistryStore.h"
+#include "SecretStore.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -23,7 +24,11 @@ TestEnvironment::TestEnvironment()
     Folders::setProgramDir(programDir());
     Folders::setWindowsDir(windowsDir());
     Folders::setRegistryFile(registryFile());
+    Folders::setSecretFile(secretFile());
+    SecretStore::setSystemStoreEnabled(false);
     Globals::initialise();
+    g_sLoginUserName.clear();
+    g_sLoginPassword.clear();
     Diagnostics::setSink(&modCommon::WriteErrorLog);
     MessageService::setInstance(&messages);
     FileDialogService::setInstance(&fileDialogs);
@@ -44,6 +49,8 @@ TestEnvironment::~TestEnvironment()
     Folders::setProgramDir(QString());
     Folders::setWindowsDir(QString());
     Folders::setRegistryFile(QString());
+    Folders::setSecretFile(QString());
+    SecretStore::setSystemStoreEnabled(true);
 }
 
 QString TestEnvironment::programDir() const
@@ -59,6 +66,11 @@ QString TestEnvironment::windowsDir() const
 QString TestEnvironment::registryFile() const
 {
     return m_dir.path() + QStringLiteral("/registry.ini");
+}
+
+QString TestEnvironment::secretFile() const
+{
+    return m_dir.path() + QStringLiteral("/config/secrets.json");
 }
 
 QString TestEnvironment::programPath(const QString& relative) const

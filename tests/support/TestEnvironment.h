@@ -10,8 +10,9 @@
 #include <QTemporaryDir>
 
 // Everything a test needs to run apart from the user's files and from other tests: its own program
-// folder, Windows folder and registry file, scripted message boxes and file dialogs, a recording
-// shell and a fake clock. Create one per test function (in init()) and drop it in cleanup().
+// folder, Windows folder, registry file and secret file (the credential store is never asked),
+// scripted message boxes and file dialogs, a recording shell and a fake clock. Create one per test
+// function (in init()) and drop it in cleanup().
 class TestEnvironment
 {
 public:
@@ -23,6 +24,7 @@ public:
     QString programDir() const;
     QString windowsDir() const;
     QString registryFile() const;
+    QString secretFile() const;
     QString root() const { return m_dir.path(); }
 
     // A path in the program folder.

@@ -5,6 +5,26 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace {
+
+const char checkboxesProperty[] = "Checkboxes";
+
+// A node shows a check box while it holds a check state.
+bool hasCheckbox(const QTreeWidgetItem* node)
+{
+    return node->data(0, Qt::CheckStateRole).isValid();
+}
+
+void showCheckbox(QTreeWidgetItem* node, bool on)
+{
+    if (on)
+        node->setCheckState(0, Qt::Unchecked);
+    else
+        node->setData(0, Qt::CheckStateRole, QVariant());
+}
+
+} // namespace
+
 namespace TreeNodes {
 
 QString key(const QTreeWidgetItem* node)
@@ -36,6 +56,31 @@ void setSorted(QTreeWidgetItem* node, bool sorted)
         node->sortChildren(0, Qt::AscendingOrder);
 }
 
+void setCheckboxes(QTreeWidget* tree, bool on)
+{
+    if (!tree || checkboxes(tree) == on)
+        return;
+    tree->setProperty(checkboxesProperty, on);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        showCheckbox(*it, on);
+}
+
+bool checkboxes(const QTreeWidget* tree)
+{
+    return tree && tree->property(checkboxesProperty).toBool();
+}
+
+void setChecked(QTreeWidgetItem* node, bool on)
+{
+    if (node && hasCheckbox(node))
+        node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool checked(const QTreeWidgetItem* node)
+{
+    return node && hasCheckbox(node) && node->checkState(0) == Qt::Checked;
+}
+
 QTreeWidgetItem* add(QTreeWidget* tree, const QString& parentKey, const QString& k, const QString& text,
                      const QString& imageKey, QString* error)
 {
@@ -61,6 +106,8 @@ QTreeWidgetItem* add(QTreeWidget* tree, const QString& parentKey, const QString&
     node->setText(0, text);
     node->setData(0, KeyRole, k);
     setImage(node, imageKey);
+    if (checkboxes(tree))
+        showCheckbox(node, true);
 
     const bool sortedParent = parent && parent->data(0, SortedRole).toBool();
     const int count = parent ? parent->childCount() : tree->topLevelItemCount();

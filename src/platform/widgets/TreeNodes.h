@@ -5,9 +5,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Keyed nodes on a QTreeWidget, as the tree view control keeps them: every node has a unique key
-// (matched without regard to case), a text and an image key; a node marked sorted keeps its
-// children in alphabetical order of their texts.
+// Keyed nodes on a QTreeWidget, as the tree view and list view controls keep them: every node has a
+// unique key (matched without regard to case), a text and an image key; a node marked sorted keeps
+// its children in alphabetical order of their texts. A tree switched to check boxes gives every node
+// a check box.
 namespace TreeNodes {
 
 enum Role : int {
@@ -26,5 +27,12 @@ QTreeWidgetItem* add(QTreeWidget* tree, const QString& parentKey, const QString&
 
 void setImage(QTreeWidgetItem* node, const QString& imageKey);
 void setSorted(QTreeWidgetItem* node, bool sorted);
+
+// The control's check-box setting: switching it on gives every node (also those added later) an
+// unchecked box; switching it off removes the boxes.
+void setCheckboxes(QTreeWidget* tree, bool on);
+bool checkboxes(const QTreeWidget* tree);
+void setChecked(QTreeWidgetItem* node, bool checked);
+bool checked(const QTreeWidgetItem* node);
 
 } // namespace TreeNodes

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+
+// The engine names the program ties handling to, and every test made on an engine name, each with
+// its own rule: "exact" or "contains", and "any case" (letter case ignored) or "case counts".
+// The list of engines itself lives only in the engine data file; its name "Ah-ha" is "Enhance"
+// everywhere in the program. An engine name also names the engine's folders under Accounts and
+// Results, its enabled flag in the registry and its section in the engine data file, so only safe
+// names (isSafe) are taken from the file.
+namespace EngineName {
+
+inline const QString Overture = QStringLiteral("Overture");
+inline const QString FindWhat = QStringLiteral("FindWhat");
+inline const QString Kanoodle = QStringLiteral("Kanoodle.com");
+inline const QString Espotting = QStringLiteral("Espotting");
+inline const QString Xuppa = QStringLiteral("Xuppa(Bay9)");
+inline const QString Sprinks = QStringLiteral("Sprinks.com");
+inline const QString Epilot = QStringLiteral("Epilot");
+inline const QString SevenSearch = QStringLiteral("7Search");
+inline const QString Lycos = QStringLiteral("Lycos");
+inline const QString Enhance = QStringLiteral("Enhance");
+inline const QString AhHa = QStringLiteral("Ah-ha"); // how the engine data file lists Enhance
+inline const QString SearchFeed = QStringLiteral("SearchFeed");
+inline const QString BrainFox = QStringLiteral("BrainFox");
+inline const QString Google = QStringLiteral("Google");
+inline const QString GoogleChina = QStringLiteral("Google(CN)");
+
+// The program's name of an engine listed in the engine data file: "Ah-ha" (exactly so) becomes
+// "Enhance"; every other name stays.
+QString fromListed(const QString& sListedName);
+
+// Whether a name may name folders, registry values and sections: not empty, not ".", and without
+// "/", "\", ".." or a control character. *sReason says why not.
+bool isSafe(const QString& sName, QString* sReason = nullptr);
+
+// --- Overture and its country editions ---
+// Contains "Overture", case counts: the Overture lookup requests.
+bool hasOvertureLookup(const QString& sName);
+// Contains "Overture", any case: Overture result parsing and keyword-file handling.
+bool isOvertureFamily(const QString& sName);
+// The two-letter market: "US" for "Overture"; for another name that ends in ")" the two characters
+// before it ("Overture(UK)" gives "UK"); "US" for every other name.
+QString overtureMarket(const QString& sName);
+// Contains "Overture(JP)" or "Google(CN)", any case: the keyword is form-encoded before its lookup.
+bool formEncodesLookupKeyword(const QString& sName);
+
+// --- Engines picked by their whole name, any case (their connectors) ---
+bool isFindWhat(const QString& sName);
+bool isKanoodle(const QString& sName);
+bool isXuppa(const QString& sName);
+bool isSprinks(const QString& sName);
+bool isEpilot(const QString& sName);
+bool is7Search(const QString& sName);
+bool isLycos(const QString& sName);
+bool isEnhance(const QString& sName);
+bool isSearchFeed(const QString& sName);
+bool isBrainFox(const QString& sName);
+// "Espotting", "Espotting(FR)", "Espotting(DE)", "Espotting(IT)", "Espotting(ES)".
+bool hasEspottingConnector(const QString& sName);
+
+// --- Partner lookups: contains, case counts (the lookup request and its result parser) ---
+bool hasKanoodleLookup(const QString& sName);
+bool hasEspottingLookup(const QString& sName);
+bool hasEpilotLookup(const QString& sName);
+bool hasSearchFeedLookup(const QString& sName);
+bool hasBrainFoxLookup(const QString& sName);
+
+// --- Families: contains, any case ---
+// Espotting result parsing and the account window's Espotting handling.
+bool isEspottingFamily(const QString& sName);
+// Sprinks result parsing.
+bool isSprinksFamily(const QString& sName);
+// "7SEARCH": the market lookup's handling of listing addresses.
+bool is7SearchFamily(const QString& sName);
+// The Lycos result parser.
+bool isLycosFamily(const QString& sName);
+// Google AdWords: the Google account window and every Google rule.
+bool isGoogle(const QString& sName);
+
+// --- Finer rules ---
+// "Sprinks.com" exactly, case counts: "_" in keywords become blanks before a lookup.
+bool lookupTurnsUnderscoresIntoBlanks(const QString& sName);
+// "Google(CN)", any case: keywords in the Chinese character set.
+bool isGoogleChina(const QString& sName);
+// "Google(DE)", "Google(FR)", "Google(IT)", "Google(ES)", "Google(SP)", any case: amounts with a
+// decimal comma.
+bool usesDecimalComma(const QString& sName);
+// A Google name that is "Google" itself or contains "au", "ca" or "UK", any case: an English edition.
+bool isEnglishGoogle(const QString& sName);
+
+} // namespace EngineName

@@ -1,0 +1,274 @@
+#include "clsPreference.h"
+
+#include "Clock.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "MessageService.h"
+#include "RegistryAPI.h"
+#include "SecretStore.h"
+#include "modCommon.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <cmath>
+
+using namespace RegistryAPI;
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString readText(const QString& sKeyName, const QString& sValueName, const QString& sDefault)
+{
+    return GetRegistryValue(HKEY_CURRENT_USER, sKeyName, sValueName, REG_SZ, sDefault).toString();
+}
+
+void writeText(const QString& sKeyName, const QString& sValueName, const QString& sValue)
+{
+    SetRegistryValue(HKEY_CURRENT_USER, sKeyName, sValueName, REG_SZ, sValue);
+}
+
+// The nearest integer; a half goes to the even neighbour.
+double roundHalfEven(double d)
+{
+    const double below = std::floor(d);
+    const double diff = d - below;
+    if (diff > 0.5)
+        return below + 1;
+    if (diff < 0.5)
+        return below;
+    return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
+}
+
+// A number as a 16-bit integer: fractions rounded to the nearest integer (halves to even); a text
+// that is not a number, or a number outside -32768..32767, is an error naming what was converted.
+bool toInt16(double d, qint16* out, const QString& what, QString* error)
+{
+    if (!std::isfinite(d)) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    const double rounded = roundHalfEven(d);
+    if (rounded < -32768.0 || rounded > 32767.0) {
+        *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
+        return false;
+    }
+    *out = qint16(rounded);
+    return true;
+}
+
+bool toInt16(const QString& text, qint16* out, const QString& what, QString* error)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = c.toDouble(text.trimmed(), &ok);
+    if (!ok) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    return toInt16(d, out, what, error);
+}
+
+bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* error)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        *out = value.toBool() ? -1 : 0;
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return toInt16(value.toDouble(), out, what, error);
+    default:
+        return toInt16(value.toString(), out, what, error);
+    }
+}
+
+// A date in the user's short date form, always with a four-digit year.
+QString userShortDate(const QDate& date)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(date, format);
+}
+
+QString ownVersion()
+{
+    return QString::number(QUORLEN_VERSION_MAJOR) + QLatin1Char('.') + QString::number(QUORLEN_VERSION_MINOR) +
+           QLatin1Char('.') + QString::number(QUORLEN_VERSION_PATCH);
+}
+
+// A password: from the secret store, or else as an older version left it in the clear in the
+// registry (moved to the store by the next SaveSettings).
+QString readPassword(const QString& sSecretName, const QString& sValueName)
+{
+    QString error;
+    const std::optional<QString> stored = SecretStore::read(sSecretName, &error);
+    if (!error.isEmpty())
+        modCommon::WriteErrorLog(QStringLiteral("clsPreference_Getsetting: the secret store cannot be read: ") + error);
+    if (stored)
+        return *stored;
+    return readText(g_sRegPreference, sValueName, QString());
+}
+
+// Keeps a password in the secret store and removes any copy in the clear from the registry.
+bool savePassword(const QString& sSecretName, const QString& sValueName, const QString& sPassword, QString* error)
+{
+    QString why;
+    if (!SecretStore::write(sSecretName, sPassword, &why)) {
+        *error =
+            QStringLiteral("Cannot keep the password ") + sValueName + QStringLiteral(" in the secret store: ") + why;
+        return false;
+    }
+    if (!DeleteRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, sValueName)) {
+        *error = QStringLiteral("Cannot remove the password ") + sValueName + QStringLiteral(" from the registry");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString clsPreference::smtpPasswordSecret()
+{
+    return QStringLiteral("Preference/SMTPPassword");
+}
+
+QString clsPreference::proxyPasswordSecret()
+{
+    return QStringLiteral("Preference/Auth_Password");
+}
+
+bool clsPreference::setNumber(const QVariant& value, qint16& member, const char* name)
+{
+    QString error;
+    if (toInt16(value, &member, QLatin1String(name), &error))
+        return true;
+    modCommon::WriteErrorLog(QStringLiteral("clsPreference_") + QLatin1String(name) + QStringLiteral(" error: ") +
+                             error);
+    return false;
+}
+
+bool clsPreference::setSMTPAuthentication(const QVariant& value)
+{
+    return setNumber(value, m_SMTPAuthentication, "SMTPAuthentication");
+}
+
+bool clsPreference::setUpdateEngineData(const QVariant& value)
+{
+    return setNumber(value, m_UpdateEngineData, "UpdateEngineData");
+}
+
+void clsPreference::GetSettings()
+{
+    const QString own = ownVersion();
+    if (readText(g_sRegVersion, QStringLiteral("Version"), QString()) != own)
+        writeText(g_sRegVersion, QStringLiteral("Version"), own);
+    writeText(g_sRegVersion, QStringLiteral("Location"), QDir::toNativeSeparators(Folders::programDir()));
+
+    QString error;
+    auto text = [](const char* name, const char* sDefault) {
+        return readText(g_sRegPreference, QLatin1String(name), QLatin1String(sDefault));
+    };
+    auto number = [&](const char* name, const char* sDefault, qint16& member) {
+        qint16 value = 0;
+        if (!toInt16(text(name, sDefault), &value, QStringLiteral("the preference ") + QLatin1String(name), &error))
+            return false;
+        member = value;
+        return true;
+    };
+    auto fail = [&]() {
+        MsgBox(error, vbOKOnly, QStringLiteral("GetSetting Preference"));
+        modCommon::WriteErrorLog(QStringLiteral("clsPreference_Getsetting") + error);
+    };
+
+    if (!number("AccessType", "1", m_AccessType))
+        return fail();
+    m_Proxy = text("Proxy", "");
+    m_Port = text("Port", "8080");
+    m_TimeOut = text("TimeOut", "60");
+    m_SMTPServer = text("SMTPServer", "");
+    m_SMTPPort = text("SMTPPort", "25");
+    if (!number("SMTPAuthentication", "0", m_SMTPAuthentication))
+        return fail();
+    m_SMTPUsername = text("SMTPUsername", "");
+    m_SMTPPassword = readPassword(smtpPasswordSecret(), QStringLiteral("SMTPPassword"));
+    m_ConfirmConnection = text("ConfirmConnection", "1");
+    m_MaxListing = text("MaxListing", "100");
+    if (!number("Authentication", "0", m_Authentication))
+        return fail();
+    m_HTTPUserName = text("Auth_Username", "");
+    m_HTTPPassword = readPassword(proxyPasswordSecret(), QStringLiteral("Auth_Password"));
+    m_ReporterName = text("ReporterName", "");
+    m_CompanyName = text("CompanyName", "");
+    m_Email = text("Email", "");
+    m_WebSite = text("WebSite", "");
+    m_LogoURL = text("LogoURL", "");
+    m_LogoPosition = text("LogoPosition", "Top");
+    if (!number("UpdateEngineData", "0", m_UpdateEngineData))
+        return fail();
+    m_LastUpdate = text("LastUpdate", "");
+    if (!number("LookUpXML", "0", m_LookUpXML))
+        return fail();
+
+    if (m_LastUpdate.isEmpty()) {
+        m_LastUpdate = userShortDate(Clock::instance().now().date());
+        writeText(g_sRegPreference, QStringLiteral("LastUpdate"), m_LastUpdate);
+    }
+}
+
+void clsPreference::SaveSettings()
+{
+    QString trail = QStringLiteral("Begin") + crlf;
+    QString error;
+    auto write = [](const char* name, const QString& value) {
+        writeText(g_sRegPreference, QLatin1String(name), value);
+    };
+    auto fail = [&]() {
+        modCommon::WriteErrorLog(QStringLiteral("clsPreference_SaveSettings: ") + error + crlf + trail + crlf +
+                                 QStringLiteral("SaveSettings End"));
+        MsgBox(error, vbOKOnly, QStringLiteral("SaveSetting Preference"));
+    };
+
+    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+    trail += QStringLiteral("after CreateRegistryKey") + crlf;
+    write("AccessType", QString::number(m_AccessType));
+    write("Proxy", m_Proxy);
+    write("Port", m_Port);
+    write("TimeOut", m_TimeOut);
+    trail += QStringLiteral("Log1") + crlf;
+    write("ConfirmConnection", m_ConfirmConnection);
+    write("SMTPServer", m_SMTPServer);
+    write("SMTPPort", m_SMTPPort);
+    write("Auth_Username", m_HTTPUserName);
+    if (!savePassword(proxyPasswordSecret(), QStringLiteral("Auth_Password"), m_HTTPPassword, &error))
+        return fail();
+    write("Authentication", QString::number(m_Authentication));
+    write("SMTPAuthentication", QString::number(m_SMTPAuthentication));
+    write("SMTPUsername", m_SMTPUsername);
+    if (!savePassword(smtpPasswordSecret(), QStringLiteral("SMTPPassword"), m_SMTPPassword, &error))
+        return fail();
+    trail += QStringLiteral("Log2") + crlf;
+    write("MaxListing", m_MaxListing);
+    write("ReporterName", m_ReporterName);
+    write("CompanyName", m_CompanyName);
+    write("Email", m_Email);
+    trail += QStringLiteral("Log3") + crlf;
+    write("WebSite", m_WebSite);
+    write("LogoURL", m_LogoURL);
+    write("LogoPosition", m_LogoPosition);
+    write("UpdateEngineData", QString::number(m_UpdateEngineData));
+    write("LastUpdate", m_LastUpdate);
+    write("LookUpXML", QString::number(m_LookUpXML));
+}

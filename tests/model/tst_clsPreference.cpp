@@ -1,0 +1,304 @@
+#include "Folders.h"
+#include "Globals.h"
+#include "RegistryAPI.h"
+#include "RegistryStore.h"
+#include "SecretStore.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "clsPreference.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace RegistryAPI;
+
+class tst_clsPreference : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+    static void store(const QString& name, const QString& value)
+    {
+        CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, value);
+    }
+
+    static QString stored(const QString& key, const QString& name)
+    {
+        const std::optional<QVariant> v = RegistryStore::value(key, name);
+        return v ? v->toString() : u"(none)"_qs;
+    }
+
+    // What a password must never be found in: the registry stand-in and the error log.
+    void verifyNowhereInTheClear(const QString& password)
+    {
+        RegistryStore::reset(); // flushes the store
+        QVERIFY2(!TestEnvironment::readFile(env->registryFile()).contains(password.toUtf8()), "in the registry");
+        QVERIFY2(!env->errorLog().contains(password.toUtf8()), "in the error log");
+        const QDir program(env->programDir());
+        for (const QString& file : program.entryList(QDir::Files))
+            QVERIFY2(!TestEnvironment::readFile(program.filePath(file)).contains(password.toUtf8()), qPrintable(file));
+    }
+
+private slots:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void defaultsWithoutAnyKeyAndNoWrites()
+    {
+        clsPreference p;
+        QCOMPARE(p.AccessType(), qint16(0)); // before GetSettings
+        QCOMPARE(p.Port(), QString());
+        p.GetSettings();
+        QCOMPARE(p.AccessType(), qint16(1));
+        QCOMPARE(p.Proxy(), QString());
+        QCOMPARE(p.Port(), u"8080"_qs);
+        QCOMPARE(p.TimeOut(), u"60"_qs);
+        QCOMPARE(p.SMTPServer(), QString());
+        QCOMPARE(p.SMTPPort(), u"25"_qs);
+        QCOMPARE(p.SMTPAuthentication(), qint16(0));
+        QCOMPARE(p.SMTPUsername(), QString());
+        QCOMPARE(p.SMTPPassword(), QString());
+        QCOMPARE(p.ConfirmConnection(), u"1"_qs);
+        QCOMPARE(p.MaxListing(), u"100"_qs);
+        QCOMPARE(p.Authentication(), qint16(0));
+        QCOMPARE(p.HTTPUserName(), QString());
+        QCOMPARE(p.HTTPPassword(), QString());
+        QCOMPARE(p.ReporterName(), QString());
+        QCOMPARE(p.CompanyName(), QString());
+        QCOMPARE(p.Email(), QString());
+        QCOMPARE(p.WebSite(), QString());
+        QCOMPARE(p.LogoURL(), QString());
+        QCOMPARE(p.LogoPosition(), u"Top"_qs);
+        QCOMPARE(p.UpdateEngineData(), qint16(0));
+        QCOMPARE(p.LastUpdate(), u"3/2/2026"_qs); // today, four-digit year
+        QCOMPARE(p.LookUpXML(), qint16(0));
+
+        QVERIFY(!RegistryStore::keyExists(g_sRegPreference));
+        QVERIFY(!RegistryStore::keyExists(g_sRegVersion));
+        QVERIFY(!QFile::exists(env->secretFile()));
+        QVERIFY(env->messages.boxes.isEmpty());
+        QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    void anEmptyLastUpdateIsStampedOnceTheKeyExists()
+    {
+        clsPreference p;
+        p.GetSettings();
+        p.setLastUpdate(QString());
+        p.SaveSettings(); // creates the key, LastUpdate empty
+        QCOMPARE(stored(g_sRegPreference, u"LastUpdate"_qs), QString());
+        clsPreference q;
+        q.GetSettings();
+        QCOMPARE(stored(g_sRegPreference, u"LastUpdate"_qs), u"3/2/2026"_qs);
+
+        store(u"LastUpdate"_qs, u"not a date"_qs); // kept as it is
+        q.GetSettings();
+        QCOMPARE(q.LastUpdate(), u"not a date"_qs);
+    }
+
+    void versionAndLocationAreKeptCurrent()
+    {
+        CreateRegistryKey(HKEY_CURRENT_USER, g_sRegVersion);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegVersion, u"Version"_qs, REG_SZ, u"2.9.0"_qs);
+        clsPreference p;
+        p.GetSettings();
+        QCOMPARE(stored(g_sRegVersion, u"Version"_qs), u"3.0.1"_qs);
+        QCOMPARE(stored(g_sRegVersion, u"Location"_qs), QDir::toNativeSeparators(Folders::programDir()));
+    }
+
+    void savedValuesReadBack()
+    {
+        clsPreference p;
+        p.GetSettings();
+        p.setAccessType(2);
+        p.setProxy(u"proxy.example"_qs);
+        p.setPort(QString()); // empty gives the default again
+        p.setLogoPosition(QString());
+        p.setSMTPServer(u"mail.example"_qs);
+        p.setMaxListing(u"50"_qs);
+        p.setLookUpXML(1);
+        QVERIFY(p.setUpdateEngineData(1));
+        p.SaveSettings();
+        clsPreference q;
+        q.GetSettings();
+        QCOMPARE(q.AccessType(), qint16(2));
+        QCOMPARE(q.Proxy(), u"proxy.example"_qs);
+        QCOMPARE(q.Port(), u"8080"_qs);
+        QCOMPARE(q.LogoPosition(), u"Top"_qs);
+        QCOMPARE(q.SMTPServer(), u"mail.example"_qs);
+        QCOMPARE(q.MaxListing(), u"50"_qs);
+        QCOMPARE(q.LookUpXML(), qint16(1));
+        QCOMPARE(q.UpdateEngineData(), qint16(1));
+        QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    void authenticationIsWrittenBackUnchanged()
+    {
+        store(u"Authentication"_qs, u"7"_qs);
+        clsPreference p;
+        p.GetSettings();
+        p.SaveSettings();
+        QCOMPARE(stored(g_sRegPreference, u"Authentication"_qs), u"7"_qs);
+    }
+
+    void sixteenBitNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("error"); // "" when it converts
+        QTest::newRow("whole") << u"2"_qs << 2 << QString();
+        QTest::newRow("blanks") << u" 2 "_qs << 2 << QString();
+        QTest::newRow("1.5 rounds to even") << u"1.5"_qs << 2 << QString();
+        QTest::newRow("2.5 rounds to even") << u"2.5"_qs << 2 << QString();
+        QTest::newRow("-2.5 rounds to even") << u"-2.5"_qs << -2 << QString();
+        QTest::newRow("2.6") << u"2.6"_qs << 3 << QString();
+        QTest::newRow("top") << u"32767"_qs << 32767 << QString();
+        QTest::newRow("bottom") << u"-32768"_qs << -32768 << QString();
+        QTest::newRow("too big") << u"32768"_qs << 0 << u"Overflow: the preference AccessType"_qs;
+        QTest::newRow("letters") << u"abc"_qs << 0 << u"Type mismatch: the preference AccessType"_qs;
+        QTest::newRow("decimal comma") << u"1,5"_qs << 0 << u"Type mismatch: the preference AccessType"_qs;
+    }
+
+    void sixteenBitNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        QFETCH(QString, error);
+        store(u"AccessType"_qs, text);
+        store(u"Proxy"_qs, u"new.proxy"_qs);
+        clsPreference p;
+        p.setAccessType(9);
+        p.setProxy(u"old.proxy"_qs);
+        p.GetSettings();
+        if (error.isEmpty()) {
+            QCOMPARE(p.AccessType(), qint16(expected));
+            QCOMPARE(p.Proxy(), u"new.proxy"_qs);
+            QVERIFY(env->messages.boxes.isEmpty());
+            return;
+        }
+        // the load stops at the value: it and every later one keep what they held
+        QCOMPARE(p.AccessType(), qint16(9));
+        QCOMPARE(p.Proxy(), u"old.proxy"_qs);
+        QCOMPARE(p.LastUpdate(), QString());
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].title, u"GetSetting Preference"_qs);
+        QVERIFY(env->messages.boxes[0].prompt.startsWith(error));
+        QVERIFY(QString::fromLatin1(env->errorLog()).startsWith(u"clsPreference_Getsetting"_qs + error));
+        QCOMPARE(stored(g_sRegPreference, u"AccessType"_qs), text); // nothing repaired
+    }
+
+    void aLaterNumberStopsTheLoadAfterTheEarlierValues()
+    {
+        store(u"Proxy"_qs, u"new.proxy"_qs);
+        store(u"LookUpXML"_qs, u"yes"_qs);
+        clsPreference p;
+        p.GetSettings();
+        QCOMPARE(p.Proxy(), u"new.proxy"_qs);
+        QCOMPARE(p.UpdateEngineData(), qint16(0));
+        QCOMPARE(p.LastUpdate(), QString()); // read, but not stamped: the load stopped before
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QVERIFY(env->errorLog().startsWith("clsPreference_GetsettingType mismatch: the preference LookUpXML"));
+    }
+
+    void numberSetters()
+    {
+        clsPreference p;
+        QVERIFY(p.setUpdateEngineData(u"2.5"_qs));
+        QCOMPARE(p.UpdateEngineData(), qint16(2));
+        QVERIFY(p.setUpdateEngineData(true));
+        QCOMPARE(p.UpdateEngineData(), qint16(-1));
+        QVERIFY(p.setSMTPAuthentication(1.5));
+        QCOMPARE(p.SMTPAuthentication(), qint16(2));
+        QVERIFY(!p.setSMTPAuthentication(u"on"_qs));
+        QCOMPARE(p.SMTPAuthentication(), qint16(2));
+        QVERIFY(!p.setUpdateEngineData(70000));
+        QCOMPARE(p.UpdateEngineData(), qint16(-1));
+        QVERIFY(env->errorLog().contains("clsPreference_SMTPAuthentication error: Type mismatch"));
+        QVERIFY(env->errorLog().contains("clsPreference_UpdateEngineData error: Overflow"));
+    }
+
+    // --- Passwords ---
+
+    void passwordsAreKeptInTheSecretStore()
+    {
+        const QString smtp = u"Smtp-Secret-1 é"_qs;
+        const QString proxy = u"Proxy-Secret-2"_qs;
+        clsPreference p;
+        p.GetSettings();
+        p.setSMTPUsername(u"mailer"_qs);
+        p.setSMTPPassword(smtp);
+        p.setHTTPUserName(u"proxyuser"_qs);
+        p.setHTTPPassword(proxy);
+        p.SaveSettings();
+
+        clsPreference q;
+        q.GetSettings();
+        QCOMPARE(q.SMTPPassword(), smtp);
+        QCOMPARE(q.HTTPPassword(), proxy);
+        QCOMPARE(q.SMTPUsername(), u"mailer"_qs);
+        QCOMPARE(stored(g_sRegPreference, u"SMTPPassword"_qs), u"(none)"_qs);
+        QCOMPARE(stored(g_sRegPreference, u"Auth_Password"_qs), u"(none)"_qs);
+        QCOMPARE(SecretStore::read(clsPreference::smtpPasswordSecret()), std::optional<QString>(smtp));
+        verifyNowhereInTheClear(smtp);
+        verifyNowhereInTheClear(proxy);
+
+        q.setSMTPPassword(QString()); // an emptied password leaves the store
+        q.SaveSettings();
+        QVERIFY(!SecretStore::read(clsPreference::smtpPasswordSecret()));
+        clsPreference r;
+        r.GetSettings();
+        QCOMPARE(r.SMTPPassword(), QString());
+        QCOMPARE(r.HTTPPassword(), proxy);
+    }
+
+    void aPasswordInTheClearMovesToTheStoreAtTheNextSave()
+    {
+        store(u"SMTPPassword"_qs, u"Old-Clear-3"_qs);
+        store(u"Auth_Password"_qs, u"Old-Clear-4"_qs);
+        clsPreference p;
+        p.GetSettings();
+        QCOMPARE(p.SMTPPassword(), u"Old-Clear-3"_qs);
+        QCOMPARE(p.HTTPPassword(), u"Old-Clear-4"_qs);
+        QCOMPARE(stored(g_sRegPreference, u"SMTPPassword"_qs), u"Old-Clear-3"_qs); // until the next save
+
+        p.SaveSettings();
+        verifyNowhereInTheClear(u"Old-Clear-3"_qs);
+        verifyNowhereInTheClear(u"Old-Clear-4"_qs);
+        QCOMPARE(SecretStore::read(clsPreference::proxyPasswordSecret()), std::optional<QString>(u"Old-Clear-4"_qs));
+        clsPreference q;
+        q.GetSettings();
+        QCOMPARE(q.SMTPPassword(), u"Old-Clear-3"_qs);
+        QCOMPARE(q.HTTPPassword(), u"Old-Clear-4"_qs);
+    }
+
+    void aStoreThatCannotBeWrittenFailsTheSave()
+    {
+        TestEnvironment::writeFile(env->root() + u"/blocker"_qs, "a file, not a folder");
+        Folders::setSecretFile(env->root() + u"/blocker/secrets.json"_qs);
+        store(u"Auth_Password"_qs, u"Old-Clear-5"_qs);
+        clsPreference p;
+        p.GetSettings();
+        p.setHTTPPassword(u"New-Secret-6"_qs);
+        p.setProxy(u"written.proxy"_qs);
+        p.setSMTPUsername(u"not written"_qs);
+        p.SaveSettings();
+
+        const QString log = QString::fromLatin1(env->errorLog());
+        QVERIFY2(log.startsWith(u"clsPreference_SaveSettings: Cannot keep the password Auth_Password in the secret "
+                                u"store: "_qs),
+                 qPrintable(log));
+        QVERIFY(log.endsWith(u"\r\nBegin\r\nafter CreateRegistryKey\r\nLog1\r\n\r\nSaveSettings End\r\n"_qs));
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].title, u"SaveSetting Preference"_qs);
+        QCOMPARE(stored(g_sRegPreference, u"Proxy"_qs), u"written.proxy"_qs);
+        QCOMPARE(stored(g_sRegPreference, u"SMTPUsername"_qs), u"(none)"_qs);
+        // the old clear value is not lost, and the new password went nowhere in the clear
+        QCOMPARE(stored(g_sRegPreference, u"Auth_Password"_qs), u"Old-Clear-5"_qs);
+        verifyNowhereInTheClear(u"New-Secret-6"_qs);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_clsPreference)
+#include "tst_clsPreference.moc"
