@@ -1,0 +1,157 @@
+#include "SimConnection.h"
+
+#include "SimRequest.h"
+#include "SimServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+constexpr qsizetype maxHeadSize = 64 * 1024;
+constexpr qint64 maxBodySize = 64 * 1024 * 1024;
+} // namespace
+
+SimConnection::SimConnection(QTcpSocket* socket, int id, SimServer& server)
+    : QObject(&server), m_socket(socket), m_server(server), m_id(id)
+{
+    m_socket->setParent(this);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(m_socket, &QTcpSocket::readyRead, this, &SimConnection::readAvailable);
+    connect(m_socket, &QTcpSocket::disconnected, this, &SimConnection::socketClosed);
+    // The client may have sent its request, or gone, before the signals were connected.
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        QMetaObject::invokeMethod(this, &SimConnection::socketClosed, Qt::QueuedConnection);
+    else if (m_socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &SimConnection::readAvailable, Qt::QueuedConnection);
+}
+
+void SimConnection::respond(const SimResponse& response, const SimFault& fault)
+{
+    if (fault.delayMs > 0)
+        QTimer::singleShot(fault.delayMs, this, [this, response, fault] { act(response, fault); });
+    else
+        act(response, fault);
+}
+
+void SimConnection::readAvailable()
+{
+    if (m_state == Stalled || m_state == Closing) {
+        m_socket->readAll(); // a stalled or closing connection ignores what else arrives
+        return;
+    }
+    m_buffer += m_socket->readAll();
+    processBuffer();
+}
+
+void SimConnection::processBuffer()
+{
+    if (m_processing)
+        return;
+    m_processing = true;
+    while (m_state == Reading && !m_closed) {
+        const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0) {
+            if (m_buffer.size() > maxHeadSize)
+                refuse(400);
+            break;
+        }
+        SimRequest request;
+        if (headEnd > maxHeadSize || !SimRequest::parseHead(m_buffer.left(headEnd), request)) {
+            refuse(400);
+            break;
+        }
+        if (request.headers.contains(QStringLiteral("Transfer-Encoding"))) {
+            refuse(501); // request bodies come with a Content-Length
+            break;
+        }
+        qint64 length = 0;
+        if (request.headers.contains(QStringLiteral("Content-Length"))) {
+            bool ok = false;
+            length = request.header(QStringLiteral("Content-Length")).toLongLong(&ok);
+            if (!ok || length < 0 || length > maxBodySize) {
+                refuse(400);
+                break;
+            }
+        }
+        const qsizetype bodyStart = headEnd + 4;
+        if (m_buffer.size() - bodyStart < length)
+            break; // the rest of the body is still on its way
+        request.body = m_buffer.mid(bodyStart, length);
+        m_buffer.remove(0, bodyStart + length);
+        request.receivedAt = QDateTime::currentDateTime();
+        request.connectionId = m_id;
+        m_keepAlive = request.keepAlive();
+        m_headRequest = request.method == QLatin1String("HEAD");
+        m_state = Answering;
+        m_requestPending = true;
+        m_server.handleRequest(*this, std::move(request));
+    }
+    m_processing = false;
+}
+
+void SimConnection::act(const SimResponse& response, const SimFault& fault)
+{
+    if (m_closed || m_state != Answering)
+        return;
+    const bool keepAlive =
+        m_keepAlive && response.headers.value(QStringLiteral("Connection")).compare(u"close", Qt::CaseInsensitive) != 0;
+    switch (fault.action) {
+    case SimFault::Hang:
+        m_state = Stalled;
+        return;
+    case SimFault::Close:
+        closeSocket();
+        return;
+    case SimFault::PartialThenStall:
+        m_state = Stalled;
+        send(response.head(keepAlive) + response.body.left(qMax(0, fault.partialBytes)));
+        return;
+    case SimFault::Answer:
+        break;
+    }
+    if (!send(response.head(keepAlive) + (m_headRequest ? QByteArray() : response.body)))
+        return;
+    m_requestPending = false;
+    m_server.requestEnded();
+    if (!keepAlive) {
+        closeSocket();
+        return;
+    }
+    m_state = Reading;
+    processBuffer();
+}
+
+bool SimConnection::send(const QByteArray& bytes)
+{
+    if (m_socket->write(bytes) == bytes.size())
+        return true;
+    m_socket->abort();
+    socketClosed();
+    return false;
+}
+
+void SimConnection::refuse(int status)
+{
+    const SimResponse response(status, SimResponse::reasonPhrase(status), QStringLiteral("text/plain"));
+    if (send(response.head(false) + response.body))
+        closeSocket();
+}
+
+void SimConnection::closeSocket()
+{
+    m_state = Closing;
+    m_socket->disconnectFromHost(); // sends what is buffered, then ends with socketClosed()
+}
+
+void SimConnection::socketClosed()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_state = Closing;
+    if (m_requestPending) {
+        m_requestPending = false;
+        m_server.requestEnded();
+    }
+    m_server.connectionClosed(this);
+}

@@ -1,0 +1,26 @@
+#include "SimFault.h"
+
+SimFault SimFault::statusOverride(int status)
+{
+    return SimFault{.status = status};
+}
+
+SimFault SimFault::delay(int ms)
+{
+    return SimFault{.delayMs = ms};
+}
+
+SimFault SimFault::hang()
+{
+    return SimFault{.action = Hang};
+}
+
+SimFault SimFault::closeWithoutAnswer()
+{
+    return SimFault{.action = Close};
+}
+
+SimFault SimFault::partialThenStall(int bytes)
+{
+    return SimFault{.action = PartialThenStall, .partialBytes = bytes};
+}

@@ -1,0 +1,44 @@
+#include "EngineDataParty.h"
+#include "SimServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+// The simulated outside world for the demo and for scripts: serves the parties on loopback until
+// it is killed, after printing the line "quorlen-sim listening on http://127.0.0.1:<port>".
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorlen-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The simulated outside world of Quorlen, on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: a free one)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The engine data file to serve."),
+                                        QStringLiteral("PATH"), QStringLiteral(QUORLEN_SIM_DATA_FILE));
+    parser.addOption(portOption);
+    parser.addOption(dataOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "quorlen-sim: invalid port: %s\n", qPrintable(parser.value(portOption)));
+        return 2;
+    }
+
+    SimServer server;
+    EngineDataParty engineData(parser.value(dataOption));
+    engineData.install(server);
+    if (!server.listen(quint16(port))) {
+        std::fprintf(stderr, "quorlen-sim: cannot listen on 127.0.0.1:%u: %s\n", port,
+                     qPrintable(server.errorString()));
+        return 1;
+    }
+    std::printf("quorlen-sim listening on %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
