@@ -161,10 +161,11 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
         return nullptr;
     }
     // File times are coarse: a file changed within the last moments could change again without
-    // a new time, so only settled files are served from the cache.
+    // a new time, so a recent file is read again and parsed again only when its bytes differ.
     const bool settled = std::filesystem::file_time_type::clock::now() - stamp.mtime > std::chrono::seconds(2);
     auto it = cache().find(path);
-    if (settled && it != cache().end() && it->stamp == stamp)
+    const bool known = it != cache().end() && it->stamp == stamp;
+    if (settled && known)
         return it->parsed;
 
     QFile file(path);
@@ -173,7 +174,10 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
             *readable = false;
         return nullptr;
     }
-    auto parsed = parse(file.readAll());
+    QByteArray bytes = file.readAll();
+    if (known && it->parsed->bytes == bytes)
+        return it->parsed;
+    auto parsed = parse(std::move(bytes));
     if (cache().size() >= maxCachedFiles)
         cache().clear();
     cache().insert(path, CacheEntry{stamp, parsed});
