@@ -114,6 +114,18 @@ double cValue(const QString& canonical, bool* ok)
     return finite ? value : 0.0;
 }
 
+// The nearest integer; a half goes to the even neighbour.
+double roundHalfEven(double d)
+{
+    const double below = std::floor(d);
+    const double diff = d - below;
+    if (diff > 0.5)
+        return below + 1;
+    if (diff < 0.5)
+        return below;
+    return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
+}
+
 } // namespace
 
 namespace NumberText {
@@ -269,6 +281,34 @@ QString formatPattern(double value, QStringView pattern, bool* ok)
     if (!fraction.isEmpty())
         out += QLocale().decimalPoint() + fraction;
     return out;
+}
+
+bool toInt16(double value, qint16* out, const QString& what, QString* error)
+{
+    if (!std::isfinite(value)) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    const double rounded = roundHalfEven(value);
+    if (rounded < -32768.0 || rounded > 32767.0) {
+        *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
+        return false;
+    }
+    *out = qint16(rounded);
+    return true;
+}
+
+bool toInt16(const QString& text, qint16* out, const QString& what, QString* error)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = c.toDouble(text.trimmed(), &ok);
+    if (!ok) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    return toInt16(d, out, what, error);
 }
 
 QString plainText(float value)

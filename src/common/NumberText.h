@@ -45,4 +45,12 @@ QString plainText(float value);
 // True when the value fits a single-precision number.
 bool fitsSingle(double value);
 
+// A setting's whole number: the value rounded to the nearest integer (halves to the even one).
+// False, with *error naming `what` ("Type mismatch: ..." or "Overflow: ..."), when the value is not
+// finite or is outside -32768..32767; *out is not changed then.
+bool toInt16(double value, qint16* out, const QString& what, QString* error);
+// The same for a text: a number with "." as decimal mark and without thousands separators, white
+// space at either end ignored.
+bool toInt16(const QString& text, qint16* out, const QString& what, QString* error);
+
 } // namespace NumberText

@@ -63,8 +63,7 @@ KeyedCollection<T>& AppendCollection(KeyedCollection<T>& colTarget, const KeyedC
 }
 
 // True when the collection holds an item under the key (any letter case).
-template <typename T>
-bool ExistsInCollection(const KeyedCollection<T>* col, const QString& sKey)
+template <typename T> bool ExistsInCollection(const KeyedCollection<T>* col, const QString& sKey)
 {
     if (!col || col->isEmpty())
         return false;
@@ -78,8 +77,7 @@ void GetSeparateCampGrp(const QString& sSelector, QString& sCampaign, QString& s
 // (WebsiteID) and ad group (ListingId); the selector " ALL" takes every keyword.
 bool IsKeywordBelongCampaignAndGroup(const QString& sWebsiteID, const QString& sListingId, const QString& sSelector);
 
-template <typename Keyword>
-bool IsKeywordBelongCampaignAndGroup(const Keyword& oKeyword, const QString& sSelector)
+template <typename Keyword> bool IsKeywordBelongCampaignAndGroup(const Keyword& oKeyword, const QString& sSelector)
 {
     return IsKeywordBelongCampaignAndGroup(oKeyword.WebsiteID(), oKeyword.ListingId(), sSelector);
 }
@@ -152,6 +150,10 @@ QString AddHTTPToURL(const QString& sURL);
 // The text without the characters a file name cannot hold (\ / : * ? < > | and the double quote,
 // control characters too); "" for "." and "..", which name no file of their own.
 QString RemoveInvalidFileChars(const QString& sText);
+
+// The URL without its query and fragment (from the first "?" or "#" on), as a log line shows it:
+// a query may carry a password.
+QString urlWithoutQuery(const QString& sURL);
 
 // The URL after its first "//" (the whole URL when it has none).
 QString urlWithoutScheme(const QString& sURL);
