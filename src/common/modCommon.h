@@ -63,7 +63,8 @@ KeyedCollection<T>& AppendCollection(KeyedCollection<T>& colTarget, const KeyedC
 }
 
 // True when the collection holds an item under the key (any letter case).
-template <typename T> bool ExistsInCollection(const KeyedCollection<T>* col, const QString& sKey)
+template <typename T>
+bool ExistsInCollection(const KeyedCollection<T>* col, const QString& sKey)
 {
     if (!col || col->isEmpty())
         return false;
@@ -77,7 +78,8 @@ void GetSeparateCampGrp(const QString& sSelector, QString& sCampaign, QString& s
 // (WebsiteID) and ad group (ListingId); the selector " ALL" takes every keyword.
 bool IsKeywordBelongCampaignAndGroup(const QString& sWebsiteID, const QString& sListingId, const QString& sSelector);
 
-template <typename Keyword> bool IsKeywordBelongCampaignAndGroup(const Keyword& oKeyword, const QString& sSelector)
+template <typename Keyword>
+bool IsKeywordBelongCampaignAndGroup(const Keyword& oKeyword, const QString& sSelector)
 {
     return IsKeywordBelongCampaignAndGroup(oKeyword.WebsiteID(), oKeyword.ListingId(), sSelector);
 }
