@@ -32,7 +32,7 @@ class HttpClient : public QObject
 public:
     // The transfer states, with the numbers the engine conversations test.
     enum TransferState {
-        StateIdle = 0,      // no transfer
+        StateIdle = 0,       // no transfer
         StateRequesting = 5, // the request is under way
         StateReceivingHeader = 8,
         StateReceiving = 9, // reply data arrives
@@ -42,11 +42,11 @@ public:
 
     enum ErrorCode {
         NoError = 0,
-        ErrorInvalidURL = 1,   // the request could not start: not an http or https URL with a host
-        ErrorBusy = 2,         // the request could not start: a transfer is in progress
-        ErrorTransfer = 3,     // no whole reply: connection refused or lost, reply cut short, TLS refused
-        ErrorTimeout = 4,      // the client's own time-out ended the transfer
-        ErrorAborted = 5       // Abort() ended the transfer
+        ErrorInvalidURL = 1, // the request could not start: not an http or https URL with a host
+        ErrorBusy = 2,       // the request could not start: a transfer is in progress
+        ErrorTransfer = 3,   // no whole reply: connection refused or lost, reply cut short, TLS refused
+        ErrorTimeout = 4,    // the client's own time-out ended the transfer
+        ErrorAborted = 5     // Abort() ended the transfer
     };
 
     explicit HttpClient(QObject* parent = nullptr);
