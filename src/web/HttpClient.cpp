@@ -63,16 +63,19 @@ HttpClient::~HttpClient()
 
 void HttpClient::setProxy(const QString& sHostAndPort)
 {
+    m_proxyChanged = m_proxyChanged || m_proxy != sHostAndPort;
     m_proxy = sHostAndPort;
 }
 
 void HttpClient::setProxyUserName(const QString& sUserName)
 {
+    m_proxyChanged = m_proxyChanged || m_proxyUser != sUserName;
     m_proxyUser = sUserName;
 }
 
 void HttpClient::setProxyPassword(const QString& sPassword)
 {
+    m_proxyChanged = m_proxyChanged || m_proxyPassword != sPassword;
     m_proxyPassword = sPassword;
 }
 
@@ -83,6 +86,9 @@ void HttpClient::clearCookies()
 
 void HttpClient::applyProxy()
 {
+    if (!m_proxyChanged)
+        return;
+    m_proxyChanged = false;
     if (m_proxy.isEmpty()) {
         m_manager.setProxy(QNetworkProxy::NoProxy);
         return;

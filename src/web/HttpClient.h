@@ -125,6 +125,7 @@ private:
     QString m_proxy;
     QString m_proxyUser;
     QString m_proxyPassword;
+    bool m_proxyChanged = false;
     int m_timeOutMs = 0;
     bool m_followRedirects = false;
     int m_state = StateIdle;
