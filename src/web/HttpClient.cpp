@@ -260,21 +260,18 @@ bool HttpClient::waitForEnd()
 
 bool HttpClient::Get(QString& sReply, QStringList* headers)
 {
-    sReply.clear();
-    if (!start(QByteArrayLiteral("GET"), QByteArray(), headers ? *headers : QStringList()))
-        return false;
-    if (!waitForEnd() || m_error != NoError)
-        return false;
-    sReply = m_reply;
-    if (headers)
-        *headers = m_replyHeaders;
-    return true;
+    return transfer(QByteArrayLiteral("GET"), QByteArray(), sReply, headers);
 }
 
 bool HttpClient::Post(QString& sReply, const QString& sBody, QStringList* headers)
 {
+    return transfer(QByteArrayLiteral("POST"), AnsiCodePage::encode(sBody), sReply, headers);
+}
+
+bool HttpClient::transfer(const QByteArray& verb, const QByteArray& body, QString& sReply, QStringList* headers)
+{
     sReply.clear();
-    if (!start(QByteArrayLiteral("POST"), AnsiCodePage::encode(sBody), headers ? *headers : QStringList()))
+    if (!start(verb, body, headers ? *headers : QStringList()))
         return false;
     if (!waitForEnd() || m_error != NoError)
         return false;

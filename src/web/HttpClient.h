@@ -111,6 +111,7 @@ signals:
 
 private:
     bool start(const QByteArray& verb, const QByteArray& body, const QStringList& headers);
+    bool transfer(const QByteArray& verb, const QByteArray& body, QString& sReply, QStringList* headers);
     bool waitForEnd();
     void setState(int nState);
     void replyFinished();

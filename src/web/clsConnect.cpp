@@ -124,22 +124,15 @@ QString clsConnect::FormatURL(const QString& sURL, const QString& sHttpCtlURL) c
 
 QString clsConnect::FindSection(QString& sResult, const QString& sSTART, const QString& sEnd) const
 {
-    if (sResult.isEmpty())
-        return QString();
-    const qsizetype start = sResult.indexOf(sSTART, 0, Qt::CaseInsensitive);
-    if (start < 0)
-        return QString();
-    const qsizetype end = sResult.indexOf(sEnd, start + sSTART.size(), Qt::CaseInsensitive);
-    if (end < 0) {
-        sResult = sResult.mid(start + 1);
-        return QString();
-    }
-    const QString section = modCommon::trimBlanks(sResult.mid(start, end - start));
-    sResult = sResult.mid(end + sEnd.size());
-    return section;
+    return cutSection(sResult, sSTART, sEnd, false);
 }
 
 QString clsConnect::FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd) const
+{
+    return cutSection(sResult, sSTART, sEnd, true);
+}
+
+QString clsConnect::cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd)
 {
     if (sResult.isEmpty())
         return QString();
@@ -147,13 +140,17 @@ QString clsConnect::FindSectionA(QString& sResult, const QString& sSTART, const 
     if (start < 0)
         return QString();
     const qsizetype end = sResult.indexOf(sEnd, start + sSTART.size(), Qt::CaseInsensitive);
-    if (end < 0) {
-        const QString section = modCommon::trimBlanks(sResult.mid(start));
-        sResult.clear();
+    if (end >= 0) {
+        const QString section = modCommon::trimBlanks(sResult.mid(start, end - start));
+        sResult = sResult.mid(end + sEnd.size());
         return section;
     }
-    const QString section = modCommon::trimBlanks(sResult.mid(start, end - start));
-    sResult = sResult.mid(end + sEnd.size());
+    if (!bToTheEnd) {
+        sResult = sResult.mid(start + 1);
+        return QString();
+    }
+    const QString section = modCommon::trimBlanks(sResult.mid(start));
+    sResult.clear();
     return section;
 }
 

@@ -139,6 +139,8 @@ public:
     }
 
 private:
+    // FindSection, or with bToTheEnd FindSectionA.
+    static QString cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd);
     QString findMarkedValue(const QString& sSection, const QString& sMarker) const;
     std::optional<FieldCollection> readFormFields(const QString& sContent, QString& sActionURL,
                                                   const QString& sFormStart, const QString& sFormEnd, bool bLoginForm,

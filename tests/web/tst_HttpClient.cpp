@@ -1,8 +1,8 @@
 #include "HttpClient.h"
-#include "ProxyStub.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "WebTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,15 +18,6 @@ Q_DECLARE_METATYPE(SimFault)
 namespace {
 
 const QByteArray pageBody = "<html>page</html>";
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 } // namespace
 

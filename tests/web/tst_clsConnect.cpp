@@ -1,25 +1,18 @@
 #include "Globals.h"
 #include "HttpClient.h"
-#include "ProxyStub.h"
 #include "RegistryAPI.h"
 #include "SecretStore.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "WebTestSupport.h"
 #include "clsConnect.h"
 
 #include <QUrlQuery>
 
-using namespace RegistryAPI;
 using Row = QStringList; // a clsField in member order: name, value, name2, value2, bid name, bid value, ...
 
 namespace {
-
-void setPreference(const QString& name, const QString& value)
-{
-    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
-    SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, value);
-}
 
 clsField makeField(const Row& row)
 {

@@ -1,10 +1,10 @@
 #include "Globals.h"
-#include "ProxyStub.h"
 #include "RegistryAPI.h"
 #include "SecretStore.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "WebTestSupport.h"
 #include "clsPreference.h"
 #include "frmHTTP.h"
 
@@ -13,30 +13,12 @@
 
 Q_DECLARE_METATYPE(SimFault)
 
-using namespace RegistryAPI;
-
 namespace {
 
 const QByteArray pageBody = "<html>page</html>";
 const QString timeOut = QStringLiteral("Time out");
 const QString cancelled = QStringLiteral("Cancelled");
 const QString emptyData = QStringLiteral("Connection Error: FileData empty");
-
-void setPreference(const QString& name, const QString& value)
-{
-    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
-    SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, value);
-}
-
-// A port on loopback where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 } // namespace
 

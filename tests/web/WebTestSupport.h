@@ -1,11 +1,31 @@
 #pragma once
 
+#include "Globals.h"
+#include "RegistryAPI.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+// Sets a value of the registry key Preference (creating the key).
+inline void setPreference(const QString& name, const QString& value)
+{
+    RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference);
+    RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ, value);
+}
+
+// A port on loopback where nothing listens.
+inline quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
 
 // A web proxy on loopback that wants a Basic login: a request without "Proxy-Authorization" gets
 // 407, one with it gets 200 and the text "via proxy". It keeps the head of every request, so a test
