@@ -1,0 +1,604 @@
+#include "clsVantricExcel.h"
+
+#include "MessageService.h"
+#include "ScreenPointer.h"
+#include "ShellService.h"
+#include "WorkbookWriter.h"
+#include "modCommon.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int maxCellText = 32767;
+constexpr int showNormal = 1;
+
+const QString installHint = QStringLiteral("You are requested to install Microsoft Excel on this PC before using "
+                                           "this feature.");
+
+bool isHorizontalAlignment(int xl)
+{
+    return xl == xlGeneral || xl == xlLeft || xl == xlCenter || xl == xlRight || xl == xlFill || xl == xlJustify ||
+           xl == xlCenterAcrossSelection || xl == xlDistributed;
+}
+
+bool isVerticalAlignment(int xl)
+{
+    return xl == xlTop || xl == xlCenter || xl == xlBottom || xl == xlJustify || xl == xlDistributed;
+}
+
+bool isLineStyle(int xl)
+{
+    return xl == xlContinuous || xl == xlDash || xl == xlDashDot || xl == xlDashDotDot || xl == xlDot ||
+           xl == xlDouble || xl == xlSlantDashDot || xl == xlLineStyleNone;
+}
+
+bool isBorderIndex(int xl)
+{
+    return xl >= xlDiagonalDown && xl <= xlInsideHorizontal;
+}
+
+// Underline values, with False and True as Excel takes them.
+std::optional<int> underlineStyle(int xl)
+{
+    if (xl == 0)
+        return xlUnderlineStyleNone;
+    if (xl == -1)
+        return xlUnderlineStyleSingle;
+    if (xl == xlUnderlineStyleNone || xl == xlUnderlineStyleSingle || xl == xlUnderlineStyleDouble ||
+        xl == xlUnderlineStyleSingleAccounting || xl == xlUnderlineStyleDoubleAccounting)
+        return xl;
+    return std::nullopt;
+}
+
+RgbColor rgb(int red, int green, int blue)
+{
+    const auto c = [](int v) { return RgbColor(std::clamp(v, 0, 255)); };
+    return c(red) << 16 | c(green) << 8 | c(blue);
+}
+
+// An automation colour (red in the lowest byte) as 0xRRGGBB.
+RgbColor fromAutomationColor(qint32 color)
+{
+    const quint32 v = quint32(color);
+    return rgb(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+// Calls the change for each border of a cell that the border index names for a cell at this
+// place of the range; no index means every edge and inside border (not the diagonals).
+void forBorders(CellFormat& f, int row, int column, const CellRange& r, std::optional<int> index,
+                const std::function<void(CellBorder&)>& change)
+{
+    const int i = index.value_or(0);
+    const bool all = !index;
+    if ((all || i == xlEdgeLeft) && column == r.firstColumn)
+        change(f.left);
+    if ((all || i == xlEdgeRight) && column == r.lastColumn)
+        change(f.right);
+    if ((all || i == xlEdgeTop) && row == r.firstRow)
+        change(f.top);
+    if ((all || i == xlEdgeBottom) && row == r.lastRow)
+        change(f.bottom);
+    if (all || i == xlInsideVertical) {
+        if (column < r.lastColumn)
+            change(f.right);
+        if (column > r.firstColumn)
+            change(f.left);
+    }
+    if (all || i == xlInsideHorizontal) {
+        if (row < r.lastRow)
+            change(f.bottom);
+        if (row > r.firstRow)
+            change(f.top);
+    }
+    if (i == xlDiagonalDown)
+        change(f.diagonalDown);
+    if (i == xlDiagonalUp)
+        change(f.diagonalUp);
+}
+
+// A row or column given as a number ("5") or as an address ("5:7", "C", "C:E").
+std::optional<CellRange> rowsOrColumns(const QString& text, bool columns)
+{
+    const QString t = text.trimmed();
+    bool number = false;
+    const int n = t.toInt(&number);
+    if (number) {
+        if (n < 1 || n > (columns ? CellRange::maxColumns : CellRange::maxRows))
+            return std::nullopt;
+        return columns ? CellRange{1, n, CellRange::maxRows, n} : CellRange{n, 1, n, CellRange::maxColumns};
+    }
+    const auto range = CellRange::parse(t.contains(QLatin1Char(':')) ? t : t + QLatin1Char(':') + t);
+    if (!range || (columns ? !range->isWholeColumns() : !range->isWholeRows()))
+        return std::nullopt;
+    return range;
+}
+
+} // namespace
+
+clsVantricExcel::clsVantricExcel() = default;
+clsVantricExcel::~clsVantricExcel() = default;
+
+// --- helpers ---
+
+bool clsVantricExcel::fail(const ExcelError& error)
+{
+    m_lastError = error;
+    return false;
+}
+
+Worksheet* clsVantricExcel::sheetFor(const QString& xlSheet)
+{
+    m_lastError = ExcelError();
+    if (!m_oWorkbook) {
+        fail(ExcelError::noWorkbook());
+        return nullptr;
+    }
+    Worksheet* sheet = m_oWorkbook->sheet(xlSheet);
+    if (!sheet)
+        fail(ExcelError::noSuchSheet(xlSheet));
+    return sheet;
+}
+
+bool clsVantricExcel::resolve(const QString& xlSheet, const QString& address, Worksheet*& sheet, CellRange& range)
+{
+    sheet = sheetFor(xlSheet);
+    if (!sheet)
+        return false;
+    const auto parsed = CellRange::parse(address);
+    if (!parsed)
+        return fail(ExcelError::badRange(address));
+    range = *parsed;
+    m_oWorkbook->changed = true;
+    return true;
+}
+
+bool clsVantricExcel::saveTo(const QString& fileName)
+{
+    ExcelError error;
+    if (!WorkbookWriter::save(*m_oWorkbook, fileName, &error))
+        return fail(error);
+    m_oWorkbook->changed = false;
+    ShellService::noteWrittenFile(fileName);
+    return true;
+}
+
+void clsVantricExcel::logNotAvailable(const QString& routine, const QString& what)
+{
+    modCommon::WriteErrorLog(QStringLiteral("clsVantricExcel_") + routine + QStringLiteral(": ") + what);
+}
+
+void clsVantricExcel::pendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+QString clsVantricExcel::savedFileName() const
+{
+    return m_oWorkbook ? WorkbookWriter::xlsxFileName(m_oWorkbook->fileName) : QString();
+}
+
+// --- workbooks ---
+
+bool clsVantricExcel::CreateWorkBook(const QString& sPath)
+{
+    m_lastError = ExcelError();
+    m_oWorkbook = std::make_unique<Workbook>();
+    m_oWorkbook->fileName = sPath;
+    m_oWorkbook->sheets.append(Worksheet(QStringLiteral("Sheet1")));
+    if (!saveTo(savedFileName()))
+        return false;
+    m_oWorkbook->sheets.first().name = QStringLiteral("SearchTermSummaryReport");
+    m_oWorkbook->changed = true;
+    m_bVisible = true;
+    return true;
+}
+
+bool clsVantricExcel::ConnectExcel(const QString& xlfilename)
+{
+    m_lastError = ExcelError();
+    ScreenPointer::setHourglass();
+    if (!QFileInfo(xlfilename).isFile()) {
+        MsgBox(QStringLiteral("The MS Excel template - ") + xlfilename + QStringLiteral(" could not be found !"),
+               vbOKOnly);
+        return fail({432, QStringLiteral("File name or class name not found during Automation operation")});
+    }
+    QFile file(xlfilename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const ExcelError error{70, QStringLiteral("Permission denied: ") + xlfilename};
+        MsgBox(error.description + QStringLiteral(" ( ") + QString::number(error.number) + QStringLiteral(" ) ") +
+                   QStringLiteral("\r\n\r\n") + installHint,
+               vbExclamation, QStringLiteral("Connect Excel"));
+        return fail(error);
+    }
+    m_oWorkbook = std::make_unique<Workbook>();
+    m_oWorkbook->fileName = xlfilename;
+    m_oWorkbook->sheets.append(Worksheet(QStringLiteral("Report")));
+    m_bVisible = true;
+    return true;
+}
+
+// --- cells ---
+
+void clsVantricExcel::Enterxldata(const QString& xlSheet, int xlrow, int xlcol, const QString& xldata)
+{
+    Worksheet* sheet = sheetFor(xlSheet);
+    if (sheet && xlrow >= 1 && xlrow <= CellRange::maxRows && xlcol >= 1 && xlcol <= CellRange::maxColumns &&
+        xldata.size() <= maxCellText) {
+        // A text that starts with "=" stays text: only EnterxlFormula writes formulas.
+        sheet->setValue(xlrow, xlcol, xldata, false);
+        m_oWorkbook->changed = true;
+    } else if (sheet) {
+        fail(ExcelError::failed(QStringLiteral("Application-defined or object-defined error")));
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::EnterxlFormula(const QString& xlSheet, int xlrow, int xlcol, const QString& xlformula)
+{
+    Worksheet* sheet = sheetFor(xlSheet);
+    if (sheet && (xlrow < 1 || xlrow > CellRange::maxRows || xlcol < 1 || xlcol > CellRange::maxColumns ||
+                  xlformula.size() > maxCellText)) {
+        fail(ExcelError::failed(QStringLiteral("Application-defined or object-defined error")));
+        sheet = nullptr;
+    }
+    if (sheet) {
+        sheet->setValue(xlrow, xlcol, xlformula, xlformula.startsWith(QLatin1Char('=')));
+        m_oWorkbook->changed = true;
+    } else {
+        MsgBox(m_lastError.description, vbOKOnly);
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::Enterxlmerge(const QString& xlSheet, const QString& srange)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, srange, sheet, range))
+        sheet->merge(range);
+    pendingEvents();
+}
+
+bool clsVantricExcel::Enterxlautofit(const QString& xlSheet, const QString& srange)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (!resolve(xlSheet, srange, sheet, range))
+        return false;
+    if (range.isWholeRows() && !range.isWholeColumns())
+        return fail(ExcelError::badRange(srange));
+    sheet->autofitColumns(range.firstColumn, range.lastColumn);
+    return true;
+}
+
+bool clsVantricExcel::Enterxlshrinktofit(const QString& xlSheet, const QString& srange)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (!resolve(xlSheet, srange, sheet, range))
+        return false;
+    sheet->changeFormat(range, [](CellFormat& f, int, int) { f.shrinkToFit = true; });
+    return true;
+}
+
+void clsVantricExcel::Enterxlpagebreak(const QString& xlSheet, const QString& srange)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, srange, sheet, range))
+        sheet->pageBreaks.insert(range.firstRow);
+    pendingEvents();
+}
+
+void clsVantricExcel::EnterxlHeight(const QString& xlSheet, const QString& xlrange, double xlHeight)
+{
+    Worksheet* sheet = sheetFor(xlSheet);
+    const auto rows = rowsOrColumns(xlrange, false);
+    if (!sheet || !rows || xlHeight < 0 || xlHeight > 409) {
+        if (sheet)
+            fail(ExcelError::failed(QStringLiteral("Unable to set the RowHeight property")));
+        return;
+    }
+    for (int row = rows->firstRow; row <= rows->lastRow; ++row)
+        sheet->rowHeights[row] = xlHeight;
+    m_oWorkbook->changed = true;
+}
+
+void clsVantricExcel::EnterxlWidth(const QString& xlSheet, const QString& xlrange, double xlWidth)
+{
+    Worksheet* sheet = sheetFor(xlSheet);
+    const auto columns = rowsOrColumns(xlrange, true);
+    if (!sheet || !columns || xlWidth < 0 || xlWidth > 255) {
+        if (sheet)
+            fail(ExcelError::failed(QStringLiteral("Unable to set the ColumnWidth property")));
+        return;
+    }
+    for (int column = columns->firstColumn; column <= columns->lastColumn; ++column)
+        sheet->columnWidths[column] = xlWidth;
+    m_oWorkbook->changed = true;
+}
+
+void clsVantricExcel::EnterxlHAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, xlrange, sheet, range)) {
+        if (isHorizontalAlignment(xlAlignType))
+            sheet->changeFormat(range, [&](CellFormat& f, int, int) { f.horizontalAlignment = xlAlignType; });
+        else
+            fail(ExcelError::failed(QStringLiteral("Unable to set the HorizontalAlignment property")));
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::EnterxlVAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, xlrange, sheet, range)) {
+        if (isVerticalAlignment(xlAlignType))
+            sheet->changeFormat(range, [&](CellFormat& f, int, int) { f.verticalAlignment = xlAlignType; });
+        else
+            fail(ExcelError::failed(QStringLiteral("Unable to set the VerticalAlignment property")));
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::Enterxlborder(const QString& xlSheet, const QString& xlrange, std::optional<int> xlindex,
+                                    int xllinestyle)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, xlrange, sheet, range)) {
+        if (isLineStyle(xllinestyle) && (!xlindex || isBorderIndex(*xlindex))) {
+            sheet->changeFormat(range, [&](CellFormat& f, int row, int column) {
+                forBorders(f, row, column, range, xlindex, [&](CellBorder& b) { b.lineStyle = xllinestyle; });
+            });
+        } else {
+            fail(ExcelError::failed(QStringLiteral("Unable to set the LineStyle property of the Border class")));
+        }
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::Enterxlbordercolor(const QString& xlSheet, const QString& xlrange, std::optional<int> xlindex,
+                                         int RED, int GREEN, int BLUE)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, xlrange, sheet, range)) {
+        if (!xlindex || isBorderIndex(*xlindex)) {
+            const RgbColor color = rgb(RED, GREEN, BLUE);
+            sheet->changeFormat(range, [&](CellFormat& f, int row, int column) {
+                forBorders(f, row, column, range, xlindex, [&](CellBorder& b) {
+                    // A coloured border is drawn: a border without a line gets the plain line.
+                    b.color = color;
+                    if (b.lineStyle == xlLineStyleNone)
+                        b.lineStyle = xlContinuous;
+                });
+            });
+        } else {
+            fail(ExcelError::failed(QStringLiteral("Unable to get the Borders property of the Range class")));
+        }
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::Enterxlinteriorcolor(const QString& xlSheet, const QString& xlrange, int RED, int GREEN, int BLUE)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, xlrange, sheet, range)) {
+        const RgbColor color = rgb(RED, GREEN, BLUE);
+        sheet->changeFormat(range, [&](CellFormat& f, int, int) { f.fill = color; });
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::EnterxlFillRectangle(const QString& xlSheet, const QString& xlrange, const QString& sRectangle)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, xlrange, sheet, range)) {
+        logNotAvailable(QStringLiteral("EnterxlFillRectangle"), QStringLiteral("shapes are not available; \"") +
+                                                                    sRectangle +
+                                                                    QStringLiteral("\" was not copied to ") + xlrange);
+        fail(ExcelError::failed(QStringLiteral("Shapes are not available")));
+    }
+    pendingEvents();
+}
+
+void clsVantricExcel::Enterxlfont(const QString& xlSheet, const QString& srange, std::optional<QString> sFont,
+                                  std::optional<double> nSize, std::optional<bool> nitalic, std::optional<bool> nbold,
+                                  std::optional<qint32> color, std::optional<int> nUnderLine)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    std::optional<int> underline;
+    bool ok = resolve(xlSheet, srange, sheet, range);
+    if (ok && sFont && sFont->trimmed().isEmpty())
+        ok = fail(ExcelError::failed(QStringLiteral("Unable to set the Name property of the Font class")));
+    if (ok && nSize && (*nSize < 1 || *nSize > 409))
+        ok = fail(ExcelError::failed(QStringLiteral("Unable to set the Size property of the Font class")));
+    if (ok && nUnderLine) {
+        underline = underlineStyle(*nUnderLine);
+        if (!underline)
+            ok = fail(ExcelError::failed(QStringLiteral("Unable to set the Underline property of the Font class")));
+    }
+    if (!ok) {
+        MsgBox(m_lastError.description, vbOKOnly);
+        return;
+    }
+    sheet->changeFormat(range, [&](CellFormat& f, int, int) {
+        if (sFont)
+            f.fontName = *sFont;
+        if (nSize)
+            f.fontSize = *nSize;
+        if (nitalic)
+            f.italic = *nitalic;
+        if (nbold)
+            f.bold = *nbold;
+        if (color)
+            f.fontColor = fromAutomationColor(*color);
+        if (underline)
+            f.underline = *underline;
+    });
+}
+
+void clsVantricExcel::Enterxlclear(const QString& xlSheet, const QString& srange)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, srange, sheet, range))
+        sheet->clearContents(range);
+    pendingEvents();
+}
+
+void clsVantricExcel::Enterxldelete(const QString& xlSheet, const QString& xlrange)
+{
+    Worksheet* sheet = nullptr;
+    CellRange range;
+    if (resolve(xlSheet, xlrange, sheet, range))
+        sheet->deleteCells(range);
+}
+
+void clsVantricExcel::Enterxlcopy(const QString& xlSheet, const QString& xlrange_from, const QString& xlrange_to)
+{
+    Worksheet* sheet = nullptr;
+    CellRange from;
+    CellRange to;
+    if (resolve(xlSheet, xlrange_from, sheet, from)) {
+        if (const auto target = CellRange::parse(xlrange_to))
+            sheet->copy(from, *target);
+        else
+            fail(ExcelError::badRange(xlrange_to));
+    }
+    pendingEvents();
+}
+
+// --- files, pictures, pages ---
+
+bool clsVantricExcel::SaveXL()
+{
+    m_lastError = ExcelError();
+    if (!m_oWorkbook)
+        return fail(ExcelError::noWorkbook());
+    return saveTo(savedFileName());
+}
+
+bool clsVantricExcel::SaveAsxl(const QString& sFile)
+{
+    m_lastError = ExcelError();
+    if (sFile.isEmpty())
+        return true;
+    if (!m_oWorkbook)
+        return fail(ExcelError::noWorkbook());
+    if (!saveTo(WorkbookWriter::xlsxFileName(sFile)))
+        return false;
+    m_oWorkbook->fileName = sFile;
+    return true;
+}
+
+bool clsVantricExcel::ExcelPreview()
+{
+    Visible(true);
+    m_lastError = ExcelError();
+    if (!m_oWorkbook)
+        return fail(ExcelError::noWorkbook());
+    const QString file = savedFileName();
+    if (!saveTo(file))
+        return false;
+    if (modCommon::ExecuteFile(file, showNormal) == 0)
+        return fail(ExcelError::failed(QStringLiteral("The workbook was saved as ") + file +
+                                       QStringLiteral(" but no program could open it")));
+    return true;
+}
+
+bool clsVantricExcel::putintextbox(const QString& boxname, const QString& boxtext, const QString& xlSheet)
+{
+    Q_UNUSED(boxtext);
+    if (!sheetFor(xlSheet))
+        return false;
+    logNotAvailable(QStringLiteral("putintextbox"),
+                    QStringLiteral("text boxes are not available; \"") + boxname + QStringLiteral("\" was not filled"));
+    return fail(ExcelError::failed(QStringLiteral("The item with the specified name wasn't found: ") + boxname));
+}
+
+bool clsVantricExcel::putpicture(const QString& xlSheet, const QString& picfile, double lpos, double tpos, double wpos,
+                                 double hpos)
+{
+    Worksheet* sheet = sheetFor(xlSheet);
+    if (!sheet)
+        return false;
+    QImageReader reader(picfile);
+    if (!reader.canRead())
+        return fail(ExcelError::failed(QStringLiteral("Unable to get the AddPicture property: ") + picfile));
+    if (lpos < 0 || tpos < 0 || wpos <= 0 || hpos <= 0)
+        return fail(ExcelError::failed(QStringLiteral("The picture's place or size is not valid")));
+    sheet->pictures.append(Picture{QFileInfo(picfile).absoluteFilePath(), lpos, tpos, wpos, hpos});
+    m_oWorkbook->changed = true;
+    return true;
+}
+
+void clsVantricExcel::Visible(bool b)
+{
+    m_bVisible = b;
+    ScreenPointer::setDefault();
+}
+
+void clsVantricExcel::PrintOut(const QString& xlSheet, int nPages)
+{
+    if (Worksheet* sheet = sheetFor(xlSheet)) {
+        sheet->fitToPagesWide = 1;
+        sheet->fitToPagesTall = std::max(nPages, 0);
+        m_oWorkbook->changed = true;
+        logNotAvailable(QStringLiteral("PrintOut"), QStringLiteral("printing is not available; ") +
+                                                        QString::number(nPages) +
+                                                        QStringLiteral(" page(s) were not printed"));
+    }
+    ScreenPointer::setDefault();
+}
+
+void clsVantricExcel::ExcelClose()
+{
+    m_lastError = ExcelError();
+    if (m_oWorkbook && m_oWorkbook->changed) {
+        const int answer = MsgBox(QStringLiteral("Do you want to save the changes you made to '") +
+                                      QFileInfo(savedFileName()).fileName() + QStringLiteral("'?"),
+                                  vbYesNoCancel | vbExclamation);
+        if (answer == vbCancel || (answer == vbYes && !saveTo(savedFileName()))) {
+            ScreenPointer::setDefault();
+            return;
+        }
+    }
+    m_oWorkbook.reset();
+    ScreenPointer::setDefault();
+}
+
+bool clsVantricExcel::Excelclosenosave()
+{
+    m_lastError = ExcelError();
+    if (!m_oWorkbook)
+        return fail(ExcelError::noWorkbook());
+    m_oWorkbook.reset();
+    ScreenPointer::setDefault();
+    return true;
+}
+
+QString clsVantricExcel::getColumn(qint32 mycol)
+{
+    if (mycol >= 1 && mycol <= 26)
+        return QString(QChar(u'A' + (mycol - 1)));
+    if (mycol >= 27 && mycol <= 52)
+        return QStringLiteral("A") + QChar(u'A' + (mycol - 27));
+    if (mycol >= 53 && mycol <= 78)
+        return QStringLiteral("B") + QChar(u'A' + (mycol - 53));
+    MsgBox(QStringLiteral("Unable to Return Column Letter"), vbOKOnly, QStringLiteral("clsVantricExcel.getcolumn"));
+    return QString();
+}
