@@ -1,5 +1,8 @@
 #include "Workbook.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,6 +26,27 @@ ExcelError ExcelError::badRange(const QString& address)
 ExcelError ExcelError::failed(const QString& description)
 {
     return {1004, description};
+}
+
+// --- Picture ---
+
+std::optional<Picture> Picture::fromFile(const QString& file)
+{
+    QImage image(file);
+    if (image.isNull() || image.width() == 0 || image.height() == 0)
+        return std::nullopt;
+    // At 96 dots per inch the writer's scale alone sizes the picture.
+    constexpr int dotsPerMeterAt96Dpi = 3780;
+    image.setDotsPerMeterX(dotsPerMeterAt96Dpi);
+    image.setDotsPerMeterY(dotsPerMeterAt96Dpi);
+    Picture picture;
+    QBuffer buffer(&picture.png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return std::nullopt;
+    picture.name = QFileInfo(file).fileName();
+    picture.pixelWidth = image.width();
+    picture.pixelHeight = image.height();
+    return picture;
 }
 
 // --- CellRange ---

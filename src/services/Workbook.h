@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -140,14 +141,21 @@ struct Cell
     CellFormat format;
 };
 
-// A picture placed on a sheet; position and size in points from the sheet's top left corner.
+// A picture placed on a sheet, held in the workbook (not linked to its file); place and size in
+// points from the sheet's top left corner.
 struct Picture
 {
-    QString file;
+    QString name;
+    QByteArray png; // the picture as PNG at 96 dots per inch
+    int pixelWidth = 0;
+    int pixelHeight = 0;
     double left = 0;
     double top = 0;
     double width = 0;
     double height = 0;
+
+    // The picture of an image file; nothing when the file holds no image.
+    static std::optional<Picture> fromFile(const QString& file);
 };
 
 struct Worksheet

@@ -1,10 +1,8 @@
 #include "WorkbookWriter.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -17,7 +15,6 @@
 namespace {
 
 constexpr double pixelsPerPoint = 96.0 / 72.0;
-constexpr int dotsPerMeterAt96Dpi = 3780;
 
 uint8_t horizontalAlignment(int xl)
 {
@@ -175,8 +172,7 @@ QString lxwMessage(lxw_error error)
 }
 
 // Writes one sheet; false with *error set when libxlsxwriter refuses something.
-bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet, QList<QByteArray>& pictureData,
-                ExcelError* error)
+bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet, ExcelError* error)
 {
     lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
     if (!ws) {
@@ -227,27 +223,15 @@ bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet
         worksheet_fit_to_pages(ws, uint16_t(sheet.fitToPagesWide), uint16_t(sheet.fitToPagesTall));
 
     for (const Picture& p : sheet.pictures) {
-        // Re-encoded at 96 dpi, so that the scale below is all that sizes the picture.
-        QImage image(p.file);
-        if (image.isNull() || image.width() == 0 || image.height() == 0) {
-            *error = ExcelError::failed(QStringLiteral("The picture ") + p.file + QStringLiteral(" cannot be read"));
-            return false;
-        }
-        image.setDotsPerMeterX(dotsPerMeterAt96Dpi);
-        image.setDotsPerMeterY(dotsPerMeterAt96Dpi);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        pictureData.append(png);
+        const QByteArray name = p.name.toUtf8();
         lxw_image_options options{};
         options.x_offset = int32_t(std::lround(p.left * pixelsPerPoint));
         options.y_offset = int32_t(std::lround(p.top * pixelsPerPoint));
-        options.x_scale = p.width * pixelsPerPoint / image.width();
-        options.y_scale = p.height * pixelsPerPoint / image.height();
+        options.x_scale = p.width * pixelsPerPoint / p.pixelWidth;
+        options.y_scale = p.height * pixelsPerPoint / p.pixelHeight;
+        options.description = const_cast<char*>(name.constData());
         const lxw_error result = worksheet_insert_image_buffer_opt(
-            ws, 0, 0, reinterpret_cast<const unsigned char*>(pictureData.last().constData()),
-            size_t(pictureData.last().size()), &options);
+            ws, 0, 0, reinterpret_cast<const unsigned char*>(p.png.constData()), size_t(p.png.size()), &options);
         if (result != LXW_NO_ERROR) {
             *error = ExcelError::failed(lxwMessage(result));
             return false;
@@ -313,10 +297,9 @@ bool save(const Workbook& workbook, const QString& fileName, ExcelError* error)
     }
 
     FormatTable formats(book);
-    QList<QByteArray> pictureData;
     bool written = true;
     for (const Worksheet& sheet : workbook.sheets) {
-        if (!writeSheet(book, formats, sheet, pictureData, error)) {
+        if (!writeSheet(book, formats, sheet, error)) {
             written = false;
             break;
         }

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -536,12 +535,16 @@ bool clsVantricExcel::putpicture(const QString& xlSheet, const QString& picfile,
     Worksheet* sheet = sheetFor(xlSheet);
     if (!sheet)
         return false;
-    QImageReader reader(picfile);
-    if (!reader.canRead())
-        return fail(ExcelError::failed(QStringLiteral("Unable to get the AddPicture property: ") + picfile));
     if (lpos < 0 || tpos < 0 || wpos <= 0 || hpos <= 0)
         return fail(ExcelError::failed(QStringLiteral("The picture's place or size is not valid")));
-    sheet->pictures.append(Picture{QFileInfo(picfile).absoluteFilePath(), lpos, tpos, wpos, hpos});
+    std::optional<Picture> picture = Picture::fromFile(picfile);
+    if (!picture)
+        return fail(ExcelError::failed(QStringLiteral("Unable to get the AddPicture property: ") + picfile));
+    picture->left = lpos;
+    picture->top = tpos;
+    picture->width = wpos;
+    picture->height = hpos;
+    sheet->pictures.append(*picture);
     m_oWorkbook->changed = true;
     return true;
 }

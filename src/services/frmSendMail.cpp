@@ -398,6 +398,14 @@ void frmSendMail::dispatch(const QString& reply)
             if (!m_bGreeted) {
                 m_bGreeted = true;
                 if (offersExtension(text, QLatin1String("STARTTLS")) && !dsSocket1->isEncrypted()) {
+                    if (!QSslSocket::supportsSsl()) {
+                        // The login is not sent in the clear to a server that offers encryption.
+                        MailLog(QStringLiteral("Error sending mail: the mail server offers STARTTLS, but TLS is "
+                                               "not available on this computer"));
+                        sendCommand(QStringLiteral("QUIT"));
+                        m_nState = StateError;
+                        return;
+                    }
                     WriteMailLog(QStringLiteral("STARTTLS "));
                     sendCommand(QStringLiteral("STARTTLS"));
                     m_bStartTlsSent = true;

@@ -206,6 +206,7 @@ private slots:
         const QString picture = env->programPath(u"logo.png"_qs);
         QVERIFY(logo.save(picture));
         QVERIFY(excel.putpicture(sheet, picture, 10, 20, 60, 30));
+        QVERIFY(QFile::remove(picture)); // the workbook holds the picture, not a link to its file
         QVERIFY(excel.SaveAsxl(env->programPath(u"copy.xls"_qs)));
         QCOMPARE(excel.lastError().number, 0);
 

@@ -393,6 +393,22 @@ private slots:
         QVERIFY(env->errorLog().contains("Error sending mail: no reply from the mail server within 60 seconds\r\n"));
     }
 
+    void repliesPastTheFirst2000CharactersStayOutOfTheTranscript()
+    {
+        ScriptedPeer peer;
+        peer.greeting = "220 " + QByteArray(1990, 'g') + "\r\n";
+        frmSendMail sender;
+        setUp(sender, peer.port(), false);
+        sender.SendMail(QStringLiteral("one@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
+                        QString());
+        QTRY_VERIFY(!sender.isSending());
+        const QByteArray log = transcript();
+        QVERIFY(log.contains(peer.greeting));
+        QVERIFY(!log.contains("250 OK"));
+        QVERIFY(log.contains("RCPT TO: one@example.test\r\n"));
+        QVERIFY(env->errorLog().contains("Send Message Done."));
+    }
+
     void theMessageOnTheWire_data()
     {
         QTest::addColumn<QString>("name");
