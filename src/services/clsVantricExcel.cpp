@@ -144,17 +144,17 @@ Worksheet* clsVantricExcel::sheetFor(const QString& xlSheet)
     return sheet;
 }
 
-bool clsVantricExcel::resolve(const QString& xlSheet, const QString& address, Worksheet*& sheet, CellRange& range)
+bool clsVantricExcel::withRange(const QString& xlSheet, const QString& address, const RangeChange& change)
 {
-    sheet = sheetFor(xlSheet);
+    Worksheet* sheet = sheetFor(xlSheet);
     if (!sheet)
         return false;
-    const auto parsed = CellRange::parse(address);
-    if (!parsed)
+    const auto range = CellRange::parse(address);
+    if (!range)
         return fail(ExcelError::badRange(address));
-    range = *parsed;
     m_oWorkbook->changed = true;
-    return true;
+    change(*sheet, *range);
+    return m_lastError.number == 0;
 }
 
 bool clsVantricExcel::saveTo(const QString& fileName)
@@ -257,159 +257,140 @@ void clsVantricExcel::EnterxlFormula(const QString& xlSheet, int xlrow, int xlco
 
 void clsVantricExcel::Enterxlmerge(const QString& xlSheet, const QString& srange)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, srange, sheet, range))
-        sheet->merge(range);
+    withRange(xlSheet, srange, [](Worksheet& sheet, const CellRange& range) { sheet.merge(range); });
     pendingEvents();
 }
 
 bool clsVantricExcel::Enterxlautofit(const QString& xlSheet, const QString& srange)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (!resolve(xlSheet, srange, sheet, range))
-        return false;
-    if (range.isWholeRows() && !range.isWholeColumns())
-        return fail(ExcelError::badRange(srange));
-    sheet->autofitColumns(range.firstColumn, range.lastColumn);
-    return true;
+    return withRange(xlSheet, srange, [&](Worksheet& sheet, const CellRange& range) {
+        if (range.isWholeRows() && !range.isWholeColumns())
+            fail(ExcelError::badRange(srange));
+        else
+            sheet.autofitColumns(range.firstColumn, range.lastColumn);
+    });
 }
 
 bool clsVantricExcel::Enterxlshrinktofit(const QString& xlSheet, const QString& srange)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (!resolve(xlSheet, srange, sheet, range))
-        return false;
-    sheet->changeFormat(range, [](CellFormat& f, int, int) { f.shrinkToFit = true; });
-    return true;
+    return withRange(xlSheet, srange, [](Worksheet& sheet, const CellRange& range) {
+        sheet.changeFormat(range, [](CellFormat& f, int, int) { f.shrinkToFit = true; });
+    });
 }
 
 void clsVantricExcel::Enterxlpagebreak(const QString& xlSheet, const QString& srange)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, srange, sheet, range))
-        sheet->pageBreaks.insert(range.firstRow);
+    withRange(xlSheet, srange,
+              [](Worksheet& sheet, const CellRange& range) { sheet.pageBreaks.insert(range.firstRow); });
     pendingEvents();
 }
 
 void clsVantricExcel::EnterxlHeight(const QString& xlSheet, const QString& xlrange, double xlHeight)
 {
-    Worksheet* sheet = sheetFor(xlSheet);
-    const auto rows = rowsOrColumns(xlrange, false);
-    if (!sheet || !rows || xlHeight < 0 || xlHeight > 409) {
-        if (sheet)
-            fail(ExcelError::failed(QStringLiteral("Unable to set the RowHeight property")));
-        return;
-    }
-    for (int row = rows->firstRow; row <= rows->lastRow; ++row)
-        sheet->rowHeights[row] = xlHeight;
-    m_oWorkbook->changed = true;
+    setSizes(xlSheet, xlrange, false, xlHeight);
 }
 
 void clsVantricExcel::EnterxlWidth(const QString& xlSheet, const QString& xlrange, double xlWidth)
 {
+    setSizes(xlSheet, xlrange, true, xlWidth);
+}
+
+void clsVantricExcel::setSizes(const QString& xlSheet, const QString& xlrange, bool columns, double size)
+{
     Worksheet* sheet = sheetFor(xlSheet);
-    const auto columns = rowsOrColumns(xlrange, true);
-    if (!sheet || !columns || xlWidth < 0 || xlWidth > 255) {
+    const auto range = rowsOrColumns(xlrange, columns);
+    if (!sheet || !range || size < 0 || size > (columns ? 255 : 409)) {
         if (sheet)
-            fail(ExcelError::failed(QStringLiteral("Unable to set the ColumnWidth property")));
+            fail(ExcelError::failed(columns ? QStringLiteral("Unable to set the ColumnWidth property")
+                                            : QStringLiteral("Unable to set the RowHeight property")));
         return;
     }
-    for (int column = columns->firstColumn; column <= columns->lastColumn; ++column)
-        sheet->columnWidths[column] = xlWidth;
+    std::map<int, double>& sizes = columns ? sheet->columnWidths : sheet->rowHeights;
+    const int first = columns ? range->firstColumn : range->firstRow;
+    const int last = columns ? range->lastColumn : range->lastRow;
+    for (int at = first; at <= last; ++at)
+        sizes[at] = size;
     m_oWorkbook->changed = true;
 }
 
 void clsVantricExcel::EnterxlHAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, xlrange, sheet, range)) {
-        if (isHorizontalAlignment(xlAlignType))
-            sheet->changeFormat(range, [&](CellFormat& f, int, int) { f.horizontalAlignment = xlAlignType; });
-        else
-            fail(ExcelError::failed(QStringLiteral("Unable to set the HorizontalAlignment property")));
-    }
-    pendingEvents();
+    setAlignment(xlSheet, xlrange, xlAlignType, false);
 }
 
 void clsVantricExcel::EnterxlVAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, xlrange, sheet, range)) {
-        if (isVerticalAlignment(xlAlignType))
-            sheet->changeFormat(range, [&](CellFormat& f, int, int) { f.verticalAlignment = xlAlignType; });
-        else
-            fail(ExcelError::failed(QStringLiteral("Unable to set the VerticalAlignment property")));
-    }
+    setAlignment(xlSheet, xlrange, xlAlignType, true);
+}
+
+void clsVantricExcel::setAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType, bool vertical)
+{
+    withRange(xlSheet, xlrange, [&](Worksheet& sheet, const CellRange& range) {
+        if (vertical ? !isVerticalAlignment(xlAlignType) : !isHorizontalAlignment(xlAlignType)) {
+            fail(ExcelError::failed(vertical ? QStringLiteral("Unable to set the VerticalAlignment property")
+                                             : QStringLiteral("Unable to set the HorizontalAlignment property")));
+            return;
+        }
+        sheet.changeFormat(range, [&](CellFormat& f, int, int) {
+            (vertical ? f.verticalAlignment : f.horizontalAlignment) = xlAlignType;
+        });
+    });
     pendingEvents();
 }
 
 void clsVantricExcel::Enterxlborder(const QString& xlSheet, const QString& xlrange, std::optional<int> xlindex,
                                     int xllinestyle)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, xlrange, sheet, range)) {
-        if (isLineStyle(xllinestyle) && (!xlindex || isBorderIndex(*xlindex))) {
-            sheet->changeFormat(range, [&](CellFormat& f, int row, int column) {
-                forBorders(f, row, column, range, xlindex, [&](CellBorder& b) { b.lineStyle = xllinestyle; });
-            });
-        } else {
+    withRange(xlSheet, xlrange, [&](Worksheet& sheet, const CellRange& range) {
+        if (!isLineStyle(xllinestyle) || (xlindex && !isBorderIndex(*xlindex))) {
             fail(ExcelError::failed(QStringLiteral("Unable to set the LineStyle property of the Border class")));
+            return;
         }
-    }
+        sheet.changeFormat(range, [&](CellFormat& f, int row, int column) {
+            forBorders(f, row, column, range, xlindex, [&](CellBorder& b) { b.lineStyle = xllinestyle; });
+        });
+    });
     pendingEvents();
 }
 
 void clsVantricExcel::Enterxlbordercolor(const QString& xlSheet, const QString& xlrange, std::optional<int> xlindex,
                                          int RED, int GREEN, int BLUE)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, xlrange, sheet, range)) {
-        if (!xlindex || isBorderIndex(*xlindex)) {
-            const RgbColor color = rgb(RED, GREEN, BLUE);
-            sheet->changeFormat(range, [&](CellFormat& f, int row, int column) {
-                forBorders(f, row, column, range, xlindex, [&](CellBorder& b) {
-                    // A coloured border is drawn: a border without a line gets the plain line.
-                    b.color = color;
-                    if (b.lineStyle == xlLineStyleNone)
-                        b.lineStyle = xlContinuous;
-                });
-            });
-        } else {
+    withRange(xlSheet, xlrange, [&](Worksheet& sheet, const CellRange& range) {
+        if (xlindex && !isBorderIndex(*xlindex)) {
             fail(ExcelError::failed(QStringLiteral("Unable to get the Borders property of the Range class")));
+            return;
         }
-    }
+        const RgbColor color = rgb(RED, GREEN, BLUE);
+        sheet.changeFormat(range, [&](CellFormat& f, int row, int column) {
+            forBorders(f, row, column, range, xlindex, [&](CellBorder& b) {
+                // A coloured border is drawn: a border without a line gets the plain line.
+                b.color = color;
+                if (b.lineStyle == xlLineStyleNone)
+                    b.lineStyle = xlContinuous;
+            });
+        });
+    });
     pendingEvents();
 }
 
 void clsVantricExcel::Enterxlinteriorcolor(const QString& xlSheet, const QString& xlrange, int RED, int GREEN, int BLUE)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, xlrange, sheet, range)) {
-        const RgbColor color = rgb(RED, GREEN, BLUE);
-        sheet->changeFormat(range, [&](CellFormat& f, int, int) { f.fill = color; });
-    }
+    const RgbColor color = rgb(RED, GREEN, BLUE);
+    withRange(xlSheet, xlrange, [&](Worksheet& sheet, const CellRange& range) {
+        sheet.changeFormat(range, [&](CellFormat& f, int, int) { f.fill = color; });
+    });
     pendingEvents();
 }
 
 void clsVantricExcel::EnterxlFillRectangle(const QString& xlSheet, const QString& xlrange, const QString& sRectangle)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, xlrange, sheet, range)) {
+    withRange(xlSheet, xlrange, [&](Worksheet&, const CellRange&) {
         logNotAvailable(QStringLiteral("EnterxlFillRectangle"), QStringLiteral("shapes are not available; \"") +
                                                                     sRectangle +
                                                                     QStringLiteral("\" was not copied to ") + xlrange);
         fail(ExcelError::failed(QStringLiteral("Shapes are not available")));
-    }
+    });
     pendingEvents();
 }
 
@@ -417,67 +398,54 @@ void clsVantricExcel::Enterxlfont(const QString& xlSheet, const QString& srange,
                                   std::optional<double> nSize, std::optional<bool> nitalic, std::optional<bool> nbold,
                                   std::optional<qint32> color, std::optional<int> nUnderLine)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    std::optional<int> underline;
-    bool ok = resolve(xlSheet, srange, sheet, range);
-    if (ok && sFont && sFont->trimmed().isEmpty())
-        ok = fail(ExcelError::failed(QStringLiteral("Unable to set the Name property of the Font class")));
-    if (ok && nSize && (*nSize < 1 || *nSize > 409))
-        ok = fail(ExcelError::failed(QStringLiteral("Unable to set the Size property of the Font class")));
-    if (ok && nUnderLine) {
-        underline = underlineStyle(*nUnderLine);
-        if (!underline)
-            ok = fail(ExcelError::failed(QStringLiteral("Unable to set the Underline property of the Font class")));
-    }
-    if (!ok) {
-        MsgBox(m_lastError.description, vbOKOnly);
-        return;
-    }
-    sheet->changeFormat(range, [&](CellFormat& f, int, int) {
-        if (sFont)
-            f.fontName = *sFont;
-        if (nSize)
-            f.fontSize = *nSize;
-        if (nitalic)
-            f.italic = *nitalic;
-        if (nbold)
-            f.bold = *nbold;
-        if (color)
-            f.fontColor = fromAutomationColor(*color);
-        if (underline)
-            f.underline = *underline;
+    const std::optional<int> underline = nUnderLine ? underlineStyle(*nUnderLine) : std::nullopt;
+    const bool ok = withRange(xlSheet, srange, [&](Worksheet& sheet, const CellRange& range) {
+        if (sFont && sFont->trimmed().isEmpty())
+            fail(ExcelError::failed(QStringLiteral("Unable to set the Name property of the Font class")));
+        else if (nSize && (*nSize < 1 || *nSize > 409))
+            fail(ExcelError::failed(QStringLiteral("Unable to set the Size property of the Font class")));
+        else if (nUnderLine && !underline)
+            fail(ExcelError::failed(QStringLiteral("Unable to set the Underline property of the Font class")));
+        if (m_lastError.number != 0)
+            return;
+        sheet.changeFormat(range, [&](CellFormat& f, int, int) {
+            if (sFont)
+                f.fontName = *sFont;
+            if (nSize)
+                f.fontSize = *nSize;
+            if (nitalic)
+                f.italic = *nitalic;
+            if (nbold)
+                f.bold = *nbold;
+            if (color)
+                f.fontColor = fromAutomationColor(*color);
+            if (underline)
+                f.underline = *underline;
+        });
     });
+    if (!ok)
+        MsgBox(m_lastError.description, vbOKOnly);
 }
 
 void clsVantricExcel::Enterxlclear(const QString& xlSheet, const QString& srange)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, srange, sheet, range))
-        sheet->clearContents(range);
+    withRange(xlSheet, srange, [](Worksheet& sheet, const CellRange& range) { sheet.clearContents(range); });
     pendingEvents();
 }
 
 void clsVantricExcel::Enterxldelete(const QString& xlSheet, const QString& xlrange)
 {
-    Worksheet* sheet = nullptr;
-    CellRange range;
-    if (resolve(xlSheet, xlrange, sheet, range))
-        sheet->deleteCells(range);
+    withRange(xlSheet, xlrange, [](Worksheet& sheet, const CellRange& range) { sheet.deleteCells(range); });
 }
 
 void clsVantricExcel::Enterxlcopy(const QString& xlSheet, const QString& xlrange_from, const QString& xlrange_to)
 {
-    Worksheet* sheet = nullptr;
-    CellRange from;
-    CellRange to;
-    if (resolve(xlSheet, xlrange_from, sheet, from)) {
+    withRange(xlSheet, xlrange_from, [&](Worksheet& sheet, const CellRange& from) {
         if (const auto target = CellRange::parse(xlrange_to))
-            sheet->copy(from, *target);
+            sheet.copy(from, *target);
         else
             fail(ExcelError::badRange(xlrange_to));
-    }
+    });
     pendingEvents();
 }
 

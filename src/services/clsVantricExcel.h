@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,8 +82,13 @@ public:
 private:
     // The sheet named, or nullptr with m_lastError set.
     Worksheet* sheetFor(const QString& xlSheet);
-    // The sheet and range named, or false with m_lastError set.
-    bool resolve(const QString& xlSheet, const QString& address, Worksheet*& sheet, CellRange& range);
+    using RangeChange = std::function<void(Worksheet&, const CellRange&)>;
+    // Runs the change on the sheet and range named (it may fail()); false with m_lastError set
+    // when the sheet or the range is not found or the change failed.
+    bool withRange(const QString& xlSheet, const QString& address, const RangeChange& change);
+    // Row heights (points) or column widths (characters) of the rows or columns named.
+    void setSizes(const QString& xlSheet, const QString& xlrange, bool columns, double size);
+    void setAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType, bool vertical);
     bool saveTo(const QString& fileName);
     bool fail(const ExcelError& error);
     void logNotAvailable(const QString& routine, const QString& what);

@@ -221,6 +221,21 @@ class tst_frmSendMail : public QObject
         }
     }
 
+    // A mail with subject "s" and no copies.
+    static void mailTo(frmSendMail& sender, const QString& to, const QString& body = u"b"_qs)
+    {
+        sender.SendMail(to, u"s"_qs, body, QString(), QString());
+    }
+
+    // Sends one mail through the peer and waits until the sender is done with it.
+    static void sendThrough(frmSendMail& sender, const ScriptedPeer& peer, bool auth,
+                            const QString& to = u"one@example.test"_qs)
+    {
+        setUp(sender, peer.port(), auth);
+        mailTo(sender, to);
+        QTRY_VERIFY(!sender.isSending());
+    }
+
 private slots:
     void initTestCase() { originalTls = QSslConfiguration::defaultConfiguration(); }
 
@@ -292,8 +307,7 @@ private slots:
             return;
         frmSendMail sender;
         setUp(sender, server.port(), true);
-        sender.SendMail(QStringLiteral("one@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
-                        QString());
+        mailTo(sender, u"one@example.test"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(!sender.isSending(), 15000);
         QVERIFY(env->errorLog().contains("Error: 13 - "));
         QVERIFY(!transcript().contains("AUTH LOGIN"));
@@ -305,10 +319,7 @@ private slots:
         ScriptedPeer peer;
         peer.replies["RCPT 2"] = "550 5.1.1 No such user\r\n";
         frmSendMail sender;
-        setUp(sender, peer.port(), false);
-        sender.SendMail(QStringLiteral("one@example.test,two@example.test"), QStringLiteral("s"),
-                        QStringLiteral("body"), QString(), QString());
-        QTRY_VERIFY(!sender.isSending());
+        sendThrough(sender, peer, false, u"one@example.test,two@example.test"_qs);
 
         QCOMPARE(peer.lines.first(), QByteArray("HELO 127.0.0.1"));
         QCOMPARE(peer.commands(), QList<QByteArray>({"HELO", "MAIL", "RCPT", "RCPT", "QUIT"}));
@@ -325,10 +336,7 @@ private slots:
         peer.authReplies = {"334 VXNlcm5hbWU6\r\n", "334 UGFzc3dvcmQ6\r\n", "334 UGFzc3dvcmQ6\r\n",
                             "235 2.7.0 Accepted\r\n"};
         frmSendMail sender;
-        setUp(sender, peer.port(), true);
-        sender.SendMail(QStringLiteral("one@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
-                        QString());
-        QTRY_VERIFY(!sender.isSending());
+        sendThrough(sender, peer, true);
 
         const QByteArray user64 = modBase64Encode::Base64Encode(user).toLatin1();
         const QByteArray password64 = modBase64Encode::Base64Encode(password).toLatin1();
@@ -348,18 +356,14 @@ private slots:
         ScriptedPeer peer;
         peer.replies["DATA 1"] = "DROP";
         frmSendMail sender;
-        setUp(sender, peer.port(), false);
-        sender.SendMail(QStringLiteral("one@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
-                        QString());
-        QTRY_VERIFY(!sender.isSending());
+        sendThrough(sender, peer, false);
         QVERIFY(env->errorLog().contains(
             "Error sending mail: the mail server closed the connection before the mail was sent\r\n"));
         QCOMPARE(sender.state(), int(frmSendMail::StateGreeting));
 
         peer.lines.clear();
         peer.replies.clear();
-        sender.SendMail(QStringLiteral("two@example.test"), QStringLiteral("s"), QStringLiteral("again"), QString(),
-                        QString());
+        mailTo(sender, u"two@example.test"_qs, u"again"_qs);
         QTRY_VERIFY(!sender.isSending());
         QCOMPARE(peer.connections, 2);
         QCOMPARE(peer.commands(), QList<QByteArray>({"HELO", "MAIL", "RCPT", "DATA", "QUIT"}));
@@ -372,13 +376,11 @@ private slots:
         peer.replies["MAIL 1"] = "";
         frmSendMail sender;
         setUp(sender, peer.port(), false);
-        sender.SendMail(QStringLiteral("one@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
-                        QString());
+        mailTo(sender, u"one@example.test"_qs);
         QTRY_COMPARE(peer.commands(), QList<QByteArray>({"HELO", "MAIL"}));
 
         // A second mail while the first is on its way is refused; the first is left alone.
-        sender.SendMail(QStringLiteral("two@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
-                        QString());
+        mailTo(sender, u"two@example.test"_qs);
         QVERIFY(env->errorLog().contains("SendMail_Error: 21056 - "));
         QVERIFY(sender.isSending());
         QCOMPARE(sender.recipients(), QStringList{u"one@example.test"_qs});
@@ -398,10 +400,7 @@ private slots:
         ScriptedPeer peer;
         peer.greeting = "220 " + QByteArray(1990, 'g') + "\r\n";
         frmSendMail sender;
-        setUp(sender, peer.port(), false);
-        sender.SendMail(QStringLiteral("one@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
-                        QString());
-        QTRY_VERIFY(!sender.isSending());
+        sendThrough(sender, peer, false);
         const QByteArray log = transcript();
         QVERIFY(log.contains(peer.greeting));
         QVERIFY(!log.contains("250 OK"));
@@ -497,7 +496,7 @@ private slots:
         ScriptedPeer peer;
         frmSendMail sender;
         setUp(sender, peer.port(), false);
-        sender.SendMail(QStringLiteral(" , "), QStringLiteral("s"), QStringLiteral("b"), QString(), QString());
+        mailTo(sender, u" , "_qs);
         QVERIFY(!sender.isSending());
         QVERIFY(env->errorLog().contains("SendTo:  , , SMTPServer: 127.0.0.1\r\n"
                                          "SendMail_Error: 0 - The mail has no recipient; it is not sent\r\n"));
@@ -510,8 +509,7 @@ private slots:
         frmSendMail sender;
         sender.MailServer(QStringLiteral("127.0.0.1"), 0);
         QCOMPARE(sender.SMTPPort(), 0);
-        sender.SendMail(QStringLiteral("one@example.test"), QStringLiteral("s"), QStringLiteral("b"), QString(),
-                        QString());
+        mailTo(sender, u"one@example.test"_qs);
         QCOMPARE(sender.SMTPPort(), 25);
         QVERIFY(sender.isSending());
         sender.SendCancel();
