@@ -201,10 +201,10 @@ void frmSendMail::setSMTPPassword(const QString& vNewValue)
 
 void frmSendMail::setAddressList(const QString& sAddress)
 {
-    // Empty pieces (",," or a trailing comma) name no one and are left out.
-    const QStringList pieces = sAddress.split(QLatin1Char(','));
-    for (const QString& piece : pieces) {
-        const QString address = oneLine(piece).trimmed();
+    // Empty entries (",," or a trailing comma) name no one and are left out.
+    const QStringList entries = sAddress.split(QLatin1Char(','));
+    for (const QString& entry : entries) {
+        const QString address = oneLine(entry).trimmed();
         if (!address.isEmpty())
             lstAddressList.append(address);
     }
@@ -214,7 +214,7 @@ void frmSendMail::SendMail(const QString& sTo, const QString& sSubject, const QS
                            const QString& sBCC)
 {
     MailLog(QStringLiteral("SendTo: ") + sTo + QStringLiteral(", SMTPServer: ") + m_sHost);
-    if (m_bSending || dsSocket1->state() != QAbstractSocket::UnconnectedState) {
+    if (m_bSending) {
         // The mail on its way is left alone; this one is not sent.
         MailLog(QStringLiteral("SendMail_Error: 21056 - The mail sender is still connected to a mail server; "
                                "the mail to ") +
@@ -251,6 +251,9 @@ void frmSendMail::SendMail(const QString& sTo, const QString& sSubject, const QS
     if (m_nPort == 0)
         m_nPort = 25;
 
+    // A connection the server has not closed yet after the last mail ended is dropped.
+    if (dsSocket1->state() != QAbstractSocket::UnconnectedState)
+        dsSocket1->abort();
     m_bSending = true;
     m_timeOut.start();
     dsSocket1->connectToHost(oneLine(m_sHost), quint16(m_nPort));

@@ -504,6 +504,19 @@ private slots:
         QCOMPARE(peer.connections, 0);
     }
 
+    void anUnreachableServerEndsTheSend()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        frmSendMail sender;
+        setUp(sender, port, false);
+        mailTo(sender, u"one@example.test"_qs);
+        QTRY_VERIFY(!sender.isSending());
+        QVERIFY(env->errorLog().contains("Error: 0 - Connection refused\r\n"));
+    }
+
     void portZeroMeansTwentyFive()
     {
         frmSendMail sender;
