@@ -50,6 +50,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PYTHONPATH"),
                            TestEnvironment::sourceDir() + QStringLiteral("/tests/services"));
+        environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")); // no cache in the sources
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         QVERIFY2(m_process.waitForStarted(), "python3 does not start");
