@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
+#include "ScreenPointer.h"
 
-// The hourglass pointer while one of these lives (nothing without a GUI application).
+// The hourglass for the length of a scope: puts the pointer back to the default at the end
+// unless the hourglass was already showing when the scope began (an outer operation owns it).
 class WaitCursor
 {
 public:
-    WaitCursor() : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    WaitCursor() : m_owner(!ScreenPointer::isHourglass()) { ScreenPointer::setHourglass(); }
     ~WaitCursor() { restore(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
@@ -20,11 +15,11 @@ public:
     // Puts the default pointer back before the end of the scope.
     void restore()
     {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-        m_active = false;
+        if (m_owner)
+            ScreenPointer::setDefault();
+        m_owner = false;
     }
 
 private:
-    bool m_active;
+    bool m_owner;
 };

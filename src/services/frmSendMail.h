@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class QSslSocket;
+
+// Sends one e-mail at a time to an SMTP server and keeps a transcript of the dialogue in
+// sendmail.log in the program folder. The program keeps one sender (instance()); the caller sets
+// the sender, the server and the login, then calls SendMail, which returns at once: the dialogue
+// runs on the socket's signals on the GUI thread and its outcome goes only to the error log and
+// the transcript.
+//
+// Plain sending greets with HELO; authenticated sending greets with EHLO, switches to TLS with
+// STARTTLS when the server offers it (the server's certificate is checked), and logs in with
+// AUTH LOGIN. The password is kept in memory only and never written anywhere: the transcript
+// shows "1: ********" where it was sent.
+class frmSendMail : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Dialogue states.
+    enum : int {
+        StateGreeting = 0, // EHLO sent, then AUTH LOGIN and its prompts; also idle
+        StateHelo = 1,
+        StateMailFrom = 2,
+        StateRecipients = 3,
+        StateData = 4,
+        StateMessage = 5,
+        StateQuit = 6,
+        StateError = 999,
+    };
+
+    // Seconds the sender waits for the server before it gives the mail up.
+    static constexpr int timeOutSeconds = 60;
+
+    explicit frmSendMail(QObject* parent = nullptr);
+    ~frmSendMail() override;
+
+    // The program's sender, created on first use; releaseInstance() deletes it (shut-down).
+    static frmSendMail* instance();
+    static void releaseInstance();
+
+    void From(const QString& sName, const QString& sEmail);
+    // Port 0 means 25.
+    void MailServer(const QString& sHost, int nPort);
+    int SMTPPort() const { return m_nPort; }
+    void setSMTPPort(int vNewValue);
+    bool SMTPAuth() const { return m_bAuth; }
+    // Any non-zero value switches authenticated sending on.
+    void setSMTPAuth(int vNewValue);
+    QString SMTPUsername() const { return m_sUsername; }
+    void setSMTPUsername(const QString& vNewValue);
+    QString SMTPPassword() const { return m_sPassword; }
+    void setSMTPPassword(const QString& vNewValue);
+
+    // Starts sending one mail; sTo, sCC and sBCC may each hold several addresses separated by
+    // commas. Returns at once. A mail with no recipient, or one given while another is still
+    // being sent, is not sent (logged).
+    void SendMail(const QString& sTo, const QString& sSubject, const QString& sMsg, const QString& sCC,
+                  const QString& sBCC);
+    // Gives the running dialogue up and closes the connection.
+    void SendCancel();
+
+    // Ours: the dialogue state, and whether a mail is on its way.
+    int state() const { return m_nState; }
+    bool isSending() const { return m_bSending; }
+    QStringList recipients() const { return lstAddressList; }
+
+    static QString transcriptPath();
+
+private:
+    void setAddressList(const QString& sAddress);
+    void sendCCAddress();
+    void SendData(const QString& szData);
+    void WriteMailLog(const QString& szData);
+    void MailLog(const QString& sMsg);
+
+    void onConnected();
+    void onReceive();
+    void onClosed();
+    void onError();
+    void onEncrypted();
+    void onTimeOut();
+
+    void dispatch(const QString& reply);
+    void sendCommand(const QString& command);
+    void sendMailFrom();
+    void sendEhlo();
+    void sendMessage();
+    void endDialogue();
+    QByteArray wireBytes(const QString& text) const;
+
+    QSslSocket* dsSocket1;
+    QStringList lstAddressList;
+    QTimer m_timeOut;
+
+    QString m_sFromName;
+    QString m_sFromEmail;
+    QString m_sHost;
+    int m_nPort = 0;
+    bool m_bAuth = false;
+    QString m_sUsername;
+    QString m_sPassword;
+
+    QString m_sTo;
+    QString m_sSubject;
+    QString m_sMsg;
+    QString m_sCC;
+    QString m_sBCC;
+
+    int m_nNextRecipient = 0;
+    bool m_bAllSent = false;
+    int m_nState = StateGreeting;
+    bool m_bGreeted = false;      // the EHLO reply was answered (STARTTLS or AUTH LOGIN sent)
+    int m_nAuthPrompt = 0;        // 1 once the user name was sent
+    bool m_bStartTlsSent = false; // STARTTLS sent, its 220 awaited
+    bool m_bSending = false;
+    bool m_bUtf8 = false; // the current mail goes out as UTF-8
+    qsizetype m_nReplyBufferLength = 0;
+    QByteArray m_lineBuffer;
+    QByteArray m_reply;
+};

@@ -1,0 +1,320 @@
+#include "frmSiteStats.h"
+
+#include "Globals.h"
+#include "MessageService.h"
+#include "RegistryAPI.h"
+#include "modCommon.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// Design sizes in twips.
+constexpr int formWidth = 7995;
+constexpr int formHeight = 7320;
+constexpr int minLayoutWidth = 8115;
+constexpr int minLayoutHeight = 4500;
+constexpr int imageSize = 330;
+constexpr int imageTop = 360;
+constexpr int imageGap = 150;
+constexpr int panelLeft = 60;
+constexpr int panelTop = 720;
+constexpr int passwordRight = 1380 + 1455;
+constexpr int autoLoginWidth = 3435;
+constexpr int descriptionTop = 180;
+constexpr int descriptionHeight = 2175;
+
+constexpr int swShowNormal = 1;
+
+const QString defaultServerHost = QStringLiteral("stats.vantric.example");
+const QString defaultWebSiteHost = QStringLiteral("www.vantric.example");
+const QString defaultResellerId = QStringLiteral("574038162");
+
+QString setting(const QString& name, const QString& fallback)
+{
+    return RegistryAPI::GetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ,
+                                         fallback)
+        .toString()
+        .trimmed();
+}
+
+// "https://" and the host (with its port) of a setting; the default host when the setting is no
+// plain host name.
+QUrl serviceUrl(const QString& settingName, const QString& fallback, const QString& path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(setting(settingName, fallback), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("frmSiteStats: the setting ") + settingName +
+                                 QStringLiteral(" is no host name; ") + fallback + QStringLiteral(" is used"));
+        url = QUrl();
+        url.setScheme(QStringLiteral("https"));
+        url.setHost(fallback);
+    }
+    url.setPath(path);
+    return url;
+}
+
+QString encoded(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+} // namespace
+
+frmSiteStats::frmSiteStats(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmSiteStats"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("PPC Campaign Statistic Analytics"));
+    if (logicalDpiX() > 0)
+        m_twipsPerPixel = 1440.0 / logicalDpiX();
+
+    const auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    // The browser area comes first so that the description panel lies over it.
+    wbsSiteStats = new QLabel(this);
+    named(wbsSiteStats, "wbsSiteStats");
+    wbsSiteStats->setAlignment(Qt::AlignCenter);
+    wbsSiteStats->setWordWrap(true);
+    wbsSiteStats->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    lblUserName = new QLabel(QStringLiteral("User name:"), this);
+    named(lblUserName, "lblUserName");
+    txtUsername = new QLineEdit(this);
+    named(txtUsername, "txtUsername");
+    lblUserName->setBuddy(txtUsername);
+    lblPassword = new QLabel(QStringLiteral("Password:"), this);
+    named(lblPassword, "lblPassword");
+    txtPassword = new QLineEdit(this);
+    named(txtPassword, "txtPassword");
+    txtPassword->setEchoMode(QLineEdit::Password);
+    lblPassword->setBuddy(txtPassword);
+
+    cmdLogin = new QPushButton(QStringLiteral("&Log In"), this);
+    named(cmdLogin, "cmdLogin");
+    cmdLogin->setToolTip(QStringLiteral("Login to your account"));
+    cmdSignup = new QPushButton(QStringLiteral("&Free Trial"), this);
+    named(cmdSignup, "cmdSignup");
+    cmdSignup->setToolTip(QStringLiteral("Sign up an account for free trial"));
+
+    const auto navigation = [&](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+        auto* button = new QToolButton(this);
+        named(button, name);
+        button->setIcon(style()->standardIcon(icon));
+        button->setAutoRaise(true);
+        button->setToolTip(tip);
+        button->hide();
+        return button;
+    };
+    imgBack = navigation("imgBack", QStyle::SP_ArrowBack, QStringLiteral("Move to previous page"));
+    imgHome = navigation("imgHome", QStyle::SP_DirHomeIcon,
+                         QStringLiteral("Go to ") + serviceName() + QStringLiteral(" home page"));
+    imgForward = navigation("imgForward", QStyle::SP_ArrowForward, QStringLiteral("Forward to next page"));
+    // The pages open in the web browser, which keeps the history: there is no page to go back to here.
+    imgBack->setEnabled(false);
+    imgForward->setEnabled(false);
+
+    chkAutoLogin = new QCheckBox(QStringLiteral("Auto Login to my account"), this);
+    named(chkAutoLogin, "chkAutoLogin");
+    chkAutoLogin->hide();
+
+    fraDescription = new QGroupBox(this);
+    named(fraDescription, "fraDescription");
+    lblDescription = new QLabel(fraDescription);
+    named(lblDescription, "lblDescription");
+    lblDescription->setWordWrap(true);
+    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdMoreInfo = new QPushButton(QStringLiteral("&More Info ..."), fraDescription);
+    named(cmdMoreInfo, "cmdMoreInfo");
+    imgSiteStats = new QLabel(fraDescription);
+    named(imgSiteStats, "imgSiteStats");
+
+    place(lblUserName, 180, 120, 1100, 255);
+    place(txtUsername, 1380, 60, 1455, 285);
+    place(lblPassword, 180, 480, 1100, 255);
+    place(txtPassword, 1380, 420, 1455, 285);
+    place(cmdLogin, 2940, 60, 1215, 315);
+    place(cmdSignup, 4260, 60, 1335, 315);
+    place(imgBack, 6720, imageTop, imageSize, imageSize);
+    place(imgHome, 7140, imageTop, imageSize, imageSize);
+    place(imgForward, 7560, imageTop, imageSize, imageSize);
+    place(fraDescription, panelLeft, panelTop, 7875, 6555);
+    place(lblDescription, 120, descriptionTop, 7695, descriptionHeight);
+    place(cmdMoreInfo, 6420, 240, 1275, 315);
+    place(imgSiteStats, 120, 2340, 7590, 4800);
+    place(wbsSiteStats, panelLeft, 840, 7875, 5112);
+    place(chkAutoLogin, 2940, 480, autoLoginWidth, 255);
+    cmdMoreInfo->raise();
+
+    lblDescription->setText(
+        QStringLiteral("To run a successful PPC marketing campaign, you need to know... \r\n\r\n"
+                       "   How effective are my marketing campaigns?\r\n"
+                       "   Where do my paying visitors come from?\r\n"
+                       "   Which visitors subscribe to a service?\r\n"
+                       "   Which search phrases drive quality visitors to my web site?\r\n\r\n") +
+        serviceName() +
+        QStringLiteral("' Campaign Management module supports CPC search engine tracking "
+                       "and offers an accurate way to determine new, returning and unique visitors, bounce and "
+                       "conversion rates as well as revenue generated by CPC search engines and search phrases, "
+                       "please click the 'More Info' button for more details.\r\n\r\n"));
+    wbsSiteStats->setText(QStringLiteral("Please wait ..."));
+
+    connect(cmdLogin, &QPushButton::clicked, this, &frmSiteStats::cmdLogin_Click);
+    connect(txtUsername, &QLineEdit::returnPressed, this, &frmSiteStats::cmdLogin_Click);
+    connect(txtPassword, &QLineEdit::returnPressed, this, &frmSiteStats::cmdLogin_Click);
+    connect(cmdSignup, &QPushButton::clicked, this, &frmSiteStats::cmdSignup_Click);
+    connect(cmdMoreInfo, &QPushButton::clicked, this, &frmSiteStats::cmdMoreInfo_Click);
+    connect(imgHome, &QToolButton::clicked, this, &frmSiteStats::imgHome_Click);
+
+    resize(pixels(formWidth), pixels(formHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString frmSiteStats::serviceName()
+{
+    return QStringLiteral("Vantric WebStats");
+}
+
+QString frmSiteStats::loginAddress(const QString& sUserName, const QString& sPassword)
+{
+    QUrl url = serviceUrl(QStringLiteral("StatsServerHost"), defaultServerHost, QStringLiteral("/action/Login"));
+    url.setQuery(QStringLiteral("userid=") + encoded(sUserName) + QStringLiteral("&password=") + encoded(sPassword) +
+                     QStringLiteral("&bspid=1000&resid=") +
+                     encoded(setting(QStringLiteral("StatsResellerID"), defaultResellerId)) +
+                     QStringLiteral("&eventSubmit_doLogin=Login"),
+                 QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString frmSiteStats::homeAddress()
+{
+    return serviceUrl(QStringLiteral("StatsWebSiteHost"), defaultWebSiteHost, QStringLiteral("/"))
+        .toString(QUrl::FullyEncoded);
+}
+
+QString frmSiteStats::featureAddress()
+{
+    return serviceUrl(QStringLiteral("StatsWebSiteHost"), defaultWebSiteHost,
+                      QStringLiteral("/products/features/emailcampaigntracking.html"))
+        .toString(QUrl::FullyEncoded);
+}
+
+// --- commands ---
+
+void frmSiteStats::cmdLogin_Click()
+{
+    if (txtUsername->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter your user name."), vbInformation, QString());
+        txtUsername->setFocus();
+        return;
+    }
+    if (txtPassword->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter your password."), vbInformation, QString());
+        txtPassword->setFocus();
+        return;
+    }
+    showPages();
+    Navigate(loginAddress(txtUsername->text(), txtPassword->text()));
+}
+
+void frmSiteStats::cmdSignup_Click()
+{
+    showPages();
+    Navigate(homeAddress());
+}
+
+void frmSiteStats::cmdMoreInfo_Click()
+{
+    showPages();
+    Navigate(featureAddress());
+}
+
+void frmSiteStats::imgHome_Click()
+{
+    fraDescription->hide();
+    Navigate(homeAddress());
+}
+
+void frmSiteStats::showPages()
+{
+    fraDescription->hide();
+    imgBack->show();
+    imgHome->show();
+    imgForward->show();
+}
+
+void frmSiteStats::Navigate(const QString& sURL)
+{
+    // The address shown here never carries the query: it may hold the password.
+    const QString shown = QUrl(sURL).adjusted(QUrl::RemoveQuery).toString();
+    if (modCommon::ExecuteFile(sURL, swShowNormal) != 0)
+        wbsSiteStats->setText(QStringLiteral("The page has opened in your web browser:\n") + shown);
+    else
+        wbsSiteStats->setText(QStringLiteral("The page could not be opened in a web browser:\n") + shown);
+}
+
+// --- layout ---
+
+int frmSiteStats::pixels(int twipsValue) const
+{
+    return qRound(twipsValue / m_twipsPerPixel);
+}
+
+int frmSiteStats::twips(int pixelsValue) const
+{
+    return qRound(pixelsValue * m_twipsPerPixel);
+}
+
+void frmSiteStats::place(QWidget* widget, int left, int top, int width, int height) const
+{
+    widget->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+
+void frmSiteStats::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmSiteStats::Form_Resize()
+{
+    const int width = twips(this->width());
+    const int height = twips(this->height());
+    if (width < minLayoutWidth || height < minLayoutHeight)
+        return;
+
+    const int panelWidth = width - 280;
+    const int panelHeight = height - 400 - panelTop - 150;
+    if (panelHeight <= 0)
+        return;
+    place(fraDescription, panelLeft, panelTop, panelWidth, panelHeight);
+    place(lblDescription, 120, descriptionTop, panelWidth - 300, descriptionHeight);
+    const QRect picture = imgSiteStats->geometry();
+    imgSiteStats->setGeometry(picture.x(), pixels(descriptionTop + descriptionHeight + 100), picture.width(),
+                              picture.height());
+
+    int left = panelWidth - 4 * imageSize;
+    if (passwordRight + autoLoginWidth >= left)
+        left = passwordRight + autoLoginWidth + 50;
+    for (QToolButton* image : {imgBack, imgHome, imgForward}) {
+        place(image, left, imageTop, imageSize, imageSize);
+        left += imageSize + imageGap;
+    }
+
+    place(wbsSiteStats, panelLeft, panelTop, panelWidth, panelHeight);
+}
