@@ -184,11 +184,17 @@ void HttpClient::replyFinished()
         m_errorText = transfer->errorString();
     }
     releaseReply();
+    // A handler may start the next transfer or delete the client: nothing after it may assume
+    // either did not happen.
+    QPointer<HttpClient> self(this);
     if (m_error != NoError)
         emit Error(m_error, m_errorText);
-    setState(StateDone);
-    setState(StateIdle);
-    emit TransferEnded();
+    if (self)
+        setState(StateDone);
+    if (self)
+        setState(StateIdle);
+    if (self)
+        emit TransferEnded();
 }
 
 void HttpClient::Abort()
@@ -219,8 +225,10 @@ void HttpClient::endWithoutReply(ErrorCode code, const QString& sText)
         [this] {
             if (m_state != StateClosing)
                 return;
+            QPointer<HttpClient> self(this);
             setState(StateIdle);
-            emit TransferEnded();
+            if (self)
+                emit TransferEnded();
         },
         Qt::QueuedConnection);
 }

@@ -75,6 +75,8 @@ private slots:
         server->addRoute(QString(), u"/echo"_qs, [](const SimRequest& request) {
             return SimResponse(200, request.method.toLatin1() + " " + request.body);
         });
+        server->addRoute(u"GET"_qs, u"/query"_qs,
+                         [](const SimRequest& request) { return SimResponse(200, request.query.toLatin1()); });
         QVERIFY2(server->listen(), qPrintable(server->errorString()));
     }
 
@@ -323,6 +325,40 @@ private slots:
             QCOMPARE(reports(i), (QList<QPair<int, QString>>{{200, QString::fromLatin1(pageBody)}}));
         QCOMPARE(server->peakRequestsInFlight(), 30);
         QCOMPARE(server->peakConnections(), 30);
+    }
+
+    void slotsAreRefilledFromCompleted()
+    {
+        // As a lookup uses the pool: book the answer on the slot's request, then hand the slot the
+        // next one from within Completed. A request that cannot start is answered on its own.
+        QStringList queue;
+        for (int n = 0; n < 9; ++n)
+            queue.append(n == 4 ? u"http:///cannot-start"_qs : server->url(u"/query?n="_qs + QString::number(n)));
+        loadPool(3);
+        QMap<int, int> running; // slot -> queue position
+        QMap<int, QPair<int, QString>> answers;
+        int next = 0;
+        QObject::connect(pool.data(), &frmHTTP::Completed, pool.data(),
+                         [&](int index, int status, const QString& data) {
+                             QVERIFY(!answers.contains(running[index]));
+                             answers.insert(running[index], {status, data});
+                             if (next < queue.size()) {
+                                 running[index] = next;
+                                 pool->Connect(index, queue.at(next++), u"GET"_qs);
+                             }
+                         });
+        for (int i = 1; i <= 3; ++i) {
+            running[i] = next;
+            pool->Connect(i, queue.at(next++), u"GET"_qs);
+        }
+        QTRY_COMPARE(answers.size(), queue.size());
+        QCOMPARE(completed->count(), queue.size());
+        for (int n = 0; n < queue.size(); ++n) {
+            if (n == 4)
+                QCOMPARE(answers.value(n), qMakePair(10100, QString()));
+            else
+                QCOMPARE(answers.value(n), qMakePair(200, QString(u"n="_qs + QString::number(n))));
+        }
     }
 
     void progressWhileReceiving()
