@@ -15,19 +15,22 @@ QString path()
     return Folders::programPath(QStringLiteral("Account.wkv"));
 }
 
-QStringList accounts(const QString& sEngine)
+QStringList accounts(const QString& sEngine, int* ignored)
 {
     const QString file = path();
-    const double last = std::nearbyint(NumberText::leadingValue(modCommon::ReadINI(file, sEngine, QStringLiteral("Last"))));
+    const double last =
+        std::nearbyint(NumberText::leadingValue(modCommon::ReadINI(file, sEngine, QStringLiteral("Last"))));
     QStringList names;
-    if (!(last > 0))
-        return names;
+    if (ignored)
+        *ignored = 0;
     for (const int i : modCommon::ReadININumberedKeys(file, sEngine)) {
-        if (i > last)
-            break;
         const QString name = modCommon::trimBlanks(modCommon::ReadINI(file, sEngine, QString::number(i)));
-        if (!name.isEmpty())
+        if (name.isEmpty())
+            continue;
+        if (i <= last)
             names.append(name);
+        else if (ignored)
+            ++*ignored;
     }
     return names;
 }

@@ -19,8 +19,8 @@ QString path();
 
 // The account names of an engine's section: the keys 1 up to "Last" (its leading number, rounded;
 // no accounts when it is not above 0) that are present, in order, each trimmed of blanks; empty
-// names are skipped.
-QStringList accounts(const QString& sEngine);
+// names are skipped. *ignored (when given) counts the names under numbered keys beyond "Last".
+QStringList accounts(const QString& sEngine, int* ignored = nullptr);
 
 // The names of the file's sections in file order.
 QStringList engines();

@@ -161,7 +161,13 @@ bool clsMain::loadProject(QTreeWidget* oNodes)
         }
         if (!addEngineNode(oNodes, engine))
             continue;
-        for (const QString& account : AccountTreeFile::accounts(engine)) {
+        int ignored = 0;
+        const QStringList accounts = AccountTreeFile::accounts(engine, &ignored);
+        if (ignored > 0)
+            modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: ") + QString::number(ignored) +
+                                     QStringLiteral(" name(s) of [") + engine +
+                                     QStringLiteral("] stand beyond its \"Last\" and are no accounts"));
+        for (const QString& account : accounts) {
             const QString why = AccountFolder::nameProblem(account);
             if (why.isEmpty()) {
                 addAccountNode(oNodes, engine, account); // a repeated name is logged and dropped
