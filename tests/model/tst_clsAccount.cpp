@@ -148,8 +148,8 @@ private slots:
                                << QByteArray("LastLookup=3/2/2026 2:05:09 PM");
         QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
                                << QByteArray("LastLookup=02.03.2026 14:05:09");
-        QTest::newRow("midnight: the date alone") << QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                                  << QByteArray("LastLookup=02/03/2026");
+        QTest::newRow("midnight: the date alone")
+            << QLocale(QLocale::English, QLocale::UnitedKingdom) << QByteArray("LastLookup=02/03/2026");
     }
 
     void numbersAndDatesReadBackInEveryLocale()
@@ -191,32 +191,31 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("logged");
         const QDateTime now(QDate(2026, 3, 2), QTime(14, 5, 9));
-        QTest::newRow("flag True any case") << QByteArray("SchedlerEnable=tRUE") << "SchedulerEnable" << QVariant(true)
-                                            << false;
+        QTest::newRow("flag True any case")
+            << QByteArray("SchedlerEnable=tRUE") << "SchedulerEnable" << QVariant(true) << false;
         QTest::newRow("flag as number") << QByteArray("SchedlerEnable=-1") << "SchedulerEnable" << QVariant(true)
                                         << false;
         QTest::newRow("flag 0") << QByteArray("SentReport=0") << "SentReport" << QVariant(false) << false;
         QTest::newRow("flag missing") << QByteArray("UserName=x") << "SchedulerEnable" << QVariant(false) << false;
         QTest::newRow("flag unreadable") << QByteArray("SchedlerEnable=Yes") << "SchedulerEnable" << QVariant(false)
                                          << true;
-        QTest::newRow("after an unreadable flag") << QByteArray("SchedlerEnable=Yes\r\nHours=3\r\nSentReport=oops")
-                                                  << "Hours" << QVariant(3.0f) << true;
-        QTest::newRow("number: leading part") << QByteArray("MaxBid= 1 .25 $") << "MaxBid" << QVariant(1.25f)
-                                              << false;
+        QTest::newRow("after an unreadable flag")
+            << QByteArray("SchedlerEnable=Yes\r\nHours=3\r\nSentReport=oops") << "Hours" << QVariant(3.0f) << true;
+        QTest::newRow("number: leading part") << QByteArray("MaxBid= 1 .25 $") << "MaxBid" << QVariant(1.25f) << false;
         QTest::newRow("number: none") << QByteArray("MaxBid=abc") << "MaxBid" << QVariant(0.0f) << false;
-        QTest::newRow("number: older decimal comma") << QByteArray("MinBid=0,05") << "MinBid" << QVariant(0.05f)
-                                                     << false;
+        QTest::newRow("number: older decimal comma")
+            << QByteArray("MinBid=0,05") << "MinBid" << QVariant(0.05f) << false;
         QTest::newRow("number too large") << QByteArray("Hours=1e39") << "Hours" << QVariant(0.0f) << true;
-        QTest::newRow("whole: rounded to even") << QByteArray("GetBidBeforeUpdate=2.5") << "GetBidBeforeUpdate"
-                                                << QVariant(2) << false;
+        QTest::newRow("whole: rounded to even")
+            << QByteArray("GetBidBeforeUpdate=2.5") << "GetBidBeforeUpdate" << QVariant(2) << false;
         QTest::newRow("whole: missing") << QByteArray("UserName=x") << "LookupAfterUpdate" << QVariant(0) << false;
-        QTest::newRow("whole too large") << QByteArray("LookupAfterUpdate=99999") << "LookupAfterUpdate"
-                                         << QVariant(0) << true;
-        QTest::newRow("report format missing: HTML") << QByteArray("UserName=x") << "ReportFormat" << QVariant(0)
-                                                     << false;
+        QTest::newRow("whole too large") << QByteArray("LookupAfterUpdate=99999") << "LookupAfterUpdate" << QVariant(0)
+                                         << true;
+        QTest::newRow("report format missing: HTML")
+            << QByteArray("UserName=x") << "ReportFormat" << QVariant(0) << false;
         QTest::newRow("date: missing is now") << QByteArray("UserName=x") << "LastLookup" << QVariant(now) << false;
-        QTest::newRow("date: not a date is now") << QByteArray("LastLookup=soon") << "LastLookup" << QVariant(now)
-                                                 << false;
+        QTest::newRow("date: not a date is now")
+            << QByteArray("LastLookup=soon") << "LastLookup" << QVariant(now) << false;
         QTest::newRow("date: ISO 8601") << QByteArray("LastLookup=2026-02-27T23:30:00") << "LastLookup"
                                         << QVariant(QDateTime(QDate(2026, 2, 27), QTime(23, 30))) << false;
         QTest::newRow("date: the date alone") << QByteArray("LASTLOOKUP=2/27/2026") << "LastLookup"
@@ -224,8 +223,8 @@ private slots:
         QTest::newRow("date: two-digit year of the 1990s")
             << QByteArray("LastLookup=12/31/99 11:00 PM") << "LastLookup"
             << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 0))) << false;
-        QTest::newRow("key names in any case") << QByteArray("USERNAME=u1") << "UserName" << QVariant(u"u1"_qs)
-                                               << false;
+        QTest::newRow("key names in any case")
+            << QByteArray("USERNAME=u1") << "UserName" << QVariant(u"u1"_qs) << false;
     }
 
     void readingValues()

@@ -138,8 +138,8 @@ bool clsMain::loadProject(QTreeWidget* oNodes)
     m_unplaced.clear();
 
     QString error;
-    QTreeWidgetItem* root = TreeNodes::add(oNodes, QString(), rootKey(), QStringLiteral("Account"),
-                                           QStringLiteral("RootAccount"), &error);
+    QTreeWidgetItem* root =
+        TreeNodes::add(oNodes, QString(), rootKey(), QStringLiteral("Account"), QStringLiteral("RootAccount"), &error);
     if (!root) {
         modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: ") + error);
         return false;

@@ -77,8 +77,7 @@ public:
     static QTreeWidgetItem* addAccountNode(QTreeWidget* oNodes, const QString& sEngine, const QString& sAccount,
                                            const QString& sImage = QStringLiteral("AccountFolder"));
 
-    static QTreeWidgetItem* findAccountNode(const QTreeWidget* oNodes, const QString& sEngine,
-                                            const QString& sAccount);
+    static QTreeWidgetItem* findAccountNode(const QTreeWidget* oNodes, const QString& sEngine, const QString& sAccount);
 
     static NodeType nodeType(const QTreeWidgetItem* node);
     // The engine of an engine or account node; "" for the root.
