@@ -10,6 +10,7 @@
 #include "modCommon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -148,6 +149,11 @@ bool clsAccount::GetSettings()
     }
     if (!QFileInfo(path).isFile())
         return true;
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: ") + probe.errorString() +
+                                 QStringLiteral(": ") + path);
+        return false;
+    }
 
     const SettingsReader file(path);
     m_UserName = file.text(loginDetail, "UserName");

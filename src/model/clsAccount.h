@@ -100,7 +100,8 @@ public:
     // (True). A value that cannot be read (a flag that is neither "True", "False" nor a number, a
     // number too large for its property) is logged and reads as 0 or False; the other values are
     // read all the same. "LastLookUp" that is not a date and time reads as now. False, with a log
-    // line and nothing read, when the names cannot name the account's folder.
+    // line and nothing read, when the names cannot name the account's folder or the file cannot be
+    // read.
     bool GetSettings();
 
     // Creates the account's folders where missing and writes every stored property key by key,

@@ -284,6 +284,26 @@ private slots:
         QCOMPARE(a.LastLookup(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     }
 
+    // A file of garbage reads as empty values; a save then writes a whole file over it.
+    void corruptFileReadsNeutralValues()
+    {
+        QByteArray garbage;
+        for (int i = 0; i < 600; ++i)
+            garbage.append(char((i * 7919 + 13) % 256));
+        TestEnvironment::writeFile(settingsFile(), garbage);
+        clsAccount a = account();
+        QVERIFY(a.GetSettings());
+        QVERIFY(a.UserName().isEmpty());
+        QCOMPARE(a.MaxBid(), 0.0f);
+        QVERIFY(!a.SchedulerEnable());
+        QCOMPARE(a.LastLookup(), env->clock.now());
+        a.setUserName(u"fresh"_qs);
+        QVERIFY(a.SaveSettings());
+        clsAccount b = account();
+        QVERIFY(b.GetSettings());
+        QCOMPARE(b.UserName(), u"fresh"_qs);
+    }
+
     // Engine and account names are folder names: a name that would leave the account's folder, or
     // that a file name cannot hold, is refused with a message and a log line, and nothing is made.
     void namesThatCannotNameAFolder_data()

@@ -190,10 +190,15 @@ bool clsMain::SaveAccount()
     QList<AccountTreeFile::EngineAccounts> sections;
     QSet<QString> shown;
     for (int i = 0; i < root->childCount(); ++i) {
+        // A node made without its data (not through addEngineNode or addAccountNode) is saved by its
+        // text.
+        auto nameOf = [](const QString& name, const QTreeWidgetItem* node) {
+            return name.isEmpty() ? node->text(0) : name;
+        };
         const QTreeWidgetItem* engineNode = root->child(i);
-        AccountTreeFile::EngineAccounts section{nodeEngine(engineNode), {}};
+        AccountTreeFile::EngineAccounts section{nameOf(nodeEngine(engineNode), engineNode), {}};
         for (int j = 0; j < engineNode->childCount(); ++j)
-            section.accounts.append(nodeAccount(engineNode->child(j)));
+            section.accounts.append(nameOf(nodeAccount(engineNode->child(j)), engineNode->child(j)));
         section.accounts += m_unplaced.value(section.sEngine.toCaseFolded());
         shown.insert(section.sEngine.toCaseFolded());
         sections.append(section);
