@@ -273,9 +273,39 @@ QString formatPattern(double value, QStringView pattern, bool* ok)
 
 QString plainText(float value)
 {
-    QString text = QString::number(double(value), 'g', 7).toUpper();
+    QString text = fileText(value);
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return text;
+}
+
+QString fileText(float value)
+{
+    return QString::number(double(value), 'g', 7).toUpper();
+}
+
+double fileValue(QStringView text, bool* ok)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (text.contains(QLatin1Char('.')) || comma <= 0 || comma + 1 >= text.size() || !isAsciiDigit(text[comma - 1]) ||
+        !isAsciiDigit(text[comma + 1]))
+        return leadingValue(text, ok);
+    QString withPoint = text.toString();
+    withPoint[comma] = QLatin1Char('.');
+    return leadingValue(withPoint, ok);
+}
+
+std::optional<qint16> wholeInt16(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double below = std::floor(value);
+    const double diff = value - below;
+    double rounded = below;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(below, 2.0) != 0.0))
+        rounded = below + 1;
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return std::nullopt;
+    return qint16(rounded);
 }
 
 } // namespace NumberText

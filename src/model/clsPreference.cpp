@@ -1,9 +1,11 @@
 #include "clsPreference.h"
 
 #include "Clock.h"
+#include "DateText.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "MessageService.h"
+#include "NumberText.h"
 #include "RegistryAPI.h"
 #include "SecretStore.h"
 #include "modCommon.h"
@@ -29,18 +31,6 @@ void writeText(const QString& sKeyName, const QString& sValueName, const QString
     SetRegistryValue(HKEY_CURRENT_USER, sKeyName, sValueName, REG_SZ, sValue);
 }
 
-// The nearest integer; a half goes to the even neighbour.
-double roundHalfEven(double d)
-{
-    const double below = std::floor(d);
-    const double diff = d - below;
-    if (diff > 0.5)
-        return below + 1;
-    if (diff < 0.5)
-        return below;
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
-}
-
 // A number as a 16-bit integer: fractions rounded to the nearest integer (halves to even); a text
 // that is not a number, or a number outside -32768..32767, is an error naming what was converted.
 bool toInt16(double d, qint16* out, const QString& what, QString* error)
@@ -49,12 +39,12 @@ bool toInt16(double d, qint16* out, const QString& what, QString* error)
         *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
         return false;
     }
-    const double rounded = roundHalfEven(d);
-    if (rounded < -32768.0 || rounded > 32767.0) {
+    const std::optional<qint16> whole = NumberText::wholeInt16(d);
+    if (!whole) {
         *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
         return false;
     }
-    *out = qint16(rounded);
+    *out = *whole;
     return true;
 }
 
@@ -91,16 +81,6 @@ bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* e
     default:
         return toInt16(value.toString(), out, what, error);
     }
-}
-
-// A date in the user's short date form, always with a four-digit year.
-QString userShortDate(const QDate& date)
-{
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(date, format);
 }
 
 QString ownVersion()
@@ -223,7 +203,7 @@ void clsPreference::GetSettings()
         return fail();
 
     if (m_LastUpdate.isEmpty()) {
-        m_LastUpdate = userShortDate(Clock::instance().now().date());
+        m_LastUpdate = DateText::shortDate(Clock::instance().now().date());
         writeText(g_sRegPreference, QStringLiteral("LastUpdate"), m_LastUpdate);
     }
 }
