@@ -114,18 +114,6 @@ double cValue(const QString& canonical, bool* ok)
     return finite ? value : 0.0;
 }
 
-// The nearest integer; a half goes to the even neighbour.
-double roundHalfEven(double d)
-{
-    const double below = std::floor(d);
-    const double diff = d - below;
-    if (diff > 0.5)
-        return below + 1;
-    if (diff < 0.5)
-        return below;
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
-}
-
 } // namespace
 
 namespace NumberText {
@@ -289,12 +277,12 @@ bool toInt16(double value, qint16* out, const QString& what, QString* error)
         *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
         return false;
     }
-    const double rounded = roundHalfEven(value);
-    if (rounded < -32768.0 || rounded > 32767.0) {
+    const std::optional<qint16> whole = wholeInt16(value);
+    if (!whole) {
         *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
         return false;
     }
-    *out = qint16(rounded);
+    *out = *whole;
     return true;
 }
 
@@ -313,9 +301,39 @@ bool toInt16(const QString& text, qint16* out, const QString& what, QString* err
 
 QString plainText(float value)
 {
-    QString text = QString::number(double(value), 'g', 7).toUpper();
+    QString text = fileText(value);
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return text;
+}
+
+QString fileText(float value)
+{
+    return QString::number(double(value), 'g', 7).toUpper();
+}
+
+double fileValue(QStringView text, bool* ok)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (text.contains(QLatin1Char('.')) || comma <= 0 || comma + 1 >= text.size() || !isAsciiDigit(text[comma - 1]) ||
+        !isAsciiDigit(text[comma + 1]))
+        return leadingValue(text, ok);
+    QString withPoint = text.toString();
+    withPoint[comma] = QLatin1Char('.');
+    return leadingValue(withPoint, ok);
+}
+
+std::optional<qint16> wholeInt16(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double below = std::floor(value);
+    const double diff = value - below;
+    double rounded = below;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(below, 2.0) != 0.0))
+        rounded = below + 1;
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return std::nullopt;
+    return qint16(rounded);
 }
 
 } // namespace NumberText

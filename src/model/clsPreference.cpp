@@ -1,6 +1,7 @@
 #include "clsPreference.h"
 
 #include "Clock.h"
+#include "DateText.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "MessageService.h"
@@ -48,16 +49,6 @@ bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* e
     default:
         return NumberText::toInt16(value.toString(), out, what, error);
     }
-}
-
-// A date in the user's short date form, always with a four-digit year.
-QString userShortDate(const QDate& date)
-{
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(date, format);
 }
 
 QString ownVersion()
@@ -191,7 +182,7 @@ void clsPreference::GetSettings()
         return fail();
 
     if (m_LastUpdate.isEmpty()) {
-        m_LastUpdate = userShortDate(Clock::instance().now().date());
+        m_LastUpdate = DateText::shortDate(Clock::instance().now().date());
         writeText(g_sRegPreference, QStringLiteral("LastUpdate"), m_LastUpdate);
     }
 }

@@ -1,21 +1,15 @@
 #include "clsURL.h"
 
-#include "Folders.h"
+#include "AccountFolder.h"
 #include "KeyedListView.h"
 #include "clsFileController.h"
 #include "modCommon.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 QString clsURL::urlFilePath(const QString& sEngineName, const QString& sAccountName)
 {
-    const QString engine = modCommon::RemoveInvalidFileChars(sEngineName);
-    const QString account = modCommon::RemoveInvalidFileChars(sAccountName);
-    if (engine.isEmpty() || account.isEmpty())
-        return QString();
-    return Folders::programPath(QStringLiteral("Accounts/") + engine + QLatin1Char('/') + account +
-                                QStringLiteral("/URLs.dat"));
+    return AccountFolder::filePath(sEngineName, sAccountName, QStringLiteral("URLs.dat"));
 }
 
 std::optional<URLCollection> clsURL::GetURLCollection(const QString& sEngineName, const QString& sAccountName) const
@@ -69,6 +63,6 @@ bool clsURL::SaveURL(const QString& sEngineName, const QString& sAccountID, cons
                                  QStringLiteral("\" and account \"") + sAccountID + QLatin1Char('"'));
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    AccountFolder::create(sEngineName, sAccountID);
     return clsFileController().SaveTextFile(path, sURL);
 }

@@ -7,7 +7,9 @@ namespace AtomicFile {
 bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    // Unbuffered: a buffered write that fails only when the buffer is flushed at commit (a full
+    // disk, a size limit) would let QSaveFile commit a truncated file.
+    if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size() && out.commit())
         return true;
     if (error)
         *error = out.errorString();
