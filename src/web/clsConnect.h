@@ -11,6 +11,7 @@
 #include <optional>
 
 class HttpClient;
+class clsAccount;
 
 // Rows of a scraped web form: one clsField per input or per keyword line.
 using FieldCollection = KeyedCollection<clsField>;
@@ -34,6 +35,10 @@ class clsConnect
 public:
     // Loads the preferences that SetHttpProperties reads.
     clsConnect();
+
+    // The account of the run (not owned: the connector's caller keeps it for the run).
+    clsAccount* AccountObject() const { return m_account; }
+    void setAccountObject(clsAccount* oAccount) { m_account = oAccount; }
 
     // Handed to the HTTP client by SetHttpProperties (milliseconds; 0 for none).
     void setTimeOut(qint32 lTimeOut) { m_timeOut = lTimeOut; }
@@ -147,6 +152,7 @@ private:
                                                   const QString& sLabel) const;
 
     clsPreference m_preferences;
+    clsAccount* m_account = nullptr;
     bool m_cache = false;
     qint32 m_security = 0;
     qint32 m_timeOut = 0;

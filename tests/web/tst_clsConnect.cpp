@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WebTestSupport.h"
+#include "clsAccount.h"
 #include "clsConnect.h"
 
 #include <QUrlQuery>
@@ -93,6 +94,10 @@ private slots:
         QCOMPARE(scraper->FindValue(u"<input name=a value=b"_qs), u"b"_qs);
         scraper->setEngineName(QVariant(7));
         QCOMPARE(scraper->EngineName(), u"7"_qs);
+        QCOMPARE(scraper->AccountObject(), nullptr);
+        clsAccount account;
+        scraper->setAccountObject(&account);
+        QCOMPARE(scraper->AccountObject(), &account);
     }
 
     void FormatURL_data()
