@@ -271,6 +271,34 @@ QString formatPattern(double value, QStringView pattern, bool* ok)
     return out;
 }
 
+bool toInt16(double value, qint16* out, const QString& what, QString* error)
+{
+    if (!std::isfinite(value)) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    const std::optional<qint16> whole = wholeInt16(value);
+    if (!whole) {
+        *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
+        return false;
+    }
+    *out = *whole;
+    return true;
+}
+
+bool toInt16(const QString& text, qint16* out, const QString& what, QString* error)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = c.toDouble(text.trimmed(), &ok);
+    if (!ok) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    return toInt16(d, out, what, error);
+}
+
 QString plainText(float value)
 {
     QString text = fileText(value);

@@ -58,4 +58,12 @@ double fileValue(QStringView text, bool* ok = nullptr);
 // finite or lies outside -32768..32767.
 std::optional<qint16> wholeInt16(double value);
 
+// A setting's whole number: the value rounded to the nearest integer (halves to the even one).
+// False, with *error naming `what` ("Type mismatch: ..." or "Overflow: ..."), when the value is not
+// finite or is outside -32768..32767; *out is not changed then.
+bool toInt16(double value, qint16* out, const QString& what, QString* error);
+// The same for a text: a number with "." as decimal mark and without thousands separators, white
+// space at either end ignored.
+bool toInt16(const QString& text, qint16* out, const QString& what, QString* error);
+
 } // namespace NumberText

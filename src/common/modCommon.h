@@ -163,6 +163,10 @@ QString AddHTTPToURL(const QString& sURL);
 // control characters too); "" for "." and "..", which name no file of their own.
 QString RemoveInvalidFileChars(const QString& sText);
 
+// The URL without its query and fragment (from the first "?" or "#" on), as a log line shows it:
+// a query may carry a password.
+QString urlWithoutQuery(const QString& sURL);
+
 // The URL after its first "//" (the whole URL when it has none).
 QString urlWithoutScheme(const QString& sURL);
 

@@ -40,6 +40,15 @@ QString DecodeHTML(const QString& sText)
     return text;
 }
 
+QString urlWithoutQuery(const QString& sURL)
+{
+    for (qsizetype i = 0; i < sURL.size(); ++i) {
+        if (sURL[i] == QLatin1Char('?') || sURL[i] == QLatin1Char('#'))
+            return sURL.left(i);
+    }
+    return sURL;
+}
+
 QString urlWithoutScheme(const QString& sURL)
 {
     const qsizetype slashes = sURL.indexOf(QLatin1String("//"));

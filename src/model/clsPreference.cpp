@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QLocale>
 
-#include <cmath>
-
 using namespace RegistryAPI;
 
 namespace {
@@ -29,36 +27,6 @@ QString readText(const QString& sKeyName, const QString& sValueName, const QStri
 void writeText(const QString& sKeyName, const QString& sValueName, const QString& sValue)
 {
     SetRegistryValue(HKEY_CURRENT_USER, sKeyName, sValueName, REG_SZ, sValue);
-}
-
-// A number as a 16-bit integer: fractions rounded to the nearest integer (halves to even); a text
-// that is not a number, or a number outside -32768..32767, is an error naming what was converted.
-bool toInt16(double d, qint16* out, const QString& what, QString* error)
-{
-    if (!std::isfinite(d)) {
-        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
-        return false;
-    }
-    const std::optional<qint16> whole = NumberText::wholeInt16(d);
-    if (!whole) {
-        *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
-        return false;
-    }
-    *out = *whole;
-    return true;
-}
-
-bool toInt16(const QString& text, qint16* out, const QString& what, QString* error)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double d = c.toDouble(text.trimmed(), &ok);
-    if (!ok) {
-        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
-        return false;
-    }
-    return toInt16(d, out, what, error);
 }
 
 bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* error)
@@ -77,9 +45,9 @@ bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* e
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        return toInt16(value.toDouble(), out, what, error);
+        return NumberText::toInt16(value.toDouble(), out, what, error);
     default:
-        return toInt16(value.toString(), out, what, error);
+        return NumberText::toInt16(value.toString(), out, what, error);
     }
 }
 
@@ -130,6 +98,16 @@ QString clsPreference::proxyPasswordSecret()
     return QStringLiteral("Preference/Auth_Password");
 }
 
+QString clsPreference::storedHTTPUserName()
+{
+    return readText(g_sRegPreference, QStringLiteral("Auth_Username"), QString());
+}
+
+QString clsPreference::storedHTTPPassword()
+{
+    return readPassword(proxyPasswordSecret(), QStringLiteral("Auth_Password"));
+}
+
 bool clsPreference::setNumber(const QVariant& value, qint16& member, const char* name)
 {
     QString error;
@@ -163,7 +141,8 @@ void clsPreference::GetSettings()
     };
     auto number = [&](const char* name, const char* sDefault, qint16& member) {
         qint16 value = 0;
-        if (!toInt16(text(name, sDefault), &value, QStringLiteral("the preference ") + QLatin1String(name), &error))
+        if (!NumberText::toInt16(text(name, sDefault), &value, QStringLiteral("the preference ") + QLatin1String(name),
+                                 &error))
             return false;
         member = value;
         return true;
@@ -188,8 +167,8 @@ void clsPreference::GetSettings()
     m_MaxListing = text("MaxListing", "100");
     if (!number("Authentication", "0", m_Authentication))
         return fail();
-    m_HTTPUserName = text("Auth_Username", "");
-    m_HTTPPassword = readPassword(proxyPasswordSecret(), QStringLiteral("Auth_Password"));
+    m_HTTPUserName = storedHTTPUserName();
+    m_HTTPPassword = storedHTTPPassword();
     m_ReporterName = text("ReporterName", "");
     m_CompanyName = text("CompanyName", "");
     m_Email = text("Email", "");
