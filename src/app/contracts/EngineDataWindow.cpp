@@ -1,0 +1,3 @@
+#include "EngineDataWindow.h"
+
+EngineDataWindow::~EngineDataWindow() = default;
