@@ -851,7 +851,7 @@ void frmMain::Form_Unload()
     modCommon::closeErrorLog();
     if (m_frmTrayIcon) {
         m_frmTrayIcon->Form_Unload();
-        m_frmTrayIcon.reset();
+        m_frmTrayIcon.release()->deleteLater(); // its menu may be the one that asked to close
     }
     QCoreApplication::processEvents();
     // The other windows (web statistics, market state) go with the program.

@@ -65,7 +65,7 @@ void frmTrayIcon::Form_Unload()
 {
     if (cTray) {
         cTray->Delete();
-        delete cTray;
+        cTray->deleteLater();
         cTray = nullptr;
     }
     m_bIconShown = false;

@@ -87,6 +87,7 @@ frmTutorial::frmTutorial(QWidget* parent) : QWidget(parent), cmdHelp(new QPushBu
     bold.setBold(true);
     lblCreateAccount->setFont(bold);
     connect(lblCreateAccount, &LinkLabel::clicked, this, &frmTutorial::lblCreateAccount_Click);
+    lblCreateAccount->setEnabled(false); // until the main window says the flow exists
     lblTutorial = link(QStringLiteral("Click here for Interactive Online Tutorial"), QStringLiteral("lblTutorial"));
     connect(lblTutorial, &LinkLabel::clicked, this, &frmTutorial::lblTutorial_Click);
 
