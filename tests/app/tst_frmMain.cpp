@@ -187,6 +187,7 @@ private slots:
         QCOMPARE(urls->columnCount(), 1);
         QCOMPARE(urls->headerItem()->text(0), u"URLS"_qs);
         QCOMPARE(urls->columnKey(0), u"Key=URLs"_qs);
+        QVERIFY(qAbs(urls->columnWidth(0) - (urls->width() - px(350))) <= 1); // as wide as the list
         QCOMPARE(control<QTimer>("tmrScheduler")->interval(), 60000);
         QVERIFY(control<QTimer>("tmrScheduler")->isActive());
         QCOMPARE(control<QTimer>("tmrNext")->interval(), 1000);
