@@ -1,4 +1,5 @@
 #include "AccountTreeFile.h"
+#include "AppFixtures.h"
 #include "FakeAccountWindow.h"
 #include "FakeEngineDataWindow.h"
 #include "FakeTrayIcon.h"
@@ -82,15 +83,6 @@ class tst_frmMain : public QObject
     QPointer<FakeTrayIcon> tray;
     bool trayAvailable = true;
 
-    void installFixtures()
-    {
-        const QString fixtures = TestEnvironment::sourceDir() + u"/tests/app/fixtures/"_qs;
-        TestEnvironment::writeFile(env->windowsDir() + u"/rovore.dat"_qs,
-                                   TestEnvironment::readFile(fixtures + u"rovore.dat"_qs));
-        TestEnvironment::writeFile(env->programPath(u"Account.wkv"_qs),
-                                   TestEnvironment::readFile(fixtures + u"Account.wkv"_qs));
-    }
-
     void load()
     {
         form = std::make_unique<frmMain>();
@@ -128,7 +120,7 @@ private slots:
             tray = icon;
             return icon;
         });
-        installFixtures();
+        AppFixtures::install(*env);
     }
 
     void cleanup()

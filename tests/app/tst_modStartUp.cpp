@@ -1,3 +1,4 @@
+#include "AppFixtures.h"
 #include "DateText.h"
 #include "FakeTrayIcon.h"
 #include "FakeWizard.h"
@@ -52,21 +53,12 @@ class tst_modStartUp : public QObject
                "\r\n" + QDir::toNativeSeparators(env->programDir()).toLocal8Bit() + "\r\n";
     }
 
-    void installFixtures()
-    {
-        const QString fixtures = TestEnvironment::sourceDir() + u"/tests/app/fixtures/"_qs;
-        TestEnvironment::writeFile(env->windowsDir() + u"/rovore.dat"_qs,
-                                   TestEnvironment::readFile(fixtures + u"rovore.dat"_qs));
-        TestEnvironment::writeFile(env->programPath(u"Account.wkv"_qs),
-                                   TestEnvironment::readFile(fixtures + u"Account.wkv"_qs));
-    }
-
 private slots:
     void init()
     {
         env = std::make_unique<TestEnvironment>();
         frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
-        installFixtures();
+        AppFixtures::install(*env);
     }
 
     void cleanup()
