@@ -278,4 +278,11 @@ QString plainText(float value)
     return text;
 }
 
+QString scalarText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Float)
+        return plainText(value.toFloat());
+    return value.toString();
+}
+
 } // namespace NumberText

@@ -159,6 +159,10 @@ QString urlWithoutScheme(const QString& sURL);
 // Where the host of a URL without scheme ends: its first "/", "?" or "#" (its length when none).
 qsizetype hostEnd(const QString& sURL);
 
+// A URL as the logs show it: cut at its first "?" or "#", so that no query (which may carry
+// logins and keys) is ever written to a log.
+QString urlForLog(const QString& sURL);
+
 // The text without blanks (spaces) at either end; tabs and line breaks stay.
 QString trimBlanks(const QString& sText);
 

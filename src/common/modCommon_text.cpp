@@ -83,6 +83,14 @@ QString RemoveInvalidFileChars(const QString& sText)
     return name;
 }
 
+QString urlForLog(const QString& sURL)
+{
+    qsizetype end = 0;
+    while (end < sURL.size() && sURL[end] != QLatin1Char('?') && sURL[end] != QLatin1Char('#'))
+        ++end;
+    return sURL.left(end);
+}
+
 QString trimBlanks(const QString& sText)
 {
     qsizetype begin = 0;

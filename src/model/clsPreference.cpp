@@ -6,6 +6,7 @@
 #include "MessageService.h"
 #include "RegistryAPI.h"
 #include "SecretStore.h"
+#include "UserDate.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -91,16 +92,6 @@ bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* e
     default:
         return toInt16(value.toString(), out, what, error);
     }
-}
-
-// A date in the user's short date form, always with a four-digit year.
-QString userShortDate(const QDate& date)
-{
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(date, format);
 }
 
 QString ownVersion()
@@ -223,7 +214,7 @@ void clsPreference::GetSettings()
         return fail();
 
     if (m_LastUpdate.isEmpty()) {
-        m_LastUpdate = userShortDate(Clock::instance().now().date());
+        m_LastUpdate = UserDate::shortDate(Clock::instance().now().date());
         writeText(g_sRegPreference, QStringLiteral("LastUpdate"), m_LastUpdate);
     }
 }

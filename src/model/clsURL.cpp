@@ -1,6 +1,6 @@
 #include "clsURL.h"
 
-#include "Folders.h"
+#include "AccountFolder.h"
 #include "KeyedListView.h"
 #include "clsFileController.h"
 #include "modCommon.h"
@@ -10,12 +10,8 @@
 
 QString clsURL::urlFilePath(const QString& sEngineName, const QString& sAccountName)
 {
-    const QString engine = modCommon::RemoveInvalidFileChars(sEngineName);
-    const QString account = modCommon::RemoveInvalidFileChars(sAccountName);
-    if (engine.isEmpty() || account.isEmpty())
-        return QString();
-    return Folders::programPath(QStringLiteral("Accounts/") + engine + QLatin1Char('/') + account +
-                                QStringLiteral("/URLs.dat"));
+    const QString folder = AccountFolder::path(sEngineName, sAccountName);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/URLs.dat");
 }
 
 std::optional<URLCollection> clsURL::GetURLCollection(const QString& sEngineName, const QString& sAccountName) const

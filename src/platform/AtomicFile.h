@@ -10,4 +10,9 @@ namespace AtomicFile {
 // the file could not be written; the previous file is then unchanged.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Copies a file byte for byte over another (created when missing) the same way: the target is
+// either the whole copy or what it was before. False, with the reason in *error, when the source
+// could not be read or the target not written.
+bool copy(const QString& from, const QString& to, QString* error = nullptr);
+
 } // namespace AtomicFile
