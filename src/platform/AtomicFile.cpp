@@ -7,11 +7,21 @@ namespace AtomicFile {
 
 bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // Unbuffered: a short write (a full disk, a size limit) shows in what write() returns; through
+    // the buffer it would be lost at the flush and a cut file committed.
     QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    QString reason;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        reason = out.errorString();
+    else if (out.write(bytes) != bytes.size())
+        reason = out.error() == QFileDevice::NoError ? QStringLiteral("only part of the file could be written")
+                                                     : out.errorString();
+    else if (!out.commit())
+        reason = out.errorString();
+    else
         return true;
     if (error)
-        *error = out.errorString();
+        *error = reason;
     out.cancelWriting();
     return false;
 }
