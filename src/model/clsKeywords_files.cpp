@@ -9,8 +9,8 @@
 #include "MessageService.h"
 #include "NumberText.h"
 #include "StatusPanels.h"
+#include "TextFileLines.h"
 #include "WaitCursor.h"
-#include "clsFileController.h"
 #include "modCommon.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,9 @@
 #include <QVarLengthArray>
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -52,44 +54,29 @@ QString numberText(float value)
 
 using Fields = QVarLengthArray<QStringView, maxFields>;
 
-// The next line of a file's text, moving pos past it. Lines end in CR LF; a lone CR or LF belongs
-// to its line. False at the end of the text.
-bool nextLine(QStringView text, qsizetype& pos, QStringView& line)
-{
-    if (pos >= text.size())
-        return false;
-    qsizetype from = pos;
-    for (;;) {
-        const qsizetype cr = text.indexOf(u'\r', from);
-        if (cr < 0) {
-            line = text.sliced(pos);
-            pos = text.size();
-            return true;
-        }
-        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
-            line = text.sliced(pos, cr - pos);
-            pos = cr + 2;
-            return true;
-        }
-        from = cr + 1;
-    }
-}
-
 // Splits a line at "#|#", or at ";" when it holds no "#|#" (files of an earlier version).
 void splitFields(QStringView line, Fields& fields)
 {
     fields.clear();
+    const QChar* c = line.data();
+    const qsizetype n = line.size();
     qsizetype from = 0;
-    qsizetype at = line.indexOf(separator);
-    if (at < 0) {
-        for (const QStringView field : line.split(u';'))
-            fields.append(field);
-        return;
+    for (qsizetype i = 0; i + 2 < n;) {
+        if (c[i] == u'#' && c[i + 1] == u'|' && c[i + 2] == u'#') {
+            fields.append(line.sliced(from, i - from));
+            i += 3;
+            from = i;
+        } else {
+            ++i;
+        }
     }
-    while (at >= 0) {
-        fields.append(line.sliced(from, at - from));
-        from = at + separator.size();
-        at = line.indexOf(separator, from);
+    if (fields.isEmpty()) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (c[i] == u';') {
+                fields.append(line.sliced(from, i - from));
+                from = i + 1;
+            }
+        }
     }
     fields.append(line.sliced(from));
 }
@@ -104,7 +91,7 @@ public:
     {
         QString& last = m_last[i - 1];
         const QStringView value = fields[i - 1];
-        if (last != value)
+        if (QStringView(last) != value)
             last = value.toString();
         return last;
     }
@@ -113,38 +100,50 @@ private:
     QString m_last[maxFields];
 };
 
-// Results of a conversion remembered by their input text: a file holds few distinct amounts.
+// Texts as keys of a hash table that is searched with views of the text, without a copy.
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TextEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+// Results of a conversion remembered by their input text: a file holds few distinct values.
 template <typename V> class Memo
 {
 public:
-    template <typename Compute> V get(const QString& key, Compute compute)
+    // The result for the text, valid until the next call.
+    template <typename Compute> const V& get(QStringView key, Compute compute)
     {
-        const auto it = m_values.constFind(key);
-        if (it != m_values.cend())
-            return *it;
+        const auto it = m_values.find(key);
+        if (it != m_values.end())
+            return it->second;
         if (m_values.size() >= maxEntries)
             m_values.clear();
-        V value = compute(key);
-        m_values.insert(key, value);
-        return value;
+        const QString text = key.toString();
+        return m_values.emplace(text, compute(text)).first->second;
     }
 
 private:
-    static constexpr qsizetype maxEntries = 4096;
-    QHash<QString, V> m_values;
+    static constexpr size_t maxEntries = 4096;
+    std::unordered_map<QString, V, TextHash, TextEqual> m_values;
 };
 
 // The money routines with their results remembered.
 class Amounts
 {
 public:
-    QString removeDollorSign(const QString& s)
+    QString removeDollorSign(QStringView s)
     {
         if (s.isEmpty())
-            return s;
+            return QString();
         return m_text.get(s, [](const QString& k) { return modCommon::RemoveDollorSign(k); });
     }
-    float parseAmount(const QString& s)
+    float parseAmount(QStringView s)
     {
         return m_amount.get(s, [](const QString& k) { return modCommon::ParseAmount(k); });
     }
@@ -181,14 +180,13 @@ public:
     {}
 
     // Reads every line; the number of lines skipped.
-    int read(QStringView text)
+    int read(TextFileLines& lines)
     {
         int skipped = 0;
-        qsizetype pos = 0;
         int number = 0;
         QStringView line;
         Fields f;
-        while (nextLine(text, pos, line)) {
+        while (lines.next(line)) {
             ++number;
             if (line.isEmpty())
                 continue;
@@ -213,19 +211,21 @@ private:
         if (n < 10)
             return QString::number(n) + QStringLiteral(" fields, at least 10 are needed");
         const QString& keyword = m_texts.take(f, 1);
-        if (m_keywords.Exists(keyword))
-            return QStringLiteral("the keyword \"") + keyword + QStringLiteral("\" is already in the list");
 
         std::optional<qint64> show;
         qint32 source = 3;
         if (n >= 19) {
-            const QString& f11 = m_texts.take(f, 11);
-            if (!f11.isEmpty() && NumberText::isNumeric(f11)) {
-                show = m_show.get(f11, [](const QString& k) { return wholeNumber(k, -32768, 32767); });
-                if (!show)
+            const QStringView f11 = f[10];
+            if (!f11.isEmpty()) {
+                const ShowField& field = m_show.get(f11, [](const QString& k) {
+                    const bool numeric = NumberText::isNumeric(k);
+                    return ShowField{numeric, numeric ? wholeNumber(k, -32768, 32767) : std::nullopt};
+                });
+                if (field.numeric && !field.value)
                     return QStringLiteral("field 11 \"") + f11 + QStringLiteral("\" is no 16-bit whole number");
+                show = field.value;
             }
-            const QString& f12 = m_texts.take(f, 12);
+            const QStringView f12 = f[11];
             const std::optional<qint64> src =
                 m_source.get(f12, [](const QString& k) { return wholeNumber(k, INT32_MIN, INT32_MAX); });
             if (!src)
@@ -235,8 +235,8 @@ private:
 
         auto k = std::make_shared<clsKeyword>();
         k->setKeyword(keyword);
-        k->setMaxBid(m_maxBid.get(m_texts.take(f, 2), [this](const QString& s) { return limit(s, m_maxDefault); }));
-        k->setMinBid(m_minBid.get(m_texts.take(f, 3), [this](const QString& s) { return limit(s, m_minDefault); }));
+        k->setMaxBid(m_maxBid.get(f[1], [this](const QString& s) { return limit(s, m_maxDefault); }));
+        k->setMinBid(m_minBid.get(f[2], [this](const QString& s) { return limit(s, m_minDefault); }));
         const QString& autoBid = m_texts.take(f, 4);
         k->setAutoBid(autoBid.isEmpty() ? QStringLiteral("True") : autoBid);
         k->setStartTime(m_texts.take(f, 5));
@@ -257,13 +257,14 @@ private:
             k->setBidType(m_texts.take(f, 14));
             k->setPreserveBidValue(m_texts.take(f, 15));
             k->setCompetitorkiller(m_texts.take(f, 16));
-            k->setNewBid(m_amounts.removeDollorSign(m_texts.take(f, 17)));
+            k->setNewBid(m_amounts.removeDollorSign(f[16]));
             k->setAutoBidDate(m_texts.take(f, 18));
             k->setCompetitorAdvanced(m_texts.take(f, 19));
         }
         if (n >= 20)
             k->setBackTarget(m_texts.take(f, 20));
-        m_keywords.Add(k, keyword);
+        if (!m_keywords.Add(k, keyword))
+            return QStringLiteral("the keyword \"") + keyword + QStringLiteral("\" is already in the list");
         return QString();
     }
 
@@ -283,7 +284,13 @@ private:
     Amounts m_amounts;
     Memo<QString> m_maxBid;
     Memo<QString> m_minBid;
-    Memo<std::optional<qint64>> m_show;
+    // Field 11: a number or not, and when it is, its value if it fits.
+    struct ShowField
+    {
+        bool numeric;
+        std::optional<qint64> value;
+    };
+    Memo<ShowField> m_show;
     Memo<std::optional<qint64>> m_source;
 };
 
@@ -298,14 +305,13 @@ public:
     {}
 
     // Merges every row; the number of rows skipped as faulty.
-    int read(QStringView text)
+    int read(TextFileLines& lines)
     {
         int skipped = 0;
-        qsizetype pos = 0;
         int number = 0;
         QStringView line;
         Fields f;
-        while (nextLine(text, pos, line)) {
+        while (lines.next(line)) {
             ++number;
             if (line.isEmpty())
                 continue;
@@ -329,8 +335,8 @@ public:
     }
 
 private:
-    QString rds(const Fields& f, int i) { return m_amounts.removeDollorSign(m_texts.take(f, i)); }
-    float pa(const QString& s) { return m_amounts.parseAmount(s); }
+    QString rds(const Fields& f, int i) { return m_amounts.removeDollorSign(f[i - 1]); }
+    float pa(QStringView s) { return m_amounts.parseAmount(s); }
 
     // The row's values into the keyword.
     void merge(clsKeyword& k, const Fields& f)
@@ -351,7 +357,7 @@ private:
                 k.setFourthBid(m_texts.take(f, 8));
                 k.setFifthBid(m_texts.take(f, 9));
             } else {
-                if (pa(m_texts.take(f, 5)) > 0.0f)
+                if (pa(f[4]) > 0.0f)
                     k.setFirstBid(rds(f, 5));
                 k.setSecondBid(rds(f, 6));
                 k.setThirdBid(rds(f, 7));
@@ -398,41 +404,82 @@ private:
 
 // --- Writing ---
 
-// Builds the text of a keyword file, one line per keyword. A field is written as it is unless it
-// would not read back as the same field: a CR LF inside it (which would end the line) becomes a
-// blank, and when a "|" in a field joins a separator so that the line would split differently,
-// every "|" of the line's fields becomes a blank. A line so cleaned is logged.
+// Writes a keyword file, one line per keyword, a piece at a time and atomically. A field is written
+// as it is unless it would not read back as the same field: a CR LF inside it (which would end the
+// line) becomes a blank, and when a "|" in a field joins a separator so that the line would split
+// differently, every "|" of the line's fields becomes a blank. Such a line is logged at commit().
+// In Windows-1252 a piece that the code page cannot hold stops the writing: end() tells the caller
+// to write the whole file again in UTF-8.
 class LineWriter
 {
 public:
-    LineWriter(const QString& sLabel, qsizetype keywords) : m_label(sLabel) { m_text.reserve(keywords * 160); }
+    LineWriter(const QString& path, bool utf8, const QString& sLabel) : m_file(path), m_utf8(utf8), m_label(sLabel)
+    {
+        m_text.reserve(pieceSize + 4096);
+        if (utf8)
+            m_file.write(QByteArrayView(AnsiCodePage::utf8Bom, 3));
+    }
 
     void add(std::initializer_list<const QString*> fields)
     {
-        bool plain = true;
+        if (m_needsUtf8)
+            return;
+        const qsizetype start = m_text.size();
+        bool first = true;
         for (const QString* field : fields) {
-            if (field->contains(u'|') || field->contains(crlf)) {
-                plain = false;
-                break;
-            }
+            if (!first)
+                m_text += separator;
+            m_text += *field;
+            first = false;
         }
-        if (plain) {
-            bool first = true;
-            for (const QString* field : fields) {
-                if (!first)
-                    m_text += separator;
-                m_text += *field;
-                first = false;
-            }
-        } else {
+        // Read back the same when the only "|" are those of the separators and no CR LF is inside.
+        const QStringView line = QStringView(m_text).sliced(start);
+        if (line.count(u'|') != qsizetype(fields.size()) - 1 || (line.contains(u'\r') && line.contains(crlf))) {
+            m_text.truncate(start);
             addCleaned(fields);
         }
         m_text += crlf;
+        if (m_text.size() >= pieceSize)
+            flush();
     }
 
-    const QString& text() const { return m_text; }
+    // Writes the rest. True when the file can be committed, False when it needs UTF-8.
+    bool end()
+    {
+        flush();
+        return !m_needsUtf8;
+    }
+
+    // Replaces the file. False, with the reason in error, when it failed.
+    bool commit(QString& error)
+    {
+        for (const QString& entry : std::as_const(m_cleaned))
+            modCommon::WriteErrorLog(entry);
+        if (m_file.commit())
+            return true;
+        error = m_file.errorString();
+        return false;
+    }
 
 private:
+    static constexpr qsizetype pieceSize = 256 * 1024;
+
+    void flush()
+    {
+        if (m_utf8) {
+            m_file.write(m_text.toUtf8());
+        } else {
+            bool lossless = true;
+            const QByteArray bytes = AnsiCodePage::encode(m_text, &lossless);
+            if (!lossless) {
+                m_needsUtf8 = true;
+                return;
+            }
+            m_file.write(bytes);
+        }
+        m_text.truncate(0);
+    }
+
     void addCleaned(std::initializer_list<const QString*> fields)
     {
         QStringList values;
@@ -453,16 +500,35 @@ private:
             changed = true;
         }
         if (changed) {
-            modCommon::WriteErrorLog(m_label + QStringLiteral("the keyword \"") + values.front() +
-                                     QStringLiteral("\" held a line break or the field separator; "
-                                                    "it is written with blanks in their place"));
+            m_cleaned.append(m_label + QStringLiteral("the keyword \"") + values.front() +
+                             QStringLiteral("\" held a line break or the field separator; "
+                                            "it is written with blanks in their place"));
         }
         m_text += line;
     }
 
+    AtomicFile::Writer m_file;
+    const bool m_utf8;
     const QString m_label;
     QString m_text;
+    QStringList m_cleaned;
+    bool m_needsUtf8 = false;
 };
+
+// Writes a keyword file from the lines that writeLines adds: in Windows-1252, or, when the code
+// page cannot hold them, all of them again in UTF-8. False, with the reason in error, when the file
+// could not be written; it then holds what it held before.
+bool writeKeywordFile(const QString& path, const QString& sLabel, const std::function<void(LineWriter&)>& writeLines,
+                      QString& error)
+{
+    for (const bool utf8 : {false, true}) {
+        LineWriter out(path, utf8, sLabel);
+        writeLines(out);
+        if (out.end())
+            return out.commit(error);
+    }
+    return false;
+}
 
 // Keeps the windows responsive while a long save runs.
 class EventPump
@@ -505,44 +571,46 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
     const QString maxBid = numberText(nMaxBid);
     const QString minBid = numberText(nMixBid);
     const QString show[2] = {QStringLiteral("0"), QStringLiteral("-1")};
-    LineWriter out(label, m_Keywords.Count());
-    for (int i = 1; i <= m_Keywords.Count(); ++i) {
-        clsKeyword& k = *m_Keywords.at(i);
-        if (k.MaxBid().isEmpty())
-            k.setMaxBid(maxBid);
-        if (k.MinBid().isEmpty())
-            k.setMinBid(minBid);
-        if (k.URL().isEmpty())
-            k.setURL(sDefaultURL);
-        if (k.AutoBid().isEmpty())
-            k.setAutoBid(QStringLiteral("True"));
-        if (k.NewBid().isEmpty())
-            k.setNewBid(k.CurBid());
-        const QString source = QString::number(k.source());
-        out.add({&k.Keyword(),
-                 &k.MaxBid(),
-                 &k.MinBid(),
-                 &k.AutoBid(),
-                 &k.StartTime(),
-                 &k.EndTime(),
-                 &k.FirstUpdateTime(),
-                 &k.UpdateNumber(),
-                 &k.Target(),
-                 &k.TargetRange(),
-                 &show[k.Show() ? 1 : 0],
-                 &source,
-                 &k.URL(),
-                 &k.BidType(),
-                 &k.PreserveBidValue(),
-                 &k.Competitorkiller(),
-                 &k.NewBid(),
-                 &k.AutoBidDate(),
-                 &k.CompetitorAdvanced(),
-                 &k.BackTarget()});
-    }
+    const QString sources[4] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    const auto writeLines = [&](LineWriter& out) {
+        for (int i = 1; i <= m_Keywords.Count(); ++i) {
+            clsKeyword& k = *m_Keywords.at(i);
+            if (k.MaxBid().isEmpty())
+                k.setMaxBid(maxBid);
+            if (k.MinBid().isEmpty())
+                k.setMinBid(minBid);
+            if (k.URL().isEmpty())
+                k.setURL(sDefaultURL);
+            if (k.AutoBid().isEmpty())
+                k.setAutoBid(QStringLiteral("True"));
+            if (k.NewBid().isEmpty())
+                k.setNewBid(k.CurBid());
+            const QString source =
+                k.source() >= 0 && k.source() <= 3 ? sources[k.source()] : QString::number(k.source());
+            out.add({&k.Keyword(),
+                     &k.MaxBid(),
+                     &k.MinBid(),
+                     &k.AutoBid(),
+                     &k.StartTime(),
+                     &k.EndTime(),
+                     &k.FirstUpdateTime(),
+                     &k.UpdateNumber(),
+                     &k.Target(),
+                     &k.TargetRange(),
+                     &show[k.Show() ? 1 : 0],
+                     &source,
+                     &k.URL(),
+                     &k.BidType(),
+                     &k.PreserveBidValue(),
+                     &k.Competitorkiller(),
+                     &k.NewBid(),
+                     &k.AutoBidDate(),
+                     &k.CompetitorAdvanced(),
+                     &k.BackTarget()});
+        }
+    };
     QString error;
-    if (!AtomicFile::write(folder + QStringLiteral("/KeywordsSetting.dat"), AnsiCodePage::encodeFile(out.text()),
-                           &error))
+    if (!writeKeywordFile(folder + QStringLiteral("/KeywordsSetting.dat"), label, writeLines, error))
         return fail(error);
     wait.restore();
     setStatus(QString());
@@ -567,23 +635,25 @@ void clsKeywords::SaveKeywords()
     const QList<std::shared_ptr<clsKeyword>> keywords = m_Keywords.items();
     const bool google = EngineName::isGoogle(m_Engine);
     const bool overture = EngineName::isOvertureFamily(m_Engine);
-    LineWriter out(label, keywords.size());
-    EventPump events;
-    for (const std::shared_ptr<clsKeyword>& item : keywords) {
-        const clsKeyword& k = *item;
-        const QString& field13 = overture ? k.Category() : k.WebsiteID();
-        if (google) {
-            out.add({&k.Keyword(), &k.Count(), &k.CurBid(), &k.NextBid(), &k.FirstBid(), &k.SecondBid(), &k.ThirdBid(),
-                     &k.FourthBid(), &k.FifthBid(), &k.CurPos(), &k.Status(), &k.ListingId(), &field13, &k.ConvRate(),
-                     &k.CostConv()});
-        } else {
-            out.add({&k.Keyword(), &k.Count(), &k.CurBid(), &k.NextBid(), &k.FirstBid(), &k.SecondBid(), &k.ThirdBid(),
-                     &k.FourthBid(), &k.FifthBid(), &k.CurPos(), &k.Status(), &k.ListingId(), &field13});
+    const auto writeLines = [&](LineWriter& out) {
+        EventPump events;
+        for (const std::shared_ptr<clsKeyword>& item : keywords) {
+            const clsKeyword& k = *item;
+            const QString& field13 = overture ? k.Category() : k.WebsiteID();
+            if (google) {
+                out.add({&k.Keyword(), &k.Count(), &k.CurBid(), &k.NextBid(), &k.FirstBid(), &k.SecondBid(),
+                         &k.ThirdBid(), &k.FourthBid(), &k.FifthBid(), &k.CurPos(), &k.Status(), &k.ListingId(),
+                         &field13, &k.ConvRate(), &k.CostConv()});
+            } else {
+                out.add({&k.Keyword(), &k.Count(), &k.CurBid(), &k.NextBid(), &k.FirstBid(), &k.SecondBid(),
+                         &k.ThirdBid(), &k.FourthBid(), &k.FifthBid(), &k.CurPos(), &k.Status(), &k.ListingId(),
+                         &field13});
+            }
+            events.maybeRun();
         }
-        events.maybeRun();
-    }
+    };
     QString error;
-    if (!AtomicFile::write(folder + QStringLiteral("/Keywords.dat"), AnsiCodePage::encodeFile(out.text()), &error)) {
+    if (!writeKeywordFile(folder + QStringLiteral("/Keywords.dat"), label, writeLines, error)) {
         modCommon::WriteErrorLog(label + error);
         return;
     }
@@ -602,10 +672,15 @@ void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString
                                  noFolderText(m_Engine, m_AccountName));
         skipped = 1;
     } else {
-        const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
-        if (QFileInfo(path).isFile()) {
-            const QString text = clsFileController().openTextFile(path);
-            skipped = SettingsReader(m_Keywords, m_Engine, nMaxBid, nMinBid, sDefaultURL).read(text);
+        TextFileLines lines(folder + QStringLiteral("/KeywordsSetting.dat"));
+        if (QFileInfo(folder + QStringLiteral("/KeywordsSetting.dat")).isFile()) {
+            if (lines.open())
+                skipped = SettingsReader(m_Keywords, m_Engine, nMaxBid, nMinBid, sDefaultURL).read(lines);
+            if (lines.failed()) {
+                modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") +
+                                         lines.errorString());
+                ++skipped;
+            }
         }
     }
     wait.restore();
@@ -624,9 +699,15 @@ void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
                                  noFolderText(m_Engine, m_AccountName));
         skipped = 1;
     } else if (QFileInfo(path).isFile()) {
-        const QString text = clsFileController().openTextFile(path);
         setStatus(QStringLiteral("Please wait while loading keywords ..."));
-        skipped = ValuesReader(m_Keywords, m_Engine, bOverWrite).read(text);
+        TextFileLines lines(path);
+        if (lines.open())
+            skipped = ValuesReader(m_Keywords, m_Engine, bOverWrite).read(lines);
+        if (lines.failed()) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
+                                     lines.errorString());
+            ++skipped;
+        }
     }
     wait.restore();
     setStatus(skipped == 0 ? QString() : QStringLiteral("Error occur while loading keywords"));

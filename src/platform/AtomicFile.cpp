@@ -1,28 +1,49 @@
 #include "AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace AtomicFile {
 
-bool write(const QString& path, const QByteArray& bytes, QString* error)
+Writer::Writer(const QString& path) : m_file(path)
 {
     // Unbuffered: a short write (a full disk, a size limit) shows in what write() returns; through
     // the buffer it would be lost at the flush and a cut file committed.
-    QSaveFile out(path);
-    QString reason;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        reason = out.errorString();
-    else if (out.write(bytes) != bytes.size())
-        reason = out.error() == QFileDevice::NoError ? QStringLiteral("only part of the file could be written")
-                                                     : out.errorString();
-    else if (!out.commit())
-        reason = out.errorString();
-    else
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(m_file.errorString());
+}
+
+bool Writer::fail(const QString& reason)
+{
+    if (m_error.isEmpty())
+        m_error = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
+    m_file.cancelWriting();
+    return false;
+}
+
+bool Writer::write(QByteArrayView bytes)
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (m_file.write(bytes.data(), bytes.size()) == bytes.size())
+        return true;
+    return fail(m_file.error() == QFileDevice::NoError ? QStringLiteral("only part of the file could be written")
+                                                       : m_file.errorString());
+}
+
+bool Writer::commit()
+{
+    if (!m_error.isEmpty())
+        return false;
+    return m_file.commit() || fail(m_file.errorString());
+}
+
+bool write(const QString& path, const QByteArray& bytes, QString* error)
+{
+    Writer out(path);
+    if (out.write(bytes) && out.commit())
         return true;
     if (error)
-        *error = reason;
-    out.cancelWriting();
+        *error = out.errorString();
     return false;
 }
 

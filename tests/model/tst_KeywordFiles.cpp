@@ -418,6 +418,56 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)), settingBytes);
     }
 
+    void largeFilesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("last"); // the text of the last keyword
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("Windows-1252") << u"last café"_qs << false;
+        QTest::newRow("a non-Latin keyword at the end: all in UTF-8") << u"последний"_qs << true;
+    }
+
+    void largeFilesRoundTrip()
+    {
+        // Files far larger than the pieces they are read and written in.
+        QFETCH(QString, last);
+        QFETCH(bool, utf8);
+        QStringList texts;
+        {
+            clsKeywords col;
+            open(col, u"Espotting"_qs);
+            for (int i = 0; i < 6000; ++i) {
+                texts.append(i == 5999 ? last : u"keyword number "_qs + QString::number(i));
+                auto k = keyword(texts.last());
+                k->setMaxBid(u"1.00"_qs);
+                k->setMinBid(u"0.10"_qs);
+                k->setUpdateNumber(u"0"_qs);
+                k->setCurBid(QString::number(i % 100) + u".25"_qs);
+                k->setURL(u"http://www.example-shop.com/catalog/item"_qs + QString::number(i) + u".html"_qs);
+                k->setListingId(i);
+                col.AddKeyword(k);
+            }
+            col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+            col.SaveKeywords();
+        }
+        const QByteArray settingBytes =
+            TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs));
+        const QByteArray valueBytes = TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs));
+        QVERIFY(settingBytes.size() > 600000);
+        QCOMPARE(settingBytes.startsWith("\xEF\xBB\xBF"), utf8);
+        QCOMPARE(valueBytes.startsWith("\xEF\xBB\xBF"), utf8);
+        QCOMPARE(settingBytes.count("\r\n"), 6000);
+
+        auto col = load(u"Espotting"_qs);
+        QCOMPARE(textsOf(*col), texts);
+        QCOMPARE((*col->Keywords().Item(4321))->CurBid(), u"20.25"_qs);
+        QCOMPARE((*col->Keywords().Item(4321))->ListingId(), u"4320"_qs);
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        col->SaveKeywords();
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)), settingBytes);
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs)), valueBytes);
+        QVERIFY(!env->errorLog().contains("error"));
+    }
+
     void lineBreaksAndSeparatorsInAKeyword_data()
     {
         QTest::addColumn<QString>("text");
