@@ -81,6 +81,30 @@ void splitFields(QStringView line, Fields& fields)
     fields.append(line.sliced(from));
 }
 
+// Calls why(number, fields) for every line that is not empty, with its number (from 1) and its
+// fields; a line for which it answers a reason is logged as skipped under the label. The number of
+// lines skipped.
+template <typename Why> int readRows(TextFileLines& lines, const QString& sLabel, Why why)
+{
+    int skipped = 0;
+    int number = 0;
+    QStringView line;
+    Fields f;
+    while (lines.next(line)) {
+        ++number;
+        if (line.isEmpty())
+            continue;
+        splitFields(line, f);
+        const QString reason = why(f);
+        if (!reason.isEmpty()) {
+            ++skipped;
+            modCommon::WriteErrorLog(sLabel + QStringLiteral("Line ") + QString::number(number) +
+                                     QStringLiteral(" skipped: ") + reason);
+        }
+    }
+    return skipped;
+}
+
 // The texts of the fields read. A field equal to the same field of the line before shares that
 // line's text: keyword files repeat most of their values line after line.
 class FieldTexts
@@ -182,25 +206,8 @@ public:
     // Reads every line; the number of lines skipped.
     int read(TextFileLines& lines)
     {
-        int skipped = 0;
-        int number = 0;
-        QStringView line;
-        Fields f;
-        while (lines.next(line)) {
-            ++number;
-            if (line.isEmpty())
-                continue;
-            splitFields(line, f);
-            if (f[0].isEmpty())
-                continue;
-            const QString why = readLine(f);
-            if (!why.isEmpty()) {
-                ++skipped;
-                modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : Line ") +
-                                         QString::number(number) + QStringLiteral(" skipped: ") + why);
-            }
-        }
-        return skipped;
+        return readRows(lines, QStringLiteral("clsKeywords_loadKeywordsetting error : "),
+                        [this](const Fields& f) { return f[0].isEmpty() ? QString() : readLine(f); });
     }
 
 private:
@@ -307,36 +314,29 @@ public:
     // Merges every row; the number of rows skipped as faulty.
     int read(TextFileLines& lines)
     {
-        int skipped = 0;
-        int number = 0;
-        QStringView line;
-        Fields f;
-        while (lines.next(line)) {
-            ++number;
-            if (line.isEmpty())
-                continue;
-            splitFields(line, f);
-            const qsizetype n = f.size();
-            if (f[0].isEmpty() || n < 9)
-                continue;
-            const auto item = m_keywords.Item(m_texts.take(f, 1));
-            if (!item || !*item)
-                continue;
-            if (n == 9 || n == 10 || n == 14) {
-                ++skipped;
-                modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: Line ") +
-                                         QString::number(number) + QStringLiteral(" skipped: ") + QString::number(n) +
-                                         QStringLiteral(" fields, a row has 11 to 13 fields or 15"));
-                continue;
-            }
-            merge(**item, f);
-        }
-        return skipped;
+        return readRows(lines, QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "),
+                        [this](const Fields& f) { return mergeRow(f); });
     }
 
 private:
     QString rds(const Fields& f, int i) { return m_amounts.removeDollorSign(f[i - 1]); }
     float pa(QStringView s) { return m_amounts.parseAmount(s); }
+
+    // Merges a row into its keyword; "" also for a row that is not merged as no keyword's, else why
+    // the row is faulty.
+    QString mergeRow(const Fields& f)
+    {
+        const qsizetype n = f.size();
+        if (f[0].isEmpty() || n < 9)
+            return QString();
+        const auto item = m_keywords.Item(m_texts.take(f, 1));
+        if (!item || !*item)
+            return QString();
+        if (n == 9 || n == 10 || n == 14)
+            return QString::number(n) + QStringLiteral(" fields, a row has 11 to 13 fields or 15");
+        merge(**item, f);
+        return QString();
+    }
 
     // The row's values into the keyword.
     void merge(clsKeyword& k, const Fields& f)

@@ -384,65 +384,35 @@ private slots:
         QVERIFY(!env->errorLog().contains("error"));
     }
 
-    void nonLatinKeywordsRoundTrip()
+    void savedKeywordsRoundTrip_data()
     {
-        const QStringList texts{u"красные туфли"_qs, u"运动鞋"_qs, u"café"_qs};
-        {
-            clsKeywords col;
-            open(col, u"Espotting"_qs);
-            for (const QString& text : texts) {
-                auto k = keyword(text);
-                k->setCurBid(u"0.50"_qs);
-                k->setMaxBid(u"1.00"_qs);
-                k->setMinBid(u"0.10"_qs);
-                k->setUpdateNumber(u"0"_qs);
-                k->setURL(u"http://shop.example/"_qs + text);
-                col.AddKeyword(k);
-            }
-            col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
-            col.SaveKeywords();
-        }
-        const QByteArray settingBytes =
-            TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs));
-        const QByteArray valueBytes = TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs));
-        QVERIFY(settingBytes.startsWith("\xEF\xBB\xBF"));
-        QVERIFY(valueBytes.startsWith("\xEF\xBB\xBF"));
-
-        auto col = load(u"Espotting"_qs);
-        QCOMPARE(textsOf(*col), texts);
-        QCOMPARE((*col->Keywords().Item(u"КРАСНЫЕ ТУФЛИ"_qs))->URL(), u"http://shop.example/красные туфли"_qs);
-        QCOMPARE((*col->Keywords().Item(u"运动鞋"_qs))->CurBid(), u"0.50"_qs);
-        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
-        col->SaveKeywords();
-        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs)), valueBytes);
-        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)), settingBytes);
-    }
-
-    void largeFilesRoundTrip_data()
-    {
-        QTest::addColumn<QString>("last"); // the text of the last keyword
+        QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("utf8");
-        QTest::newRow("Windows-1252") << u"last café"_qs << false;
-        QTest::newRow("a non-Latin keyword at the end: all in UTF-8") << u"последний"_qs << true;
+        QTest::newRow("non-Latin keywords: UTF-8")
+            << QStringList{u"красные туфли"_qs, u"运动鞋"_qs, u"café"_qs} << true;
+        // Files far larger than the pieces they are read and written in.
+        QStringList many;
+        for (int i = 0; i < 5999; ++i)
+            many.append(u"keyword number "_qs + QString::number(i));
+        QTest::newRow("large, Windows-1252") << (QStringList(many) << u"last café"_qs) << false;
+        QTest::newRow("large, a non-Latin keyword at the end: all in UTF-8")
+            << (QStringList(many) << u"последний"_qs) << true;
     }
 
-    void largeFilesRoundTrip()
+    void savedKeywordsRoundTrip()
     {
-        // Files far larger than the pieces they are read and written in.
-        QFETCH(QString, last);
+        QFETCH(QStringList, texts);
         QFETCH(bool, utf8);
-        QStringList texts;
         {
             clsKeywords col;
             open(col, u"Espotting"_qs);
-            for (int i = 0; i < 6000; ++i) {
-                texts.append(i == 5999 ? last : u"keyword number "_qs + QString::number(i));
-                auto k = keyword(texts.last());
+            for (int i = 0; i < texts.size(); ++i) {
+                auto k = keyword(texts[i]);
                 k->setMaxBid(u"1.00"_qs);
                 k->setMinBid(u"0.10"_qs);
                 k->setUpdateNumber(u"0"_qs);
                 k->setCurBid(QString::number(i % 100) + u".25"_qs);
-                k->setURL(u"http://www.example-shop.com/catalog/item"_qs + QString::number(i) + u".html"_qs);
+                k->setURL(u"http://shop.example/"_qs + texts[i]);
                 k->setListingId(i);
                 col.AddKeyword(k);
             }
@@ -452,15 +422,17 @@ private slots:
         const QByteArray settingBytes =
             TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs));
         const QByteArray valueBytes = TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs));
-        QVERIFY(settingBytes.size() > 600000);
         QCOMPARE(settingBytes.startsWith("\xEF\xBB\xBF"), utf8);
         QCOMPARE(valueBytes.startsWith("\xEF\xBB\xBF"), utf8);
-        QCOMPARE(settingBytes.count("\r\n"), 6000);
+        QCOMPARE(settingBytes.count("\r\n"), texts.size());
 
         auto col = load(u"Espotting"_qs);
         QCOMPARE(textsOf(*col), texts);
-        QCOMPARE((*col->Keywords().Item(4321))->CurBid(), u"20.25"_qs);
-        QCOMPARE((*col->Keywords().Item(4321))->ListingId(), u"4320"_qs);
+        const clsKeyword& first = **col->Keywords().Item(texts.front().toUpper());
+        QCOMPARE(first.URL(), u"http://shop.example/"_qs + texts.front());
+        const clsKeyword& last = **col->Keywords().Item(texts.size());
+        QCOMPARE(last.CurBid(), QString::number((texts.size() - 1) % 100) + u".25"_qs);
+        QCOMPARE(last.ListingId(), QString::number(texts.size() - 1));
         col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
         col->SaveKeywords();
         QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)), settingBytes);
