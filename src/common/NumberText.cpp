@@ -271,9 +271,37 @@ QString formatPattern(double value, QStringView pattern, bool* ok)
     return out;
 }
 
+bool toInt16(double value, qint16* out, const QString& what, QString* error)
+{
+    if (!std::isfinite(value)) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    const std::optional<qint16> whole = wholeInt16(value);
+    if (!whole) {
+        *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
+        return false;
+    }
+    *out = *whole;
+    return true;
+}
+
+bool toInt16(const QString& text, qint16* out, const QString& what, QString* error)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = c.toDouble(text.trimmed(), &ok);
+    if (!ok) {
+        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
+    return toInt16(d, out, what, error);
+}
+
 QString plainText(float value)
 {
-    QString text = QString::number(double(value), 'g', 7).toUpper();
+    QString text = fileText(value);
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return text;
 }
@@ -283,6 +311,36 @@ QString scalarText(const QVariant& value)
     if (value.typeId() == QMetaType::Float)
         return plainText(value.toFloat());
     return value.toString();
+}
+
+QString fileText(float value)
+{
+    return QString::number(double(value), 'g', 7).toUpper();
+}
+
+double fileValue(QStringView text, bool* ok)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (text.contains(QLatin1Char('.')) || comma <= 0 || comma + 1 >= text.size() || !isAsciiDigit(text[comma - 1]) ||
+        !isAsciiDigit(text[comma + 1]))
+        return leadingValue(text, ok);
+    QString withPoint = text.toString();
+    withPoint[comma] = QLatin1Char('.');
+    return leadingValue(withPoint, ok);
+}
+
+std::optional<qint16> wholeInt16(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double below = std::floor(value);
+    const double diff = value - below;
+    double rounded = below;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(below, 2.0) != 0.0))
+        rounded = below + 1;
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return std::nullopt;
+    return qint16(rounded);
 }
 
 } // namespace NumberText

@@ -50,4 +50,25 @@ QString scalarText(const QVariant& value);
 // True when the value fits a single-precision number.
 bool fitsSingle(double value);
 
+// The text of a single-precision value as the program's data files hold it: at most 7 significant
+// digits, no trailing zeros, "." as the decimal mark whatever the locale ("0.5", "12", "1E+08").
+QString fileText(float value);
+
+// The value of a number as a data file holds it: leadingValue, except that a text without "." whose
+// first "," stands between two digits reads with that "," as the decimal mark (older versions wrote
+// numbers with the decimal comma of the user's locale).
+double fileValue(QStringView text, bool* ok = nullptr);
+
+// The nearest 16-bit integer (a half goes to the even neighbour); nothing when the value is not
+// finite or lies outside -32768..32767.
+std::optional<qint16> wholeInt16(double value);
+
+// A setting's whole number: the value rounded to the nearest integer (halves to the even one).
+// False, with *error naming `what` ("Type mismatch: ..." or "Overflow: ..."), when the value is not
+// finite or is outside -32768..32767; *out is not changed then.
+bool toInt16(double value, qint16* out, const QString& what, QString* error);
+// The same for a text: a number with "." as decimal mark and without thousands separators, white
+// space at either end ignored.
+bool toInt16(const QString& text, qint16* out, const QString& what, QString* error);
+
 } // namespace NumberText

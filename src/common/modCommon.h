@@ -2,7 +2,9 @@
 
 #include "KeyedCollection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGui/qwindowdefs.h>
 
 // The common module: error log, INI access, the Windows folder, shell and collection utilities,
@@ -31,6 +33,16 @@ QString ReadINI(const QString& sFileName, const QString& sSection, const QString
 
 // Writes one value: "1" when it was written, "0" when not.
 QString WriteINI(const QString& sFileName, const QString& sSection, const QString& sKey, const QString& sValue);
+
+// The names of the sections of an INI-style file in file order; none when the file is missing.
+QStringList ReadINISections(const QString& sFileName);
+
+// The numbers 1, 2, ... whose decimal text ("7", not "07") names a key of the section, ascending;
+// none when the file or the section is missing.
+QList<int> ReadININumberedKeys(const QString& sFileName, const QString& sSection);
+
+// Removes a key from its section: "1" when the key is gone (or was never there), "0" when not.
+QString DeleteINIKey(const QString& sFileName, const QString& sSection, const QString& sKey);
 
 // The text before its first NUL character.
 QString TrimNull(const QString& sText);
@@ -63,8 +75,7 @@ KeyedCollection<T>& AppendCollection(KeyedCollection<T>& colTarget, const KeyedC
 }
 
 // True when the collection holds an item under the key (any letter case).
-template <typename T>
-bool ExistsInCollection(const KeyedCollection<T>* col, const QString& sKey)
+template <typename T> bool ExistsInCollection(const KeyedCollection<T>* col, const QString& sKey)
 {
     if (!col || col->isEmpty())
         return false;
@@ -78,8 +89,7 @@ void GetSeparateCampGrp(const QString& sSelector, QString& sCampaign, QString& s
 // (WebsiteID) and ad group (ListingId); the selector " ALL" takes every keyword.
 bool IsKeywordBelongCampaignAndGroup(const QString& sWebsiteID, const QString& sListingId, const QString& sSelector);
 
-template <typename Keyword>
-bool IsKeywordBelongCampaignAndGroup(const Keyword& oKeyword, const QString& sSelector)
+template <typename Keyword> bool IsKeywordBelongCampaignAndGroup(const Keyword& oKeyword, const QString& sSelector)
 {
     return IsKeywordBelongCampaignAndGroup(oKeyword.WebsiteID(), oKeyword.ListingId(), sSelector);
 }
@@ -153,15 +163,15 @@ QString AddHTTPToURL(const QString& sURL);
 // control characters too); "" for "." and "..", which name no file of their own.
 QString RemoveInvalidFileChars(const QString& sText);
 
+// The URL without its query and fragment (from the first "?" or "#" on), as a log line shows it:
+// a query may carry a password.
+QString urlWithoutQuery(const QString& sURL);
+
 // The URL after its first "//" (the whole URL when it has none).
 QString urlWithoutScheme(const QString& sURL);
 
 // Where the host of a URL without scheme ends: its first "/", "?" or "#" (its length when none).
 qsizetype hostEnd(const QString& sURL);
-
-// A URL as the logs show it: cut at its first "?" or "#", so that no query (which may carry
-// logins and keys) is ever written to a log.
-QString urlForLog(const QString& sURL);
 
 // The text without blanks (spaces) at either end; tabs and line breaks stay.
 QString trimBlanks(const QString& sText);

@@ -3,6 +3,8 @@
 #include "Folders.h"
 #include "IniFile.h"
 
+#include <algorithm>
+
 namespace {
 constexpr qsizetype maxValueLength = 559;
 }
@@ -29,6 +31,42 @@ QString WriteINI(const QString& sFileName, const QString& sSection, const QStrin
 {
     QString error;
     if (IniFile::write(sFileName, sSection, sKey, sValue, &error))
+        return QStringLiteral("1");
+    WriteErrorLog(QStringLiteral("modCommon_WriteINI error: ") + error + QStringLiteral(" [") + sSection +
+                  QStringLiteral("] ") + sKey + QStringLiteral(" in ") + sFileName);
+    return QStringLiteral("0");
+}
+
+QStringList ReadINISections(const QString& sFileName)
+{
+    QString error;
+    const QStringList names = IniFile::sectionNames(sFileName, &error);
+    if (!error.isEmpty())
+        WriteErrorLog(QStringLiteral("modCommon_ReadINI error: ") + error);
+    return names;
+}
+
+QList<int> ReadININumberedKeys(const QString& sFileName, const QString& sSection)
+{
+    QString error;
+    const QStringList keys = IniFile::keyNames(sFileName, sSection, &error);
+    if (!error.isEmpty())
+        WriteErrorLog(QStringLiteral("modCommon_ReadINI error: ") + error);
+    QList<int> numbers;
+    for (const QString& key : keys) {
+        bool ok = false;
+        const int n = key.toInt(&ok);
+        if (ok && n >= 1 && QString::number(n) == key)
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString DeleteINIKey(const QString& sFileName, const QString& sSection, const QString& sKey)
+{
+    QString error;
+    if (IniFile::removeKey(sFileName, sSection, sKey, &error))
         return QStringLiteral("1");
     WriteErrorLog(QStringLiteral("modCommon_WriteINI error: ") + error + QStringLiteral(" [") + sSection +
                   QStringLiteral("] ") + sKey + QStringLiteral(" in ") + sFileName);

@@ -40,6 +40,15 @@ QString DecodeHTML(const QString& sText)
     return text;
 }
 
+QString urlWithoutQuery(const QString& sURL)
+{
+    for (qsizetype i = 0; i < sURL.size(); ++i) {
+        if (sURL[i] == QLatin1Char('?') || sURL[i] == QLatin1Char('#'))
+            return sURL.left(i);
+    }
+    return sURL;
+}
+
 QString urlWithoutScheme(const QString& sURL)
 {
     const qsizetype slashes = sURL.indexOf(QLatin1String("//"));
@@ -81,14 +90,6 @@ QString RemoveInvalidFileChars(const QString& sText)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return name;
-}
-
-QString urlForLog(const QString& sURL)
-{
-    qsizetype end = 0;
-    while (end < sURL.size() && sURL[end] != QLatin1Char('?') && sURL[end] != QLatin1Char('#'))
-        ++end;
-    return sURL.left(end);
 }
 
 QString trimBlanks(const QString& sText)

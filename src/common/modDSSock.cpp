@@ -4,6 +4,11 @@
 #include "NumberText.h"
 #include "modCommon.h"
 
+#include <QList>
+#include <QPair>
+
+#include <optional>
+
 namespace {
 
 const QLatin1String crlf("\r\n");
@@ -169,6 +174,59 @@ QString URLEncodeForm(const QString& sText)
         else
             out += percentByte(u);
     }
+    return out;
+}
+
+QString decodeCharacterReferences(const QString& sText)
+{
+    static const QList<QPair<QLatin1String, QChar>> named = {
+        {QLatin1String("amp"), QLatin1Char('&')},   {QLatin1String("lt"), QLatin1Char('<')},
+        {QLatin1String("gt"), QLatin1Char('>')},    {QLatin1String("quot"), QLatin1Char('"')},
+        {QLatin1String("apos"), QLatin1Char('\'')}, {QLatin1String("nbsp"), QChar(0x00A0)},
+    };
+    if (!sText.contains(QLatin1Char('&')))
+        return sText;
+    QString out;
+    out.reserve(sText.size());
+    qsizetype i = 0;
+    while (i < sText.size()) {
+        const qsizetype amp = sText.indexOf(QLatin1Char('&'), i);
+        if (amp < 0)
+            break;
+        out += QStringView(sText).mid(i, amp - i);
+        i = amp + 1;
+        const qsizetype semi = sText.indexOf(QLatin1Char(';'), i);
+        if (semi < 0 || semi - i > 8) {
+            out += QLatin1Char('&');
+            continue;
+        }
+        const QStringView name = QStringView(sText).mid(i, semi - i);
+        std::optional<char32_t> decoded;
+        if (name.startsWith(QLatin1Char('#'))) {
+            const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+            bool ok = false;
+            const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
+                decoded = code;
+        } else {
+            for (const auto& entity : named) {
+                if (name.compare(entity.first, Qt::CaseInsensitive) == 0)
+                    decoded = entity.second.unicode();
+            }
+        }
+        if (!decoded) {
+            out += QLatin1Char('&');
+            continue;
+        }
+        if (*decoded >= 128 && *decoded <= 159) {
+            const char byte = char(*decoded);
+            out += AnsiCodePage::decode(QByteArrayView(&byte, 1));
+        } else {
+            out += QStringView(QChar::fromUcs4(*decoded));
+        }
+        i = semi + 1;
+    }
+    out += QStringView(sText).mid(i);
     return out;
 }
 

@@ -40,4 +40,9 @@ QString EncodedString(const QString& sText);
 // byte of the ANSI code page as "%" and two upper-case hexadecimal digits.
 QString URLEncodeForm(const QString& sText);
 
+// The text of an HTML attribute value as a browser reads it: the character references "&amp;",
+// "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (any case) and "&#NNN;" / "&#xHH;" decoded (codes
+// 128 to 159 as the ANSI code page's characters); any other "&" stays as it is.
+QString decodeCharacterReferences(const QString& sText);
+
 } // namespace modDSSock

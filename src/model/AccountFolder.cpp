@@ -1,27 +1,60 @@
 #include "AccountFolder.h"
 
+#include "EngineName.h"
 #include "Folders.h"
 #include "modCommon.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace AccountFolder {
 
-QString path(const QString& sEngineName, const QString& sAccountName)
+QString nameProblem(const QString& sName)
 {
-    const QString engine = modCommon::RemoveInvalidFileChars(sEngineName);
-    const QString account = modCommon::RemoveInvalidFileChars(sAccountName);
-    if (engine.isEmpty() || account.isEmpty())
-        return QString();
-    return Folders::programPath(QStringLiteral("Accounts/") + engine + QLatin1Char('/') + account);
+    QString reason;
+    if (!EngineName::isSafe(sName, &reason))
+        return reason;
+    if (modCommon::RemoveInvalidFileChars(sName) != sName)
+        return QStringLiteral("it holds a character that file names cannot hold (\\ / : * ? < > | \")");
+    if (sName.front().isSpace() || sName.back().isSpace())
+        return QStringLiteral("it begins or ends with a blank");
+    return QString();
 }
 
-QString create(const QString& sEngineName, const QString& sAccountName)
+QString path(const QString& sEngine, const QString& sAccount, QString* sProblem)
 {
-    const QString folder = path(sEngineName, sAccountName);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    auto refuse = [sProblem](const char* what, const QString& name, const QString& why) {
+        if (sProblem)
+            *sProblem =
+                QLatin1String(what) + QStringLiteral(" \"") + name + QStringLiteral("\" cannot name a folder: ") + why;
         return QString();
-    return folder;
+    };
+    QString why = nameProblem(sEngine);
+    if (!why.isEmpty())
+        return refuse("The engine name", sEngine, why);
+    why = nameProblem(sAccount);
+    if (!why.isEmpty())
+        return refuse("The account name", sAccount, why);
+    return Folders::programPath(QStringLiteral("Accounts/") + sEngine + QLatin1Char('/') + sAccount);
+}
+
+QString filePath(const QString& sEngine, const QString& sAccount, const QString& sFileName, QString* sProblem)
+{
+    const QString folder = path(sEngine, sAccount, sProblem);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + sFileName;
+}
+
+bool create(const QString& sEngine, const QString& sAccount, QString* sProblem)
+{
+    const QString folder = path(sEngine, sAccount, sProblem);
+    if (folder.isEmpty())
+        return false;
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return true;
+    if (sProblem)
+        *sProblem =
+            QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) + QStringLiteral(" cannot be created");
+    return false;
 }
 
 } // namespace AccountFolder

@@ -2,15 +2,27 @@
 
 #include <QString>
 
-// The folder of one account's files: Accounts/<engine>/<account> in the program folder, each name
-// without the characters a file name cannot hold.
+// The folder of an account, Accounts/<engine>/<account> in the program folder, which holds its
+// settings file, keyword files, competitor URL list and campaigns. Engine and account names become
+// folder names as they stand, so a name that cannot name a folder of its own is refused, never
+// changed into another one.
 namespace AccountFolder {
 
-// The folder's path; "" when a name is left empty or is "." or "..".
-QString path(const QString& sEngineName, const QString& sAccountName);
+// Why the name cannot name an account's or an engine's folder; "" when it can. Refused: an empty
+// name, "." and "..", a name holding "..", a path separator, a control character or one of
+// : * ? < > | and the double quote, and a name with blanks at either end.
+QString nameProblem(const QString& sName);
 
-// Creates Accounts, the engine folder and the account folder where they are missing. The path, or
-// "" when the names cannot name a folder or the folder could not be created.
-QString create(const QString& sEngineName, const QString& sAccountName);
+// The account's folder; "" when a name is refused (*sProblem then says which and why).
+QString path(const QString& sEngine, const QString& sAccount, QString* sProblem = nullptr);
+
+// A file in the account's folder; "" when a name is refused.
+QString filePath(const QString& sEngine, const QString& sAccount, const QString& sFileName,
+                 QString* sProblem = nullptr);
+
+// Creates Accounts, Accounts/<engine> and Accounts/<engine>/<account> where they are missing.
+// False, with the reason in *sProblem, when a name is refused or a folder cannot be made (a file
+// of that name is in the way).
+bool create(const QString& sEngine, const QString& sAccount, QString* sProblem = nullptr);
 
 } // namespace AccountFolder

@@ -4,6 +4,10 @@
 
 // A plain row of named text values: one input (or one keyword line with its inputs) of a scraped
 // web form, or one Google ad group. Every field is empty when the row is created.
+// As an ad-group row: sFieldName is the group's name (its key in its campaign's Groups),
+// sFieldValue the engine's id, sFieldValue2 the default maximum cost per click, sFieldValue3 the
+// default destination URL and sFieldValue4 "True" while the group has changes not yet sent to the
+// engine, else "False".
 struct clsField
 {
     QString sFieldName;

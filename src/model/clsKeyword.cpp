@@ -55,7 +55,7 @@ void clsKeyword::ChangeURL(const QString& sURL, const QString& sEngine)
         bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         modCommon::WriteErrorLog(QStringLiteral("clsKeyword_ChangeURL error: ") + file.errorString() +
-                                 QStringLiteral(" - URL: ") + modCommon::urlForLog(sURL));
+                                 QStringLiteral(" - URL: ") + modCommon::urlWithoutQuery(sURL));
         return;
     }
     file.close();

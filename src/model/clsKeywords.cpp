@@ -2,10 +2,10 @@
 
 #include "AccountFolder.h"
 #include "Clock.h"
+#include "DateText.h"
 #include "EngineName.h"
 #include "Globals.h"
 #include "NumberText.h"
-#include "UserDate.h"
 #include "modCommon.h"
 
 namespace {
@@ -117,7 +117,7 @@ QString clsKeywords::EmailMsg() const
 {
     if (m_Keywords.isEmpty())
         return QString();
-    QString msg = QStringLiteral("Time:  ") + UserDate::generalDateTime(Clock::instance().now()) + crlf +
+    QString msg = QStringLiteral("Time:  ") + DateText::generalDate(Clock::instance().now()) + crlf +
                   QStringLiteral("Account Name:  ") + m_AccountName + crlf + QStringLiteral("Engine Name:  ") +
                   m_Engine + crlf + crlf;
     msg += QLatin1String("#    Keywords                      Cur_Bid        Next_Bid 1st_Bid  2nd_Bid  3rd_Bid  "

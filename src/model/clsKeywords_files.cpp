@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QVarLengthArray>
 
 #include <cmath>
@@ -36,18 +35,19 @@ void setStatus(const QString& text)
     StatusPanels::setText(StatusPanels::Description, text);
 }
 
-QString noFolderText(const QString& sEngine, const QString& sAccount)
+// The account folder, made where it is missing; "", with the reason in problem, when the names
+// cannot name it or it cannot be made.
+QString createdFolder(const QString& sEngine, const QString& sAccount, QString& problem)
 {
-    return QStringLiteral("no account folder for the engine \"") + sEngine + QStringLiteral("\" and the account \"") +
-           sAccount + QLatin1Char('"');
+    return AccountFolder::create(sEngine, sAccount, &problem) ? AccountFolder::path(sEngine, sAccount) : QString();
 }
 
-// A number as plain decimal text in its shortest form, with "." as the decimal mark.
-QString numberText(float value)
+// Why the names cannot name an account folder.
+QString folderProblem(const QString& sEngine, const QString& sAccount)
 {
-    QString text = NumberText::plainText(value);
-    text.replace(QLocale().decimalPoint(), QLatin1String("."));
-    return text;
+    QString problem;
+    AccountFolder::path(sEngine, sAccount, &problem);
+    return problem;
 }
 
 // --- Reading ---
@@ -181,12 +181,11 @@ private:
 // even; nothing when the text is no number or the result lies outside [lo, hi].
 std::optional<qint64> wholeNumber(const QString& text, qint64 lo, qint64 hi)
 {
-    if (!NumberText::isNumeric(text))
-        return std::nullopt;
-    const std::optional<float> value = NumberText::localeValue(text);
+    const std::optional<float> value =
+        NumberText::isNumeric(text) ? NumberText::localeValue(text) : std::optional<float>();
     if (!value)
         return std::nullopt;
-    const double rounded = std::nearbyint(double(*value));
+    const double rounded = std::nearbyint(double(*value)); // the default rounding: halves to even
     if (rounded < double(lo) || rounded > double(hi))
         return std::nullopt;
     return qint64(rounded);
@@ -347,7 +346,7 @@ private:
         if (m_overWrite) {
             k.setCurBid(rds(f, 3));
             if (k.NewBid().isEmpty())
-                k.setNewBid(numberText(pa(k.CurBid())));
+                k.setNewBid(NumberText::fileText(pa(k.CurBid())));
             k.setCurPos(m_texts.take(f, 10));
             if (m_google) {
                 k.setCount(m_texts.take(f, 2));
@@ -564,12 +563,13 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
         wait.restore();
         setStatus(QStringLiteral("Error occur while saving keyword settings"));
     };
-    const QString folder = AccountFolder::create(m_Engine, m_AccountName);
+    QString problem;
+    const QString folder = createdFolder(m_Engine, m_AccountName, problem);
     if (folder.isEmpty())
-        return fail(noFolderText(m_Engine, m_AccountName));
+        return fail(problem);
 
-    const QString maxBid = numberText(nMaxBid);
-    const QString minBid = numberText(nMixBid);
+    const QString maxBid = NumberText::fileText(nMaxBid);
+    const QString minBid = NumberText::fileText(nMixBid);
     const QString show[2] = {QStringLiteral("0"), QStringLiteral("-1")};
     const QString sources[4] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     const auto writeLines = [&](LineWriter& out) {
@@ -625,9 +625,10 @@ void clsKeywords::SaveKeywords()
     if (m_Engine.isEmpty() || m_AccountName.isEmpty())
         return;
     WaitCursor wait;
-    const QString folder = AccountFolder::create(m_Engine, m_AccountName);
+    QString problem;
+    const QString folder = createdFolder(m_Engine, m_AccountName, problem);
     if (folder.isEmpty()) {
-        modCommon::WriteErrorLog(label + noFolderText(m_Engine, m_AccountName));
+        modCommon::WriteErrorLog(label + problem);
         return;
     }
 
@@ -666,10 +667,10 @@ void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString
     WaitCursor wait;
     setStatus(QStringLiteral("Please wait while loading keyword settings ..."));
     int skipped = 0;
-    const QString folder = AccountFolder::create(m_Engine, m_AccountName);
+    QString problem;
+    const QString folder = createdFolder(m_Engine, m_AccountName, problem);
     if (folder.isEmpty()) {
-        modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") +
-                                 noFolderText(m_Engine, m_AccountName));
+        modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") + problem);
         skipped = 1;
     } else {
         TextFileLines lines(folder + QStringLiteral("/KeywordsSetting.dat"));
@@ -696,7 +697,7 @@ void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
     const QString path = valuesFilePath();
     if (path.isEmpty()) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
-                                 noFolderText(m_Engine, m_AccountName));
+                                 folderProblem(m_Engine, m_AccountName));
         skipped = 1;
     } else if (QFileInfo(path).isFile()) {
         setStatus(QStringLiteral("Please wait while loading keywords ..."));
@@ -722,7 +723,7 @@ bool clsKeywords::BackupKeywordsSetting()
     QString error;
     bool copied = true;
     if (folder.isEmpty()) {
-        error = noFolderText(m_Engine, m_AccountName);
+        error = folderProblem(m_Engine, m_AccountName);
         copied = false;
     } else if (QFileInfo(settingsFilePath()).isFile()) {
         copied = AtomicFile::copy(settingsFilePath(), settingsBackupPath(), &error);
@@ -745,7 +746,7 @@ bool clsKeywords::RestoreKeywordsSetting()
     const QString folder = accountFolder();
     QString error;
     if (folder.isEmpty()) {
-        error = noFolderText(m_Engine, m_AccountName);
+        error = folderProblem(m_Engine, m_AccountName);
     } else if (!QFileInfo(settingsBackupPath()).isFile()) {
         MsgBox(
             QStringLiteral("Keyword setting back up file is missing. You need to reset your keyword settings again."),

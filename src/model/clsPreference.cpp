@@ -1,18 +1,17 @@
 #include "clsPreference.h"
 
 #include "Clock.h"
+#include "DateText.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "MessageService.h"
+#include "NumberText.h"
 #include "RegistryAPI.h"
 #include "SecretStore.h"
-#include "UserDate.h"
 #include "modCommon.h"
 
 #include <QDir>
 #include <QLocale>
-
-#include <cmath>
 
 using namespace RegistryAPI;
 
@@ -28,48 +27,6 @@ QString readText(const QString& sKeyName, const QString& sValueName, const QStri
 void writeText(const QString& sKeyName, const QString& sValueName, const QString& sValue)
 {
     SetRegistryValue(HKEY_CURRENT_USER, sKeyName, sValueName, REG_SZ, sValue);
-}
-
-// The nearest integer; a half goes to the even neighbour.
-double roundHalfEven(double d)
-{
-    const double below = std::floor(d);
-    const double diff = d - below;
-    if (diff > 0.5)
-        return below + 1;
-    if (diff < 0.5)
-        return below;
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
-}
-
-// A number as a 16-bit integer: fractions rounded to the nearest integer (halves to even); a text
-// that is not a number, or a number outside -32768..32767, is an error naming what was converted.
-bool toInt16(double d, qint16* out, const QString& what, QString* error)
-{
-    if (!std::isfinite(d)) {
-        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
-        return false;
-    }
-    const double rounded = roundHalfEven(d);
-    if (rounded < -32768.0 || rounded > 32767.0) {
-        *error = QStringLiteral("Overflow: ") + what + QStringLiteral(" is outside -32768 to 32767");
-        return false;
-    }
-    *out = qint16(rounded);
-    return true;
-}
-
-bool toInt16(const QString& text, qint16* out, const QString& what, QString* error)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double d = c.toDouble(text.trimmed(), &ok);
-    if (!ok) {
-        *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
-        return false;
-    }
-    return toInt16(d, out, what, error);
 }
 
 bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* error)
@@ -88,9 +45,9 @@ bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* e
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        return toInt16(value.toDouble(), out, what, error);
+        return NumberText::toInt16(value.toDouble(), out, what, error);
     default:
-        return toInt16(value.toString(), out, what, error);
+        return NumberText::toInt16(value.toString(), out, what, error);
     }
 }
 
@@ -141,6 +98,16 @@ QString clsPreference::proxyPasswordSecret()
     return QStringLiteral("Preference/Auth_Password");
 }
 
+QString clsPreference::storedHTTPUserName()
+{
+    return readText(g_sRegPreference, QStringLiteral("Auth_Username"), QString());
+}
+
+QString clsPreference::storedHTTPPassword()
+{
+    return readPassword(proxyPasswordSecret(), QStringLiteral("Auth_Password"));
+}
+
 bool clsPreference::setNumber(const QVariant& value, qint16& member, const char* name)
 {
     QString error;
@@ -174,7 +141,8 @@ void clsPreference::GetSettings()
     };
     auto number = [&](const char* name, const char* sDefault, qint16& member) {
         qint16 value = 0;
-        if (!toInt16(text(name, sDefault), &value, QStringLiteral("the preference ") + QLatin1String(name), &error))
+        if (!NumberText::toInt16(text(name, sDefault), &value, QStringLiteral("the preference ") + QLatin1String(name),
+                                 &error))
             return false;
         member = value;
         return true;
@@ -199,8 +167,8 @@ void clsPreference::GetSettings()
     m_MaxListing = text("MaxListing", "100");
     if (!number("Authentication", "0", m_Authentication))
         return fail();
-    m_HTTPUserName = text("Auth_Username", "");
-    m_HTTPPassword = readPassword(proxyPasswordSecret(), QStringLiteral("Auth_Password"));
+    m_HTTPUserName = storedHTTPUserName();
+    m_HTTPPassword = storedHTTPPassword();
     m_ReporterName = text("ReporterName", "");
     m_CompanyName = text("CompanyName", "");
     m_Email = text("Email", "");
@@ -214,7 +182,7 @@ void clsPreference::GetSettings()
         return fail();
 
     if (m_LastUpdate.isEmpty()) {
-        m_LastUpdate = UserDate::shortDate(Clock::instance().now().date());
+        m_LastUpdate = DateText::shortDate(Clock::instance().now().date());
         writeText(g_sRegPreference, QStringLiteral("LastUpdate"), m_LastUpdate);
     }
 }

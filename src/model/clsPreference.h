@@ -71,6 +71,11 @@ public:
     qint16 LookUpXML() const { return m_LookUpXML; }
     void setLookUpXML(qint16 value) { m_LookUpXML = value; }
 
+    // The proxy login as GetSettings reads it (the password from the secret store), for the readers
+    // that take their connection settings one by one.
+    static QString storedHTTPUserName();
+    static QString storedHTTPPassword();
+
     // The names under which the two passwords are kept in the secret store.
     static QString smtpPasswordSecret();
     static QString proxyPasswordSecret();

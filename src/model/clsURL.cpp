@@ -5,13 +5,11 @@
 #include "clsFileController.h"
 #include "modCommon.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 QString clsURL::urlFilePath(const QString& sEngineName, const QString& sAccountName)
 {
-    const QString folder = AccountFolder::path(sEngineName, sAccountName);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/URLs.dat");
+    return AccountFolder::filePath(sEngineName, sAccountName, QStringLiteral("URLs.dat"));
 }
 
 std::optional<URLCollection> clsURL::GetURLCollection(const QString& sEngineName, const QString& sAccountName) const
@@ -65,6 +63,6 @@ bool clsURL::SaveURL(const QString& sEngineName, const QString& sAccountID, cons
                                  QStringLiteral("\" and account \"") + sAccountID + QLatin1Char('"'));
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    AccountFolder::create(sEngineName, sAccountID);
     return clsFileController().SaveTextFile(path, sURL);
 }

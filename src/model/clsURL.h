@@ -36,7 +36,6 @@ public:
     // controller) or the names cannot name a folder.
     bool SaveURL(const QString& sEngineName, const QString& sAccountID, const QString& sURL) const;
 
-    // The path of an account's URLs.dat, with the characters a file name cannot hold removed from
-    // the names; "" when a name is left empty or is "." or "..".
+    // The path of an account's URLs.dat; "" when a name cannot name a folder (AccountFolder).
     static QString urlFilePath(const QString& sEngineName, const QString& sAccountName);
 };

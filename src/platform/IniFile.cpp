@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -19,7 +20,7 @@ struct Line
     qsizetype next = 0;    // first byte of the next line
 };
 
-struct Section
+struct ParsedSection
 {
     int header = -1;                  // line index of "[name]"
     int last = -1;                    // last non-blank line of the section (the header when empty)
@@ -32,7 +33,7 @@ struct Parsed
     QByteArray bytes;
     bool utf8 = false;
     QList<Line> lines;
-    QHash<QString, Section> sections; // folded section name → first section of that name
+    QHash<QString, ParsedSection> sections; // folded section name → first section of that name
 };
 
 QString fold(QStringView name)
@@ -64,7 +65,7 @@ std::shared_ptr<Parsed> parse(QByteArray bytes)
     p->bytes = std::move(bytes);
     const QByteArray& b = p->bytes;
     qsizetype pos = p->utf8 ? 3 : 0;
-    Section* current = nullptr;
+    ParsedSection* current = nullptr;
     bool currentIsFirst = false;
     while (pos < b.size()) {
         qsizetype nl = b.indexOf('\n', pos);
@@ -88,7 +89,7 @@ std::shared_ptr<Parsed> parse(QByteArray bytes)
             auto it = p->sections.find(name);
             currentIsFirst = it == p->sections.end();
             if (currentIsFirst) {
-                Section s;
+                ParsedSection s;
                 s.header = index;
                 s.last = index;
                 it = p->sections.insert(name, s);
@@ -196,16 +197,66 @@ bool hasLineBreak(QStringView s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
+// Why a section name, key name or value cannot be written; "" when it can.
+QString sectionNameProblem(const QString& section)
+{
+    const QString name = section.trimmed();
+    if (name.isEmpty() || hasLineBreak(section) || name.contains(QLatin1Char(']')))
+        return QStringLiteral("Invalid section name");
+    return QString();
+}
+
+QString keyNameProblem(const QString& key)
+{
+    const QString name = key.trimmed();
+    if (name.isEmpty() || hasLineBreak(key) || name.contains(QLatin1Char('=')))
+        return QStringLiteral("Invalid key name");
+    return QString();
+}
+
+QString valueProblem(const QString& value)
+{
+    return hasLineBreak(value) ? QStringLiteral("A value cannot hold a line break") : QString();
+}
+
+// The key name of a key line as written (the text before its first "=", trimmed).
+QString keyOfLine(const QString& text)
+{
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    return (eq < 0 ? text : text.left(eq)).trimmed();
+}
+
+// The parsed file, or nullptr with *error set when it exists but cannot be read.
+std::shared_ptr<Parsed> loadForReading(const QString& path, QString* error)
+{
+    bool readable = true;
+    auto parsed = load(path, &readable);
+    if (!readable && error)
+        *error = QStringLiteral("Cannot read ") + path;
+    return parsed;
+}
+
+// Saves the bytes as the whole file and keeps the cache in step.
+bool save(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QString reason;
+    if (!AtomicFile::write(path, bytes, &reason))
+        return fail(error, reason);
+    const Stamp stamp = stampOf(path);
+    if (stamp.exists)
+        cache().insert(path, CacheEntry{stamp, parse(bytes)});
+    else
+        cache().remove(path);
+    return true;
+}
+
 } // namespace
 
 namespace IniFile {
 
 std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error)
 {
-    bool readable = true;
-    const auto parsed = load(path, &readable);
-    if (!readable && error)
-        *error = QStringLiteral("Cannot read ") + path;
+    const auto parsed = loadForReading(path, error);
     if (!parsed)
         return std::nullopt;
     const auto s = parsed->sections.constFind(fold(section));
@@ -221,12 +272,10 @@ bool write(const QString& path, const QString& section, const QString& key, cons
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
-    if (sectionName.isEmpty() || hasLineBreak(section) || sectionName.contains(QLatin1Char(']')))
-        return fail(error, QStringLiteral("Invalid section name"));
-    if (keyName.isEmpty() || hasLineBreak(key) || keyName.contains(QLatin1Char('=')))
-        return fail(error, QStringLiteral("Invalid key name"));
-    if (hasLineBreak(value))
-        return fail(error, QStringLiteral("A value cannot hold a line break"));
+    for (const QString& problem : {sectionNameProblem(section), keyNameProblem(key), valueProblem(value)}) {
+        if (!problem.isEmpty())
+            return fail(error, problem);
+    }
 
     bool readable = true;
     std::shared_ptr<Parsed> parsed = load(path, &readable);
@@ -265,9 +314,7 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         // Replace the value in the key's own line; the key keeps its spelling.
         const Line& l = parsed->lines[sec->keyLines.value(keyKey)];
         const QString text = lineText(*parsed, l);
-        const qsizetype eq = text.indexOf(QLatin1Char('='));
-        const QString existingKey = (eq < 0 ? text : text.left(eq)).trimmed();
-        bytes.replace(l.begin, l.end - l.begin, encode(existingKey + QLatin1Char('=') + value));
+        bytes.replace(l.begin, l.end - l.begin, encode(keyOfLine(text) + QLatin1Char('=') + value));
     } else if (sec != parsed->sections.cend()) {
         // A new key goes after the last line of its section.
         const Line& l = parsed->lines[sec->last];
@@ -284,15 +331,104 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         bytes.append(encode(keyName + QLatin1Char('=') + value) + eol);
     }
 
-    QString reason;
-    if (!AtomicFile::write(path, bytes, &reason))
-        return fail(error, reason);
-    const Stamp stamp = stampOf(path);
-    if (stamp.exists)
-        cache().insert(path, CacheEntry{stamp, parse(bytes)});
-    else
-        cache().remove(path);
-    return true;
+    return save(path, bytes, error);
+}
+
+QStringList sectionNames(const QString& path, QString* error)
+{
+    const auto parsed = loadForReading(path, error);
+    if (!parsed)
+        return {};
+    QList<int> headers;
+    for (const ParsedSection& s : std::as_const(parsed->sections))
+        headers.append(s.header);
+    std::sort(headers.begin(), headers.end());
+    QStringList names;
+    for (const int header : std::as_const(headers)) {
+        const QString trimmed = lineText(*parsed, parsed->lines[header]).trimmed();
+        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+        names.append(trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed());
+    }
+    return names;
+}
+
+QStringList keyNames(const QString& path, const QString& section, QString* error)
+{
+    const auto parsed = loadForReading(path, error);
+    if (!parsed)
+        return {};
+    const auto s = parsed->sections.constFind(fold(section));
+    if (s == parsed->sections.cend())
+        return {};
+    QList<int> lines = s->keyLines.values();
+    std::sort(lines.begin(), lines.end());
+    QStringList names;
+    for (const int line : std::as_const(lines))
+        names.append(keyOfLine(lineText(*parsed, parsed->lines[line])));
+    return names;
+}
+
+bool removeKey(const QString& path, const QString& section, const QString& key, QString* error)
+{
+    bool readable = true;
+    const auto parsed = load(path, &readable);
+    if (!readable)
+        return fail(error, QStringLiteral("Cannot read ") + path);
+    if (!parsed)
+        return true;
+    const auto s = parsed->sections.constFind(fold(section));
+    if (s == parsed->sections.cend() || !s->keyLines.contains(fold(key)))
+        return true;
+
+    // Every line of the key up to the next section header goes, the last first.
+    QList<int> doomed;
+    for (qsizetype i = s->header + 1; i < parsed->lines.size(); ++i) {
+        const QString text = lineText(*parsed, parsed->lines[i]);
+        if (text.trimmed().startsWith(QLatin1Char('[')))
+            break;
+        if (!text.trimmed().isEmpty() && fold(keyOfLine(text)) == fold(key))
+            doomed.prepend(int(i));
+    }
+    QByteArray bytes = parsed->bytes;
+    for (const int i : std::as_const(doomed)) {
+        const Line& l = parsed->lines[i];
+        bytes.remove(l.begin, l.next - l.begin);
+    }
+    return save(path, bytes, error);
+}
+
+QString compose(const QList<Section>& sections, QString* error)
+{
+    const QString eol = QStringLiteral("\r\n");
+    QString text;
+    for (const Section& section : sections) {
+        QString problem = sectionNameProblem(section.name);
+        text += QLatin1Char('[') + section.name.trimmed() + QLatin1Char(']') + eol;
+        for (const auto& [key, value] : section.keys) {
+            if (problem.isEmpty())
+                problem = keyNameProblem(key);
+            if (problem.isEmpty() && key.trimmed().startsWith(QLatin1Char('[')))
+                problem = QStringLiteral("Invalid key name");
+            if (problem.isEmpty())
+                problem = valueProblem(value);
+            text += key.trimmed() + QLatin1Char('=') + value + eol;
+        }
+        if (!problem.isEmpty()) {
+            fail(error, problem);
+            return QString();
+        }
+        text += eol;
+    }
+    return text;
+}
+
+bool writeAll(const QString& path, const QList<Section>& sections, QString* error)
+{
+    QString problem;
+    const QString text = compose(sections, &problem);
+    if (!problem.isEmpty())
+        return fail(error, problem);
+    return save(path, AnsiCodePage::encodeFile(text), error);
 }
 
 void clearCache()

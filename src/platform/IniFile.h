@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <utility>
 
 // Profile-string access to INI-style files with the rules of the Windows profile functions:
 //  - a line "[name]" opens a section; section and key names match without regard to case, and
@@ -18,14 +21,42 @@ namespace IniFile {
 
 // The value, or nothing when the file, the section or the key is missing. *error is set when the
 // file exists but cannot be read.
-std::optional<QString> read(const QString& path, const QString& section, const QString& key,
-                            QString* error = nullptr);
+std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
 
 // Writes one value. False, with the reason in *error, when nothing was written: a name that is
 // empty or holds CR, LF (or "]" in a section, "=" in a key), a value holding CR or LF, a file
 // that cannot be read, or a save that failed (the previous file is then left whole).
 bool write(const QString& path, const QString& section, const QString& key, const QString& value,
            QString* error = nullptr);
+
+// The names of the file's sections in file order, each once (as its first header spells it); none
+// when the file is missing. *error is set when the file exists but cannot be read.
+QStringList sectionNames(const QString& path, QString* error = nullptr);
+
+// The names of a section's keys in file order, each once (as its first line spells it); none when
+// the file or the section is missing. *error as for sectionNames.
+QStringList keyNames(const QString& path, const QString& section, QString* error = nullptr);
+
+// Removes every line of the key from the section; the file is left alone when the key is not there.
+// False, with the reason in *error, when the file cannot be read or the save failed (the previous
+// file is then left whole).
+bool removeKey(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
+
+// One section of a file written whole: its name and its keys with their values, in order.
+struct Section
+{
+    QString name;
+    QList<std::pair<QString, QString>> keys;
+};
+
+// The text of a whole file: each section as its header line, its "key=value" lines and an empty
+// line, every line ending with CR LF. "" with the reason in *error when a name or a value cannot be
+// written (the rules of write; a key cannot begin with "[" either).
+QString compose(const QList<Section>& sections, QString* error = nullptr);
+
+// Writes the sections as the whole file (compose), atomically, Windows-1252 or UTF-8 as write does.
+// False, with the reason in *error, when nothing was written; the previous file is then left whole.
+bool writeAll(const QString& path, const QList<Section>& sections, QString* error = nullptr);
 
 // Forgets every cached file (tests that rewrite files behind the cache's back use it).
 void clearCache();

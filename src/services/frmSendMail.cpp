@@ -4,12 +4,13 @@
 #include "Clock.h"
 #include "Folders.h"
 #include "ScreenPointer.h"
-#include "UserDate.h"
 #include "modBase64Encode.h"
 #include "modCommon.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSslSocket>
 
 #include <cctype>
@@ -23,6 +24,18 @@ frmSendMail*& theInstance()
 {
     static frmSendMail* sender = nullptr;
     return sender;
+}
+
+// The user's general date and time: the short date (with a four-digit year) and the long time.
+QString generalDateTime(const QDateTime& when)
+{
+    const QLocale locale;
+    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    if (!dateFormat.contains(QLatin1String("yyyy")))
+        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+"))); // no time zone
+    return locale.toString(when.date(), dateFormat) + QLatin1Char(' ') + locale.toString(when.time(), timeFormat);
 }
 
 // A header value or command argument on one line: CR and LF removed.
@@ -121,9 +134,8 @@ frmSendMail::frmSendMail(QObject* parent) : QObject(parent), dsSocket1(new QSslS
                      .arg(QUORLEN_VERSION_MAJOR)
                      .arg(QUORLEN_VERSION_MINOR)
                      .arg(QUORLEN_VERSION_PATCH) +
-                 QStringLiteral("\r\n Time: ") + UserDate::generalDateTime(Clock::instance().now()) +
-                 QStringLiteral("\r\n") + QString(36, QLatin1Char('-')) + QStringLiteral("\r\nSMTP Host: ") + m_sHost +
-                 QStringLiteral("\r\n"));
+                 QStringLiteral("\r\n Time: ") + generalDateTime(Clock::instance().now()) + QStringLiteral("\r\n") +
+                 QString(36, QLatin1Char('-')) + QStringLiteral("\r\nSMTP Host: ") + m_sHost + QStringLiteral("\r\n"));
 }
 
 frmSendMail::~frmSendMail()

@@ -140,6 +140,51 @@ private slots:
         QCOMPARE(NumberText::plainText(value), text);
     }
 
+    // Numbers as the data files hold them: "." whatever the locale; an older decimal comma reads.
+    void fileNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("point") << "0.5" << 0.5;
+        QTest::newRow("older decimal comma") << "0,05" << 0.05;
+        QTest::newRow("comma after a point stops") << "1.5,2" << 1.5;
+        QTest::newRow("comma not between digits") << "1,x" << 1.0;
+        QTest::newRow("leading comma") << ",5" << 0.0;
+        QTest::newRow("exponent") << "1.234568E+07" << 12345680.0;
+    }
+
+    void fileNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        useLocale(u"de"_qs);
+        QCOMPARE(NumberText::fileValue(text), value);
+        QCOMPARE(NumberText::fileText(0.5f), u"0.5"_qs);
+        QCOMPARE(NumberText::fileText(24.0f), u"24"_qs);
+        QCOMPARE(NumberText::fileText(0.07f), u"0.07"_qs);
+    }
+
+    void wholeInt16_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("whole"); // 99999: nothing
+        QTest::newRow("half to even, down") << 2.5 << 2;
+        QTest::newRow("half to even, up") << 3.5 << 4;
+        QTest::newRow("negative half") << -2.5 << -2;
+        QTest::newRow("above a half") << 1.51 << 2;
+        QTest::newRow("lowest") << -32768.0 << -32768;
+        QTest::newRow("too large") << 32767.5 << 99999;
+        QTest::newRow("not finite") << std::numeric_limits<double>::infinity() << 99999;
+    }
+
+    void wholeInt16()
+    {
+        QFETCH(double, value);
+        QFETCH(int, whole);
+        const std::optional<qint16> got = NumberText::wholeInt16(value);
+        QCOMPARE(got ? int(*got) : 99999, whole);
+    }
+
     void parseAmount_data()
     {
         QTest::addColumn<QString>("locale");

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "StatusPanels.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -5,11 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -85,31 +81,6 @@ std::shared_ptr<clsKeyword> keyword(const QString& text)
     k->setKeyword(text);
     return k;
 }
-
-#ifdef Q_OS_UNIX
-// While one lives, no file can grow beyond a few kilobytes: writes beyond fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-#endif
 
 } // namespace
 
@@ -583,7 +554,6 @@ private slots:
 
     void failedSavesLeaveThePreviousFiles()
     {
-#ifdef Q_OS_UNIX
         const QByteArray settings = fixtureBytes(u"KeywordsSetting_canonical.dat"_qs);
         const QByteArray values = fixtureBytes(u"Keywords_canonical.dat"_qs);
         TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs), settings);
@@ -594,6 +564,8 @@ private slots:
         statusTexts.clear();
         {
             const FileSizeLimit limit(4096);
+            if (!limit.active())
+                QSKIP("no file-size limit on this system");
             col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
             col->SaveKeywords();
         }
@@ -609,9 +581,6 @@ private slots:
                                            "Error occur while saving keyword settings"}));
         QCOMPARE(QDir(accountPath(u"Espotting"_qs, QString())).entryList(QDir::Files),
                  (QStringList{"Keywords.dat", "KeywordsSetting.dat"}));
-#else
-        QSKIP("needs a file size limit");
-#endif
     }
 
     // --- Backup and restore ---
@@ -699,11 +668,11 @@ private slots:
         QCOMPARE(QDir(env->programPath(u"Accounts/Espotting"_qs)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"KeywordsSetting.dat"});
         const QByteArray log = env->errorLog();
+        const QByteArray problem = "The account name \"..\" cannot name a folder: ";
         for (const char* label :
-             {"clsKeywords_loadKeywordsetting error : no account folder",
-              "clsKeywords_SaveKeywordsSetting: no account folder", "clsKeywords_SaveKeywords: no account folder",
-              "BackupKeywordsSetting_Error: no account", "RestoreKeywordsSetting_Error: no account"})
-            QVERIFY2(log.contains(label), label);
+             {"clsKeywords_loadKeywordsetting error : ", "clsKeywords_SaveKeywordsSetting: ",
+              "clsKeywords_SaveKeywords: ", "BackupKeywordsSetting_Error: ", "RestoreKeywordsSetting_Error: "})
+            QVERIFY2(log.contains(QByteArray(QByteArray(label) + problem)), label);
     }
 };
 

@@ -126,11 +126,15 @@ private slots:
         QCOMPARE(urlsOf(url.GetURLCollection(u"Espotting(UK)"_qs, u"Shop"_qs)), QStringList{});
     }
 
-    void saveURLCleansTheFolderNames()
+    // The account's folder is the one its settings live in: a name is never cleaned into another
+    // account's folder.
+    void saveURLRefusesNamesThatCannotNameAFolder()
     {
-        QVERIFY(clsURL().SaveURL(u"Xuppa(Bay9)"_qs, u"a/b:c"_qs, u"x.com\r\n"_qs));
-        QVERIFY(QFileInfo::exists(env->programPath(u"Accounts/Xuppa(Bay9)/abc/URLs.dat"_qs)));
-        QCOMPARE(urlsOf(clsURL().GetURLCollection(u"Xuppa(Bay9)"_qs, u"a/b:c"_qs)), QStringList{u"x.com"_qs});
+        QVERIFY(!clsURL().SaveURL(u"Xuppa(Bay9)"_qs, u"a/b:c"_qs, u"x.com\r\n"_qs));
+        QVERIFY(!clsURL().SaveURL(u"Xuppa(Bay9)"_qs, u"ab:c"_qs, u"x.com\r\n"_qs));
+        QVERIFY(!QDir(env->programPath(u"Accounts"_qs)).exists());
+        QVERIFY(!clsURL().GetURLCollection(u"Xuppa(Bay9)"_qs, u"ab:c"_qs));
+        QCOMPARE(env->errorLog().count("clsURL_SaveURL: "), 2);
     }
 
     void saveURLIntoAFileNamedLikeTheFolderFails()

@@ -1,7 +1,9 @@
+#include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
 
 using OptionalText = std::optional<QString>;
@@ -165,6 +167,88 @@ private slots:
         QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText(u"2"_qs));
         QFile::remove(path());
         QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText());
+    }
+
+    void sectionAndKeyNames()
+    {
+        TestEnvironment::writeFile(path(), "[Zeta]\r\nb=1\r\n a =2\r\nB=3\r\nflag\r\n"
+                                           "[ Alpha ]\r\n[zeta]\r\nc=4\r\n[Empty]\r\n");
+        QCOMPARE(IniFile::sectionNames(path()), (QStringList{u"Zeta"_qs, u"Alpha"_qs, u"Empty"_qs}));
+        QCOMPARE(IniFile::keyNames(path(), u"ZETA"_qs), (QStringList{u"b"_qs, u"a"_qs, u"flag"_qs}));
+        QVERIFY(IniFile::keyNames(path(), u"Empty"_qs).isEmpty());
+        QVERIFY(IniFile::keyNames(path(), u"None"_qs).isEmpty());
+        QVERIFY(IniFile::sectionNames(env->programPath(u"missing.ini"_qs)).isEmpty());
+    }
+
+    void removeKey_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("every line of the key in its section")
+            << QByteArray("[A]\r\nPassWord=x\r\nk=1\r\npassword = y\r\n[B]\r\npassword=z\r\n") << "Password"
+            << QByteArray("[A]\r\nk=1\r\n[B]\r\npassword=z\r\n");
+        QTest::newRow("last line without a line break")
+            << QByteArray("[A]\r\nk=1\r\nx=2") << "x" << QByteArray("[A]\r\nk=1\r\n");
+        QTest::newRow("absent key: file untouched")
+            << QByteArray("[A]\r\nk=1\r\n") << "x" << QByteArray("[A]\r\nk=1\r\n");
+    }
+
+    void removeKey()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, after);
+        TestEnvironment::writeFile(path(), before);
+        QVERIFY(IniFile::removeKey(path(), u"a"_qs, key));
+        QCOMPARE(TestEnvironment::readFile(path()), after);
+        QCOMPARE(IniFile::read(path(), u"A"_qs, key), OptionalText());
+        QVERIFY(IniFile::removeKey(env->programPath(u"missing.ini"_qs), u"A"_qs, key));
+        QVERIFY(!QFile::exists(env->programPath(u"missing.ini"_qs)));
+    }
+
+    void writeAll()
+    {
+        const QList<IniFile::Section> sections{{u"A"_qs, {{u"1"_qs, u"x"_qs}, {u"Last"_qs, u"1"_qs}}}, {u"B"_qs, {}}};
+        QVERIFY(IniFile::writeAll(path(), sections));
+        QCOMPARE(TestEnvironment::readFile(path()), QByteArray("[A]\r\n1=x\r\nLast=1\r\n\r\n[B]\r\n\r\n"));
+        QCOMPARE(IniFile::read(path(), u"a"_qs, u"last"_qs), OptionalText(u"1"_qs));
+
+        // Text that Windows-1252 cannot hold makes the file UTF-8 behind a byte-order mark.
+        QVERIFY(IniFile::writeAll(path(), {{u"K"_qs, {{u"1"_qs, u"東京"_qs}}}}));
+        QVERIFY(TestEnvironment::readFile(path()).startsWith("\xEF\xBB\xBF[K]\r\n"));
+        QCOMPARE(IniFile::read(path(), u"K"_qs, u"1"_qs), OptionalText(u"東京"_qs));
+
+        // What cannot be written leaves the file as it was.
+        const QByteArray before = TestEnvironment::readFile(path());
+        QString error;
+        for (const IniFile::Section& bad :
+             {IniFile::Section{u"a]b"_qs, {}}, IniFile::Section{u"A"_qs, {{u"k=1"_qs, u"v"_qs}}},
+              IniFile::Section{u"A"_qs, {{u"[k"_qs, u"v"_qs}}}, IniFile::Section{u"A"_qs, {{u"k"_qs, u"v\nw"_qs}}}}) {
+            error.clear();
+            QVERIFY(!IniFile::writeAll(path(), {bad}, &error));
+            QVERIFY(!error.isEmpty());
+        }
+        QCOMPARE(TestEnvironment::readFile(path()), before);
+    }
+
+    // A write that fails part way (a full disk; here a file-size limit) leaves the previous file
+    // whole: nothing half written is put in its place.
+    void failedWriteKeepsThePreviousFile()
+    {
+        TestEnvironment::writeFile(path(), "[A]\r\nk=old\r\n");
+        const QString big(8000, u'x');
+        bool written = true;
+        {
+            const FileSizeLimit limit(4096);
+            if (!limit.active())
+                QSKIP("no file-size limit on this system");
+            written = IniFile::writeAll(path(), {{u"A"_qs, {{u"k"_qs, big}}}}) ||
+                      IniFile::write(path(), u"A"_qs, u"k"_qs, big);
+        }
+        QVERIFY(!written);
+        QCOMPARE(TestEnvironment::readFile(path()), QByteArray("[A]\r\nk=old\r\n"));
+        QCOMPARE(QDir(env->programDir()).entryList(QDir::Files), QStringList{u"test.ini"_qs});
     }
 };
 

@@ -5,9 +5,13 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const char checkboxesProperty[] = "Checkboxes";
+const char nextOrderProperty[] = "NextNodeOrder";
 
 // A node shows a check box while it holds a check state.
 bool hasCheckbox(const QTreeWidgetItem* node)
@@ -41,6 +45,22 @@ QTreeWidgetItem* find(const QTreeWidget* tree, const QString& k)
             return *it;
     }
     return nullptr;
+}
+
+QList<QTreeWidgetItem*> nodes(const QTreeWidget* tree)
+{
+    QList<QTreeWidgetItem*> all;
+    if (!tree)
+        return all;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        all.append(*it);
+    auto order = [](const QTreeWidgetItem* node) {
+        const QVariant v = node->data(0, OrderRole);
+        return v.isValid() ? v.toULongLong() : std::numeric_limits<qulonglong>::max();
+    };
+    std::stable_sort(all.begin(), all.end(),
+                     [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return order(a) < order(b); });
+    return all;
 }
 
 void setImage(QTreeWidgetItem* node, const QString& imageKey)
@@ -105,6 +125,9 @@ QTreeWidgetItem* add(QTreeWidget* tree, const QString& parentKey, const QString&
     auto* node = new QTreeWidgetItem;
     node->setText(0, text);
     node->setData(0, KeyRole, k);
+    const qulonglong order = tree->property(nextOrderProperty).toULongLong();
+    node->setData(0, OrderRole, order);
+    tree->setProperty(nextOrderProperty, order + 1);
     setImage(node, imageKey);
     if (checkboxes(tree))
         showCheckbox(node, true);

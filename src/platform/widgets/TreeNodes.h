@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QTreeWidget;
@@ -7,14 +8,16 @@ class QTreeWidgetItem;
 
 // Keyed nodes on a QTreeWidget, as the tree view and list view controls keep them: every node has a
 // unique key (matched without regard to case), a text and an image key; a node marked sorted keeps
-// its children in alphabetical order of their texts. A tree switched to check boxes gives every node
+// its children in alphabetical order of their texts. Besides the order shown, the tree keeps the order
+// in which its nodes were added (the node collection's order). A tree switched to check boxes gives every node
 // a check box.
 namespace TreeNodes {
 
 enum Role : int {
-    KeyRole = 0x0100 + 1,   // Qt::UserRole + 1
+    KeyRole = 0x0100 + 1, // Qt::UserRole + 1
     ImageRole,
     SortedRole,
+    OrderRole, // the node's place in the order of adding
 };
 
 QString key(const QTreeWidgetItem* node);
@@ -24,6 +27,10 @@ QTreeWidgetItem* find(const QTreeWidget* tree, const QString& key);
 // Nothing is added, and *error says why, when the key is empty or taken or the parent is missing.
 QTreeWidgetItem* add(QTreeWidget* tree, const QString& parentKey, const QString& key, const QString& text,
                      const QString& imageKey, QString* error = nullptr);
+
+// Every node of the tree in the order in which add() added them (nodes made otherwise follow, in the
+// order shown).
+QList<QTreeWidgetItem*> nodes(const QTreeWidget* tree);
 
 void setImage(QTreeWidgetItem* node, const QString& imageKey);
 void setSorted(QTreeWidgetItem* node, bool sorted);

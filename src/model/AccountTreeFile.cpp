@@ -1,0 +1,64 @@
+#include "AccountTreeFile.h"
+
+#include "Folders.h"
+#include "IniFile.h"
+#include "NumberText.h"
+#include "clsFileController.h"
+#include "modCommon.h"
+
+#include <cmath>
+
+namespace AccountTreeFile {
+
+QString path()
+{
+    return Folders::programPath(QStringLiteral("Account.wkv"));
+}
+
+QStringList accounts(const QString& sEngine, int* ignored)
+{
+    const QString file = path();
+    const double last =
+        std::nearbyint(NumberText::leadingValue(modCommon::ReadINI(file, sEngine, QStringLiteral("Last"))));
+    QStringList names;
+    if (ignored)
+        *ignored = 0;
+    for (const int i : modCommon::ReadININumberedKeys(file, sEngine)) {
+        const QString name = modCommon::trimBlanks(modCommon::ReadINI(file, sEngine, QString::number(i)));
+        if (name.isEmpty())
+            continue;
+        if (i <= last)
+            names.append(name);
+        else if (ignored)
+            ++*ignored;
+    }
+    return names;
+}
+
+QStringList engines()
+{
+    return modCommon::ReadINISections(path());
+}
+
+bool save(const QList<EngineAccounts>& sections, QString* sError)
+{
+    QList<IniFile::Section> file;
+    for (const EngineAccounts& section : sections) {
+        IniFile::Section s{section.sEngine, {}};
+        for (qsizetype j = 0; j < section.accounts.size(); ++j)
+            s.keys.append({QString::number(j + 1), section.accounts[j]});
+        if (!section.accounts.isEmpty())
+            s.keys.append({QStringLiteral("Last"), QString::number(section.accounts.size())});
+        file.append(s);
+    }
+    QString error;
+    const QString text = IniFile::compose(file, &error);
+    if (!error.isEmpty()) {
+        if (sError)
+            *sError = error;
+        return false;
+    }
+    return clsFileController().SaveTextFile(path(), text);
+}
+
+} // namespace AccountTreeFile

@@ -1,0 +1,260 @@
+#include "clsAccount.h"
+
+#include "AccountFolder.h"
+#include "Clock.h"
+#include "DateText.h"
+#include "Globals.h"
+#include "MessageService.h"
+#include "NumberText.h"
+#include "SecretStore.h"
+#include "modCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString loginDetail = QStringLiteral("Login Detail");
+const QString rol = QStringLiteral("ROL");
+const QString reportFormat = QStringLiteral("Report Format");
+
+// A whole number of a text that is numeric in the user's locale; nothing for any other text and
+// for a number that does not fit.
+std::optional<qint16> numericWhole(const QString& text)
+{
+    if (!NumberText::isNumeric(text))
+        return std::nullopt;
+    const std::optional<float> value = NumberText::localeValue(text);
+    return value ? NumberText::wholeInt16(*value) : std::nullopt;
+}
+
+// Reads the values of one settings file; a value that cannot be read is logged and reads as 0 or
+// False.
+class SettingsReader
+{
+public:
+    explicit SettingsReader(const QString& path) : m_path(path) {}
+
+    QString text(const QString& section, const char* key) const
+    {
+        return modCommon::ReadINI(m_path, section, QLatin1String(key));
+    }
+
+    float number(const char* key) const
+    {
+        bool ok = true;
+        const double value = NumberText::fileValue(text(loginDetail, key), &ok);
+        if (ok && NumberText::fitsSingle(value))
+            return float(value);
+        refuse(key, "is too large");
+        return 0;
+    }
+
+    qint16 whole(const char* key) const
+    {
+        bool ok = true;
+        const double value = NumberText::fileValue(text(loginDetail, key), &ok);
+        const std::optional<qint16> whole = ok ? NumberText::wholeInt16(value) : std::nullopt;
+        if (whole)
+            return *whole;
+        refuse(key, "is too large");
+        return 0;
+    }
+
+    // "True" or "False" in any case, or a number (0 is False); a missing key is False.
+    bool flag(const char* key) const
+    {
+        const QString value = text(loginDetail, key).trimmed();
+        if (value.isEmpty() || value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double number = QLocale::c().toDouble(value, &ok);
+        if (ok)
+            return number != 0;
+        refuse(key, "is neither True, False nor a number");
+        return false;
+    }
+
+private:
+    void refuse(const char* key, const char* why) const
+    {
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: the value of ") + QLatin1String(key) +
+                                 QLatin1Char(' ') + QLatin1String(why) + QStringLiteral("; it reads as 0 in ") +
+                                 m_path);
+    }
+
+    QString m_path;
+};
+
+} // namespace
+
+std::array<std::pair<const char*, QString*>, 12> clsAccount::months()
+{
+    return {{{"January", &m_January},
+             {"February", &m_February},
+             {"March", &m_March},
+             {"April", &m_April},
+             {"May", &m_May},
+             {"June", &m_June},
+             {"July", &m_July},
+             {"Augest", &m_Augest},
+             {"September", &m_September},
+             {"October", &m_October},
+             {"November", &m_November},
+             {"December", &m_December}}};
+}
+
+QString clsAccount::AccountSettingsFile(const QString& sEngine, const QString& sName, QString* sProblem)
+{
+    return AccountFolder::filePath(sEngine, sName, sName + QStringLiteral(".dat"), sProblem);
+}
+
+QString clsAccount::passwordSecret(const QString& sEngine, const QString& sName)
+{
+    return QStringLiteral("Account/") + sEngine + QLatin1Char('/') + sName + QStringLiteral("/Password");
+}
+
+bool clsAccount::forgetPassword(const QString& sEngine, const QString& sName)
+{
+    QString error;
+    if (SecretStore::remove(passwordSecret(sEngine, sName), &error))
+        return true;
+    modCommon::WriteErrorLog(QStringLiteral("clsAccount_forgetPassword error: ") + error);
+    return false;
+}
+
+void clsAccount::setEngine(const QString& value)
+{
+    m_Engine = value;
+    const std::optional<qint16> fromServer =
+        numericWhole(modCommon::ReadINI(g_sEngineDataFile, value, QStringLiteral("URLFromServer")));
+    m_EngineURLFromServer = fromServer.value_or(1);
+    m_URLFromServer = m_EngineURLFromServer != 0 ? 1 : 0;
+}
+
+bool clsAccount::GetSettings()
+{
+    QString problem;
+    const QString path = AccountSettingsFile(m_Engine, m_name, &problem);
+    if (path.isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: ") + problem);
+        return false;
+    }
+    if (!QFileInfo(path).isFile())
+        return true;
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: ") + probe.errorString() +
+                                 QStringLiteral(": ") + path);
+        return false;
+    }
+
+    const SettingsReader file(path);
+    m_UserName = file.text(loginDetail, "UserName");
+    QString error;
+    const std::optional<QString> stored = SecretStore::read(passwordSecret(m_Engine, m_name), &error);
+    if (!error.isEmpty())
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: the secret store cannot be read: ") +
+                                 error);
+    m_Password = stored ? *stored : file.text(loginDetail, "Password");
+    m_AccountID = file.text(loginDetail, "AccountID");
+    m_MaxBid = file.number("MaxBid");
+    m_MinBid = file.number("MinBid");
+    m_SchedulerEnable = file.flag("SchedlerEnable");
+    m_Hours = file.number("Hours");
+    m_URL = file.text(loginDetail, "URL");
+    m_GetBidBeforeUpdate = file.whole("GetBidBeforeUpdate");
+    m_LookupAfterUpdate = file.whole("LookupAfterUpdate");
+
+    if (m_EngineURLFromServer == 0)
+        m_URLFromServer = 0;
+    else
+        m_URLFromServer = numericWhole(file.text(loginDetail, "URLFromServer")).value_or(1);
+
+    m_Balance = file.text(rol, "Balance");
+    for (const auto& [key, member] : months())
+        *member = file.text(rol, key);
+
+    const std::optional<QDateTime> lastLookup = DateText::readDateTime(file.text(loginDetail, "LastLookUp"));
+    m_LastLookup = lastLookup ? *lastLookup : Clock::instance().now();
+    m_SentReport = file.flag("SentReport");
+
+    bool ok = true;
+    const double format = NumberText::fileValue(file.text(reportFormat, "Reportformat"), &ok);
+    const double rounded = std::nearbyint(format);
+    if (ok && rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()) {
+        m_ReportFormat = qint32(rounded);
+    } else {
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: the value of Reportformat is too "
+                                                "large; it reads as 0 in ") +
+                                 path);
+        m_ReportFormat = 0;
+    }
+    m_MailTO = file.text(reportFormat, "MailTo");
+    return true;
+}
+
+bool clsAccount::SaveSettings()
+{
+    QString problem;
+    const QString path = AccountSettingsFile(m_Engine, m_name, &problem);
+    if (path.isEmpty() || !AccountFolder::create(m_Engine, m_name, &problem)) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_SaveSettings error: ") + problem);
+        MsgBox(problem, vbOKOnly + vbExclamation, QStringLiteral("Account"));
+        return false;
+    }
+
+    bool ok = true;
+    auto write = [&](const QString& section, const char* key, const QString& value) {
+        ok = modCommon::WriteINI(path, section, QLatin1String(key), value) == QLatin1String("1") && ok;
+    };
+    auto number = [](float value) { return NumberText::fileText(value); };
+    auto flag = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
+
+    write(loginDetail, "UserName", m_UserName);
+    QString error;
+    if (SecretStore::write(passwordSecret(m_Engine, m_name), m_Password, &error)) {
+        ok = modCommon::DeleteINIKey(path, loginDetail, QStringLiteral("PassWord")) == QLatin1String("1") && ok;
+    } else {
+        modCommon::WriteErrorLog(
+            QStringLiteral("clsAccount_SaveSettings error: the password cannot be kept in the secret store: ") + error);
+        ok = false;
+    }
+    write(loginDetail, "AccountID", m_AccountID);
+    write(loginDetail, "MaxBid", number(m_MaxBid));
+    write(loginDetail, "URLFromServer", QString::number(m_URLFromServer));
+    write(loginDetail, "GetBidBeforeUpdate", QString::number(m_GetBidBeforeUpdate));
+    write(loginDetail, "LookupAfterUpdate", QString::number(m_LookupAfterUpdate));
+    write(loginDetail, "MinBid", number(m_MinBid));
+    write(loginDetail, "SchedlerEnable", flag(m_SchedulerEnable));
+    write(loginDetail, "Hours", number(m_Hours));
+    write(loginDetail, "LastLookup", DateText::generalDate(m_LastLookup));
+    write(loginDetail, "SentReport", flag(m_SentReport));
+    write(loginDetail, "URL", m_URL);
+    for (const auto& [key, member] : months())
+        write(rol, key, *member);
+    write(rol, "Balance", m_Balance);
+    write(reportFormat, "Reportformat", QString::number(m_ReportFormat));
+    write(reportFormat, "MailTO", m_MailTO);
+    return ok;
+}
+
+bool clsAccount::SaveLastLookupTime()
+{
+    QString problem;
+    const QString path = AccountSettingsFile(m_Engine, m_name, &problem);
+    if (!path.isEmpty() && !QFileInfo(path).absoluteDir().exists())
+        problem = QStringLiteral("the account folder of ") + m_name + QStringLiteral(" is missing");
+    if (!problem.isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAccount_SaveLastLookupTime error: ") + problem);
+        return false;
+    }
+    return modCommon::WriteINI(path, loginDetail, QStringLiteral("LastLookup"), DateText::generalDate(m_LastLookup)) ==
+           QLatin1String("1");
+}

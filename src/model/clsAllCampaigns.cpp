@@ -1,0 +1,220 @@
+#include "clsAllCampaigns.h"
+
+#include "AccountFolder.h"
+#include "IniFile.h"
+#include "NumberText.h"
+#include "modCommon.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+const QString campaignsSection = QStringLiteral("Campaigns");
+const QString newSeparator = QStringLiteral("#|#");
+const QChar oldSeparator = QLatin1Char('-');
+
+// A text on one line: line breaks become blanks.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// A number of the file as a single-precision value; 0 for one that does not fit.
+float fileNumber(const QString& text)
+{
+    bool ok = true;
+    const double value = NumberText::fileValue(text, &ok);
+    return ok && NumberText::fitsSingle(value) ? float(value) : 0.0f;
+}
+
+bool isFlagText(const QString& text)
+{
+    return text.isEmpty() || text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+}
+
+// The five fields of an older row split at every "-" where a name or URL held "-" of its own: the
+// id is the first part and the flag the last; the cost per click is the first part (after the name's
+// first) that is a plain number or empty and is followed by the URL: one empty part, or parts that
+// begin with "http". Without such a part, the parts as they are.
+QStringList oldRowFields(const QStringList& parts)
+{
+    const qsizetype n = parts.size();
+    if (n <= 5 || !isFlagText(parts.back()))
+        return parts;
+    static const QRegularExpression number(QStringLiteral("^[0-9]*[.,]?[0-9]*$"));
+    for (qsizetype k = 2; k <= n - 3; ++k) {
+        if (!number.match(parts[k]).hasMatch())
+            continue;
+        const QString url = parts.mid(k + 1, n - 2 - k).join(oldSeparator);
+        if (!url.isEmpty() && !url.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+            continue;
+        return {parts[0], parts.mid(1, k - 1).join(oldSeparator), parts[k], url, parts.back()};
+    }
+    return parts;
+}
+
+// Whether a campaign name can name its own section of the file.
+bool ownSection(const QString& name)
+{
+    return !name.isEmpty() && name.trimmed() == name && !name.contains(QLatin1Char(']')) &&
+           name.compare(campaignsSection, Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
+void clsAllCampaigns::NewCampains()
+{
+    m_Campaigns = CampaignCollection();
+}
+
+QString clsAllCampaigns::campaignsFile(QString* sProblem) const
+{
+    return AccountFolder::filePath(m_Engine, m_AccountName, QStringLiteral("Campaigns.dat"), sProblem);
+}
+
+std::optional<clsField> clsAllCampaigns::groupRow(const QString& sRow)
+{
+    QStringList parts;
+    if (sRow.contains(newSeparator))
+        parts = sRow.split(newSeparator);
+    else if (sRow.contains(oldSeparator))
+        parts = oldRowFields(sRow.split(oldSeparator));
+    else
+        return std::nullopt;
+
+    clsField row;
+    if (parts.size() >= 2) {
+        row.sFieldValue = parts[0];
+        row.sFieldName = parts[1];
+    }
+    if (parts.size() >= 4) {
+        row.sFieldValue2 = parts[2];
+        row.sFieldValue3 = parts[3];
+    }
+    if (parts.size() >= 5)
+        row.sFieldValue4 = parts[4];
+    if (row.sFieldValue4.isEmpty())
+        row.sFieldValue4 = QStringLiteral("False");
+    return row;
+}
+
+QString clsAllCampaigns::groupLine(const clsField& oGroup)
+{
+    return QStringList{oGroup.sFieldValue, oGroup.sFieldName, oGroup.sFieldValue2, oGroup.sFieldValue3,
+                       oGroup.sFieldValue4}
+        .join(newSeparator);
+}
+
+FieldCollection clsAllCampaigns::readGroups(const QString& sPath, const QString& sSection) const
+{
+    FieldCollection groups;
+    auto skip = [&](int k, const QString& why) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_Getgroups error: the row ") + QString::number(k) +
+                                 QStringLiteral(" of [") + sSection + QStringLiteral("] is skipped: ") + why);
+    };
+    for (const int k : modCommon::ReadININumberedKeys(sPath, sSection)) {
+        const QString line = modCommon::ReadINI(sPath, sSection, QString::number(k));
+        if (line.isEmpty())
+            continue;
+        const std::optional<clsField> row = groupRow(line);
+        if (!row)
+            skip(k, QStringLiteral("it holds neither \"#|#\" nor \"-\""));
+        else if (row->sFieldName.isEmpty())
+            skip(k, QStringLiteral("its ad group has no name"));
+        else if (!groups.Add(*row, row->sFieldName))
+            skip(k, QStringLiteral("its ad group ") + row->sFieldName + QStringLiteral(" is listed before"));
+    }
+    return groups;
+}
+
+bool clsAllCampaigns::LoadCampaigns()
+{
+    NewCampains();
+    m_TimePeriod.clear();
+    if (m_Engine.isEmpty() || m_AccountName.isEmpty())
+        return false;
+    QString problem;
+    const QString path = campaignsFile(&problem);
+    if (path.isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_LoadCampaigns: ") + problem);
+        return false;
+    }
+
+    m_TimePeriod = modCommon::ReadINI(path, campaignsSection, QStringLiteral("TimePeriod"));
+    for (const int i : modCommon::ReadININumberedKeys(path, campaignsSection)) {
+        const QString section = modCommon::ReadINI(path, campaignsSection, QString::number(i));
+        if (section.isEmpty())
+            continue;
+        clsCampaign campaign;
+        campaign.setname(modCommon::ReadINI(path, section, QStringLiteral("Name")));
+        campaign.setID(modCommon::ReadINI(path, section, QStringLiteral("ID")));
+        campaign.setBudget(fileNumber(modCommon::ReadINI(path, section, QStringLiteral("Budget"))));
+        campaign.setCost(fileNumber(modCommon::ReadINI(path, section, QStringLiteral("Cost"))));
+        campaign.setGroups(readGroups(path, section));
+        QString why;
+        if (campaign.name().isEmpty())
+            why = QStringLiteral("its section [") + section + QStringLiteral("] has no name");
+        else if (!m_Campaigns.Add(campaign, campaign.name()))
+            why = QStringLiteral("the campaign ") + campaign.name() + QStringLiteral(" is listed before");
+        if (!why.isEmpty())
+            modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_LoadCampaigns: the campaign ") +
+                                     QString::number(i) + QStringLiteral(" is skipped: ") + why);
+    }
+    return true;
+}
+
+bool clsAllCampaigns::SaveCampaigns()
+{
+    if (m_Engine.isEmpty() || m_AccountName.isEmpty())
+        return false;
+    QString problem;
+    const QString path = campaignsFile(&problem);
+    if (path.isEmpty() || !AccountFolder::create(m_Engine, m_AccountName, &problem)) {
+        modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_SaveCampaigns: ") + problem);
+        return false;
+    }
+
+    // Section names, each used once (letter case ignored): a campaign's own name where it can be one,
+    // else "Campaign <i>" made unique.
+    QSet<QString> used{campaignsSection.toCaseFolded()};
+    for (const clsCampaign& campaign : m_Campaigns.items()) {
+        if (ownSection(oneLine(campaign.name())))
+            used.insert(oneLine(campaign.name()).toCaseFolded());
+    }
+
+    QList<IniFile::Section> sections;
+    sections.append({campaignsSection, {{QStringLiteral("TimePeriod"), oneLine(m_TimePeriod)}}});
+    for (int i = 1; i <= m_Campaigns.Count(); ++i) {
+        const clsCampaign& campaign = m_Campaigns.at(i);
+        const QString name = oneLine(campaign.name());
+        QString section = name;
+        if (!ownSection(name)) {
+            section = QStringLiteral("Campaign ") + QString::number(i);
+            while (used.contains(section.toCaseFolded()))
+                section += QLatin1Char('~');
+            used.insert(section.toCaseFolded());
+        }
+        sections[0].keys.append({QString::number(i), section});
+
+        IniFile::Section own{section,
+                             {{QStringLiteral("Name"), name},
+                              {QStringLiteral("ID"), oneLine(campaign.ID())},
+                              {QStringLiteral("Budget"), NumberText::fileText(campaign.Budget())},
+                              {QStringLiteral("Cost"), NumberText::fileText(campaign.Cost())}}};
+        const FieldCollection& groups = campaign.Groups();
+        for (int k = 1; k <= groups.Count(); ++k)
+            own.keys.append({QString::number(k), oneLine(groupLine(groups.at(k)))});
+        sections.append(own);
+    }
+
+    QString error;
+    if (IniFile::writeAll(path, sections, &error))
+        return true;
+    modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_SaveCampaigns: ") + error);
+    return false;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "KeyedCollection.h"
+#include "clsCampaign.h"
+
+#include <QString>
+
+#include <optional>
+
+// The campaigns of an account, each keyed by its name, in the order they were added.
+using CampaignCollection = KeyedCollection<clsCampaign>;
+
+// The Google campaigns of one account with their ad groups and the statistics period of their
+// figures, kept in Accounts/<engine>/<account>/Campaigns.dat in the program folder (INI-style:
+// section "Campaigns" with "TimePeriod" and the numbered list of campaigns; one section per campaign
+// with "Name", "ID", "Budget", "Cost" and the numbered ad-group rows, each id, name, default cost per
+// click, default URL and changed flag joined by "#|#"; older files join them by "-").
+//
+// Set Engine and AccountName, then LoadCampaigns; SaveCampaigns at any later time.
+class clsAllCampaigns
+{
+public:
+    QString Engine() const { return m_Engine; }
+    void setEngine(const QString& value) { m_Engine = value; }
+    QString AccountName() const { return m_AccountName; }
+    void setAccountName(const QString& value) { m_AccountName = value; }
+    // The statistics period of the figures, as the Google window's period list names it.
+    QString TimePeriod() const { return m_TimePeriod; }
+    void setTimePeriod(const QString& value) { m_TimePeriod = value; }
+
+    CampaignCollection& Campaigns() { return m_Campaigns; }
+    const CampaignCollection& Campaigns() const { return m_Campaigns; }
+    void setCampaigns(const CampaignCollection& value) { m_Campaigns = value; }
+
+    // Empties the campaign list; the engine, account and period stay.
+    void NewCampains();
+
+    // Writes the whole file anew, atomically: a save that fails (logged) leaves the previous file as
+    // it was. Numbers are written with "."; line breaks in texts become blanks. A campaign whose name
+    // cannot name its own section ("Campaigns", a name holding "]" or with blanks at either end) is
+    // kept in a section of another name, which the list names. Nothing is written, and an existing
+    // file stays, while the engine or the account name is empty. True when the file was written.
+    bool SaveCampaigns();
+
+    // Reads the file into a new campaign list and the period; a missing file gives no campaigns and
+    // an empty period. A list entry or a row that cannot be read (no separator, an empty or repeated
+    // name) is logged and skipped; the ones after it are still read, also past gaps in the
+    // numbering. False when the names cannot name the account's folder.
+    bool LoadCampaigns();
+
+    // The account's Campaigns.dat; "" when the engine or account name is refused.
+    QString campaignsFile(QString* sProblem = nullptr) const;
+
+private:
+    // The ad-group row of a line of the file: id, name, default cost per click, default URL and
+    // changed flag joined by "#|#" (or, in older files, by "-"); an empty flag reads as "False".
+    // Nothing for a line without either separator.
+    static std::optional<clsField> groupRow(const QString& sRow);
+
+    // The line of an ad-group row in the file.
+    static QString groupLine(const clsField& oGroup);
+    FieldCollection readGroups(const QString& sPath, const QString& sSection) const;
+
+    QString m_Engine;
+    QString m_AccountName;
+    QString m_TimePeriod;
+    CampaignCollection m_Campaigns;
+};

@@ -1,0 +1,271 @@
+#include "clsMain.h"
+
+#include "AccountFolder.h"
+#include "AccountTreeFile.h"
+#include "MessageService.h"
+#include "TreeNodes.h"
+#include "clsAccount.h"
+#include "modCommon.h"
+#include "modCommon_tree.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTreeWidget>
+
+namespace {
+
+const QString closedImage = QStringLiteral("AccountFolder");
+const QString openImage = QStringLiteral("AccountFolderOpen");
+
+// Why a listed engine cannot have a node and a section of its own; "" when it can.
+QString engineProblem(const QString& sEngine)
+{
+    const QString problem = AccountFolder::nameProblem(sEngine);
+    if (!problem.isEmpty())
+        return problem;
+    return sEngine.contains(QLatin1Char(']')) ? QStringLiteral("it holds \"]\"") : QString();
+}
+
+} // namespace
+
+clsMain::clsMain(QTreeWidget* tvwAccount) : m_tree(tvwAccount) {}
+
+QString clsMain::rootKey()
+{
+    return QStringLiteral("Root");
+}
+
+QString clsMain::engineKey(const QString& sEngine)
+{
+    return QStringLiteral("Engine") + sEngine;
+}
+
+QString clsMain::accountKey(const QString& sEngine, const QString& sAccount)
+{
+    return QStringLiteral("Child") + sEngine + QLatin1Char('\\') + sAccount;
+}
+
+void clsMain::setNodeData(QTreeWidgetItem* node, NodeType type, const QString& sEngine, const QString& sAccount)
+{
+    node->setData(0, NodeTypeRole, int(type));
+    node->setData(0, EngineRole, sEngine);
+    node->setData(0, AccountRole, sAccount);
+}
+
+QTreeWidgetItem* clsMain::addEngineNode(QTreeWidget* oNodes, const QString& sEngine)
+{
+    QTreeWidgetItem* node = modCommon::AddNewNode(oNodes, rootKey(), engineKey(sEngine), sEngine, closedImage);
+    if (node)
+        setNodeData(node, EngineNode, sEngine, QString());
+    return node;
+}
+
+QTreeWidgetItem* clsMain::addAccountNode(QTreeWidget* oNodes, const QString& sEngine, const QString& sAccount,
+                                         const QString& sImage)
+{
+    QTreeWidgetItem* node =
+        modCommon::AddNewNode(oNodes, engineKey(sEngine), accountKey(sEngine, sAccount), sAccount, sImage);
+    if (node)
+        setNodeData(node, AccountNode, sEngine, sAccount);
+    return node;
+}
+
+QTreeWidgetItem* clsMain::findAccountNode(const QTreeWidget* oNodes, const QString& sEngine, const QString& sAccount)
+{
+    return TreeNodes::find(oNodes, accountKey(sEngine, sAccount));
+}
+
+clsMain::NodeType clsMain::nodeType(const QTreeWidgetItem* node)
+{
+    return node ? NodeType(node->data(0, NodeTypeRole).toInt()) : NoNode;
+}
+
+QString clsMain::nodeEngine(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, EngineRole).toString() : QString();
+}
+
+QString clsMain::nodeAccount(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, AccountRole).toString() : QString();
+}
+
+QList<QTreeWidgetItem*> clsMain::accountNodes(const QTreeWidget* oNodes)
+{
+    QList<QTreeWidgetItem*> accounts;
+    for (QTreeWidgetItem* node : TreeNodes::nodes(oNodes)) {
+        if (nodeType(node) == AccountNode)
+            accounts.append(node);
+    }
+    return accounts;
+}
+
+QTreeWidgetItem* clsMain::SelectNode() const
+{
+    if (!m_SelectNode || !m_tree)
+        return nullptr;
+    // The stored pointer is only compared, never followed, until the tree shows it is still there.
+    QTreeWidgetItem* found = TreeNodes::find(m_tree, m_selectKey);
+    return found == m_SelectNode ? found : nullptr;
+}
+
+void clsMain::setSelectNode(QTreeWidgetItem* node)
+{
+    QTreeWidgetItem* previous = SelectNode();
+    if (previous && nodeType(previous) != RootNode)
+        TreeNodes::setImage(previous, closedImage);
+    m_SelectNode = node;
+    m_selectKey = TreeNodes::key(node);
+    if (!node)
+        return;
+    if (!m_tree)
+        m_tree = node->treeWidget();
+    if (nodeType(node) != RootNode)
+        TreeNodes::setImage(node, openImage);
+}
+
+bool clsMain::loadProject(QTreeWidget* oNodes)
+{
+    if (!oNodes) {
+        modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: there is no account tree"));
+        return false;
+    }
+    m_tree = oNodes;
+    oNodes->clear();
+    m_SelectNode = nullptr;
+    m_selectKey.clear();
+    m_unplaced.clear();
+
+    QString error;
+    QTreeWidgetItem* root =
+        TreeNodes::add(oNodes, QString(), rootKey(), QStringLiteral("Account"), QStringLiteral("RootAccount"), &error);
+    if (!root) {
+        modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: ") + error);
+        return false;
+    }
+    setNodeData(root, RootNode, QString(), QString());
+    TreeNodes::setSorted(root, true);
+    oNodes->scrollToItem(root);
+
+    const std::optional<KeyedCollection<QString>> engines = m_EngineObject.GetEngineNameCol();
+    if (!engines)
+        return true;
+    for (const QString& listed : engines->items()) {
+        const QString engine = modCommon::trimBlanks(listed);
+        const QString problem = engineProblem(engine);
+        if (!problem.isEmpty()) {
+            modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: the engine \"") + engine +
+                                     QStringLiteral("\" is skipped: ") + problem);
+            continue;
+        }
+        if (!addEngineNode(oNodes, engine))
+            continue;
+        int ignored = 0;
+        const QStringList accounts = AccountTreeFile::accounts(engine, &ignored);
+        if (ignored > 0)
+            modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: ") + QString::number(ignored) +
+                                     QStringLiteral(" name(s) of [") + engine +
+                                     QStringLiteral("] stand beyond its \"Last\" and are no accounts"));
+        for (const QString& account : accounts) {
+            const QString why = AccountFolder::nameProblem(account);
+            if (why.isEmpty()) {
+                addAccountNode(oNodes, engine, account); // a repeated name is logged and dropped
+                continue;
+            }
+            modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: the account \"") + account +
+                                     QStringLiteral("\" of ") + engine + QStringLiteral(" is skipped: ") + why);
+            m_unplaced[engine.toCaseFolded()].append(account);
+        }
+    }
+    return true;
+}
+
+bool clsMain::SaveAccount()
+{
+    const QTreeWidgetItem* root = m_tree ? TreeNodes::find(m_tree, rootKey()) : nullptr;
+    if (!root || root->childCount() == 0)
+        return false;
+
+    QList<AccountTreeFile::EngineAccounts> sections;
+    QSet<QString> shown;
+    for (int i = 0; i < root->childCount(); ++i) {
+        // A node made without its data (not through addEngineNode or addAccountNode) is saved by its
+        // text.
+        auto nameOf = [](const QString& name, const QTreeWidgetItem* node) {
+            return name.isEmpty() ? node->text(0) : name;
+        };
+        const QTreeWidgetItem* engineNode = root->child(i);
+        AccountTreeFile::EngineAccounts section{nameOf(nodeEngine(engineNode), engineNode), {}};
+        for (int j = 0; j < engineNode->childCount(); ++j)
+            section.accounts.append(nameOf(nodeAccount(engineNode->child(j)), engineNode->child(j)));
+        section.accounts += m_unplaced.value(section.sEngine.toCaseFolded());
+        shown.insert(section.sEngine.toCaseFolded());
+        sections.append(section);
+    }
+    // Sections of engines the tree does not show (switched off, or no longer listed) stay.
+    for (const QString& engine : AccountTreeFile::engines()) {
+        if (!shown.contains(engine.toCaseFolded()))
+            sections.append({engine, AccountTreeFile::accounts(engine)});
+    }
+
+    QString error;
+    if (AccountTreeFile::save(sections, &error))
+        return true;
+    if (!error.isEmpty())
+        modCommon::WriteErrorLog(QStringLiteral("SaveAccount_Error: ") + error);
+    return false;
+}
+
+bool clsMain::DeleteAccount()
+{
+    QString step = QStringLiteral("DeleteAccount ...");
+    auto fail = [&step](const QString& description) {
+        modCommon::WriteErrorLog(QStringLiteral("clsMain_DeleteAccount error: ") + description +
+                                 QStringLiteral("\r\n") + step);
+        return false;
+    };
+
+    QTreeWidgetItem* node = SelectNode();
+    if (nodeType(node) != AccountNode)
+        return false;
+    step = QStringLiteral("DeleteAccount sMsg ...1");
+    if (MsgBox(QStringLiteral("Are you sure you want to delete Account : ") + node->text(0) + QStringLiteral(" ?"),
+               vbQuestion + vbYesNo, QStringLiteral("Delete Account")) != vbYes)
+        return false;
+
+    QTreeWidgetItem* parent = node->parent();
+    QTreeWidgetItem* next = nullptr;
+    if (parent) {
+        const int at = parent->indexOfChild(node);
+        next = parent->child(at + 1);
+        if (!next)
+            next = parent->child(at - 1);
+        if (!next)
+            next = parent;
+    } else {
+        next = TreeNodes::find(m_tree, rootKey());
+    }
+
+    step = QStringLiteral("DeleteAccount sMsg ...2");
+    const QString engine = nodeEngine(node);
+    const QString account = nodeAccount(node);
+    QString problem;
+    const QString path = clsAccount::AccountSettingsFile(engine, account, &problem);
+    if (path.isEmpty())
+        return fail(problem);
+    step = QStringLiteral("DeleteAccount sPath =") + path;
+    if (QFileInfo(path).isFile()) {
+        step = QStringLiteral("DeleteAccount sPath ...2") + path;
+        QFile file(path);
+        if (!file.remove())
+            return fail(file.errorString());
+    }
+    clsAccount::forgetPassword(engine, account);
+
+    step = QStringLiteral("frmMain.tvwAccount.Nodes.Remove ...");
+    delete node;
+    m_SelectNode = next;
+    m_selectKey = TreeNodes::key(next);
+    return true;
+}

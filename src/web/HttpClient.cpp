@@ -1,0 +1,290 @@
+#include "HttpClient.h"
+
+#include "AnsiCodePage.h"
+
+#include <QEventLoop>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+// The errors the network manager gives a whole reply that carries an HTTP error status; every
+// other error means that no whole reply arrived.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWholeReply(QNetworkReply* reply, int status)
+{
+    if (status <= 0)
+        return false;
+    return reply->error() == QNetworkReply::NoError || (status >= 400 && isStatusError(reply->error()));
+}
+
+} // namespace
+
+HttpClient::HttpClient(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Http1"));
+    m_manager.setCookieJar(new QNetworkCookieJar(&m_manager));
+    m_manager.setProxy(QNetworkProxy::NoProxy);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_transfer)
+            endWithoutReply(ErrorTimeout, QStringLiteral("Time out"));
+    });
+}
+
+HttpClient::~HttpClient()
+{
+    releaseReply();
+}
+
+void HttpClient::setProxy(const QString& sHostAndPort)
+{
+    m_proxyChanged = m_proxyChanged || m_proxy != sHostAndPort;
+    m_proxy = sHostAndPort;
+}
+
+void HttpClient::setProxyUserName(const QString& sUserName)
+{
+    m_proxyChanged = m_proxyChanged || m_proxyUser != sUserName;
+    m_proxyUser = sUserName;
+}
+
+void HttpClient::setProxyPassword(const QString& sPassword)
+{
+    m_proxyChanged = m_proxyChanged || m_proxyPassword != sPassword;
+    m_proxyPassword = sPassword;
+}
+
+void HttpClient::clearCookies()
+{
+    m_manager.setCookieJar(new QNetworkCookieJar(&m_manager));
+}
+
+void HttpClient::applyProxy()
+{
+    if (!m_proxyChanged)
+        return;
+    m_proxyChanged = false;
+    if (m_proxy.isEmpty()) {
+        m_manager.setProxy(QNetworkProxy::NoProxy);
+        return;
+    }
+    const qsizetype colon = m_proxy.lastIndexOf(QLatin1Char(':'));
+    const QString host = colon < 0 ? m_proxy : m_proxy.left(colon);
+    const quint16 port = colon < 0 ? 0 : m_proxy.mid(colon + 1).toUShort();
+    m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, m_proxyUser, m_proxyPassword));
+}
+
+bool HttpClient::startGet(const QStringList& headers)
+{
+    return start(QByteArrayLiteral("GET"), QByteArray(), headers);
+}
+
+bool HttpClient::startPost(const QString& sBody, const QStringList& headers)
+{
+    return start(QByteArrayLiteral("POST"), AnsiCodePage::encode(sBody), headers);
+}
+
+bool HttpClient::start(const QByteArray& verb, const QByteArray& body, const QStringList& headers)
+{
+    if (m_state != StateIdle) {
+        m_error = ErrorBusy;
+        m_errorText = QStringLiteral("A transfer is in progress");
+        return false;
+    }
+    const QUrl url(m_url, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        m_error = ErrorInvalidURL;
+        m_errorText = QStringLiteral("Invalid URL");
+        return false;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, m_followRedirects
+                                                                       ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                       : QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (verb == "POST")
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    for (const QString& line : headers) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        request.setRawHeader(AnsiCodePage::encode(line.left(colon).trimmed()),
+                             AnsiCodePage::encode(line.mid(colon + 1).trimmed()));
+    }
+
+    applyProxy();
+    m_statusCode = 0;
+    m_reply.clear();
+    m_replyHeaders.clear();
+    m_error = NoError;
+    m_errorText.clear();
+    m_transfer = verb == "GET" ? m_manager.get(request) : m_manager.sendCustomRequest(request, verb, body);
+    QNetworkReply* transfer = m_transfer;
+    connect(transfer, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_state == StateRequesting)
+            setState(StateReceivingHeader);
+    });
+    connect(transfer, &QNetworkReply::readyRead, this, [this] {
+        if (m_state == StateRequesting || m_state == StateReceivingHeader)
+            setState(StateReceiving);
+    });
+    connect(transfer, &QNetworkReply::downloadProgress, this, &HttpClient::Progress);
+    connect(transfer, &QNetworkReply::finished, this, &HttpClient::replyFinished);
+    if (m_timeOutMs > 0)
+        m_timer.start(m_timeOutMs);
+    setState(StateRequesting);
+    return true;
+}
+
+void HttpClient::replyFinished()
+{
+    QNetworkReply* transfer = m_transfer;
+    if (!transfer)
+        return;
+    m_timer.stop();
+    const int status = transfer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_url = transfer->url().toString();
+    if (isWholeReply(transfer, status)) {
+        m_statusCode = status;
+        m_reply = AnsiCodePage::decode(transfer->readAll());
+        for (const auto& pair : transfer->rawHeaderPairs())
+            m_replyHeaders.append(AnsiCodePage::decode(pair.first) + QStringLiteral(": ") +
+                                  AnsiCodePage::decode(pair.second));
+    } else {
+        m_error = ErrorTransfer;
+        m_errorText = transfer->errorString();
+    }
+    releaseReply();
+    // A handler may start the next transfer or delete the client: nothing after it may assume
+    // either did not happen.
+    QPointer<HttpClient> self(this);
+    if (m_error != NoError)
+        emit Error(m_error, m_errorText);
+    if (self)
+        setState(StateDone);
+    if (self)
+        setState(StateIdle);
+    if (self)
+        emit TransferEnded();
+}
+
+void HttpClient::Abort()
+{
+    if (!m_transfer || m_state == StateIdle || m_state == StateClosing)
+        return;
+    if (m_transfer->isFinished()) {
+        replyFinished();
+        return;
+    }
+    endWithoutReply(ErrorAborted, QStringLiteral("Cancelled"));
+}
+
+void HttpClient::endWithoutReply(ErrorCode code, const QString& sText)
+{
+    m_timer.stop();
+    releaseReply();
+    m_statusCode = 0;
+    m_reply.clear();
+    m_replyHeaders.clear();
+    m_error = code;
+    m_errorText = sText;
+    if (code != ErrorAborted)
+        emit Error(code, sText);
+    setState(StateClosing);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_state != StateClosing)
+                return;
+            QPointer<HttpClient> self(this);
+            setState(StateIdle);
+            if (self)
+                emit TransferEnded();
+        },
+        Qt::QueuedConnection);
+}
+
+void HttpClient::releaseReply()
+{
+    QNetworkReply* transfer = m_transfer;
+    m_transfer = nullptr;
+    if (!transfer)
+        return;
+    transfer->disconnect(this);
+    if (!transfer->isFinished())
+        transfer->abort();
+    transfer->deleteLater();
+}
+
+void HttpClient::setState(int nState)
+{
+    if (m_state == nState)
+        return;
+    m_state = nState;
+    emit StateChanged(nState);
+}
+
+bool HttpClient::waitForEnd()
+{
+    if (m_state == StateIdle)
+        return true;
+    QPointer<HttpClient> self(this);
+    QEventLoop loop;
+    connect(this, &HttpClient::TransferEnded, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    while (self && m_state != StateIdle)
+        loop.exec();
+    return !self.isNull();
+}
+
+bool HttpClient::Get(QString& sReply, QStringList* headers)
+{
+    return transfer(QByteArrayLiteral("GET"), QByteArray(), sReply, headers);
+}
+
+bool HttpClient::Post(QString& sReply, const QString& sBody, QStringList* headers)
+{
+    return transfer(QByteArrayLiteral("POST"), AnsiCodePage::encode(sBody), sReply, headers);
+}
+
+bool HttpClient::transfer(const QByteArray& verb, const QByteArray& body, QString& sReply, QStringList* headers)
+{
+    sReply.clear();
+    if (!start(verb, body, headers ? *headers : QStringList()))
+        return false;
+    if (!waitForEnd() || m_error != NoError)
+        return false;
+    sReply = m_reply;
+    if (headers)
+        *headers = m_replyHeaders;
+    return true;
+}

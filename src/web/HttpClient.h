@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QNetworkReply;
+
+// The program's HTTP client: one transfer at a time over a network manager of its own (so its
+// connections and cookies are its own), started without waiting (the request pool's slots) or
+// waited for while the program's events go on being delivered (the engine connectors' blocking
+// GET and POST). It stands in for the HTTP control the engine conversations were written against:
+// a URL in and the final URL out, a proxy with its login, a time-out, abort, a transfer state with
+// its changes, progress, the status code and the reply text.
+//
+// A transfer ends in one of three ways: a whole HTTP reply (any status, 404 pages and 302 answers
+// with their bodies included), a failure (no connection, connection lost, a reply cut short,
+// certificate refused, time-out), or an abort. Only a whole reply fills Reply() and StatusCode();
+// a reply cut short is a failure and keeps nothing of what had arrived.
+//
+// Certificates are always verified; an HTTPS site whose certificate fails is a failed transfer.
+// Redirections are not followed unless setFollowRedirects(true); then never from HTTPS to HTTP.
+// Reply bytes are read as Windows-1252 and post bodies written as Windows-1252.
+class HttpClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The transfer states, with the numbers the engine conversations test.
+    enum TransferState {
+        StateIdle = 0,       // no transfer
+        StateRequesting = 5, // the request is under way
+        StateReceivingHeader = 8,
+        StateReceiving = 9, // reply data arrives
+        StateClosing = 11,  // an aborted transfer winds down; idle follows
+        StateDone = 13      // the transfer has ended; idle follows at once
+    };
+
+    enum ErrorCode {
+        NoError = 0,
+        ErrorInvalidURL = 1, // the request could not start: not an http or https URL with a host
+        ErrorBusy = 2,       // the request could not start: a transfer is in progress
+        ErrorTransfer = 3,   // no whole reply: connection refused or lost, reply cut short, TLS refused
+        ErrorTimeout = 4,    // the client's own time-out ended the transfer
+        ErrorAborted = 5     // Abort() ended the transfer
+    };
+
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // The URL of the next request; after a transfer, the URL of the last reply (after redirections).
+    QString URL() const { return m_url; }
+    void setURL(const QString& sURL) { m_url = sURL; }
+
+    // The proxy as "host:port"; "" for direct connections. A change applies to the next request.
+    QString Proxy() const { return m_proxy; }
+    void setProxy(const QString& sHostAndPort);
+    void setProxyUserName(const QString& sUserName);
+    void setProxyPassword(const QString& sPassword);
+
+    // The client's own time-out of one transfer in milliseconds; 0 for none.
+    int TimeOut() const { return m_timeOutMs; }
+    void setTimeOut(int lMilliseconds) { m_timeOutMs = qMax(0, lMilliseconds); }
+
+    bool FollowRedirects() const { return m_followRedirects; }
+    void setFollowRedirects(bool bFollow) { m_followRedirects = bFollow; }
+
+    // Forgets the cookies of the session so far.
+    void clearCookies();
+
+    // Starts a GET or POST of URL() without waiting. The header list holds "Name: value" lines sent
+    // with the request (a POST body is form data unless it names its own Content-Type). False, with
+    // LastError(), when the request could not start (no state change then).
+    bool startGet(const QStringList& headers = QStringList());
+    bool startPost(const QString& sBody, const QStringList& headers = QStringList());
+
+    // A GET or POST that returns when the transfer has ended; the program's events are delivered
+    // meanwhile (an Abort() from an event ends it). True when a whole reply came back: sReply is its
+    // body and *headers (when given, on the way in the request's header lines) its header lines.
+    // False with sReply "" otherwise (see LastError()).
+    bool Get(QString& sReply, QStringList* headers = nullptr);
+    bool Post(QString& sReply, const QString& sBody, QStringList* headers = nullptr);
+
+    // Ends the transfer in progress: the state goes to closing, and to idle when the program's
+    // events are next delivered. A transfer whose whole reply is already in ends as a whole reply.
+    void Abort();
+
+    int State() const { return m_state; }
+    bool Busy() const { return m_state != StateIdle; }
+
+    // What the last transfer brought: the HTTP status and the body of a whole reply (0 and "" after
+    // a failure or an abort), and the reply's header lines.
+    int StatusCode() const { return m_statusCode; }
+    QString Reply() const { return m_reply; }
+    QStringList ReplyHeaders() const { return m_replyHeaders; }
+    ErrorCode LastError() const { return m_error; }
+    QString LastErrorText() const { return m_errorText; }
+
+signals:
+    void StateChanged(int nState);
+    // Bytes received so far and the expected total (-1 when unknown).
+    void Progress(qint64 Count, qint64 Size);
+    // A transfer that started ended without a whole reply (not sent for Abort()).
+    void Error(int lCode, const QString& sText);
+    // The transfer has ended and the client is idle again.
+    void TransferEnded();
+
+private:
+    bool start(const QByteArray& verb, const QByteArray& body, const QStringList& headers);
+    bool transfer(const QByteArray& verb, const QByteArray& body, QString& sReply, QStringList* headers);
+    bool waitForEnd();
+    void setState(int nState);
+    void replyFinished();
+    void endWithoutReply(ErrorCode code, const QString& sText);
+    void releaseReply();
+    void applyProxy();
+
+    QNetworkAccessManager m_manager;
+    QPointer<QNetworkReply> m_transfer;
+    QTimer m_timer;
+    QString m_url;
+    QString m_proxy;
+    QString m_proxyUser;
+    QString m_proxyPassword;
+    bool m_proxyChanged = false;
+    int m_timeOutMs = 0;
+    bool m_followRedirects = false;
+    int m_state = StateIdle;
+    int m_statusCode = 0;
+    QString m_reply;
+    QStringList m_replyHeaders;
+    ErrorCode m_error = NoError;
+    QString m_errorText;
+};

@@ -1,0 +1,372 @@
+#include "clsConnect.h"
+
+#include "EngineName.h"
+#include "HttpClient.h"
+#include "NumberText.h"
+#include "modDSSock.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString leftTrimBlanks(const QString& sText)
+{
+    qsizetype begin = 0;
+    while (begin < sText.size() && sText[begin] == QLatin1Char(' '))
+        ++begin;
+    return sText.mid(begin);
+}
+
+qsizetype skipBlanks(const QString& sText, qsizetype at)
+{
+    while (at < sText.size() && sText[at] == QLatin1Char(' '))
+        ++at;
+    return at;
+}
+
+// The link that starts at `at` (just after "href=" and its blanks): up to the closing quote when it
+// is quoted (or, lacking one, up to the first ">"), otherwise up to the first blank or ">".
+// *ended tells whether anything ended it; without an end the link runs to the end of the text.
+QString readLink(const QString& sText, qsizetype at, bool* ended)
+{
+    qsizetype end = -1;
+    if (at < sText.size() && (sText[at] == QLatin1Char('"') || sText[at] == QLatin1Char('\''))) {
+        const QChar quote = sText[at++];
+        end = sText.indexOf(quote, at);
+        if (end < 0)
+            end = sText.indexOf(QLatin1Char('>'), at);
+    } else {
+        const qsizetype blank = sText.indexOf(QLatin1Char(' '), at);
+        const qsizetype close = sText.indexOf(QLatin1Char('>'), at);
+        end = blank < 0 ? close : (close < 0 ? blank : qMin(blank, close));
+    }
+    *ended = end >= 0;
+    return end < 0 ? sText.mid(at) : sText.mid(at, end - at);
+}
+
+// The link without ":80" where that is the whole port of its host.
+QString withoutPort80(const QString& sLink)
+{
+    const qsizetype slashes = sLink.indexOf(QLatin1String("//"));
+    if (slashes < 0)
+        return sLink;
+    const qsizetype hostStart = slashes + 2;
+    const qsizetype hostEnd = hostStart + modCommon::hostEnd(sLink.mid(hostStart));
+    if (hostEnd - hostStart > 3 && QStringView(sLink).mid(hostEnd - 3, 3) == QLatin1String(":80"))
+        return sLink.left(hostEnd - 3) + sLink.mid(hostEnd);
+    return sLink;
+}
+
+// A text of a page (a scraped name or value) as the browser would post it.
+QString pageText(const QString& sText)
+{
+    return modDSSock::decodeCharacterReferences(sText);
+}
+
+QString formPair(const QString& sName, const QString& sValue)
+{
+    return modDSSock::URLEncodeForm(sName) + QLatin1Char('=') + modDSSock::URLEncodeForm(sValue);
+}
+
+} // namespace
+
+clsConnect::clsConnect()
+{
+    m_preferences.GetSettings();
+}
+
+void clsConnect::setFieldStart(const QString& sValue)
+{
+    m_fieldStart = sValue.isEmpty() ? QStringLiteral("<input") : sValue;
+}
+
+void clsConnect::setFieldEnd(const QString& sValue)
+{
+    m_fieldEnd = sValue.isEmpty() ? QStringLiteral(">") : sValue;
+}
+
+void clsConnect::setNameStart(const QString& sValue)
+{
+    m_nameStart = sValue.isEmpty() ? QStringLiteral("name=") : sValue;
+}
+
+void clsConnect::setValueStart(const QString& sValue)
+{
+    m_valueStart = sValue.isEmpty() ? QStringLiteral("value=") : sValue;
+}
+
+void clsConnect::SetHttpProperties(HttpClient& HttpAutoBid, const QString& sURL) const
+{
+    HttpAutoBid.setURL(sURL);
+    HttpAutoBid.setTimeOut(m_timeOut);
+    if (!m_preferences.Proxy().isEmpty() && m_preferences.AccessType() == 2) {
+        HttpAutoBid.setProxy(modCommon::trimBlanks(m_preferences.Proxy()) + QLatin1Char(':') +
+                             modCommon::trimBlanks(m_preferences.Port()));
+        if (!m_preferences.HTTPPassword().isEmpty() && !m_preferences.HTTPUserName().isEmpty()) {
+            HttpAutoBid.setProxyPassword(m_preferences.HTTPPassword());
+            HttpAutoBid.setProxyUserName(m_preferences.HTTPUserName());
+        }
+    }
+}
+
+QString clsConnect::FormatURL(const QString& sURL, const QString& sHttpCtlURL) const
+{
+    const qsizetype schemeEnd = sHttpCtlURL.indexOf(QLatin1String("://"));
+    const QString scheme = schemeEnd < 0 ? QStringLiteral("https://") : sHttpCtlURL.left(schemeEnd + 3);
+    if (sURL.isEmpty())
+        return QString();
+    if (sURL.startsWith(QLatin1Char('/')))
+        return scheme + modCommon::GetHostFromURL(sHttpCtlURL) + sURL;
+    if (sURL.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        return sURL;
+    return scheme + modDSSock::GetURLDirectory(sHttpCtlURL) + QLatin1Char('/') + sURL;
+}
+
+QString clsConnect::FindSection(QString& sResult, const QString& sSTART, const QString& sEnd) const
+{
+    return cutSection(sResult, sSTART, sEnd, false);
+}
+
+QString clsConnect::FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd) const
+{
+    return cutSection(sResult, sSTART, sEnd, true);
+}
+
+QString clsConnect::cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd)
+{
+    if (sResult.isEmpty())
+        return QString();
+    const qsizetype start = sResult.indexOf(sSTART, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return QString();
+    const qsizetype end = sResult.indexOf(sEnd, start + sSTART.size(), Qt::CaseInsensitive);
+    if (end >= 0) {
+        const QString section = modCommon::trimBlanks(sResult.mid(start, end - start));
+        sResult = sResult.mid(end + sEnd.size());
+        return section;
+    }
+    if (!bToTheEnd) {
+        sResult = sResult.mid(start + 1);
+        return QString();
+    }
+    const QString section = modCommon::trimBlanks(sResult.mid(start));
+    sResult.clear();
+    return section;
+}
+
+QString clsConnect::FindActionURL(QString& sResult) const
+{
+    const qsizetype marker = sResult.indexOf(m_actionStart, 0, Qt::CaseInsensitive);
+    if (marker < 0)
+        return QString();
+    sResult = leftTrimBlanks(sResult.mid(marker + m_actionStart.size()));
+    QString terminator = m_actionEnd;
+    if (sResult.startsWith(QLatin1Char('"'))) {
+        sResult.remove(0, 1);
+        terminator = QStringLiteral("\"");
+    }
+    qsizetype end = sResult.indexOf(terminator, 0, Qt::CaseInsensitive);
+    if (end < 0) {
+        modCommon::WriteErrorLog(QStringLiteral("clsConnect_FindActionURL Error:  ") +
+                                 QStringLiteral("the action URL has no terminator"));
+        return QString();
+    }
+    const qsizetype blank = sResult.indexOf(QLatin1Char(' '));
+    if (blank >= 0 && blank < end)
+        end = blank;
+    const QString url = modCommon::trimBlanks(sResult.left(end));
+    sResult = sResult.mid(end);
+    return url;
+}
+
+QString clsConnect::GetRankingElement(const QString& sSection, const QString& sSTART, const QString& sEnd) const
+{
+    const qsizetype start = sSection.indexOf(sSTART, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return QString();
+    const qsizetype from = start + sSTART.size();
+    const qsizetype end = sSection.indexOf(sEnd, from, Qt::CaseInsensitive);
+    if (end < 0)
+        return QString();
+    return modCommon::trimBlanks(sSection.mid(from, end - from));
+}
+
+QString clsConnect::findMarkedValue(const QString& sSection, const QString& sMarker) const
+{
+    const qsizetype marker = sSection.indexOf(sMarker, 0, Qt::CaseInsensitive);
+    if (marker < 0)
+        return QString();
+    qsizetype start = skipBlanks(sSection, marker + sMarker.size());
+    QChar delimiter = QLatin1Char(' ');
+    if (start < sSection.size() && (sSection[start] == QLatin1Char('"') || sSection[start] == QLatin1Char('\'')))
+        delimiter = sSection[start++];
+    const qsizetype end = sSection.indexOf(delimiter, start);
+    return end < 0 ? sSection.mid(start) : sSection.mid(start, end - start);
+}
+
+QString clsConnect::FindName(const QString& sSection) const
+{
+    return findMarkedValue(sSection, m_nameStart);
+}
+
+QString clsConnect::FindValue(const QString& sSection) const
+{
+    return findMarkedValue(sSection, m_valueStart);
+}
+
+std::optional<FieldCollection> clsConnect::readFormFields(const QString& sContent, QString& sActionURL,
+                                                          const QString& sFormStart, const QString& sFormEnd,
+                                                          bool bLoginForm, const QString& sLabel) const
+{
+    const qsizetype start = sContent.indexOf(sFormStart, 0, Qt::CaseInsensitive);
+    const qsizetype end = sContent.indexOf(sFormEnd, qMax<qsizetype>(start, 0), Qt::CaseInsensitive);
+    if (start < 0 || end <= start)
+        return std::nullopt;
+    QString form = sContent.mid(start, end - start);
+    sActionURL = FindActionURL(form);
+
+    FieldCollection fields;
+    while (!form.isEmpty() && form.contains(m_fieldStart, Qt::CaseInsensitive)) {
+        const QString section = FindSection(form, m_fieldStart, m_fieldEnd);
+        if (section.isEmpty())
+            break;
+        const QString name = FindName(section);
+        if (name.isEmpty())
+            break;
+        const QString value = FindValue(section);
+        if (bLoginForm && value.contains(QLatin1String("E-mail my password"), Qt::CaseInsensitive))
+            continue;
+        clsField field;
+        field.sFieldName = name;
+        field.sFieldValue = value;
+        if (!fields.Add(field, bLoginForm ? QString() : name)) {
+            modCommon::WriteErrorLog(sLabel + QStringLiteral("the form has two fields named ") + name);
+            return std::nullopt;
+        }
+    }
+    return fields;
+}
+
+std::optional<FieldCollection> clsConnect::GetLoginFormFields(const QString& sLoginContent, QString& sActionURL) const
+{
+    return readFormFields(sLoginContent, sActionURL, m_loginFormStart, m_loginFormEnd, true,
+                          QStringLiteral("clsConnect_GetLoginFormFields: "));
+}
+
+std::optional<FieldCollection> clsConnect::GetFormFields(const QString& sLoginContent, QString& sActionURL,
+                                                         const QString& sFormStart, const QString& sFormEnd) const
+{
+    return readFormFields(sLoginContent, sActionURL, sFormStart, sFormEnd, false,
+                          QStringLiteral("clsConnect_GetFormFields: "));
+}
+
+QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colField, const QString& sFieldName1,
+                                                   const QString& sFieldValue1, const QString& sFieldname2,
+                                                   const QString& sFieldValue2, const QString& sFieldname3,
+                                                   const QString& sFieldValue3) const
+{
+    const auto overrides = [](const QString& sOverride, const QString& sName) {
+        return !sOverride.isEmpty() && sOverride.compare(sName, Qt::CaseInsensitive) == 0;
+    };
+    const bool sprinks = EngineName::isSprinks(m_engineName);
+    QStringList pairs;
+    for (int i = 1; i <= colField.Count(); ++i) {
+        const clsField& row = colField.at(i);
+        if (!row.sFieldName.isEmpty()) {
+            QString value = pageText(row.sFieldValue);
+            if (overrides(sFieldName1, row.sFieldName))
+                value = sFieldValue1;
+            if (overrides(sFieldname2, row.sFieldName))
+                value = sFieldValue2;
+            if (overrides(sFieldname3, row.sFieldName))
+                value = sFieldValue3;
+            pairs.append(formPair(pageText(row.sFieldName), value));
+        }
+        const QString* further[][2] = {{&row.sFieldname2, &row.sFieldValue2},
+                                       {&row.sFieldname3, &row.sFieldValue3},
+                                       {&row.sFieldname4, &row.sFieldValue4},
+                                       {&row.sFieldName5, &row.sFieldValue5}};
+        for (const auto& pair : further) {
+            if (!pair[0]->isEmpty())
+                pairs.append(formPair(pageText(*pair[0]), pageText(*pair[1])));
+        }
+        if (!row.sBidName.isEmpty()) {
+            QString bid = pageText(row.sBidValue);
+            if (sprinks && NumberText::isNumeric(bid))
+                bid = QLatin1Char('$') + modCommon::FormatAmount(bid, QStringLiteral("#0.00"));
+            pairs.append(formPair(pageText(row.sBidName), bid));
+        }
+        if (!row.sBidName2.isEmpty())
+            pairs.append(formPair(pageText(row.sBidName2), pageText(row.sBidValue2)));
+    }
+    return pairs.join(QLatin1Char('&'));
+}
+
+void clsConnect::AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const
+{
+    static const QRegularExpression numbered(QStringLiteral("\\((\\d{1,9})\\)$"));
+    QString key = sKeyword;
+    while (!colField.Add(oField, key)) {
+        const QRegularExpressionMatch match = numbered.match(key);
+        if (match.hasMatch())
+            key = key.left(match.capturedStart()) + QLatin1Char('(') +
+                  QString::number(match.captured(1).toLongLong() + 1) + QLatin1Char(')');
+        else
+            key += QStringLiteral("(1)");
+    }
+    sKeyword = key;
+}
+
+QString clsConnect::FindhrefURL(const QString& sSection) const
+{
+    const qsizetype href = sSection.indexOf(QLatin1String("href="), 0, Qt::CaseInsensitive);
+    if (href < 0)
+        return QString();
+    bool ended = false;
+    const QString link = readLink(sSection, skipBlanks(sSection, href + 5), &ended);
+    if (!ended) {
+        modCommon::WriteErrorLog(QStringLiteral("clsConnect_FindhrefURL error:  ") +
+                                 QStringLiteral("nothing ends the link"));
+        return QString();
+    }
+    return link;
+}
+
+QString clsConnect::getNextURL(const QString& sResult, const QString& sNextPage1) const
+{
+    if (sNextPage1.isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("getNextURL_Error:") + QStringLiteral("the next-page marker is empty"));
+        return QString();
+    }
+    QString link;
+    const qsizetype marker = sResult.indexOf(sNextPage1, sNextPage1.size() - 1, Qt::CaseInsensitive);
+    if (marker >= 0) {
+        const QString head = sResult.left(marker);
+        const qsizetype href = head.lastIndexOf(QLatin1String("href="), -1, Qt::CaseInsensitive);
+        if (href >= 0) {
+            bool ended = false;
+            link = readLink(head, skipBlanks(head, href + 5), &ended);
+        }
+    }
+    link = withoutPort80(link);
+    link.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'\b'), QChar(u'\t')})
+        link.remove(c);
+    return link;
+}
+
+QString clsConnect::GetBalance(QString& sResult, const QString& sSTART, const QString& sEnd) const
+{
+    QString text = FindSection(sResult, sSTART, sEnd);
+    const qsizetype start = text.indexOf(sSTART, 0, Qt::CaseInsensitive);
+    if (start >= 0)
+        text = text.mid(start + sSTART.size());
+    const qsizetype dollar = text.indexOf(QLatin1Char('$'));
+    if (dollar >= 0)
+        text = text.mid(dollar + 1);
+    text.remove(QLatin1String("&nbsp;"), Qt::CaseInsensitive);
+    text = modDSSock::StripHTML(text);
+    text.remove(QLatin1Char('('));
+    text.remove(QLatin1Char(')'));
+    return modCommon::trimBlanks(modCommon::CleanWhiteSpace(text));
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "KeyedCollection.h"
+#include "clsField.h"
+#include "clsPreference.h"
+#include "modCommon.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class HttpClient;
+class clsAccount;
+
+// Rows of a scraped web form: one clsField per input or per keyword line.
+using FieldCollection = KeyedCollection<clsField>;
+
+// The page-scraping helper an engine connector owns for one run: it readies the connector's HTTP
+// client before each request, makes the links of a page absolute, cuts page text into sections
+// between markers, reads the inputs of a form into rows, builds the body of a form post from rows,
+// numbers repeated keyword rows, and reads next-page links and the account balance. The market
+// lookup's page parsers use its section routines too.
+//
+// Every search for a marker and every comparison of names ignores letter case. Trimming removes
+// blanks (the space character) only. The routines hand back page text as the page has it: nothing
+// is decoded, except where a routine says so.
+//
+// Form posts: CreatePostStringFromCollection form-encodes every name and value it writes (the
+// rows' texts after their HTML character references are decoded, the overriding values as they
+// are). Connectors pass plain texts (a user name, a password, a keyword, a bid) and must not encode
+// them again.
+class clsConnect
+{
+public:
+    // Loads the preferences that SetHttpProperties reads.
+    clsConnect();
+
+    // The account of the run (not owned: the connector's caller keeps it for the run).
+    clsAccount* AccountObject() const { return m_account; }
+    void setAccountObject(clsAccount* oAccount) { m_account = oAccount; }
+
+    // Handed to the HTTP client by SetHttpProperties (milliseconds; 0 for none).
+    void setTimeOut(qint32 lTimeOut) { m_timeOut = lTimeOut; }
+    // Kept for the connectors that set them; the client never caches and always verifies
+    // certificates, whatever they say.
+    void setCache(bool bCache) { m_cache = bCache; }
+    void setSecurity(qint32 lSecurity) { m_security = lSecurity; }
+
+    void setLoginFormStart(const QString& sValue) { m_loginFormStart = sValue; }
+    void setLoginFormEnd(const QString& sValue) { m_loginFormEnd = sValue; }
+    QString ActionStart() const { return m_actionStart; }
+    void setActionStart(const QString& sValue) { m_actionStart = sValue; }
+    QString ActionEnd() const { return m_actionEnd; }
+    void setActionEnd(const QString& sValue) { m_actionEnd = sValue; }
+    // An empty value stores the default: "<input", ">", "name=", "value=". Never set, they are "".
+    QString FieldStart() const { return m_fieldStart; }
+    void setFieldStart(const QString& sValue);
+    QString FieldEnd() const { return m_fieldEnd; }
+    void setFieldEnd(const QString& sValue);
+    void setNameStart(const QString& sValue);
+    void setValueStart(const QString& sValue);
+    // The account's engine name where it changes a routine ("Sprinks.com": bids posted as "$#0.00").
+    QString EngineName() const { return m_engineName; }
+    void setEngineName(const QVariant& vValue) { m_engineName = vValue.toString(); }
+
+    // Readies the client for one request: the URL, the time-out and, when the preferences say the
+    // web is reached through a proxy (AccessType 2 and a proxy host), the proxy and its login.
+    // Nothing else is set or cleared.
+    void SetHttpProperties(HttpClient& HttpAutoBid, const QString& sURL) const;
+
+    // A link of a page as an absolute URL against the client's current URL: "" for "", a link
+    // beginning with "http" as it is, a root-relative link on the current scheme and host, any other
+    // link on the current scheme, host and directory. A current URL without "://" counts as
+    // "https://".
+    QString FormatURL(const QString& sURL, const QString& sHttpCtlURL) const;
+
+    // The first section of sResult from sSTART (included) up to the next sEnd (excluded), trimmed;
+    // sResult then keeps the text after that sEnd. Without sEnd after the start: "" and sResult
+    // keeps the text from the second character of the start marker on. Without sSTART: "" and
+    // sResult unchanged.
+    QString FindSection(QString& sResult, const QString& sSTART, const QString& sEnd) const;
+    // As FindSection, but without sEnd the rest of the text from sSTART, trimmed, and sResult "".
+    QString FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd) const;
+    // The action URL after ActionStart: up to the closing double quote when it is quoted, otherwise
+    // up to ActionEnd, a blank before the terminator ending it earlier; trimmed. sResult then starts
+    // at the terminator (or blank). "" without ActionStart (sResult unchanged) or without a
+    // terminator (logged).
+    QString FindActionURL(QString& sResult) const;
+    // The trimmed text between sSTART and the next sEnd; "" when either is missing.
+    QString GetRankingElement(const QString& sSection, const QString& sSTART, const QString& sEnd) const;
+    // The name or value of a form field's section: the text after NameStart (ValueStart) and any
+    // blanks, up to the closing quote when it is quoted (double or single), else up to a blank or
+    // the end; "" without the marker.
+    QString FindName(const QString& sSection) const;
+    QString FindValue(const QString& sSection) const;
+
+    // The inputs of the login form (LoginFormStart to LoginFormEnd) as rows without keys, in page
+    // order, up to the first input without a name; an input whose value holds "E-mail my password"
+    // is left out. sActionURL receives the form's action URL. Nothing when the form is not found
+    // (sActionURL untouched).
+    std::optional<FieldCollection> GetLoginFormFields(const QString& sLoginContent, QString& sActionURL) const;
+    // The same for the form between sFormStart and sFormEnd, rows keyed by field name; nothing (and
+    // a log line) when two inputs share a name.
+    std::optional<FieldCollection> GetFormFields(const QString& sLoginContent, QString& sActionURL,
+                                                 const QString& sFormStart, const QString& sFormEnd) const;
+
+    // The form-encoded body of a post of the rows, in order: per row its main pair (the value
+    // replaced by the value of an override pair of the same name, a later pair winning), then the
+    // pairs 2 to 5, then the bid pairs; a pair whose name is empty is left out. Pairs are joined by
+    // "&"; "" for no rows.
+    QString CreatePostStringFromCollection(const FieldCollection& colField, const QString& sFieldName1 = QString(),
+                                           const QString& sFieldValue1 = QString(),
+                                           const QString& sFieldname2 = QString(),
+                                           const QString& sFieldValue2 = QString(),
+                                           const QString& sFieldname3 = QString(),
+                                           const QString& sFieldValue3 = QString()) const;
+
+    // Adds a keyword row under its keyword text. A taken key is numbered: a key ending in "(n)" gets
+    // n + 1, any other key "(1)", until a free key is found; sKeyword receives the key used.
+    void AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const;
+
+    // The link after the first "href=": up to the closing quote (double or single) when quoted, else
+    // up to the first blank or ">"; "" (logged) when nothing ends it.
+    QString FindhrefURL(const QString& sSection) const;
+    // The link of the anchor before the next-page marker (searched from the position of the marker's
+    // length on): from the last "href=" before it, without quotes; ":80" dropped where it is the whole
+    // port, "&amp;" decoded, line breaks, backspaces and tabs removed. "" when the marker or the link
+    // is missing; "" (logged) for an empty marker.
+    QString getNextURL(const QString& sResult, const QString& sNextPage1) const;
+    // The balance shown between two markers (FindSection, which consumes sResult): the text after
+    // the start marker and after a first "$", without tags, "&nbsp;", brackets and line breaks,
+    // trimmed; "" when the markers are missing.
+    QString GetBalance(QString& sResult, const QString& sSTART, const QString& sEnd) const;
+
+    // A new collection without keys: the items of col2 (when given), then those of col1.
+    template <typename T>
+    KeyedCollection<T> AddCollection(const KeyedCollection<T>* col1, const KeyedCollection<T>* col2) const
+    {
+        KeyedCollection<T> result;
+        modCommon::AppendCollection(result, col2);
+        modCommon::AppendCollection(result, col1);
+        return result;
+    }
+
+private:
+    // FindSection, or with bToTheEnd FindSectionA.
+    static QString cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd);
+    QString findMarkedValue(const QString& sSection, const QString& sMarker) const;
+    std::optional<FieldCollection> readFormFields(const QString& sContent, QString& sActionURL,
+                                                  const QString& sFormStart, const QString& sFormEnd, bool bLoginForm,
+                                                  const QString& sLabel) const;
+
+    clsPreference m_preferences;
+    clsAccount* m_account = nullptr;
+    bool m_cache = false;
+    qint32 m_security = 0;
+    qint32 m_timeOut = 0;
+    QString m_loginFormStart;
+    QString m_loginFormEnd;
+    QString m_actionStart;
+    QString m_actionEnd;
+    QString m_fieldStart;
+    QString m_fieldEnd;
+    QString m_nameStart;
+    QString m_valueStart;
+    QString m_engineName;
+};

@@ -1,0 +1,247 @@
+#include "HttpClient.h"
+#include "SimServer.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WebTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QUrlQuery>
+
+Q_DECLARE_METATYPE(SimFault)
+
+namespace {
+
+const QByteArray pageBody = "<html>page</html>";
+
+} // namespace
+
+class tst_HttpClient : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SimServer> server;
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<SimServer>();
+        server->addRoute(u"GET"_qs, u"/page"_qs, [](const SimRequest& request) {
+            SimResponse response(200, pageBody);
+            response.headers.set(u"X-Seen"_qs, request.header(u"X-Ask"_qs));
+            return response;
+        });
+        server->addRoute(u"POST"_qs, u"/form"_qs, [](const SimRequest& request) {
+            const QUrlQuery form(QString::fromLatin1(request.body));
+            return SimResponse(200, request.header(u"Content-Type"_qs).toLatin1() + "|" +
+                                        form.queryItemValue(u"pw"_qs, QUrl::FullyDecoded).toUtf8());
+        });
+        server->addRoute(u"GET"_qs, u"/login"_qs, [](const SimRequest&) {
+            SimResponse response(200, "in");
+            response.headers.add(u"Set-Cookie"_qs, u"session=abc; path=/"_qs);
+            return response;
+        });
+        server->addRoute(u"GET"_qs, u"/whoami"_qs, [](const SimRequest& request) {
+            return SimResponse(200, "cookie:" + request.header(u"Cookie"_qs).toLatin1());
+        });
+        server->addRoute(u"GET"_qs, u"/moved"_qs,
+                         [](const SimRequest&) { return SimResponse::redirect(u"/page"_qs, "<html>moved</html>"); });
+        QVERIFY2(server->listen(), qPrintable(server->errorString()));
+    }
+
+    void cleanup()
+    {
+        server.reset();
+        env.reset();
+    }
+
+    void blockingGetWithHeaders()
+    {
+        HttpClient client;
+        QSignalSpy states(&client, &HttpClient::StateChanged);
+        client.setURL(server->url(u"/page"_qs));
+        QString reply;
+        QStringList headers{u"X-Ask: hello"_qs};
+        QVERIFY(client.Get(reply, &headers));
+        QCOMPARE(reply, QString::fromLatin1(pageBody));
+        QCOMPARE(client.StatusCode(), 200);
+        QVERIFY(headers.contains(u"X-Seen: hello"_qs));
+        QCOMPARE(client.State(), int(HttpClient::StateIdle));
+        // Requesting first, done and idle last: two state changes that connectors count as progress.
+        QCOMPARE(states.first().at(0).toInt(), int(HttpClient::StateRequesting));
+        QCOMPARE(states.at(states.count() - 2).at(0).toInt(), int(HttpClient::StateDone));
+        QCOMPARE(states.last().at(0).toInt(), int(HttpClient::StateIdle));
+    }
+
+    void postSendsFormData()
+    {
+        HttpClient client;
+        client.setURL(server->url(u"/form"_qs));
+        QString reply;
+        QVERIFY(client.Post(reply, u"user=a&pw=p%26ss%3Dw%2Brd%25"_qs));
+        QCOMPARE(reply, u"application/x-www-form-urlencoded|p&ss=w+rd%"_qs);
+
+        QStringList headers{u"Content-Type: text/xml"_qs};
+        QVERIFY(client.Post(reply, u"<a/>"_qs, &headers));
+        QVERIFY(reply.startsWith(u"text/xml|"_qs));
+    }
+
+    void oneSessionPerClient()
+    {
+        HttpClient client;
+        QString reply;
+        client.setURL(server->url(u"/login"_qs));
+        QVERIFY(client.Get(reply));
+        client.setURL(server->url(u"/whoami"_qs));
+        QVERIFY(client.Get(reply));
+        QCOMPARE(reply, u"cookie:session=abc"_qs);
+
+        HttpClient other;
+        other.setURL(server->url(u"/whoami"_qs));
+        QVERIFY(other.Get(reply));
+        QCOMPARE(reply, u"cookie:"_qs);
+
+        client.clearCookies();
+        client.setURL(server->url(u"/whoami"_qs));
+        QVERIFY(client.Get(reply));
+        QCOMPARE(reply, u"cookie:"_qs);
+    }
+
+    void redirects()
+    {
+        HttpClient client;
+        QString reply;
+        client.setURL(server->url(u"/moved"_qs));
+        QVERIFY(client.Get(reply));
+        QCOMPARE(client.StatusCode(), 302);
+        QCOMPARE(reply, u"<html>moved</html>"_qs);
+        QCOMPARE(client.URL(), server->url(u"/moved"_qs));
+
+        client.setFollowRedirects(true);
+        client.setURL(server->url(u"/moved"_qs));
+        QVERIFY(client.Get(reply));
+        QCOMPARE(client.StatusCode(), 200);
+        QCOMPARE(reply, QString::fromLatin1(pageBody));
+        QCOMPARE(client.URL(), server->url(u"/page"_qs));
+    }
+
+    void failedTransfers_data()
+    {
+        QTest::addColumn<SimFault>("fault");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("timeOut");
+        QTest::addColumn<int>("error");
+
+        QTest::newRow("refused port") << SimFault() << true << 0 << int(HttpClient::ErrorTransfer);
+        QTest::newRow("connection closed")
+            << SimFault::closeWithoutAnswer() << false << 0 << int(HttpClient::ErrorTransfer);
+        QTest::newRow("page cut short") << SimFault::partialThenStall(6) << false << 150
+                                        << int(HttpClient::ErrorTimeout);
+        QTest::newRow("no answer") << SimFault::hang() << false << 100 << int(HttpClient::ErrorTimeout);
+    }
+
+    void failedTransfers()
+    {
+        QFETCH(SimFault, fault);
+        QFETCH(bool, refused);
+        QFETCH(int, timeOut);
+        QFETCH(int, error);
+
+        server->setFault(u"/page"_qs, fault);
+        HttpClient client;
+        QSignalSpy errors(&client, &HttpClient::Error);
+        client.setTimeOut(timeOut);
+        client.setURL(refused ? u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/page"_qs
+                              : server->url(u"/page"_qs));
+        QString reply = u"old"_qs;
+        QVERIFY(!client.Get(reply));
+        QCOMPARE(int(client.LastError()), error);
+        QCOMPARE(reply, QString());
+        QCOMPARE(client.Reply(), QString());
+        QCOMPARE(client.StatusCode(), 0);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(client.State(), int(HttpClient::StateIdle));
+    }
+
+    void abortEndsABlockingCall()
+    {
+        server->setFault(u"/page"_qs, SimFault::hang());
+        HttpClient client;
+        QSignalSpy states(&client, &HttpClient::StateChanged);
+        client.setURL(server->url(u"/page"_qs));
+        QTimer::singleShot(50, &client, &HttpClient::Abort);
+        QString reply;
+        QVERIFY(!client.Get(reply));
+        QCOMPARE(client.LastError(), HttpClient::ErrorAborted);
+        QCOMPARE(states.at(states.count() - 2).at(0).toInt(), int(HttpClient::StateClosing));
+        QCOMPARE(states.last().at(0).toInt(), int(HttpClient::StateIdle));
+        QTRY_COMPARE(server->openConnections(), 0);
+    }
+
+    void refusesWhatCannotStart()
+    {
+        HttpClient client;
+        QString reply;
+        for (const QString& url : {u""_qs, u"ftp://127.0.0.1/x"_qs, u"http:///nohost"_qs}) {
+            client.setURL(url);
+            QVERIFY(!client.Get(reply));
+            QCOMPARE(client.LastError(), HttpClient::ErrorInvalidURL);
+        }
+        server->setFault(u"/page"_qs, SimFault::hang());
+        client.setURL(server->url(u"/page"_qs));
+        QVERIFY(client.startGet());
+        QVERIFY(!client.startGet());
+        QCOMPARE(client.LastError(), HttpClient::ErrorBusy);
+        QVERIFY(client.Busy());
+    }
+
+    void certificatesAreVerified()
+    {
+        const QString fixtures = TestEnvironment::sourceDir() + u"/tests/web/fixtures/"_qs;
+        QFile certFile(fixtures + u"selfsigned.crt"_qs);
+        QFile keyFile(fixtures + u"selfsigned.key"_qs);
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(&certFile));
+        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+        QSslServer tlsServer;
+        tlsServer.setSslConfiguration(tls);
+        QVERIFY(tlsServer.listen(QHostAddress::LocalHost));
+        bool handshakeStarted = false;
+        connect(&tlsServer, &QSslServer::startedEncryptionHandshake, this, [&] { handshakeStarted = true; });
+
+        HttpClient client;
+        client.setTimeOut(5000);
+        client.setURL(u"https://127.0.0.1:"_qs + QString::number(tlsServer.serverPort()) + u"/page"_qs);
+        QString reply;
+        QVERIFY(!client.Get(reply));
+        QVERIFY(handshakeStarted);
+        QCOMPARE(client.LastError(), HttpClient::ErrorTransfer);
+        QVERIFY2(client.LastErrorText().contains(u"SSL"_qs), qPrintable(client.LastErrorText()));
+    }
+
+    void throughAProxy()
+    {
+        ProxyStub proxy;
+        HttpClient client;
+        client.setProxy(u"127.0.0.1:"_qs + QString::number(proxy.port()));
+        client.setProxyUserName(u"user"_qs);
+        client.setProxyPassword(u"secret"_qs);
+        client.setURL(u"http://engine.test/page"_qs);
+        QString reply;
+        QVERIFY(client.Get(reply));
+        QCOMPARE(reply, u"via proxy"_qs);
+        const QByteArray login = "Proxy-Authorization: Basic " + QByteArray("user:secret").toBase64();
+        QVERIFY(proxy.heads.last().contains(login));
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_HttpClient)
+#include "tst_HttpClient.moc"

@@ -1,0 +1,545 @@
+#include "Globals.h"
+#include "HttpClient.h"
+#include "RegistryAPI.h"
+#include "SecretStore.h"
+#include "SimServer.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WebTestSupport.h"
+#include "clsAccount.h"
+#include "clsConnect.h"
+
+#include <QUrlQuery>
+
+using Row = QStringList; // a clsField in member order: name, value, name2, value2, bid name, bid value, ...
+
+namespace {
+
+clsField makeField(const Row& row)
+{
+    const Row r = row + Row(14 - row.size());
+    clsField f;
+    QString* members[] = {&f.sFieldName,  &f.sFieldValue,  &f.sFieldname2, &f.sFieldValue2, &f.sBidName,
+                          &f.sBidValue,   &f.sBidName2,    &f.sBidValue2,  &f.sFieldname3,  &f.sFieldValue3,
+                          &f.sFieldname4, &f.sFieldValue4, &f.sFieldName5, &f.sFieldValue5};
+    for (int i = 0; i < 14; ++i)
+        *members[i] = r.at(i);
+    return f;
+}
+
+const QString loginPage = uR"(<html><form name=search action="/search"><input name="q"></form>
+<form action="/account/login.asp" method="post">
+<input type="hidden" name="sid" value="a&amp;b">
+<input type="text" name="user" value="">
+<input type="password" name="pass" value="">
+<input type="submit" name="mail" value="E-mail my password">
+<input type="submit" name="go" value="Log in">
+</form></html>)"_qs;
+
+} // namespace
+
+class tst_clsConnect : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<clsConnect> scraper;
+
+    static QStringList names(const FieldCollection& fields)
+    {
+        QStringList out;
+        for (const clsField& f : fields.items())
+            out.append(f.sFieldName + u"="_qs + f.sFieldValue);
+        return out;
+    }
+
+    void useLoginMarkers()
+    {
+        scraper->setLoginFormStart(u"<form action=\"/account"_qs);
+        scraper->setLoginFormEnd(u"</form>"_qs);
+        scraper->setActionStart(u"action="_qs);
+        scraper->setActionEnd(u">"_qs);
+        scraper->setFieldStart(QString());
+        scraper->setFieldEnd(QString());
+        scraper->setNameStart(QString());
+        scraper->setValueStart(QString());
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        scraper = std::make_unique<clsConnect>();
+    }
+
+    void cleanup()
+    {
+        scraper.reset();
+        env.reset();
+    }
+
+    void markerDefaults()
+    {
+        QCOMPARE(scraper->FieldStart(), QString());
+        QCOMPARE(scraper->FieldEnd(), QString());
+        scraper->setFieldStart(QString());
+        scraper->setFieldEnd(QString());
+        QCOMPARE(scraper->FieldStart(), u"<input"_qs);
+        QCOMPARE(scraper->FieldEnd(), u">"_qs);
+        scraper->setFieldStart(u"<select"_qs);
+        QCOMPARE(scraper->FieldStart(), u"<select"_qs);
+        scraper->setNameStart(QString());
+        scraper->setValueStart(QString());
+        QCOMPARE(scraper->FindName(u"<input name=a value=b"_qs), u"a"_qs);
+        QCOMPARE(scraper->FindValue(u"<input name=a value=b"_qs), u"b"_qs);
+        scraper->setEngineName(QVariant(7));
+        QCOMPARE(scraper->EngineName(), u"7"_qs);
+        QCOMPARE(scraper->AccountObject(), nullptr);
+        clsAccount account;
+        scraper->setAccountObject(&account);
+        QCOMPARE(scraper->AccountObject(), &account);
+    }
+
+    void FormatURL_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << u"http://a.com/x/y.asp"_qs << QString();
+        QTest::newRow("absolute, any case") << u"HTTP://b.com/z"_qs << u"http://a.com/"_qs << u"HTTP://b.com/z"_qs;
+        QTest::newRow("root-relative") << u"/login.asp"_qs << u"http://a.com/dir/page.asp?x=1"_qs
+                                       << u"http://a.com/login.asp"_qs;
+        QTest::newRow("root-relative, no scheme")
+            << u"/login.asp"_qs << u"a.com/dir/page.asp"_qs << u"https://a.com/login.asp"_qs;
+        QTest::newRow("root-relative, port kept")
+            << u"/x"_qs << u"http://127.0.0.1:8080/a"_qs << u"http://127.0.0.1:8080/x"_qs;
+        QTest::newRow("relative") << u"next.asp?p=2"_qs << u"https://a.com/dir/page.asp"_qs
+                                  << u"https://a.com/dir/next.asp?p=2"_qs;
+        QTest::newRow("relative, dots kept")
+            << u"../up.asp"_qs << u"http://a.com/dir/sub/"_qs << u"http://a.com/dir/sub/../up.asp"_qs;
+    }
+
+    void FormatURL()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, current);
+        QFETCH(QString, expected);
+        QCOMPARE(scraper->FormatURL(link, current), expected);
+    }
+
+    void FindSection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QString>("sectionA");
+        QTest::addColumn<QString>("restA");
+
+        QTest::newRow("found, any case") << u"a<td> 1 </td>b<td>2</td>"_qs << u"<TD>"_qs << u"</td>"_qs << u"<td> 1"_qs
+                                         << u"b<td>2</td>"_qs << u"<td> 1"_qs << u"b<td>2</td>"_qs;
+        QTest::newRow("no end marker") << u"xx<td>1"_qs << u"<td>"_qs << u"</td>"_qs << QString() << u"td>1"_qs
+                                       << u"<td>1"_qs << QString();
+        QTest::newRow("end marker only before the start")
+            << u"</td><td>1"_qs << u"<td>"_qs << u"</td>"_qs << QString() << u"td>1"_qs << u"<td>1"_qs << QString();
+        QTest::newRow("no start marker") << u"abc"_qs << u"<td>"_qs << u"</td>"_qs << QString() << u"abc"_qs
+                                         << QString() << u"abc"_qs;
+        QTest::newRow("empty text") << QString() << u"<td>"_qs << u"</td>"_qs << QString() << QString() << QString()
+                                    << QString();
+    }
+
+    void FindSection()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, section);
+        QFETCH(QString, rest);
+        QFETCH(QString, sectionA);
+        QFETCH(QString, restA);
+
+        QString page = text;
+        QCOMPARE(scraper->FindSection(page, start, end), section);
+        QCOMPARE(page, rest);
+        page = text;
+        QCOMPARE(scraper->FindSectionA(page, start, end), sectionA);
+        QCOMPARE(page, restA);
+    }
+
+    void FindSectionInALoopEnds()
+    {
+        QString page = u"<td>1</td><td>2</td><td>3"_qs;
+        QStringList sections;
+        for (int guard = 0; guard < 20 && page.contains(u"<td>"_qs); ++guard) {
+            const QString section = scraper->FindSection(page, u"<td>"_qs, u"</td>"_qs);
+            if (!section.isEmpty())
+                sections.append(section);
+        }
+        QCOMPARE(sections, (QStringList{u"<td>1"_qs, u"<td>2"_qs}));
+        QVERIFY(!page.contains(u"<td>"_qs));
+    }
+
+    void FindActionURL_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<bool>("logged");
+
+        QTest::newRow("quoted, attributes after")
+            << u"<form ACTION=\"/login.asp\" method=post>"_qs << u"/login.asp"_qs << u"\" method=post>"_qs << false;
+        QTest::newRow("unquoted, a blank ends it")
+            << u"<form action=/in.asp method=post>"_qs << u"/in.asp"_qs << u" method=post>"_qs << false;
+        QTest::newRow("unquoted, no blank before the terminator")
+            << u"<form action=/in.asp>"_qs << u"/in.asp"_qs << u">"_qs << false;
+        QTest::newRow("quoted, no blank anywhere")
+            << u"<form action=\"/in.asp\">"_qs << u"/in.asp"_qs << u"\">"_qs << false;
+        QTest::newRow("blanks after the marker") << u"<form action=  /in.asp>"_qs << u"/in.asp"_qs << u">"_qs << false;
+        QTest::newRow("no marker") << u"<form method=post>"_qs << QString() << u"<form method=post>"_qs << false;
+        QTest::newRow("no terminator") << u"<form action=/in.asp"_qs << QString() << u"/in.asp"_qs << true;
+    }
+
+    void FindActionURL()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, url);
+        QFETCH(QString, rest);
+        QFETCH(bool, logged);
+        scraper->setActionStart(u"action="_qs);
+        scraper->setActionEnd(u">"_qs);
+        QString page = text;
+        QCOMPARE(scraper->FindActionURL(page), url);
+        QCOMPARE(page, rest);
+        QCOMPARE(env->errorLog().contains("clsConnect_FindActionURL Error:  "), logged);
+    }
+
+    void GetRankingElement_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("element");
+        QTest::newRow("between the markers") << u"price:"_qs << u"</b>"_qs << u"$0.50"_qs;
+        QTest::newRow("no start") << u"Bid:"_qs << u"</b>"_qs << QString();
+        QTest::newRow("no end after the start") << u"Price:"_qs << u"</i>"_qs << QString();
+        QTest::newRow("empty start: from the first character") << QString() << u"</b>"_qs << u"<b>Price: $0.50"_qs;
+        QTest::newRow("empty end") << u"Price:"_qs << QString() << QString();
+    }
+
+    void GetRankingElement()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, element);
+        const QString section = u"<b>Price: $0.50 </b>"_qs;
+        QCOMPARE(scraper->GetRankingElement(section, start, end), element);
+    }
+
+    void FindNameAndValue_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("double quotes") << u"<input type=\"hidden\" name=\"sid\" value=\"x 1\""_qs << u"sid"_qs
+                                       << u"x 1"_qs;
+        QTest::newRow("single quotes") << u"<input name='user' value='a b'"_qs << u"user"_qs << u"a b"_qs;
+        QTest::newRow("unquoted") << u"<input name=user value=abc"_qs << u"user"_qs << u"abc"_qs;
+        QTest::newRow("a blank before the quote")
+            << u"<input name= \"user\" value= \"v w\""_qs << u"user"_qs << u"v w"_qs;
+        QTest::newRow("markers in capitals") << u"<INPUT NAME=\"Pw\" VALUE=\"\""_qs << u"Pw"_qs << QString();
+        QTest::newRow("no value") << u"<input type=submit name=go"_qs << u"go"_qs << QString();
+        QTest::newRow("entities stay") << u"<input name=k value=\"a&amp;b\""_qs << u"k"_qs << u"a&amp;b"_qs;
+    }
+
+    void FindNameAndValue()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        scraper->setNameStart(u"name="_qs);
+        scraper->setValueStart(u"value="_qs);
+        QCOMPARE(scraper->FindName(section), name);
+        QCOMPARE(scraper->FindValue(section), value);
+    }
+
+    void loginFormFields()
+    {
+        useLoginMarkers();
+        QString action = u"unchanged"_qs;
+        const std::optional<FieldCollection> fields = scraper->GetLoginFormFields(loginPage, action);
+        QVERIFY(fields);
+        QCOMPARE(action, u"/account/login.asp"_qs);
+        QCOMPARE(names(*fields), (QStringList{u"sid=a&amp;b"_qs, u"user="_qs, u"pass="_qs, u"go=Log in"_qs}));
+        QCOMPARE(fields->keyAt(1), QString());
+
+        // The post a connector makes of it: the user name and password as plain texts.
+        const QString post =
+            scraper->CreatePostStringFromCollection(*fields, u"user"_qs, u"me"_qs, u"PASS"_qs, u"p&ss=w+rd% 1"_qs);
+        QCOMPARE(post, u"sid=a%26b&user=me&pass=p%26ss%3Dw%2Brd%25+1&go=Log+in"_qs);
+    }
+
+    void formFields()
+    {
+        useLoginMarkers();
+        QString action;
+        std::optional<FieldCollection> fields =
+            scraper->GetFormFields(loginPage, action, u"<form action=\"/account"_qs, u"</form>"_qs);
+        QVERIFY(fields);
+        QCOMPARE(fields->Count(), 5); // the password mail button too
+        QCOMPARE(fields->Item(u"MAIL"_qs)->sFieldValue, u"E-mail my password"_qs);
+
+        // Two fields of one name (any case): nothing, and a log line.
+        const QString twice = u"<form action=/x><input name=item value=1><input name=Item value=2></form>"_qs;
+        QVERIFY(!scraper->GetFormFields(twice, action, u"<form"_qs, u"</form>"_qs));
+        QVERIFY(env->errorLog().contains("clsConnect_GetFormFields: "));
+
+        // The first field without a name ends the scan.
+        const QString unnamed = u"<form action=/x><input type=submit value=go><input name=a value=1></form>"_qs;
+        fields = scraper->GetFormFields(unnamed, action, u"<form"_qs, u"</form>"_qs);
+        QVERIFY(fields);
+        QCOMPARE(fields->Count(), 0);
+
+        // No form: nothing, and the action URL untouched.
+        action = u"unchanged"_qs;
+        QVERIFY(!scraper->GetFormFields(loginPage, action, u"<form id=none"_qs, u"</form>"_qs));
+        QVERIFY(!scraper->GetLoginFormFields(u"<html></html>"_qs, action));
+        QCOMPARE(action, u"unchanged"_qs);
+    }
+
+    void CreatePostStringFromCollection_data()
+    {
+        QTest::addColumn<QList<Row>>("rows");
+        QTest::addColumn<QStringList>("overrides");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("post");
+
+        QTest::newRow("&, =, +, % and blanks are encoded")
+            << QList<Row>{{u"kw"_qs, u"a&b=c+d%e f"_qs}} << QStringList() << QString() << u"kw=a%26b%3Dc%2Bd%25e+f"_qs;
+        QTest::newRow("scraped character references are decoded first")
+            << QList<Row>{{u"sid"_qs, u"x&amp;y&#39;z&lt;"_qs}} << QStringList() << QString() << u"sid=x%26y%27z%3C"_qs;
+        QTest::newRow("an override value is posted as given")
+            << QList<Row>{{u"pass"_qs, u"old"_qs}} << QStringList{u"PASS"_qs, u"a&amp;b"_qs} << QString()
+            << u"pass=a%26amp%3Bb"_qs;
+        QTest::newRow("the last matching override wins")
+            << QList<Row>{{u"f"_qs, u"v"_qs}, {u"g"_qs, u"w"_qs}}
+            << QStringList{u"f"_qs, u"1"_qs, u"F"_qs, u"2"_qs, QString(), u"3"_qs} << QString() << u"f=2&g=w"_qs;
+        QTest::newRow("further pairs, then the bids")
+            << QList<Row>{{u"id"_qs, u"7"_qs, u"n2"_qs, u"x"_qs, u"bid"_qs, u"0.5"_qs, u"bid2"_qs, u"1"_qs, u"n3"_qs,
+                           u"y"_qs, u"n4"_qs, u"z"_qs, u"n5"_qs, u"w"_qs}}
+            << QStringList() << QString() << u"id=7&n2=x&n3=y&n4=z&n5=w&bid=0.5&bid2=1"_qs;
+        QTest::newRow("pairs without a name are left out")
+            << QList<Row>{{QString(), u"v"_qs, QString(), u"x"_qs, QString(), u"0.5"_qs}, {u"a"_qs, QString()}}
+            << QStringList() << QString() << u"a="_qs;
+        QTest::newRow("Sprinks bids in dollars")
+            << QList<Row>{{QString(), QString(), QString(), QString(), u"b"_qs, u"0.5"_qs, u"c"_qs, u"0.5"_qs}}
+            << QStringList() << u"sprinks.com"_qs << u"b=%240.50&c=0.5"_qs;
+        QTest::newRow("a Sprinks bid that is no number stays")
+            << QList<Row>{{QString(), QString(), QString(), QString(), u"b"_qs, u"abc"_qs}} << QStringList()
+            << u"Sprinks.com"_qs << u"b=abc"_qs;
+        QTest::newRow("other engines: the bid as it is")
+            << QList<Row>{{QString(), QString(), QString(), QString(), u"b"_qs, u"0.5"_qs}} << QStringList()
+            << u"7Search"_qs << u"b=0.5"_qs;
+        QTest::newRow("Windows-1252 characters")
+            << QList<Row>{{u"kw"_qs, u"caf\u00e9"_qs}} << QStringList() << QString() << u"kw=caf%E9"_qs;
+        QTest::newRow("no rows") << QList<Row>() << QStringList() << QString() << QString();
+    }
+
+    void CreatePostStringFromCollection()
+    {
+        QFETCH(QList<Row>, rows);
+        QFETCH(QStringList, overrides);
+        QFETCH(QString, engine);
+        QFETCH(QString, post);
+        FieldCollection fields;
+        for (const Row& row : rows)
+            fields.Add(makeField(row));
+        scraper->setEngineName(engine);
+        const QStringList o = overrides + QStringList(6 - overrides.size());
+        QCOMPARE(scraper->CreatePostStringFromCollection(fields, o[0], o[1], o[2], o[3], o[4], o[5]), post);
+    }
+
+    void AddToFieldCol()
+    {
+        FieldCollection fields;
+        QStringList keys;
+        for (const QString& keyword : {u"kw"_qs, u"kw"_qs, u"kw"_qs, u"KW"_qs, u"x(9)"_qs, u"x(9)"_qs}) {
+            QString key = keyword;
+            scraper->AddToFieldCol(makeField({keyword}), fields, key);
+            keys.append(key);
+        }
+        QCOMPARE(keys, (QStringList{u"kw"_qs, u"kw(1)"_qs, u"kw(2)"_qs, u"KW(3)"_qs, u"x(9)"_qs, u"x(10)"_qs}));
+        QCOMPARE(fields.Count(), 6);
+        QCOMPARE(fields.Item(u"kw(2)"_qs)->sFieldName, u"kw"_qs);
+    }
+
+    void FindhrefURL_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("double quotes, attributes after")
+            << u"<a href=\"/next.asp?p=2\" class=x>"_qs << u"/next.asp?p=2"_qs;
+        QTest::newRow("unquoted, > before a blank") << u"<a HREF=/p2>Next page</a>"_qs << u"/p2"_qs;
+        QTest::newRow("unquoted, a blank before >") << u"<a href=/p2 class=n>"_qs << u"/p2"_qs;
+        QTest::newRow("single quotes") << u"<a href='/p3'>"_qs << u"/p3"_qs;
+        QTest::newRow("a blank before the quote") << u"<a href= \"/p4\">"_qs << u"/p4"_qs;
+        QTest::newRow("no link") << u"<a name=top>"_qs << QString();
+    }
+
+    void FindhrefURL()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, link);
+        QCOMPARE(scraper->FindhrefURL(section), link);
+        QVERIFY(env->errorLog().isEmpty());
+    }
+
+    void FindhrefURLWithoutEnd()
+    {
+        QCOMPARE(scraper->FindhrefURL(u"<a href=/p5"_qs), QString());
+        QVERIFY(env->errorLog().contains("clsConnect_FindhrefURL error:  "));
+    }
+
+    void getNextURL_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("link");
+
+        QTest::newRow("port 80 dropped, &amp; decoded, attributes after the link")
+            << u"<p><a href=\"http://e.com:80/list?p=2&amp;s=1\" class=\"nav\"><img src=\"next.gif\"></a>"_qs
+            << u"next.gif"_qs << u"http://e.com/list?p=2&s=1"_qs;
+        QTest::newRow("port 8080 stays") << u"<p><a href=\"http://e.com:8080/list?p=2\">Next</a>"_qs << u"next"_qs
+                                         << u"http://e.com:8080/list?p=2"_qs;
+        QTest::newRow(":80 outside the host stays")
+            << u"<p><a href=\"/list?t=:80x\">Next</a>"_qs << u"Next"_qs << u"/list?t=:80x"_qs;
+        QTest::newRow("line breaks and tabs removed")
+            << u"<p><a href=\"/list?\r\np=2\t\">Next</a>"_qs << u"Next"_qs << u"/list?p=2"_qs;
+        QTest::newRow("unquoted") << u"<p><a href=/list?p=3>Next</a>"_qs << u"Next"_qs << u"/list?p=3"_qs;
+        QTest::newRow("the last link before the marker")
+            << u"<a href=/p1>1</a> <a href=/p3>Next</a> <a href=/p9>Last</a>"_qs << u"Next"_qs << u"/p3"_qs;
+        QTest::newRow("marker nowhere") << u"<p><a href=/list?p=3>More</a>"_qs << u"Next"_qs << QString();
+        QTest::newRow("no link before the marker") << u"<p><b>Next</b>"_qs << u"Next"_qs << QString();
+    }
+
+    void getNextURL()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, marker);
+        QFETCH(QString, link);
+        QCOMPARE(scraper->getNextURL(page, marker), link);
+    }
+
+    void getNextURLWithoutMarker()
+    {
+        QCOMPARE(scraper->getNextURL(u"<a href=/x>Next</a>"_qs, QString()), QString());
+        QVERIFY(env->errorLog().startsWith("getNextURL_Error:"));
+    }
+
+    void GetBalance_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("tags, $, thousands separator, &nbsp;")
+            << u"<tr><td>Balance:</td><td><b>$1,234.56</b>&nbsp;</td></tr><tr>x"_qs << u"1,234.56"_qs << u"<tr>x"_qs;
+        QTest::newRow("brackets") << u"<td>balance: ($12.00)</tr>"_qs << u"12.00"_qs << QString();
+        QTest::newRow("no $") << u"Balance: (12.00)</tr>"_qs << u"12.00"_qs << QString();
+        QTest::newRow("line breaks, tabs, no-break space")
+            << u"Balance:\r\n\t$7.5\u00a0 </tr>"_qs << u"7.5"_qs << QString();
+        QTest::newRow("no markers") << u"<p>nothing</p>"_qs << QString() << u"<p>nothing</p>"_qs;
+    }
+
+    void GetBalance()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, balance);
+        QFETCH(QString, rest);
+        QCOMPARE(scraper->GetBalance(page, u"Balance:"_qs, u"</tr>"_qs), balance);
+        QCOMPARE(page, rest);
+    }
+
+    void AddCollection()
+    {
+        KeyedCollection<QString> first;
+        first.Add(u"a"_qs, u"A"_qs);
+        first.Add(u"b"_qs);
+        KeyedCollection<QString> second;
+        second.Add(u"c"_qs, u"C"_qs);
+        const KeyedCollection<QString> both = scraper->AddCollection(&first, &second);
+        QCOMPARE(both.items(), (QStringList{u"c"_qs, u"a"_qs, u"b"_qs}));
+        QVERIFY(!both.Exists(u"A"_qs));
+        QCOMPARE(scraper->AddCollection(&first, static_cast<KeyedCollection<QString>*>(nullptr)).items(),
+                 (QStringList{u"a"_qs, u"b"_qs}));
+        QCOMPARE(scraper->AddCollection(static_cast<KeyedCollection<QString>*>(nullptr), &second).items(),
+                 QStringList{u"c"_qs});
+    }
+
+    void SetHttpPropertiesWithAProxy()
+    {
+        ProxyStub proxy;
+        setPreference(u"AccessType"_qs, u"2"_qs);
+        setPreference(u"Proxy"_qs, u" 127.0.0.1 "_qs);
+        setPreference(u"Port"_qs, QString::number(proxy.port()) + u" "_qs);
+        setPreference(u"Auth_Username"_qs, u"proxyuser"_qs);
+        QVERIFY(SecretStore::write(clsPreference::proxyPasswordSecret(), u"pr0xy-pw"_qs));
+        clsConnect withProxy;
+        withProxy.setTimeOut(120000);
+
+        HttpClient client;
+        withProxy.SetHttpProperties(client, u"http://engine.test/account"_qs);
+        QCOMPARE(client.URL(), u"http://engine.test/account"_qs);
+        QCOMPARE(client.TimeOut(), 120000);
+        QCOMPARE(client.Proxy(), u"127.0.0.1:"_qs + QString::number(proxy.port()));
+        QString reply;
+        QVERIFY(client.Get(reply));
+        QCOMPARE(reply, u"via proxy"_qs);
+        const QByteArray login = "Proxy-Authorization: Basic " + QByteArray("proxyuser:pr0xy-pw").toBase64();
+        QVERIFY(proxy.heads.last().contains(login));
+    }
+
+    void SetHttpPropertiesDirect()
+    {
+        setPreference(u"AccessType"_qs, u"1"_qs);
+        setPreference(u"Proxy"_qs, u"127.0.0.1"_qs);
+        clsConnect direct;
+        HttpClient client;
+        direct.SetHttpProperties(client, u"http://engine.test/"_qs);
+        QCOMPARE(client.Proxy(), QString());
+        QCOMPARE(client.TimeOut(), 0);
+    }
+
+    void loginPostReachesTheSiteIntact()
+    {
+        SimServer site;
+        site.addRoute(u"GET"_qs, u"/account/start"_qs,
+                      [](const SimRequest&) { return SimResponse(200, loginPage.toLatin1()); });
+        site.addRoute(u"POST"_qs, u"/account/login.asp"_qs, [](const SimRequest& request) {
+            // Form data: "+" is a blank.
+            const QUrlQuery form(QString::fromLatin1(request.body).replace(u'+', u"%20"_qs));
+            QByteArray echo;
+            for (const auto& item : form.queryItems(QUrl::FullyDecoded))
+                echo += item.first.toUtf8() + "=[" + item.second.toUtf8() + "]";
+            return SimResponse(200, echo);
+        });
+        QVERIFY(site.listen());
+        useLoginMarkers();
+
+        HttpClient client;
+        QString page;
+        scraper->SetHttpProperties(client, site.url(u"/account/start"_qs));
+        QVERIFY(client.Get(page));
+        QString action;
+        const std::optional<FieldCollection> fields = scraper->GetLoginFormFields(page, action);
+        QVERIFY(fields);
+        const QString body =
+            scraper->CreatePostStringFromCollection(*fields, u"user"_qs, u"a+b@x.com"_qs, u"pass"_qs, u"&pw=1%2"_qs);
+        scraper->SetHttpProperties(client, scraper->FormatURL(action, client.URL()));
+        QCOMPARE(client.URL(), site.url(u"/account/login.asp"_qs));
+        QString reply;
+        QVERIFY(client.Post(reply, body));
+        QCOMPARE(reply, u"sid=[a&b]user=[a+b@x.com]pass=[&pw=1%2]go=[Log in]"_qs);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_clsConnect)
+#include "tst_clsConnect.moc"
