@@ -186,6 +186,18 @@ bool isGoogle(const QString& sName)
     return containsAnyCase(sName, Google);
 }
 
+bool takesBackEveryStoredBid(const QString& sName)
+{
+    static const QString group = Overture + FindWhat + Kanoodle + Espotting + SearchFeed + BrainFox;
+    return group.contains(sName, Qt::CaseInsensitive) || containsAnyCase(sName, Espotting);
+}
+
+bool takesBackNoStoredBid(const QString& sName)
+{
+    static const QString group = Epilot + Enhance;
+    return group.contains(sName, Qt::CaseInsensitive);
+}
+
 bool lookupTurnsUnderscoresIntoBlanks(const QString& sName)
 {
     return sName == Sprinks;

@@ -78,6 +78,15 @@ bool isLycosFamily(const QString& sName);
 // Google AdWords: the Google account window and every Google rule.
 bool isGoogle(const QString& sName);
 
+// --- The stored market bids a keyword takes back after a download (keyword files) ---
+// The name occurs (any case) inside "Overture", "FindWhat", "Kanoodle.com", "Espotting",
+// "SearchFeed" and "BrainFox" joined together, or contains "Espotting" (any case): every stored
+// position bid is taken back. Overture's country editions are not in this group.
+bool takesBackEveryStoredBid(const QString& sName);
+// The name occurs (any case) inside "Epilot" and "Enhance" joined together: no stored position bid
+// is taken back.
+bool takesBackNoStoredBid(const QString& sName);
+
 // --- Finer rules ---
 // "Sprinks.com" exactly, case counts: "_" in keywords become blanks before a lookup.
 bool lookupTurnsUnderscoresIntoBlanks(const QString& sName);

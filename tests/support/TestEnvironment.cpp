@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "RegistryStore.h"
 #include "SecretStore.h"
+#include "StatusPanels.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ TestEnvironment::TestEnvironment()
     FileDialogService::setInstance(&fileDialogs);
     ShellService::setInstance(&shell);
     Clock::setInstance(&clock);
+    StatusPanels::reset();
 }
 
 TestEnvironment::~TestEnvironment()
@@ -51,6 +53,7 @@ TestEnvironment::~TestEnvironment()
     Folders::setRegistryFile(QString());
     Folders::setSecretFile(QString());
     SecretStore::setSystemStoreEnabled(true);
+    StatusPanels::reset();
 }
 
 QString TestEnvironment::programDir() const
