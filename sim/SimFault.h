@@ -21,8 +21,8 @@ struct SimFault
     // When set, the handler's body is replaced by this one (a wrong page where a file is expected,
     // an empty reply), with this Content-Type ("" drops the field).
     bool replaceBody = false;
-    QByteArray body;
-    QString contentType;
+    QByteArray body{};
+    QString contentType{};
 
     static SimFault statusOverride(int status);
     static SimFault delay(int ms);
