@@ -7,7 +7,7 @@ namespace AppWindows {
 void install(WindowFactory& factory)
 {
     // Each window library adds its maker here as it joins the program (the account windows, the
-    // dialogs, the engine-data download, the keyword builder, the Get Market State window).
+    // dialogs, the keyword builder, the Get Market State window).
     factory.clear();
 }
 

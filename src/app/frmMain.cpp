@@ -2,7 +2,6 @@
 
 #include "AccountWindow.h"
 #include "AppImages.h"
-#include "EngineDataWindow.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "HelpService.h"
@@ -12,6 +11,7 @@
 #include "RegistryAPI.h"
 #include "ReportListView.h"
 #include "ScreenPointer.h"
+#include "StatusPanels.h"
 #include "TreeNodes.h"
 #include "Twips.h"
 #include "WindowFactory.h"
@@ -23,6 +23,7 @@
 #include "frmSplash.h"
 #include "frmTrayIcon.h"
 #include "frmTutorial.h"
+#include "frmUpdateEngines.h"
 #include "modCommon.h"
 
 #include <QAction>
@@ -51,6 +52,9 @@
 bool g_bMainFormLoading = false;
 
 namespace {
+
+// The main window whose panels show the texts written through StatusPanels.
+frmMain* panelsShownBy = nullptr;
 
 using namespace RegistryAPI;
 
@@ -93,7 +97,7 @@ const QString exitTitle = QStringLiteral("Exit Quorlen");
 
 QString arrayItemName(const QString& arrayName, int index)
 {
-    return arrayName + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+    return arrayName + QLatin1Char('_') + QString::number(index);
 }
 
 QString readPreference(const QString& name, const QString& fallback)
@@ -146,6 +150,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     connect(tmrTrayIcon, &QTimer::timeout, this, &frmMain::tmrTrayIcon_Timer);
     tmrTrayIcon->start();
 
+    panelsShownBy = this;
+    StatusPanels::setHandler([this](const QString& key, const QString& text) {
+        if (QLabel* label = statusPanel(key))
+            label->setText(text);
+    });
+
     resize(px(formWidth), px(formHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -154,6 +164,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    if (panelsShownBy == this) {
+        StatusPanels::setHandler({});
+        panelsShownBy = nullptr;
+    }
     unloadAccountWindow(m_frmAutoBidPPC);
     unloadAccountWindow(m_frmAutoBidGoogle);
     delete m_frmUpdateEngineData.data();
@@ -429,6 +443,7 @@ void frmMain::buildStatusBar()
         auto* label = new QLabel(stbStatus);
         label->setObjectName(QLatin1String(panel.key));
         label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        label->setText(StatusPanels::text(label->objectName()));
         const bool first = qstrcmp(panel.key, "Description") == 0;
         if (first)
             label->setMinimumWidth(px(panel.width));
@@ -838,7 +853,7 @@ void frmMain::Form_Unload()
 
     unloadAccountWindow(m_frmAutoBidPPC);
     unloadAccountWindow(m_frmAutoBidGoogle);
-    if (EngineDataWindow* download = m_frmUpdateEngineData.data()) {
+    if (frmUpdateEngines* download = m_frmUpdateEngineData.data()) {
         m_frmUpdateEngineData.clear();
         delete download;
     }

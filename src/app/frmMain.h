@@ -10,7 +10,6 @@
 #include <memory>
 
 class AccountWindow;
-class EngineDataWindow;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -27,6 +26,7 @@ class clsEngine;
 class clsMain;
 class frmTrayIcon;
 class frmTutorial;
+class frmUpdateEngines;
 
 // True from the first step of the main window's load to its end.
 extern bool g_bMainFormLoading;
@@ -35,9 +35,10 @@ extern bool g_bMainFormLoading;
 // tree and the competitor URL box, the splitter, the document area of the account windows and the
 // tutorial, and the status bar with its panels and progress bar. Closing it ends the program.
 //
-// Menu items are actions named after their menu's item array and index ("mnuFileItems(3)"),
+// Menu items are actions named after their menu's item array and index ("mnuFileItems_3"),
 // toolbar buttons actions named by their keys ("Stop") with their drop-down entries named by the
-// button's key and the entry's index ("Report(2)"), status panels labels named by their keys.
+// button's key and the entry's index ("Report_2"), status panels labels named by their keys (the
+// texts written through StatusPanels show in them).
 // Commands whose window is not part of this build stay disabled.
 class frmMain : public QMainWindow, public ShellWindow
 {
@@ -141,7 +142,7 @@ private:
     QPointer<AccountWindow> m_frmInteractiveGoogle;
     QPointer<AccountWindow> m_frmAutoBidPPC;
     QPointer<AccountWindow> m_frmAutoBidGoogle;
-    QPointer<EngineDataWindow> m_frmUpdateEngineData;
+    QPointer<frmUpdateEngines> m_frmUpdateEngineData;
     bool m_bURLBoxStatus = false;     // True: the competitor box is collapsed
     bool m_bSplitterDragging = false; // between pressing and releasing the mouse on the splitter
     bool m_bUnloading = false;

@@ -30,7 +30,7 @@ frmTrayIcon::frmTrayIcon(QWidget* mainWindow) : m_mainWindow(mainWindow), m_menu
     const char* captions[] = {"O&pen", "&About Vantric Tessarn", "-", "&Exit"};
     for (int i = 1; i <= 4; ++i) {
         QAction* item = mnuPopup->addAction(QLatin1String(captions[i - 1]));
-        item->setObjectName(QStringLiteral("mnuPopupItem(%1)").arg(i));
+        item->setObjectName(QStringLiteral("mnuPopupItem_") + QString::number(i));
         item->setSeparator(i == 3);
         connect(item, &QAction::triggered, this, [this, i] { mnuPopupItem_Click(i); });
         mnuPopupItem.insert(i, item);

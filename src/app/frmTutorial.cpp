@@ -43,7 +43,7 @@ const Topic topics[] = {
 
 QString arrayName(const char* array, int index)
 {
-    return QLatin1String(array) + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+    return QLatin1String(array) + QLatin1Char('_') + QString::number(index);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ public:
     // Whether the new-account flow can be started (its link is disabled otherwise).
     void setCreateAccountAvailable(bool bAvailable);
 
-    // The help topic of each link, by the link's object name ("lblProfile(3)").
+    // The help topic of each link, by the link's object name ("lblProfile_3").
     static int contextId(const QString& linkName);
 
 signals:

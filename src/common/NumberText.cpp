@@ -306,6 +306,13 @@ QString plainText(float value)
     return text;
 }
 
+QString scalarText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Float)
+        return plainText(value.toFloat());
+    return value.toString();
+}
+
 QString fileText(float value)
 {
     return QString::number(double(value), 'g', 7).toUpper();

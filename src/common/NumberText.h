@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <optional>
 
@@ -41,6 +42,10 @@ QString formatPattern(double value, QStringView pattern, bool* ok = nullptr);
 // The text of a single-precision amount: at most 7 significant digits, no trailing zeros, the
 // locale's decimal mark ("0.31", never "0.31000003").
 QString plainText(float value);
+
+// The text form of a scalar value (an id an engine gives as a number or as text): a
+// single-precision number as plainText gives it, any other value as QVariant::toString does.
+QString scalarText(const QVariant& value);
 
 // True when the value fits a single-precision number.
 bool fitsSingle(double value);

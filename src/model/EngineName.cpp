@@ -186,6 +186,18 @@ bool isGoogle(const QString& sName)
     return containsAnyCase(sName, Google);
 }
 
+bool takesBackEveryStoredBid(const QString& sName)
+{
+    static const QString group = Overture + FindWhat + Kanoodle + Espotting + SearchFeed + BrainFox;
+    return group.contains(sName, Qt::CaseInsensitive) || containsAnyCase(sName, Espotting);
+}
+
+bool takesBackNoStoredBid(const QString& sName)
+{
+    static const QString group = Epilot + Enhance;
+    return group.contains(sName, Qt::CaseInsensitive);
+}
+
 bool lookupTurnsUnderscoresIntoBlanks(const QString& sName)
 {
     return sName == Sprinks;
@@ -207,6 +219,30 @@ bool isEnglishGoogle(const QString& sName)
         return false;
     return exactAnyCase(sName, Google) || containsAnyCase(sName, QStringLiteral("au")) ||
            containsAnyCase(sName, QStringLiteral("ca")) || containsAnyCase(sName, QStringLiteral("UK"));
+}
+
+bool downloadKeepsStoredPosition(const QString& sName)
+{
+    static const QString group = Enhance + Kanoodle + BrainFox + Google;
+    return group.contains(sName, Qt::CaseInsensitive);
+}
+
+DownloadedValues downloadedValues(const QString& sName)
+{
+    static const QString epilotLycos = Epilot + Lycos;
+    if (containsAnyCase(sName, Overture))
+        return DownloadedValues::Overture;
+    if (containsAnyCase(sName, FindWhat))
+        return DownloadedValues::FindWhat;
+    if (epilotLycos.contains(sName, Qt::CaseInsensitive))
+        return DownloadedValues::EpilotLycos;
+    if (containsAnyCase(sName, Espotting) || containsAnyCase(sName, Kanoodle) || containsAnyCase(sName, Enhance))
+        return DownloadedValues::ListingId;
+    if (containsAnyCase(sName, Sprinks))
+        return DownloadedValues::Sprinks;
+    if (!isGoogle(sName))
+        return DownloadedValues::FirstBid;
+    return DownloadedValues::Google;
 }
 
 } // namespace EngineName

@@ -11,19 +11,45 @@ constexpr std::array<char16_t, 32> highTable = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// True when every character is Latin-1 outside 0x80..0x9F: such text is its own Windows-1252.
+bool isPlainLatin1(QStringView text)
+{
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        plain &= u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    }
+    return plain;
+}
+
 } // namespace
 
 namespace AnsiCodePage {
 
 QString decode(QByteArrayView bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(highTable[b - 0x80]) : QChar(char16_t(b));
-    }
+    QString out;
+    decode(bytes, out);
     return out;
+}
+
+void decode(QByteArrayView bytes, QString& out)
+{
+    out.resize(bytes.size());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Latin-1 for every byte, then the bytes 0x80..0x9F (rare in practice) from the table.
+    bool high = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        dst[i] = src[i];
+        high |= (src[i] & 0xE0) == 0x80;
+    }
+    if (!high)
+        return;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (src[i] >= 0x80 && src[i] < 0xA0)
+            dst[i] = highTable[src[i] - 0x80];
+    }
 }
 
 int byteOf(QChar c)
@@ -40,22 +66,30 @@ int byteOf(QChar c)
 
 QByteArray encode(QStringView text, bool* lossless)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    if (isPlainLatin1(text)) {
+        if (lossless)
+            *lossless = true;
+        return text.toLatin1();
+    }
+
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* dst = out.data();
+    qsizetype n = 0;
     bool all = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const int b = byteOf(c);
         if (b >= 0) {
-            out.append(char(b));
+            dst[n++] = char(b);
             continue;
         }
         all = false;
         // A surrogate pair is one character: one "?" for both halves.
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        out.append('?');
+        dst[n++] = '?';
     }
+    out.truncate(n);
     if (lossless)
         *lossless = all;
     return out;
@@ -63,6 +97,8 @@ QByteArray encode(QStringView text, bool* lossless)
 
 bool canEncode(QStringView text)
 {
+    if (isPlainLatin1(text))
+        return true;
     for (const QChar c : text) {
         if (byteOf(c) < 0)
             return false;

@@ -12,6 +12,8 @@ namespace AnsiCodePage {
 
 // Decodes Windows-1252 bytes.
 QString decode(QByteArrayView bytes);
+// The same into out, whose storage is reused when it is large enough.
+void decode(QByteArrayView bytes, QString& out);
 
 // Encodes as Windows-1252; a character the code page cannot hold becomes "?".
 // *lossless (when given) tells whether every character could be held.

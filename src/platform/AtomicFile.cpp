@@ -1,20 +1,64 @@
 #include "AtomicFile.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 namespace AtomicFile {
 
+Writer::Writer(const QString& path) : m_file(path)
+{
+    // Unbuffered: a short write (a full disk, a size limit) shows in what write() returns; through
+    // the buffer it would be lost at the flush and a cut file committed.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(m_file.errorString());
+}
+
+bool Writer::fail(const QString& reason)
+{
+    if (m_error.isEmpty())
+        m_error = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
+    m_file.cancelWriting();
+    return false;
+}
+
+bool Writer::write(QByteArrayView bytes)
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (m_file.write(bytes.data(), bytes.size()) == bytes.size())
+        return true;
+    return fail(m_file.error() == QFileDevice::NoError ? QStringLiteral("only part of the file could be written")
+                                                       : m_file.errorString());
+}
+
+bool Writer::commit()
+{
+    if (!m_error.isEmpty())
+        return false;
+    return m_file.commit() || fail(m_file.errorString());
+}
+
 bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile out(path);
-    // Unbuffered: a buffered write that fails only when the buffer is flushed at commit (a full
-    // disk, a size limit) would let QSaveFile commit a truncated file.
-    if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size() && out.commit())
+    Writer out(path);
+    if (out.write(bytes) && out.commit())
         return true;
     if (error)
         *error = out.errorString();
-    out.cancelWriting();
     return false;
+}
+
+bool copy(const QString& from, const QString& to, QString* error)
+{
+    QFile in(from);
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly))
+        bytes = in.readAll();
+    if (!in.isOpen() || in.error() != QFileDevice::NoError) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    return write(to, bytes, error);
 }
 
 } // namespace AtomicFile

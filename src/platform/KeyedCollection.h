@@ -10,8 +10,7 @@
 // The keyed collection the model classes are built on: items in insertion order, indexed from 1,
 // with optional text keys that are unique and match without regard to letter case. Items may be
 // inserted before or after a given position. Lookups by key take constant time.
-template <typename T>
-class KeyedCollection
+template <typename T> class KeyedCollection
 {
 public:
     KeyedCollection() = default;
@@ -37,9 +36,6 @@ public:
     {
         if (before != 0 && after != 0)
             return false;
-        const QString folded = fold(key);
-        if (!key.isEmpty() && m_index.contains(folded))
-            return false;
         qsizetype at = m_items.size();
         if (before != 0) {
             if (before < 1 || before > Count())
@@ -51,9 +47,13 @@ public:
             at = after;
         }
         auto entry = std::make_shared<Entry>(Entry{key, item});
+        if (!key.isEmpty()) {
+            std::shared_ptr<Entry>& slot = m_index[fold(key)]; // one lookup finds or makes the slot
+            if (slot)
+                return false;
+            slot = entry;
+        }
         m_items.insert(at, entry);
-        if (!key.isEmpty())
-            m_index.insert(folded, entry);
         return true;
     }
 
@@ -75,6 +75,15 @@ public:
             return std::nullopt;
         return (*it)->item;
     }
+
+    // The item under a key, to read or change in place; nullptr when there is none. The pointer
+    // holds until that item is removed.
+    T* find(const QString& key)
+    {
+        const auto it = m_index.constFind(fold(key));
+        return key.isEmpty() || it == m_index.cend() ? nullptr : &(*it)->item;
+    }
+    const T* find(const QString& key) const { return const_cast<KeyedCollection*>(this)->find(key); }
 
     // The item at a position, which must exist.
     const T& at(int index) const { return m_items[index - 1]->item; }

@@ -108,21 +108,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("topic");
-        QTest::newRow("lblStartUp(0)") << u"lblStartUp(0)"_qs << u"Overview"_qs << 30;
-        QTest::newRow("lblStartUp(1)") << u"lblStartUp(1)"_qs << u"About Pay-Per-Click(PPC) search engines"_qs << 110;
-        QTest::newRow("lblStartUp(2)") << u"lblStartUp(2)"_qs << u"How to manage Google AdWords with Quorlen"_qs
-                                       << 1040;
-        QTest::newRow("lblStartUp(3)") << u"lblStartUp(3)"_qs << u"Understanding AutoBid"_qs << 840;
-        QTest::newRow("lblStartUp(4)") << u"lblStartUp(4)"_qs << u"Getting Started"_qs << 50;
-        QTest::newRow("lblProfile(0)") << u"lblProfile(0)"_qs << u"Create a new Account"_qs << 140;
-        QTest::newRow("lblProfile(1)") << u"lblProfile(1)"_qs << u"Download Keywords from your account"_qs << 860;
-        QTest::newRow("lblProfile(2)") << u"lblProfile(2)"_qs << u"Set Keyword Bids(Keyword Property Setting)"_qs
-                                       << 880;
-        QTest::newRow("lblProfile(3)") << u"lblProfile(3)"_qs << u"Update Keyword Bids"_qs << 840;
-        QTest::newRow("lblProfile(4)") << u"lblProfile(4)"_qs << u"Schedule Auto Bid Update"_qs << 900;
-        QTest::newRow("lblSetup(0)") << u"lblSetup(0)"_qs << u"Configure your internet connection"_qs << 100;
-        QTest::newRow("lblSetup(1)") << u"lblSetup(1)"_qs << u"Download Engine Data File"_qs << 340;
-        QTest::newRow("lblSetup(2)") << u"lblSetup(2)"_qs << u"Setup Search Engine Selection"_qs << 120;
+        QTest::newRow("lblStartUp_0") << u"lblStartUp_0"_qs << u"Overview"_qs << 30;
+        QTest::newRow("lblStartUp_1") << u"lblStartUp_1"_qs << u"About Pay-Per-Click(PPC) search engines"_qs << 110;
+        QTest::newRow("lblStartUp_2") << u"lblStartUp_2"_qs << u"How to manage Google AdWords with Quorlen"_qs << 1040;
+        QTest::newRow("lblStartUp_3") << u"lblStartUp_3"_qs << u"Understanding AutoBid"_qs << 840;
+        QTest::newRow("lblStartUp_4") << u"lblStartUp_4"_qs << u"Getting Started"_qs << 50;
+        QTest::newRow("lblProfile_0") << u"lblProfile_0"_qs << u"Create a new Account"_qs << 140;
+        QTest::newRow("lblProfile_1") << u"lblProfile_1"_qs << u"Download Keywords from your account"_qs << 860;
+        QTest::newRow("lblProfile_2") << u"lblProfile_2"_qs << u"Set Keyword Bids(Keyword Property Setting)"_qs << 880;
+        QTest::newRow("lblProfile_3") << u"lblProfile_3"_qs << u"Update Keyword Bids"_qs << 840;
+        QTest::newRow("lblProfile_4") << u"lblProfile_4"_qs << u"Schedule Auto Bid Update"_qs << 900;
+        QTest::newRow("lblSetup_0") << u"lblSetup_0"_qs << u"Configure your internet connection"_qs << 100;
+        QTest::newRow("lblSetup_1") << u"lblSetup_1"_qs << u"Download Engine Data File"_qs << 340;
+        QTest::newRow("lblSetup_2") << u"lblSetup_2"_qs << u"Setup Search Engine Selection"_qs << 120;
     }
 
     void everyTopicLinkOpensItsHelpTopic()
@@ -144,10 +142,10 @@ private slots:
     {
         showTutorial();
         QTest::mouseClick(help(), Qt::LeftButton); // nothing chosen yet: the whole file
-        QTest::mouseClick(link(u"lblProfile(3)"_qs), Qt::LeftButton);
-        QTest::mouseClick(link(u"lblStartUp(3)"_qs), Qt::LeftButton); // another link to the same topic
-        QTest::mouseClick(help(), Qt::LeftButton);                    // the mouse: the whole file
-        QTest::keyClick(help(), Qt::Key_Return);                      // the keyboard: the topic again
+        QTest::mouseClick(link(u"lblProfile_3"_qs), Qt::LeftButton);
+        QTest::mouseClick(link(u"lblStartUp_3"_qs), Qt::LeftButton); // another link to the same topic
+        QTest::mouseClick(help(), Qt::LeftButton);                   // the mouse: the whole file
+        QTest::keyClick(help(), Qt::Key_Return);                     // the keyboard: the topic again
         QTest::keyClick(help(), Qt::Key_Space);
         QCOMPARE(topics(), (QList<int>{0, 840, 840, 0, 840, 840}));
     }
@@ -156,7 +154,7 @@ private slots:
     {
         env->help.available = false;
         showTutorial();
-        QTest::mouseClick(link(u"lblSetup(1)"_qs), Qt::LeftButton);
+        QTest::mouseClick(link(u"lblSetup_1"_qs), Qt::LeftButton);
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].prompt, HelpService::notAvailableMessage(env->programPath(u"quorlen.chm"_qs)));
     }

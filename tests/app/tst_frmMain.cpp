@@ -1,12 +1,15 @@
 #include "AccountTreeFile.h"
 #include "AppFixtures.h"
+#include "EngineDataParty.h"
+#include "EngineDataUpdate.h"
 #include "FakeAccountWindow.h"
-#include "FakeEngineDataWindow.h"
 #include "FakeTrayIcon.h"
 #include "Globals.h"
 #include "ImageList.h"
 #include "RegistryAPI.h"
 #include "ReportListView.h"
+#include "SimServer.h"
+#include "StatusPanels.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WindowFactory.h"
@@ -15,6 +18,7 @@
 #include "frmSplash.h"
 #include "frmTrayIcon.h"
 #include "frmTutorial.h"
+#include "frmUpdateEngines.h"
 
 #include <QAction>
 #include <QDir>
@@ -196,6 +200,18 @@ private slots:
         QVERIFY(shot.copy(treeArea) != QImage(treeArea.size(), shot.format())); // not blank
     }
 
+    void statusTextsShowInTheirPanels()
+    {
+        StatusPanels::setText(u"Balance"_qs, u"Balance: $12.50"_qs); // before the window exists
+        load();
+        QCOMPARE(panel("Balance")->text(), u"Balance: $12.50"_qs);
+        StatusPanels::setText(StatusPanels::Description, u"Please wait while saving keywords..."_qs);
+        QCOMPARE(panel("Description")->text(), u"Please wait while saving keywords..."_qs);
+        form.reset();
+        StatusPanels::setText(StatusPanels::Description, u"after the window"_qs); // no window: only kept
+        QCOMPARE(StatusPanels::text(StatusPanels::Description), u"after the window"_qs);
+    }
+
     void theMenusAndToolbarCarryTheirCaptions()
     {
         load();
@@ -225,7 +241,7 @@ private slots:
         QCOMPARE(manual->text(), u"Manual Bid"_qs);
         QCOMPARE(manual->toolTip(), u"Update keyword bids manually"_qs);
         QCOMPARE(manual->menu()->actions().size(), 4);
-        QCOMPARE(form->findChild<QAction*>(u"MenuBid(2)"_qs)->property("Key").toString(), u"Lookup"_qs);
+        QCOMPARE(form->findChild<QAction*>(u"MenuBid_2"_qs)->property("Key").toString(), u"Lookup"_qs);
         QCOMPARE(form->toolbarButton(u"Help"_qs)->text(), u"Tutorial"_qs);
 
         // Only the commands whose windows are part of this build can be used.
@@ -235,7 +251,7 @@ private slots:
         QVERIFY(!form->menuItem(u"mnuFileItems"_qs, 1)->isEnabled());
         QVERIFY(!form->menuItem(u"mnuRunMenuBidsItems"_qs, 1)->isEnabled());
         QVERIFY(!form->toolbarButton(u"NewAccount"_qs)->isEnabled());
-        QVERIFY(!form->findChild<QAction*>(u"Report(1)"_qs)->isEnabled());
+        QVERIFY(!form->findChild<QAction*>(u"Report_1"_qs)->isEnabled());
     }
 
     void theTutorialButtonShowsTheTutorial()
@@ -445,20 +461,30 @@ private slots:
         auto* ppc = new FakeAccountWindow(u"ppc"_qs, &log, form.get());
         auto* google = new FakeAccountWindow(u"google"_qs, &log, form.get());
         auto* interactive = new FakeAccountWindow(u"interactive"_qs, &log, form.get());
-        auto* download = new FakeEngineDataWindow(&log, form.get());
         form->m_frmAutoBidPPC = ppc;
         form->m_frmAutoBidGoogle = google;
         form->m_frmInteractivePPC = interactive;
         form->m_frmCurrentAccount = interactive;
-        form->m_frmUpdateEngineData = download;
         ppc->online = running == u"ppc"_qs;
         google->online = running == u"google"_qs;
         interactive->online = running == u"interactive"_qs;
-        download->online = running == u"download"_qs;
         if (running.isEmpty()) {
             delete ppc;
             delete google;
-            delete download;
+        }
+        // The automatic download of the engine data file, waiting for a server that does not answer.
+        std::unique_ptr<SimServer> server;
+        QPointer<frmUpdateEngines> download;
+        if (running == u"download"_qs) {
+            server = std::make_unique<SimServer>();
+            EngineDataParty(TestEnvironment::sourceDir() + u"/tests/app/fixtures/rovore.dat"_qs).install(*server);
+            QVERIFY(server->listen());
+            server->setFault(EngineDataParty::path(), SimFault::hang());
+            setPreference(QString::fromUtf16(EngineDataUpdate::serverSetting), server->baseUrl());
+            download = new frmUpdateEngines(form.get());
+            download->AutoUpdate();
+            QTRY_COMPARE(server->requestsInFlight(), 1);
+            form->m_frmUpdateEngineData = download;
         }
 
         for (int answer : answers)
@@ -476,21 +502,31 @@ private slots:
             QCOMPARE(env->messages.boxes[1].buttons, int(vbInformation + vbYesNo));
         QVERIFY(env->messages.answers.isEmpty());
         QCOMPARE(form->isVisible(), !closed);
+        // Stopping work gives it five seconds.
+        QCOMPARE(env->clock.waitedMs() - waitedBefore, stopped.isEmpty() ? 0 : 5000);
 
         const QStringList disconnects = log.filter(u".Disconnect"_qs);
-        QCOMPARE(disconnects, stopped.isEmpty() ? QStringList() : QStringList{stopped + u".Disconnect"_qs});
-        QCOMPARE(env->clock.waitedMs() - waitedBefore, stopped.isEmpty() ? 0 : 5000);
+        const bool windowStopped = !stopped.isEmpty() && stopped != u"download"_qs;
+        QCOMPARE(disconnects, windowStopped ? QStringList{stopped + u".Disconnect"_qs} : QStringList());
+        if (download) {
+            QVERIFY(!closed);
+            QVERIFY(download->Online());
+            QVERIFY(!download->httpPool()->tmrCancel()->isActive()); // not told to stop
+        }
+        if (server && closed) {
+            QVERIFY(!download); // unloaded
+            QTRY_COMPARE(server->requestsInFlight(), 0);
+        }
         if (!closed) {
             QVERIFY(log.filter(u"unload"_qs).isEmpty());
             return;
         }
-        // Every window is unloaded once; the interactive one saves its keywords as it goes.
+        // Every account window is unloaded once; the interactive one saves its keywords as it goes.
         const QStringList unloaded = log.filter(u".unload"_qs);
         if (running.isEmpty())
             QCOMPARE(unloaded, QStringList{u"interactive.unload"_qs});
         else
             QCOMPARE(unloaded, (QStringList{u"ppc.unload"_qs, u"google.unload"_qs, u"interactive.unload"_qs}));
-        QVERIFY(log.contains(u"download.deleted"_qs) || running.isEmpty());
     }
 
     void theUnloadSavesThePositionAndTheTree()

@@ -67,7 +67,7 @@ private slots:
         for (QAction* item : trayWindow->mnuPopup->actions())
             captions << (item->isSeparator() ? u"-"_qs : item->text());
         QCOMPARE(captions, (QStringList{u"O&pen"_qs, u"&About Vantric Tessarn"_qs, u"-"_qs, u"&Exit"_qs}));
-        QCOMPARE(trayWindow->mnuPopupItem.value(4)->objectName(), u"mnuPopupItem(4)"_qs);
+        QCOMPARE(trayWindow->mnuPopupItem.value(4)->objectName(), u"mnuPopupItem_4"_qs);
     }
 
     void withoutATrayThereIsNoIcon()

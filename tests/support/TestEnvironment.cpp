@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "RegistryStore.h"
 #include "SecretStore.h"
+#include "StatusPanels.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ TestEnvironment::TestEnvironment()
     HelpService::setInstance(&help);
     HelpService::setHelpFile(QString());
     Clock::setInstance(&clock);
+    StatusPanels::reset();
 }
 
 TestEnvironment::~TestEnvironment()
@@ -54,6 +56,7 @@ TestEnvironment::~TestEnvironment()
     Folders::setRegistryFile(QString());
     Folders::setSecretFile(QString());
     SecretStore::setSystemStoreEnabled(true);
+    StatusPanels::reset();
 }
 
 QString TestEnvironment::programDir() const

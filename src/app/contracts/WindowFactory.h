@@ -4,7 +4,6 @@
 
 class AccountDialog;
 class AccountWindow;
-class EngineDataWindow;
 class EngineSettingDialog;
 class KeywordBuilderWindow;
 class MarketStateWindow;
@@ -35,8 +34,7 @@ struct WindowFactory
     Maker<URLsDialog> urls;
     Maker<EngineSettingDialog> engineSetting;
     Maker<QDialog> preference;
-    // The engine-data download, the keyword builder and the Get Market State window.
-    Maker<EngineDataWindow> updateEngines;
+    // The keyword builder and the Get Market State window.
     Maker<KeywordBuilderWindow> keywordBuilder;
     Maker<MarketStateWindow> getMarketState;
 

@@ -1,3 +1,0 @@
-#include "EngineDataWindow.h"
-
-EngineDataWindow::~EngineDataWindow() = default;

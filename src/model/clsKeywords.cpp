@@ -1,0 +1,169 @@
+#include "clsKeywords.h"
+
+#include "AccountFolder.h"
+#include "Clock.h"
+#include "DateText.h"
+#include "EngineName.h"
+#include "Globals.h"
+#include "NumberText.h"
+#include "modCommon.h"
+
+namespace {
+
+const QLatin1String crlf("\r\n");
+
+// One cell of the mail table: the value, then blanks up to the width; a longer value is followed
+// by two blanks.
+void appendCell(QString& out, const QString& value, qsizetype width)
+{
+    out += value;
+    if (value.size() < width)
+        out += QString(width - value.size(), QLatin1Char(' '));
+    else if (value.size() > width)
+        out += QLatin1String("  ");
+}
+
+} // namespace
+
+void clsKeywords::setEngine(const QString& value)
+{
+    m_Engine = value;
+    m_engineMinBid = modCommon::ParseAmount(modCommon::ReadINI(g_sEngineDataFile, value, QStringLiteral("MinBid")));
+}
+
+QString clsKeywords::GetKeyword(int Index) const
+{
+    const auto item = m_Keywords.Item(Index);
+    return item && *item ? (*item)->Keyword() : QString();
+}
+
+void clsKeywords::Add(const QString& sKey, const QString& sText, int Index)
+{
+    auto oKeyword = std::make_shared<clsKeyword>();
+    oKeyword->setKeyword(sText);
+    insert(oKeyword, sKey, Index);
+}
+
+void clsKeywords::AddKeyword(const std::shared_ptr<clsKeyword>& oKeyword, int Index)
+{
+    if (oKeyword)
+        insert(oKeyword, oKeyword->Keyword(), Index);
+}
+
+bool clsKeywords::insert(const std::shared_ptr<clsKeyword>& oKeyword, const QString& sKey, int Index)
+{
+    if (sKey.isEmpty() || (Index != -1 && Index < 1))
+        return false;
+    return m_Keywords.Add(oKeyword, sKey, Index == -1 ? 0 : Index);
+}
+
+bool clsKeywords::UpdateObject(const QString& sKeyword, const QString& sFieldName, const QString& sValue)
+{
+    const auto item = m_Keywords.Item(sKeyword);
+    if (!item || !*item)
+        return false;
+    clsKeyword& k = **item;
+    auto is = [&sFieldName](const char* name) {
+        return sFieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+
+    if (is("Count")) {
+        k.setCount(sValue);
+    } else if (is("CurBid")) {
+        k.setCurBid(sValue);
+    } else if (is("NextBid")) {
+        k.setNextBid(sValue);
+        if (!sValue.isEmpty()) {
+            const float amount = modCommon::ParseAmount(sValue);
+            k.setBidCost(amount != 0.0f ? NumberText::formatPattern(double(amount) + 0.01, u"##0.00#")
+                                        : NumberText::plainText(m_engineMinBid));
+        }
+    } else if (is("1")) {
+        if (modCommon::ParseAmount(sValue) > 0.0f)
+            k.setFirstBid(sValue);
+    } else if (is("2")) {
+        k.setSecondBid(sValue);
+        if (modCommon::ParseAmount(k.SecondBid()) > modCommon::ParseAmount(k.FirstBid()))
+            k.setFirstBid(k.SecondBid());
+    } else if (is("3")) {
+        k.setThirdBid(sValue);
+    } else if (is("4")) {
+        k.setFourthBid(sValue);
+    } else if (is("5")) {
+        k.setFifthBid(sValue);
+    } else if (is("CurPos")) {
+        k.setCurPos(sValue);
+    } else if (is("Status")) {
+        k.setStatus(sValue);
+    }
+    return true;
+}
+
+void clsKeywords::CleanBids(const QString& sKeyword)
+{
+    const auto item = m_Keywords.Item(sKeyword);
+    if (!item || !*item)
+        return;
+    clsKeyword& k = **item;
+    k.setSecondBid(QString());
+    k.setThirdBid(QString());
+    k.setFourthBid(QString());
+    k.setFifthBid(QString());
+    if (!EngineName::isEpilot(m_Engine))
+        k.setFirstBid(QString());
+}
+
+QString clsKeywords::EmailMsg() const
+{
+    if (m_Keywords.isEmpty())
+        return QString();
+    QString msg = QStringLiteral("Time:  ") + DateText::generalDate(Clock::instance().now()) + crlf +
+                  QStringLiteral("Account Name:  ") + m_AccountName + crlf + QStringLiteral("Engine Name:  ") +
+                  m_Engine + crlf + crlf;
+    msg += QLatin1String("#    Keywords                      Cur_Bid        Next_Bid 1st_Bid  2nd_Bid  3rd_Bid  "
+                         "CurPos    Status      URL                        ") +
+           crlf;
+    msg += QString(118, QLatin1Char('=')) + crlf;
+    int number = 0;
+    for (int i = 1; i <= m_Keywords.Count(); ++i) {
+        const clsKeyword& k = *m_Keywords.at(i);
+        if (k.CurBid().isEmpty())
+            continue;
+        appendCell(msg, QString::number(++number), 5);
+        appendCell(msg, k.Keyword(), 30);
+        appendCell(msg, k.CurBid(), 15);
+        appendCell(msg, k.NextBid(), 9);
+        appendCell(msg, k.FirstBid(), 9);
+        appendCell(msg, k.SecondBid(), 9);
+        appendCell(msg, k.ThirdBid(), 9);
+        appendCell(msg, k.CurPos(), 10);
+        appendCell(msg, k.Status(), 12);
+        appendCell(msg, k.URL().isEmpty() ? QStringLiteral("-") : k.URL(), 30);
+        msg += crlf;
+    }
+    msg += QString(130, QLatin1Char('=')) + crlf + crlf;
+    return msg;
+}
+
+QString clsKeywords::accountFolder() const
+{
+    return AccountFolder::path(m_Engine, m_AccountName);
+}
+
+QString clsKeywords::settingsFilePath() const
+{
+    const QString folder = accountFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/KeywordsSetting.dat");
+}
+
+QString clsKeywords::settingsBackupPath() const
+{
+    const QString folder = accountFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/KeywordsSetting.bak");
+}
+
+QString clsKeywords::valuesFilePath() const
+{
+    const QString folder = accountFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Keywords.dat");
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "KeyedCollection.h"
+#include "clsKeyword.h"
+
+#include <QString>
+
+#include <memory>
+
+// The keywords of an account in order, each keyed by its text without regard to letter case. The
+// items are shared: a keyword taken from the collection and changed is changed in the collection.
+using KeywordCollection = KeyedCollection<std::shared_ptr<clsKeyword>>;
+
+// The keyword collection of one account on one engine, with its two files in the account folder
+// (AccountFolder): KeywordsSetting.dat, what the user decided for each keyword (limits, strategy,
+// schedule, URL, the bid to post), with its backup KeywordsSetting.bak, and Keywords.dat, what the
+// engine and the market lookup last reported. One keyword per line, fields joined by "#|#" (files
+// of an earlier version: ";"), lines ending in CR LF; Windows-1252, or UTF-8 behind a byte-order
+// mark when a keyword needs it.
+//
+// An account window loads an account with LoadKeywordsetting and FillKeywordsLookupValue(true),
+// merges a connector's download with FillKeywordsLookupValue(false), and saves with
+// SaveKeywordsSetting and SaveKeywords. The market lookup writes its results through UpdateObject.
+// While the files are read or written the hourglass shows and the status panel "Description" says
+// what happens.
+class clsKeywords
+{
+public:
+    // The account's engine name: names the engine folder of the files and selects the engine rules.
+    // Setting it also reads the engine's minimum bid (key MinBid of its section of the engine data
+    // file; 0 when there is none).
+    const QString& Engine() const { return m_Engine; }
+    void setEngine(const QString& value);
+    const QString& AccountName() const { return m_AccountName; }
+    void setAccountName(const QString& value) { m_AccountName = value; }
+
+    // The engine's minimum bid read when the engine was set.
+    float engineMinBid() const { return m_engineMinBid; }
+
+    KeywordCollection& Keywords() { return m_Keywords; }
+    const KeywordCollection& Keywords() const { return m_Keywords; }
+    void setKeywords(const KeywordCollection& value) { m_Keywords = value; }
+
+    qint32 Count() const { return m_Keywords.Count(); }
+
+    // The text of the keyword at a position (from 1); "" when there is no such position.
+    QString GetKeyword(int Index) const;
+
+    void RemoveAll() { m_Keywords.clear(); }
+    // False when there is no such keyword or position.
+    bool Remove(const QString& sKey) { return m_Keywords.Remove(sKey); }
+    bool Remove(int Index) { return m_Keywords.Remove(Index); }
+
+    // Adds a new keyword with the text sText under the key sKey, at the end when Index is -1, else
+    // before the position Index. Nothing is added when the key is taken or empty or the position
+    // does not exist.
+    void Add(const QString& sKey, const QString& sText, int Index = -1);
+
+    // Adds the keyword under its own text, at the end when Index is -1, else before the position
+    // Index. A keyword whose text is already there (any case) or empty is not added.
+    void AddKeyword(const std::shared_ptr<clsKeyword>& oKeyword, int Index = -1);
+
+    // Writes KeywordsSetting.dat from the keywords, filling their empty fields first (in the records
+    // themselves): MaxBid and MinBid with the two numbers, URL with sDefaultURL, AutoBid with "True",
+    // NewBid with the current bid. An empty collection writes nothing. sCallFrom is not used.
+    void SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL, const QString& sCallFrom);
+
+    // Writes Keywords.dat from the keywords (an empty collection empties it). Nothing is written when
+    // the engine or the account name is empty.
+    void SaveKeywords();
+
+    // Reads KeywordsSetting.dat into new keywords added to the collection; the three account
+    // defaults stand in for missing limits and URLs. A line that cannot give a keyword (a keyword
+    // already held, a field that is not a whole number, fewer than ten fields) is logged and
+    // skipped; the rest of the file is read.
+    void LoadKeywordsetting(float nMaxBid, float nMinBid, const QString& sDefaultURL);
+
+    // Merges the rows of Keywords.dat into the keywords held. With bOverWrite (the account was just
+    // loaded) the stored current bid, position, ids and Google figures are taken too; without (a
+    // connector's download is fresher) only the stored market bids, NextBid and Status. Rows of
+    // keywords not held are skipped; a row that has 9, 10 or 14 fields is logged and skipped.
+    void FillKeywordsLookupValue(bool bOverWrite);
+
+    // Sets one market value of a keyword (field names any case): "Count", "CurBid", "NextBid" (which
+    // also sets BidCost), "1" to "5" (the position bids; "1" only with an amount above 0, and "2"
+    // raises FirstBid when it is higher), "CurPos", "Status"; another name changes nothing. False
+    // when the collection does not hold the keyword.
+    bool UpdateObject(const QString& sKeyword, const QString& sFieldName, const QString& sValue);
+
+    // Empties the position bids of a keyword before new lookup results (Epilot keeps the first).
+    void CleanBids(const QString& sKeyword);
+
+    // The keyword table of the mail report; "" for an empty collection.
+    QString EmailMsg() const;
+
+    // Copies KeywordsSetting.dat to KeywordsSetting.bak. False when the copy failed.
+    bool BackupKeywordsSetting();
+
+    // Copies KeywordsSetting.bak over KeywordsSetting.dat; the keywords held stay as they are.
+    // False when there is no backup or the copy failed.
+    bool RestoreKeywordsSetting();
+
+    // The account folder and the paths of the three files ("" when the names cannot name a folder).
+    QString accountFolder() const;
+    QString settingsFilePath() const;
+    QString settingsBackupPath() const;
+    QString valuesFilePath() const;
+
+private:
+    // Adds under the key, at the end (Index -1) or before a position; False when nothing was added.
+    bool insert(const std::shared_ptr<clsKeyword>& oKeyword, const QString& sKey, int Index);
+
+    QString m_Engine;
+    QString m_AccountName;
+    float m_engineMinBid = 0.0f;
+    KeywordCollection m_Keywords;
+};

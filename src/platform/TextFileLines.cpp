@@ -1,0 +1,84 @@
+#include "TextFileLines.h"
+
+#include "AnsiCodePage.h"
+
+namespace {
+
+constexpr qsizetype pieceSize = 256 * 1024;
+
+} // namespace
+
+TextFileLines::TextFileLines(const QString& path) : m_file(path) {}
+
+bool TextFileLines::open()
+{
+    if (m_file.open(QIODevice::ReadOnly))
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+bool TextFileLines::next(QStringView& line)
+{
+    for (;;) {
+        if (m_pos < m_text.size()) {
+            const QStringView rest = QStringView(m_text).sliced(m_pos);
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype cr = rest.indexOf(u'\r', from);
+                if (cr < 0) {
+                    // Only the end of the file has a line without CR LF.
+                    line = rest;
+                    m_pos = m_text.size();
+                    return true;
+                }
+                if (cr + 1 < rest.size() && rest[cr + 1] == u'\n') {
+                    line = rest.first(cr);
+                    m_pos += cr + 2;
+                    return true;
+                }
+                from = cr + 1;
+            }
+        }
+        if (m_end || failed() || !fill())
+            return false;
+    }
+}
+
+// Reads on until the bytes hold a whole line (or the end of the file) and decodes the whole lines.
+bool TextFileLines::fill()
+{
+    m_text.truncate(0);
+    m_pos = 0;
+    for (;;) {
+        const qsizetype had = m_bytes.size();
+        m_bytes.resize(had + pieceSize);
+        const qint64 n = m_file.read(m_bytes.data() + had, pieceSize);
+        m_bytes.resize(had + qMax<qint64>(n, 0));
+        if (n < 0) {
+            m_error = m_file.errorString();
+            return false;
+        }
+        m_end = n == 0 || m_file.atEnd();
+        if (!m_started) {
+            if (m_bytes.size() < 3 && !m_end)
+                continue;
+            m_started = true;
+            m_utf8 = AnsiCodePage::hasUtf8Bom(m_bytes);
+            if (m_utf8)
+                m_bytes.remove(0, 3);
+        }
+        qsizetype upTo = m_end ? m_bytes.size() : m_bytes.lastIndexOf("\r\n");
+        if (upTo < 0)
+            continue;
+        if (!m_end)
+            upTo += 2;
+        const QByteArrayView whole(m_bytes.constData(), upTo);
+        if (m_utf8)
+            m_text = QString::fromUtf8(whole);
+        else
+            AnsiCodePage::decode(whole, m_text);
+        m_bytes.remove(0, upTo);
+        return true;
+    }
+}

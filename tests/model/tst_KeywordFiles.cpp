@@ -1,0 +1,680 @@
+#include "FileSizeLimit.h"
+#include "StatusPanels.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "clsKeywords.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString defaultURL = QStringLiteral("http://default.example");
+
+QString fixture(const QString& name)
+{
+    return TestEnvironment::sourceDir() + u"/tests/model/fixtures/"_qs + name;
+}
+
+QByteArray fixtureBytes(const QString& name)
+{
+    const QByteArray bytes = TestEnvironment::readFile(fixture(name));
+    if (bytes.isEmpty())
+        qWarning("missing fixture %s", qPrintable(name));
+    return bytes;
+}
+
+// What the settings file holds of a keyword, with the working copies of the strategy.
+QStringList settingsOf(const clsKeyword& k)
+{
+    return {k.Keyword(),
+            k.MaxBid(),
+            k.MinBid(),
+            k.AutoBid(),
+            k.StartTime(),
+            k.EndTime(),
+            k.FirstUpdateTime(),
+            k.UpdateNumber(),
+            k.Target(),
+            k.BidTo(),
+            k.TargetRange(),
+            k.Range(),
+            k.Show() ? u"True"_qs : u"False"_qs,
+            QString::number(k.source()),
+            k.URL(),
+            k.BidType(),
+            k.PreserveBidValue(),
+            k.Competitorkiller(),
+            k.NewBid(),
+            k.AutoBidDate(),
+            k.CompetitorAdvanced(),
+            k.BackTarget()};
+}
+
+// The market values of a keyword.
+QStringList marketOf(const clsKeyword& k)
+{
+    return {k.Count(),     k.CurBid(),   k.NextBid(),  k.FirstBid(), k.SecondBid(), k.ThirdBid(),
+            k.FourthBid(), k.FifthBid(), k.CurPos(),   k.Status(),   k.ListingId(), k.WebsiteID(),
+            k.Category(),  k.ConvRate(), k.CostConv(), k.NewBid()};
+}
+
+QStringList textsOf(const clsKeywords& col)
+{
+    QStringList texts;
+    for (int i = 1; i <= col.Count(); ++i)
+        texts.append(col.GetKeyword(i));
+    return texts;
+}
+
+QList<QStringList> allSettingsOf(const clsKeywords& col)
+{
+    QList<QStringList> all;
+    for (const auto& k : col.Keywords().items())
+        all.append(settingsOf(*k));
+    return all;
+}
+
+std::shared_ptr<clsKeyword> keyword(const QString& text)
+{
+    auto k = std::make_shared<clsKeyword>();
+    k->setKeyword(text);
+    return k;
+}
+
+} // namespace
+
+class tst_KeywordFiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    QStringList statusTexts;
+
+    QString accountPath(const QString& engine, const QString& file) const
+    {
+        return env->programPath(u"Accounts/"_qs + engine + u"/Shop/"_qs + file);
+    }
+
+    static void open(clsKeywords& col, const QString& engine)
+    {
+        col.setEngine(engine);
+        col.setAccountName(u"Shop"_qs);
+    }
+
+    // A collection of the account "Shop" loaded from its files as an account window loads it.
+    static std::unique_ptr<clsKeywords> load(const QString& engine)
+    {
+        auto col = std::make_unique<clsKeywords>();
+        open(*col, engine);
+        col->LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        col->FillKeywordsLookupValue(true);
+        return col;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        statusTexts.clear();
+        StatusPanels::setHandler([this](const QString& key, const QString& text) {
+            QCOMPARE(key, u"Description"_qs);
+            statusTexts.append(text);
+        });
+    }
+    void cleanup() { env.reset(); }
+
+    // --- KeywordsSetting.dat ---
+
+    void loadSettingsOfEveryFormat_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("noUpdate"); // what an empty field 8 becomes
+        QTest::newRow("Espotting") << u"Espotting"_qs << u"0"_qs;
+        QTest::newRow("Overture") << u"Overture"_qs << QString();
+        QTest::newRow("Overture edition, any case") << u"OVERTURE(UK)"_qs << QString();
+    }
+
+    void loadSettingsOfEveryFormat()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, noUpdate);
+        TestEnvironment::writeFile(accountPath(engine, u"KeywordsSetting.dat"_qs),
+                                   fixtureBytes(u"KeywordsSetting_formats.dat"_qs));
+        clsKeywords col;
+        open(col, engine);
+        col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+
+        const QList<QStringList> expected = {
+            // 20 fields; "$" removed; an empty lower limit takes the account's
+            {"red shoes", "1.25",  "0.05",   "False", "08:00",
+             "18:00",     "first", noUpdate, "2",     "2",
+             "1-3",       "1-3",   "False",  "2",     "http://shop.example/red",
+             "Auto",      "0.02",  "True",   "0.90",  "23456",
+             "True",      "4"},
+            // 19 fields: no BackTarget; an empty upper limit and URL take the account's; "1" shows
+            {"blue shoes", "0.50",  "0.10",       "True",       "",      "",  "",         "Success",
+             "3",          "3",     "UpperLimit", "UpperLimit", "True",  "0", defaultURL, "Fixed",
+             "0.01",       "False", "0.75",       "1234567",    "False", ""},
+            // 15 fields: fields 1 to 10 only, the rest keep the defaults of a new keyword
+            {"green shoes", "3.00", "0.20", "True",  "",     "",      "", noUpdate,  "4",     "4", "", "",
+             "True",        "3",    "",     "Fixed", "0.01", "False", "", "1234567", "False", ""},
+            // an earlier version's line, fields joined by ";"
+            {"black shoes",
+             "1.50",
+             "0.05",
+             "True",
+             "",
+             "",
+             "",
+             noUpdate,
+             "5",
+             "5",
+             "2-4",
+             "2-4",
+             "True",
+             "3",
+             "http://old.example",
+             "Fixed",
+             "0.01",
+             "False",
+             "1.20",
+             "17",
+             "False",
+             ""},
+        };
+        QCOMPARE(allSettingsOf(col), expected);
+        QCOMPARE(env->errorLog(), QByteArray());
+        QCOMPARE(statusTexts, (QStringList{"Please wait while loading keyword settings ...", ""}));
+    }
+
+    void loadAddsToTheKeywordsHeld()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
+                                   fixtureBytes(u"KeywordsSetting_formats.dat"_qs));
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        col.Add(u"typed"_qs, u"typed"_qs);
+        col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        QCOMPARE(textsOf(col), (QStringList{"typed", "red shoes", "blue shoes", "green shoes", "black shoes"}));
+    }
+
+    void missingFileLoadsNothingAndMakesTheFolder()
+    {
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        QCOMPARE(col.Count(), 0);
+        QVERIFY(QFileInfo(accountPath(u"Espotting"_qs, QString())).isDir());
+        QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    void badLinesAreSkippedAndEveryGoodKeywordSurvivesASave()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
+                                   fixtureBytes(u"KeywordsSetting_badlines.dat"_qs));
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        QCOMPARE(textsOf(col), (QStringList{"alpha", "omega", "zeta", "kappa"}));
+        QCOMPARE(env->errorLog(),
+                 QByteArray("clsKeywords_loadKeywordsetting error : Line 2 skipped: the keyword \"ALPHA\" is already "
+                            "in the list\r\n"
+                            "clsKeywords_loadKeywordsetting error : Line 3 skipped: field 12 \"abc\" is no whole "
+                            "number\r\n"
+                            "clsKeywords_loadKeywordsetting error : Line 4 skipped: 5 fields, at least 10 are "
+                            "needed\r\n"
+                            "clsKeywords_loadKeywordsetting error : Line 6 skipped: field 11 \"99999\" is no 16-bit "
+                            "whole number\r\n"));
+        QCOMPARE(statusTexts.last(), u"Error occur while loading keyword settings"_qs);
+        QCOMPARE((*col.Keywords().Item(u"alpha"_qs))->MaxBid(), u"1.00"_qs);
+
+        col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        clsKeywords reloaded;
+        open(reloaded, u"Espotting"_qs);
+        reloaded.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        QCOMPARE(allSettingsOf(reloaded), allSettingsOf(col));
+    }
+
+    void saveFillsEmptyFieldsInTheRecords()
+    {
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        auto k = keyword(u"shoes"_qs);
+        k->setAutoBid(QString());
+        k->setCurBid(u"0.40"_qs);
+        k->setShow(false);
+        k->setsource(1);
+        col.AddKeyword(k);
+        auto kept = keyword(u"boots"_qs);
+        kept->setMaxBid(u"$3.00"_qs);
+        kept->setMinBid(u"0,20"_qs);
+        kept->setURL(u"http://boots.example"_qs);
+        kept->setNewBid(u"0.33"_qs);
+        kept->setsource(0);
+        col.AddKeyword(kept);
+
+        col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        QCOMPARE(settingsOf(*k), (QStringList{"shoes", "0.5",   "0.05", "True",    "",      "",  "",         "",
+                                              "",      "",      "",     "",        "False", "1", defaultURL, "Fixed",
+                                              "0.01",  "False", "0.40", "1234567", "False", ""}));
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)),
+                 QByteArray("shoes#|#0.5#|#0.05#|#True#|##|##|##|##|##|##|#0#|#1#|#http://default.example#|#Fixed#|#"
+                            "0.01#|#False#|#0.40#|#1234567#|#False#|#\r\n"
+                            "boots#|#$3.00#|#0,20#|#True#|##|##|##|##|##|##|#-1#|#0#|#http://boots.example#|#Fixed#|#"
+                            "0.01#|#False#|#0.33#|#1234567#|#False#|#\r\n"));
+        QCOMPARE(env->errorLog(), QByteArray("SaveKeywordsSetting start ...\r\n"
+                                             "SaveKeywordsSetting finished: 3\r\n----------------------------\r\n"));
+        QCOMPARE(statusTexts, (QStringList{"Please wait while saving keyword settings ...", ""}));
+
+        clsKeywords reloaded;
+        open(reloaded, u"Espotting"_qs);
+        reloaded.LoadKeywordsetting(1.0f, 0.1f, QString());
+        QCOMPARE(
+            settingsOf(**reloaded.Keywords().Item(1)),
+            (QStringList{"shoes", "0.50", "0.05",     "True",  "",     "",      "",     "0",       "",      "", "", "",
+                         "False", "1",    defaultURL, "Fixed", "0.01", "False", "0.40", "1234567", "False", ""}));
+    }
+
+    void savingAnEmptyCollectionKeepsTheSettingsFile()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs), "kept\r\n");
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)),
+                 QByteArray("kept\r\n"));
+        QCOMPARE(env->errorLog(), QByteArray("SaveKeywordsSetting start ...\r\n"));
+    }
+
+    // --- Keywords.dat ---
+
+    void saveKeywordsOfAnEmptyCollectionEmptiesTheFile()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs), "old\r\n");
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        col.SaveKeywords();
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs)), QByteArray());
+        QVERIFY(QFileInfo::exists(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs)));
+        QCOMPARE(env->errorLog(), QByteArray("----------------------------\r\nSaveKeywords start ...\r\n"
+                                             "SaveKeywords finished: 1\r\n"));
+    }
+
+    void saveKeywordsNeedsEngineAndAccount()
+    {
+        clsKeywords col;
+        col.Add(u"shoes"_qs, u"shoes"_qs);
+        col.setEngine(u"Espotting"_qs);
+        col.SaveKeywords();
+        col.setEngine(QString());
+        col.setAccountName(u"Shop"_qs);
+        col.SaveKeywords();
+        QVERIFY(!QFileInfo::exists(env->programPath(u"Accounts"_qs)));
+    }
+
+    void roundTripIsByteIdentical_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("settings"); // "": the keywords of the values file are added by hand
+        QTest::addColumn<QString>("values");
+        QTest::newRow("13 fields, Windows-1252")
+            << u"Espotting"_qs << u"KeywordsSetting_canonical.dat"_qs << u"Keywords_canonical.dat"_qs;
+        QTest::newRow("Google: 15 fields") << u"Google"_qs << QString() << u"Keywords_google.dat"_qs;
+        QTest::newRow("Overture: the category") << u"Overture"_qs << QString() << u"Keywords_overture.dat"_qs;
+    }
+
+    void roundTripIsByteIdentical()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, settings);
+        QFETCH(QString, values);
+        const QByteArray valueBytes = fixtureBytes(values);
+        TestEnvironment::writeFile(accountPath(engine, u"Keywords.dat"_qs), valueBytes);
+        const QByteArray settingBytes = settings.isEmpty() ? QByteArray() : fixtureBytes(settings);
+        if (!settings.isEmpty())
+            TestEnvironment::writeFile(accountPath(engine, u"KeywordsSetting.dat"_qs), settingBytes);
+
+        clsKeywords col;
+        open(col, engine);
+        col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        if (settings.isEmpty()) {
+            for (const QByteArray& line : valueBytes.split('\n')) {
+                if (!line.isEmpty())
+                    col.Add(QString::fromLatin1(line.left(line.indexOf('#'))),
+                            QString::fromLatin1(line.left(line.indexOf('#'))));
+            }
+        }
+        col.FillKeywordsLookupValue(true);
+        col.SaveKeywords();
+        QCOMPARE(TestEnvironment::readFile(accountPath(engine, u"Keywords.dat"_qs)), valueBytes);
+        if (!settings.isEmpty()) {
+            col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+            QCOMPARE(TestEnvironment::readFile(accountPath(engine, u"KeywordsSetting.dat"_qs)), settingBytes);
+        }
+        QVERIFY(!env->errorLog().contains("error"));
+    }
+
+    void savedKeywordsRoundTrip_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("non-Latin keywords: UTF-8")
+            << QStringList{u"красные туфли"_qs, u"运动鞋"_qs, u"café"_qs} << true;
+        // Files far larger than the pieces they are read and written in.
+        QStringList many;
+        for (int i = 0; i < 5999; ++i)
+            many.append(u"keyword number "_qs + QString::number(i));
+        QTest::newRow("large, Windows-1252") << (QStringList(many) << u"last café"_qs) << false;
+        QTest::newRow("large, a non-Latin keyword at the end: all in UTF-8")
+            << (QStringList(many) << u"последний"_qs) << true;
+    }
+
+    void savedKeywordsRoundTrip()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, utf8);
+        {
+            clsKeywords col;
+            open(col, u"Espotting"_qs);
+            for (int i = 0; i < texts.size(); ++i) {
+                auto k = keyword(texts[i]);
+                k->setMaxBid(u"1.00"_qs);
+                k->setMinBid(u"0.10"_qs);
+                k->setUpdateNumber(u"0"_qs);
+                k->setCurBid(QString::number(i % 100) + u".25"_qs);
+                k->setURL(u"http://shop.example/"_qs + texts[i]);
+                k->setListingId(i);
+                col.AddKeyword(k);
+            }
+            col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+            col.SaveKeywords();
+        }
+        const QByteArray settingBytes =
+            TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs));
+        const QByteArray valueBytes = TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs));
+        QCOMPARE(settingBytes.startsWith("\xEF\xBB\xBF"), utf8);
+        QCOMPARE(valueBytes.startsWith("\xEF\xBB\xBF"), utf8);
+        QCOMPARE(settingBytes.count("\r\n"), texts.size());
+
+        auto col = load(u"Espotting"_qs);
+        QCOMPARE(textsOf(*col), texts);
+        const clsKeyword& first = **col->Keywords().Item(texts.front().toUpper());
+        QCOMPARE(first.URL(), u"http://shop.example/"_qs + texts.front());
+        const clsKeyword& last = **col->Keywords().Item(texts.size());
+        QCOMPARE(last.CurBid(), QString::number((texts.size() - 1) % 100) + u".25"_qs);
+        QCOMPARE(last.ListingId(), QString::number(texts.size() - 1));
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        col->SaveKeywords();
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)), settingBytes);
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs)), valueBytes);
+        QVERIFY(!env->errorLog().contains("error"));
+    }
+
+    void lineBreaksAndSeparatorsInAKeyword_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("readBack");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("line feed alone") << u"red\nshoes"_qs << u"red\nshoes"_qs << false;
+        QTest::newRow("carriage return alone") << u"red\rshoes\r"_qs << u"red\rshoes\r"_qs << false;
+        QTest::newRow("CR LF") << u"red\r\nshoes"_qs << u"red shoes"_qs << true;
+        QTest::newRow("separator") << u"red#|#shoes"_qs << u"red# #shoes"_qs << true;
+        QTest::newRow("half a separator at the end") << u"red shoes#|"_qs << u"red shoes# "_qs << true;
+        QTest::newRow("a bar that splits nothing") << u"red | shoes"_qs << u"red | shoes"_qs << false;
+        QTest::newRow("semicolon") << u"red;shoes"_qs << u"red;shoes"_qs << false;
+    }
+
+    void lineBreaksAndSeparatorsInAKeyword()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, readBack);
+        QFETCH(bool, logged);
+        {
+            clsKeywords col;
+            open(col, u"Espotting"_qs);
+            for (const QString& t : {text, u"after"_qs}) {
+                auto k = keyword(t);
+                k->setCurBid(u"0.50"_qs);
+                k->setTarget(u"2"_qs);
+                col.AddKeyword(k);
+            }
+            col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+            col.SaveKeywords();
+        }
+        QCOMPARE(env->errorLog().contains("held a line break or the field separator"), logged);
+        auto col = load(u"Espotting"_qs);
+        QCOMPARE(textsOf(*col), (QStringList{readBack, u"after"_qs}));
+        for (const auto& k : col->Keywords().items()) {
+            QCOMPARE(k->Target(), u"2"_qs);
+            QCOMPARE(k->CurBid(), u"0.50"_qs);
+        }
+    }
+
+    void mergeOfAStoredRow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("overWrite");
+        QTest::addColumn<QString>("firstBid"); // FirstBid of the keyword before the merge
+        QTest::addColumn<QString>("newBid");   // NewBid of the keyword before the merge
+        QTest::addColumn<QString>("row");
+        // Count, CurBid, NextBid, FirstBid..FifthBid, CurPos, Status, ListingId, WebsiteID, Category,
+        // ConvRate, CostConv, NewBid after the merge
+        QTest::addColumn<QStringList>("market");
+
+        const QString row = u"shoes#|#7#|#$1.50#|#0.45#|#0.80#|#0.70#|#$0.65#|#0.55#|#0.50#|#3#|#10:00#|#L1#|#W1"_qs;
+        const auto add = [](const char* name, const QString& engine, bool overWrite, const QString& first,
+                            const QString& newBid, const QString& r, const QStringList& market) {
+            QTest::newRow(name) << engine << overWrite << first << newBid << r << market;
+        };
+        add("download, Overture: every bid, the third as stored", u"Overture"_qs, false, u"0.60"_qs, QString(), row,
+            {"", "", "0.45", "0.80", "0.70", "$0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
+        add("download, Espotting edition: every bid", u"Espotting(FR)"_qs, false, u"0.60"_qs, QString(), row,
+            {"", "", "0.45", "0.80", "0.70", "$0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
+        add("download, Overture(UK): bids 2 to 5, the first raised", u"Overture(UK)"_qs, false, u"0.60"_qs, QString(),
+            row, {"", "", "0.45", "0.70", "0.70", "0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
+        add("download, Overture(UK): a higher first bid stays", u"Overture(UK)"_qs, false, u"0.90"_qs, QString(), row,
+            {"", "", "0.45", "0.90", "0.70", "0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
+        add("download, Epilot: no position bid", u"Epilot"_qs, false, u"0.60"_qs, QString(), row,
+            {"", "", "0.45", "0.60", "", "", "", "", "", "10:00", "", "", "", "", "", ""});
+        add("download, Enhance: no position bid", u"enhance"_qs, false, u"0.60"_qs, QString(), row,
+            {"", "", "0.45", "0.60", "", "", "", "", "", "10:00", "", "", "", "", "", ""});
+        add("download, Google: bids 2 to 5, no raise", u"Google"_qs, false, u"0.60"_qs, QString(), row,
+            {"", "", "0.45", "0.60", "0.70", "0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
+        add("opening: current bid, new bid, ids", u"Espotting"_qs, true, u"0.60"_qs, QString(), row,
+            {"", "1.50", "0.45", "0.80", "0.70", "0.65", "0.55", "0.50", "3", "10:00", "L1", "W1", "", "", "", "1.5"});
+        add("opening: a new bid set stays", u"Espotting"_qs, true, u"0.60"_qs, u"0.99"_qs, row,
+            {"", "1.50", "0.45", "0.80", "0.70", "0.65", "0.55", "0.50", "3", "10:00", "L1", "W1", "", "", "", "0.99"});
+        add("opening, Overture: the category", u"Overture"_qs, true, u"0.60"_qs, u"0.99"_qs, row,
+            {"", "1.50", "0.45", "0.80", "0.70", "0.65", "0.55", "0.50", "3", "10:00", "L1", "", "W1", "", "", "0.99"});
+        add("opening, no first bid stored: raised to the second", u"Espotting"_qs, true, u"0.60"_qs, u"0.99"_qs,
+            u"shoes#|##|#1.00#|#0.45#|#0#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00"_qs,
+            {"", "1.00", "0.45", "0.70", "0.70", "0.65", "0.55", "0.50", "3", "10:00", "", "", "", "", "", "0.99"});
+        add("opening, Google: figures as stored", u"Google(DE)"_qs, true, u"0.60"_qs, QString(),
+            row + u"#|#3%#|#4,20"_qs,
+            {"7", "1.50", "0.45", "0.80", "0.70", "$0.65", "0.55", "0.50", "3", "10:00", "L1", "W1", "", "3%", "4,20",
+             "1.5"});
+    }
+
+    void mergeOfAStoredRow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, overWrite);
+        QFETCH(QString, firstBid);
+        QFETCH(QString, newBid);
+        QFETCH(QString, row);
+        QFETCH(QStringList, market);
+        TestEnvironment::writeFile(accountPath(engine, u"Keywords.dat"_qs), row.toLatin1() + "\r\n");
+        clsKeywords col;
+        open(col, engine);
+        auto k = keyword(u"Shoes"_qs);
+        k->setFirstBid(firstBid);
+        k->setNewBid(newBid);
+        col.AddKeyword(k);
+        col.FillKeywordsLookupValue(overWrite);
+        QCOMPARE(marketOf(*k), market);
+        QCOMPARE(env->errorLog(), QByteArray());
+        QCOMPARE(statusTexts, (QStringList{"Please wait while loading keywords ...", ""}));
+    }
+
+    void faultyRowsAreSkippedAndTheRestMerged()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs),
+                                   "unknown#|##|#9.99#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00\r\n"
+                                   "a#|##|#1.00#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55\r\n"
+                                   "b#|##|#1.00#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50\r\n"
+                                   "c#|##|#1.00#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50#|#3\r\n"
+                                   "d#|##|#1.00#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00#|#L#|#W#|#x\r\n"
+                                   "\r\n"
+                                   "e#|##|#2.00#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00\r\n");
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        for (const char* text : {"a", "b", "c", "d", "e"})
+            col.Add(QString::fromLatin1(text), QString::fromLatin1(text));
+        col.FillKeywordsLookupValue(true);
+        QStringList curBids;
+        QStringList nextBids;
+        for (const auto& k : col.Keywords().items()) {
+            curBids.append(k->CurBid());
+            nextBids.append(k->NextBid());
+        }
+        QCOMPARE(curBids, (QStringList{"", "", "", "", "2.00"}));
+        QCOMPARE(nextBids, (QStringList{"", "", "", "", "0.45"}));
+        QCOMPARE(env->errorLog(),
+                 QByteArray("frmAutoBid_FillKeywordsValueFromLookup error: Line 3 skipped: 9 fields, a row has 11 to "
+                            "13 fields or 15\r\n"
+                            "frmAutoBid_FillKeywordsValueFromLookup error: Line 4 skipped: 10 fields, a row has 11 to "
+                            "13 fields or 15\r\n"
+                            "frmAutoBid_FillKeywordsValueFromLookup error: Line 5 skipped: 14 fields, a row has 11 to "
+                            "13 fields or 15\r\n"));
+        QCOMPARE(statusTexts.last(), u"Error occur while loading keywords"_qs);
+    }
+
+    // --- Atomic saves ---
+
+    void failedSavesLeaveThePreviousFiles()
+    {
+        const QByteArray settings = fixtureBytes(u"KeywordsSetting_canonical.dat"_qs);
+        const QByteArray values = fixtureBytes(u"Keywords_canonical.dat"_qs);
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs), settings);
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs), values);
+        auto col = load(u"Espotting"_qs);
+        for (int i = 0; i < 200; ++i)
+            col->Add(u"keyword "_qs + QString::number(i), u"keyword "_qs + QString::number(i));
+        statusTexts.clear();
+        {
+            const FileSizeLimit limit(4096);
+            if (!limit.active())
+                QSKIP("no file-size limit on this system");
+            col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+            col->SaveKeywords();
+        }
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)), settings);
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs)), values);
+        const QByteArray log = env->errorLog();
+        QVERIFY2(log.contains("\r\nclsKeywords_SaveKeywordsSetting: only part of the file could be written\r\n"),
+                 log.constData());
+        QVERIFY2(log.contains("\r\nclsKeywords_SaveKeywords: only part of the file could be written\r\n"),
+                 log.constData());
+        QVERIFY(!log.contains("finished"));
+        QCOMPARE(statusTexts, (QStringList{"Please wait while saving keyword settings ...",
+                                           "Error occur while saving keyword settings"}));
+        QCOMPARE(QDir(accountPath(u"Espotting"_qs, QString())).entryList(QDir::Files),
+                 (QStringList{"Keywords.dat", "KeywordsSetting.dat"}));
+    }
+
+    // --- Backup and restore ---
+
+    void backupCopiesTheSettingsByteForByte()
+    {
+        const QByteArray bytes = fixtureBytes(u"KeywordsSetting_canonical.dat"_qs);
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs), bytes);
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.bak"_qs), "older backup\r\n");
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        QVERIFY(col.BackupKeywordsSetting());
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.bak"_qs)), bytes);
+        QVERIFY(env->messages.boxes.isEmpty());
+        QCOMPARE(statusTexts, (QStringList{"Please wait while back up keyword settings ...", ""}));
+    }
+
+    void backupWithoutSettingsFile_data()
+    {
+        QTest::addColumn<bool>("keywords");
+        QTest::newRow("keywords held: the user is told") << true;
+        QTest::newRow("no keywords: nothing to say") << false;
+    }
+
+    void backupWithoutSettingsFile()
+    {
+        QFETCH(bool, keywords);
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        if (keywords)
+            col.Add(u"shoes"_qs, u"shoes"_qs);
+        QVERIFY(col.BackupKeywordsSetting());
+        QCOMPARE(env->messages.boxes.size(), keywords ? 1 : 0);
+        if (keywords) {
+            QCOMPARE(env->messages.boxes[0].prompt, u"Keyword setting file is missing."_qs);
+            QCOMPARE(env->messages.boxes[0].title, u"Back Up Keyword Settings"_qs);
+            QCOMPARE(env->messages.boxes[0].buttons, int(vbCritical));
+        }
+        QVERIFY(!QFileInfo::exists(accountPath(u"Espotting"_qs, u"KeywordsSetting.bak"_qs)));
+    }
+
+    void restoreCopiesTheBackupBack()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs), "new\r\n");
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.bak"_qs), "backed up\r\n");
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        col.Add(u"shoes"_qs, u"shoes"_qs);
+        QVERIFY(col.RestoreKeywordsSetting());
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)),
+                 QByteArray("backed up\r\n"));
+        QCOMPARE(textsOf(col), QStringList{"shoes"});
+        QVERIFY(env->messages.boxes.isEmpty());
+    }
+
+    void restoreWithoutBackupFails()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs), "kept\r\n");
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        QVERIFY(!col.RestoreKeywordsSetting());
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"Keyword setting back up file is missing. You need to reset your keyword settings again."_qs);
+        QCOMPARE(env->messages.boxes[0].title, u"Restore keyword settings"_qs);
+        QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs)),
+                 QByteArray("kept\r\n"));
+    }
+
+    void unusableAccountNameTouchesNoFile()
+    {
+        TestEnvironment::writeFile(env->programPath(u"Accounts/Espotting/KeywordsSetting.dat"_qs), "outside\r\n");
+        clsKeywords col;
+        col.setEngine(u"Espotting"_qs);
+        col.setAccountName(u".."_qs);
+        col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        QCOMPARE(col.Count(), 0);
+        col.Add(u"shoes"_qs, u"shoes"_qs);
+        col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        col.SaveKeywords();
+        QVERIFY(!col.BackupKeywordsSetting());
+        QVERIFY(!col.RestoreKeywordsSetting());
+        QCOMPARE(TestEnvironment::readFile(env->programPath(u"Accounts/Espotting/KeywordsSetting.dat"_qs)),
+                 QByteArray("outside\r\n"));
+        QCOMPARE(QDir(env->programPath(u"Accounts/Espotting"_qs)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"KeywordsSetting.dat"});
+        const QByteArray log = env->errorLog();
+        const QByteArray problem = "The account name \"..\" cannot name a folder: ";
+        for (const char* label :
+             {"clsKeywords_loadKeywordsetting error : ", "clsKeywords_SaveKeywordsSetting: ",
+              "clsKeywords_SaveKeywords: ", "BackupKeywordsSetting_Error: ", "RestoreKeywordsSetting_Error: "})
+            QVERIFY2(log.contains(QByteArray(QByteArray(label) + problem)), label);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_KeywordFiles)
+#include "tst_KeywordFiles.moc"

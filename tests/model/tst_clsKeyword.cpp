@@ -1,0 +1,158 @@
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "clsKeyword.h"
+
+class tst_clsKeyword : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+    QString resultsFile(const QString& engine, const QString& fileName) const
+    {
+        return env->programPath(u"Results/"_qs + engine + u"/"_qs + fileName);
+    }
+
+    // A keyword whose market values are known, so that what ChangeURL changes shows.
+    static clsKeyword lookedUp(const QString& text)
+    {
+        clsKeyword k;
+        k.setKeyword(text);
+        k.setURL(u"http://old.example"_qs);
+        k.setCurBid(u"old bid"_qs);
+        k.setCurPos(u"old pos"_qs);
+        k.setNextBid(u"old next"_qs);
+        return k;
+    }
+
+    static QStringList marketOf(const clsKeyword& k) { return {k.URL(), k.CurBid(), k.CurPos(), k.NextBid()}; }
+
+private slots:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void newRecordHasItsDefaults()
+    {
+        const clsKeyword k;
+        QVERIFY(k.Show());
+        QCOMPARE(k.source(), 3);
+        QCOMPARE(k.AutoBid(), u"True"_qs);
+        QCOMPARE(k.BidType(), u"Fixed"_qs);
+        QCOMPARE(k.Competitorkiller(), u"False"_qs);
+        QCOMPARE(k.CompetitorAdvanced(), u"False"_qs);
+        QCOMPARE(k.PreserveBidValue(), u"0.01"_qs);
+        QCOMPARE(k.AutoBidDate(), u"1234567"_qs);
+        const QStringList others = {
+            k.Keyword(),  k.ListingId(),       k.WebsiteID(),    k.Count(),      k.CurBid(),      k.OldBid(),
+            k.FirstBid(), k.SecondBid(),       k.ThirdBid(),     k.Status(),     k.CurPos(),      k.NextBid(),
+            k.NewBid(),   k.FourthBid(),       k.FifthBid(),     k.MaxBid(),     k.MinBid(),      k.StartTime(),
+            k.EndTime(),  k.FirstUpdateTime(), k.UpdateNumber(), k.BidTo(),      k.Range(),       k.NewPos(),
+            k.URL(),      k.Category(),        k.Target(),       k.BackTarget(), k.TargetRange(), k.ConvRate(),
+            k.CostConv(), k.BidCost()};
+        for (const QString& text : others)
+            QVERIFY(text.isEmpty());
+    }
+
+    void idsKeepTheTextOfAnyScalar()
+    {
+        clsKeyword k;
+        k.setListingId(123456);
+        k.setWebsiteID(0.31f);
+        QCOMPARE(k.ListingId(), u"123456"_qs);
+        QCOMPARE(k.WebsiteID(), u"0.31"_qs);
+    }
+
+    void changeURL_data()
+    {
+        QTest::addColumn<QByteArray>("results"); // "<none>": no results file
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("market"); // URL, CurBid, CurPos, NextBid afterwards
+
+        const QByteArray five = "http://a.example/;#A;#0.90\r\n"
+                                "http://b.example/;#B;#0.80\r\n"
+                                "http://www.shop.example/shoes?ref=1;#Shop;#0.70\r\n"
+                                "http://c.example/;#C;#0.60\r\n"
+                                "http://d.example/;#D;#0.50\r\n";
+        QTest::newRow("third listing, part of a longer URL")
+            << five << u"shop.example/shoes"_qs << QStringList{"shop.example/shoes", "0.70", "3", "0.60"};
+        QTest::newRow("any case, listing URL inside the new URL")
+            << five << u"HTTP://C.EXAMPLE/landing"_qs << QStringList{"HTTP://C.EXAMPLE/landing", "0.60", "4", "0.50"};
+        QTest::newRow("last listing keeps NextBid")
+            << five << u"d.example"_qs << QStringList{"d.example", "0.50", "5", "old next"};
+        QTest::newRow("no listing matches")
+            << five << u"elsewhere.example"_qs << QStringList{"elsewhere.example", "old bid", "old pos", "old next"};
+        QTest::newRow("empty URL only empties URL")
+            << five << QString() << QStringList{"", "old bid", "old pos", "old next"};
+        QTest::newRow("no results file") << QByteArray("<none>") << u"a.example"_qs
+                                         << QStringList{"a.example", "old bid", "old pos", "old next"};
+        QTest::newRow("two adjacent listings of the account")
+            << QByteArray("x.example;#X;#1.00\r\n"
+                          "shop.example/a;#S1;#0.90\r\n"
+                          "shop.example/b;#S2;#0.85\r\n"
+                          "y.example;#Y;#0.40\r\n")
+            << u"shop.example"_qs << QStringList{"shop.example", "0.90", "2", "0.40"};
+        QTest::newRow("lines that are no listing do not count")
+            << QByteArray("x.example;#X;#1.00\r\n"
+                          "\r\n"
+                          "two;#fields\r\n"
+                          "four;#fields;#in;#all\r\n"
+                          "shop.example;#S;#0.90\r\n"
+                          "y.example;#Y;#$0.40\r\n")
+            << u"shop.example"_qs << QStringList{"shop.example", "0.90", "2", "$0.40"};
+        QTest::newRow("a listing without URL is nobody's")
+            << QByteArray(";#No URL;#1.10\r\n"
+                          "shop.example;#S;#0.90\r\n"
+                          ";#No URL either;#0.30\r\n")
+            << u"shop.example"_qs << QStringList{"shop.example", "0.90", "2", "0.30"};
+        QTest::newRow("empty title and bid") << QByteArray("shop.example;#;#\r\nz.example;#Z;#0.20")
+                                             << u"shop.example"_qs << QStringList{"shop.example", "", "1", "0.20"};
+    }
+
+    void changeURL()
+    {
+        QFETCH(QByteArray, results);
+        QFETCH(QString, url);
+        QFETCH(QStringList, market);
+        if (results != "<none>")
+            TestEnvironment::writeFile(resultsFile(u"Espotting"_qs, u"red shoes.dat"_qs), results);
+        clsKeyword k = lookedUp(u"red shoes"_qs);
+        k.ChangeURL(url, u"Espotting"_qs);
+        QCOMPARE(marketOf(k), market);
+        QVERIFY(env->errorLog().isEmpty());
+    }
+
+    void changeURLFindsTheFileOfItsKeyword_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("characters a file name cannot hold")
+            << u"shoes: what? \"cheap\""_qs << u"shoes what cheap.dat"_qs << QByteArray("shop.example;#S;#0.90\r\n");
+        QTest::newRow("non-Latin keyword, UTF-8 file")
+            << u"красные туфли"_qs << u"красные туфли.dat"_qs
+            << QByteArray("\xEF\xBB\xBF") + u"shop.example/обувь;#Обувь;#0.90\r\n"_qs.toUtf8();
+    }
+
+    void changeURLFindsTheFileOfItsKeyword()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        TestEnvironment::writeFile(resultsFile(u"Overture(UK)"_qs, fileName), bytes);
+        clsKeyword k = lookedUp(keyword);
+        k.ChangeURL(u"shop.example"_qs, u"Overture(UK)"_qs);
+        QCOMPARE(marketOf(k), (QStringList{"shop.example", "0.90", "1", "old next"}));
+    }
+
+    void unusableNamesLookForNoFile()
+    {
+        QCOMPARE(clsKeyword::resultsFilePath(u"Espotting"_qs, u".."_qs), QString());
+        QCOMPARE(clsKeyword::resultsFilePath(u"../Espotting"_qs, u"shoes"_qs), QString());
+        clsKeyword k = lookedUp(u".."_qs);
+        k.ChangeURL(u"shop.example"_qs, u"Espotting"_qs);
+        QCOMPARE(marketOf(k), (QStringList{"shop.example", "old bid", "old pos", "old next"}));
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_clsKeyword)
+#include "tst_clsKeyword.moc"

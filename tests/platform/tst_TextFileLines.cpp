@@ -1,0 +1,80 @@
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "TextFileLines.h"
+
+class tst_TextFileLines : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+    QStringList linesOf(const QByteArray& bytes)
+    {
+        const QString path = env->programPath(u"lines.txt"_qs);
+        TestEnvironment::writeFile(path, bytes);
+        TextFileLines file(path);
+        QStringList lines;
+        if (!file.open())
+            return {u"<not opened>"_qs};
+        QStringView line;
+        while (file.next(line))
+            lines.append(line.toString());
+        return lines;
+    }
+
+private slots:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("CR LF ends lines") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("last line without CR LF") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\na\r\n") << QStringList{"", "", "a"};
+        QTest::newRow("lone CR and LF stay in their line")
+            << QByteArray("a\rb\nc\r\n\nd\r\r\n") << QStringList{"a\rb\nc", "\nd\r"};
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9 \x80\r\n") << QStringList{u"café €"_qs};
+        QTest::newRow("UTF-8 behind a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") + u"обувь\r\n运动鞋"_qs.toUtf8() << QStringList{u"обувь"_qs, u"运动鞋"_qs};
+        QTest::newRow("a byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+        QTest::newRow("two bytes") << QByteArray("ab") << QStringList{"ab"};
+    }
+
+    void lines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(linesOf(bytes), lines);
+    }
+
+    void linesAcrossThePiecesReadAtATime()
+    {
+        // Lines of every length around the size of the pieces, one of them longer than a piece, and
+        // multibyte characters everywhere.
+        QStringList expected;
+        QString text;
+        for (int i = 0; i < 3000; ++i) {
+            expected.append(QString(i % 400, u'ж') + QString::number(i));
+            text += expected.last() + u"\r\n"_qs;
+        }
+        expected.append(QString(700000, u'x'));
+        text += expected.last();
+        QCOMPARE(linesOf(QByteArray("\xEF\xBB\xBF") + text.toUtf8()), expected);
+    }
+
+    void missingFileDoesNotOpen()
+    {
+        TextFileLines file(env->programPath(u"none.txt"_qs));
+        QVERIFY(!file.open());
+        QVERIFY(file.failed());
+        QVERIFY(!file.errorString().isEmpty());
+        QStringView line;
+        QVERIFY(!file.next(line));
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_TextFileLines)
+#include "tst_TextFileLines.moc"
