@@ -1,5 +1,6 @@
 #include "DesktopServices.h"
 #include "Globals.h"
+#include "frmMain.h"
 #include "modStartUp.h"
 
 #include <QApplication>
@@ -13,5 +14,7 @@ int main(int argc, char* argv[])
     DesktopServices services;
     if (!modStartUp::Main())
         return 1;
+    // The program ends with its main window, also when that was hidden in the tray.
+    QObject::connect(modStartUp::mainWindow(), &QObject::destroyed, &app, &QCoreApplication::quit);
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include "TestMain.h"
 #include "WindowFactory.h"
 #include "clsMain.h"
+#include "frmHTTP.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 #include "frmTrayIcon.h"
@@ -484,8 +485,10 @@ private slots:
             download = new frmUpdateEngines(form.get());
             download->AutoUpdate();
             QTRY_COMPARE(server->requestsInFlight(), 1);
+            download->httpPool()->tmrCancel()->setInterval(20);
             form->m_frmUpdateEngineData = download;
         }
+        const QPointer<frmHTTP> pool = download ? download->httpPool() : nullptr;
 
         for (int answer : answers)
             env->messages.answers.enqueue(answer);
@@ -516,6 +519,7 @@ private slots:
         if (server && closed) {
             QVERIFY(!download); // unloaded
             QTRY_COMPARE(server->requestsInFlight(), 0);
+            QTRY_VERIFY(!pool); // its request pool goes once the cancel is through
         }
         if (!closed) {
             QVERIFY(log.filter(u"unload"_qs).isEmpty());
