@@ -8,7 +8,6 @@
 #include "modCommon.h"
 
 #include <QLocale>
-#include <QUrl>
 
 namespace {
 
@@ -21,14 +20,21 @@ bool hasAnyCase(const QString& sName, const QString& sPart)
 // the escapes already in it (its encoded values) left as they are.
 QString queryDocument(const QString& sDocument)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(sDocument, QByteArrayLiteral("%/:=?'")));
+    static const QByteArray kept = QByteArrayLiteral("-._~%/:=?'");
+    QString encoded;
+    for (const char c : sDocument.toUtf8()) {
+        const uchar u = uchar(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || kept.contains(c))
+            encoded += QLatin1Char(c);
+        else
+            encoded += QLatin1Char('%') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return encoded;
 }
 
 } // namespace
 
-clsRanking::clsRanking(QObject* parent)
-    : QObject(parent)
-    , m_frmRanking(new frmHTTP)
+clsRanking::clsRanking(QObject* parent) : QObject(parent), m_frmRanking(new frmHTTP)
 {
     clsPreference preference;
     preference.GetSettings();
@@ -235,8 +241,7 @@ void clsRanking::answer(int Index, int Status, const QString& sData)
         m_keywords->UpdateObject(keyword.trimmed(), QStringLiteral("Status"),
                                  QLocale().toString(Clock::instance().now().time(), QLocale::ShortFormat));
     } else {
-        const QString description =
-            Status >= 200 && Status < 400 ? QStringLiteral(" Returned data empty") : sData;
+        const QString description = Status >= 200 && Status < 400 ? QStringLiteral(" Returned data empty") : sData;
         modCommon::WriteErrorLog(m_sEngineName + QStringLiteral("-Look up '") + keyword +
                                  QStringLiteral("' Fail. Errorcode=") + QString::number(Status) +
                                  QStringLiteral(", Error description=") + description);

@@ -355,8 +355,8 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
     QString own;
     if (!ownURL(own)) {
         file.close();
-        logPageError("clsRanking_GetResultLycos: Engine Name = ", QStringLiteral("the keyword is not in the collection"),
-                     file.filePath());
+        logPageError("clsRanking_GetResultLycos: Engine Name = ",
+                     QStringLiteral("the keyword is not in the collection"), file.filePath());
         return;
     }
     if (!m_SectionStart.isEmpty() && !m_SectionEnd.isEmpty()) {

@@ -56,10 +56,7 @@ QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sE
     return listings;
 }
 
-Writer::Writer(const QString& sEngine, const QString& sKeyword)
-    : m_path(path(sEngine, sKeyword))
-{
-}
+Writer::Writer(const QString& sEngine, const QString& sKeyword) : m_path(path(sEngine, sKeyword)) {}
 
 Writer::~Writer()
 {

@@ -4,7 +4,6 @@
 #include "NumberText.h"
 #include "modCommon.h"
 
-
 namespace {
 
 // A listing of a results file belongs to the URL when either contains the other (any case); a
