@@ -80,7 +80,7 @@ bool Writer::close()
         m_error = QStringLiteral("the results folder cannot be created");
         return false;
     }
-    return AtomicFile::write(m_path, AnsiCodePage::encodeFile(m_text), &m_error);
+    return AtomicFile::writeCache(m_path, AnsiCodePage::encodeFile(m_text), &m_error);
 }
 
 } // namespace KeywordResultsFile
