@@ -24,3 +24,8 @@ SimFault SimFault::partialThenStall(int bytes)
 {
     return SimFault{.action = PartialThenStall, .partialBytes = bytes};
 }
+
+SimFault SimFault::page(int status, const QByteArray& body, const QString& contentType)
+{
+    return SimFault{.status = status, .replaceBody = true, .body = body, .contentType = contentType};
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 // What goes wrong on the way back for the requests of one route. The route's handler always runs
 // (the party has seen the request); the fault decides what the client gets of its answer.
 struct SimFault
@@ -15,10 +18,17 @@ struct SimFault
     int delayMs = 0; // wait before acting
     Action action = Answer;
     int partialBytes = 0; // with PartialThenStall: how much of the body is sent
+    // When set, the handler's body is replaced by this one (a wrong page where a file is expected,
+    // an empty reply), with this Content-Type ("" drops the field).
+    bool replaceBody = false;
+    QByteArray body{};
+    QString contentType{};
 
     static SimFault statusOverride(int status);
     static SimFault delay(int ms);
     static SimFault hang();
     static SimFault closeWithoutAnswer();
     static SimFault partialThenStall(int bytes);
+    // Answers the status with the given body in place of the handler's.
+    static SimFault page(int status, const QByteArray& body, const QString& contentType = QStringLiteral("text/html"));
 };

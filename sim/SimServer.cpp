@@ -93,6 +93,13 @@ void SimServer::handleRequest(SimConnection& connection, SimRequest request)
     const SimFault fault = m_faults.value(faultKey);
     if (fault.status != 0)
         response.status = fault.status;
+    if (fault.replaceBody) {
+        response.body = fault.body;
+        if (fault.contentType.isEmpty())
+            response.headers.remove(QStringLiteral("Content-Type"));
+        else
+            response.headers.set(QStringLiteral("Content-Type"), fault.contentType);
+    }
     connection.respond(response, fault);
 }
 

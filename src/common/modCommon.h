@@ -187,4 +187,15 @@ QString trimBlanks(const QString& sText);
 QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString& sInitDir, const QString& sFileName,
                        const QString& sDefaultExt, int iFilterIndex, const QString& sTitle);
 
+// --- Import of the earlier version's data ---
+
+// Copies the account tree file, the account folders and the reports of the earlier product (its
+// folder is the value Location of g_sOldRegVersion) into the program folder, overwriting files of
+// the same name and merging folders. Names are matched without regard to letter case, so an
+// existing "Reports" receives the earlier "reports". Items missing from the earlier folder are
+// listed in one message box. True when no earlier installation is registered or the copy ran;
+// False when the registered folder does not exist or is the program folder, or when a copy failed
+// (logged; the files copied before stay).
+bool ConvertSettingFiles();
+
 } // namespace modCommon

@@ -221,4 +221,28 @@ bool isEnglishGoogle(const QString& sName)
            containsAnyCase(sName, QStringLiteral("ca")) || containsAnyCase(sName, QStringLiteral("UK"));
 }
 
+bool downloadKeepsStoredPosition(const QString& sName)
+{
+    static const QString group = Enhance + Kanoodle + BrainFox + Google;
+    return group.contains(sName, Qt::CaseInsensitive);
+}
+
+DownloadedValues downloadedValues(const QString& sName)
+{
+    static const QString epilotLycos = Epilot + Lycos;
+    if (containsAnyCase(sName, Overture))
+        return DownloadedValues::Overture;
+    if (containsAnyCase(sName, FindWhat))
+        return DownloadedValues::FindWhat;
+    if (epilotLycos.contains(sName, Qt::CaseInsensitive))
+        return DownloadedValues::EpilotLycos;
+    if (containsAnyCase(sName, Espotting) || containsAnyCase(sName, Kanoodle) || containsAnyCase(sName, Enhance))
+        return DownloadedValues::ListingId;
+    if (containsAnyCase(sName, Sprinks))
+        return DownloadedValues::Sprinks;
+    if (!isGoogle(sName))
+        return DownloadedValues::FirstBid;
+    return DownloadedValues::Google;
+}
+
 } // namespace EngineName

@@ -87,6 +87,23 @@ bool takesBackEveryStoredBid(const QString& sName);
 // is taken back.
 bool takesBackNoStoredBid(const QString& sName);
 
+// --- What a stored keyword takes from the engine when a download returns it again (any case) ---
+// The name occurs inside "Enhance", "Kanoodle.com", "BrainFox" and "Google" joined together: the
+// stored keyword keeps its own position ("Google" itself does, "Google(DE)" does not).
+bool downloadKeepsStoredPosition(const QString& sName);
+// The engine's own values the stored keyword takes besides its bids and position: the first of
+// these rules that holds.
+enum class DownloadedValues {
+    Overture,    // contains "Overture": listing id, bid type, new position, category
+    FindWhat,    // contains "FindWhat": listing id and site id
+    EpilotLycos, // occurs inside "Epilot" and "Lycos" joined together: the five position bids
+    ListingId,   // contains "Espotting", "Kanoodle.com" or "Enhance": the listing id
+    Sprinks,     // contains "Sprinks.com": the first three position bids
+    FirstBid,    // does not contain "Google": the bid of position 1
+    Google,      // the five position bids, both ids, update number, count and the conversion figures
+};
+DownloadedValues downloadedValues(const QString& sName);
+
 // --- Finer rules ---
 // "Sprinks.com" exactly, case counts: "_" in keywords become blanks before a lookup.
 bool lookupTurnsUnderscoresIntoBlanks(const QString& sName);

@@ -76,6 +76,15 @@ public:
         return (*it)->item;
     }
 
+    // The item under a key, to read or change in place; nullptr when there is none. The pointer
+    // holds until that item is removed.
+    T* find(const QString& key)
+    {
+        const auto it = m_index.constFind(fold(key));
+        return key.isEmpty() || it == m_index.cend() ? nullptr : &(*it)->item;
+    }
+    const T* find(const QString& key) const { return const_cast<KeyedCollection*>(this)->find(key); }
+
     // The item at a position, which must exist.
     const T& at(int index) const { return m_items[index - 1]->item; }
     T& at(int index) { return m_items[index - 1]->item; }

@@ -3,6 +3,7 @@
 #include "EngineName.h"
 #include "HttpClient.h"
 #include "NumberText.h"
+#include "clsAccount.h"
 #include "modDSSock.h"
 
 #include <QRegularExpression>
@@ -66,6 +67,14 @@ QString pageText(const QString& sText)
 QString formPair(const QString& sName, const QString& sValue)
 {
     return modDSSock::URLEncodeForm(sName) + QLatin1Char('=') + modDSSock::URLEncodeForm(sValue);
+}
+
+// Whether a keyword's new bid is its current one: the same amount however it is written ("$0.5",
+// "0,50" and "0.50" alike), or, where either is no amount, the same text in any case.
+bool sameBid(const QString& sNewBid, const QString& sCurBid)
+{
+    return sNewBid.compare(sCurBid, Qt::CaseInsensitive) == 0 ||
+           modCommon::RemoveDollorSign(sNewBid).compare(modCommon::RemoveDollorSign(sCurBid), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -302,6 +311,33 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colFie
     return pairs.join(QLatin1Char('&'));
 }
 
+void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCollection& colField) const
+{
+    const bool xuppa = EngineName::isXuppa(m_engineName);
+    for (int i = 1; i <= colKeyword.Count(); ++i) {
+        clsKeyword* keyword = colKeyword.at(i).get();
+        if (!keyword)
+            continue;
+        clsField* row = colField.find(keyword->Keyword());
+        if (!row) {
+            modCommon::WriteErrorLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
+                                     QStringLiteral("the bid form has no row for the keyword") +
+                                     QStringLiteral("\r\nKeyword: ") + keyword->Keyword() +
+                                     QStringLiteral(" NewBid: ") + keyword->NewBid());
+            continue;
+        }
+        row->sBidValue = keyword->NewBid();
+        if (!xuppa)
+            continue;
+        if (sameBid(keyword->NewBid(), keyword->CurBid())) {
+            row->sFieldValue2.clear();
+        } else {
+            row->sFieldValue2 = QStringLiteral("1");
+            keyword->setCurBid(keyword->NewBid());
+        }
+    }
+}
+
 void clsConnect::AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const
 {
     static const QRegularExpression numbered(QStringLiteral("\\((\\d{1,9})\\)$"));
@@ -315,6 +351,84 @@ void clsConnect::AddToFieldCol(const clsField& oField, FieldCollection& colField
             key += QStringLiteral("(1)");
     }
     sKeyword = key;
+}
+
+void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, KeywordCollection& m_colKeywords,
+                                  const QString& sEngine) const
+{
+    if (!oKeyword)
+        return;
+    const bool accountURL = m_account && m_account->URLFromServer() == 0;
+    const bool engineURL = m_account && m_account->URLFromServer() == 1;
+    const std::optional<std::shared_ptr<clsKeyword>> held = m_colKeywords.Item(oKeyword->Keyword());
+    if (!held || !*held) {
+        if (oKeyword->Keyword().isEmpty()) {
+            modCommon::WriteErrorLog(QStringLiteral("clsConnect_AddKeywordValues error: ") +
+                                     QStringLiteral("a keyword without text is not added"));
+            return;
+        }
+        oKeyword->setsource(2);
+        if (accountURL)
+            oKeyword->setURL(m_account->URL());
+        m_colKeywords.Add(oKeyword, oKeyword->Keyword());
+        return;
+    }
+
+    clsKeyword& stored = **held;
+    const clsKeyword& read = *oKeyword;
+    stored.setsource(2);
+    stored.setNewBid(read.NewBid());
+    if (!EngineName::isKanoodle(sEngine))
+        stored.setCurBid(read.CurBid());
+    if (engineURL)
+        stored.setURL(read.URL());
+    if (!EngineName::downloadKeepsStoredPosition(sEngine))
+        stored.setCurPos(read.CurPos());
+    if (EngineName::isLycos(sEngine) && !read.NextBid().isEmpty())
+        stored.setNextBid(read.NextBid());
+
+    const auto positionBids = [&](int count) {
+        void (clsKeyword::*setters[])(const QString&) = {&clsKeyword::setFirstBid, &clsKeyword::setSecondBid,
+                                                         &clsKeyword::setThirdBid, &clsKeyword::setFourthBid,
+                                                         &clsKeyword::setFifthBid};
+        const QString* values[] = {&read.FirstBid(), &read.SecondBid(), &read.ThirdBid(), &read.FourthBid(),
+                                   &read.FifthBid()};
+        for (int i = 0; i < count; ++i)
+            (stored.*setters[i])(*values[i]);
+    };
+    switch (EngineName::downloadedValues(sEngine)) {
+    case EngineName::DownloadedValues::Overture:
+        stored.setListingId(read.ListingId());
+        stored.setBidType(read.BidType());
+        stored.setNewPos(read.NewPos());
+        stored.setCategory(read.Category());
+        break;
+    case EngineName::DownloadedValues::FindWhat:
+        stored.setListingId(read.ListingId());
+        stored.setWebsiteID(read.WebsiteID());
+        break;
+    case EngineName::DownloadedValues::EpilotLycos:
+        positionBids(5);
+        break;
+    case EngineName::DownloadedValues::ListingId:
+        stored.setListingId(read.ListingId());
+        break;
+    case EngineName::DownloadedValues::Sprinks:
+        positionBids(3);
+        break;
+    case EngineName::DownloadedValues::FirstBid:
+        positionBids(1);
+        break;
+    case EngineName::DownloadedValues::Google:
+        positionBids(5);
+        stored.setWebsiteID(read.WebsiteID());
+        stored.setListingId(read.ListingId());
+        stored.setUpdateNumber(read.UpdateNumber());
+        stored.setCount(read.Count());
+        stored.setConvRate(read.ConvRate());
+        stored.setCostConv(read.CostConv());
+        break;
+    }
 }
 
 QString clsConnect::FindhrefURL(const QString& sSection) const

@@ -2,6 +2,7 @@
 
 #include "KeyedCollection.h"
 #include "clsField.h"
+#include "clsKeywords.h"
 #include "clsPreference.h"
 #include "modCommon.h"
 
@@ -116,6 +117,14 @@ public:
                                            const QString& sFieldname3 = QString(),
                                            const QString& sFieldValue3 = QString()) const;
 
+    // Writes the keywords' new bids into the rows of a bid form: each keyword's NewBid becomes the
+    // sBidValue of the row under its text. For "Xuppa(Bay9)" the row's sFieldValue2 also tells
+    // whether the bid changed: "1" when NewBid and CurBid are different amounts (or, where one of
+    // them is no amount, different texts), and the keyword's CurBid then becomes its NewBid; ""
+    // when they are the same. A keyword without a row is logged and left out; the others are
+    // written. The collection itself is not changed, only the keywords in it.
+    void EditKeywordFields(const KeywordCollection& colKeyword, FieldCollection& colField) const;
+
     // Adds a keyword row under its keyword text. A taken key is numbered: a key ending in "(n)" gets
     // n + 1, any other key "(1)", until a free key is found; sKeyword receives the key used.
     void AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const;
@@ -132,6 +141,18 @@ public:
     // the start marker and after a first "$", without tags, "&nbsp;", brackets and line breaks,
     // trimmed; "" when the markers are missing.
     QString GetBalance(QString& sResult, const QString& sSTART, const QString& sEnd) const;
+
+    // Merges a keyword just read from the engine into the account's keywords (sEngine: the account's
+    // engine name). A keyword not held yet is itself added under its text, marked as returned by the
+    // engine (source 2) and, when the account does not take listing URLs from the engine
+    // (URLFromServer 0), given the account's URL; a keyword without text is logged and not added.
+    // A keyword held is marked as returned and takes NewBid; CurBid (not on "Kanoodle.com"); URL
+    // when the account takes listing URLs from the engine (URLFromServer 1); CurPos unless the
+    // engine keeps the stored position; NextBid on "Lycos" when one was read; then the engine's own
+    // values (EngineName::downloadedValues). Values are copied as they are. The user's limits,
+    // strategy and schedule are never touched. Without an account no URL is set.
+    void AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, KeywordCollection& m_colKeywords,
+                          const QString& sEngine) const;
 
     // A new collection without keys: the items of col2 (when given), then those of col1.
     template <typename T>

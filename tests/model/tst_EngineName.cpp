@@ -70,6 +70,11 @@ private slots:
         row("isEnglishGoogle", "Google(Ca)", true);
         row("isEnglishGoogle", "Google(DE)", false);
         row("isEnglishGoogle", "Overture(UK)", false);
+        // occurs inside a joined list, any case
+        row("downloadKeepsStoredPosition", "kanoodle.com", true);
+        row("downloadKeepsStoredPosition", "GOOGLE", true);
+        row("downloadKeepsStoredPosition", "Google(DE)", false);
+        row("downloadKeepsStoredPosition", "Lycos", false);
     }
 
     void nameTests()
@@ -103,6 +108,7 @@ private slots:
             {u"usesDecimalComma"_qs, &EngineName::usesDecimalComma},
             {u"lookupTurnsUnderscoresIntoBlanks"_qs, &EngineName::lookupTurnsUnderscoresIntoBlanks},
             {u"isEnglishGoogle"_qs, &EngineName::isEnglishGoogle},
+            {u"downloadKeepsStoredPosition"_qs, &EngineName::downloadKeepsStoredPosition},
         };
         QFETCH(QString, test);
         QFETCH(QString, name);

@@ -80,6 +80,24 @@ private slots:
         copy.at(1) = u"copy"_qs;
         QCOMPARE(*c.Item(u"k"_qs), u"new"_qs);
     }
+
+    void findChangesInPlace()
+    {
+        KeyedCollection<QString> c;
+        c.Add(u"a"_qs, u"A"_qs);
+        c.Add(u"unkeyed"_qs);
+        QString* item = c.find(u"a"_qs);
+        QVERIFY(item);
+        *item = u"changed"_qs;
+        QCOMPARE(*c.Item(1), u"changed"_qs);
+        c.Add(u"b"_qs, u"B"_qs, 1); // inserting before it leaves the pointer good
+        QCOMPARE(*c.find(u"A"_qs), u"changed"_qs);
+        QCOMPARE(item, c.find(u"A"_qs));
+        QVERIFY(!c.find(u"missing"_qs));
+        QVERIFY(!c.find(QString()));
+        const KeyedCollection<QString>& constant = c;
+        QCOMPARE(*constant.find(u"b"_qs), u"b"_qs);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_KeyedCollection)

@@ -261,6 +261,11 @@ private slots:
         QTest::newRow("status override where no route is")
             << u"/nothing"_qs << SimFault::statusOverride(200) << 200 << SimResponse::notFound(u"/nothing"_qs).body
             << int(QNetworkReply::NoError) << 0;
+        QTest::newRow("page in place of the answer")
+            << u"/page"_qs << SimFault::page(200, "<html>other</html>") << 200 << QByteArray("<html>other</html>")
+            << int(QNetworkReply::NoError) << 0;
+        QTest::newRow("empty page") << u"/page"_qs << SimFault::page(200, QByteArray(), QString()) << 200
+                                    << QByteArray() << int(QNetworkReply::NoError) << 0;
         QTest::newRow("delay") << u"/page"_qs << SimFault::delay(60) << 200 << pageBody << int(QNetworkReply::NoError)
                                << 60;
         QTest::newRow("close without answer") << u"/page"_qs << SimFault::closeWithoutAnswer() << 0 << QByteArray()

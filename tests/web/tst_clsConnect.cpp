@@ -36,6 +36,68 @@ const QString loginPage = uR"(<html><form name=search action="/search"><input na
 <input type="submit" name="go" value="Log in">
 </form></html>)"_qs;
 
+// The values a download may bring for a keyword, by name.
+struct KeywordValue
+{
+    const char* name;
+    const QString& (clsKeyword::*get)() const;
+    void (*set)(clsKeyword&, const QString&);
+};
+
+const KeywordValue downloadedValues[] = {
+    {"NewBid", &clsKeyword::NewBid, [](clsKeyword& k, const QString& v) { k.setNewBid(v); }},
+    {"CurBid", &clsKeyword::CurBid, [](clsKeyword& k, const QString& v) { k.setCurBid(v); }},
+    {"URL", &clsKeyword::URL, [](clsKeyword& k, const QString& v) { k.setURL(v); }},
+    {"CurPos", &clsKeyword::CurPos, [](clsKeyword& k, const QString& v) { k.setCurPos(v); }},
+    {"NextBid", &clsKeyword::NextBid, [](clsKeyword& k, const QString& v) { k.setNextBid(v); }},
+    {"ListingId", &clsKeyword::ListingId, [](clsKeyword& k, const QString& v) { k.setListingId(v); }},
+    {"WebsiteID", &clsKeyword::WebsiteID, [](clsKeyword& k, const QString& v) { k.setWebsiteID(v); }},
+    {"BidType", &clsKeyword::BidType, [](clsKeyword& k, const QString& v) { k.setBidType(v); }},
+    {"NewPos", &clsKeyword::NewPos, [](clsKeyword& k, const QString& v) { k.setNewPos(v); }},
+    {"Category", &clsKeyword::Category, [](clsKeyword& k, const QString& v) { k.setCategory(v); }},
+    {"FirstBid", &clsKeyword::FirstBid, [](clsKeyword& k, const QString& v) { k.setFirstBid(v); }},
+    {"SecondBid", &clsKeyword::SecondBid, [](clsKeyword& k, const QString& v) { k.setSecondBid(v); }},
+    {"ThirdBid", &clsKeyword::ThirdBid, [](clsKeyword& k, const QString& v) { k.setThirdBid(v); }},
+    {"FourthBid", &clsKeyword::FourthBid, [](clsKeyword& k, const QString& v) { k.setFourthBid(v); }},
+    {"FifthBid", &clsKeyword::FifthBid, [](clsKeyword& k, const QString& v) { k.setFifthBid(v); }},
+    {"UpdateNumber", &clsKeyword::UpdateNumber, [](clsKeyword& k, const QString& v) { k.setUpdateNumber(v); }},
+    {"Count", &clsKeyword::Count, [](clsKeyword& k, const QString& v) { k.setCount(v); }},
+    {"ConvRate", &clsKeyword::ConvRate, [](clsKeyword& k, const QString& v) { k.setConvRate(v); }},
+    {"CostConv", &clsKeyword::CostConv, [](clsKeyword& k, const QString& v) { k.setCostConv(v); }},
+};
+
+// A keyword as the engine returned it: money with currency signs and decimal commas, as pages
+// and replies write it.
+std::shared_ptr<clsKeyword> downloadedKeyword(const QString& sKeyword)
+{
+    const QStringList values = {u"$1.30"_qs,      u"1,25"_qs,     u"http://engine.test/lp"_qs,
+                                u"2"_qs,          u"EUR 1,10"_qs, u"L-77"_qs,
+                                u"W-9"_qs,        u"Max"_qs,      u"3"_qs,
+                                u"Shoes"_qs,      u"$2.00"_qs,    u"1,90"_qs,
+                                u"\u00a31.80"_qs, u"1.70 "_qs,    u"$ 1.60"_qs,
+                                u"4"_qs,          u"12"_qs,       u"3,5%"_qs,
+                                u"0,80"_qs};
+    auto keyword = std::make_shared<clsKeyword>();
+    keyword->setKeyword(sKeyword);
+    for (int i = 0; i < int(std::size(downloadedValues)); ++i)
+        downloadedValues[i].set(*keyword, values.at(i));
+    return keyword;
+}
+
+// A keyword as the account holds it, with the user's own settings.
+std::shared_ptr<clsKeyword> heldKeyword(const QString& sKeyword)
+{
+    auto keyword = std::make_shared<clsKeyword>();
+    keyword->setKeyword(sKeyword);
+    for (const KeywordValue& value : downloadedValues)
+        value.set(*keyword, u"held "_qs + QLatin1String(value.name));
+    keyword->setMaxBid(u"5.00"_qs);
+    keyword->setTarget(u"1"_qs);
+    keyword->setShow(false);
+    keyword->setAutoBidDate(u"246"_qs);
+    return keyword;
+}
+
 } // namespace
 
 class tst_clsConnect : public QObject
@@ -472,6 +534,223 @@ private slots:
                  (QStringList{u"a"_qs, u"b"_qs}));
         QCOMPARE(scraper->AddCollection(static_cast<KeyedCollection<QString>*>(nullptr), &second).items(),
                  QStringList{u"c"_qs});
+    }
+
+    void AddKeywordValuesToAHeldKeyword_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("urlFromServer");
+        QTest::addColumn<QStringList>("emptyInDownload");
+        QTest::addColumn<QStringList>("taken");
+        const QStringList bids = {u"NewBid"_qs, u"CurBid"_qs};
+        const QStringList bidsAndPosition = bids + QStringList{u"CurPos"_qs};
+        const QStringList fiveBids = {u"FirstBid"_qs, u"SecondBid"_qs, u"ThirdBid"_qs, u"FourthBid"_qs, u"FifthBid"_qs};
+        const QStringList google = fiveBids + QStringList{u"WebsiteID"_qs, u"ListingId"_qs, u"UpdateNumber"_qs,
+                                                          u"Count"_qs,     u"ConvRate"_qs,  u"CostConv"_qs};
+        auto row = [](const char* name, const QString& engine, int urlFromServer, const QStringList& taken,
+                      const QStringList& empty = {}) {
+            QTest::newRow(name) << engine << urlFromServer << empty << taken;
+        };
+        row("7Search", u"7Search"_qs, 0, bidsAndPosition + QStringList{u"FirstBid"_qs});
+        row("7Search, URLs from the engine", u"7Search"_qs, 1,
+            bidsAndPosition + QStringList{u"URL"_qs, u"FirstBid"_qs});
+        row("URLFromServer neither 0 nor 1", u"7Search"_qs, 2, bidsAndPosition + QStringList{u"FirstBid"_qs});
+        row("SearchFeed", u"SearchFeed"_qs, 0, bidsAndPosition + QStringList{u"FirstBid"_qs});
+        row("Xuppa", u"Xuppa(Bay9)"_qs, 1, bidsAndPosition + QStringList{u"URL"_qs, u"FirstBid"_qs});
+        row("BrainFox keeps its position", u"BrainFox"_qs, 0, bids + QStringList{u"FirstBid"_qs});
+        row("Kanoodle keeps CurBid and CurPos", u"Kanoodle.com"_qs, 0, {u"NewBid"_qs, u"ListingId"_qs});
+        row("Kanoodle, any case", u"KANOODLE.COM"_qs, 1, {u"NewBid"_qs, u"URL"_qs, u"ListingId"_qs});
+        row("Enhance keeps its position", u"Enhance"_qs, 0, bids + QStringList{u"ListingId"_qs});
+        row("Espotting edition", u"Espotting(FR)"_qs, 0, bidsAndPosition + QStringList{u"ListingId"_qs});
+        row("Espotting edition with nothing for position and id", u"Espotting(DE)"_qs, 0,
+            bidsAndPosition + QStringList{u"ListingId"_qs}, {u"CurPos"_qs, u"ListingId"_qs});
+        row("Epilot", u"Epilot"_qs, 0, bidsAndPosition + fiveBids);
+        row("Lycos takes NextBid", u"Lycos"_qs, 0, bidsAndPosition + fiveBids + QStringList{u"NextBid"_qs});
+        row("Lycos keeps NextBid when none was read", u"lycos"_qs, 0, bidsAndPosition + fiveBids, {u"NextBid"_qs});
+        row("Sprinks", u"Sprinks.com"_qs, 0,
+            bidsAndPosition + QStringList{u"FirstBid"_qs, u"SecondBid"_qs, u"ThirdBid"_qs});
+        row("FindWhat", u"FindWhat"_qs, 0, bidsAndPosition + QStringList{u"ListingId"_qs, u"WebsiteID"_qs});
+        row("Overture edition", u"Overture(UK)"_qs, 0,
+            bidsAndPosition + QStringList{u"ListingId"_qs, u"BidType"_qs, u"NewPos"_qs, u"Category"_qs});
+        row("Google keeps its position", u"Google"_qs, 1, bids + QStringList{u"URL"_qs} + google);
+        row("a Google edition takes the position", u"Google(DE)"_qs, 0, bidsAndPosition + google);
+    }
+
+    void AddKeywordValuesToAHeldKeyword()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, urlFromServer);
+        QFETCH(QStringList, emptyInDownload);
+        QFETCH(QStringList, taken);
+        clsAccount account;
+        account.setURL(u"http://own.test/"_qs);
+        account.setURLFromServer(qint16(urlFromServer));
+        scraper->setAccountObject(&account);
+        KeywordCollection keywords;
+        keywords.Add(heldKeyword(u"first"_qs), u"first"_qs);
+        const std::shared_ptr<clsKeyword> held = heldKeyword(u"Blue Shoes"_qs);
+        keywords.Add(held, held->Keyword());
+        const std::shared_ptr<clsKeyword> read = downloadedKeyword(u"blue shoes"_qs);
+        for (const KeywordValue& value : downloadedValues) {
+            if (emptyInDownload.contains(QLatin1String(value.name)))
+                value.set(*read, QString());
+        }
+
+        scraper->AddKeywordValues(read, keywords, engine);
+
+        QCOMPARE(keywords.Count(), 2);
+        QCOMPARE(keywords.at(2), held);
+        QCOMPARE(held->Keyword(), u"Blue Shoes"_qs);
+        QCOMPARE(held->source(), 2);
+        for (const KeywordValue& value : downloadedValues) {
+            const QString name = QLatin1String(value.name);
+            const QString expected = taken.contains(name) ? ((*read).*value.get)() : u"held "_qs + name;
+            QVERIFY2(((*held).*value.get)() == expected,
+                     qPrintable(name + u": "_qs + ((*held).*value.get)() + u", expected "_qs + expected));
+        }
+        QCOMPARE(held->MaxBid(), u"5.00"_qs);
+        QCOMPARE(held->Target(), u"1"_qs);
+        QCOMPARE(held->Show(), false);
+        QCOMPARE(held->AutoBidDate(), u"246"_qs);
+        QCOMPARE(keywords.at(1)->source(), 3);
+    }
+
+    void AddKeywordValuesOfANewKeyword_data()
+    {
+        QTest::addColumn<int>("urlFromServer");
+        QTest::addColumn<bool>("withAccount");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("URLs from the account") << 0 << true << u"http://own.test/"_qs;
+        QTest::newRow("URLs from the engine") << 1 << true << u"http://engine.test/lp"_qs;
+        QTest::newRow("no account") << 0 << false << u"http://engine.test/lp"_qs;
+    }
+
+    void AddKeywordValuesOfANewKeyword()
+    {
+        QFETCH(int, urlFromServer);
+        QFETCH(bool, withAccount);
+        QFETCH(QString, url);
+        clsAccount account;
+        account.setURL(u"http://own.test/"_qs);
+        account.setURLFromServer(qint16(urlFromServer));
+        if (withAccount)
+            scraper->setAccountObject(&account);
+        KeywordCollection keywords;
+        keywords.Add(heldKeyword(u"first"_qs), u"first"_qs);
+        const std::shared_ptr<clsKeyword> read = downloadedKeyword(u"red shoes"_qs);
+
+        scraper->AddKeywordValues(read, keywords, u"Kanoodle.com"_qs);
+
+        QCOMPARE(keywords.Count(), 2);
+        QCOMPARE(*keywords.Item(u"Red Shoes"_qs), read);
+        QCOMPARE(keywords.keyAt(2), u"red shoes"_qs);
+        QCOMPARE(read->source(), 2);
+        QCOMPARE(read->URL(), url);
+        QCOMPARE(read->CurBid(), u"1,25"_qs); // everything read is kept as read
+        QCOMPARE(read->CurPos(), u"2"_qs);
+        QVERIFY(env->errorLog().isEmpty());
+    }
+
+    void AddKeywordValuesRepeatedAndEmptyKeywords()
+    {
+        KeywordCollection keywords;
+        // A keyword the engine lists twice arrives the second time numbered by AddToFieldCol.
+        scraper->AddKeywordValues(downloadedKeyword(u"kw"_qs), keywords, u"Sprinks.com"_qs);
+        scraper->AddKeywordValues(downloadedKeyword(u"kw(1)"_qs), keywords, u"Sprinks.com"_qs);
+        const std::shared_ptr<clsKeyword> again = downloadedKeyword(u"KW"_qs);
+        again->setNewBid(u"0.99"_qs);
+        scraper->AddKeywordValues(again, keywords, u"Sprinks.com"_qs);
+        QCOMPARE(keywords.Count(), 2);
+        QCOMPARE(keywords.at(1)->NewBid(), u"0.99"_qs);
+        QCOMPARE(keywords.at(1)->Keyword(), u"kw"_qs);
+        scraper->AddKeywordValues(nullptr, keywords, u"Sprinks.com"_qs);
+        QVERIFY(env->errorLog().isEmpty());
+
+        scraper->AddKeywordValues(downloadedKeyword(QString()), keywords, u"Sprinks.com"_qs);
+        QCOMPARE(keywords.Count(), 2);
+        QVERIFY(env->errorLog().startsWith("clsConnect_AddKeywordValues error: "));
+    }
+
+    void EditKeywordFields_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("newBid");
+        QTest::addColumn<QString>("curBid");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("curBidAfter");
+        QTest::newRow("other engine: no flag")
+            << u"Sprinks.com"_qs << u"0.55"_qs << u"0.50"_qs << u"old"_qs << u"0.50"_qs;
+        QTest::newRow("no engine name") << QString() << u"0.55"_qs << u"0.50"_qs << u"old"_qs << u"0.50"_qs;
+        QTest::newRow("Xuppa, changed") << u"Xuppa(Bay9)"_qs << u"0.55"_qs << u"0.50"_qs << u"1"_qs << u"0.55"_qs;
+        QTest::newRow("Xuppa, any case") << u"xuppa(bay9)"_qs << u"0.55"_qs << u"0.50"_qs << u"1"_qs << u"0.55"_qs;
+        QTest::newRow("Xuppa, unchanged") << u"Xuppa(Bay9)"_qs << u"0.50"_qs << u"0.50"_qs << QString() << u"0.50"_qs;
+        QTest::newRow("Xuppa, the same amount with a dollar sign")
+            << u"Xuppa(Bay9)"_qs << u"0.5"_qs << u"$0.50"_qs << QString() << u"$0.50"_qs;
+        QTest::newRow("Xuppa, the same amount with a decimal comma")
+            << u"Xuppa(Bay9)"_qs << u"0,50"_qs << u"0.5"_qs << QString() << u"0.5"_qs;
+        QTest::newRow("Xuppa, a cent more with a decimal comma")
+            << u"Xuppa(Bay9)"_qs << u"0,51"_qs << u"$0.50"_qs << u"1"_qs << u"0,51"_qs;
+        QTest::newRow("Xuppa, texts that differ in case only")
+            << u"Xuppa(Bay9)"_qs << u"n/a"_qs << u"N/A"_qs << QString() << u"N/A"_qs;
+        QTest::newRow("Xuppa, no new bid") << u"Xuppa(Bay9)"_qs << QString() << u"0.50"_qs << u"1"_qs << QString();
+    }
+
+    void EditKeywordFields()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, newBid);
+        QFETCH(QString, curBid);
+        QFETCH(QString, flag);
+        QFETCH(QString, curBidAfter);
+        FieldCollection fields;
+        QString key = u"Blue Shoes"_qs;
+        scraper->AddToFieldCol(makeField({u"id"_qs, u"7"_qs, u"chg"_qs, u"old"_qs, u"bid"_qs, u"$0.50"_qs}), fields,
+                               key);
+        KeywordCollection keywords;
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(u"blue shoes"_qs);
+        keyword->setNewBid(newBid);
+        keyword->setCurBid(curBid);
+        keywords.Add(keyword, keyword->Keyword());
+        scraper->setEngineName(engine);
+
+        scraper->EditKeywordFields(keywords, fields);
+
+        const clsField& row = fields.at(1);
+        QCOMPARE(row.sBidValue, newBid);
+        QCOMPARE(row.sFieldValue2, flag);
+        QCOMPARE(keyword->CurBid(), curBidAfter);
+        QCOMPARE(keyword->NewBid(), newBid);
+        QCOMPARE(row.sFieldValue, u"7"_qs);
+        QVERIFY(env->errorLog().isEmpty());
+    }
+
+    void EditKeywordFieldsSkipsKeywordsWithoutARow()
+    {
+        FieldCollection fields;
+        for (const QString& text : {u"kw"_qs, u"kw"_qs, u"page only"_qs}) {
+            QString key = text;
+            scraper->AddToFieldCol(makeField({u"id"_qs, key, QString(), QString(), u"bid"_qs, u"0.10"_qs}), fields,
+                                   key);
+        }
+        KeywordCollection keywords;
+        for (const auto& [text, bid] : {std::pair{u"local only"_qs, u"0.70"_qs}, std::pair{u"kw"_qs, u"0.20"_qs},
+                                        std::pair{u"KW(1)"_qs, u"0.30"_qs}}) {
+            auto keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(text);
+            keyword->setNewBid(bid);
+            keywords.Add(keyword, text);
+        }
+        scraper->setEngineName(u"Xuppa(Bay9)"_qs);
+
+        scraper->EditKeywordFields(keywords, fields);
+
+        QCOMPARE(fields.Item(u"kw"_qs)->sBidValue, u"0.20"_qs);
+        QCOMPARE(fields.Item(u"kw(1)"_qs)->sBidValue, u"0.30"_qs);
+        QCOMPARE(fields.Item(u"page only"_qs)->sBidValue, u"0.10"_qs);
+        QCOMPARE(fields.Count(), 3);
+        QCOMPARE(env->errorLog(), QByteArray("clsConnect_EditKeywordFields error: the bid form has no row for the "
+                                             "keyword\r\nKeyword: local only NewBid: 0.70\r\n"));
     }
 
     void SetHttpPropertiesWithAProxy()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Where the engine data file is downloaded from and how a downloaded file is accepted. No widgets:
+// the update window uses it in both its modes, the hidden one included.
+namespace EngineDataUpdate {
+
+// The registry value of the preferences key that holds the base address of the publisher's
+// engine-data server ("https://host[:port]", or a plain "host[:port]").
+inline constexpr char16_t serverSetting[] = u"EngineDataServer";
+inline constexpr char16_t defaultServer[] = u"https://enginedata.vantric.example";
+inline constexpr char16_t filePath[] = u"/enginedata/rovore.dat";
+inline constexpr char16_t supportEmail[] = u"support@vantric.example";
+
+// The address of the engine data file on the publisher's server. The server is reached over
+// HTTPS; plain HTTP is kept only for a server on loopback (the simulator). A setting that names no
+// usable server is logged and the default server is used.
+QString fileUrl();
+
+// True when the text is an engine data file: it has the section "Engines" with a key 1 naming an
+// engine. A web page, an error page or an empty reply is not.
+bool isEngineDataFile(const QString& sText);
+
+// The copy of the previous engine data file kept by saveEngineFile.
+QString backupPath();
+
+// Makes the text (followed by CR LF) the engine data file g_sEngineDataFile: only an engine data
+// file is accepted; the previous file is first copied to backupPath(), then replaced in one
+// rename. False, with the reason in *reason, when the text was refused or could not be written;
+// the previous file is then unchanged.
+bool saveEngineFile(const QString& sText, QString* reason = nullptr);
+
+} // namespace EngineDataUpdate
