@@ -9,6 +9,7 @@
 #include "MarketParty.h"
 #include "SecretStore.h"
 #include "SimServer.h"
+#include "SimThread.h"
 #include "clsEngine.h"
 #include "clsKeywords.h"
 #include "clsRanking.h"
@@ -29,26 +30,6 @@ namespace {
 
 constexpr int answerDelayMs = 20;
 const QString engineName = QStringLiteral("7Search");
-
-class SimThread
-{
-public:
-    SimThread()
-    {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-    }
-    ~SimThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-    void run(const std::function<void()>& f) { QMetaObject::invokeMethod(&m_context, f, Qt::BlockingQueuedConnection); }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-};
 
 QStringList keywordTexts(int n)
 {
