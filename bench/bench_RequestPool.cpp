@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "SecretStore.h"
 #include "SimServer.h"
+#include "SimThread.h"
 #include "frmHTTP.h"
 
 #include <QCoreApplication>
@@ -34,27 +35,6 @@ constexpr int requestCount = 1000;
 constexpr int slotCount = 30;
 constexpr int answerDelayMs = 20;
 constexpr int runs = 3;
-
-// The simulator's thread; everything that touches the server runs there.
-class SimThread
-{
-public:
-    SimThread()
-    {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-    }
-    ~SimThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-    void run(const std::function<void()>& f) { QMetaObject::invokeMethod(&m_context, f, Qt::BlockingQueuedConnection); }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-};
 
 struct Run
 {

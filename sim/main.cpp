@@ -1,4 +1,5 @@
 #include "EngineDataParty.h"
+#include "MarketParty.h"
 #include "SimServer.h"
 
 #include <QCommandLineParser>
@@ -33,6 +34,9 @@ int main(int argc, char* argv[])
     SimServer server;
     EngineDataParty engineData(parser.value(dataOption));
     engineData.install(server);
+    MarketModel market;
+    MarketParty engines(parser.value(dataOption), market);
+    engines.install(server);
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "quorlen-sim: cannot listen on 127.0.0.1:%u: %s\n", port,
                      qPrintable(server.errorString()));

@@ -43,4 +43,10 @@ struct EngineRecord
     QString ToolKey;
     QString ToolId;
     QString PartnerId;
+
+    // where the partner lookups go: the scheme and host (and a path prefix) of the engine's lookup
+    // interface (LookupURL), of Overture's XML tool (XMLLookupURL), and BrainFox's partner number
+    QString LookupURL;
+    QString XMLLookupURL;
+    QString PartnerNumber;
 };

@@ -49,6 +49,9 @@ const RecordKey recordKeys[] = {
     {"ToolKey", &EngineRecord::ToolKey},
     {"ToolId", &EngineRecord::ToolId},
     {"PartnerId", &EngineRecord::PartnerId},
+    {"LookupURL", &EngineRecord::LookupURL},
+    {"XMLLookupURL", &EngineRecord::XMLLookupURL},
+    {"PartnerNumber", &EngineRecord::PartnerNumber},
 };
 
 enum class Blank { Plus, Percent20 };
@@ -237,6 +240,21 @@ QString clsEngine::field(int index, QString EngineRecord::*member, const char* r
 QString clsEngine::GetEngineURL(int i) const
 {
     return field(i, &EngineRecord::EngineURL, "GetEngineURL");
+}
+
+QString clsEngine::GetLookupURL(int i) const
+{
+    return field(i, &EngineRecord::LookupURL, "GetLookupURL");
+}
+
+QString clsEngine::GetXMLLookupURL(int i) const
+{
+    return field(i, &EngineRecord::XMLLookupURL, "GetXMLLookupURL");
+}
+
+QString clsEngine::GetPartnerNumber(int i) const
+{
+    return field(i, &EngineRecord::PartnerNumber, "GetPartnerNumber");
 }
 
 QString clsEngine::GetLoginURL(int i) const

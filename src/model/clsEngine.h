@@ -46,6 +46,11 @@ public:
 
     QString GetEngineURL(int iEngineIdx) const;
     QString GetLoginURL(int iEngineIdx) const;
+    // Where the engine's partner lookups go (scheme, host and path prefix), Overture's XML tool,
+    // and BrainFox's partner number: the keys LookupURL, XMLLookupURL and PartnerNumber.
+    QString GetLookupURL(int iEngineIdx) const;
+    QString GetXMLLookupURL(int iEngineIdx) const;
+    QString GetPartnerNumber(int iEngineIdx) const;
     QString GetResultStartString(int iEngineIdx) const;
     QString GetResultStartString2(int iEngineIdx) const;
     QString GetResultEndString(int iEngineIdx) const;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <filesystem>
+
 namespace AtomicFile {
 
 Writer::Writer(const QString& path) : m_file(path)
@@ -44,6 +46,30 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
         return true;
     if (error)
         *error = out.errorString();
+    return false;
+}
+
+bool writeCache(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile out(temporary);
+    QString reason;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        out.write(bytes) != bytes.size()) {
+        reason = out.errorString();
+    } else {
+        out.close();
+        std::error_code failure;
+        std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), failure);
+        if (!failure)
+            return true;
+        reason = QString::fromStdString(failure.message());
+    }
+    out.close();
+    QFile::remove(temporary);
+    if (error)
+        *error = reason;
     return false;
 }
 

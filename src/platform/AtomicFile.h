@@ -11,6 +11,10 @@ namespace AtomicFile {
 // the file could not be written; the previous file is then unchanged.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// As write, for a file that is rebuilt from elsewhere when it is lost (a cache): replaced whole
+// through a temporary file beside it and a rename, but not forced to disk first.
+bool writeCache(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Copies a file byte for byte over another (created when missing) the same way: the target is
 // either the whole copy or what it was before. False, with the reason in *error, when the source
 // could not be read or the target not written.

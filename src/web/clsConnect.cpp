@@ -131,12 +131,12 @@ QString clsConnect::FormatURL(const QString& sURL, const QString& sHttpCtlURL) c
     return scheme + modDSSock::GetURLDirectory(sHttpCtlURL) + QLatin1Char('/') + sURL;
 }
 
-QString clsConnect::FindSection(QString& sResult, const QString& sSTART, const QString& sEnd) const
+QString clsConnect::FindSection(QString& sResult, const QString& sSTART, const QString& sEnd)
 {
     return cutSection(sResult, sSTART, sEnd, false);
 }
 
-QString clsConnect::FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd) const
+QString clsConnect::FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd)
 {
     return cutSection(sResult, sSTART, sEnd, true);
 }
@@ -188,7 +188,7 @@ QString clsConnect::FindActionURL(QString& sResult) const
     return url;
 }
 
-QString clsConnect::GetRankingElement(const QString& sSection, const QString& sSTART, const QString& sEnd) const
+QString clsConnect::GetRankingElement(const QString& sSection, const QString& sSTART, const QString& sEnd)
 {
     const qsizetype start = sSection.indexOf(sSTART, 0, Qt::CaseInsensitive);
     if (start < 0)

@@ -80,16 +80,16 @@ public:
     // sResult then keeps the text after that sEnd. Without sEnd after the start: "" and sResult
     // keeps the text from the second character of the start marker on. Without sSTART: "" and
     // sResult unchanged.
-    QString FindSection(QString& sResult, const QString& sSTART, const QString& sEnd) const;
+    static QString FindSection(QString& sResult, const QString& sSTART, const QString& sEnd);
     // As FindSection, but without sEnd the rest of the text from sSTART, trimmed, and sResult "".
-    QString FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd) const;
+    static QString FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd);
     // The action URL after ActionStart: up to the closing double quote when it is quoted, otherwise
     // up to ActionEnd, a blank before the terminator ending it earlier; trimmed. sResult then starts
     // at the terminator (or blank). "" without ActionStart (sResult unchanged) or without a
     // terminator (logged).
     QString FindActionURL(QString& sResult) const;
     // The trimmed text between sSTART and the next sEnd; "" when either is missing.
-    QString GetRankingElement(const QString& sSection, const QString& sSTART, const QString& sEnd) const;
+    static QString GetRankingElement(const QString& sSection, const QString& sSTART, const QString& sEnd);
     // The name or value of a form field's section: the text after NameStart (ValueStart) and any
     // blanks, up to the closing quote when it is quoted (double or single), else up to a blank or
     // the end; "" without the marker.

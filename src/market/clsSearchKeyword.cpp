@@ -1,0 +1,580 @@
+#include "clsSearchKeyword.h"
+
+#include "EngineName.h"
+#include "KeywordResultsFile.h"
+#include "clsConnect.h"
+#include "clsKeywords.h"
+#include "modCommon.h"
+#include "modDSSock.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QDomNodeList>
+
+#include <cmath>
+
+namespace {
+
+// Positions of the first ">" and the first "<", counted from 1 (0 when absent).
+void tagPositions(const QString& sText, qsizetype& g, qsizetype& l)
+{
+    g = sText.indexOf(QLatin1Char('>')) + 1;
+    l = sText.indexOf(QLatin1Char('<')) + 1;
+}
+
+bool nameIs(const QDomNode& node, const QString& sName)
+{
+    QString name = node.localName();
+    if (name.isEmpty()) {
+        name = node.nodeName();
+        const qsizetype colon = name.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            name = name.mid(colon + 1);
+    }
+    return name.compare(sName, Qt::CaseInsensitive) == 0;
+}
+
+// The value of the element's attribute or child element of that name (any case, no prefix);
+// false when it has none.
+bool attributeValue(const QDomElement& e, const QString& sName, QString& sValue)
+{
+    const QDomNamedNodeMap attributes = e.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode a = attributes.item(i);
+        if (nameIs(a, sName)) {
+            sValue = a.nodeValue();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool childValue(const QDomElement& e, const QString& sName, QString& sValue)
+{
+    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isElement() && nameIs(n, sName)) {
+            sValue = n.toElement().text();
+            return true;
+        }
+    }
+    return false;
+}
+
+// A position given by a feed as a whole number (halves to the even number); false when it is not
+// numeric or outside the 16-bit range.
+bool feedPosition(const QString& sText, int& nPosition)
+{
+    bool ok = false;
+    const double value = modCommon::trimBlanks(sText).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    const double rounded = std::nearbyint(value);
+    if (rounded < -32768 || rounded > 32767)
+        return false;
+    nPosition = int(rounded);
+    return true;
+}
+
+// The characters whose percent escapes DecodeHTMLString decodes.
+const QString decodedPunctuation = QStringLiteral("~.-!#$%^&()+={}|[]\\_:';<>?,/`");
+
+} // namespace
+
+clsSearchKeyword::clsSearchKeyword() = default;
+
+void clsSearchKeyword::setKeywordsObject(clsKeywords* oKeywords)
+{
+    m_keywords = oKeywords;
+    m_sEngineName = oKeywords ? oKeywords->Engine() : QString();
+}
+
+bool clsSearchKeyword::ownURL(QString& sURL) const
+{
+    if (!m_keywords)
+        return false;
+    const int index = m_keywords->Keywords().indexOf(m_Keyword);
+    if (index < 1)
+        return false;
+    sURL = m_keywords->Keywords().at(index)->URL();
+    return true;
+}
+
+void clsSearchKeyword::logPageError(const char* label, const QString& sError, const QString& sPath) const
+{
+    modCommon::WriteErrorLog(QLatin1String(label) + m_sEngineName + QStringLiteral(", Error= ") + sError +
+                             QStringLiteral(",Path=") + sPath);
+}
+
+// --- Dispatch ---
+
+void clsSearchKeyword::GetResult(const QString& sResult, int nXML)
+{
+    const QString& name = m_sEngineName;
+    auto has = [&](const QString& part) { return name.contains(part, Qt::CaseInsensitive); };
+    if (nXML == 1 && has(EngineName::Overture))
+        GetResultOverture(sResult);
+    else if (has(EngineName::Kanoodle))
+        GetResultKanoodle(sResult);
+    else if (has(EngineName::Espotting))
+        GetResultEspotting(sResult);
+    else if (has(EngineName::Epilot))
+        GetResultEpilot(sResult);
+    else if (has(EngineName::SearchFeed))
+        GetResultSearchFeed(sResult);
+    else if (has(EngineName::BrainFox))
+        GetResultBrainFox(sResult);
+    else if (has(EngineName::Google))
+        getResultGoogle(sResult);
+    else if (has(EngineName::Lycos))
+        getResultLycos(sResult);
+    else
+        getResultGeneric(sResult);
+}
+
+// --- Text functions ---
+
+QString clsSearchKeyword::DecodeHTMLString(const QString& sText)
+{
+    QString text = sText;
+    for (qsizetype percent = text.indexOf(QLatin1Char('%')); percent >= 0; percent = text.indexOf(QLatin1Char('%'))) {
+        const QString escape = text.mid(percent, 3);
+        bool ok = false;
+        const uint code = escape.size() == 3 ? escape.mid(1).toUInt(&ok, 16) : 0;
+        const bool hex = ok && escape[1].isLetterOrNumber() && escape[2].isLetterOrNumber();
+        if (hex && code < 128 && decodedPunctuation.contains(QChar(code)))
+            text.replace(escape, QString(QChar(code)), Qt::CaseInsensitive);
+        else
+            text.remove(escape);
+    }
+    return text;
+}
+
+QString clsSearchKeyword::RemoveDollorSignSK(const QString& sText)
+{
+    QString text = sText;
+    text.remove(QLatin1Char('$'));
+    text.remove(QChar(0x20AC));
+    text.remove(QChar(0x00A3));
+    text.remove(QStringLiteral("EUR"), Qt::CaseInsensitive);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    text.remove(QLatin1Char(' '));
+    return modCommon::FormatAmount(text, QStringLiteral("#0.00"));
+}
+
+// --- Cleaning of titles and URLs ---
+
+QString clsSearchKeyword::cleanTitle(const QString& sTitle, Area area) const
+{
+    qsizetype g = 0, l = 0;
+    tagPositions(sTitle, g, l);
+    QString title = sTitle;
+    switch (area) {
+    case Area::GenericArea:
+        if (g > 0 && l > 0)
+            title = modDSSock::StripHTML(title);
+        return modCommon::trimBlanks(modCommon::CleanWhiteSpace(title));
+    case Area::FirstArea:
+        if (g > 0 || l > 0) {
+            if (g < l || l == 0)
+                title.prepend(QLatin1Char('<'));
+            title = modDSSock::StripHTML(title);
+        }
+        return modCommon::CleanHTMLText(title);
+    case Area::SecondArea:
+        if (g > 0 && l > 0)
+            title = modDSSock::StripHTML(title);
+        return modCommon::CleanHTMLText(title);
+    }
+    return title;
+}
+
+QString clsSearchKeyword::cleanURL(const QString& sURL, Area area) const
+{
+    qsizetype g = 0, l = 0;
+    tagPositions(sURL, g, l);
+    QString url = sURL;
+    const bool strip = area == Area::FirstArea ? (g > 0 || l > 0) : (g > 0 && l > 0);
+    if (strip) {
+        if (g < l)
+            url.prepend(QLatin1Char('<'));
+        url = modDSSock::StripHTML(url);
+    }
+    if (area != Area::GenericArea)
+        return modCommon::CleanHTMLText(url);
+    url = modCommon::trimBlanks(modCommon::CleanWhiteSpace(url));
+    if (EngineName::is7SearchFamily(m_sEngineName))
+        url = DecodeHTMLString(url);
+    return url;
+}
+
+// --- Results pages ---
+
+void clsSearchKeyword::getResultGeneric(const QString& sResult)
+{
+    KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
+    QString area = sResult;
+    if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty()) {
+        const QString section = clsConnect::FindSection(area, m_ResultStartString, m_ResultEndString);
+        if (!section.isEmpty())
+            area = section;
+    }
+    if (m_SectionStart.isEmpty() && m_SectionEnd.isEmpty()) {
+        if (!file.close())
+            logPageError("clsRanking_GetResult: Engine Name = ", file.errorString(), file.filePath());
+        return;
+    }
+    QString own;
+    if (!ownURL(own)) {
+        file.close();
+        logPageError("clsRanking_GetResult: Engine Name = ", QStringLiteral("the keyword is not in the collection"),
+                     file.filePath());
+        return;
+    }
+    m_keywords->CleanBids(m_Keyword);
+
+    const bool appendSectionEnd = EngineName::isSprinksFamily(m_sEngineName);
+    int i = 1;
+    QString ownBid, ownPos, nextBid;
+    bool found = false;
+    while (!area.isEmpty() && area.contains(m_SectionStart, Qt::CaseInsensitive) &&
+           area.contains(m_SectionEnd, Qt::CaseInsensitive)) {
+        QString listing = clsConnect::FindSection(area, m_SectionStart, m_SectionEnd);
+        if (listing.isEmpty())
+            break;
+        if (appendSectionEnd)
+            listing += m_SectionEnd;
+        const QString title = clsConnect::GetRankingElement(listing, m_beginTitle, m_endTitle);
+        if (title.isEmpty())
+            continue;
+        QString url = clsConnect::GetRankingElement(listing, m_beginURL, m_endURL);
+        if (url.isEmpty())
+            url = clsConnect::GetRankingElement(listing, m_beginURL2, m_endURL2);
+        QString bid = clsConnect::GetRankingElement(listing, m_beginPrice, m_endPrice);
+        if (!bid.isEmpty())
+            bid = modCommon::FormatAmount(RemoveDollorSignSK(modCommon::trimBlanks(modDSSock::StripHTML(bid))),
+                                          QStringLiteral("##0.00#"));
+        else
+            bid = QStringLiteral("0.00");
+        const QString cleanedTitle = cleanTitle(title, Area::GenericArea);
+        url = cleanURL(url, Area::GenericArea);
+        file.add(url, cleanedTitle, bid);
+        if (!url.isEmpty() && !own.isEmpty()) {
+            if (!found && modDSSock::URLFound(url, own)) {
+                found = true;
+                if (ownBid.isEmpty()) {
+                    ownBid = bid;
+                    ownPos = QString::number(i);
+                }
+            } else if (found && nextBid.isEmpty()) {
+                nextBid = bid;
+            }
+        }
+        if (i <= 5)
+            m_keywords->UpdateObject(m_Keyword, QString::number(i), bid);
+        ++i;
+    }
+    if (!ownBid.isEmpty())
+        m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurBid"), ownBid);
+    if (!ownPos.isEmpty()) {
+        m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurPos"), ownPos);
+        if (nextBid.isEmpty())
+            nextBid = QStringLiteral("0.00");
+    }
+    m_keywords->UpdateObject(m_Keyword, QStringLiteral("NextBid"), nextBid);
+    if (!file.close())
+        logPageError("clsRanking_GetResult: Engine Name = ", file.errorString(), file.filePath());
+}
+
+void clsSearchKeyword::getResultGoogle(const QString& sResult)
+{
+    KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
+    QString text = sResult;
+    if (!m_ResultStartString.isEmpty()) {
+        const qsizetype start = text.indexOf(m_ResultStartString, 0, Qt::CaseInsensitive);
+        if (start >= 0)
+            text = text.mid(start);
+    }
+    QString own;
+    if (!ownURL(own)) {
+        file.close();
+        logPageError("clsRanking_GetResultGoogle: Engine Name = ",
+                     QStringLiteral("the keyword is not in the collection"), file.filePath());
+        return;
+    }
+    int i = 1;
+    QString ownPos;
+    auto book = [&](const QString& url) {
+        if (ownPos.isEmpty() && !url.isEmpty() && !own.isEmpty() && modDSSock::URLFound(url, own))
+            ownPos = QString::number(i);
+        ++i;
+    };
+    if (!m_SectionStart.isEmpty() && !m_SectionEnd.isEmpty()) {
+        while (text.contains(m_SectionStart, Qt::CaseInsensitive)) {
+            const QString listing = clsConnect::FindSection(text, m_SectionStart, m_SectionEnd);
+            if (listing.isEmpty())
+                break;
+            const QString title = clsConnect::GetRankingElement(listing, m_beginTitle, m_endTitle);
+            if (title.isEmpty())
+                continue;
+            const QString url = cleanURL(clsConnect::GetRankingElement(listing, m_beginURL, m_endURL), Area::FirstArea);
+            file.add(url, cleanTitle(title, Area::FirstArea), QString());
+            book(url);
+        }
+    }
+    if (!text.isEmpty() && !m_SectionStart2.isEmpty() && !m_SectionEnd2.isEmpty() && !m_ResultStartString2.isEmpty() &&
+        !m_ResultEndString.isEmpty()) {
+        QString area = clsConnect::FindSection(text, m_ResultStartString2, m_ResultEndString);
+        while (area.contains(m_SectionStart2, Qt::CaseInsensitive)) {
+            const QString listing = clsConnect::FindSectionA(area, m_SectionStart2, m_SectionEnd2);
+            if (listing.isEmpty())
+                break;
+            const QString title = clsConnect::GetRankingElement(listing, m_beginTitle2, m_endTitle2);
+            if (title.isEmpty())
+                continue;
+            const QString url =
+                cleanURL(clsConnect::GetRankingElement(listing, m_beginURL2, m_endURL2), Area::SecondArea);
+            file.add(url, cleanTitle(title, Area::SecondArea), QString());
+            book(url);
+        }
+    }
+    m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurPos"), ownPos);
+    if (!file.close())
+        logPageError("clsRanking_GetResultGoogle: Engine Name = ", file.errorString(), file.filePath());
+}
+
+void clsSearchKeyword::getResultLycos(const QString& sResult)
+{
+    KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
+    QString rest = sResult;
+    QString area;
+    if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty())
+        area = clsConnect::FindSection(rest, m_ResultStartString, m_ResultEndString);
+    if (area.isEmpty())
+        area = rest;
+    QString own;
+    if (!ownURL(own)) {
+        file.close();
+        logPageError("clsRanking_GetResultLycos: Engine Name = ",
+                     QStringLiteral("the keyword is not in the collection"), file.filePath());
+        return;
+    }
+    if (!m_SectionStart.isEmpty() && !m_SectionEnd.isEmpty()) {
+        while (area.contains(m_SectionStart, Qt::CaseInsensitive) && area.contains(m_SectionEnd, Qt::CaseInsensitive)) {
+            const QString listing = clsConnect::FindSection(area, m_SectionStart, m_SectionEnd);
+            if (listing.isEmpty())
+                break;
+            const QString title = clsConnect::GetRankingElement(listing, m_beginTitle, m_endTitle);
+            if (title.isEmpty())
+                continue;
+            const QString url = clsConnect::GetRankingElement(listing, m_beginURL, m_endURL);
+            file.add(cleanURL(url, Area::FirstArea), cleanTitle(title, Area::FirstArea), QString());
+        }
+    }
+    QString area2;
+    if (!m_ResultStartString2.isEmpty() && !m_ResultEndString2.isEmpty())
+        area2 = clsConnect::FindSection(rest, m_ResultStartString2, m_ResultEndString2);
+    if (area2.isEmpty())
+        area2 = rest;
+    while (area2.contains(m_SectionStart2, Qt::CaseInsensitive)) {
+        const QString listing = clsConnect::FindSectionA(area2, m_SectionStart2, m_SectionEnd2);
+        if (listing.isEmpty())
+            break;
+        const QString title = clsConnect::GetRankingElement(listing, m_beginTitle2, m_endTitle2);
+        if (title.isEmpty())
+            continue;
+        const QString url = clsConnect::GetRankingElement(listing, m_beginURL2, m_endURL2);
+        file.add(cleanURL(url, Area::SecondArea), cleanTitle(title, Area::SecondArea), QString());
+    }
+    if (!file.close())
+        logPageError("clsRanking_GetResultLycos: Engine Name = ", file.errorString(), file.filePath());
+}
+
+// --- Partner feeds ---
+
+void clsSearchKeyword::GetResultOverture(const QString& sResult)
+{
+    getResultFeed(sResult, Feed::Overture);
+}
+
+void clsSearchKeyword::GetResultKanoodle(const QString& sResult)
+{
+    getResultFeed(sResult, Feed::Kanoodle);
+}
+
+void clsSearchKeyword::GetResultEspotting(const QString& sResult)
+{
+    getResultFeed(sResult, Feed::Espotting);
+}
+
+void clsSearchKeyword::GetResultBrainFox(const QString& sResult)
+{
+    getResultFeed(sResult, Feed::BrainFox);
+}
+
+void clsSearchKeyword::GetResultSearchFeed(const QString& sResult)
+{
+    getResultFeed(sResult, Feed::SearchFeed);
+}
+
+void clsSearchKeyword::GetResultEpilot(const QString& sResult)
+{
+    getResultFeed(sResult, Feed::Epilot);
+}
+
+void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
+{
+    QDomDocument document;
+    if (!document.setContent(sResult))
+        return;
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || !root.hasChildNodes())
+        return;
+
+    const char* label = "";
+    bool clearsCurBid = false;
+    switch (feed) {
+    case Feed::Overture:
+        label = "clsRanking_GetResultOverture: Engine Name = ";
+        break;
+    case Feed::Kanoodle:
+        label = "clsRanking_GetResultKanoodle: Engine Name = ";
+        clearsCurBid = true;
+        break;
+    case Feed::Espotting:
+        label = "clsRanking_GetResultEspotting: Engine Name = ";
+        clearsCurBid = true;
+        break;
+    case Feed::BrainFox:
+        label = "clsRanking_GetResultBrainFox: Engine Name = ";
+        break;
+    case Feed::SearchFeed:
+        label = "clsRanking_GetResultSearchFeed: Engine Name = ";
+        break;
+    case Feed::Epilot:
+        label = "clsRanking_GetResultEspotting: Engine Name = ";
+        clearsCurBid = true;
+        break;
+    }
+    KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
+    auto fail = [&](const QString& sError) {
+        file.close();
+        modCommon::WriteErrorLog(QLatin1String(label) + m_sEngineName + QStringLiteral("Error= ") + sError);
+    };
+    if (!m_keywords) {
+        fail(QStringLiteral("no keyword collection"));
+        return;
+    }
+    m_keywords->CleanBids(m_Keyword);
+    QString own;
+    if (!ownURL(own)) {
+        fail(QStringLiteral("the keyword is not in the collection"));
+        return;
+    }
+
+    // The listing elements in document order.
+    QList<QDomElement> listings;
+    auto elements = [&](const QString& tag) {
+        const QDomNodeList list = document.elementsByTagName(tag);
+        for (int i = 0; i < list.count(); ++i)
+            listings.append(list.item(i).toElement());
+    };
+    switch (feed) {
+    case Feed::Overture:
+        elements(QStringLiteral("Listing"));
+        break;
+    case Feed::Kanoodle:
+    case Feed::SearchFeed:
+        elements(QStringLiteral("Position"));
+        break;
+    case Feed::Espotting:
+        elements(QStringLiteral("RESULT"));
+        break;
+    case Feed::Epilot:
+        elements(QStringLiteral("row"));
+        break;
+    case Feed::BrainFox: {
+        const QDomNodeList results = document.elementsByTagName(QStringLiteral("results"));
+        for (int i = 0; i < results.count(); ++i)
+            for (QDomNode n = results.item(i).firstChild(); !n.isNull(); n = n.nextSibling())
+                if (n.isElement())
+                    listings.append(n.toElement());
+        break;
+    }
+    }
+
+    QString url, title, bid;
+    int position = 0;
+    QString ownBid, ownPos, nextBid;
+    bool found = false;
+    for (const QDomElement& listing : listings) {
+        QString value;
+        switch (feed) {
+        case Feed::Overture:
+        case Feed::Kanoodle:
+        case Feed::SearchFeed:
+            attributeValue(listing, feed == Feed::Overture ? QStringLiteral("siteHost") : QStringLiteral("url"), url);
+            if (feed != Feed::SearchFeed)
+                attributeValue(listing, QStringLiteral("title"), title);
+            if (attributeValue(listing, QStringLiteral("bid"), value))
+                bid = feed == Feed::SearchFeed ? value : RemoveDollorSignSK(value);
+            ++position;
+            break;
+        case Feed::Espotting:
+            childValue(listing, QStringLiteral("URL"), url);
+            childValue(listing, QStringLiteral("TITLE"), title);
+            if (childValue(listing, QStringLiteral("COST"), value))
+                bid = RemoveDollorSignSK(value);
+            if (!attributeValue(listing, QStringLiteral("POS"), value)) {
+                fail(QStringLiteral("a listing has no position"));
+                return;
+            }
+            if (!feedPosition(value, position)) {
+                fail(QStringLiteral("the position '") + value + QStringLiteral("' is not a number"));
+                return;
+            }
+            break;
+        case Feed::BrainFox:
+            childValue(listing, QStringLiteral("url"), url);
+            childValue(listing, QStringLiteral("title"), title);
+            if (childValue(listing, QStringLiteral("bid"), value))
+                bid = RemoveDollorSignSK(value);
+            ++position;
+            break;
+        case Feed::Epilot:
+            childValue(listing, QStringLiteral("advertiserurl"), url);
+            childValue(listing, QStringLiteral("title"), title);
+            if (childValue(listing, QStringLiteral("bid"), value))
+                bid = modCommon::FormatAmount(RemoveDollorSignSK(value), QStringLiteral("##0.00#"));
+            if (childValue(listing, QStringLiteral("pos"), value) && !feedPosition(value, position)) {
+                fail(QStringLiteral("the position '") + value + QStringLiteral("' is not a number"));
+                return;
+            }
+            break;
+        }
+        file.add(url, title, bid);
+        if (!url.isEmpty() && !own.isEmpty()) {
+            if (!found && modDSSock::URLFound(url, own)) {
+                found = true;
+                ownBid = bid;
+                ownPos = QString::number(position);
+            } else if (found && nextBid.isEmpty()) {
+                nextBid = bid;
+            }
+        }
+        if (position >= 1 && position <= 5)
+            m_keywords->UpdateObject(m_Keyword, QString::number(position), bid);
+    }
+    ownBid = modCommon::TrimComma(ownBid);
+    ownPos = modCommon::TrimComma(ownPos);
+    if (clearsCurBid || !ownBid.isEmpty())
+        m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurBid"), ownBid);
+    if (!ownPos.isEmpty()) {
+        m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurPos"), ownPos);
+        if (nextBid.isEmpty())
+            nextBid = QStringLiteral("0.00");
+    }
+    m_keywords->UpdateObject(m_Keyword, QStringLiteral("NextBid"), nextBid);
+    if (!file.close())
+        modCommon::WriteErrorLog(QLatin1String(label) + m_sEngineName + QStringLiteral("Error= ") + file.errorString());
+}

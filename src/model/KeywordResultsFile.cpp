@@ -1,0 +1,86 @@
+#include "KeywordResultsFile.h"
+
+#include "AnsiCodePage.h"
+#include "AtomicFile.h"
+#include "EngineName.h"
+#include "Folders.h"
+#include "modCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace KeywordResultsFile {
+
+QString path(const QString& sEngine, const QString& sKeyword)
+{
+    const QString fileName = modCommon::RemoveInvalidFileChars(sKeyword);
+    if (fileName.isEmpty() || !EngineName::isSafe(sEngine))
+        return QString();
+    return Folders::programPath(QStringLiteral("Results/") + sEngine + QLatin1Char('/') + fileName +
+                                QStringLiteral(".dat"));
+}
+
+QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sError)
+{
+    QList<Listing> listings;
+    const QString file = path(sEngine, sKeyword);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return listings;
+    QFile in(file);
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly))
+        bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        if (sError)
+            *sError = in.errorString();
+        return listings;
+    }
+    const QString text = AnsiCodePage::decodeFile(bytes);
+    const QStringView all(text);
+    qsizetype begin = 0;
+    while (begin < all.size()) {
+        qsizetype end = begin;
+        while (end < all.size() && all[end] != QLatin1Char('\r') && all[end] != QLatin1Char('\n'))
+            ++end;
+        const QStringView line = all.mid(begin, end - begin);
+        begin = end +
+                ((end + 1 < all.size() && all[end] == QLatin1Char('\r') && all[end + 1] == QLatin1Char('\n')) ? 2 : 1);
+        if (line.isEmpty())
+            continue;
+        const QList<QStringView> fields = line.split(u";#");
+        if (fields.size() != 3)
+            continue;
+        listings.append({fields[0].toString(), fields[1].toString(), fields[2].toString()});
+    }
+    return listings;
+}
+
+Writer::Writer(const QString& sEngine, const QString& sKeyword) : m_path(path(sEngine, sKeyword)) {}
+
+Writer::~Writer()
+{
+    if (!m_closed)
+        close();
+}
+
+void Writer::add(const QString& sURL, const QString& sTitle, const QString& sBid)
+{
+    m_text += sURL + QStringLiteral(";#") + sTitle + QStringLiteral(";#") + sBid + QStringLiteral("\r\n");
+}
+
+bool Writer::close()
+{
+    m_closed = true;
+    if (m_path.isEmpty()) {
+        m_error = QStringLiteral("the engine or the keyword cannot name a results file");
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        m_error = QStringLiteral("the results folder cannot be created");
+        return false;
+    }
+    return AtomicFile::writeCache(m_path, AnsiCodePage::encodeFile(m_text), &m_error);
+}
+
+} // namespace KeywordResultsFile

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Globals.h"
+#include "IniFile.h"
+#include "KeywordResultsFile.h"
+#include "MarketParty.h"
+#include "RegistryAPI.h"
+#include "SimServer.h"
+#include "TestEnvironment.h"
+#include "clsEngine.h"
+#include "clsKeywords.h"
+
+#include <QTest>
+#include <memory>
+
+// A market lookup world: the shipped engine data file pointed at an in-process simulator that
+// answers every engine's lookups from a market model, and a keyword collection of one account.
+struct MarketWorld
+{
+    static inline const QString ownURL = QStringLiteral("http://www.mysite.example/landing");
+
+    TestEnvironment env;
+    SimServer server;
+    MarketModel model;
+    std::unique_ptr<MarketParty> party;
+    clsEngine engine;
+    clsKeywords keywords;
+
+    bool start()
+    {
+        const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
+        party = std::make_unique<MarketParty>(dataFile, model);
+        party->install(server);
+        if (!server.listen())
+            return false;
+        QByteArray data = TestEnvironment::readFile(dataFile);
+        data.replace("%SIMHOST%", server.hostAndPort().toLatin1());
+        TestEnvironment::writeFile(g_sEngineDataFile, data);
+        IniFile::clearCache();
+        return engine.loadEngineData();
+    }
+
+    // The account's keywords on the engine, each with the own URL.
+    void setKeywords(const QString& engineName, const QStringList& texts)
+    {
+        keywords.setEngine(engineName);
+        keywords.RemoveAll();
+        for (const QString& text : texts) {
+            auto k = std::make_shared<clsKeyword>();
+            k->setKeyword(text);
+            k->setURL(ownURL);
+            keywords.AddKeyword(k);
+        }
+    }
+
+    std::shared_ptr<clsKeyword> keyword(const QString& text) const
+    {
+        return keywords.Keywords().at(keywords.Keywords().indexOf(text));
+    }
+
+    static void setPreference(const QString& name, const QString& value)
+    {
+        RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference);
+        RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ,
+                                      value);
+    }
+
+    // The results file as "url;#title;#bid" lines.
+    static QStringList resultLines(const QString& engineName, const QString& keyword)
+    {
+        QStringList lines;
+        for (const KeywordResultsFile::Listing& l : KeywordResultsFile::read(engineName, keyword))
+            lines << l.URL + QStringLiteral(";#") + l.Title + QStringLiteral(";#") + l.Bid;
+        return lines;
+    }
+};
