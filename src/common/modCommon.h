@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGui/qwindowdefs.h>
 
+#include <optional>
+
 // The common module: error log, INI access, the Windows folder, shell and collection utilities,
 // money text and input validation, text/HTML/URL utilities, file dialogs.
 // Every routine traps its own failures and returns its neutral value.
@@ -97,6 +99,13 @@ template <typename Keyword> bool IsKeywordBelongCampaignAndGroup(const Keyword& 
 // Waits the given seconds on the program's clock while window events are delivered.
 void Pause(int lSeconds);
 
+// --- Start-up ---
+
+// True when this start is the first of this installation: the value Version under g_sRegVersion
+// is missing or empty. The version (versionText) and the program folder are then registered as
+// Version and Location, creating the key first. False on every later start.
+bool FirstRun();
+
 // --- Money text and input validation ---
 // Money text holds one amount, possibly with "$", the pound or euro sign, "EUR" (any case) and
 // blanks, written with a decimal point or a decimal comma. "The user's locale" is QLocale().
@@ -175,6 +184,10 @@ qsizetype hostEnd(const QString& sURL);
 
 // The text without blanks (spaces) at either end; tabs and line breaks stay.
 QString trimBlanks(const QString& sText);
+
+// The truth value of a stored text: "True" or "False" in any letter case, or a number with "." as
+// decimal mark (0 is False), white space at either end ignored; nothing for any other text.
+std::optional<bool> truthValue(const QString& sText);
 
 // --- File dialogs ---
 

@@ -20,19 +20,10 @@ bool IsEngineEnabled(const QString& sEngineName, bool* ok)
                                                         RegistryAPI::REG_SZ, QStringLiteral("1"))
                               .toString()
                               .trimmed();
+    const std::optional<bool> enabled = truthValue(value);
     if (ok)
-        *ok = true;
-    if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool number = false;
-    const double d = value.toDouble(&number);
-    if (number)
-        return d != 0.0;
-    if (ok)
-        *ok = false;
-    return false;
+        *ok = enabled.has_value();
+    return enabled.value_or(false);
 }
 
 bool CanUpdateBids(const QString&)

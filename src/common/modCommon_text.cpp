@@ -1,5 +1,7 @@
 #include "modCommon.h"
 
+#include <QLocale>
+
 namespace {
 
 const QLatin1String invalidFileChars("\\/:*?<>|\"");
@@ -90,6 +92,20 @@ QString RemoveInvalidFileChars(const QString& sText)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return name;
+}
+
+std::optional<bool> truthValue(const QString& sText)
+{
+    const QString value = sText.trimmed();
+    if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool number = false;
+    const double d = QLocale::c().toDouble(value, &number);
+    if (number)
+        return d != 0.0;
+    return std::nullopt;
 }
 
 QString trimBlanks(const QString& sText)

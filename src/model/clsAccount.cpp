@@ -70,14 +70,10 @@ public:
     bool flag(const char* key) const
     {
         const QString value = text(loginDetail, key).trimmed();
-        if (value.isEmpty() || value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        if (value.isEmpty())
             return false;
-        if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return true;
-        bool ok = false;
-        const double number = QLocale::c().toDouble(value, &ok);
-        if (ok)
-            return number != 0;
+        if (const std::optional<bool> truth = modCommon::truthValue(value))
+            return *truth;
         refuse(key, "is neither True, False nor a number");
         return false;
     }

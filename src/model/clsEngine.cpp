@@ -141,8 +141,23 @@ bool clsEngine::acceptListedName(const QString& sName, int i, const QString& sLa
     return false;
 }
 
+namespace {
+std::function<void()>& beforeMessageBox()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void clsEngine::setBeforeMessageBox(std::function<void()> hook)
+{
+    beforeMessageBox() = std::move(hook);
+}
+
 void clsEngine::showEngineDataMessage()
 {
+    if (beforeMessageBox())
+        beforeMessageBox()();
     MsgBox(QStringLiteral("Engine data file is corrupted or missing, you need to download the new engine data file "
                           "from our web site by click on the 'File/Update Engine Data' menu item from the main menu "
                           "bar and following the instruction on the screen."),

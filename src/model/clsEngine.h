@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QTreeWidget;
@@ -29,6 +30,10 @@ public:
     // load (the records placed before the failure stay; a record is never left half filled).
     // A listed name that is not safe as a folder or registry name is skipped and logged.
     bool loadEngineData();
+
+    // Runs before the message box of a missing or damaged engine data file, so that the window
+    // that covers the screen while the program starts (its splash window) is gone before it.
+    static void setBeforeMessageBox(std::function<void()> hook);
 
     int recordCount() const { return int(m_records.size()); }
 

@@ -51,12 +51,6 @@ bool toInt16(const QVariant& value, qint16* out, const QString& what, QString* e
     }
 }
 
-QString ownVersion()
-{
-    return QString::number(QUORLEN_VERSION_MAJOR) + QLatin1Char('.') + QString::number(QUORLEN_VERSION_MINOR) +
-           QLatin1Char('.') + QString::number(QUORLEN_VERSION_PATCH);
-}
-
 // A password: from the secret store, or else as an older version left it in the clear in the
 // registry (moved to the store by the next SaveSettings).
 QString readPassword(const QString& sSecretName, const QString& sValueName)
@@ -130,7 +124,7 @@ bool clsPreference::setUpdateEngineData(const QVariant& value)
 
 void clsPreference::GetSettings()
 {
-    const QString own = ownVersion();
+    const QString own = Globals::versionText();
     if (readText(g_sRegVersion, QStringLiteral("Version"), QString()) != own)
         writeText(g_sRegVersion, QStringLiteral("Version"), own);
     writeText(g_sRegVersion, QStringLiteral("Location"), QDir::toNativeSeparators(Folders::programDir()));

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Clock.h"
 #include "Folders.h"
+#include "Globals.h"
 #include "ScreenPointer.h"
 #include "modBase64Encode.h"
 #include "modCommon.h"
@@ -130,12 +131,9 @@ frmSendMail::frmSendMail(QObject* parent) : QObject(parent), dsSocket1(new QSslS
     const QFileInfo transcript(transcriptPath());
     if (transcript.exists() && transcript.size() > transcriptLimit)
         QFile::remove(transcript.filePath());
-    WriteMailLog(QStringLiteral("Vantric Quorlen Version %1.%2.%3")
-                     .arg(QUORLEN_VERSION_MAJOR)
-                     .arg(QUORLEN_VERSION_MINOR)
-                     .arg(QUORLEN_VERSION_PATCH) +
-                 QStringLiteral("\r\n Time: ") + generalDateTime(Clock::instance().now()) + QStringLiteral("\r\n") +
-                 QString(36, QLatin1Char('-')) + QStringLiteral("\r\nSMTP Host: ") + m_sHost + QStringLiteral("\r\n"));
+    WriteMailLog(QStringLiteral("Vantric Quorlen Version ") + Globals::versionText() + QStringLiteral("\r\n Time: ") +
+                 generalDateTime(Clock::instance().now()) + QStringLiteral("\r\n") + QString(36, QLatin1Char('-')) +
+                 QStringLiteral("\r\nSMTP Host: ") + m_sHost + QStringLiteral("\r\n"));
 }
 
 frmSendMail::~frmSendMail()

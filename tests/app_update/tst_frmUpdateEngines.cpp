@@ -2,6 +2,7 @@
 #include "EngineDataParty.h"
 #include "EngineDataUpdate.h"
 #include "Globals.h"
+#include "PublisherSettings.h"
 #include "RegistryAPI.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
@@ -166,7 +167,7 @@ private slots:
         QTRY_COMPARE(completed.count(), 1);
         QCOMPARE(completed.at(0).at(0).value<qint16>(), qint16(code));
         const QString message = completed.at(0).at(1).toString();
-        QVERIFY2(message.contains(u"please contact '"_qs + QString::fromUtf16(EngineDataUpdate::supportEmail)),
+        QVERIFY2(message.contains(u"please contact '"_qs + PublisherSettings::supportEmail()),
                  qPrintable(message));
         QCOMPARE(TestEnvironment::readFile(g_sEngineDataFile), oldFile);
         QVERIFY(!QFileInfo::exists(EngineDataUpdate::backupPath()));

@@ -368,6 +368,30 @@ private slots:
         QFETCH(QString, name);
         QCOMPARE(modCommon::RemoveInvalidFileChars(text), name);
     }
+
+    void truthValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected"); // -1 none, 0 false, 1 true
+        QTest::newRow("True") << u"True"_qs << 1;
+        QTest::newRow("false in capitals, blanks around") << u"  FALSE "_qs << 0;
+        QTest::newRow("zero") << u"0"_qs << 0;
+        QTest::newRow("minus one") << u"-1"_qs << 1;
+        QTest::newRow("a fraction") << u"0.5"_qs << 1;
+        QTest::newRow("a decimal comma is no number") << u"0,5"_qs << -1;
+        QTest::newRow("a word") << u"yes"_qs << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+
+    void truthValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        const std::optional<bool> value = modCommon::truthValue(text);
+        QCOMPARE(value.has_value(), expected >= 0);
+        if (value)
+            QCOMPARE(*value, expected == 1);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_TextUtilities)

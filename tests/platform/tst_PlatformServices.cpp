@@ -1,6 +1,8 @@
 #include "Clock.h"
 #include "Folders.h"
+#include "HelpService.h"
 #include "MessageService.h"
+#include "ReportListView.h"
 #include "ShellService.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -154,6 +156,52 @@ private slots:
         TreeNodes::setCheckboxes(&tree, false);
         QVERIFY(!TreeNodes::checked(after));
         QVERIFY(!after->data(0, Qt::CheckStateRole).isValid());
+    }
+
+    void helpOpensTopicsOrSaysItIsNotAvailable()
+    {
+        const QString file = env->programPath(u"quorlen.chm"_qs);
+        HelpService::setHelpFile(file);
+        QVERIFY(HelpService::instance().showTopic(840));
+        QVERIFY(HelpService::instance().showTopic(0));
+        QCOMPARE(env->help.calls.size(), 2);
+        QCOMPARE(env->help.calls[0].path, file);
+        QCOMPARE(env->help.calls[0].contextId, 840);
+        QCOMPARE(env->help.calls[1].contextId, 0);
+        QVERIFY(env->messages.boxes.isEmpty());
+
+        env->help.available = false;
+        QVERIFY(!HelpService::instance().showTopic(30));
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt, HelpService::notAvailableMessage(file));
+        QVERIFY(env->messages.boxes[0].prompt.contains(file));
+        QCOMPARE(env->messages.boxes[0].title, u"Help"_qs);
+
+        // The desktop's viewer never opens a help file that is not there.
+        HelpService::setInstance(nullptr);
+        QVERIFY(!HelpService::instance().showTopic(30));
+        QCOMPARE(env->messages.boxes.size(), 2);
+    }
+
+    void reportListViewKeepsKeyedItemsUnderKeyedColumns()
+    {
+        ReportListView list;
+        QCOMPARE(list.columnCount(), 0);
+        list.addColumn(u"Key=URLs"_qs, u"URLS"_qs, 120);
+        QCOMPARE(list.columnCount(), 1);
+        QCOMPARE(list.columnKey(0), u"Key=URLs"_qs);
+        QCOMPARE(list.headerItem()->text(0), u"URLS"_qs);
+        QCOMPARE(list.columnWidth(0), 120);
+        QCOMPARE(list.columnKey(1), QString());
+
+        QVERIFY(list.addItem(u"Keya.com"_qs, u"a.com"_qs));
+        QVERIFY(list.addItem(u"Keyb.com"_qs, u"b.com"_qs));
+        QVERIFY(!list.addItem(u"KEYA.COM"_qs, u"again"_qs)); // keys ignore case
+        QVERIFY(!list.addItem(QString(), u"no key"_qs));
+        QCOMPARE(list.topLevelItemCount(), 2);
+        QCOMPARE(list.itemByKey(u"keyb.com"_qs)->text(0), u"b.com"_qs);
+        QCOMPARE(ReportListView::key(list.topLevelItem(0)), u"Keya.com"_qs);
+        QVERIFY(!list.itemByKey(u"Keyc.com"_qs));
     }
 };
 

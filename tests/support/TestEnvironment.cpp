@@ -34,6 +34,8 @@ TestEnvironment::TestEnvironment()
     MessageService::setInstance(&messages);
     FileDialogService::setInstance(&fileDialogs);
     ShellService::setInstance(&shell);
+    HelpService::setInstance(&help);
+    HelpService::setHelpFile(QString());
     Clock::setInstance(&clock);
     StatusPanels::reset();
 }
@@ -45,6 +47,7 @@ TestEnvironment::~TestEnvironment()
     RegistryStore::reset();
     Clock::setInstance(nullptr);
     ShellService::setInstance(nullptr);
+    HelpService::setInstance(nullptr);
     MessageService::setInstance(nullptr);
     FileDialogService::setInstance(nullptr);
     Diagnostics::setSink(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeClock.h"
+#include "RecordingHelp.h"
 #include "RecordingShell.h"
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
@@ -11,7 +12,7 @@
 
 // Everything a test needs to run apart from the user's files and from other tests: its own program
 // folder, Windows folder, registry file and secret file (the credential store is never asked),
-// scripted message boxes and file dialogs, a recording shell and a fake clock. Create one per test
+// scripted message boxes and file dialogs, a recording shell and help viewer, and a fake clock. Create one per test
 // function (in init()) and drop it in cleanup().
 class TestEnvironment
 {
@@ -43,6 +44,7 @@ public:
     ScriptedMessages messages;
     ScriptedFileDialogs fileDialogs;
     RecordingShell shell;
+    RecordingHelp help;
     FakeClock clock;
 
 private:

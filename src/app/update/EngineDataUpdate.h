@@ -11,7 +11,6 @@ namespace EngineDataUpdate {
 inline constexpr char16_t serverSetting[] = u"EngineDataServer";
 inline constexpr char16_t defaultServer[] = u"https://enginedata.vantric.example";
 inline constexpr char16_t filePath[] = u"/enginedata/rovore.dat";
-inline constexpr char16_t supportEmail[] = u"support@vantric.example";
 
 // The address of the engine data file on the publisher's server. The server is reached over
 // HTTPS; plain HTTP is kept only for a server on loopback (the simulator). A setting that names no

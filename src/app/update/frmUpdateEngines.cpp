@@ -4,6 +4,7 @@
 #include "DateText.h"
 #include "EngineDataUpdate.h"
 #include "Globals.h"
+#include "PublisherSettings.h"
 #include "RegistryAPI.h"
 #include "frmHTTP.h"
 #include "modCommon.h"
@@ -30,7 +31,7 @@ const char tagProperty[] = "Tag";
 
 QString contactText()
 {
-    return QStringLiteral("please contact '") + QString::fromUtf16(EngineDataUpdate::supportEmail) +
+    return QStringLiteral("please contact '") + PublisherSettings::supportEmail() +
            QStringLiteral("' for help.");
 }
 

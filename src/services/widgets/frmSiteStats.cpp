@@ -1,8 +1,8 @@
 #include "frmSiteStats.h"
 
-#include "Globals.h"
 #include "MessageService.h"
-#include "RegistryAPI.h"
+#include "PublisherSettings.h"
+#include "Twips.h"
 #include "modCommon.h"
 
 #include <QApplication>
@@ -39,30 +39,9 @@ const QString defaultServerHost = QStringLiteral("stats.vantric.example");
 const QString defaultWebSiteHost = QStringLiteral("www.vantric.example");
 const QString defaultResellerId = QStringLiteral("574038162");
 
-QString setting(const QString& name, const QString& fallback)
-{
-    return RegistryAPI::GetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ,
-                                         fallback)
-        .toString()
-        .trimmed();
-}
-
-// "https://" and the host (with its port) of a setting; the default host when the setting is no
-// plain host name.
 QUrl serviceUrl(const QString& settingName, const QString& fallback, const QString& path)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(setting(settingName, fallback), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
-        modCommon::WriteErrorLog(QStringLiteral("frmSiteStats: the setting ") + settingName +
-                                 QStringLiteral(" is no host name; ") + fallback + QStringLiteral(" is used"));
-        url = QUrl();
-        url.setScheme(QStringLiteral("https"));
-        url.setHost(fallback);
-    }
-    url.setPath(path);
-    return url;
+    return PublisherSettings::address(settingName, fallback, path, QStringLiteral("frmSiteStats"));
 }
 
 QString encoded(const QString& value)
@@ -77,8 +56,6 @@ frmSiteStats::frmSiteStats(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmSiteStats"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("PPC Campaign Statistic Analytics"));
-    if (logicalDpiX() > 0)
-        m_twipsPerPixel = 1440.0 / logicalDpiX();
 
     const auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
@@ -195,7 +172,7 @@ QString frmSiteStats::loginAddress(const QString& sUserName, const QString& sPas
     QUrl url = serviceUrl(QStringLiteral("StatsServerHost"), defaultServerHost, QStringLiteral("/action/Login"));
     url.setQuery(QStringLiteral("userid=") + encoded(sUserName) + QStringLiteral("&password=") + encoded(sPassword) +
                      QStringLiteral("&bspid=1000&resid=") +
-                     encoded(setting(QStringLiteral("StatsResellerID"), defaultResellerId)) +
+                     encoded(PublisherSettings::setting(QStringLiteral("StatsResellerID"), defaultResellerId)) +
                      QStringLiteral("&eventSubmit_doLogin=Login"),
                  QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
@@ -272,12 +249,12 @@ void frmSiteStats::Navigate(const QString& sURL)
 
 int frmSiteStats::pixels(int twipsValue) const
 {
-    return qRound(twipsValue / m_twipsPerPixel);
+    return Twips::toPixels(this, twipsValue);
 }
 
 int frmSiteStats::twips(int pixelsValue) const
 {
-    return qRound(pixelsValue * m_twipsPerPixel);
+    return Twips::fromPixels(this, pixelsValue);
 }
 
 void frmSiteStats::place(QWidget* widget, int left, int top, int width, int height) const

@@ -60,6 +60,4 @@ private:
     QLabel* imgSiteStats;
     QLabel* wbsSiteStats;
     QCheckBox* chkAutoLogin;
-
-    double m_twipsPerPixel = 15.0;
 };

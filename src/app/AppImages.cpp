@@ -1,0 +1,164 @@
+#include "AppImages.h"
+
+#include "Globals.h"
+#include "ImageList.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+namespace {
+
+const QColor brandDark(0x1d, 0x3f, 0x72);
+const QColor brandLight(0x3f, 0x7c, 0xc4);
+const QColor accent(0xf2, 0xa9, 0x00);
+
+QPixmap programPixmap(int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, side);
+    fill.setColorAt(0, brandLight);
+    fill.setColorAt(1, brandDark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side * 0.2, side * 0.2);
+    // A rising bid line over the letter.
+    QPen line(accent, qMax(1.0, side / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(line);
+    p.drawPolyline(QPolygonF({QPointF(side * 0.18, side * 0.78), QPointF(side * 0.42, side * 0.56),
+                              QPointF(side * 0.58, side * 0.66), QPointF(side * 0.84, side * 0.30)}));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(int(side * 0.5));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, side, side * 0.62), Qt::AlignCenter, QStringLiteral("Q"));
+    return pixmap;
+}
+
+QIcon standard(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which);
+}
+
+} // namespace
+
+namespace AppImages {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(programPixmap(side));
+    return icon;
+}
+
+QPixmap splashPicture(const QSize& size, const QString& sProductTitle)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, size.width(), size.height());
+    fill.setColorAt(0, brandDark);
+    fill.setColorAt(1, brandLight);
+    p.fillRect(pixmap.rect(), fill);
+    const int h = size.height();
+    const int w = size.width();
+    p.drawPixmap(int(w * 0.08), int(h * 0.12), programPixmap(int(h * 0.28)));
+
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setBold(true);
+    title.setPixelSize(int(h * 0.13));
+    p.setFont(title);
+    p.setPen(Qt::white);
+    const QRectF titleBox(w * 0.08 + h * 0.33, h * 0.12, w, h * 0.16);
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, sProductTitle);
+    QFont edition = title;
+    edition.setBold(false);
+    edition.setPixelSize(int(h * 0.08));
+    p.setFont(edition);
+    p.setPen(accent);
+    p.drawText(QRectF(titleBox.left(), h * 0.27, w, h * 0.12), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Pelmar"));
+
+    QFont text(QStringLiteral("DejaVu Sans"));
+    text.setPixelSize(qMax(9, int(h * 0.045)));
+    p.setFont(text);
+    p.setPen(QColor(0xe8, 0xee, 0xf6));
+    p.drawText(QRectF(w * 0.08, h * 0.55, w * 0.84, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Bid management for pay-per-click search advertising"));
+    p.drawText(QRectF(w * 0.08, h * 0.66, w * 0.84, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Version ") + Globals::displayVersionText());
+    p.drawText(QRectF(w * 0.08, h * 0.82, w * 0.84, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Loading..."));
+    return pixmap;
+}
+
+void registerImages()
+{
+    if (ImageList::contains(QStringLiteral("Project")))
+        return;
+    const struct
+    {
+        const char* key;
+        QStyle::StandardPixmap pixmap;
+    } images[] = {
+        {"Project", QStyle::SP_FileDialogNewFolder},
+        {"LoadKeyword", QStyle::SP_ArrowDown},
+        {"Property", QStyle::SP_FileDialogDetailedView},
+        {"Save", QStyle::SP_DialogSaveButton},
+        {"Show", QStyle::SP_FileDialogListView},
+        {"AutoBid", QStyle::SP_MediaPlay},
+        {"UpdateBid", QStyle::SP_BrowserReload},
+        {"Stop", QStyle::SP_MediaStop},
+        {"Report", QStyle::SP_FileIcon},
+        {"Stats", QStyle::SP_DriveNetIcon},
+        {"Help", QStyle::SP_DialogHelpButton},
+        {"AccountFolder", QStyle::SP_DirClosedIcon},
+        {"AccountFolderOpen", QStyle::SP_DirOpenIcon},
+        {"ImgUP", QStyle::SP_ArrowUp},
+        {"imgDown", QStyle::SP_ArrowDown},
+    };
+    for (const auto& image : images)
+        ImageList::add(QLatin1String(image.key), standard(image.pixmap));
+    ImageList::add(QStringLiteral("RootAccount"), programIcon());
+}
+
+QPixmap aboutPicture(const QString& sProductTitle)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(18);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(sProductTitle);
+    const int width = qMax(72, textWidth + 8);
+    QPixmap pixmap(width, 64 + 30);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap((width - 64) / 2, 0, programPixmap(64));
+    p.setFont(font);
+    p.setPen(brandDark);
+    p.drawText(QRect(0, 66, width, 26), Qt::AlignCenter, sProductTitle);
+    return pixmap;
+}
+
+QPixmap bullet()
+{
+    QPixmap pixmap(10, 10);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(brandLight);
+    p.drawEllipse(QRectF(2, 2, 6, 6));
+    return pixmap;
+}
+
+} // namespace AppImages

@@ -1,0 +1,3 @@
+#include "ShellWindow.h"
+
+ShellWindow::~ShellWindow() = default;

@@ -1,0 +1,12 @@
+#include "WindowFactory.h"
+
+WindowFactory& WindowFactory::instance()
+{
+    static WindowFactory factory;
+    return factory;
+}
+
+void WindowFactory::clear()
+{
+    *this = WindowFactory();
+}

@@ -1,0 +1,945 @@
+#include "frmMain.h"
+
+#include "AccountWindow.h"
+#include "AppImages.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "HelpService.h"
+#include "ImageList.h"
+#include "MessageService.h"
+#include "PublisherSettings.h"
+#include "RegistryAPI.h"
+#include "ReportListView.h"
+#include "ScreenPointer.h"
+#include "StatusPanels.h"
+#include "TreeNodes.h"
+#include "Twips.h"
+#include "WindowFactory.h"
+#include "clsAccount.h"
+#include "clsEngine.h"
+#include "clsMain.h"
+#include "frmAbout.h"
+#include "frmSendMail.h"
+#include "frmSplash.h"
+#include "frmTrayIcon.h"
+#include "frmTutorial.h"
+#include "frmUpdateEngines.h"
+#include "modCommon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+bool g_bMainFormLoading = false;
+
+namespace {
+
+// The main window whose panels show the texts written through StatusPanels.
+frmMain* panelsShownBy = nullptr;
+
+using namespace RegistryAPI;
+
+// Designed sizes, in twips.
+constexpr int formWidth = 11400;
+constexpr int formHeight = 7875;
+constexpr int leftPaneWidth = 1965;
+constexpr int splitterWidth = 50;
+constexpr int minimumLeftPaneWidth = 500;
+constexpr int arrowSide = 255;
+constexpr int toolbarHeight = 570;
+
+struct Panel
+{
+    const char* key;
+    int width; // twips; the first panel takes what the others leave, at least 500
+};
+
+const Panel panels[] = {
+    {"Description", 500}, {"Progress", 1890}, {"Balance", 2301}, {"KeywordCount", 1600}, {"AutoRun", 2100},
+};
+
+struct ToolbarEntry
+{
+    int index;
+    const char* caption;
+    const char* key;
+};
+
+struct ToolbarButton
+{
+    const char* caption;
+    const char* key;
+    const char* toolTip;
+    const char* image;
+    QList<ToolbarEntry> entries;
+};
+
+const QString exitTitle = QStringLiteral("Exit Quorlen");
+
+QString arrayItemName(const QString& arrayName, int index)
+{
+    return arrayName + QLatin1Char('_') + QString::number(index);
+}
+
+QString readPreference(const QString& name, const QString& fallback)
+{
+    return GetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, fallback).toString();
+}
+
+// A number of twips as the registry keeps the position.
+std::optional<double> positionPart(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double whole(double value)
+{
+    return std::round(value);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vantric Quorlen"));
+    setWindowIcon(AppImages::programIcon());
+    AppImages::registerImages();
+    ImgUP = ImageList::icon(QStringLiteral("ImgUP"));
+    imgDown = ImageList::icon(QStringLiteral("imgDown"));
+
+    buildMenus();
+    buildToolbar();
+    buildLeftPane();
+    buildStatusBar();
+
+    tmrScheduler = new QTimer(this);
+    tmrScheduler->setObjectName(QStringLiteral("tmrScheduler"));
+    tmrScheduler->setInterval(60000);
+    connect(tmrScheduler, &QTimer::timeout, this, &frmMain::tmrScheduler_Timer);
+    tmrNext = new QTimer(this);
+    tmrNext->setObjectName(QStringLiteral("tmrNext"));
+    tmrNext->setInterval(1000);
+    connect(tmrNext, &QTimer::timeout, this, &frmMain::tmrNext_Timer);
+    tmrTrayIcon = new QTimer(this);
+    tmrTrayIcon->setObjectName(QStringLiteral("tmrTrayIcon"));
+    tmrTrayIcon->setInterval(100);
+    connect(tmrTrayIcon, &QTimer::timeout, this, &frmMain::tmrTrayIcon_Timer);
+    tmrTrayIcon->start();
+
+    panelsShownBy = this;
+    StatusPanels::setHandler([this](const QString& key, const QString& text) {
+        if (QLabel* label = statusPanel(key))
+            label->setText(text);
+    });
+
+    resize(px(formWidth), px(formHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setCommandsAvailable();
+}
+
+frmMain::~frmMain()
+{
+    if (panelsShownBy == this) {
+        StatusPanels::setHandler({});
+        panelsShownBy = nullptr;
+    }
+    unloadAccountWindow(m_frmAutoBidPPC);
+    unloadAccountWindow(m_frmAutoBidGoogle);
+    delete m_frmUpdateEngineData.data();
+}
+
+int frmMain::px(double twipsValue) const
+{
+    return Twips::toPixels(this, twipsValue);
+}
+
+int frmMain::twips(int pixels) const
+{
+    return Twips::fromPixels(this, pixels);
+}
+
+// --- Construction ---
+
+QMenu* frmMain::addMenu(QMenu* parentMenu, const QString& caption, const char* menuName, const char* arrayName,
+                        QMap<int, QAction*>& items, const QList<QPair<int, const char*>>& entries)
+{
+    auto* menu = new QMenu(caption, this);
+    menu->setObjectName(QLatin1String(menuName));
+    if (parentMenu)
+        parentMenu->addMenu(menu);
+    for (const auto& [index, text] : entries) {
+        const QString itemCaption = QLatin1String(text);
+        QAction* item = itemCaption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(itemCaption);
+        item->setObjectName(arrayItemName(QLatin1String(arrayName), index));
+        items.insert(index, item);
+    }
+    return menu;
+}
+
+void frmMain::connectItems(QMap<int, QAction*>& items, void (frmMain::*handler)(int))
+{
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if (it.value()->isSeparator() || it.value()->menu())
+            continue;
+        const int index = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, handler, index] { (this->*handler)(index); });
+    }
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    mnuFile = addMenu(nullptr, QStringLiteral("&File"), "mnuFile", "mnuFileItems", mnuFileItems,
+                      {{1, "&New Account"},
+                       {2, "&Edit Account"},
+                       {3, "&Delete Account"},
+                       {4, "-"},
+                       {5, "Engine &Setting..."},
+                       {6, "&Import Account Settings"},
+                       {7, "-"},
+                       {8, "&Update Engine Data File"},
+                       {9, "&Configuration..."},
+                       {10, "-"},
+                       {11, "E&xit"}});
+    mnuSignup = addMenu(nullptr, QStringLiteral("Sign-U&p"), "mnuSignup", "mnuSignupItems", mnuSignupItems,
+                        {{0, "Sign Up PPC Engines"}});
+    mnuKeywords = addMenu(nullptr, QStringLiteral("&Keywords"), "mnuKeywords", "mnuKeywordsItem", mnuKeywordsItem,
+                          {{8, "&Load Keyword "},
+                           {9, "&Set Keyword Property"},
+                           {10, "-"},
+                           {11, "&Export Keywords"},
+                           {12, "Sa&ve Keyword Settings"},
+                           {13, "-"},
+                           {14, "Enable &Optimize"},
+                           {15, "&Disable Optimize"},
+                           {16, "-"},
+                           {17, "Backup Keyword Settings"},
+                           {18, "Restore Keyword Settings"},
+                           {19, "Keyword Builder"}});
+    mnuView = addMenu(nullptr, QStringLiteral("&Show"), "mnuView", "mnuViewItems", mnuViewItems,
+                      {{1, "Show &All Keywords"}, {2, "Show &Optimized Keywords"}});
+    for (QAction* item : std::as_const(mnuViewItems))
+        item->setCheckable(true);
+    mnuURL =
+        addMenu(nullptr, QStringLiteral("&URL"), "mnuURL", "mnuURLItems", mnuURLItems,
+                {{1, "&Edit Competitors URL"}, {2, "&Show Competitor Position"}, {3, "&Go to Competitor Web Site"}});
+
+    mnuRun = addMenu(nullptr, QStringLiteral("&Run"), "mnuRun", "mnuRunItems", mnuRunItems, {{1, "Auto Bid"}});
+    mnuRunMenuBids =
+        addMenu(mnuRun, QStringLiteral("Manual Bids"), "mnuRunMenuBids", "mnuRunMenuBidsItems", mnuRunMenuBidsItems,
+                {{1, "&Get Bids"}, {2, "Lookup &Selected Keywords"}, {3, "Lookup &All Keywords"}, {4, "&Update Bids"}});
+    mnuRunMenuBids->menuAction()->setObjectName(arrayItemName(QStringLiteral("mnuRunItems"), 2));
+    mnuRunItems.insert(2, mnuRunMenuBids->menuAction());
+    const char* shortcuts[] = {"Ctrl+G", "Ctrl+L", "Ctrl+A", "Ctrl+U"};
+    for (int i = 1; i <= 4; ++i)
+        mnuRunMenuBidsItems[i]->setShortcut(QKeySequence(QLatin1String(shortcuts[i - 1])));
+    QAction* marketState = mnuRun->addAction(QStringLiteral("&Get Market State"));
+    marketState->setObjectName(arrayItemName(QStringLiteral("mnuRunItems"), 3));
+    mnuRunItems.insert(3, marketState);
+    QAction* separator = mnuRun->addSeparator();
+    separator->setObjectName(arrayItemName(QStringLiteral("mnuRunItems"), 4));
+    mnuRunItems.insert(4, separator);
+    QAction* stop = mnuRun->addAction(QStringLiteral("St&op"));
+    stop->setObjectName(arrayItemName(QStringLiteral("mnuRunItems"), 5));
+    mnuRunItems.insert(5, stop);
+
+    mnuReport = addMenu(nullptr, QStringLiteral("&Report"), "mnuReport", "mnuReportItems", mnuReportItems,
+                        {{1, "&HTML Format"}, {2, "&Text Format"}, {3, "&Excel Format"}});
+    mnuHelp = addMenu(nullptr, QStringLiteral("&Help"), "mnuHelp", "mnuHelpItems", mnuHelpItems,
+                      {{1, "&Contents"},
+                       {2, "&PDF file user guide"},
+                       {3, "-"},
+                       {8, "&Support"},
+                       {9, "&Vantric Software on the Web"},
+                       {10, "-"},
+                       {11, "&About Vantric Quorlen"}});
+    // The account tree's context menu; never in the menu bar.
+    mnuOpenPage = addMenu(nullptr, QStringLiteral("OpenPage"), "mnuOpenPage", "mnuOpenPageItem", mnuOpenPageItem,
+                          {{1, "Go to Engine"}, {2, "Login to Engine"}});
+
+    for (QMenu* menu : {mnuFile, mnuSignup, mnuKeywords, mnuView, mnuURL, mnuRun, mnuReport, mnuHelp})
+        bar->addMenu(menu);
+
+    connectItems(mnuFileItems, &frmMain::mnuFileItems_Click);
+    connectItems(mnuSignupItems, &frmMain::mnuSignupItems_Click);
+    connectItems(mnuKeywordsItem, &frmMain::mnuKeywordsItem_Click);
+    connectItems(mnuViewItems, &frmMain::mnuViewItems_Click);
+    connectItems(mnuURLItems, &frmMain::mnuURLItems_Click);
+    connectItems(mnuRunItems, &frmMain::mnuRunItems_Click);
+    connectItems(mnuRunMenuBidsItems, &frmMain::mnuRunMenuBidsItems_Click);
+    connectItems(mnuReportItems, &frmMain::mnuReportItems_Click);
+    connectItems(mnuHelpItems, &frmMain::mnuHelpItems_Click);
+    connectItems(mnuOpenPageItem, &frmMain::mnuOpenPageItem_Click);
+}
+
+void frmMain::buildToolbar()
+{
+    tlbToolbar = new QToolBar(QStringLiteral("Toolbar"), this);
+    tlbToolbar->setObjectName(QStringLiteral("tlbToolbar"));
+    tlbToolbar->setMovable(false);
+    tlbToolbar->setFloatable(false);
+    tlbToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tlbToolbar->setIconSize(QSize(20, 20));
+    tlbToolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    tlbToolbar->setMinimumHeight(px(toolbarHeight));
+    addToolBar(Qt::TopToolBarArea, tlbToolbar);
+
+    const QList<ToolbarButton> buttons = {
+        {"Account",
+         "NewAccount",
+         "Create a new account",
+         "Project",
+         {{1, "New Account", "NewAccount"}, {2, "Edit Account", "EditAccount"}}},
+        {"Load KW", "LoadKW", "Load keywords from your search engine account", "LoadKeyword", {}},
+        {"Property", "Property", "Keyword Property Setting", "Property", {}},
+        {"Save", "Save", "Save keyword settings", "Save", {}},
+        {"Show",
+         "Show",
+         "Show all or selected keywords",
+         "Show",
+         {{1, "Show All Keywords", "ShowAll"}, {2, "Show Optimized Keywords", "ShowOptimize"}}},
+        {"Auto Bid", "AutoBid", "Update keyword bids automatically", "AutoBid", {}},
+        {"Manual Bid",
+         "MenuBid",
+         "Update keyword bids manually",
+         "UpdateBid",
+         {{1, "Get Bids", "GetBids"},
+          {2, "Look Up Selected Keywords", "Lookup"},
+          {3, "Look Up All Keywords", "LookUpAll"},
+          {4, "Update Bids", "UpdateBids"}}},
+        {"Stop", "Stop", "Stop", "Stop", {}},
+        {"Report",
+         "Report",
+         "Create keyword bid report",
+         "Report",
+         {{1, "HTML Format", "HTML"}, {2, "Text Format", "Text"}, {3, "Excel Format", "Excel"}}},
+        {"Stats", "Stats", "Traffic Tracking Stats", "Stats", {}},
+        {"Tutorial", "Help", "Help", "Help", {}},
+    };
+    for (const ToolbarButton& b : buttons) {
+        const QString key = QLatin1String(b.key);
+        auto* button = new QAction(ImageList::icon(QLatin1String(b.image)), QLatin1String(b.caption), this);
+        button->setObjectName(key);
+        button->setToolTip(QLatin1String(b.toolTip));
+        button->setProperty("Key", key);
+        connect(button, &QAction::triggered, this, [this, key] { tlbToolbar_ButtonClick(key); });
+        if (!b.entries.isEmpty()) {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(key + QStringLiteral("Menu"));
+            for (const ToolbarEntry& e : b.entries) {
+                QAction* entry = menu->addAction(QLatin1String(e.caption));
+                entry->setObjectName(arrayItemName(key, e.index));
+                entry->setProperty("Key", QLatin1String(e.key));
+                const int index = e.index;
+                connect(entry, &QAction::triggered, this,
+                        [this, key, index] { tlbToolbar_ButtonMenuClick(key, index); });
+            }
+            button->setMenu(menu);
+        }
+        tlbToolbar->addAction(button);
+        if (auto* tool = qobject_cast<QToolButton*>(tlbToolbar->widgetForAction(button)))
+            tool->setPopupMode(b.entries.isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
+        if (key == QLatin1String("Save") || key == QLatin1String("Show") || key == QLatin1String("Stop") ||
+            key == QLatin1String("Report"))
+            tlbToolbar->addSeparator();
+    }
+}
+
+void frmMain::buildLeftPane()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    picLeft = new QWidget(central);
+    picLeft->setObjectName(QStringLiteral("picLeft"));
+    picLeft->setFixedWidth(px(leftPaneWidth));
+    picLeft->installEventFilter(this);
+
+    tvwAccount = new QTreeWidget(picLeft);
+    tvwAccount->setObjectName(QStringLiteral("tvwAccount"));
+    tvwAccount->setHeaderHidden(true);
+    tvwAccount->setColumnCount(1);
+    tvwAccount->setIconSize(QSize(16, 16));
+    tvwAccount->setIndentation(12);
+    // Long names scroll sideways instead of being cut short.
+    tvwAccount->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvwAccount->header()->setStretchLastSection(false);
+    connect(tvwAccount, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { tvwAccount_NodeClick(node); });
+
+    lblURLs = new QLabel(QStringLiteral("Competitor Watch URL"), picLeft);
+    lblURLs->setObjectName(QStringLiteral("lblURLs"));
+    lblURLs->setAutoFillBackground(true);
+    QPalette workspace = lblURLs->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark));
+    workspace.setColor(QPalette::WindowText, workspace.color(QPalette::Base));
+    lblURLs->setPalette(workspace);
+    lblURLs->setContentsMargins(3, 0, 0, 0);
+    lblURLs->setFixedHeight(px(arrowSide));
+
+    cmdArrow = new QToolButton(picLeft);
+    cmdArrow->setObjectName(QStringLiteral("cmdArrow"));
+    cmdArrow->setFixedSize(px(arrowSide), px(arrowSide));
+    cmdArrow->setIconSize(QSize(px(arrowSide) - 4, px(arrowSide) - 4));
+    cmdArrow->setAutoRaise(false);
+    connect(cmdArrow, &QToolButton::clicked, this, &frmMain::cmdArrow_Click);
+
+    lvwURLs = new ReportListView(picLeft);
+    lvwURLs->setObjectName(QStringLiteral("lvwURLs"));
+
+    picSpliterVertical = new QWidget(central);
+    picSpliterVertical->setObjectName(QStringLiteral("picSpliterVertical"));
+    picSpliterVertical->setCursor(Qt::SizeHorCursor);
+    picSpliterVertical->setFocusPolicy(Qt::ClickFocus);
+    picSpliterVertical->setAutoFillBackground(true);
+    picSpliterVertical->setBackgroundRole(QPalette::Button);
+    picSpliterVertical->setFixedWidth(px(splitterWidth));
+    picSpliterVertical->installEventFilter(this);
+
+    MDIClient = new QMdiArea(central);
+    MDIClient->setObjectName(QStringLiteral("MDIClient"));
+
+    layout->addWidget(picLeft);
+    layout->addWidget(picSpliterVertical);
+    layout->addWidget(MDIClient, 1);
+    setCentralWidget(central);
+}
+
+void frmMain::buildStatusBar()
+{
+    stbStatus = statusBar();
+    stbStatus->setObjectName(QStringLiteral("stbStatus"));
+    stbStatus->setSizeGripEnabled(true);
+    for (const Panel& panel : panels) {
+        auto* label = new QLabel(stbStatus);
+        label->setObjectName(QLatin1String(panel.key));
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        label->setText(StatusPanels::text(label->objectName()));
+        const bool first = qstrcmp(panel.key, "Description") == 0;
+        if (first)
+            label->setMinimumWidth(px(panel.width));
+        else
+            label->setFixedWidth(px(panel.width));
+        stbStatus->addWidget(label, first ? 1 : 0);
+    }
+    QLabel* progress = statusPanel(QStringLiteral("Progress"));
+    pbrSearch = new QProgressBar(progress);
+    pbrSearch->setObjectName(QStringLiteral("pbrSearch"));
+    pbrSearch->setTextVisible(false);
+    auto* over = new QHBoxLayout(progress);
+    over->setContentsMargins(2, 2, 2, 2);
+    over->addWidget(pbrSearch);
+}
+
+void frmMain::setCommandsAvailable()
+{
+    // Only the commands of this build's windows can be used until the account tree enables more.
+    const QList<QMap<int, QAction*>*> arrays = {&mnuFileItems, &mnuSignupItems, &mnuKeywordsItem,     &mnuViewItems,
+                                                &mnuURLItems,  &mnuRunItems,    &mnuRunMenuBidsItems, &mnuReportItems,
+                                                &mnuHelpItems, &mnuOpenPageItem};
+    for (QMap<int, QAction*>* items : arrays) {
+        for (QAction* item : std::as_const(*items))
+            item->setEnabled(item->isSeparator());
+    }
+    mnuFileItems[11]->setEnabled(true);
+    mnuHelpItems[11]->setEnabled(true);
+    for (QAction* button : tlbToolbar->actions()) {
+        if (button->isSeparator())
+            continue;
+        button->setEnabled(button->objectName() == QLatin1String("Help"));
+        if (QMenu* menu = button->menu()) {
+            for (QAction* entry : menu->actions())
+                entry->setEnabled(false);
+        }
+    }
+}
+
+// --- ShellWindow ---
+
+QLabel* frmMain::statusPanel(const QString& key) const
+{
+    return stbStatus->findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+}
+
+QAction* frmMain::menuItem(const QString& arrayName, int index) const
+{
+    return findChild<QAction*>(arrayItemName(arrayName, index));
+}
+
+QAction* frmMain::toolbarButton(const QString& key) const
+{
+    for (QAction* button : tlbToolbar->actions()) {
+        if (!button->isSeparator() && button->objectName().compare(key, Qt::CaseInsensitive) == 0)
+            return button;
+    }
+    return nullptr;
+}
+
+void frmMain::UpdateUI()
+{
+    // The enabling of the commands by the selected node and the active account window comes with
+    // the account windows' commands.
+}
+
+// --- Load ---
+
+void frmMain::Form_Load()
+{
+    g_bMainFormLoading = true;
+    frmSplash::Load();
+    ScreenPointer::setHourglass();
+
+    statusPanel(QStringLiteral("Progress"))->hide();
+    pbrSearch->hide();
+    HelpService::setHelpFile(Folders::programPath(QStringLiteral("quorlen.chm")));
+    if (!QDir(Folders::programDir()).mkpath(QStringLiteral("reports")))
+        modCommon::WriteErrorLog(QStringLiteral("FrmMain_load_Error: the folder reports cannot be made in ") +
+                                 Folders::programDir());
+    picSpliterVertical->setFixedWidth(px(splitterWidth));
+    if (lvwURLs->columnCount() == 0)
+        lvwURLs->addColumn(QStringLiteral("Key=URLs"), QStringLiteral("URLS"),
+                           qMax(0, px(twips(lvwURLs->width()) - 335)));
+    cmdArrow->setIcon(ImgUP);
+    m_bURLBoxStatus = true;
+    tvwAccount->setIconSize(QSize(16, 16));
+
+    clsEngine::setBeforeMessageBox(&frmSplash::Unload);
+    m_oEngine = std::make_shared<clsEngine>();
+    m_oEngine->loadEngineData();
+
+    SetWindowPos();
+    if (QLayout* frame = layout())
+        frame->activate();
+    resizeControl();
+
+    m_frmTrayIcon = std::make_unique<frmTrayIcon>(this);
+    m_frmTrayIcon->Form_Load();
+    loadEngineSignup();
+    modCommon::Pause(1);
+
+    m_oAccountTree = std::make_unique<clsMain>(tvwAccount);
+    m_oAccountTree->setEngineObject(*m_oEngine);
+    if (m_oAccountTree->loadProject(tvwAccount)) {
+        SelectFirstAccount();
+        ScreenPointer::setDefault();
+        frmSplash::Unload();
+        AutoUpdateEngineData();
+        tmrScheduler->start();
+        g_bMainFormLoading = false;
+        return;
+    }
+    ScreenPointer::setDefault();
+    frmSplash::Unload();
+    g_bMainFormLoading = false;
+    loadFailed(QString());
+}
+
+void frmMain::loadFailed(const QString& sError)
+{
+    const QString message = QStringLiteral("Error occur while loading the program. Please report this error to the "
+                                           "the software vendor at '") +
+                            PublisherSettings::supportEmail() + QStringLiteral("'.") + QStringLiteral("\r\n\r\n") +
+                            QStringLiteral("Error: ") + sError;
+    MsgBox(message, vbCritical, Globals::applicationTitle());
+    modCommon::WriteErrorLog(QStringLiteral("FrmMain_load_Error: ") + message);
+}
+
+void frmMain::SetWindowPos()
+{
+    auto fail = [](const QString& description) {
+        MsgBox(QStringLiteral("SetWindowPos_Error: ") + description, vbOKOnly);
+    };
+    const QString position = readPreference(QStringLiteral("MainFormPos"), QString());
+    const QString boxStatus = readPreference(QStringLiteral("URLBoxStatus"), QStringLiteral("False"));
+    const std::optional<bool> collapsed = modCommon::truthValue(boxStatus);
+    if (!collapsed) {
+        fail(QStringLiteral("Type mismatch: URLBoxStatus \"") + boxStatus + QStringLiteral("\" is not True or False"));
+        return;
+    }
+    m_bURLBoxStatus = *collapsed;
+    cmdArrow->setIcon(m_bURLBoxStatus ? ImgUP : imgDown);
+
+    if (isMaximized() || isMinimized() || position.isEmpty())
+        return;
+    const QStringList parts = position.split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (parts.size() != 4)
+        return;
+    double value[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<double> part = positionPart(parts[i]);
+        if (!part) {
+            fail(QStringLiteral("Type mismatch: MainFormPos \"") + position + QStringLiteral("\" is not four numbers"));
+            return;
+        }
+        value[i] = *part;
+    }
+    if (value[2] <= 0 || value[3] <= 0) {
+        fail(QStringLiteral("Invalid property value: MainFormPos \"") + position +
+             QStringLiteral("\" has no width or height"));
+        return;
+    }
+    move(px(qMax(0.0, value[0])), px(qMax(0.0, value[1])));
+    resize(px(value[2]), px(value[3]));
+}
+
+void frmMain::SelectFirstAccount()
+{
+    const QList<QTreeWidgetItem*> accounts = clsMain::accountNodes(tvwAccount);
+    if (!accounts.isEmpty()) {
+        QTreeWidgetItem* first = accounts.first();
+        tvwAccount->setCurrentItem(first);
+        tvwAccount->scrollToItem(first);
+        tvwAccount_NodeClick(first);
+        return;
+    }
+    if (QTreeWidgetItem* root = TreeNodes::find(tvwAccount, clsMain::rootKey())) {
+        root->setExpanded(true);
+        tvwAccount->setCurrentItem(root);
+    }
+    showTutorial();
+}
+
+void frmMain::showTutorial()
+{
+    QMdiSubWindow* sub = nullptr;
+    if (m_frmTutorial) {
+        sub = qobject_cast<QMdiSubWindow*>(m_frmTutorial->parentWidget());
+    } else {
+        m_frmTutorial = new frmTutorial;
+        m_frmTutorial->setCreateAccountAvailable(bool(WindowFactory::instance().account));
+        connect(m_frmTutorial, &frmTutorial::CreateAccount, this, &frmMain::AddAccount);
+        sub = MDIClient->addSubWindow(m_frmTutorial, Qt::SubWindow | Qt::CustomizeWindowHint);
+        sub->setObjectName(QStringLiteral("frmTutorialWindow"));
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!sub)
+        return;
+    sub->showMaximized();
+    MDIClient->setActiveSubWindow(sub);
+}
+
+// --- Layout ---
+
+void frmMain::resizeControl()
+{
+    const double a = twips(picLeft->height());
+    const double paneWidth = twips(picLeft->width());
+    const double labelHeight = twips(lblURLs->height());
+
+    double arrowLeft = whole(paneWidth - twips(cmdArrow->width()) - 25);
+    if (arrowLeft <= 0)
+        arrowLeft = 0;
+    double labelWidth = whole(arrowLeft - 20);
+    if (labelWidth <= 0)
+        labelWidth = 0;
+    const double labelTop = m_bURLBoxStatus ? a - labelHeight - 80 : a * 2.0 / 3.0;
+    const double treeWidth = whole(paneWidth - 25);
+    double treeHeight = whole(labelTop - 40);
+    if (treeHeight <= 0)
+        treeHeight = 0;
+    const double listTop = labelTop + labelHeight + 20;
+    if (g_bMainFormLoading && lvwURLs->columnCount() > 0) {
+        const double column = whole(treeWidth - 350);
+        lvwURLs->setColumnWidth(0, column > 0 ? px(column) : 0);
+    }
+    const double listHeight = a - listTop - 100 > 0 ? qMax(0.0, a - listTop - 180) : 0;
+
+    tvwAccount->setGeometry(0, 0, px(treeWidth), px(treeHeight));
+    lblURLs->setGeometry(0, px(labelTop), px(labelWidth), lblURLs->height());
+    cmdArrow->move(px(arrowLeft), px(labelTop));
+    lvwURLs->setGeometry(0, px(listTop), px(treeWidth), px(listHeight));
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized())
+        tmrTrayIcon->start();
+    resizeControl();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        tmrTrayIcon->start();
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent* event)
+{
+    ScreenPointer::setDefault();
+    QMainWindow::mouseMoveEvent(event);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picLeft && event->type() == QEvent::Resize) {
+        resizeControl();
+    } else if (watched == picSpliterVertical) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                picSpliterVertical_MouseDown();
+            break;
+        case QEvent::MouseMove:
+            picSpliterVertical_MouseMove(qRound(static_cast<QMouseEvent*>(event)->position().x()));
+            break;
+        case QEvent::MouseButtonRelease:
+            picSpliterVertical_MouseUp();
+            break;
+        case QEvent::FocusOut:
+            picSpliterVertical_LostFocus();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::cmdArrow_Click()
+{
+    m_bURLBoxStatus = !m_bURLBoxStatus;
+    cmdArrow->setIcon(m_bURLBoxStatus ? ImgUP : imgDown);
+    resizeControl();
+}
+
+void frmMain::picSpliterVertical_MouseDown()
+{
+    m_bSplitterDragging = true;
+    picSpliterVertical->setBackgroundRole(QPalette::Dark);
+}
+
+void frmMain::picSpliterVertical_MouseMove(int x)
+{
+    if (!m_bSplitterDragging)
+        return;
+    picLeft->setFixedWidth(qMax(px(minimumLeftPaneWidth), picLeft->width() + x));
+    resizeControl();
+}
+
+void frmMain::picSpliterVertical_MouseUp()
+{
+    m_bSplitterDragging = false;
+    ScreenPointer::setDefault();
+    picSpliterVertical->setBackgroundRole(QPalette::Button);
+}
+
+void frmMain::picSpliterVertical_LostFocus()
+{
+    ScreenPointer::setDefault();
+    picSpliterVertical->setBackgroundRole(QPalette::Button);
+}
+
+// --- Timers ---
+
+void frmMain::tmrScheduler_Timer()
+{
+    // The scheduler's tick comes with the scheduler.
+}
+
+void frmMain::tmrNext_Timer()
+{
+    tmrNext->stop();
+    // Finishing a scheduled run comes with the scheduler.
+}
+
+void frmMain::tmrTrayIcon_Timer()
+{
+    tmrTrayIcon->setInterval(200);
+    QCoreApplication::processEvents();
+    if (!isMinimized() || !m_frmTrayIcon || !m_frmTrayIcon->iconShown())
+        return; // without an icon in the tray the minimised window stays in the task bar
+    tmrTrayIcon->stop();
+    hide();
+}
+
+// --- Close and unload ---
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_bUnloading) {
+        event->accept();
+        return;
+    }
+    if (!QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+bool frmMain::QueryUnload()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to exit?"), vbQuestion + vbYesNo, exitTitle) != vbYes)
+        return false;
+    const QString autoBidRunning =
+        QStringLiteral("Auto bidding is currently running, do you want to cancel the AutoBid and close the program?");
+    for (AccountWindow* scheduled : {m_frmAutoBidPPC.data(), m_frmAutoBidGoogle.data()}) {
+        if (!scheduled || !scheduled->Online())
+            continue;
+        if (MsgBox(autoBidRunning, vbInformation + vbYesNo, Globals::applicationTitle()) != vbYes)
+            return false;
+        scheduled->Disconnect();
+        modCommon::Pause(5);
+    }
+    if (m_frmUpdateEngineData && m_frmUpdateEngineData->Online()) {
+        if (MsgBox(QStringLiteral("The program is downloading the engine data file, do you want to cancel this "
+                                  "downloading and close the program?"),
+                   vbInformation + vbYesNo) != vbYes)
+            return false;
+        m_frmUpdateEngineData->Disconnect();
+        modCommon::Pause(5);
+    }
+    return true;
+}
+
+void frmMain::unloadAccountWindow(QPointer<AccountWindow>& window)
+{
+    if (AccountWindow* w = window.data()) {
+        window.clear();
+        w->unload();
+        delete w;
+    }
+}
+
+void frmMain::Form_Unload()
+{
+    m_bUnloading = true;
+    if (!isMinimized()) {
+        const QString position = QString::number(twips(x())) + QLatin1Char(',') + QString::number(twips(y())) +
+                                 QLatin1Char(',') + QString::number(twips(width())) + QLatin1Char(',') +
+                                 QString::number(twips(height()));
+        CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, QStringLiteral("MainFormPos"), REG_SZ, position);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, QStringLiteral("URLBoxStatus"), REG_SZ,
+                         m_bURLBoxStatus ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+
+    if (m_oAccountTree)
+        m_oAccountTree->SaveAccount();
+    m_oAccountTree.reset();
+    m_oEngine.reset();
+
+    unloadAccountWindow(m_frmAutoBidPPC);
+    unloadAccountWindow(m_frmAutoBidGoogle);
+    if (frmUpdateEngines* download = m_frmUpdateEngineData.data()) {
+        m_frmUpdateEngineData.clear();
+        delete download;
+    }
+    unloadAccountWindow(m_frmCurrentAccount); // one of the two interactive windows
+    unloadAccountWindow(m_frmInteractivePPC);
+    unloadAccountWindow(m_frmInteractiveGoogle);
+    m_oCurrentNode = nullptr;
+
+    frmSendMail::releaseInstance();
+    modCommon::closeErrorLog();
+    if (m_frmTrayIcon) {
+        m_frmTrayIcon->Form_Unload();
+        m_frmTrayIcon.release()->deleteLater(); // its menu may be the one that asked to close
+    }
+    QCoreApplication::processEvents();
+    // The other windows (web statistics, market state) go with the program.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+}
+
+// --- Commands ---
+
+void frmMain::mnuFileItems_Click(int Index)
+{
+    switch (Index) {
+    case 11:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuSignupItems_Click(int) {}
+
+void frmMain::mnuKeywordsItem_Click(int) {}
+
+void frmMain::mnuViewItems_Click(int) {}
+
+void frmMain::mnuURLItems_Click(int) {}
+
+void frmMain::mnuRunItems_Click(int) {}
+
+void frmMain::mnuRunMenuBidsItems_Click(int) {}
+
+void frmMain::mnuReportItems_Click(int) {}
+
+void frmMain::mnuHelpItems_Click(int Index)
+{
+    switch (Index) {
+    case 11:
+        frmAbout::showModal(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuOpenPageItem_Click(int) {}
+
+void frmMain::tlbToolbar_ButtonClick(const QString& sKey)
+{
+    if (sKey.compare(QLatin1String("Help"), Qt::CaseInsensitive) == 0)
+        showTutorial();
+}
+
+void frmMain::tlbToolbar_ButtonMenuClick(const QString&, int) {}
+
+void frmMain::tvwAccount_NodeClick(QTreeWidgetItem*)
+{
+    // Opening the account window of the chosen account comes with the account windows.
+}
+
+void frmMain::AddAccount()
+{
+    // The new-account flow comes with the account dialog.
+}
+
+void frmMain::loadEngineSignup()
+{
+    // The Sign-Up menu's engines come with the menu's commands.
+}
+
+void frmMain::AutoUpdateEngineData()
+{
+    // The automatic update of the engine data file comes with the engine-data download.
+}

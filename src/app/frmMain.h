@@ -1,0 +1,190 @@
+#pragma once
+
+#include "ShellWindow.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <memory>
+
+class AccountWindow;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ReportListView;
+class clsAccount;
+class clsEngine;
+class clsMain;
+class frmTrayIcon;
+class frmTutorial;
+class frmUpdateEngines;
+
+// True from the first step of the main window's load to its end.
+extern bool g_bMainFormLoading;
+
+// The program's one top-level window: the menu bar and toolbar, the left pane with the account
+// tree and the competitor URL box, the splitter, the document area of the account windows and the
+// tutorial, and the status bar with its panels and progress bar. Closing it ends the program.
+//
+// Menu items are actions named after their menu's item array and index ("mnuFileItems_3"),
+// toolbar buttons actions named by their keys ("Stop") with their drop-down entries named by the
+// button's key and the entry's index ("Report_2"), status panels labels named by their keys (the
+// texts written through StatusPanels show in them).
+// Commands whose window is not part of this build stay disabled.
+class frmMain : public QMainWindow, public ShellWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The load: splash, folders, engine definitions, position, tray icon, account tree, first
+    // account. Runs once, before the window is shown.
+    void Form_Load();
+    // Restores the position and the competitor box's state from the registry.
+    void SetWindowPos();
+    // Lays out the left pane for the window's size and the competitor box's state.
+    void resizeControl();
+
+    // Shows the tutorial as the front document window (made when there is none).
+    void showTutorial();
+
+    // --- Commands (menus, toolbar, tree) ---
+    void mnuFileItems_Click(int Index);
+    void mnuSignupItems_Click(int Index);
+    void mnuKeywordsItem_Click(int Index);
+    void mnuViewItems_Click(int Index);
+    void mnuURLItems_Click(int Index);
+    void mnuRunItems_Click(int Index);
+    void mnuRunMenuBidsItems_Click(int Index);
+    void mnuReportItems_Click(int Index);
+    void mnuHelpItems_Click(int Index);
+    void mnuOpenPageItem_Click(int Index);
+    void tlbToolbar_ButtonClick(const QString& sKey);
+    void tlbToolbar_ButtonMenuClick(const QString& sButtonKey, int Index);
+
+    // The account tree's node click; also run by the start-up choice of the first account.
+    void tvwAccount_NodeClick(QTreeWidgetItem* Node);
+    // Chooses the first account at start-up, or shows the tutorial when there is none.
+    void SelectFirstAccount();
+    // The new-account flow (also started from the tutorial).
+    void AddAccount();
+    // Fills the Sign-Up menu from the engine data file.
+    void loadEngineSignup();
+    // Starts the engine data file's automatic update when it is due.
+    void AutoUpdateEngineData();
+
+    // --- ShellWindow ---
+    QWidget* widget() override { return this; }
+    void UpdateUI() override;
+    QTreeWidget* accountTreeView() const override { return tvwAccount; }
+    QLabel* statusPanel(const QString& key) const override;
+    QProgressBar* progressBar() const override { return pbrSearch; }
+    QAction* menuItem(const QString& arrayName, int index) const override;
+    QAction* toolbarButton(const QString& key) const override;
+    QMenu* keywordsMenu() const override { return mnuKeywords; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class tst_frmMain;
+
+    void buildMenus();
+    void buildToolbar();
+    void buildLeftPane();
+    void buildStatusBar();
+    QMenu* addMenu(QMenu* parentMenu, const QString& caption, const char* menuName, const char* arrayName,
+                   QMap<int, QAction*>& items, const QList<QPair<int, const char*>>& entries);
+    void connectItems(QMap<int, QAction*>& items, void (frmMain::*handler)(int));
+    void setCommandsAvailable();
+    void unloadAccountWindow(QPointer<AccountWindow>& window);
+
+    // The close request: false cancels the close.
+    bool QueryUnload();
+    void Form_Unload();
+    void loadFailed(const QString& sError);
+
+    void cmdArrow_Click();
+    void picSpliterVertical_MouseDown();
+    void picSpliterVertical_MouseMove(int x);
+    void picSpliterVertical_MouseUp();
+    void picSpliterVertical_LostFocus();
+    void tmrScheduler_Timer();
+    void tmrNext_Timer();
+    void tmrTrayIcon_Timer();
+
+    int px(double twips) const;
+    int twips(int pixels) const;
+
+    // --- State ---
+    std::unique_ptr<clsMain> m_oAccountTree;
+    std::shared_ptr<clsEngine> m_oEngine;
+    QTreeWidgetItem* m_oCurrentNode = nullptr;
+    QString m_sSelectedEngine;
+    std::shared_ptr<clsAccount> m_oSelectedAccount;
+    QPointer<AccountWindow> m_frmCurrentAccount;
+    QPointer<AccountWindow> m_frmInteractivePPC;
+    QPointer<AccountWindow> m_frmInteractiveGoogle;
+    QPointer<AccountWindow> m_frmAutoBidPPC;
+    QPointer<AccountWindow> m_frmAutoBidGoogle;
+    QPointer<frmUpdateEngines> m_frmUpdateEngineData;
+    bool m_bURLBoxStatus = false;     // True: the competitor box is collapsed
+    bool m_bSplitterDragging = false; // between pressing and releasing the mouse on the splitter
+    bool m_bUnloading = false;
+
+    std::unique_ptr<frmTrayIcon> m_frmTrayIcon;
+    QPointer<frmTutorial> m_frmTutorial;
+
+    // --- Controls ---
+    QToolBar* tlbToolbar;
+    QWidget* picLeft;
+    QTreeWidget* tvwAccount;
+    QLabel* lblURLs;
+    QToolButton* cmdArrow;
+    ReportListView* lvwURLs;
+    QWidget* picSpliterVertical;
+    QMdiArea* MDIClient;
+    QStatusBar* stbStatus;
+    QProgressBar* pbrSearch;
+    QTimer* tmrScheduler;
+    QTimer* tmrNext;
+    QTimer* tmrTrayIcon;
+    QIcon ImgUP;
+    QIcon imgDown;
+
+    QMenu* mnuFile;
+    QMenu* mnuSignup;
+    QMenu* mnuKeywords;
+    QMenu* mnuView;
+    QMenu* mnuURL;
+    QMenu* mnuRun;
+    QMenu* mnuRunMenuBids;
+    QMenu* mnuReport;
+    QMenu* mnuHelp;
+    QMenu* mnuOpenPage;
+    QMap<int, QAction*> mnuFileItems;
+    QMap<int, QAction*> mnuSignupItems;
+    QMap<int, QAction*> mnuKeywordsItem;
+    QMap<int, QAction*> mnuViewItems;
+    QMap<int, QAction*> mnuURLItems;
+    QMap<int, QAction*> mnuRunItems;
+    QMap<int, QAction*> mnuRunMenuBidsItems;
+    QMap<int, QAction*> mnuReportItems;
+    QMap<int, QAction*> mnuHelpItems;
+    QMap<int, QAction*> mnuOpenPageItem;
+};

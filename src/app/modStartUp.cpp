@@ -1,0 +1,108 @@
+#include "modStartUp.h"
+
+#include "Clock.h"
+#include "DateText.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "WindowFactory.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+#include "modCommon.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr qint64 errorLogLimit = 32000;
+
+QPointer<frmMain>& shownWindow()
+{
+    static QPointer<frmMain> window;
+    return window;
+}
+
+// Deletes Error.log when it is larger than the limit; it is never shortened otherwise. Only a file
+// the file system names exactly "Error.log" counts.
+void keepErrorLogSmall()
+{
+    const QFileInfo log(modCommon::errorLogPath());
+    const QStringList named = log.dir().entryList({log.fileName()}, QDir::Files);
+    if (!named.contains(QStringLiteral("Error.log")) || log.size() <= errorLogLimit)
+        return;
+    modCommon::closeErrorLog();
+    if (!QFile::remove(log.filePath()))
+        modCommon::WriteErrorLog(QStringLiteral("modStartUp_Main error:  Error.log cannot be deleted"));
+}
+
+QString applicationTitle()
+{
+    const QString title = modStartUp::productTitle() + QStringLiteral(" Pelmar");
+    const QString appDat = Folders::programPath(QStringLiteral("app.dat"));
+    if (!QFileInfo::exists(appDat))
+        return title;
+    const QString custom = modCommon::ReadINI(appDat, QStringLiteral("Application"), QStringLiteral("TitleName"));
+    return custom.trimmed().isEmpty() ? title : custom;
+}
+
+void runWizard()
+{
+    const auto& make = WindowFactory::instance().wizard;
+    if (!make)
+        return;
+    std::unique_ptr<QDialog> wizard(make());
+    if (wizard)
+        wizard->exec();
+}
+
+} // namespace
+
+namespace modStartUp {
+
+QString productTitle()
+{
+    return QStringLiteral(QUORLEN_PRODUCT_TITLE);
+}
+
+QString logHeader(const QString& sTitle)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return crlf + sTitle + QStringLiteral(" - ") + QStringLiteral("Version: ") + Globals::displayVersionText() + crlf +
+           QStringLiteral(" Time: ") + DateText::generalDate(Clock::instance().now()) + crlf +
+           QString(36, QLatin1Char('-')) + crlf + QDir::toNativeSeparators(Folders::programDir());
+}
+
+bool Main()
+{
+    try {
+        Globals::setApplicationTitle(applicationTitle());
+        Globals::initialise();
+        keepErrorLogSmall();
+        modCommon::WriteErrorLog(logHeader(Globals::applicationTitle()));
+        if (modCommon::FirstRun())
+            runWizard();
+
+        auto* window = new frmMain;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        shownWindow() = window;
+        window->Form_Load();
+        window->show();
+        return true;
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("modStartUp_Main error:  ") + QString::fromLocal8Bit(e.what()));
+        frmSplash::Unload();
+        return shownWindow() != nullptr;
+    }
+}
+
+frmMain* mainWindow()
+{
+    return shownWindow();
+}
+
+} // namespace modStartUp

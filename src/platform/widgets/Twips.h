@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+// Sizes designed in twips (1440 to the inch: 15 to a pixel at 96 dots per inch), converted at
+// the widget's logical resolution (15 per pixel without a widget).
+namespace Twips {
+
+double perPixel(const QWidget* widget);
+int toPixels(const QWidget* widget, double twips);
+int fromPixels(const QWidget* widget, int pixels);
+
+} // namespace Twips

@@ -1,0 +1,624 @@
+#include "AccountTreeFile.h"
+#include "AppFixtures.h"
+#include "EngineDataParty.h"
+#include "EngineDataUpdate.h"
+#include "FakeAccountWindow.h"
+#include "FakeTrayIcon.h"
+#include "Globals.h"
+#include "ImageList.h"
+#include "RegistryAPI.h"
+#include "ReportListView.h"
+#include "SimServer.h"
+#include "StatusPanels.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WindowFactory.h"
+#include "clsMain.h"
+#include "frmHTTP.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+#include "frmTrayIcon.h"
+#include "frmTutorial.h"
+#include "frmUpdateEngines.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace RegistryAPI;
+
+namespace {
+
+int px(double twips)
+{
+    return qRound(twips / 15.0);
+}
+
+void setPreference(const QString& name, const QString& value)
+{
+    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+    SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, value);
+}
+
+QString preference(const QString& name)
+{
+    return GetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, QString()).toString();
+}
+
+QStringList childTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+// A message service that notes whether the splash window was still up when a box came.
+class SplashWatchingMessages : public ScriptedMessages
+{
+public:
+    QList<bool> splashShowing;
+    int show(const QString& prompt, int buttons, const QString& title) override
+    {
+        splashShowing << (frmSplash::instance() != nullptr);
+        return ScriptedMessages::show(prompt, buttons, title);
+    }
+};
+
+} // namespace
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<frmMain> form;
+    QStringList log;
+    QPointer<FakeTrayIcon> tray;
+    bool trayAvailable = true;
+
+    void load()
+    {
+        form = std::make_unique<frmMain>();
+        form->Form_Load();
+    }
+
+    void loadAndShow()
+    {
+        load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    template <typename T> T* control(const char* name) const
+    {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    QLabel* panel(const char* key) const { return form->statusPanel(QLatin1String(key)); }
+
+    // Closes the window through its close request; true when it closed.
+    bool closeForm() { return form->close(); }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        log.clear();
+        trayAvailable = true;
+        frmTrayIcon::setTrayIconMaker([this] {
+            auto* icon = new FakeTrayIcon(trayAvailable);
+            tray = icon;
+            return icon;
+        });
+        AppFixtures::install(*env);
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        frmSplash::Unload();
+        WindowFactory::instance().clear();
+        frmTrayIcon::setTrayIconMaker({});
+        env.reset();
+    }
+
+    // --- Load ---
+
+    void theLoadShowsTheAccountsGroupedByEngine()
+    {
+        loadAndShow();
+        QVERIFY(!g_bMainFormLoading);
+        QCOMPARE(form->windowTitle(), u"Vantric Quorlen"_qs);
+        QVERIFY(env->messages.boxes.isEmpty());
+        QVERIFY(!frmSplash::instance());
+        QVERIFY(QDir(env->programPath(u"reports"_qs)).exists());
+
+        QTreeWidget* tree = control<QTreeWidget>("tvwAccount");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        const QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), u"Account"_qs);
+        QCOMPARE(childTexts(root), (QStringList{u"Espotting"_qs, u"Google"_qs, u"Overture"_qs}));
+        QCOMPARE(childTexts(root->child(1)), (QStringList{u"Brand Terms"_qs, u"Spring Sale"_qs}));
+        QCOMPARE(childTexts(root->child(0)), QStringList{u"Garden Shop"_qs});
+        QVERIFY(childTexts(root->child(2)).isEmpty());
+        // The first account in the order of the engine data file is chosen.
+        QCOMPARE(tree->currentItem()->text(0), u"Brand Terms"_qs);
+        QCOMPARE(clsMain::nodeEngine(tree->currentItem()), u"Google"_qs);
+        QVERIFY(!form->findChild<frmTutorial*>());
+
+        // The status panels, left to right, with the progress bar over the hidden "Progress".
+        QStatusBar* status = control<QStatusBar>("stbStatus");
+        QStringList keys;
+        for (QLabel* label : status->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            keys << label->objectName();
+        QCOMPARE(keys,
+                 (QStringList{u"Description"_qs, u"Progress"_qs, u"Balance"_qs, u"KeywordCount"_qs, u"AutoRun"_qs}));
+        QVERIFY(panel("Description")->isVisible());
+        QVERIFY(!panel("Progress")->isVisible());
+        QVERIFY(panel("Balance")->isVisible() && panel("KeywordCount")->isVisible() && panel("AutoRun")->isVisible());
+        QCOMPARE(panel("Balance")->width(), px(2301));
+        QCOMPARE(panel("KeywordCount")->width(), px(1600));
+        QCOMPARE(panel("AutoRun")->width(), px(2100));
+        QVERIFY(panel("Description")->width() >= px(500));
+        QCOMPARE(form->progressBar()->parentWidget(), panel("Progress"));
+        QVERIFY(!form->progressBar()->isVisible());
+
+        // The competitor box, its single column and the timers.
+        QCOMPARE(control<QLabel>("lblURLs")->text(), u"Competitor Watch URL"_qs);
+        auto* urls = control<ReportListView>("lvwURLs");
+        QCOMPARE(urls->columnCount(), 1);
+        QCOMPARE(urls->headerItem()->text(0), u"URLS"_qs);
+        QCOMPARE(urls->columnKey(0), u"Key=URLs"_qs);
+        QVERIFY(qAbs(urls->columnWidth(0) - (urls->width() - px(350))) <= 1); // as wide as the list
+        QCOMPARE(control<QTimer>("tmrScheduler")->interval(), 60000);
+        QVERIFY(control<QTimer>("tmrScheduler")->isActive());
+        QCOMPARE(control<QTimer>("tmrNext")->interval(), 1000);
+        QVERIFY(!control<QTimer>("tmrNext")->isActive());
+        QVERIFY(control<QTimer>("tmrTrayIcon")->isActive());
+        QVERIFY(tray && tray->shown);
+
+        // A picture of the window for a person to look at; it shows the tree and the panels.
+        const QString picture = QDir::current().filePath(u"frmMain.png"_qs);
+        QVERIFY(form->grab().save(picture));
+        const QImage shot(picture);
+        QCOMPARE(shot.size(), form->size() * shot.devicePixelRatio());
+        const QRect treeArea(tree->mapTo(form.get(), QPoint(0, 0)), tree->size());
+        QVERIFY(shot.copy(treeArea) != QImage(treeArea.size(), shot.format())); // not blank
+    }
+
+    void statusTextsShowInTheirPanels()
+    {
+        StatusPanels::setText(u"Balance"_qs, u"Balance: $12.50"_qs); // before the window exists
+        load();
+        QCOMPARE(panel("Balance")->text(), u"Balance: $12.50"_qs);
+        StatusPanels::setText(StatusPanels::Description, u"Please wait while saving keywords..."_qs);
+        QCOMPARE(panel("Description")->text(), u"Please wait while saving keywords..."_qs);
+        form.reset();
+        StatusPanels::setText(StatusPanels::Description, u"after the window"_qs); // no window: only kept
+        QCOMPARE(StatusPanels::text(StatusPanels::Description), u"after the window"_qs);
+    }
+
+    void theMenusAndToolbarCarryTheirCaptions()
+    {
+        load();
+        QStringList titles;
+        for (QAction* menu : form->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{u"&File"_qs, u"Sign-U&p"_qs, u"&Keywords"_qs, u"&Show"_qs, u"&URL"_qs, u"&Run"_qs,
+                                      u"&Report"_qs, u"&Help"_qs}));
+        QCOMPARE(form->menuItem(u"mnuFileItems"_qs, 5)->text(), u"Engine &Setting..."_qs);
+        QCOMPARE(form->menuItem(u"mnuKeywordsItem"_qs, 8)->text(), u"&Load Keyword "_qs);
+        QCOMPARE(form->menuItem(u"mnuRunItems"_qs, 2)->menu(), control<QMenu>("mnuRunMenuBids"));
+        QCOMPARE(form->menuItem(u"mnuRunMenuBidsItems"_qs, 3)->shortcut(), QKeySequence(u"Ctrl+A"_qs));
+        QCOMPARE(form->menuItem(u"mnuHelpItems"_qs, 11)->text(), u"&About Vantric Quorlen"_qs);
+        QVERIFY(form->menuItem(u"mnuViewItems"_qs, 1)->isCheckable());
+        QCOMPARE(form->menuItem(u"mnuOpenPageItem"_qs, 2)->text(), u"Login to Engine"_qs);
+        QVERIFY(!form->menuBar()->actions().contains(control<QMenu>("mnuOpenPage")->menuAction()));
+        QCOMPARE(form->keywordsMenu(), control<QMenu>("mnuKeywords"));
+
+        QStringList keys;
+        for (QAction* button : control<QToolBar>("tlbToolbar")->actions()) {
+            if (!button->isSeparator())
+                keys << button->objectName();
+        }
+        QCOMPARE(keys, (QStringList{u"NewAccount"_qs, u"LoadKW"_qs, u"Property"_qs, u"Save"_qs, u"Show"_qs,
+                                    u"AutoBid"_qs, u"MenuBid"_qs, u"Stop"_qs, u"Report"_qs, u"Stats"_qs, u"Help"_qs}));
+        QAction* manual = form->toolbarButton(u"menubid"_qs);
+        QCOMPARE(manual->text(), u"Manual Bid"_qs);
+        QCOMPARE(manual->toolTip(), u"Update keyword bids manually"_qs);
+        QCOMPARE(manual->menu()->actions().size(), 4);
+        QCOMPARE(form->findChild<QAction*>(u"MenuBid_2"_qs)->property("Key").toString(), u"Lookup"_qs);
+        QCOMPARE(form->toolbarButton(u"Help"_qs)->text(), u"Tutorial"_qs);
+
+        // Only the commands whose windows are part of this build can be used.
+        QVERIFY(form->menuItem(u"mnuFileItems"_qs, 11)->isEnabled());
+        QVERIFY(form->menuItem(u"mnuHelpItems"_qs, 11)->isEnabled());
+        QVERIFY(form->toolbarButton(u"Help"_qs)->isEnabled());
+        QVERIFY(!form->menuItem(u"mnuFileItems"_qs, 1)->isEnabled());
+        QVERIFY(!form->menuItem(u"mnuRunMenuBidsItems"_qs, 1)->isEnabled());
+        QVERIFY(!form->toolbarButton(u"NewAccount"_qs)->isEnabled());
+        QVERIFY(!form->findChild<QAction*>(u"Report_1"_qs)->isEnabled());
+    }
+
+    void theTutorialButtonShowsTheTutorial()
+    {
+        loadAndShow();
+        form->toolbarButton(u"Help"_qs)->trigger();
+        auto* area = control<QMdiArea>("MDIClient");
+        QVERIFY(area->activeSubWindow());
+        QVERIFY(qobject_cast<frmTutorial*>(area->activeSubWindow()->widget()));
+        QVERIFY(area->activeSubWindow()->isMaximized());
+        form->toolbarButton(u"Help"_qs)->trigger(); // the same window comes to the front again
+        QCOMPARE(area->subWindowList().size(), 1);
+    }
+
+    void withoutAccountsTheTutorialShows()
+    {
+        TestEnvironment::writeFile(env->programPath(u"Account.wkv"_qs), QByteArray());
+        loadAndShow();
+        QTreeWidget* tree = control<QTreeWidget>("tvwAccount");
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QVERIFY(tree->topLevelItem(0)->isExpanded());
+        QMdiSubWindow* front = control<QMdiArea>("MDIClient")->activeSubWindow();
+        QVERIFY(front && qobject_cast<frmTutorial*>(front->widget()));
+        QVERIFY(front->isMaximized());
+        QVERIFY(control<QTimer>("tmrScheduler")->isActive());
+    }
+
+    void aMissingEngineDataFileIsToldAfterTheSplashHasGone()
+    {
+        SplashWatchingMessages messages;
+        MessageService::setInstance(&messages);
+        QFile::remove(env->windowsDir() + u"/rovore.dat"_qs);
+        load();
+        QCOMPARE(messages.boxes.size(), 1);
+        QVERIFY(messages.boxes[0].prompt.startsWith(u"Engine data file is corrupted or missing"_qs));
+        QCOMPARE(messages.splashShowing, QList<bool>{false});
+        // The load goes on: the tree holds only its root, and the tutorial shows.
+        QCOMPARE(control<QTreeWidget>("tvwAccount")->topLevelItem(0)->childCount(), 0);
+        QVERIFY(form->findChild<frmTutorial*>());
+        QVERIFY(!g_bMainFormLoading);
+        MessageService::setInstance(&env->messages);
+    }
+
+    // --- Position ---
+
+    void thePositionIsRestored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("boxStatus"); // "-": none stored
+        QTest::addColumn<QRect>("expected");    // null: the designed, centred place
+        QTest::addColumn<bool>("collapsed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing stored") << QString() << u"-"_qs << QRect() << false << QString();
+        QTest::newRow("a place") << u"150,300,9000,6000"_qs << u"-"_qs << QRect(10, 20, 600, 400) << false << QString();
+        QTest::newRow("after a maximised run: -60 becomes 0")
+            << u"-60,-60,12000,9000"_qs << u"False"_qs << QRect(0, 0, 800, 600) << false << QString();
+        QTest::newRow("three parts") << u"150,300,9000"_qs << u"True"_qs << QRect() << true << QString();
+        QTest::newRow("five parts") << u"150,300,9000,6000,1"_qs << u"True"_qs << QRect() << true << QString();
+        QTest::newRow("not numbers") << u"a,b,c,d"_qs << u"-"_qs << QRect() << false
+                                     << u"SetWindowPos_Error: Type mismatch"_qs;
+        QTest::newRow("no width") << u"150,300,0,6000"_qs << u"-"_qs << QRect() << false
+                                  << u"SetWindowPos_Error: Invalid property value"_qs;
+        // The restore stops at once; the box stays as the load left it: collapsed.
+        QTest::newRow("a box state that is no truth value") << u"150,300,9000,6000"_qs << u"maybe"_qs << QRect() << true
+                                                            << u"SetWindowPos_Error: Type mismatch: URLBoxStatus"_qs;
+    }
+
+    void thePositionIsRestored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, boxStatus);
+        QFETCH(QRect, expected);
+        QFETCH(bool, collapsed);
+        QFETCH(QString, message);
+        if (!stored.isEmpty())
+            setPreference(u"MainFormPos"_qs, stored);
+        if (boxStatus != u"-"_qs)
+            setPreference(u"URLBoxStatus"_qs, boxStatus);
+        form = std::make_unique<frmMain>();
+        const QRect designed(form->pos(), form->size());
+        QCOMPARE(designed.size(), QSize(760, 525));
+
+        form->Form_Load();
+        QCOMPARE(QRect(form->pos(), form->size()), expected.isNull() ? designed : expected);
+        QCOMPARE(form->m_bURLBoxStatus, collapsed);
+        const QIcon arrow = ImageList::icon(collapsed ? u"ImgUP"_qs : u"imgDown"_qs);
+        QCOMPARE(control<QToolButton>("cmdArrow")->icon().cacheKey(), arrow.cacheKey());
+        if (message.isEmpty()) {
+            QVERIFY(env->messages.boxes.isEmpty());
+        } else {
+            QCOMPARE(env->messages.boxes.size(), 1);
+            QVERIFY2(env->messages.boxes[0].prompt.startsWith(message), qPrintable(env->messages.boxes[0].prompt));
+            QCOMPARE(env->messages.boxes[0].buttons, int(vbOKOnly));
+        }
+    }
+
+    void aMaximisedWindowDoesNotMove()
+    {
+        load();
+        form->setWindowState(Qt::WindowMaximized);
+        const QPoint place = form->pos();
+        setPreference(u"MainFormPos"_qs, u"150,300,9000,6000"_qs);
+        setPreference(u"URLBoxStatus"_qs, u"True"_qs);
+        form->SetWindowPos();
+        QCOMPARE(form->pos(), place);
+        QVERIFY(form->m_bURLBoxStatus); // the box state still applies
+    }
+
+    // --- Layout ---
+
+    void theCompetitorBoxCollapsesAndExpands()
+    {
+        setPreference(u"URLBoxStatus"_qs, u"True"_qs);
+        loadAndShow();
+        auto* left = control<QWidget>("picLeft");
+        auto* label = control<QLabel>("lblURLs");
+        auto* urls = control<ReportListView>("lvwURLs");
+        auto* tree = control<QTreeWidget>("tvwAccount");
+        const int a = left->height();
+
+        // Collapsed: only the title bar, at the bottom of the pane.
+        QCOMPARE(urls->height(), 0);
+        QVERIFY(qAbs(label->y() - (a - label->height() - px(80))) <= 1);
+        QVERIFY(qAbs(tree->height() - (label->y() - px(40))) <= 1);
+        QCOMPARE(control<QToolButton>("cmdArrow")->y(), label->y());
+
+        // Expanded: the box takes the lower third.
+        QTest::mouseClick(control<QToolButton>("cmdArrow"), Qt::LeftButton);
+        QVERIFY(!form->m_bURLBoxStatus);
+        QCOMPARE(control<QToolButton>("cmdArrow")->icon().cacheKey(), ImageList::icon(u"imgDown"_qs).cacheKey());
+        QVERIFY(qAbs(label->y() - a * 2 / 3) <= 1);
+        QVERIFY(urls->y() > label->y());
+        QVERIFY(qAbs(urls->height() - (a - urls->y() - px(180))) <= 1);
+        QCOMPARE(urls->width(), tree->width());
+        QVERIFY(qAbs(tree->width() - (left->width() - px(25))) <= 1);
+
+        // A very narrow pane: the arrow sits at 0 and the label has no width.
+        left->setFixedWidth(10);
+        form->resizeControl();
+        QCOMPARE(control<QToolButton>("cmdArrow")->x(), 0);
+        QCOMPARE(label->width(), 0);
+    }
+
+    void theSplitterKeepsTheLeftPaneAtLeast500Twips()
+    {
+        loadAndShow();
+        auto* left = control<QWidget>("picLeft");
+        auto* splitter = control<QWidget>("picSpliterVertical");
+        QCOMPARE(splitter->width(), px(50));
+        const int before = left->width();
+
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
+        QVERIFY(form->m_bSplitterDragging);
+        QTest::mouseMove(splitter, QPoint(41, 10));
+        QCOMPARE(left->width(), before + 41);
+        QTest::mouseMove(splitter, QPoint(-2000, 10));
+        QCOMPARE(left->width(), px(500));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(-2000, 10));
+        QVERIFY(!form->m_bSplitterDragging);
+        QTest::mouseMove(splitter, QPoint(100, 10));
+        QCOMPARE(left->width(), px(500)); // no drag without the button
+    }
+
+    // --- Close ---
+
+    void closingAsksAboutRunningWork_data()
+    {
+        QTest::addColumn<QString>("running"); // "", "ppc", "google", "download", "interactive", "idle ppc"
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("stopped");
+        const QString exit = u"Are you sure you want to exit?"_qs;
+        const QString autoBid =
+            u"Auto bidding is currently running, do you want to cancel the AutoBid and close the program?"_qs;
+        const QString download = u"The program is downloading the engine data file, do you want to cancel this "
+                                 u"downloading and close the program?"_qs;
+        QTest::newRow("No to leaving") << QString() << QList<int>{vbNo} << QStringList{exit} << false << QString();
+        QTest::newRow("nothing running") << QString() << QList<int>{vbYes} << QStringList{exit} << true << QString();
+        QTest::newRow("a scheduled run, kept")
+            << u"ppc"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, autoBid} << false << QString();
+        QTest::newRow("a scheduled run, stopped")
+            << u"ppc"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, autoBid} << true << u"ppc"_qs;
+        QTest::newRow("a scheduled Google run, kept")
+            << u"google"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, autoBid} << false << QString();
+        QTest::newRow("a scheduled Google run, stopped")
+            << u"google"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, autoBid} << true << u"google"_qs;
+        QTest::newRow("a download, kept")
+            << u"download"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, download} << false << QString();
+        QTest::newRow("a download, stopped")
+            << u"download"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, download} << true << u"download"_qs;
+        QTest::newRow("a scheduled window that is idle")
+            << u"idle ppc"_qs << QList<int>{vbYes} << QStringList{exit} << true << QString();
+        QTest::newRow("only the interactive window works")
+            << u"interactive"_qs << QList<int>{vbYes} << QStringList{exit} << true << QString();
+    }
+
+    void closingAsksAboutRunningWork()
+    {
+        QFETCH(QString, running);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, closed);
+        QFETCH(QString, stopped);
+        loadAndShow();
+
+        auto* ppc = new FakeAccountWindow(u"ppc"_qs, &log, form.get());
+        auto* google = new FakeAccountWindow(u"google"_qs, &log, form.get());
+        auto* interactive = new FakeAccountWindow(u"interactive"_qs, &log, form.get());
+        form->m_frmAutoBidPPC = ppc;
+        form->m_frmAutoBidGoogle = google;
+        form->m_frmInteractivePPC = interactive;
+        form->m_frmCurrentAccount = interactive;
+        ppc->online = running == u"ppc"_qs;
+        google->online = running == u"google"_qs;
+        interactive->online = running == u"interactive"_qs;
+        if (running.isEmpty()) {
+            delete ppc;
+            delete google;
+        }
+        // The automatic download of the engine data file, waiting for a server that does not answer.
+        std::unique_ptr<SimServer> server;
+        QPointer<frmUpdateEngines> download;
+        if (running == u"download"_qs) {
+            server = std::make_unique<SimServer>();
+            EngineDataParty(TestEnvironment::sourceDir() + u"/tests/app/fixtures/rovore.dat"_qs).install(*server);
+            QVERIFY(server->listen());
+            server->setFault(EngineDataParty::path(), SimFault::hang());
+            setPreference(QString::fromUtf16(EngineDataUpdate::serverSetting), server->baseUrl());
+            download = new frmUpdateEngines(form.get());
+            download->AutoUpdate();
+            QTRY_COMPARE(server->requestsInFlight(), 1);
+            download->httpPool()->tmrCancel()->setInterval(20);
+            form->m_frmUpdateEngineData = download;
+        }
+        const QPointer<frmHTTP> pool = download ? download->httpPool() : nullptr;
+
+        for (int answer : answers)
+            env->messages.answers.enqueue(answer);
+        const qint64 waitedBefore = env->clock.waitedMs();
+        QCOMPARE(closeForm(), closed);
+
+        QStringList asked;
+        for (const auto& box : std::as_const(env->messages.boxes))
+            asked << box.prompt;
+        QCOMPARE(asked, questions);
+        QCOMPARE(env->messages.boxes[0].title, u"Exit Quorlen"_qs);
+        QCOMPARE(env->messages.boxes[0].buttons, int(vbQuestion + vbYesNo));
+        if (questions.size() > 1)
+            QCOMPARE(env->messages.boxes[1].buttons, int(vbInformation + vbYesNo));
+        QVERIFY(env->messages.answers.isEmpty());
+        QCOMPARE(form->isVisible(), !closed);
+        // Stopping work gives it five seconds.
+        QCOMPARE(env->clock.waitedMs() - waitedBefore, stopped.isEmpty() ? 0 : 5000);
+
+        const QStringList disconnects = log.filter(u".Disconnect"_qs);
+        const bool windowStopped = !stopped.isEmpty() && stopped != u"download"_qs;
+        QCOMPARE(disconnects, windowStopped ? QStringList{stopped + u".Disconnect"_qs} : QStringList());
+        if (download) {
+            QVERIFY(!closed);
+            QVERIFY(download->Online());
+            QVERIFY(!download->httpPool()->tmrCancel()->isActive()); // not told to stop
+        }
+        if (server && closed) {
+            QVERIFY(!download); // unloaded
+            QTRY_COMPARE(server->requestsInFlight(), 0);
+            QTRY_VERIFY(!pool); // its request pool goes once the cancel is through
+        }
+        if (!closed) {
+            QVERIFY(log.filter(u"unload"_qs).isEmpty());
+            return;
+        }
+        // Every account window is unloaded once; the interactive one saves its keywords as it goes.
+        const QStringList unloaded = log.filter(u".unload"_qs);
+        if (running.isEmpty())
+            QCOMPARE(unloaded, QStringList{u"interactive.unload"_qs});
+        else
+            QCOMPARE(unloaded, (QStringList{u"ppc.unload"_qs, u"google.unload"_qs, u"interactive.unload"_qs}));
+    }
+
+    void theUnloadSavesThePositionAndTheTree()
+    {
+        loadAndShow();
+        form->move(20, 30);
+        form->resize(700, 500);
+        QTest::mouseClick(control<QToolButton>("cmdArrow"), Qt::LeftButton); // collapse
+        QFile::remove(env->programPath(u"Account.wkv"_qs));
+        env->messages.answers.enqueue(vbYes);
+        QVERIFY(closeForm());
+
+        QCOMPARE(preference(u"MainFormPos"_qs), u"300,450,10500,7500"_qs);
+        QCOMPARE(preference(u"URLBoxStatus"_qs), u"True"_qs);
+        QCOMPARE(AccountTreeFile::accounts(u"Google"_qs), (QStringList{u"Brand Terms"_qs, u"Spring Sale"_qs}));
+        QCOMPARE(AccountTreeFile::accounts(u"Espotting"_qs), QStringList{u"Garden Shop"_qs});
+        QVERIFY(tray);
+        QVERIFY(tray->calls.contains(u"Delete"_qs));
+        QVERIFY(!tray->shown);
+
+        // The next start opens where this one ended.
+        form = std::make_unique<frmMain>();
+        form->Form_Load();
+        QCOMPARE(QRect(form->pos(), form->size()), QRect(20, 30, 700, 500));
+        QVERIFY(form->m_bURLBoxStatus);
+    }
+
+    void aMinimisedWindowLeavesTheStoredPositionAlone()
+    {
+        setPreference(u"MainFormPos"_qs, u"150,300,9000,6000"_qs);
+        loadAndShow();
+        form->move(40, 40);
+        form->showMinimized();
+        env->messages.answers.enqueue(vbYes);
+        QVERIFY(closeForm());
+        QCOMPARE(preference(u"MainFormPos"_qs), u"150,300,9000,6000"_qs);
+    }
+
+    // --- Tray ---
+
+    void aMinimisedWindowHidesOnlyWithATrayIcon_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("a tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+
+    void aMinimisedWindowHidesOnlyWithATrayIcon()
+    {
+        QFETCH(bool, available);
+        trayAvailable = available;
+        loadAndShow();
+        auto* timer = control<QTimer>("tmrTrayIcon");
+        form->tmrTrayIcon_Timer();
+        QVERIFY(form->isVisible()); // on the screen: nothing happens
+        QCOMPARE(timer->interval(), 200);
+
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        form->tmrTrayIcon_Timer();
+        QCOMPARE(form->isHidden(), available);
+        QCOMPARE(timer->isActive(), !available);
+        if (!available)
+            return;
+
+        // Open from the tray brings it back, normal and in front; the timer watches again.
+        form->m_frmTrayIcon->mnuPopupItem_Click(1);
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->isMinimized());
+        QVERIFY(timer->isActive());
+    }
+
+    void exitFromTheTrayAsksTheExitQuestion()
+    {
+        loadAndShow();
+        env->messages.answers.enqueue(vbNo);
+        form->m_frmTrayIcon->mnuPopupItem_Click(4);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt, u"Are you sure you want to exit?"_qs);
+        QVERIFY(form->isVisible());
+        QVERIFY(tray && tray->shown); // the icon stays
+
+        env->messages.answers.enqueue(vbYes);
+        form->m_frmTrayIcon->mnuPopupItem_Click(4);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(env->messages.boxes.size(), 2); // asked once; the tray's own close request adds nothing
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_frmMain)
+#include "tst_frmMain.moc"
