@@ -2,6 +2,8 @@
 
 #include "AccountWindow.h"
 #include "AppImages.h"
+#include "Clock.h"
+#include "DateText.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "HelpService.h"
@@ -48,6 +50,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <exception>
 
 bool g_bMainFormLoading = false;
 
@@ -118,6 +121,53 @@ std::optional<double> positionPart(const QString& text)
 double whole(double value)
 {
     return std::round(value);
+}
+
+// Clock minutes and clock hours passed from one time to another (negative when the second is the
+// earlier), counted on the wall clock.
+qint64 minutesBetween(const QDateTime& from, const QDateTime& to)
+{
+    const auto minuteOfDay = [](const QTime& t) { return qint64(t.hour()) * 60 + t.minute(); };
+    return from.date().daysTo(to.date()) * 1440 + minuteOfDay(to.time()) - minuteOfDay(from.time());
+}
+
+qint64 hoursBetween(const QDateTime& from, const QDateTime& to)
+{
+    return from.date().daysTo(to.date()) * 24 + to.time().hour() - from.time().hour();
+}
+
+// A scheduling interval as whole minutes.
+qint64 intervalMinutes(float hours)
+{
+    return qRound64(double(hours) * 60.0);
+}
+
+// The last run time the scheduler counts from: a run longer ago than a day, or than the interval
+// when that is longer, counts as that long ago, so an old or missing time makes the account due at
+// once and an interval above a day still comes due.
+QDateTime countedLastRun(const clsAccount& account, const QDateTime& now)
+{
+    const double limitHours = qMax(24.0, double(account.Hours()));
+    if (double(hoursBetween(account.LastLookup(), now)) <= limitHours)
+        return account.LastLookup();
+    return now.addSecs(-qMax<qint64>(1440, intervalMinutes(account.Hours())) * 60);
+}
+
+bool isGoogleEngine(const QString& sEngine)
+{
+    return sEngine.contains(QLatin1String("Google"), Qt::CaseInsensitive);
+}
+
+// The account of an account node with its settings read; nullptr for any other node.
+std::shared_ptr<clsAccount> nodeAccountSettings(const QTreeWidgetItem* node)
+{
+    if (!node || !node->parent() || clsMain::nodeType(node) != clsMain::AccountNode)
+        return nullptr;
+    auto account = std::make_shared<clsAccount>();
+    account->setEngine(node->parent()->text(0));
+    account->setname(node->text(0));
+    account->GetSettings();
+    return account;
 }
 
 } // namespace
@@ -764,13 +814,215 @@ void frmMain::picSpliterVertical_LostFocus()
 
 void frmMain::tmrScheduler_Timer()
 {
-    // The scheduler's tick comes with the scheduler.
+    try {
+        if (!m_bEngineDataReady)
+            return;
+        if (m_bSchedulerRunning) {
+            if (!endOverdueRun())
+                ShowAutoRunState();
+            return;
+        }
+        m_colScheduledAccounts.clear();
+        const QDateTime now = Clock::instance().now();
+        for (QTreeWidgetItem* node : clsMain::accountNodes(tvwAccount)) {
+            if (!TreeNodes::key(node).contains(QLatin1String("Child"), Qt::CaseInsensitive) || !node->parent())
+                continue;
+            auto account = std::make_shared<clsAccount>();
+            account->setEngine(node->parent()->text(0));
+            account->setname(node->text(0));
+            account->GetSettings();
+            if (!account->SchedulerEnable() || !(account->Hours() > 0))
+                continue;
+            const QDateTime lastRun = countedLastRun(*account, now);
+            if (double(minutesBetween(lastRun, now)) < double(account->Hours()) * 60.0)
+                continue;
+            account->setLastLookup(now);
+            account->SaveLastLookupTime();
+            m_colScheduledAccounts.append(account);
+        }
+        if (m_colScheduledAccounts.isEmpty())
+            return;
+        m_nScheduledIndex = 0;
+        m_bSchedulerRunning = true;
+        ShowAutoRunState();
+        RunNextScheduled();
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("tmrScheduler_Timer: ") + QString::fromLocal8Bit(e.what()) +
+                                 QStringLiteral("\r\n"));
+    }
+}
+
+void frmMain::RunNextScheduled()
+{
+    try {
+        ++m_nScheduledIndex;
+        modCommon::WriteErrorLog(QStringLiteral("Scheduler: ") + QString::number(m_nScheduledIndex) + QLatin1Char('/') +
+                                 QString::number(m_colScheduledAccounts.size()));
+        if (m_nScheduledIndex > m_colScheduledAccounts.size()) {
+            m_bSchedulerRunning = false;
+            ShowAutoRunState();
+            modCommon::WriteErrorLog(QStringLiteral("Scheduler completed."));
+            return;
+        }
+        m_oScheduledAccount = m_colScheduledAccounts.at(m_nScheduledIndex - 1);
+        AutoBid(m_oScheduledAccount);
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("Scheduler_Error: ") + QString::fromLocal8Bit(e.what()));
+        m_bSchedulerRunning = false; // the next tick builds a new batch
+    }
+}
+
+void frmMain::AutoBid(const std::shared_ptr<clsAccount>& oAccount)
+{
+    bool bStarted = false;
+    try {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid start ..."));
+        if (!oAccount || !IsAccountReady(*oAccount)) {
+            RunNextScheduled();
+            return;
+        }
+        const bool bGoogle = isGoogleEngine(oAccount->Engine());
+        const WindowFactory::Maker<AccountWindow>& maker =
+            bGoogle ? WindowFactory::instance().autoBidGoogle : WindowFactory::instance().autoBid;
+        if (!maker) {
+            modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  no account window for the engine ") +
+                                     oAccount->Engine() + QStringLiteral(" in this build; the account ") +
+                                     oAccount->name() + QStringLiteral(" is not run"));
+            RunNextScheduled();
+            return;
+        }
+
+        QTreeWidgetItem* selected = tvwAccount->currentItem();
+        if (selected && selected->parent() && m_frmCurrentAccount &&
+            selected->text(0).compare(oAccount->name(), Qt::CaseInsensitive) == 0 &&
+            selected->parent()->text(0).compare(oAccount->Engine(), Qt::CaseInsensitive) == 0)
+            m_frmCurrentAccount->SaveKeywords();
+
+        AccountWindow* window = maker(this);
+        if (!window) {
+            modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  the account window for ") +
+                                     oAccount->name() + QStringLiteral(" could not be made"));
+            RunNextScheduled();
+            return;
+        }
+        window->hide();
+        window->setParent(this, Qt::Widget);
+        window->hide();
+        (bGoogle ? m_frmAutoBidGoogle : m_frmAutoBidPPC) = window;
+        connect(window, &AccountWindow::Completed, this, &frmMain::scheduledRunCompleted);
+        window->setEngineObject(m_oEngine);
+        window->setAccount(oAccount);
+        window->setSchedle(true);
+        window->load();
+        modCommon::WriteErrorLog(QStringLiteral("Scheduler_AutoBid start for account: ") + oAccount->name() +
+                                 QStringLiteral(" on ") + DateText::generalDate(Clock::instance().now()));
+        m_nScheduledStartMs = Clock::instance().elapsedMs();
+        bStarted = true;
+        window->tmrScheduler->start();
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  ") + QString::fromLocal8Bit(e.what()));
+        if (!bStarted) {
+            unloadAccountWindow(m_frmAutoBidPPC);
+            unloadAccountWindow(m_frmAutoBidGoogle);
+            RunNextScheduled(); // the batch goes on with the next account
+        }
+    }
+}
+
+bool frmMain::IsAccountReady(const clsAccount& oAccount)
+{
+    if (oAccount.UserName().isEmpty())
+        return false;
+    if (oAccount.Password().isEmpty())
+        return false;
+    if (oAccount.MaxBid() == 0.0f && oAccount.MinBid() == 0.0f)
+        return false;
+    return oAccount.MaxBid() >= oAccount.MinBid();
+}
+
+void frmMain::scheduledRunCompleted()
+{
+    tmrNext->start();
+}
+
+bool frmMain::endOverdueRun()
+{
+    AccountWindow* window = m_frmAutoBidPPC ? m_frmAutoBidPPC.data() : m_frmAutoBidGoogle.data();
+    if (!window || !m_oScheduledAccount || tmrNext->isActive() ||
+        Clock::instance().elapsedMs() - m_nScheduledStartMs < scheduledRunLimitMs)
+        return false;
+    modCommon::WriteErrorLog(QStringLiteral("Scheduler: the run for account ") + m_oScheduledAccount->name() +
+                             QStringLiteral(" gave no end within ") + QString::number(scheduledRunLimitMs / 3600000) +
+                             QStringLiteral(" hours; it is stopped and the next account runs"));
+    disconnect(window, &AccountWindow::Completed, this, &frmMain::scheduledRunCompleted);
+    window->Disconnect();
+    tmrNext_Timer();
+    return true;
 }
 
 void frmMain::tmrNext_Timer()
 {
     tmrNext->stop();
-    // Finishing a scheduled run comes with the scheduler.
+    if (!m_oScheduledAccount)
+        return;
+    const std::shared_ptr<clsAccount> account = m_oScheduledAccount;
+    try {
+        modCommon::WriteErrorLog(QStringLiteral("Auto Bids End for Account: ") + account->name());
+        bool bSameAccount = false;
+        if (m_frmCurrentAccount && m_oSelectedAccount &&
+            m_oSelectedAccount->Engine().compare(account->Engine(), Qt::CaseInsensitive) == 0 &&
+            m_oSelectedAccount->name().compare(account->name(), Qt::CaseInsensitive) == 0) {
+            m_oSelectedAccount = account;
+            bSameAccount = true;
+        }
+        unloadAccountWindow(isGoogleEngine(account->Engine()) ? m_frmAutoBidGoogle : m_frmAutoBidPPC);
+        if (bSameAccount && m_frmCurrentAccount) {
+            m_frmCurrentAccount->setAccount(m_oSelectedAccount);
+            m_frmCurrentAccount->RefreshForm();
+        }
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("tmrNext_Timer error: ") + QString::fromLocal8Bit(e.what()));
+    }
+    // Whatever went wrong above, no hidden window stays and the batch goes on.
+    unloadAccountWindow(m_frmAutoBidPPC);
+    unloadAccountWindow(m_frmAutoBidGoogle);
+    account->setLastLookup(Clock::instance().now());
+    account->SaveLastLookupTime();
+    m_oScheduledAccount.reset();
+    RunNextScheduled();
+}
+
+void frmMain::ShowAutoRunState()
+{
+    try {
+        QLabel* panel = statusPanel(QStringLiteral("AutoRun"));
+        if (!panel)
+            return;
+        if (m_bSchedulerRunning) {
+            panel->setText(QStringLiteral("AutoBid is running..."));
+            return;
+        }
+        const std::shared_ptr<clsAccount> account = nodeAccountSettings(tvwAccount->currentItem());
+        if (!account || !account->SchedulerEnable()) {
+            panel->setText(QStringLiteral("AutoBid is off"));
+            return;
+        }
+        if (!(account->Hours() > 0))
+            return;
+        const QDateTime now = Clock::instance().now();
+        const QDateTime lastRun = countedLastRun(*account, now);
+        const qint64 interval = intervalMinutes(account->Hours());
+        const qint64 late = minutesBetween(lastRun.addSecs(interval * 60), now);
+        if (late > 0 && double(late) <= double(account->Hours()) * 60.0) {
+            panel->setText(QStringLiteral("AutoBid is in queue"));
+            return;
+        }
+        panel->setText(QStringLiteral("Next AutoBid: ") +
+                       QLocale::c().toString(lastRun.addSecs((interval + 1) * 60).time(), QStringLiteral("hh:mm AP")));
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_ShowAutoRunState error: ") + QString::fromLocal8Bit(e.what()) +
+                                 QStringLiteral("\r\n"));
+    }
 }
 
 void frmMain::tmrTrayIcon_Timer()

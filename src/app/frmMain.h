@@ -84,6 +84,14 @@ public:
     // Starts the engine data file's automatic update when it is due.
     void AutoUpdateEngineData();
 
+    // --- Scheduler ---
+    // Writes the AutoRun panel: running, queued, the next run's time or off, for the current node.
+    void ShowAutoRunState();
+    // Whether the account may run unattended: a user name, a password and sound bid limits.
+    static bool IsAccountReady(const clsAccount& oAccount);
+    // How long a scheduled run may go without its end before the scheduler gives it up.
+    static constexpr qint64 scheduledRunLimitMs = 6LL * 60 * 60 * 1000;
+
     // --- ShellWindow ---
     QWidget* widget() override { return this; }
     void UpdateUI() override;
@@ -128,6 +136,12 @@ private:
     void tmrNext_Timer();
     void tmrTrayIcon_Timer();
 
+    void RunNextScheduled();
+    void AutoBid(const std::shared_ptr<clsAccount>& oAccount);
+    void scheduledRunCompleted();
+    // Gives up a scheduled run that has gone past scheduledRunLimitMs without its end.
+    bool endOverdueRun();
+
     int px(double twips) const;
     int twips(int pixels) const;
 
@@ -146,6 +160,16 @@ private:
     bool m_bURLBoxStatus = false;     // True: the competitor box is collapsed
     bool m_bSplitterDragging = false; // between pressing and releasing the mouse on the splitter
     bool m_bUnloading = false;
+
+    // The scheduler: the queue of the current batch, the 1-based position of the account being run
+    // and the account itself, whether a batch runs, and when the current run started (Clock's
+    // monotonic counter). The engine data's automatic update holds the scheduler while it runs.
+    QList<std::shared_ptr<clsAccount>> m_colScheduledAccounts;
+    qint16 m_nScheduledIndex = 0;
+    bool m_bSchedulerRunning = false;
+    std::shared_ptr<clsAccount> m_oScheduledAccount;
+    qint64 m_nScheduledStartMs = 0;
+    bool m_bEngineDataReady = true;
 
     std::unique_ptr<frmTrayIcon> m_frmTrayIcon;
     QPointer<frmTutorial> m_frmTutorial;

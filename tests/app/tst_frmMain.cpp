@@ -1,5 +1,6 @@
 #include "AccountTreeFile.h"
 #include "AppFixtures.h"
+#include "DateText.h"
 #include "EngineDataParty.h"
 #include "EngineDataUpdate.h"
 #include "FakeAccountWindow.h"
@@ -12,7 +13,9 @@
 #include "StatusPanels.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TreeNodes.h"
 #include "WindowFactory.h"
+#include "clsAccount.h"
 #include "clsMain.h"
 #include "frmHTTP.h"
 #include "frmMain.h"
@@ -111,6 +114,76 @@ class tst_frmMain : public QObject
 
     QLabel* panel(const char* key) const { return form->statusPanel(QLatin1String(key)); }
 
+    // Loads the window and makes sure the tree holds the test accounts, in the order of the tree file.
+    void loadAccounts()
+    {
+        load();
+        QTreeWidget* tree = form->tvwAccount;
+        const QList<QPair<QString, QString>> accounts = {
+            {u"Google"_qs, u"Brand Terms"_qs}, {u"Google"_qs, u"Spring Sale"_qs}, {u"Espotting"_qs, u"Garden Shop"_qs}};
+        for (const auto& [engine, name] : accounts) {
+            if (clsMain::findAccountNode(tree, engine, name))
+                continue;
+            if (!TreeNodes::find(tree, clsMain::engineKey(engine)))
+                clsMain::addEngineNode(tree, engine);
+            clsMain::addAccountNode(tree, engine, name);
+        }
+        tree->setCurrentItem(clsMain::findAccountNode(tree, u"Google"_qs, u"Brand Terms"_qs));
+    }
+
+    // Stores the scheduler settings of an account of the test tree.
+    void schedule(const QString& engine, const QString& name, float hours, const QDateTime& lastLookup,
+                  const QString& password = u"pw"_qs, bool enabled = true)
+    {
+        clsAccount account;
+        account.setEngine(engine);
+        account.setname(name);
+        account.setUserName(u"user"_qs);
+        account.setPassword(password);
+        account.setMaxBid(1.0f);
+        account.setMinBid(0.1f);
+        account.setSchedulerEnable(enabled);
+        account.setHours(hours);
+        account.setLastLookup(lastLookup);
+        QVERIFY(account.SaveSettings());
+    }
+
+    static QDateTime storedLastLookup(const QString& engine, const QString& name)
+    {
+        clsAccount account;
+        account.setEngine(engine);
+        account.setname(name);
+        account.GetSettings();
+        return account.LastLookup();
+    }
+
+    // The scheduler's lines of the error log.
+    QStringList schedulerLog() const
+    {
+        QStringList lines;
+        for (const QString& line : QString::fromLatin1(env->errorLog()).split(u"\r\n"_qs)) {
+            if (line.startsWith(u"Scheduler"_qs) || line.startsWith(u"frmMain_AutoBid"_qs) ||
+                line.startsWith(u"Auto Bids End"_qs))
+                lines << line;
+        }
+        return lines;
+    }
+
+    // Account windows made for scheduled runs, in order.
+    QList<QPointer<FakeAccountWindow>> made;
+    void makeFakeAccountWindows()
+    {
+        auto maker = [this](const QString& kind) {
+            return [this, kind](ShellWindow*) -> AccountWindow* {
+                auto* window = new FakeAccountWindow(kind + QString::number(made.size() + 1), &log);
+                made << window;
+                return window;
+            };
+        };
+        WindowFactory::instance().autoBidGoogle = maker(u"google"_qs);
+        WindowFactory::instance().autoBid = maker(u"ppc"_qs);
+    }
+
     // Closes the window through its close request; true when it closed.
     bool closeForm() { return form->close(); }
 
@@ -119,6 +192,7 @@ private slots:
     {
         env = std::make_unique<TestEnvironment>();
         log.clear();
+        made.clear();
         trayAvailable = true;
         frmTrayIcon::setTrayIconMaker([this] {
             auto* icon = new FakeTrayIcon(trayAvailable);
@@ -531,6 +605,212 @@ private slots:
             QCOMPARE(unloaded, QStringList{u"interactive.unload"_qs});
         else
             QCOMPARE(unloaded, (QStringList{u"ppc.unload"_qs, u"google.unload"_qs, u"interactive.unload"_qs}));
+    }
+
+    // --- Scheduler ---
+
+    void dueAccountsRunOneAfterTheOther()
+    {
+        const QDateTime start = env->clock.now();
+        schedule(u"Google"_qs, u"Brand Terms"_qs, 1, start.addSecs(-2 * 3600));
+        schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addSecs(-2 * 3600));
+        makeFakeAccountWindows();
+        loadAccounts();
+        const QDateTime queued = env->clock.now();
+
+        form->tmrScheduler_Timer();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made[0]->calls, (QStringList{u"setEngineObject"_qs, u"setAccount"_qs, u"setSchedle"_qs, u"load"_qs}));
+        QVERIFY(made[0]->scheduled);
+        QCOMPARE(made[0]->account->name(), u"Brand Terms"_qs);
+        QVERIFY(made[0]->isHidden());
+        QVERIFY(made[0]->tmrScheduler->isActive());
+        QCOMPARE(panel("AutoRun")->text(), u"AutoBid is running..."_qs);
+        // Both are stamped when they are queued.
+        QCOMPARE(storedLastLookup(u"Google"_qs, u"Spring Sale"_qs), queued);
+
+        form->tmrScheduler_Timer(); // a tick during the batch only refreshes the panel
+        QCOMPARE(made.size(), 1);
+
+        env->clock.advance(30 * 60 * 1000);
+        const QDateTime firstEnd = env->clock.now();
+        emit made[0]->Completed();
+        QVERIFY(form->tmrNext->isActive());
+        QCOMPARE(made.size(), 1); // the next account waits for the finishing step
+        form->tmrNext_Timer();
+        QVERIFY(!form->tmrNext->isActive());
+        QVERIFY(!made[0]);
+        QVERIFY(log.contains(u"google1.unload"_qs));
+        QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), firstEnd);
+        QCOMPARE(made.size(), 2);
+        QCOMPARE(made[1]->account->name(), u"Spring Sale"_qs);
+
+        emit made[1]->Completed();
+        form->tmrNext_Timer();
+        QVERIFY(!made[1]);
+        QCOMPARE(panel("AutoRun")->text(), u"Next AutoBid: 10:31 AM"_qs); // Brand Terms, ended 9:30
+
+        const QString on = u" on "_qs;
+        QCOMPARE(schedulerLog(),
+                 (QStringList{
+                     u"Scheduler: 1/2"_qs,
+                     u"frmMain_AutoBid start ..."_qs,
+                     u"Scheduler_AutoBid start for account: Brand Terms"_qs + on + DateText::generalDate(queued),
+                     u"Auto Bids End for Account: Brand Terms"_qs,
+                     u"Scheduler: 2/2"_qs,
+                     u"frmMain_AutoBid start ..."_qs,
+                     u"Scheduler_AutoBid start for account: Spring Sale"_qs + on + DateText::generalDate(firstEnd),
+                     u"Auto Bids End for Account: Spring Sale"_qs,
+                     u"Scheduler: 3/2"_qs,
+                     u"Scheduler completed."_qs,
+                 }));
+    }
+
+    void anAccountComesDueAfterItsInterval_data()
+    {
+        QTest::addColumn<float>("hours");
+        QTest::addColumn<int>("minutesAgo");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("1 hour, 59 minutes ago") << 1.0f << 59 << false;
+        QTest::newRow("1 hour, 61 minutes ago") << 1.0f << 61 << true;
+        QTest::newRow("24 hours, a minute short") << 24.0f << 24 * 60 - 1 << false;
+        QTest::newRow("24 hours, 24 hours ago") << 24.0f << 24 * 60 << true;
+        QTest::newRow("24 hours, days ago") << 24.0f << 10 * 24 * 60 << true;
+        QTest::newRow("48 hours, a day ago") << 48.0f << 24 * 60 + 1 << false;
+        QTest::newRow("48 hours, a minute short") << 48.0f << 48 * 60 - 1 << false;
+        QTest::newRow("48 hours, 48 hours ago") << 48.0f << 48 * 60 << true;
+        QTest::newRow("48 hours, days ago") << 48.0f << 10 * 24 * 60 << true;
+        QTest::newRow("in the future") << 1.0f << -30 << false;
+        QTest::newRow("no interval") << 0.0f << 10 * 24 * 60 << false;
+    }
+
+    void anAccountComesDueAfterItsInterval()
+    {
+        QFETCH(float, hours);
+        QFETCH(int, minutesAgo);
+        QFETCH(bool, due);
+        const QDateTime now = env->clock.now();
+        const QDateTime last = now.addSecs(-qint64(minutesAgo) * 60);
+        schedule(u"Espotting"_qs, u"Garden Shop"_qs, hours, last);
+        loadAccounts(); // no account window for it in this build: its run cannot start
+
+        form->tmrScheduler_Timer();
+        QCOMPARE(storedLastLookup(u"Espotting"_qs, u"Garden Shop"_qs), due ? env->clock.now() : last);
+        if (!due) {
+            QVERIFY(schedulerLog().isEmpty());
+            return;
+        }
+        const QStringList lines = schedulerLog();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], u"Scheduler: 1/1"_qs);
+        QVERIFY(lines[2].startsWith(u"frmMain_AutoBid error:  no account window for the engine Espotting"_qs));
+        QCOMPARE(lines.mid(3), (QStringList{u"Scheduler: 2/1"_qs, u"Scheduler completed."_qs}));
+        QVERIFY(!form->m_bSchedulerRunning);
+    }
+
+    void theAutoRunPanelTellsTheNextRun_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("before the interval") << QTime(14, 10) << true << u"Next AutoBid: 03:31 PM"_qs;
+        QTest::newRow("late by less than the interval") << QTime(15, 40) << true << u"AutoBid is in queue"_qs;
+        QTest::newRow("late by more than the interval") << QTime(17, 40) << true << u"Next AutoBid: 03:31 PM"_qs;
+        QTest::newRow("off") << QTime(14, 10) << false << u"AutoBid is off"_qs;
+    }
+
+    void theAutoRunPanelTellsTheNextRun()
+    {
+        QFETCH(QTime, now);
+        QFETCH(bool, enabled);
+        QFETCH(QString, text);
+        const QDate day = env->clock.now().date();
+        schedule(u"Google"_qs, u"Spring Sale"_qs, 2, QDateTime(day, QTime(13, 30)), u"pw"_qs, enabled);
+        loadAccounts();
+        env->clock.setNow(QDateTime(day, now));
+        form->tvwAccount->setCurrentItem(clsMain::findAccountNode(form->tvwAccount, u"Google"_qs, u"Spring Sale"_qs));
+        form->ShowAutoRunState();
+        QCOMPARE(panel("AutoRun")->text(), text);
+
+        form->tvwAccount->setCurrentItem(TreeNodes::find(form->tvwAccount, clsMain::engineKey(u"Google"_qs)));
+        form->ShowAutoRunState();
+        QCOMPARE(panel("AutoRun")->text(), u"AutoBid is off"_qs);
+    }
+
+    void anAccountIsReadyWithLoginAndSoundBids_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<float>("maxBid");
+        QTest::addColumn<float>("minBid");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("ready") << u"u"_qs << u"p"_qs << 0.5f << 0.0f << true;
+        QTest::newRow("no user") << QString() << u"p"_qs << 0.5f << 0.0f << false;
+        QTest::newRow("no password") << u"u"_qs << QString() << 0.5f << 0.0f << false;
+        QTest::newRow("no bids") << u"u"_qs << u"p"_qs << 0.0f << 0.0f << false;
+        QTest::newRow("max below min") << u"u"_qs << u"p"_qs << 0.5f << 0.75f << false;
+    }
+
+    void anAccountIsReadyWithLoginAndSoundBids()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(float, maxBid);
+        QFETCH(float, minBid);
+        QFETCH(bool, ready);
+        clsAccount account;
+        account.setUserName(user);
+        account.setPassword(password);
+        account.setMaxBid(maxBid);
+        account.setMinBid(minBid);
+        QCOMPARE(frmMain::IsAccountReady(account), ready);
+    }
+
+    void anAccountWithoutPasswordIsSkipped()
+    {
+        const QDateTime start = env->clock.now();
+        schedule(u"Google"_qs, u"Brand Terms"_qs, 1, start.addDays(-1), QString());
+        schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addDays(-1));
+        makeFakeAccountWindows();
+        loadAccounts();
+        const QDateTime queued = env->clock.now();
+
+        form->tmrScheduler_Timer();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made[0]->account->name(), u"Spring Sale"_qs);
+        QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), queued);
+        QCOMPARE(schedulerLog(), (QStringList{u"Scheduler: 1/2"_qs, u"frmMain_AutoBid start ..."_qs,
+                                              u"Scheduler: 2/2"_qs, u"frmMain_AutoBid start ..."_qs,
+                                              u"Scheduler_AutoBid start for account: Spring Sale on "_qs +
+                                                  DateText::generalDate(queued)}));
+    }
+
+    void aRunWithoutEndIsGivenUp()
+    {
+        schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));
+        makeFakeAccountWindows();
+        loadAccounts();
+        form->tmrScheduler_Timer();
+        QCOMPARE(made.size(), 1);
+
+        env->clock.advance(frmMain::scheduledRunLimitMs - 60 * 1000);
+        form->tmrScheduler_Timer();
+        QVERIFY(made[0]);
+        QVERIFY(form->m_bSchedulerRunning);
+
+        env->clock.advance(2 * 60 * 1000);
+        const QDateTime end = env->clock.now();
+        form->tmrScheduler_Timer();
+        QVERIFY(!made[0]);
+        QVERIFY(log.contains(u"google1.Disconnect"_qs));
+        QVERIFY(log.contains(u"google1.unload"_qs));
+        QVERIFY(!form->m_bSchedulerRunning);
+        QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), end);
+        const QStringList lines = schedulerLog();
+        QVERIFY(lines.contains(u"Scheduler: the run for account Brand Terms gave no end within 6 hours; it is "
+                               u"stopped and the next account runs"_qs));
+        QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"Auto Bids End for Account: Brand Terms"_qs,
+                                                           u"Scheduler: 2/1"_qs, u"Scheduler completed."_qs}));
     }
 
     void theUnloadSavesThePositionAndTheTree()
