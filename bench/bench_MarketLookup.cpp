@@ -9,6 +9,7 @@
 #include "MarketParty.h"
 #include "SecretStore.h"
 #include "SimServer.h"
+#include "BenchFolders.h"
 #include "SimThread.h"
 #include "clsEngine.h"
 #include "clsKeywords.h"
@@ -56,12 +57,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    Folders::setProgramDir(folder.filePath(QStringLiteral("program")));
-    Folders::setWindowsDir(folder.filePath(QStringLiteral("windows")));
-    Folders::setRegistryFile(folder.filePath(QStringLiteral("registry.ini")));
-    Folders::setSecretFile(folder.filePath(QStringLiteral("secrets.json")));
-    SecretStore::setSystemStoreEnabled(false);
-    Globals::initialise();
+    useBenchFolders(folder);
     QDir().mkpath(Folders::programDir());
     QDir().mkpath(QFileInfo(g_sEngineDataFile).absolutePath());
 

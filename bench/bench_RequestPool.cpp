@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "SecretStore.h"
 #include "SimServer.h"
+#include "BenchFolders.h"
 #include "SimThread.h"
 #include "frmHTTP.h"
 
@@ -184,12 +185,7 @@ int main(int argc, char* argv[])
 
     // The pool reads the user's connection settings: give it settings of its own.
     QTemporaryDir folder;
-    Folders::setProgramDir(folder.filePath(QStringLiteral("program")));
-    Folders::setWindowsDir(folder.filePath(QStringLiteral("windows")));
-    Folders::setRegistryFile(folder.filePath(QStringLiteral("registry.ini")));
-    Folders::setSecretFile(folder.filePath(QStringLiteral("secrets.json")));
-    SecretStore::setSystemStoreEnabled(false);
-    Globals::initialise();
+    useBenchFolders(folder);
 
     SimThread sim;
     SimServer* simServer = nullptr;
