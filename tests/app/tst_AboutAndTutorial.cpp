@@ -5,6 +5,7 @@
 #include "RegistryAPI.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TestPreferences.h"
 #include "frmAbout.h"
 #include "frmTutorial.h"
 
@@ -13,13 +14,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-void setPreference(const QString& name, const QString& value)
-{
-    using namespace RegistryAPI;
-    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
-    SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, value);
-}
 
 } // namespace
 

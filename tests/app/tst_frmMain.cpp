@@ -13,6 +13,7 @@
 #include "StatusPanels.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TestPreferences.h"
 #include "TreeNodes.h"
 #include "WindowFactory.h"
 #include "clsAccount.h"
@@ -46,12 +47,6 @@ namespace {
 int px(double twips)
 {
     return qRound(twips / 15.0);
-}
-
-void setPreference(const QString& name, const QString& value)
-{
-    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
-    SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, name, REG_SZ, value);
 }
 
 QString preference(const QString& name)

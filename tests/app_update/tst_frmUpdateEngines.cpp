@@ -7,6 +7,7 @@
 #include "SimServer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TestPreferences.h"
 #include "clsEngine.h"
 #include "frmHTTP.h"
 #include "frmUpdateEngines.h"
@@ -26,12 +27,6 @@ const QByteArray oldFile = "[Engines]\r\n1=Former\r\n\r\n[Former]\r\nEngineURL=h
 const QString successText = u"Engine files have been successfully updated.\r\n\r\nWe recommend that you update your "
                             u"Engine Data at least once per month to keep the Engine Data fresh."_qs;
 const QString cancelledText = u"Update engine data file cancelled"_qs;
-
-void setPreference(const QString& name, const QString& value)
-{
-    RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference);
-    RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ, value);
-}
 
 QString preference(const QString& name)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPreferences.h"
+
 #include "Globals.h"
 #include "IniFile.h"
 #include "KeywordResultsFile.h"
@@ -60,9 +62,7 @@ struct MarketWorld
 
     static void setPreference(const QString& name, const QString& value)
     {
-        RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference);
-        RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ,
-                                      value);
+        ::setPreference(name, value);
     }
 
     // The results file as "url;#title;#bid" lines.

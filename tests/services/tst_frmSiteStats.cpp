@@ -2,6 +2,7 @@
 #include "RegistryAPI.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TestPreferences.h"
 #include "frmSiteStats.h"
 
 #include <QGroupBox>
@@ -19,12 +20,6 @@ namespace {
 int px(int twips)
 {
     return qRound(twips / 15.0);
-}
-
-void setPreference(const QString& name, const QString& value)
-{
-    RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference);
-    RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ, value);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPreferences.h"
+
 #include "Globals.h"
 #include "RegistryAPI.h"
 
@@ -11,12 +13,6 @@
 #include <QTcpSocket>
 
 // Sets a value of the registry key Preference (creating the key).
-inline void setPreference(const QString& name, const QString& value)
-{
-    RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference);
-    RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegPreference, name, RegistryAPI::REG_SZ, value);
-}
-
 // A port on loopback where nothing listens.
 inline quint16 closedPort()
 {
