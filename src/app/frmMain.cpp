@@ -1176,22 +1176,42 @@ void frmMain::tlbToolbar_ButtonClick(const QString& sKey)
 
 void frmMain::tlbToolbar_ButtonMenuClick(const QString&, int) {}
 
-void frmMain::tvwAccount_NodeClick(QTreeWidgetItem*)
-{
-    // Opening the account window of the chosen account comes with the account windows.
-}
-
-void frmMain::AddAccount()
-{
-    // The new-account flow comes with the account dialog.
-}
-
 void frmMain::loadEngineSignup()
 {
-    // The Sign-Up menu's engines come with the menu's commands.
 }
 
 void frmMain::AutoUpdateEngineData()
 {
-    // The automatic update of the engine data file comes with the engine-data download.
 }
+
+void frmMain::tvwAccount_NodeClick(QTreeWidgetItem*) {}
+
+void frmMain::tvwAccount_KeyDown(int) {}
+
+void frmMain::tvwAccount_DblClick() {}
+
+void frmMain::tvwAccount_MouseUp(Qt::MouseButton, const QPoint&) {}
+
+void frmMain::tvwAccount_LostFocus() {}
+
+void frmMain::GetLoginDetails() {}
+
+void frmMain::MenuBid() {}
+
+void frmMain::ShowMarketState() {}
+
+void frmMain::m_frmUpdateEngineData_Completed(qint16, const QString&) {}
+
+AccountWindow* frmMain::activeAccountWindow() const
+{
+    return m_frmCurrentAccount.data();
+}
+
+bool frmMain::commandWindowExists(const QString&, int) const
+{
+    return false;
+}
+
+void frmMain::setMenuItemsFor(int, AccountWindow*) {}
+
+void frmMain::followMenusWithToolbar() {}

@@ -21,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReportListView;
+class EngineSettingDialog;
 class clsAccount;
 class clsEngine;
 class clsMain;
@@ -73,14 +74,46 @@ public:
     void tlbToolbar_ButtonClick(const QString& sKey);
     void tlbToolbar_ButtonMenuClick(const QString& sButtonKey, int Index);
 
-    // The account tree's node click; also run by the start-up choice of the first account.
+    // --- Account tree ---
+    // The account tree's node click; also run by the start-up choice of the first account, the
+    // account commands and the File menu. Refused while the active account window is Online.
     void tvwAccount_NodeClick(QTreeWidgetItem* Node);
+    // The tree's other events: Delete deletes the current account, a double-click edits the account
+    // or makes a new one, the right button shows the OpenPage menu, and when the focus leaves, the
+    // selection follows the account the active window shows.
+    void tvwAccount_KeyDown(int KeyCode);
+    void tvwAccount_DblClick();
+    void tvwAccount_MouseUp(Qt::MouseButton Button, const QPoint& globalPos);
+    void tvwAccount_LostFocus();
     // Chooses the first account at start-up, or shows the tutorial when there is none.
     void SelectFirstAccount();
+    // Publishes the login of the selected account node in g_sLoginUserName / g_sLoginPassword.
+    void GetLoginDetails();
+
+    // --- Account commands ---
     // The new-account flow (also started from the tutorial).
     void AddAccount();
+    void EditAccount();
+    // File item 3: deletes the selected account after asking.
+    void DeleteAccount();
+    void Engingsetting();
+    void ShowConfiguration();
+
+    // --- Competitor URL box ---
+    // Fills the box with the competitor list of the selected account node.
+    void LoadURLsList();
+    void EditURLs();
+    void ShowURLPosition();
+    // Opens the selected competitor URL in the browser (URL item 3 and the box's double-click).
+    void lvwURLs_DblClick();
+    void openSelectedCompetitor();
+    void lvwURLs_MouseUp(Qt::MouseButton Button, const QPoint& globalPos);
+
+    // --- Other commands ---
     // Fills the Sign-Up menu from the engine data file.
     void loadEngineSignup();
+    // Opens a new Get Market State window.
+    void ShowMarketState();
     // Starts the engine data file's automatic update when it is due.
     void AutoUpdateEngineData();
 
@@ -111,6 +144,8 @@ protected:
 
 private:
     friend class tst_frmMain;
+    friend class tst_frmMainCommands;
+    friend class tst_frmMainAccounts;
 
     void buildMenus();
     void buildToolbar();
@@ -121,6 +156,18 @@ private:
     void connectItems(QMap<int, QAction*>& items, void (frmMain::*handler)(int));
     void setCommandsAvailable();
     void unloadAccountWindow(QPointer<AccountWindow>& window);
+
+    // Opens or re-targets the account window of the current account node.
+    void MenuBid();
+    // The end of the automatic engine-data update.
+    void m_frmUpdateEngineData_Completed(qint16 Err, const QString& ErrDesc);
+    // The active account window when one is shown; nullptr otherwise.
+    AccountWindow* activeAccountWindow() const;
+    // Whether the window a command opens is part of this build.
+    bool commandWindowExists(const QString& arrayName, int index) const;
+    // The enabling of the tables: every menu item's state for the node type and window state.
+    void setMenuItemsFor(int nodeType, AccountWindow* window);
+    void followMenusWithToolbar();
 
     // The close request: false cancels the close.
     bool QueryUnload();
@@ -157,6 +204,8 @@ private:
     QPointer<AccountWindow> m_frmAutoBidPPC;
     QPointer<AccountWindow> m_frmAutoBidGoogle;
     QPointer<frmUpdateEngines> m_frmUpdateEngineData;
+    // The engine check list, kept for the program's life once made.
+    QPointer<EngineSettingDialog> m_frmEnginesetting;
     bool m_bURLBoxStatus = false;     // True: the competitor box is collapsed
     bool m_bSplitterDragging = false; // between pressing and releasing the mouse on the splitter
     bool m_bUnloading = false;

@@ -7,6 +7,7 @@
 #include "FakeTrayIcon.h"
 #include "Globals.h"
 #include "ImageList.h"
+#include "MainWindowFixture.h"
 #include "RegistryAPI.h"
 #include "ReportListView.h"
 #include "SimServer.h"
@@ -76,55 +77,9 @@ public:
 
 } // namespace
 
-class tst_frmMain : public QObject
+class tst_frmMain : public QObject, MainWindowFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<frmMain> form;
-    QStringList log;
-    QPointer<FakeTrayIcon> tray;
-    bool trayAvailable = true;
-
-    void load()
-    {
-        form = std::make_unique<frmMain>();
-        form->Form_Load();
-    }
-
-    void loadAndShow()
-    {
-        load();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    template <typename T> T* control(const char* name) const
-    {
-        T* widget = form->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
-
-    QLabel* panel(const char* key) const { return form->statusPanel(QLatin1String(key)); }
-
-    // Loads the window and makes sure the tree holds the test accounts, in the order of the tree file.
-    void loadAccounts()
-    {
-        load();
-        QTreeWidget* tree = form->tvwAccount;
-        const QList<QPair<QString, QString>> accounts = {
-            {u"Google"_qs, u"Brand Terms"_qs}, {u"Google"_qs, u"Spring Sale"_qs}, {u"Espotting"_qs, u"Garden Shop"_qs}};
-        for (const auto& [engine, name] : accounts) {
-            if (clsMain::findAccountNode(tree, engine, name))
-                continue;
-            if (!TreeNodes::find(tree, clsMain::engineKey(engine)))
-                clsMain::addEngineNode(tree, engine);
-            clsMain::addAccountNode(tree, engine, name);
-        }
-        tree->setCurrentItem(clsMain::findAccountNode(tree, u"Google"_qs, u"Brand Terms"_qs));
-    }
 
     // Stores the scheduler settings of an account of the test tree.
     void schedule(const QString& engine, const QString& name, float hours, const QDateTime& lastLookup,
@@ -164,47 +119,12 @@ class tst_frmMain : public QObject
         return lines;
     }
 
-    // Account windows made for scheduled runs, in order.
-    QList<QPointer<FakeAccountWindow>> made;
-    void makeFakeAccountWindows()
-    {
-        auto maker = [this](const QString& kind) {
-            return [this, kind](ShellWindow*) -> AccountWindow* {
-                auto* window = new FakeAccountWindow(kind + QString::number(made.size() + 1), &log);
-                made << window;
-                return window;
-            };
-        };
-        WindowFactory::instance().autoBidGoogle = maker(u"google"_qs);
-        WindowFactory::instance().autoBid = maker(u"ppc"_qs);
-    }
-
     // Closes the window through its close request; true when it closed.
     bool closeForm() { return form->close(); }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnvironment>();
-        log.clear();
-        made.clear();
-        trayAvailable = true;
-        frmTrayIcon::setTrayIconMaker([this] {
-            auto* icon = new FakeTrayIcon(trayAvailable);
-            tray = icon;
-            return icon;
-        });
-        AppFixtures::install(*env);
-    }
-
-    void cleanup()
-    {
-        form.reset();
-        frmSplash::Unload();
-        WindowFactory::instance().clear();
-        frmTrayIcon::setTrayIconMaker({});
-        env.reset();
-    }
+    void init() { setUpMainWindow(); }
+    void cleanup() { tearDownMainWindow(); }
 
     // --- Load ---
 

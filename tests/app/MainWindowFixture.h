@@ -1,0 +1,123 @@
+#pragma once
+
+#include "AppFixtures.h"
+#include "FakeAccountWindow.h"
+#include "FakeTrayIcon.h"
+#include "TestEnvironment.h"
+#include "TreeNodes.h"
+#include "WindowFactory.h"
+#include "clsMain.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+#include "frmTrayIcon.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+// What the main window's suites share: a test environment with the application fixtures (three
+// engines, two Google accounts and one Espotting account), the main window, the fake tray icon and
+// fake account windows that write what is asked of them into `log`.
+class MainWindowFixture
+{
+protected:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<frmMain> form;
+    QStringList log;
+    QPointer<FakeTrayIcon> tray;
+    bool trayAvailable = true;
+    // Account windows made through the window factory, in order.
+    QList<QPointer<FakeAccountWindow>> made;
+
+    // Call from the suite's init() and cleanup().
+    void setUpMainWindow()
+    {
+        env = std::make_unique<TestEnvironment>();
+        log.clear();
+        made.clear();
+        trayAvailable = true;
+        frmTrayIcon::setTrayIconMaker([this] {
+            auto* icon = new FakeTrayIcon(trayAvailable);
+            tray = icon;
+            return icon;
+        });
+        AppFixtures::install(*env);
+    }
+
+    void tearDownMainWindow()
+    {
+        form.reset();
+        frmSplash::Unload();
+        WindowFactory::instance().clear();
+        frmTrayIcon::setTrayIconMaker({});
+        env.reset();
+    }
+
+    void load()
+    {
+        form = std::make_unique<frmMain>();
+        form->Form_Load();
+    }
+
+    void loadAndShow()
+    {
+        load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    template <typename T> T* control(const char* name) const
+    {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    QTreeWidget* tree() const { return form->accountTreeView(); }
+    QLabel* panel(const char* key) const { return form->statusPanel(QLatin1String(key)); }
+    QTreeWidgetItem* accountNode(const QString& engine, const QString& name) const
+    {
+        return clsMain::findAccountNode(tree(), engine, name);
+    }
+    QTreeWidgetItem* engineNode(const QString& engine) const
+    {
+        return TreeNodes::find(tree(), clsMain::engineKey(engine));
+    }
+    QTreeWidgetItem* rootNode() const { return TreeNodes::find(tree(), clsMain::rootKey()); }
+
+    // Loads the window and makes sure the tree holds the test accounts, in the order of the tree file.
+    void loadAccounts()
+    {
+        load();
+        const QList<QPair<QString, QString>> accounts = {{QStringLiteral("Google"), QStringLiteral("Brand Terms")},
+                                                         {QStringLiteral("Google"), QStringLiteral("Spring Sale")},
+                                                         {QStringLiteral("Espotting"), QStringLiteral("Garden Shop")}};
+        for (const auto& [engine, name] : accounts) {
+            if (accountNode(engine, name))
+                continue;
+            if (!engineNode(engine))
+                clsMain::addEngineNode(tree(), engine);
+            clsMain::addAccountNode(tree(), engine, name);
+        }
+        tree()->setCurrentItem(accountNode(QStringLiteral("Google"), QStringLiteral("Brand Terms")));
+    }
+
+    // Makes the window factory give fake account windows, named by their kind ("google", "ppc") and
+    // their number among the windows made.
+    void makeFakeAccountWindows()
+    {
+        auto maker = [this](const QString& kind) {
+            return [this, kind](ShellWindow*) -> AccountWindow* {
+                auto* window = new FakeAccountWindow(kind + QString::number(made.size() + 1), &log);
+                made << window;
+                return window;
+            };
+        };
+        WindowFactory::instance().autoBidGoogle = maker(QStringLiteral("google"));
+        WindowFactory::instance().autoBid = maker(QStringLiteral("ppc"));
+    }
+};
