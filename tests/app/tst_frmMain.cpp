@@ -529,8 +529,8 @@ private slots:
         const QDateTime start = env->clock.now();
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, start.addSecs(-2 * 3600));
         schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addSecs(-2 * 3600));
+        loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        loadAccounts();
         const QDateTime queued = env->clock.now();
 
         form->tmrScheduler_Timer();
@@ -686,8 +686,8 @@ private slots:
         const QDateTime start = env->clock.now();
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, start.addDays(-1), QString());
         schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addDays(-1));
+        loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        loadAccounts();
         const QDateTime queued = env->clock.now();
 
         form->tmrScheduler_Timer();
@@ -703,8 +703,8 @@ private slots:
     void aRunWithoutEndIsGivenUp()
     {
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));
+        loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        loadAccounts();
         form->tmrScheduler_Timer();
         QCOMPARE(made.size(), 1);
 
