@@ -1496,7 +1496,7 @@ void frmMain::mnuSignupItems_Click(int Index)
             const QAction* item = mnuSignupItems.value(Index);
             if (!item)
                 return;
-            address = modCommon::ReadINI(QStringLiteral("PPCReferalLink"), item->data().toString(), g_sEngineDataFile);
+            address = modCommon::ReadINI(g_sEngineDataFile, QStringLiteral("PPCReferalLink"), item->data().toString());
         } else {
             address = PublisherSettings::signUpPage();
         }
