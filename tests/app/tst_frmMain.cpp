@@ -681,6 +681,27 @@ private slots:
         QCOMPARE(frmMain::IsAccountReady(account), ready);
     }
 
+    void aRunOfTheShownAccountHandsOverToItsWindow()
+    {
+        schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));
+        makeFakeAccountWindows();
+        loadAccounts(); // Brand Terms is shown in the interactive Google window
+        QCOMPARE(made.size(), 1);
+        FakeAccountWindow* shown = made[0];
+        shown->calls.clear();
+
+        form->tmrScheduler_Timer();
+        QCOMPARE(made.size(), 2);
+        QCOMPARE(shown->calls, QStringList{u"SaveKeywords"_qs}); // the run reads what the user last saw
+        const std::shared_ptr<clsAccount> scheduled = made[1]->account;
+        emit made[1]->Completed();
+        form->tmrNext_Timer();
+        // The window shows the account as the run left it (its balance among the rest).
+        QCOMPARE(shown->calls, (QStringList{u"SaveKeywords"_qs, u"setAccount"_qs, u"RefreshForm"_qs}));
+        QCOMPARE(shown->account, scheduled);
+        QCOMPARE(form->m_oSelectedAccount, scheduled);
+    }
+
     void anAccountWithoutPasswordIsSkipped()
     {
         const QDateTime start = env->clock.now();
