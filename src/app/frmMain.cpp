@@ -8,6 +8,8 @@
 #include "Globals.h"
 #include "HelpService.h"
 #include "ImageList.h"
+#include "KeywordBuilderWindow.h"
+#include "MarketStateWindow.h"
 #include "MessageService.h"
 #include "PublisherSettings.h"
 #include "RegistryAPI.h"
@@ -20,8 +22,10 @@
 #include "clsAccount.h"
 #include "clsEngine.h"
 #include "clsMain.h"
+#include "clsPreference.h"
 #include "frmAbout.h"
 #include "frmSendMail.h"
+#include "frmSiteStats.h"
 #include "frmSplash.h"
 #include "frmTrayIcon.h"
 #include "frmTutorial.h"
@@ -32,8 +36,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -43,11 +49,13 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <cmath>
 #include <exception>
@@ -340,7 +348,15 @@ void frmMain::buildMenus()
     connectItems(mnuFileItems, &frmMain::mnuFileItems_Click);
     connectItems(mnuSignupItems, &frmMain::mnuSignupItems_Click);
     connectItems(mnuKeywordsItem, &frmMain::mnuKeywordsItem_Click);
-    connectItems(mnuViewItems, &frmMain::mnuViewItems_Click);
+    for (auto it = mnuViewItems.cbegin(); it != mnuViewItems.cend(); ++it) {
+        QAction* item = it.value();
+        const int index = it.key();
+        // A click has already toggled the mark; the handler decides it from the state before.
+        connect(item, &QAction::triggered, this, [this, item, index](bool checked) {
+            item->setChecked(!checked);
+            mnuViewItems_Click(index);
+        });
+    }
     connectItems(mnuURLItems, &frmMain::mnuURLItems_Click);
     connectItems(mnuRunItems, &frmMain::mnuRunItems_Click);
     connectItems(mnuRunMenuBidsItems, &frmMain::mnuRunMenuBidsItems_Click);
@@ -444,7 +460,13 @@ void frmMain::buildLeftPane()
     // Long names scroll sideways instead of being cut short.
     tvwAccount->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tvwAccount->header()->setStretchLastSection(false);
+    tvwAccount->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvwAccount->installEventFilter(this);
     connect(tvwAccount, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { tvwAccount_NodeClick(node); });
+    connect(tvwAccount, &QTreeWidget::itemDoubleClicked, this, [this] { tvwAccount_DblClick(); });
+    connect(tvwAccount, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        tvwAccount_MouseUp(Qt::RightButton, tvwAccount->viewport()->mapToGlobal(pos));
+    });
 
     lblURLs = new QLabel(QStringLiteral("Competitor Watch URL"), picLeft);
     lblURLs->setObjectName(QStringLiteral("lblURLs"));
@@ -465,6 +487,12 @@ void frmMain::buildLeftPane()
 
     lvwURLs = new ReportListView(picLeft);
     lvwURLs->setObjectName(QStringLiteral("lvwURLs"));
+    lvwURLs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvwURLs, &QTreeWidget::itemDoubleClicked, this, [this] { lvwURLs_DblClick(); });
+    connect(lvwURLs, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { lvwURLs_MouseUp(Qt::RightButton, lvwURLs->viewport()->mapToGlobal(pos)); });
+    // Go to Competitor Web Site needs a selected entry: the commands follow the box's selection.
+    connect(lvwURLs, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateUI(); });
 
     picSpliterVertical = new QWidget(central);
     picSpliterVertical->setObjectName(QStringLiteral("picSpliterVertical"));
@@ -512,24 +540,189 @@ void frmMain::buildStatusBar()
 
 void frmMain::setCommandsAvailable()
 {
-    // Only the commands of this build's windows can be used until the account tree enables more.
+    // Before the first node is chosen: what the root allows, the keyword builder, the Sign-Up and
+    // Help items and the Stats and Help buttons.
     const QList<QMap<int, QAction*>*> arrays = {&mnuFileItems, &mnuSignupItems, &mnuKeywordsItem,     &mnuViewItems,
                                                 &mnuURLItems,  &mnuRunItems,    &mnuRunMenuBidsItems, &mnuReportItems,
                                                 &mnuHelpItems, &mnuOpenPageItem};
     for (QMap<int, QAction*>* items : arrays) {
         for (QAction* item : std::as_const(*items))
-            item->setEnabled(item->isSeparator());
+            item->setEnabled(true);
     }
-    mnuFileItems[11]->setEnabled(true);
-    mnuHelpItems[11]->setEnabled(true);
+    mnuKeywordsItem[19]->setEnabled(commandWindowExists(QStringLiteral("mnuKeywordsItem"), 19));
+    setMenuItemsFor(clsMain::RootNode, nullptr);
     for (QAction* button : tlbToolbar->actions()) {
-        if (button->isSeparator())
-            continue;
-        button->setEnabled(button->objectName() == QLatin1String("Help"));
+        button->setEnabled(true);
         if (QMenu* menu = button->menu()) {
             for (QAction* entry : menu->actions())
-                entry->setEnabled(false);
+                entry->setEnabled(true);
         }
+    }
+    followMenusWithToolbar();
+}
+
+namespace {
+
+// When a command can be used on an account node with an active account window.
+enum class When { Off, On, NotOnline, Online, NotOnlineSelected, Rows, NotOnlineRows, RankingAndURLs, URLSelected };
+
+struct ItemRule
+{
+    const char* array;
+    int index;
+    bool root;
+    bool engine;
+    When account;
+};
+
+const ItemRule itemRules[] = {
+    {"mnuFileItems", 1, false, true, When::NotOnline},
+    {"mnuFileItems", 2, false, false, When::NotOnline},
+    {"mnuFileItems", 3, false, false, When::NotOnline},
+    {"mnuFileItems", 5, true, true, When::NotOnline},
+    {"mnuFileItems", 6, true, true, When::NotOnline},
+    {"mnuFileItems", 8, true, true, When::NotOnline},
+    {"mnuFileItems", 9, true, true, When::NotOnline},
+    {"mnuFileItems", 11, true, true, When::On},
+    {"mnuKeywordsItem", 8, false, false, When::NotOnline},
+    {"mnuKeywordsItem", 9, false, false, When::NotOnlineSelected},
+    {"mnuKeywordsItem", 11, false, false, When::Rows},
+    {"mnuKeywordsItem", 12, false, false, When::Rows},
+    {"mnuKeywordsItem", 14, false, false, When::NotOnlineRows},
+    {"mnuKeywordsItem", 15, false, false, When::NotOnlineRows},
+    {"mnuKeywordsItem", 17, false, false, When::Rows},
+    {"mnuKeywordsItem", 18, false, false, When::Rows},
+    {"mnuViewItems", 1, false, false, When::Rows},
+    {"mnuViewItems", 2, false, false, When::Rows},
+    {"mnuURLItems", 1, false, false, When::On},
+    {"mnuURLItems", 2, false, false, When::RankingAndURLs},
+    {"mnuURLItems", 3, false, false, When::URLSelected},
+    {"mnuReportItems", 1, false, false, When::Rows},
+    {"mnuReportItems", 2, false, false, When::Rows},
+    {"mnuReportItems", 3, false, false, When::Rows},
+    {"mnuRunItems", 1, false, false, When::NotOnline},
+    {"mnuRunItems", 2, false, false, When::On},
+    {"mnuRunItems", 3, true, true, When::On},
+    {"mnuRunItems", 5, false, false, When::Online},
+    {"mnuRunMenuBidsItems", 1, false, false, When::NotOnline},
+    {"mnuRunMenuBidsItems", 2, false, false, When::NotOnlineSelected},
+    {"mnuRunMenuBidsItems", 3, false, false, When::NotOnlineRows},
+    {"mnuRunMenuBidsItems", 4, false, false, When::NotOnlineRows},
+};
+
+// Toolbar buttons ("Key") and drop-down entries ("Key_index") and the menu item each follows.
+struct ToolbarRule
+{
+    const char* name;
+    const char* array;
+    int index;
+};
+
+const ToolbarRule toolbarRules[] = {
+    {"NewAccount", "mnuFileItems", 1},
+    {"NewAccount_1", "mnuFileItems", 1},
+    {"NewAccount_2", "mnuFileItems", 2},
+    {"LoadKW", "mnuKeywordsItem", 8},
+    {"Property", "mnuKeywordsItem", 9},
+    {"Save", "mnuKeywordsItem", 12},
+    {"Show", "mnuViewItems", 1},
+    {"AutoBid", "mnuRunItems", 1},
+    {"MenuBid", "mnuRunItems", 2},
+    {"MenuBid_1", "mnuRunMenuBidsItems", 1},
+    {"MenuBid_2", "mnuRunMenuBidsItems", 2},
+    {"MenuBid_3", "mnuRunMenuBidsItems", 3},
+    {"MenuBid_4", "mnuRunMenuBidsItems", 4},
+    {"Stop", "mnuRunItems", 5},
+    {"Report", "mnuReportItems", 1},
+    {"Report_1", "mnuReportItems", 1},
+    {"Report_2", "mnuReportItems", 2},
+    {"Report_3", "mnuReportItems", 3},
+};
+
+} // namespace
+
+bool frmMain::commandWindowExists(const QString& arrayName, int index) const
+{
+    const WindowFactory& windows = WindowFactory::instance();
+    if (arrayName == QLatin1String("mnuFileItems")) {
+        if (index == 1 || index == 2)
+            return bool(windows.account);
+        if (index == 5)
+            return bool(windows.engineSetting);
+        if (index == 9)
+            return bool(windows.preference);
+    } else if (arrayName == QLatin1String("mnuURLItems") && index == 1) {
+        return bool(windows.urls);
+    } else if (arrayName == QLatin1String("mnuKeywordsItem") && index == 19) {
+        return bool(windows.keywordBuilder);
+    } else if (arrayName == QLatin1String("mnuRunItems") && index == 3) {
+        return bool(windows.getMarketState);
+    }
+    return true;
+}
+
+void frmMain::setMenuItemsFor(int nodeType, AccountWindow* window)
+{
+    for (const ItemRule& rule : itemRules) {
+        QAction* item = menuItem(QLatin1String(rule.array), rule.index);
+        if (!item)
+            continue;
+        bool on = false;
+        try {
+            if (nodeType == clsMain::RootNode) {
+                on = rule.root;
+            } else if (nodeType == clsMain::EngineNode) {
+                on = rule.engine;
+            } else if (window) {
+                const auto online = [window] { return window->Online(); };
+                const auto rows = [window] { return window->gridRows(); };
+                switch (rule.account) {
+                case When::Off:
+                    on = false;
+                    break;
+                case When::On:
+                    on = true;
+                    break;
+                case When::NotOnline:
+                    on = !online();
+                    break;
+                case When::Online:
+                    on = online();
+                    break;
+                case When::NotOnlineSelected:
+                    on = !online() && window->gridSelectedRows() > 0;
+                    break;
+                case When::Rows:
+                    on = rows() > 1;
+                    break;
+                case When::NotOnlineRows:
+                    on = !online() && rows() > 1;
+                    break;
+                case When::RankingAndURLs:
+                    on = window->rankingCount() > 0 && lvwURLs->topLevelItemCount() > 0;
+                    break;
+                case When::URLSelected:
+                    on = !lvwURLs->selectedItems().isEmpty();
+                    break;
+                }
+            } else {
+                continue;
+            }
+        } catch (const std::exception&) {
+            continue; // a statement that fails is skipped
+        }
+        item->setEnabled(on && commandWindowExists(QLatin1String(rule.array), rule.index));
+    }
+}
+
+void frmMain::followMenusWithToolbar()
+{
+    for (const ToolbarRule& rule : toolbarRules) {
+        const QAction* item = menuItem(QLatin1String(rule.array), rule.index);
+        const QString name = QLatin1String(rule.name);
+        QAction* button = name.contains(QLatin1Char('_')) ? findChild<QAction*>(name) : toolbarButton(name);
+        if (item && button)
+            button->setEnabled(item->isEnabled());
     }
 }
 
@@ -556,8 +749,47 @@ QAction* frmMain::toolbarButton(const QString& key) const
 
 void frmMain::UpdateUI()
 {
-    // The enabling of the commands by the selected node and the active account window comes with
-    // the account windows' commands.
+    QTreeWidgetItem* selected = tvwAccount->currentItem();
+    if (!selected)
+        return;
+    const clsMain::NodeType type = clsMain::nodeType(selected);
+    AccountWindow* window = activeAccountWindow();
+    if (type != clsMain::AccountNode) {
+        setMenuItemsFor(type, nullptr);
+    } else if (window) {
+        // Each statement on its own: one that fails is skipped.
+        try {
+            const std::shared_ptr<clsAccount> shown = window->Account();
+            if (shown && shown != m_oSelectedAccount) {
+                m_oSelectedAccount = shown;
+                selectNodeQuietly(clsMain::findAccountNode(tvwAccount, shown->Engine(), shown->name()));
+            }
+        } catch (const std::exception&) {
+        }
+        bool online = false;
+        try {
+            online = window->Online();
+            tvwAccount->setEnabled(!online);
+        } catch (const std::exception&) {
+        }
+        setMenuItemsFor(type, window);
+        try {
+            if (m_oSelectedAccount)
+                statusPanel(QStringLiteral("Balance"))->setText(m_oSelectedAccount->Balance());
+            if (online) {
+                statusPanel(QStringLiteral("Progress"))->setVisible(true);
+                pbrSearch->setVisible(true);
+            } else {
+                pbrSearch->setValue(pbrSearch->minimum());
+                pbrSearch->setVisible(false);
+            }
+            QLabel* count = statusPanel(QStringLiteral("KeywordCount"));
+            count->setVisible(true);
+            count->setText(QString::number(window->gridRows() - 1) + QStringLiteral(" keywords"));
+        } catch (const std::exception&) {
+        }
+    }
+    followMenusWithToolbar();
 }
 
 // --- Load ---
@@ -754,6 +986,20 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picLeft && event->type() == QEvent::Resize) {
         resizeControl();
+    } else if (watched == tvwAccount && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            tvwAccount_KeyDown(key);
+            return true;
+        }
+        // The keyboard moves the selection like a click: the node click follows once the tree has
+        // moved it.
+        QTimer::singleShot(0, this, [this] {
+            if (QTreeWidgetItem* node = tvwAccount->currentItem())
+                tvwAccount_NodeClick(node);
+        });
+    } else if (watched == tvwAccount && event->type() == QEvent::FocusOut) {
+        tvwAccount_LostFocus();
     } else if (watched == picSpliterVertical) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -1112,7 +1358,7 @@ void frmMain::Form_Unload()
     unloadAccountWindow(m_frmCurrentAccount); // one of the two interactive windows
     unloadAccountWindow(m_frmInteractivePPC);
     unloadAccountWindow(m_frmInteractiveGoogle);
-    m_oCurrentNode = nullptr;
+    m_sCurrentNodeKey.clear();
 
     frmSendMail::releaseInstance();
     modCommon::closeErrorLog();
@@ -1130,34 +1376,249 @@ void frmMain::Form_Unload()
 
 // --- Commands ---
 
+void frmMain::forward(void (AccountWindow::*member)(int), int Index)
+{
+    if (AccountWindow* window = activeAccountWindow())
+        (window->*member)(Index);
+}
+
+bool frmMain::openWebAddress(const QString& sAddress, int nShowMode, const QString& sLabel)
+{
+    const QUrl url(sAddress.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        modCommon::WriteErrorLog(sLabel + QStringLiteral(": only web addresses are opened, not \"") +
+                                 url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString() +
+                                 QStringLiteral("\""));
+        return false;
+    }
+    return modCommon::ExecuteFile(url.toString(), nShowMode) > 32;
+}
+
 void frmMain::mnuFileItems_Click(int Index)
 {
+    try {
+        switch (Index) {
+        case 1:
+            AddAccount();
+            if (m_oAccountTree)
+                m_oAccountTree->SaveAccount();
+            break;
+        case 2:
+            EditAccount();
+            if (m_oAccountTree)
+                m_oAccountTree->SaveAccount();
+            break;
+        case 3:
+            DeleteAccount();
+            break;
+        case 5:
+            Engingsetting();
+            if (m_oAccountTree)
+                m_oAccountTree->SaveAccount();
+            break;
+        case 6:
+            ImportAccountSettings();
+            break;
+        case 8:
+            UpdateEngineDataFile();
+            break;
+        case 9:
+            ShowConfiguration();
+            break;
+        case 11:
+            close();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: ") +
+                                 QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmMain::ImportAccountSettings()
+{
+    const QString question = QStringLiteral("This will import your account details and keyword settings from the "
+                                            "previous version. Your current settings will be over write.") +
+                             QStringLiteral("\r\n\r\n") + QStringLiteral("Are you sure you want to continue?");
+    if (MsgBox(question, vbQuestion + vbYesNo, QStringLiteral("Import keyword setting")) != vbYes)
+        return;
+    if (!modCommon::ConvertSettingFiles()) {
+        MsgBox(QStringLiteral("Error occured while convert your keyword settings. Please run this process again by "
+                              "clicking the 'File/Import Keyword Settins' menu item."),
+               vbExclamation);
+        return;
+    }
+    // The imported accounts replace what is shown: the account windows read their account's files
+    // again (without saving what they hold over them), and the tree is built from the imported tree
+    // file, so the exit does not write the old tree over it.
+    for (AccountWindow* window : {m_frmInteractivePPC.data(), m_frmInteractiveGoogle.data()}) {
+        if (!window || !window->Account())
+            continue;
+        auto account = std::make_shared<clsAccount>();
+        account->setEngine(window->Account()->Engine());
+        account->setname(window->Account()->name());
+        account->GetSettings();
+        window->setAccount(account);
+        window->RefreshForm();
+        if (window == m_frmCurrentAccount.data())
+            m_oSelectedAccount = account;
+    }
+    if (m_oAccountTree) {
+        tvwAccount->clear();
+        m_sCurrentNodeKey.clear();
+        if (m_oAccountTree->loadProject(tvwAccount))
+            SelectFirstAccount();
+    }
+    MsgBox(QStringLiteral("Import keyword settings completed."), vbExclamation, Globals::applicationTitle());
+    mnuFileItems[6]->setEnabled(false);
+}
+
+void frmMain::UpdateEngineDataFile()
+{
+    {
+        frmUpdateEngines dialog(this);
+        dialog.exec();
+    }
+    if (!m_oEngine)
+        m_oEngine = std::make_shared<clsEngine>();
+    m_oEngine->loadEngineData();
+}
+
+void frmMain::mnuSignupItems_Click(int Index)
+{
+    try {
+        QString address;
+        if (Index > 0) {
+            const QAction* item = mnuSignupItems.value(Index);
+            if (!item)
+                return;
+            address = modCommon::ReadINI(g_sEngineDataFile, QStringLiteral("PPCReferalLink"), item->data().toString());
+        } else {
+            address = PublisherSettings::signUpPage();
+        }
+        if (address.trimmed().isEmpty())
+            address = PublisherSettings::enginesPage();
+        openWebAddress(address, modCommon::swShowNormal, QStringLiteral("mnuSignupItems_Click"));
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("mnuSignupItems_Click error: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmMain::mnuKeywordsItem_Click(int Index)
+{
     switch (Index) {
+    case 8:
+    case 9:
     case 11:
-        close();
+    case 12:
+    case 14:
+    case 15:
+    case 17:
+    case 18:
+        forward(&AccountWindow::mnuKeywordsItemClick, Index);
+        break;
+    case 19: {
+        KeywordBuilderWindow* builder = nullptr;
+        try {
+            const auto& make = WindowFactory::instance().keywordBuilder;
+            if (!make)
+                return;
+            builder = make(this);
+            if (!builder)
+                return;
+            builder->setParent(this, builder->windowFlags() | Qt::Dialog);
+            builder->setEngineObject(m_oEngine);
+            builder->Prepare();
+            builder->exec();
+        } catch (const std::exception& e) {
+            modCommon::WriteErrorLog(QStringLiteral("frmMain_mnuKeywordsItem_Click:  ") +
+                                     QString::fromLocal8Bit(e.what()));
+        }
+        delete builder;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuViewItems_Click(int Index)
+{
+    if (!activeAccountWindow() || (Index != 1 && Index != 2))
+        return;
+    QAction* clicked = mnuViewItems.value(Index);
+    if (!clicked || clicked->isChecked())
+        return;
+    clicked->setChecked(true);
+    mnuViewItems.value(Index == 1 ? 2 : 1)->setChecked(false);
+    forward(&AccountWindow::ShowButtonItemsClick, Index);
+}
+
+void frmMain::mnuURLItems_Click(int Index)
+{
+    switch (Index) {
+    case 1:
+        EditURLs();
+        break;
+    case 2:
+        ShowURLPosition();
+        break;
+    case 3:
+        openSelectedCompetitor();
         break;
     default:
         break;
     }
 }
 
-void frmMain::mnuSignupItems_Click(int) {}
+void frmMain::mnuRunItems_Click(int Index)
+{
+    if (Index == 1 || Index == 5)
+        forward(&AccountWindow::mnuRunItemsClick, Index);
+    else if (Index == 3)
+        ShowMarketState();
+}
 
-void frmMain::mnuKeywordsItem_Click(int) {}
+void frmMain::mnuRunMenuBidsItems_Click(int Index)
+{
+    if (Index >= 1 && Index <= 4)
+        forward(&AccountWindow::mnuRunMenuBidsItemsClick, Index);
+}
 
-void frmMain::mnuViewItems_Click(int) {}
-
-void frmMain::mnuURLItems_Click(int) {}
-
-void frmMain::mnuRunItems_Click(int) {}
-
-void frmMain::mnuRunMenuBidsItems_Click(int) {}
-
-void frmMain::mnuReportItems_Click(int) {}
+void frmMain::mnuReportItems_Click(int Index)
+{
+    if (Index >= 1 && Index <= 3)
+        forward(&AccountWindow::mnuReportItemsClick, Index);
+}
 
 void frmMain::mnuHelpItems_Click(int Index)
 {
     switch (Index) {
+    case 1: {
+        const QString path = HelpService::helpFile();
+        if (QFileInfo::exists(path)) {
+            HelpService::instance().showTopic(0);
+            return;
+        }
+        MsgBox(QStringLiteral("Cannot find the '") + path +
+                   QStringLiteral("' Help file. Please check to see that the file exists on your disk. If it "
+                                  "doesn't, you need to reinstall it."),
+               vbInformation, QStringLiteral("Help Contents"));
+        break;
+    }
+    case 2:
+        openWebAddress(PublisherSettings::userGuide(), modCommon::swShowDefault, QStringLiteral("mnuHelpItems_Click"));
+        break;
+    case 8:
+        openWebAddress(PublisherSettings::supportPage(), modCommon::swShowNormal, QStringLiteral("mnuHelpItems_Click"));
+        break;
+    case 9:
+        openWebAddress(PublisherSettings::webSite(), modCommon::swShowNormal, QStringLiteral("mnuHelpItems_Click"));
+        break;
     case 11:
         frmAbout::showModal(this);
         break;
@@ -1166,52 +1627,352 @@ void frmMain::mnuHelpItems_Click(int Index)
     }
 }
 
-void frmMain::mnuOpenPageItem_Click(int) {}
+void frmMain::mnuOpenPageItem_Click(int Index)
+{
+    try {
+        if (m_sSelectedEngine.isEmpty() || !m_oEngine || (Index != 1 && Index != 2))
+            return;
+        const int engine = m_oEngine->GetEngineIndex(m_sSelectedEngine);
+        const QString address = Index == 1 ? m_oEngine->GetEngineURL(engine) : m_oEngine->GetLoginURL(engine);
+        const qsizetype dot = address.indexOf(QLatin1Char('.')) + 1; // 1-based, 0 when missing
+        const qsizetype scheme = address.indexOf(QLatin1String("://")) + 1;
+        const QString scheme_ = QUrl(address).scheme().toLower();
+        if (dot < 9 || scheme < 4 || (scheme_ != QLatin1String("http") && scheme_ != QLatin1String("https"))) {
+            MsgBox(QStringLiteral("Invalid login URL. Please report this error to '") +
+                       PublisherSettings::supportEmail() + QStringLiteral("'."),
+                   vbInformation, QStringLiteral("Login"));
+            return;
+        }
+        ScreenPointer::setHourglass();
+        openWebAddress(address, modCommon::swShowMaximized, QStringLiteral("mnuOpenPageItem_Click"));
+        ScreenPointer::setDefault();
+    } catch (const std::exception& e) {
+        ScreenPointer::setDefault();
+        modCommon::WriteErrorLog(QStringLiteral("mnuOpenPageItem_Click error:  ") + QString::fromLocal8Bit(e.what()));
+    }
+}
 
 void frmMain::tlbToolbar_ButtonClick(const QString& sKey)
 {
-    if (sKey.compare(QLatin1String("Help"), Qt::CaseInsensitive) == 0)
-        showTutorial();
+    const auto is = [&sKey](const char* key) { return sKey.compare(QLatin1String(key), Qt::CaseInsensitive) == 0; };
+    try {
+        if (is("NewAccount"))
+            mnuFileItems_Click(1);
+        else if (is("LoadKW"))
+            mnuKeywordsItem_Click(8);
+        else if (is("Property"))
+            mnuKeywordsItem_Click(9);
+        else if (is("Save"))
+            mnuKeywordsItem_Click(12);
+        else if (is("Show"))
+            mnuViewItems_Click(1);
+        else if (is("AutoBid"))
+            mnuRunItems_Click(1);
+        else if (is("MenuBid"))
+            mnuRunMenuBidsItems_Click(1);
+        else if (is("Stop"))
+            mnuRunItems_Click(5);
+        else if (is("Report"))
+            mnuReportItems_Click(1);
+        else if (is("Stats"))
+            showSiteStats();
+        else if (is("Help"))
+            showTutorial();
+    } catch (const std::exception&) {
+        // each command logs its own failures
+    }
 }
 
-void frmMain::tlbToolbar_ButtonMenuClick(const QString&, int) {}
+void frmMain::tlbToolbar_ButtonMenuClick(const QString& sButtonKey, int Index)
+{
+    const auto is = [&sButtonKey](const char* key) {
+        return sButtonKey.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+    };
+    try {
+        if (is("NewAccount")) {
+            if (Index == 1)
+                mnuFileItems_Click(1);
+            else if (Index == 2 && clsMain::nodeType(tvwAccount->currentItem()) == clsMain::AccountNode)
+                mnuFileItems_Click(2);
+        } else if (is("Report")) {
+            mnuReportItems_Click(Index);
+        } else if (is("Show")) {
+            mnuViewItems_Click(Index);
+        } else if (is("MenuBid")) {
+            mnuRunMenuBidsItems_Click(Index);
+        }
+    } catch (const std::exception&) {
+        // each command logs its own failures
+    }
+}
+
+void frmMain::showSiteStats()
+{
+    auto* stats = new frmSiteStats;
+    stats->setAttribute(Qt::WA_DeleteOnClose);
+    stats->show();
+    stats->raise();
+    stats->activateWindow();
+}
+
+void frmMain::ShowMarketState()
+{
+    const auto& make = WindowFactory::instance().getMarketState;
+    if (!make)
+        return;
+    MarketStateWindow* window = make(this);
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setEngineObject(m_oEngine);
+    window->show();
+}
 
 void frmMain::loadEngineSignup()
 {
+    try {
+        const clsEngine engines;
+        const std::optional<KeyedCollection<QString>> names = engines.GetAllEngine();
+        const int count = names ? names->Count() : 0;
+        for (int i = 1; i <= count; ++i) {
+            const QString name = names->at(i);
+            QAction* item = mnuSignup->addAction(QString(name).replace(QLatin1Char('&'), QLatin1String("&&")));
+            item->setObjectName(arrayItemName(QStringLiteral("mnuSignupItems"), i));
+            item->setData(name);
+            mnuSignupItems.insert(i, item);
+            connect(item, &QAction::triggered, this, [this, i] { mnuSignupItems_Click(i); });
+        }
+        if (mnuSignupItems.size() > 1)
+            mnuSignupItems[0]->setVisible(false);
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("loadEngineSignup_Error: ") + QString::fromLocal8Bit(e.what()));
+    }
 }
 
-void frmMain::AutoUpdateEngineData()
+// --- Account tree ---
+
+QTreeWidgetItem* frmMain::currentNode() const
 {
+    return m_sCurrentNodeKey.isEmpty() ? nullptr : TreeNodes::find(tvwAccount, m_sCurrentNodeKey);
 }
 
-void frmMain::tvwAccount_NodeClick(QTreeWidgetItem*) {}
+void frmMain::setCurrentNode(QTreeWidgetItem* node)
+{
+    m_sCurrentNodeKey = node ? TreeNodes::key(node) : QString();
+}
 
-void frmMain::tvwAccount_KeyDown(int) {}
-
-void frmMain::tvwAccount_DblClick() {}
-
-void frmMain::tvwAccount_MouseUp(Qt::MouseButton, const QPoint&) {}
-
-void frmMain::tvwAccount_LostFocus() {}
-
-void frmMain::GetLoginDetails() {}
-
-void frmMain::MenuBid() {}
-
-void frmMain::ShowMarketState() {}
-
-void frmMain::m_frmUpdateEngineData_Completed(qint16, const QString&) {}
+void frmMain::selectNodeQuietly(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    const QSignalBlocker quiet(tvwAccount);
+    tvwAccount->setCurrentItem(node);
+    tvwAccount->scrollToItem(node);
+}
 
 AccountWindow* frmMain::activeAccountWindow() const
 {
     return m_frmCurrentAccount.data();
 }
 
-bool frmMain::commandWindowExists(const QString&, int) const
+void frmMain::tvwAccount_NodeClick(QTreeWidgetItem* Node)
 {
-    return false;
+    try {
+        if (!Node)
+            return;
+        if (m_frmCurrentAccount && m_frmCurrentAccount->Online()) {
+            selectNodeQuietly(currentNode());
+            return;
+        }
+        if (QTreeWidgetItem* current = currentNode();
+            current && TreeNodes::key(current).compare(TreeNodes::key(Node), Qt::CaseInsensitive) == 0)
+            return;
+        setCurrentNode(Node);
+        if (m_oAccountTree)
+            m_oAccountTree->setSelectNode(Node);
+        selectNodeQuietly(Node);
+
+        const clsMain::NodeType type = clsMain::nodeType(Node);
+        if (type != clsMain::AccountNode) {
+            m_sSelectedEngine = type == clsMain::EngineNode ? Node->text(0) : QString();
+        } else {
+            if (m_frmTutorial && MDIClient->activeSubWindow() &&
+                MDIClient->activeSubWindow()->widget() == m_frmTutorial.data())
+                MDIClient->activeSubWindow()->close();
+            m_sSelectedEngine = Node->parent() ? Node->parent()->text(0) : clsMain::nodeEngine(Node);
+            ShowAutoRunState();
+            LoadURLsList();
+            MenuBid();
+        }
+        UpdateUI();
+        GetLoginDetails();
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_tvwAccount_NodeClick error: ") +
+                                 QString::fromLocal8Bit(e.what()));
+    }
 }
 
-void frmMain::setMenuItemsFor(int, AccountWindow*) {}
+void frmMain::MenuBid()
+{
+    try {
+        QTreeWidgetItem* node = currentNode();
+        if (clsMain::nodeType(node) != clsMain::AccountNode || !node->parent())
+            return;
+        m_oSelectedAccount = std::make_shared<clsAccount>();
+        m_oSelectedAccount->setEngine(node->parent()->text(0));
+        m_oSelectedAccount->setname(node->text(0));
+        m_oSelectedAccount->GetSettings();
 
-void frmMain::followMenusWithToolbar() {}
+        const bool bGoogle = isGoogleEngine(m_oSelectedAccount->Engine());
+        QPointer<AccountWindow>& slot = bGoogle ? m_frmInteractiveGoogle : m_frmInteractivePPC;
+        if (!slot) {
+            const WindowFactory::Maker<AccountWindow>& make =
+                bGoogle ? WindowFactory::instance().autoBidGoogle : WindowFactory::instance().autoBid;
+            if (!make)
+                return; // no account window for this engine in this build
+            AccountWindow* window = make(this);
+            if (!window)
+                return;
+            window->setAccount(m_oSelectedAccount);
+            window->setEngineObject(m_oEngine);
+            QMdiSubWindow* sub = MDIClient->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint);
+            sub->setObjectName(window->objectName() + QStringLiteral("Window"));
+            slot = window;
+        }
+        m_frmCurrentAccount = slot;
+        AccountWindow* window = slot.data();
+
+        const std::shared_ptr<clsAccount> shown = window->Account();
+        const bool bSameAccount = shown &&
+                                  shown->Engine().compare(m_oSelectedAccount->Engine(), Qt::CaseInsensitive) == 0 &&
+                                  shown->name().compare(m_oSelectedAccount->name(), Qt::CaseInsensitive) == 0;
+        if (bSameAccount) {
+            QLabel* count = statusPanel(QStringLiteral("KeywordCount"));
+            count->setVisible(true);
+            count->setText(QString::number(window->gridRows() - 1) + QStringLiteral(" keywords"));
+            statusPanel(QStringLiteral("Description"))->clear();
+        } else if (!window->Online()) {
+            window->setAccount(m_oSelectedAccount);
+            window->setEngineObject(m_oEngine);
+            window->ResetForm();
+        }
+
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        if (sub && MDIClient->activeSubWindow() != sub) {
+            sub->showMaximized();
+            MDIClient->setActiveSubWindow(sub);
+            sub->raise();
+        }
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_MenuBid error:  ") + QString::fromLocal8Bit(e.what()) +
+                                 QStringLiteral("\r\n"));
+    }
+}
+
+void frmMain::GetLoginDetails()
+{
+    try {
+        const std::shared_ptr<clsAccount> account = nodeAccountSettings(tvwAccount->currentItem());
+        if (!account)
+            return;
+        g_sLoginUserName = account->UserName();
+        g_sLoginPassword = account->Password();
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_EditAccount error: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmMain::tvwAccount_KeyDown(int KeyCode)
+{
+    if (KeyCode != Qt::Key_Delete)
+        return;
+    const QTreeWidgetItem* current = currentNode();
+    if (!current)
+        return; // nothing accepted yet: nothing to delete
+    if (clsMain::nodeType(current) == clsMain::RootNode)
+        QApplication::beep();
+    else
+        mnuFileItems_Click(3);
+}
+
+void frmMain::tvwAccount_DblClick()
+{
+    if (m_frmTutorial && MDIClient->activeSubWindow() &&
+        MDIClient->activeSubWindow()->widget() == m_frmTutorial.data()) {
+        MDIClient->activeSubWindow()->close();
+        return;
+    }
+    const QTreeWidgetItem* selected = tvwAccount->currentItem();
+    if (!selected)
+        return;
+    if (clsMain::nodeType(selected) == clsMain::AccountNode)
+        mnuFileItems_Click(2);
+    else if (selected->childCount() == 0)
+        mnuFileItems_Click(1);
+}
+
+void frmMain::tvwAccount_MouseUp(Qt::MouseButton Button, const QPoint& globalPos)
+{
+    if (Button == Qt::RightButton)
+        mnuOpenPage->popup(globalPos);
+}
+
+void frmMain::tvwAccount_LostFocus()
+{
+    try {
+        if (m_oSelectedAccount)
+            selectNodeQuietly(
+                clsMain::findAccountNode(tvwAccount, m_oSelectedAccount->Engine(), m_oSelectedAccount->name()));
+    } catch (const std::exception&) {
+    }
+    try {
+        UpdateUI();
+    } catch (const std::exception&) {
+    }
+}
+
+// --- Engine data update ---
+
+void frmMain::AutoUpdateEngineData()
+{
+    try {
+        clsPreference preference;
+        preference.GetSettings();
+        const std::optional<QDateTime> last = DateText::readDateTime(preference.LastUpdate());
+        if (!last)
+            throw std::runtime_error("Type mismatch: LastUpdate \"" + preference.LastUpdate().toStdString() +
+                                     "\" is not a date");
+        const QDate today = Clock::instance().now().date();
+        const QDate lastDate = last->date();
+        const int months = (today.year() - lastDate.year()) * 12 + today.month() - lastDate.month();
+        const qint64 days = lastDate.daysTo(today);
+        const bool bDue = months != 0 || (preference.UpdateEngineData() > 0 && days != 0);
+        if (!bDue) {
+            m_bEngineDataReady = true;
+            return;
+        }
+        auto* download = new frmUpdateEngines(this);
+        m_frmUpdateEngineData = download;
+        connect(download, &frmUpdateEngines::Completed, this, &frmMain::m_frmUpdateEngineData_Completed);
+        m_bEngineDataReady = false;
+        download->AutoUpdate();
+    } catch (const std::exception& e) {
+        m_bEngineDataReady = true;
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoUpdateEngineData: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmMain::m_frmUpdateEngineData_Completed(qint16 Err, const QString& ErrDesc)
+{
+    try {
+        m_bEngineDataReady = true;
+        if (Err == frmUpdateEngines::UpdateSucceeded) {
+            if (!m_oEngine)
+                m_oEngine = std::make_shared<clsEngine>();
+            m_oEngine->loadEngineData();
+        } else if (Err > 3) {
+            MsgBox(ErrDesc, vbInformation, QStringLiteral("Update Engine Data"));
+        }
+    } catch (const std::exception&) {
+    }
+}

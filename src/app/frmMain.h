@@ -163,6 +163,19 @@ private:
     void m_frmUpdateEngineData_Completed(qint16 Err, const QString& ErrDesc);
     // The active account window when one is shown; nullptr otherwise.
     AccountWindow* activeAccountWindow() const;
+    // The node last accepted by a node click; nullptr when none, or when it has left the tree.
+    QTreeWidgetItem* currentNode() const;
+    void setCurrentNode(QTreeWidgetItem* node);
+    // Selects a node without running the node click.
+    void selectNodeQuietly(QTreeWidgetItem* node);
+    // Opens an http or https address in the browser; anything else is logged under the label and
+    // not opened. False when nothing was opened.
+    bool openWebAddress(const QString& sAddress, int nShowMode, const QString& sLabel);
+    // A forwarded command: calls the member on the active account window, when there is one.
+    void forward(void (AccountWindow::*member)(int), int Index);
+    void ImportAccountSettings();
+    void showSiteStats();
+    void UpdateEngineDataFile();
     // Whether the window a command opens is part of this build.
     bool commandWindowExists(const QString& arrayName, int index) const;
     // The enabling of the tables: every menu item's state for the node type and window state.
@@ -195,7 +208,9 @@ private:
     // --- State ---
     std::unique_ptr<clsMain> m_oAccountTree;
     std::shared_ptr<clsEngine> m_oEngine;
-    QTreeWidgetItem* m_oCurrentNode = nullptr;
+    // The node last accepted by a node click, kept by its key (nodes are removed and rebuilt):
+    // empty until the first accepted click.
+    QString m_sCurrentNodeKey;
     QString m_sSelectedEngine;
     std::shared_ptr<clsAccount> m_oSelectedAccount;
     QPointer<AccountWindow> m_frmCurrentAccount;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int swShowNormal = 1;
-
 struct Topic
 {
     const char* array;
@@ -202,5 +200,5 @@ void frmTutorial::lblCreateAccount_Click()
 
 void frmTutorial::lblTutorial_Click()
 {
-    modCommon::ExecuteFile(PublisherSettings::tutorialPage(), swShowNormal);
+    modCommon::ExecuteFile(PublisherSettings::tutorialPage(), modCommon::swShowNormal);
 }

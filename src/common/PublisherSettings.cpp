@@ -8,6 +8,14 @@ namespace {
 
 const QString defaultSupportEmail = QStringLiteral("support@vantric.example");
 const QString defaultKnowledgeBaseHost = QStringLiteral("kb.vantric.example");
+const QString defaultWebSiteHost = QStringLiteral("www.vantric.example");
+
+QString onWebSite(const QString& sPath)
+{
+    return PublisherSettings::address(QStringLiteral("WebSiteHost"), defaultWebSiteHost, sPath,
+                                      QStringLiteral("PublisherSettings"))
+        .toString();
+}
 
 } // namespace
 
@@ -48,6 +56,31 @@ QString tutorialPage()
     return address(QStringLiteral("KnowledgeBaseHost"), defaultKnowledgeBaseHost,
                    QStringLiteral("/knowledgebase/quorlen/index.html"), QStringLiteral("frmTutorial"))
         .toString();
+}
+
+QString webSite()
+{
+    return onWebSite(QStringLiteral("/"));
+}
+
+QString enginesPage()
+{
+    return onWebSite(QStringLiteral("/ppcengines.html"));
+}
+
+QString supportPage()
+{
+    return onWebSite(QStringLiteral("/support.html"));
+}
+
+QString userGuide()
+{
+    return onWebSite(QStringLiteral("/quorlen/userguide.pdf"));
+}
+
+QString signUpPage()
+{
+    return setting(QStringLiteral("SignUpPage"), QString());
 }
 
 } // namespace PublisherSettings

@@ -21,4 +21,14 @@ QString supportEmail();
 // KnowledgeBaseHost).
 QString tutorialPage();
 
+// The maker's web site, its page of engines to sign up with (/ppcengines.html), its support page
+// and the user guide, all on the host of the value WebSiteHost.
+QString webSite();
+QString enginesPage();
+QString supportPage();
+QString userGuide();
+// The sign-up overview page (value SignUpPage, a whole address); "" when none is set, and the
+// engines page is used.
+QString signUpPage();
+
 } // namespace PublisherSettings

@@ -54,6 +54,9 @@ QString GetWindowsDir();
 
 // --- Shell, engines, collections, Google selectors ---
 
+// How ExecuteFile shows the program it opens.
+enum ShowMode : int { swShowNormal = 1, swShowMaximized = 3, swShowDefault = 10 };
+
 // Opens a document or web address with the user's default program (only what the shell service
 // allows). Returns 42 when it was opened, 0 when not.
 int ExecuteFile(const QString& sFile, int lShowCmd);

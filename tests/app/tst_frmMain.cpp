@@ -529,8 +529,8 @@ private slots:
         const QDateTime start = env->clock.now();
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, start.addSecs(-2 * 3600));
         schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addSecs(-2 * 3600));
+        loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        loadAccounts();
         const QDateTime queued = env->clock.now();
 
         form->tmrScheduler_Timer();
@@ -681,13 +681,34 @@ private slots:
         QCOMPARE(frmMain::IsAccountReady(account), ready);
     }
 
+    void aRunOfTheShownAccountHandsOverToItsWindow()
+    {
+        schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));
+        makeFakeAccountWindows();
+        loadAccounts(); // Brand Terms is shown in the interactive Google window
+        QCOMPARE(made.size(), 1);
+        FakeAccountWindow* shown = made[0];
+        shown->calls.clear();
+
+        form->tmrScheduler_Timer();
+        QCOMPARE(made.size(), 2);
+        QCOMPARE(shown->calls, QStringList{u"SaveKeywords"_qs}); // the run reads what the user last saw
+        const std::shared_ptr<clsAccount> scheduled = made[1]->account;
+        emit made[1]->Completed();
+        form->tmrNext_Timer();
+        // The window shows the account as the run left it (its balance among the rest).
+        QCOMPARE(shown->calls, (QStringList{u"SaveKeywords"_qs, u"setAccount"_qs, u"RefreshForm"_qs}));
+        QCOMPARE(shown->account, scheduled);
+        QCOMPARE(form->m_oSelectedAccount, scheduled);
+    }
+
     void anAccountWithoutPasswordIsSkipped()
     {
         const QDateTime start = env->clock.now();
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, start.addDays(-1), QString());
         schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addDays(-1));
+        loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        loadAccounts();
         const QDateTime queued = env->clock.now();
 
         form->tmrScheduler_Timer();
@@ -703,8 +724,8 @@ private slots:
     void aRunWithoutEndIsGivenUp()
     {
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));
+        loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        loadAccounts();
         form->tmrScheduler_Timer();
         QCOMPARE(made.size(), 1);
 

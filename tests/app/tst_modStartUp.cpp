@@ -219,8 +219,9 @@ private slots:
         QVERIFY(!modCommon::FirstRun());
         QVERIFY(modStartUp::Main());
         QCOMPARE(shown, 0);
-        QCOMPARE(version(), stored);
-        QCOMPARE(location(), QString());
+        // Reading the preferences at start-up keeps the version and the program's location current.
+        QCOMPARE(version(), Globals::versionText());
+        QCOMPARE(location(), QDir::toNativeSeparators(env->programDir()));
     }
 
     void aFirstRunWithoutAWizardStillRegisters()

@@ -33,8 +33,6 @@ constexpr int autoLoginWidth = 3435;
 constexpr int descriptionTop = 180;
 constexpr int descriptionHeight = 2175;
 
-constexpr int swShowNormal = 1;
-
 const QString defaultServerHost = QStringLiteral("stats.vantric.example");
 const QString defaultWebSiteHost = QStringLiteral("www.vantric.example");
 const QString defaultResellerId = QStringLiteral("574038162");
@@ -239,7 +237,7 @@ void frmSiteStats::Navigate(const QString& sURL)
 {
     // The address shown here never carries the query: it may hold the password.
     const QString shown = QUrl(sURL).adjusted(QUrl::RemoveQuery).toString();
-    if (modCommon::ExecuteFile(sURL, swShowNormal) != 0)
+    if (modCommon::ExecuteFile(sURL, modCommon::swShowNormal) != 0)
         wbsSiteStats->setText(QStringLiteral("The page has opened in your web browser:\n") + shown);
     else
         wbsSiteStats->setText(QStringLiteral("The page could not be opened in a web browser:\n") + shown);
