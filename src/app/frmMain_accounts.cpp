@@ -115,8 +115,7 @@ void frmMain::DeleteAccount()
             return;
 
         m_oAccountTree->setSelectNode(selected);
-        if (m_oAccountTree->DeleteAccount() && m_oCurrentNode == selected)
-            m_oCurrentNode = nullptr; // its node is gone
+        m_oAccountTree->DeleteAccount();
 
         QTreeWidgetItem* next = m_oAccountTree->SelectNode();
         if (next) {
@@ -150,7 +149,7 @@ void frmMain::Engingsetting()
         m_oEngine = std::make_shared<clsEngine>();
         m_oEngine->loadEngineData();
         m_oAccountTree->setEngineObject(*m_oEngine);
-        m_oCurrentNode = nullptr; // the rebuild deletes every node
+        setCurrentNode(nullptr); // the rebuild makes every node anew: none is accepted yet
         tvwAccount->clear();
         if (!m_oAccountTree->loadProject(tvwAccount))
             return;

@@ -360,7 +360,7 @@ private slots:
         QTreeWidgetItem* chosenNode = nodeAt(chosen);
         QVERIFY(chosenNode);
         QCOMPARE(tree()->currentItem(), chosenNode);
-        QCOMPARE(form->m_oCurrentNode, chosenNode);
+        QCOMPARE(form->currentNode(), chosenNode);
         if (clsMain::nodeType(chosenNode) == clsMain::AccountNode)
             QCOMPARE(shownAccount(), chosenNode->text(0));
         // The accounts of engines switched off stay in the tree file.
