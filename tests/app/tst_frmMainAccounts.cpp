@@ -291,7 +291,7 @@ private slots:
         if (answer)
             env->messages.answers.enqueue(answer);
 
-        form->DeleteAccount();
+        form->mnuFileItems_Click(3);
 
         QCOMPARE(env->messages.boxes.size(), 1);
         if (!answer) {
