@@ -2,12 +2,175 @@
 // configuration dialog.
 #include "frmMain.h"
 
-void frmMain::AddAccount() {}
+#include "AccountDialog.h"
+#include "AccountWindow.h"
+#include "EngineSettingDialog.h"
+#include "MessageService.h"
+#include "OwnedDialog.h"
+#include "TreeNodes.h"
+#include "WindowFactory.h"
+#include "clsAccount.h"
+#include "clsEngine.h"
+#include "clsMain.h"
+#include "modCommon.h"
 
-void frmMain::EditAccount() {}
+#include <QTreeWidget>
 
-void frmMain::DeleteAccount() {}
+#include <exception>
 
-void frmMain::Engingsetting() {}
+namespace {
 
-void frmMain::ShowConfiguration() {}
+void logFailure(const QString& sLabel, const std::exception& e)
+{
+    modCommon::WriteErrorLog(sLabel + QString::fromLocal8Bit(e.what()));
+}
+
+// The node the engine-setting flow selects in the rebuilt tree: the root when it is alone, else the
+// first engine node, or that engine's first account when it has one.
+QTreeWidgetItem* firstNodeAfterRebuild(QTreeWidget* tree)
+{
+    QTreeWidgetItem* root = TreeNodes::find(tree, clsMain::rootKey());
+    if (!root || root->childCount() == 0)
+        return root;
+    QTreeWidgetItem* engine = root->child(0);
+    return engine->childCount() > 0 ? engine->child(0) : engine;
+}
+
+} // namespace
+
+void frmMain::AddAccount()
+{
+    try {
+        QTreeWidgetItem* selected = tvwAccount->currentItem();
+        const clsMain::NodeType type = clsMain::nodeType(selected);
+        if (type != clsMain::EngineNode && type != clsMain::AccountNode) {
+            MsgBox(QStringLiteral("Please select an engine."), vbInformation, QStringLiteral("Add Account"));
+            return;
+        }
+        QTreeWidgetItem* engineNode = type == clsMain::EngineNode ? selected : selected->parent();
+        if (!engineNode)
+            return;
+
+        const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
+        if (!frmAccount)
+            return;
+        auto oAccount = std::make_shared<clsAccount>();
+        oAccount->setEngine(engineNode->text(0));
+        frmAccount->setAccount(oAccount);
+        frmAccount->exec();
+        if (frmAccount->Cancelled())
+            return;
+
+        // The dialog has added the new account's node and selected it.
+        tvwAccount_NodeClick(tvwAccount->currentItem());
+        ShowAutoRunState();
+        if (MsgBox(QStringLiteral("Do you want to download keywords from your accont?"), vbQuestion + vbYesNo,
+                   QStringLiteral("Add New Account")) == vbYes)
+            mnuKeywordsItem_Click(8);
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_AddAccount error: "), e);
+    }
+}
+
+void frmMain::EditAccount()
+{
+    try {
+        QTreeWidgetItem* selected = tvwAccount->currentItem();
+        if (clsMain::nodeType(selected) != clsMain::AccountNode || !selected->parent())
+            return;
+
+        const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
+        if (!frmAccount)
+            return;
+        auto oAccount = std::make_shared<clsAccount>();
+        oAccount->setEngine(selected->parent()->text(0));
+        oAccount->setname(selected->text(0));
+        oAccount->GetSettings();
+        frmAccount->setAccount(oAccount);
+        frmAccount->exec();
+        if (frmAccount->Cancelled())
+            return;
+
+        // The dialog has saved the settings: the window's account reads them again.
+        if (AccountWindow* window = activeAccountWindow()) {
+            if (const std::shared_ptr<clsAccount> shown = window->Account())
+                shown->GetSettings();
+        }
+        ShowAutoRunState();
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_EditAccount error: "), e);
+    }
+}
+
+void frmMain::DeleteAccount()
+{
+    try {
+        QTreeWidgetItem* selected = tvwAccount->currentItem();
+        if (clsMain::nodeType(selected) != clsMain::AccountNode) {
+            MsgBox(QStringLiteral("Please select an account to delete."), vbInformation,
+                   QStringLiteral("Delete Account"));
+            return;
+        }
+        if (!m_oAccountTree)
+            return;
+
+        m_oAccountTree->setSelectNode(selected);
+        m_oAccountTree->DeleteAccount();
+
+        QTreeWidgetItem* next = m_oAccountTree->SelectNode();
+        if (next) {
+            tvwAccount->setCurrentItem(next);
+            if (clsMain::nodeType(next) == clsMain::AccountNode)
+                tvwAccount_NodeClick(next);
+            else
+                showTutorial();
+        }
+        m_oAccountTree->SaveAccount();
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
+    }
+}
+
+void frmMain::Engingsetting()
+{
+    try {
+        if (!m_frmEnginesetting) {
+            std::unique_ptr<EngineSettingDialog> made = makeOwnedDialog(WindowFactory::instance().engineSetting, this);
+            if (!made)
+                return;
+            m_frmEnginesetting = made.release(); // kept, hidden between showings, until the program ends
+        }
+        m_frmEnginesetting->Prepare();
+        m_frmEnginesetting->exec();
+        if (m_frmEnginesetting->Cancelled() || !m_oAccountTree)
+            return;
+
+        m_oAccountTree->SaveAccount();
+        m_oEngine = std::make_shared<clsEngine>();
+        m_oEngine->loadEngineData();
+        m_oAccountTree->setEngineObject(*m_oEngine);
+        setCurrentNode(nullptr); // the rebuild makes every node anew: none is accepted yet
+        tvwAccount->clear();
+        if (!m_oAccountTree->loadProject(tvwAccount))
+            return;
+
+        QTreeWidgetItem* chosen = firstNodeAfterRebuild(tvwAccount);
+        if (!chosen)
+            return;
+        tvwAccount->setCurrentItem(chosen);
+        tvwAccount_NodeClick(chosen);
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_Engingsetting error:  "), e);
+    }
+}
+
+void frmMain::ShowConfiguration()
+{
+    try {
+        const std::unique_ptr<QDialog> frmPreference = makeOwnedDialog(WindowFactory::instance().preference, this);
+        if (frmPreference)
+            frmPreference->exec();
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
+    }
+}

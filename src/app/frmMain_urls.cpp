@@ -1,14 +1,163 @@
 // The competitor URL box under the account tree.
 #include "frmMain.h"
 
-void frmMain::LoadURLsList() {}
+#include "AccountWindow.h"
+#include "OwnedDialog.h"
+#include "ReportListView.h"
+#include "ScreenPointer.h"
+#include "URLsDialog.h"
+#include "WindowFactory.h"
+#include "clsMain.h"
+#include "clsURL.h"
+#include "modCommon.h"
 
-void frmMain::EditURLs() {}
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTreeWidget>
 
-void frmMain::ShowURLPosition() {}
+#include <exception>
 
-void frmMain::lvwURLs_DblClick() {}
+namespace {
 
-void frmMain::openSelectedCompetitor() {}
+void logFailure(const QString& sLabel, const std::exception& e)
+{
+    modCommon::WriteErrorLog(sLabel + QString::fromLocal8Bit(e.what()));
+}
 
-void frmMain::lvwURLs_MouseUp(Qt::MouseButton, const QPoint&) {}
+// The account node selected in the tree; nullptr when the selection is the root or an engine.
+QTreeWidgetItem* selectedAccountNode(const QTreeWidget* tree)
+{
+    QTreeWidgetItem* node = tree->currentItem();
+    return clsMain::nodeType(node) == clsMain::AccountNode && node->parent() ? node : nullptr;
+}
+
+// The entry of the box the user selected; nullptr when there is none.
+QTreeWidgetItem* selectedEntry(const ReportListView* box)
+{
+    const QList<QTreeWidgetItem*> selected = box->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+// Whether the entry begins with a scheme of its own ("https:", "mailto:", "file:"). A host with a
+// port ("rival.example:8080/shop") has none.
+bool hasScheme(const QString& sEntry)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z0-9+.\\-]+:(?!\\d+(/|$))"));
+    return scheme.match(sEntry).hasMatch();
+}
+
+// The address a competitor entry is opened at: as it stands when it names its scheme, else as an
+// http address. What may be opened is the shell's decision (http, https and mailto only).
+QString competitorAddress(const QString& sEntry)
+{
+    if (sEntry.contains(QLatin1String("http://"), Qt::CaseInsensitive) || hasScheme(sEntry))
+        return sEntry;
+    return QStringLiteral("http://") + sEntry;
+}
+
+// Whether a listing of the ranking list belongs to the competitor: either URL holds the other,
+// without regard to case. An empty URL on either side belongs to no one.
+bool rankingRowMatches(const QString& sRowURL, const QString& sCompetitor)
+{
+    const QString row = sRowURL.trimmed();
+    if (row.isEmpty() || sCompetitor.isEmpty())
+        return false;
+    return row.contains(sCompetitor, Qt::CaseInsensitive) || sCompetitor.contains(sRowURL, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void frmMain::LoadURLsList()
+{
+    try {
+        lvwURLs->clear();
+        const QTreeWidgetItem* node = selectedAccountNode(tvwAccount);
+        if (!node)
+            return;
+        const clsURL oURL;
+        oURL.AddURLList(oURL.GetURLCollection(node->parent()->text(0), node->text(0)), lvwURLs);
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_LoadURLsList error: "), e);
+    }
+}
+
+void frmMain::EditURLs()
+{
+    try {
+        const QTreeWidgetItem* node = selectedAccountNode(tvwAccount);
+        if (!node)
+            return;
+        const std::unique_ptr<URLsDialog> frmURLs = makeOwnedDialog(WindowFactory::instance().urls, this);
+        if (!frmURLs)
+            return;
+        frmURLs->setEngineName(m_sSelectedEngine);
+        frmURLs->setAccountName(node->text(0));
+        frmURLs->exec();
+        if (frmURLs->Cancelled())
+            return;
+
+        lvwURLs->clear();
+        URLCollection colURLs;
+        for (const QString& url : frmURLs->URLCollection())
+            colURLs.Add(url, url);
+        clsURL().AddURLList(colURLs, lvwURLs);
+        if (AccountWindow* window = activeAccountWindow())
+            window->HightLightCompetitorsURL();
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_EditURLs: "), e);
+    }
+}
+
+void frmMain::ShowURLPosition()
+{
+    try {
+        const QTreeWidgetItem* entry = selectedEntry(lvwURLs);
+        if (!entry)
+            return;
+        const QString competitor = entry->text(0).trimmed();
+        QPointer<AccountWindow> window = activeAccountWindow();
+        if (!window || window->rankingCount() == 0)
+            return;
+        for (int row = 1; window && row <= window->rankingCount(); ++row) {
+            if (rankingRowMatches(window->rankingURL(row), competitor))
+                window->selectRankingRow(row);
+            QCoreApplication::processEvents();
+        }
+        if (window)
+            window->refreshRanking();
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_ShowURLPosition error:  "), e);
+    }
+}
+
+void frmMain::lvwURLs_DblClick()
+{
+    ScreenPointer::setHourglass();
+    try {
+        if (lvwURLs->topLevelItemCount() > 0) {
+            if (const QTreeWidgetItem* entry = selectedEntry(lvwURLs))
+                modCommon::ExecuteFile(competitorAddress(entry->text(0)), 1);
+        }
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_lvwURLs_DblClick error :  "), e);
+    }
+    ScreenPointer::setDefault();
+}
+
+void frmMain::openSelectedCompetitor()
+{
+    try {
+        if (const QTreeWidgetItem* entry = selectedEntry(lvwURLs))
+            modCommon::ExecuteFile(competitorAddress(entry->text(0)), 1);
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("frmMain_mnuURLItems_Click error: "), e);
+    }
+}
+
+void frmMain::lvwURLs_MouseUp(Qt::MouseButton Button, const QPoint& globalPos)
+{
+    if (Button == Qt::RightButton)
+        mnuURL->popup(globalPos);
+}

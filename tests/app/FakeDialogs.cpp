@@ -1,0 +1,98 @@
+#include "FakeDialogs.h"
+
+#include "Globals.h"
+#include "RegistryAPI.h"
+#include "ShellWindow.h"
+#include "WindowFactory.h"
+#include "clsAccount.h"
+#include "clsMain.h"
+#include "clsURL.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+FakeDialogs::Showing showing(const QDialog* dialog)
+{
+    return {dialog->parentWidget(), dialog->isWindow()};
+}
+
+} // namespace
+
+void FakeDialogs::install()
+{
+    WindowFactory& factory = WindowFactory::instance();
+    factory.account = [this](ShellWindow* shell) -> AccountDialog* {
+        auto* dialog = new FakeAccountDialog(*this, shell);
+        made << dialog;
+        return dialog;
+    };
+    factory.urls = [this](ShellWindow*) -> URLsDialog* {
+        auto* dialog = new FakeURLsDialog(*this);
+        made << dialog;
+        return dialog;
+    };
+    factory.engineSetting = [this](ShellWindow*) -> EngineSettingDialog* {
+        auto* dialog = new FakeEngineSettingDialog(*this);
+        made << dialog;
+        return dialog;
+    };
+    factory.preference = [this](ShellWindow*) -> QDialog* {
+        auto* dialog = new FakePreferenceDialog(*this);
+        made << dialog;
+        return dialog;
+    };
+}
+
+int FakeAccountDialog::exec()
+{
+    m_script.accountShowings << showing(this);
+    m_script.accountsGiven << FakeDialogs::AccountGiven{m_account ? m_account->Engine() : QString(),
+                                                        m_account ? m_account->name() : QString(),
+                                                        m_account ? m_account->UserName() : QString()};
+    m_cancelled = !m_script.accountOK;
+    if (m_cancelled || !m_account)
+        return Rejected;
+    const bool bNew = m_account->name().isEmpty();
+    if (bNew)
+        m_account->setname(m_script.newAccountName);
+    else
+        m_account->setUserName(m_script.editedUserName);
+    m_account->SaveSettings();
+    if (bNew) {
+        QTreeWidget* tree = m_shell->accountTreeView();
+        if (QTreeWidgetItem* node = clsMain::addAccountNode(tree, m_account->Engine(), m_account->name()))
+            tree->setCurrentItem(node);
+    }
+    return Accepted;
+}
+
+int FakeURLsDialog::exec()
+{
+    m_script.urlsShowings << showing(this);
+    m_script.urlsGiven << qMakePair(m_engine, m_account);
+    m_cancelled = !m_script.urlsOK;
+    if (m_cancelled)
+        return Rejected;
+    clsURL().SaveURL(m_engine, m_account, m_script.checkedURLs.join(QStringLiteral("\r\n")));
+    return Accepted;
+}
+
+int FakeEngineSettingDialog::exec()
+{
+    m_script.engineSettingShowings << showing(this);
+    m_cancelled = !m_script.engineSettingOK;
+    if (m_cancelled)
+        return Rejected;
+    RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegEngine);
+    for (const QString& engine : std::as_const(m_script.enginesListed))
+        RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegEngine, engine, RegistryAPI::REG_SZ,
+                                      m_script.enginesOff.contains(engine) ? QStringLiteral("0") : QStringLiteral("1"));
+    return Accepted;
+}
+
+int FakePreferenceDialog::exec()
+{
+    m_script.preferenceShowings << showing(this);
+    return Accepted;
+}
