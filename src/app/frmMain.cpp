@@ -1113,7 +1113,7 @@ void frmMain::RunNextScheduled()
         m_oScheduledAccount = m_colScheduledAccounts.at(m_nScheduledIndex - 1);
         AutoBid(m_oScheduledAccount);
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("Scheduler_Error: ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("Scheduler_Error: "), e);
         m_bSchedulerRunning = false; // the next tick builds a new batch
     }
 }
@@ -1166,7 +1166,7 @@ void frmMain::AutoBid(const std::shared_ptr<clsAccount>& oAccount)
         bStarted = true;
         window->tmrScheduler->start();
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("frmMain_AutoBid error:  "), e);
         if (!bStarted) {
             unloadAccountWindow(m_frmAutoBidPPC);
             unloadAccountWindow(m_frmAutoBidGoogle);
@@ -1227,7 +1227,7 @@ void frmMain::tmrNext_Timer()
             m_frmCurrentAccount->RefreshForm();
         }
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("tmrNext_Timer error: ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("tmrNext_Timer error: "), e);
     }
     // Whatever went wrong above, no hidden window stays and the batch goes on.
     unloadAccountWindow(m_frmAutoBidPPC);
@@ -1434,8 +1434,7 @@ void frmMain::mnuFileItems_Click(int Index)
             break;
         }
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: ") +
-                                 QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
     }
 }
 
@@ -1504,7 +1503,7 @@ void frmMain::mnuSignupItems_Click(int Index)
             address = PublisherSettings::enginesPage();
         openWebAddress(address, modCommon::swShowNormal, QStringLiteral("mnuSignupItems_Click"));
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("mnuSignupItems_Click error: ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("mnuSignupItems_Click error: "), e);
     }
 }
 
@@ -1535,8 +1534,7 @@ void frmMain::mnuKeywordsItem_Click(int Index)
             builder->Prepare();
             builder->exec();
         } catch (const std::exception& e) {
-            modCommon::WriteErrorLog(QStringLiteral("frmMain_mnuKeywordsItem_Click:  ") +
-                                     QString::fromLocal8Bit(e.what()));
+            modCommon::LogFailure(QStringLiteral("frmMain_mnuKeywordsItem_Click:  "), e);
         }
         delete builder;
         break;
@@ -1648,7 +1646,7 @@ void frmMain::mnuOpenPageItem_Click(int Index)
         ScreenPointer::setDefault();
     } catch (const std::exception& e) {
         ScreenPointer::setDefault();
-        modCommon::WriteErrorLog(QStringLiteral("mnuOpenPageItem_Click error:  ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("mnuOpenPageItem_Click error:  "), e);
     }
 }
 
@@ -1745,7 +1743,7 @@ void frmMain::loadEngineSignup()
         if (mnuSignupItems.size() > 1)
             mnuSignupItems[0]->setVisible(false);
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("loadEngineSignup_Error: ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("loadEngineSignup_Error: "), e);
     }
 }
 
@@ -1807,8 +1805,7 @@ void frmMain::tvwAccount_NodeClick(QTreeWidgetItem* Node)
         UpdateUI();
         GetLoginDetails();
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("frmMain_tvwAccount_NodeClick error: ") +
-                                 QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("frmMain_tvwAccount_NodeClick error: "), e);
     }
 }
 
@@ -1878,7 +1875,7 @@ void frmMain::GetLoginDetails()
         g_sLoginUserName = account->UserName();
         g_sLoginPassword = account->Password();
     } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("frmMain_EditAccount error: ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("frmMain_EditAccount error: "), e);
     }
 }
 
@@ -1958,7 +1955,7 @@ void frmMain::AutoUpdateEngineData()
         download->AutoUpdate();
     } catch (const std::exception& e) {
         m_bEngineDataReady = true;
-        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoUpdateEngineData: ") + QString::fromLocal8Bit(e.what()));
+        modCommon::LogFailure(QStringLiteral("frmMain_AutoUpdateEngineData: "), e);
     }
 }
 

@@ -20,11 +20,6 @@
 
 namespace {
 
-void logFailure(const QString& sLabel, const std::exception& e)
-{
-    modCommon::WriteErrorLog(sLabel + QString::fromLocal8Bit(e.what()));
-}
-
 // The node the engine-setting flow selects in the rebuilt tree: the root when it is alone, else the
 // first engine node, or that engine's first account when it has one.
 QTreeWidgetItem* firstNodeAfterRebuild(QTreeWidget* tree)
@@ -68,7 +63,7 @@ void frmMain::AddAccount()
                    QStringLiteral("Add New Account")) == vbYes)
             mnuKeywordsItem_Click(8);
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_AddAccount error: "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_AddAccount error: "), e);
     }
 }
 
@@ -98,7 +93,7 @@ void frmMain::EditAccount()
         }
         ShowAutoRunState();
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_EditAccount error: "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_EditAccount error: "), e);
     }
 }
 
@@ -127,7 +122,7 @@ void frmMain::DeleteAccount()
         }
         m_oAccountTree->SaveAccount();
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
     }
 }
 
@@ -160,7 +155,7 @@ void frmMain::Engingsetting()
         tvwAccount->setCurrentItem(chosen);
         tvwAccount_NodeClick(chosen);
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_Engingsetting error:  "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_Engingsetting error:  "), e);
     }
 }
 
@@ -171,6 +166,6 @@ void frmMain::ShowConfiguration()
         if (frmPreference)
             frmPreference->exec();
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
     }
 }

@@ -21,11 +21,6 @@
 
 namespace {
 
-void logFailure(const QString& sLabel, const std::exception& e)
-{
-    modCommon::WriteErrorLog(sLabel + QString::fromLocal8Bit(e.what()));
-}
-
 // The account node selected in the tree; nullptr when the selection is the root or an engine.
 QTreeWidgetItem* selectedAccountNode(const QTreeWidget* tree)
 {
@@ -79,7 +74,7 @@ void frmMain::LoadURLsList()
         const clsURL oURL;
         oURL.AddURLList(oURL.GetURLCollection(node->parent()->text(0), node->text(0)), lvwURLs);
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_LoadURLsList error: "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_LoadURLsList error: "), e);
     }
 }
 
@@ -106,7 +101,7 @@ void frmMain::EditURLs()
         if (AccountWindow* window = activeAccountWindow())
             window->HightLightCompetitorsURL();
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_EditURLs: "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_EditURLs: "), e);
     }
 }
 
@@ -128,7 +123,7 @@ void frmMain::ShowURLPosition()
         if (window)
             window->refreshRanking();
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_ShowURLPosition error:  "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_ShowURLPosition error:  "), e);
     }
 }
 
@@ -141,7 +136,7 @@ void frmMain::lvwURLs_DblClick()
                 modCommon::ExecuteFile(competitorAddress(entry->text(0)), 1);
         }
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_lvwURLs_DblClick error :  "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_lvwURLs_DblClick error :  "), e);
     }
     ScreenPointer::setDefault();
 }
@@ -152,7 +147,7 @@ void frmMain::openSelectedCompetitor()
         if (const QTreeWidgetItem* entry = selectedEntry(lvwURLs))
             modCommon::ExecuteFile(competitorAddress(entry->text(0)), 1);
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("frmMain_mnuURLItems_Click error: "), e);
+        modCommon::LogFailure(QStringLiteral("frmMain_mnuURLItems_Click error: "), e);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGui/qwindowdefs.h>
 
+#include <exception>
 #include <optional>
 
 // The common module: error log, INI access, the Windows folder, shell and collection utilities,
@@ -20,6 +21,8 @@ namespace modCommon {
 // page cannot hold). The file is opened at the first entry and kept open; when it cannot be
 // opened, the entry is lost and the next entry tries again. Never fails its caller.
 void WriteErrorLog(const QString& sText);
+// Writes the label followed by the failure's description.
+void LogFailure(const QString& sLabel, const std::exception& e);
 
 // Closes the error log (shut-down, or before the log file is deleted or moved).
 void closeErrorLog();

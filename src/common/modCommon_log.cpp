@@ -29,6 +29,11 @@ QString errorLogPath()
     return Folders::programPath(QStringLiteral("Error.log"));
 }
 
+void LogFailure(const QString& sLabel, const std::exception& e)
+{
+    WriteErrorLog(sLabel + QString::fromLocal8Bit(e.what()));
+}
+
 void WriteErrorLog(const QString& sText)
 {
     LogState& state = logState();
