@@ -313,6 +313,55 @@ private slots:
         QCOMPARE(tutorialShown(), tutorial);
     }
 
+    // --- The tree's keys and double-click, the toolbar's account entries ---
+
+    void theTreeAndTheToolbarReachTheAccountCommands_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("gesture"); // "delete", "double-click", "entry 1", "entry 2"
+        QTest::addColumn<QString>("outcome"); // the dialog given an account, a message, or nothing
+
+        QTest::newRow("delete on an account") << u"account:Espotting/Garden Shop"_qs << u"delete"_qs
+                                              << u"Are you sure you want to delete Account : Garden Shop ?"_qs;
+        QTest::newRow("delete on an engine")
+            << u"engine:Google"_qs << u"delete"_qs << u"Please select an account to delete."_qs;
+        QTest::newRow("double-click on an account")
+            << u"account:Google/Spring Sale"_qs << u"double-click"_qs << u"dialog Google/Spring Sale"_qs;
+        QTest::newRow("double-click on an engine without accounts")
+            << u"engine:Overture"_qs << u"double-click"_qs << u"dialog Overture/"_qs;
+        QTest::newRow("double-click on an engine with accounts")
+            << u"engine:Google"_qs << u"double-click"_qs << QString();
+        QTest::newRow("New Account entry on an engine") << u"engine:Google"_qs << u"entry 1"_qs << u"dialog Google/"_qs;
+        QTest::newRow("Edit Account entry on an engine") << u"engine:Google"_qs << u"entry 2"_qs << QString();
+        QTest::newRow("Edit Account entry on an account")
+            << u"account:Espotting/Garden Shop"_qs << u"entry 2"_qs << u"dialog Espotting/Garden Shop"_qs;
+    }
+
+    void theTreeAndTheToolbarReachTheAccountCommands()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, gesture);
+        QFETCH(QString, outcome);
+        loadWithDialogs();
+        select(nodeAt(selected));
+        dialogs.accountOK = false;
+        env->messages.answers.enqueue(vbNo);
+        if (gesture == u"delete"_qs)
+            QTest::keyClick(tree(), Qt::Key_Delete);
+        else if (gesture == u"double-click"_qs)
+            form->tvwAccount_DblClick();
+        else
+            form->tlbToolbar_ButtonMenuClick(u"NewAccount"_qs, gesture.right(1).toInt());
+
+        QStringList seen;
+        for (const FakeDialogs::AccountGiven& given : std::as_const(dialogs.accountsGiven))
+            seen << u"dialog "_qs + given.engine + u'/' + given.name;
+        for (const ScriptedMessages::Box& box : std::as_const(env->messages.boxes))
+            seen << box.prompt;
+        QCOMPARE(seen, outcome.isEmpty() ? QStringList() : QStringList{outcome});
+        QCOMPARE(clsMain::accountNodes(tree()).size(), 3); // nothing deleted, nothing added
+    }
+
     // --- Engine check list ---
 
     void engineSetting_data()
