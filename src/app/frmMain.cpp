@@ -166,18 +166,6 @@ bool isGoogleEngine(const QString& sEngine)
     return sEngine.contains(QLatin1String("Google"), Qt::CaseInsensitive);
 }
 
-// The account of an account node with its settings read; nullptr for any other node.
-std::shared_ptr<clsAccount> nodeAccountSettings(const QTreeWidgetItem* node)
-{
-    if (!node || !node->parent() || clsMain::nodeType(node) != clsMain::AccountNode)
-        return nullptr;
-    auto account = std::make_shared<clsAccount>();
-    account->setEngine(node->parent()->text(0));
-    account->setname(node->text(0));
-    account->GetSettings();
-    return account;
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
@@ -1071,13 +1059,8 @@ void frmMain::tmrScheduler_Timer()
         m_colScheduledAccounts.clear();
         const QDateTime now = Clock::instance().now();
         for (QTreeWidgetItem* node : clsMain::accountNodes(tvwAccount)) {
-            if (!TreeNodes::key(node).contains(QLatin1String("Child"), Qt::CaseInsensitive) || !node->parent())
-                continue;
-            auto account = std::make_shared<clsAccount>();
-            account->setEngine(node->parent()->text(0));
-            account->setname(node->text(0));
-            account->GetSettings();
-            if (!account->SchedulerEnable() || !(account->Hours() > 0))
+            const std::shared_ptr<clsAccount> account = clsMain::nodeAccountSettings(node);
+            if (!account || !account->SchedulerEnable() || !(account->Hours() > 0))
                 continue;
             const QDateTime lastRun = countedLastRun(*account, now);
             if (double(minutesBetween(lastRun, now)) < double(account->Hours()) * 60.0)
@@ -1248,7 +1231,7 @@ void frmMain::ShowAutoRunState()
             panel->setText(QStringLiteral("AutoBid is running..."));
             return;
         }
-        const std::shared_ptr<clsAccount> account = nodeAccountSettings(tvwAccount->currentItem());
+        const std::shared_ptr<clsAccount> account = clsMain::nodeAccountSettings(tvwAccount->currentItem());
         if (!account || !account->SchedulerEnable()) {
             panel->setText(QStringLiteral("AutoBid is off"));
             return;
@@ -1457,10 +1440,8 @@ void frmMain::ImportAccountSettings()
     for (AccountWindow* window : {m_frmInteractivePPC.data(), m_frmInteractiveGoogle.data()}) {
         if (!window || !window->Account())
             continue;
-        auto account = std::make_shared<clsAccount>();
-        account->setEngine(window->Account()->Engine());
-        account->setname(window->Account()->name());
-        account->GetSettings();
+        const std::shared_ptr<clsAccount> account =
+            clsAccount::withSettings(window->Account()->Engine(), window->Account()->name());
         window->setAccount(account);
         window->RefreshForm();
         if (window == m_frmCurrentAccount.data())
@@ -1812,13 +1793,10 @@ void frmMain::tvwAccount_NodeClick(QTreeWidgetItem* Node)
 void frmMain::MenuBid()
 {
     try {
-        QTreeWidgetItem* node = currentNode();
-        if (clsMain::nodeType(node) != clsMain::AccountNode || !node->parent())
+        std::shared_ptr<clsAccount> account = clsMain::nodeAccountSettings(currentNode());
+        if (!account)
             return;
-        m_oSelectedAccount = std::make_shared<clsAccount>();
-        m_oSelectedAccount->setEngine(node->parent()->text(0));
-        m_oSelectedAccount->setname(node->text(0));
-        m_oSelectedAccount->GetSettings();
+        m_oSelectedAccount = std::move(account);
 
         const bool bGoogle = isGoogleEngine(m_oSelectedAccount->Engine());
         QPointer<AccountWindow>& slot = bGoogle ? m_frmInteractiveGoogle : m_frmInteractivePPC;
@@ -1869,7 +1847,7 @@ void frmMain::MenuBid()
 void frmMain::GetLoginDetails()
 {
     try {
-        const std::shared_ptr<clsAccount> account = nodeAccountSettings(tvwAccount->currentItem());
+        const std::shared_ptr<clsAccount> account = clsMain::nodeAccountSettings(tvwAccount->currentItem());
         if (!account)
             return;
         g_sLoginUserName = account->UserName();

@@ -70,17 +70,14 @@ void frmMain::AddAccount()
 void frmMain::EditAccount()
 {
     try {
-        QTreeWidgetItem* selected = tvwAccount->currentItem();
-        if (clsMain::nodeType(selected) != clsMain::AccountNode || !selected->parent())
+        if (clsMain::nodeType(tvwAccount->currentItem()) != clsMain::AccountNode)
             return;
-
         const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
         if (!frmAccount)
             return;
-        auto oAccount = std::make_shared<clsAccount>();
-        oAccount->setEngine(selected->parent()->text(0));
-        oAccount->setname(selected->text(0));
-        oAccount->GetSettings();
+        const std::shared_ptr<clsAccount> oAccount = clsMain::nodeAccountSettings(tvwAccount->currentItem());
+        if (!oAccount)
+            return;
         frmAccount->setAccount(oAccount);
         frmAccount->exec();
         if (frmAccount->Cancelled())

@@ -135,6 +135,15 @@ void clsAccount::setEngine(const QString& value)
     m_URLFromServer = m_EngineURLFromServer != 0 ? 1 : 0;
 }
 
+std::shared_ptr<clsAccount> clsAccount::withSettings(const QString& sEngine, const QString& sName)
+{
+    auto account = std::make_shared<clsAccount>();
+    account->setEngine(sEngine);
+    account->setname(sName);
+    account->GetSettings();
+    return account;
+}
+
 bool clsAccount::GetSettings()
 {
     QString problem;

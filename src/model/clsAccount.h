@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDateTime>
 #include <QString>
 
@@ -113,6 +115,10 @@ public:
 
     // Writes "LastLookup" alone; creates no folder (False, with a log line, when there is none).
     bool SaveLastLookupTime();
+
+    // A new account of the engine and name with its settings read (GetSettings; a failure is logged
+    // there and leaves the defaults).
+    static std::shared_ptr<clsAccount> withSettings(const QString& sEngine, const QString& sName);
 
     // The settings file of the account; "" when a name is refused (*sProblem says why).
     static QString AccountSettingsFile(const QString& sEngine, const QString& sName, QString* sProblem = nullptr);

@@ -76,6 +76,13 @@ QTreeWidgetItem* clsMain::findAccountNode(const QTreeWidget* oNodes, const QStri
     return TreeNodes::find(oNodes, accountKey(sEngine, sAccount));
 }
 
+std::shared_ptr<clsAccount> clsMain::nodeAccountSettings(const QTreeWidgetItem* node)
+{
+    if (!node || !node->parent() || nodeType(node) != AccountNode)
+        return nullptr;
+    return clsAccount::withSettings(node->parent()->text(0), node->text(0));
+}
+
 clsMain::NodeType clsMain::nodeType(const QTreeWidgetItem* node)
 {
     return node ? NodeType(node->data(0, NodeTypeRole).toInt()) : NoNode;

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QTreeWidget;
+class clsAccount;
 class QTreeWidgetItem;
 
 // The user's accounts grouped by engine, in the main window's account tree and in Account.wkv.
@@ -85,6 +88,9 @@ public:
     // The account of an account node; "" for other nodes.
     static QString nodeAccount(const QTreeWidgetItem* node);
 
+    // The account of an account node (its engine is the parent node's text, its name the node's)
+    // with its settings read; nullptr for any other node.
+    static std::shared_ptr<clsAccount> nodeAccountSettings(const QTreeWidgetItem* node);
     // The account nodes in the order they were added to the tree.
     static QList<QTreeWidgetItem*> accountNodes(const QTreeWidget* oNodes);
 
