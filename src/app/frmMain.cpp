@@ -15,6 +15,7 @@
 #include "RegistryAPI.h"
 #include "ReportListView.h"
 #include "ScreenPointer.h"
+#include "ShellService.h"
 #include "StatusPanels.h"
 #include "TreeNodes.h"
 #include "Twips.h"
@@ -1367,16 +1368,14 @@ void frmMain::forward(void (AccountWindow::*member)(int), int Index)
 
 bool frmMain::openWebAddress(const QString& sAddress, int nShowMode, const QString& sLabel)
 {
-    const QUrl url(sAddress.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    const QString address = sAddress.trimmed();
+    if (!ShellService::isHttpAddress(address)) {
         modCommon::WriteErrorLog(sLabel + QStringLiteral(": only web addresses are opened, not \"") +
-                                 url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString() +
+                                 QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString() +
                                  QStringLiteral("\""));
         return false;
     }
-    return modCommon::ExecuteFile(url.toString(), nShowMode) > 32;
+    return modCommon::ExecuteFile(QUrl(address, QUrl::StrictMode).toString(), nShowMode) > 32;
 }
 
 void frmMain::mnuFileItems_Click(int Index)
@@ -1615,8 +1614,7 @@ void frmMain::mnuOpenPageItem_Click(int Index)
         const QString address = Index == 1 ? m_oEngine->GetEngineURL(engine) : m_oEngine->GetLoginURL(engine);
         const qsizetype dot = address.indexOf(QLatin1Char('.')) + 1; // 1-based, 0 when missing
         const qsizetype scheme = address.indexOf(QLatin1String("://")) + 1;
-        const QString scheme_ = QUrl(address).scheme().toLower();
-        if (dot < 9 || scheme < 4 || (scheme_ != QLatin1String("http") && scheme_ != QLatin1String("https"))) {
+        if (dot < 9 || scheme < 4 || !ShellService::isHttpAddress(address.trimmed())) {
             MsgBox(QStringLiteral("Invalid login URL. Please report this error to '") +
                        PublisherSettings::supportEmail() + QStringLiteral("'."),
                    vbInformation, QStringLiteral("Login"));

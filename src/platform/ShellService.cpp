@@ -30,15 +30,21 @@ QString canonicalFile(const QString& path)
 bool isWebAddress(const QString& target)
 {
     const QUrl url(target, QUrl::StrictMode);
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("mailto"))
+    if (url.isValid() && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
         return !url.path().isEmpty();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    return ShellService::isHttpAddress(target);
 }
 
 } // namespace
+
+bool ShellService::isHttpAddress(const QString& target)
+{
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
 
 ShellService::~ShellService()
 {

@@ -14,6 +14,8 @@ public:
     bool execute(const QString& target, int showCode);
 
     static bool isAllowed(const QString& target);
+    // Whether the text is an http or https address with a host.
+    static bool isHttpAddress(const QString& target);
     static void noteWrittenFile(const QString& path);
 
     static ShellService& instance();
