@@ -553,7 +553,7 @@ void frmMain::setCommandsAvailable()
 namespace {
 
 // When a command can be used on an account node with an active account window.
-enum class When { Off, On, NotOnline, Online, NotOnlineSelected, Rows, NotOnlineRows, RankingAndURLs, URLSelected };
+enum class When { On, NotOnline, Online, NotOnlineSelected, Rows, NotOnlineRows, RankingAndURLs, URLSelected };
 
 struct ItemRule
 {
@@ -666,9 +666,6 @@ void frmMain::setMenuItemsFor(int nodeType, AccountWindow* window)
                 const auto online = [window] { return window->Online(); };
                 const auto rows = [window] { return window->gridRows(); };
                 switch (rule.account) {
-                case When::Off:
-                    on = false;
-                    break;
                 case When::On:
                     on = true;
                     break;
@@ -772,9 +769,7 @@ void frmMain::UpdateUI()
                 pbrSearch->setValue(pbrSearch->minimum());
                 pbrSearch->setVisible(false);
             }
-            QLabel* count = statusPanel(QStringLiteral("KeywordCount"));
-            count->setVisible(true);
-            count->setText(QString::number(window->gridRows() - 1) + QStringLiteral(" keywords"));
+            showKeywordCount(window);
         } catch (const std::exception&) {
         }
     }
@@ -1446,12 +1441,8 @@ void frmMain::ImportAccountSettings()
         if (window == m_frmCurrentAccount.data())
             m_oSelectedAccount = account;
     }
-    if (m_oAccountTree) {
-        tvwAccount->clear();
-        m_sCurrentNodeKey.clear();
-        if (m_oAccountTree->loadProject(tvwAccount))
-            SelectFirstAccount();
-    }
+    if (rebuildAccountTree())
+        SelectFirstAccount();
     MsgBox(QStringLiteral("Import keyword settings completed."), vbExclamation, Globals::applicationTitle());
     mnuFileItems[6]->setEnabled(false);
 }
@@ -1462,9 +1453,7 @@ void frmMain::UpdateEngineDataFile()
         frmUpdateEngines dialog(this);
         dialog.exec();
     }
-    if (!m_oEngine)
-        m_oEngine = std::make_shared<clsEngine>();
-    m_oEngine->loadEngineData();
+    reloadEngineData();
 }
 
 void frmMain::mnuSignupItems_Click(int Index)
@@ -1747,6 +1736,38 @@ void frmMain::selectNodeQuietly(QTreeWidgetItem* node)
     tvwAccount->scrollToItem(node);
 }
 
+bool frmMain::closeTutorialInFront()
+{
+    QMdiSubWindow* front = MDIClient->activeSubWindow();
+    if (!m_frmTutorial || !front || front->widget() != m_frmTutorial.data())
+        return false;
+    front->close();
+    return true;
+}
+
+void frmMain::showKeywordCount(AccountWindow* window)
+{
+    QLabel* count = statusPanel(QStringLiteral("KeywordCount"));
+    count->setVisible(true);
+    count->setText(QString::number(window->gridRows() - 1) + QStringLiteral(" keywords"));
+}
+
+bool frmMain::rebuildAccountTree()
+{
+    if (!m_oAccountTree)
+        return false;
+    setCurrentNode(nullptr); // the rebuild makes every node anew: none is accepted yet
+    tvwAccount->clear();
+    return m_oAccountTree->loadProject(tvwAccount);
+}
+
+void frmMain::reloadEngineData()
+{
+    if (!m_oEngine)
+        m_oEngine = std::make_shared<clsEngine>();
+    m_oEngine->loadEngineData();
+}
+
 AccountWindow* frmMain::activeAccountWindow() const
 {
     return m_frmCurrentAccount.data();
@@ -1773,9 +1794,7 @@ void frmMain::tvwAccount_NodeClick(QTreeWidgetItem* Node)
         if (type != clsMain::AccountNode) {
             m_sSelectedEngine = type == clsMain::EngineNode ? Node->text(0) : QString();
         } else {
-            if (m_frmTutorial && MDIClient->activeSubWindow() &&
-                MDIClient->activeSubWindow()->widget() == m_frmTutorial.data())
-                MDIClient->activeSubWindow()->close();
+            closeTutorialInFront();
             m_sSelectedEngine = Node->parent() ? Node->parent()->text(0) : clsMain::nodeEngine(Node);
             ShowAutoRunState();
             LoadURLsList();
@@ -1820,9 +1839,7 @@ void frmMain::MenuBid()
                                   shown->Engine().compare(m_oSelectedAccount->Engine(), Qt::CaseInsensitive) == 0 &&
                                   shown->name().compare(m_oSelectedAccount->name(), Qt::CaseInsensitive) == 0;
         if (bSameAccount) {
-            QLabel* count = statusPanel(QStringLiteral("KeywordCount"));
-            count->setVisible(true);
-            count->setText(QString::number(window->gridRows() - 1) + QStringLiteral(" keywords"));
+            showKeywordCount(window);
             statusPanel(QStringLiteral("Description"))->clear();
         } else if (!window->Online()) {
             window->setAccount(m_oSelectedAccount);
@@ -1870,11 +1887,8 @@ void frmMain::tvwAccount_KeyDown(int KeyCode)
 
 void frmMain::tvwAccount_DblClick()
 {
-    if (m_frmTutorial && MDIClient->activeSubWindow() &&
-        MDIClient->activeSubWindow()->widget() == m_frmTutorial.data()) {
-        MDIClient->activeSubWindow()->close();
+    if (closeTutorialInFront())
         return;
-    }
     const QTreeWidgetItem* selected = tvwAccount->currentItem();
     if (!selected)
         return;
@@ -1939,11 +1953,9 @@ void frmMain::m_frmUpdateEngineData_Completed(qint16 Err, const QString& ErrDesc
 {
     try {
         m_bEngineDataReady = true;
-        if (Err == frmUpdateEngines::UpdateSucceeded) {
-            if (!m_oEngine)
-                m_oEngine = std::make_shared<clsEngine>();
-            m_oEngine->loadEngineData();
-        } else if (Err > 3) {
+        if (Err == frmUpdateEngines::UpdateSucceeded)
+            reloadEngineData();
+        else if (Err > 3) {
             MsgBox(ErrDesc, vbInformation, QStringLiteral("Update Engine Data"));
         }
     } catch (const std::exception&) {

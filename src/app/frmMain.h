@@ -166,6 +166,14 @@ private:
     // The node last accepted by a node click; nullptr when none, or when it has left the tree.
     QTreeWidgetItem* currentNode() const;
     void setCurrentNode(QTreeWidgetItem* node);
+    // Closes the tutorial when it is the front document window; false when it is not.
+    bool closeTutorialInFront();
+    // Writes the "KeywordCount" panel from the window's grid (its rows less the header row).
+    void showKeywordCount(AccountWindow* window);
+    // Builds the account tree anew from the tree file, with no node accepted; false when it failed.
+    bool rebuildAccountTree();
+    // Reads the engine data file again into the engine definitions the windows share.
+    void reloadEngineData();
     // Selects a node without running the node click.
     void selectNodeQuietly(QTreeWidgetItem* node);
     // Opens an http or https address in the browser; anything else is logged under the label and

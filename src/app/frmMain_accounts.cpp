@@ -141,9 +141,7 @@ void frmMain::Engingsetting()
         m_oEngine = std::make_shared<clsEngine>();
         m_oEngine->loadEngineData();
         m_oAccountTree->setEngineObject(*m_oEngine);
-        setCurrentNode(nullptr); // the rebuild makes every node anew: none is accepted yet
-        tvwAccount->clear();
-        if (!m_oAccountTree->loadProject(tvwAccount))
+        if (!rebuildAccountTree())
             return;
 
         QTreeWidgetItem* chosen = firstNodeAfterRebuild(tvwAccount);

@@ -52,6 +52,13 @@ QString competitorAddress(const QString& sEntry)
     return QStringLiteral("http://") + sEntry;
 }
 
+// Opens the entry's address in the browser; nothing without an entry.
+void openCompetitorEntry(const QTreeWidgetItem* entry)
+{
+    if (entry)
+        modCommon::ExecuteFile(competitorAddress(entry->text(0)), modCommon::swShowNormal);
+}
+
 // Whether a listing of the ranking list belongs to the competitor: either URL holds the other,
 // without regard to case. An empty URL on either side belongs to no one.
 bool rankingRowMatches(const QString& sRowURL, const QString& sCompetitor)
@@ -131,10 +138,7 @@ void frmMain::lvwURLs_DblClick()
 {
     ScreenPointer::setHourglass();
     try {
-        if (lvwURLs->topLevelItemCount() > 0) {
-            if (const QTreeWidgetItem* entry = selectedEntry(lvwURLs))
-                modCommon::ExecuteFile(competitorAddress(entry->text(0)), 1);
-        }
+        openCompetitorEntry(selectedEntry(lvwURLs));
     } catch (const std::exception& e) {
         modCommon::LogFailure(QStringLiteral("frmMain_lvwURLs_DblClick error :  "), e);
     }
@@ -144,8 +148,7 @@ void frmMain::lvwURLs_DblClick()
 void frmMain::openSelectedCompetitor()
 {
     try {
-        if (const QTreeWidgetItem* entry = selectedEntry(lvwURLs))
-            modCommon::ExecuteFile(competitorAddress(entry->text(0)), 1);
+        openCompetitorEntry(selectedEntry(lvwURLs));
     } catch (const std::exception& e) {
         modCommon::LogFailure(QStringLiteral("frmMain_mnuURLItems_Click error: "), e);
     }
