@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TreeNodes.h"
 #include "WindowFactory.h"
+#include "clsAccount.h"
 #include "clsMain.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -88,6 +89,19 @@ protected:
         return TreeNodes::find(tree(), clsMain::engineKey(engine));
     }
     QTreeWidgetItem* rootNode() const { return TreeNodes::find(tree(), clsMain::rootKey()); }
+
+    // Stores an account's settings with its login.
+    static void storeAccount(const QString& engine, const QString& name, const QString& userName,
+                             const QString& password = QString())
+    {
+        clsAccount account;
+        account.setEngine(engine);
+        account.setname(name);
+        account.setUserName(userName);
+        if (!password.isEmpty())
+            account.setPassword(password);
+        QVERIFY(account.SaveSettings());
+    }
 
     // Loads the window and makes sure the tree holds the test accounts, in the order of the tree file.
     void loadAccounts()

@@ -27,15 +27,6 @@ QString settingsFile(const QString& engine, const QString& name)
     return clsAccount::AccountSettingsFile(engine, name);
 }
 
-void storeAccount(const QString& engine, const QString& name, const QString& userName)
-{
-    clsAccount account;
-    account.setEngine(engine);
-    account.setname(name);
-    account.setUserName(userName);
-    QVERIFY(account.SaveSettings());
-}
-
 void storeCompetitors(const QString& engine, const QString& name, const QStringList& urls)
 {
     QVERIFY(clsURL().SaveURL(engine, name, urls.join(QStringLiteral("\r\n"))));

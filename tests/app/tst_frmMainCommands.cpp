@@ -58,16 +58,6 @@ public:
     std::shared_ptr<clsEngine> engine;
 };
 
-void storeAccount(const QString& engine, const QString& name, const QString& user, const QString& password)
-{
-    clsAccount account;
-    account.setEngine(engine);
-    account.setname(name);
-    account.setUserName(user);
-    account.setPassword(password);
-    QVERIFY(account.SaveSettings());
-}
-
 // The engine data file of the fixtures with other texts in place of some of its lines.
 void rewriteEngineData(const TestEnvironment& env, const QList<QPair<QByteArray, QByteArray>>& replacements)
 {
