@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "ClockTimer.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -48,6 +50,29 @@ void Clock::wait(qint64 ms)
         QTimer::singleShot(std::chrono::milliseconds(end - elapsedMs()), &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+void Clock::armTimer(ClockTimer* timer, qint64 ms)
+{
+    auto* qtimer = qobject_cast<QTimer*>(timer->m_handle);
+    if (!qtimer) {
+        qtimer = new QTimer(timer);
+        qtimer->setSingleShot(true);
+        QObject::connect(qtimer, &QTimer::timeout, timer, [timer] { timer->fire(); });
+        timer->m_handle = qtimer;
+    }
+    qtimer->start(std::chrono::milliseconds(ms));
+}
+
+void Clock::disarmTimer(ClockTimer* timer)
+{
+    if (auto* qtimer = qobject_cast<QTimer*>(timer->m_handle))
+        qtimer->stop();
+}
+
+void Clock::fire(ClockTimer* timer)
+{
+    timer->fire();
 }
 
 Clock& Clock::instance()

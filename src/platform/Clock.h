@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 
-// The one clock of the program: the time of day, a monotonic counter, and waits that keep the
-// windows responsive. Tests replace it with a clock they move by hand, so nothing sleeps.
+class ClockTimer;
+
+// The one clock of the program: the time of day, a monotonic counter, waits that keep the windows
+// responsive, and the windows' timers. Tests replace it with a clock they move by hand, so nothing
+// sleeps and moving the time fires the timers that come due.
 class Clock
 {
 public:
@@ -15,7 +18,16 @@ public:
     // Waits the given time while the program's events are delivered.
     virtual void wait(qint64 ms);
 
+    // Timers (ClockTimer) run on the clock in use when they start: arming asks the clock to fire
+    // the timer after the given time, disarming forgets it. The system clock uses a QTimer.
+    virtual void armTimer(ClockTimer* timer, qint64 ms);
+    virtual void disarmTimer(ClockTimer* timer);
+
     static Clock& instance();
     // Replaces the clock; nullptr restores the system clock.
     static void setInstance(Clock* clock);
+
+protected:
+    // Lets a clock of its own fire a timer it was asked to arm.
+    static void fire(ClockTimer* timer);
 };

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "ClockTimer.h"
 #include "Folders.h"
 #include "HelpService.h"
 #include "MessageService.h"
@@ -114,6 +115,39 @@ private slots:
         Clock::instance().wait(5000);
         QVERIFY(delivered); // events are delivered during a wait
         QCOMPARE(before.msecsTo(Clock::instance().now()), 5000);
+    }
+
+    void timersFireWhenTheClockIsMovedPastThem()
+    {
+        QStringList fired;
+        ClockTimer repeating;
+        repeating.setInterval(60000);
+        QObject::connect(&repeating, &ClockTimer::timeout,
+                         [&] { fired << u"minute at "_qs + Clock::instance().now().toString(u"hh:mm:ss"_qs); });
+        ClockTimer once;
+        once.setSingleShot(true);
+        once.setInterval(1000);
+        QObject::connect(&once, &ClockTimer::timeout, [&] {
+            fired << u"once at "_qs + Clock::instance().now().toString(u"hh:mm:ss"_qs);
+            Clock::instance().wait(5000); // a wait inside a tick moves the clock on
+        });
+        ClockTimer stopped;
+        stopped.setInterval(10);
+        QObject::connect(&stopped, &ClockTimer::timeout, [&] { fired << u"stopped"_qs; });
+
+        repeating.start();
+        stopped.start();
+        stopped.stop();
+        env->clock.advance(59000);
+        once.start();
+        QVERIFY(fired.isEmpty());
+        env->clock.advance(125000);
+        QCOMPARE(fired, (QStringList{u"minute at 09:01:00"_qs, u"once at 09:01:00"_qs, u"minute at 09:02:00"_qs,
+                               u"minute at 09:03:00"_qs}));
+        QVERIFY(!once.isActive());
+        QVERIFY(repeating.isActive());
+        QCOMPARE(Clock::instance().now().time(), QTime(9, 3, 4));
+        QCOMPARE(env->clock.remainingMs(&repeating), 56000);
     }
 
     void treeNodesKeepKeysAndSortedChildren()

@@ -2,24 +2,43 @@
 
 #include "Clock.h"
 
-// A clock that moves only when told to. A wait delivers the pending events once and moves the
-// clock by the time waited, so code that pauses never sleeps in a test.
+#include <QList>
+
+// A clock that moves only when told to. Moving it fires the timers that come due on the way, in
+// the order of their times, with the clock standing at each timer's time while it fires. A wait
+// delivers the pending events once and moves the clock by the time waited, so code that pauses
+// never sleeps in a test.
 class FakeClock : public Clock
 {
 public:
     explicit FakeClock(const QDateTime& start = QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    ~FakeClock() override;
 
     QDateTime now() const override;
     qint64 elapsedMs() const override;
     void wait(qint64 ms) override;
+    void armTimer(ClockTimer* timer, qint64 ms) override;
+    void disarmTimer(ClockTimer* timer) override;
 
     void advance(qint64 ms);
     void setNow(const QDateTime& now);
 
     qint64 waitedMs() const { return m_waited; }
+    // Whether a timer is armed on this clock, and how long until it is due.
+    bool isArmed(const ClockTimer* timer) const;
+    qint64 remainingMs(const ClockTimer* timer) const;
 
 private:
+    struct Armed
+    {
+        ClockTimer* timer;
+        qint64 due;
+        quint64 order; // timers due at the same time fire in the order they were armed
+    };
+
     QDateTime m_start;
     qint64 m_elapsed = 0;
     qint64 m_waited = 0;
+    quint64 m_armings = 0;
+    QList<Armed> m_armed;
 };
