@@ -2,26 +2,23 @@
 
 #include "ShellWindow.h"
 
-#include <QIcon>
 #include <QMainWindow>
-#include <QMap>
 #include <QPointer>
 
 #include <memory>
 
+class AccountTreePane;
 class AccountWindow;
-class QLabel;
+class AccountWindowHost;
+class ClockTimer;
+class EngineSettingDialog;
+class MainCommands;
+class MainStatusBar;
 class QMdiArea;
-class QMenu;
-class QProgressBar;
-class QStatusBar;
-class QTimer;
-class QToolBar;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReportListView;
-class EngineSettingDialog;
+class Scheduler;
 class clsAccount;
 class clsEngine;
 class clsMain;
@@ -32,14 +29,13 @@ class frmUpdateEngines;
 // True from the first step of the main window's load to its end.
 extern bool g_bMainFormLoading;
 
-// The program's one top-level window: the menu bar and toolbar, the left pane with the account
-// tree and the competitor URL box, the splitter, the document area of the account windows and the
-// tutorial, and the status bar with its panels and progress bar. Closing it ends the program.
+// The program's one top-level window. It assembles its collaborators and hands the work to them:
+// the commands (menus and toolbar, their enabling and dispatch: MainCommands), the left pane with
+// the account tree and the competitor URL box (AccountTreePane) beside the document area, the
+// account windows (AccountWindowHost), the scheduler (Scheduler) and the status bar
+// (MainStatusBar). The handlers here are the window's own: the commands, the tree's events, the
+// load and the close. Closing it ends the program.
 //
-// Menu items are actions named after their menu's item array and index ("mnuFileItems_3"),
-// toolbar buttons actions named by their keys ("Stop") with their drop-down entries named by the
-// button's key and the entry's index ("Report_2"), status panels labels named by their keys (the
-// texts written through StatusPanels show in them).
 // Commands whose window is not part of this build stay disabled.
 class frmMain : public QMainWindow, public ShellWindow
 {
@@ -50,15 +46,23 @@ public:
     ~frmMain() override;
 
     // The load: splash, folders, engine definitions, position, tray icon, account tree, first
-    // account. Runs once, before the window is shown.
+    // account, the engine data's update when due, the scheduler. Runs once, before the window is
+    // shown.
     void Form_Load();
     // Restores the position and the competitor box's state from the registry.
     void SetWindowPos();
-    // Lays out the left pane for the window's size and the competitor box's state.
-    void resizeControl();
-
     // Shows the tutorial as the front document window (made when there is none).
     void showTutorial();
+    // The tray icon (nullptr before the load and after the unload).
+    frmTrayIcon* trayIcon() const { return m_frmTrayIcon.get(); }
+    // The engine definitions the windows share (reloaded in place).
+    std::shared_ptr<clsEngine> engineObject() const { return m_oEngine; }
+    // The engine of the node last accepted in the tree ("" for the root or none), the node itself
+    // (nullptr when none, or when it has left the tree), and the automatic engine-data download
+    // while it runs.
+    QString selectedEngine() const { return m_sSelectedEngine; }
+    QTreeWidgetItem* currentNode() const;
+    frmUpdateEngines* engineDataDownload() const;
 
     // --- Commands (menus, toolbar, tree) ---
     void mnuFileItems_Click(int Index);
@@ -87,7 +91,8 @@ public:
     void tvwAccount_LostFocus();
     // Chooses the first account at start-up, or shows the tutorial when there is none.
     void SelectFirstAccount();
-    // Publishes the login of the selected account node in g_sLoginUserName / g_sLoginPassword.
+    // Keeps the login of the selected account node, with its engine, for the lookups of windows
+    // without an account of their own.
     void GetLoginDetails();
 
     // --- Account commands ---
@@ -120,51 +125,43 @@ public:
     // --- Scheduler ---
     // Writes the AutoRun panel: running, queued, the next run's time or off, for the current node.
     void ShowAutoRunState();
-    // Whether the account may run unattended: a user name, a password and sound bid limits.
-    static bool IsAccountReady(const clsAccount& oAccount);
-    // How long a scheduled run may go without its end before the scheduler gives it up.
-    static constexpr qint64 scheduledRunLimitMs = 6LL * 60 * 60 * 1000;
 
     // --- ShellWindow ---
     QWidget* widget() override { return this; }
     void UpdateUI() override;
-    QTreeWidget* accountTreeView() const override { return tvwAccount; }
-    QLabel* statusPanel(const QString& key) const override;
-    QProgressBar* progressBar() const override { return pbrSearch; }
-    QAction* menuItem(const QString& arrayName, int index) const override;
-    QAction* toolbarButton(const QString& key) const override;
-    QMenu* keywordsMenu() const override { return mnuKeywords; }
+    void setPanelText(const QString& key, const QString& text) override;
+    QString panelText(const QString& key) const override;
+    void setProgress(int value, int maximum) override;
+    void hideProgress() override;
+    void setCommandEnabled(const QString& arrayName, int index, bool enabled) override;
+    void setCommandChecked(const QString& arrayName, int index, bool checked) override;
+    void setToolbarButtonEnabled(const QString& key, bool enabled) override;
+    void showKeywordsMenu(const QPoint& globalPos) override;
+    bool hasAccount(const QString& sEngine, const QString& sName) const override;
+    void addAccount(const QString& sEngine, const QString& sName) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class tst_frmMain;
-    friend class tst_frmMainCommands;
-    friend class tst_frmMainAccounts;
+    // The scheduler's timers and steps, as the window's handlers.
+    void tmrScheduler_Timer();
+    void tmrNext_Timer();
+    void RunNextScheduled();
+    void AutoBid(const std::shared_ptr<clsAccount>& oAccount);
+    void tmrTrayIcon_Timer();
 
-    void buildMenus();
-    void buildToolbar();
-    void buildLeftPane();
-    void buildStatusBar();
-    QMenu* addMenu(QMenu* parentMenu, const QString& caption, const char* menuName, const char* arrayName,
-                   QMap<int, QAction*>& items, const QList<QPair<int, const char*>>& entries);
-    void connectItems(QMap<int, QAction*>& items, void (frmMain::*handler)(int));
-    void setCommandsAvailable();
-    void unloadAccountWindow(QPointer<AccountWindow>& window);
-
+    // A chosen menu item, by its array and index, to its handler.
+    void menuItemClicked(const QString& arrayName, int index);
     // Opens or re-targets the account window of the current account node.
     void MenuBid();
     // The end of the automatic engine-data update.
     void m_frmUpdateEngineData_Completed(qint16 Err, const QString& ErrDesc);
     // The active account window when one is shown; nullptr otherwise.
     AccountWindow* activeAccountWindow() const;
-    // The node last accepted by a node click; nullptr when none, or when it has left the tree.
-    QTreeWidgetItem* currentNode() const;
     void setCurrentNode(QTreeWidgetItem* node);
     // Closes the tutorial when it is the front document window; false when it is not.
     bool closeTutorialInFront();
@@ -184,34 +181,15 @@ private:
     void ImportAccountSettings();
     void showSiteStats();
     void UpdateEngineDataFile();
-    // Whether the window a command opens is part of this build.
-    bool commandWindowExists(const QString& arrayName, int index) const;
-    // The enabling of the tables: every menu item's state for the node type and window state.
-    void setMenuItemsFor(int nodeType, AccountWindow* window);
-    void followMenusWithToolbar();
+    void showKeywordBuilder();
 
     // The close request: false cancels the close.
     bool QueryUnload();
     void Form_Unload();
     void loadFailed(const QString& sError);
 
-    void cmdArrow_Click();
-    void picSpliterVertical_MouseDown();
-    void picSpliterVertical_MouseMove(int x);
-    void picSpliterVertical_MouseUp();
-    void picSpliterVertical_LostFocus();
-    void tmrScheduler_Timer();
-    void tmrNext_Timer();
-    void tmrTrayIcon_Timer();
-
-    void RunNextScheduled();
-    void AutoBid(const std::shared_ptr<clsAccount>& oAccount);
-    void scheduledRunCompleted();
-    // Gives up a scheduled run that has gone past scheduledRunLimitMs without its end.
-    bool endOverdueRun();
-
-    int px(double twips) const;
-    int twips(int pixels) const;
+    QTreeWidget* tree() const;
+    ReportListView* competitors() const;
 
     // --- State ---
     std::unique_ptr<clsMain> m_oAccountTree;
@@ -220,67 +198,20 @@ private:
     // empty until the first accepted click.
     QString m_sCurrentNodeKey;
     QString m_sSelectedEngine;
-    std::shared_ptr<clsAccount> m_oSelectedAccount;
-    QPointer<AccountWindow> m_frmCurrentAccount;
-    QPointer<AccountWindow> m_frmInteractivePPC;
-    QPointer<AccountWindow> m_frmInteractiveGoogle;
-    QPointer<AccountWindow> m_frmAutoBidPPC;
-    QPointer<AccountWindow> m_frmAutoBidGoogle;
     QPointer<frmUpdateEngines> m_frmUpdateEngineData;
     // The engine check list, kept for the program's life once made.
     QPointer<EngineSettingDialog> m_frmEnginesetting;
-    bool m_bURLBoxStatus = false;     // True: the competitor box is collapsed
-    bool m_bSplitterDragging = false; // between pressing and releasing the mouse on the splitter
     bool m_bUnloading = false;
-
-    // The scheduler: the queue of the current batch, the 1-based position of the account being run
-    // and the account itself, whether a batch runs, and when the current run started (Clock's
-    // monotonic counter). The engine data's automatic update holds the scheduler while it runs.
-    QList<std::shared_ptr<clsAccount>> m_colScheduledAccounts;
-    qint16 m_nScheduledIndex = 0;
-    bool m_bSchedulerRunning = false;
-    std::shared_ptr<clsAccount> m_oScheduledAccount;
-    qint64 m_nScheduledStartMs = 0;
-    bool m_bEngineDataReady = true;
 
     std::unique_ptr<frmTrayIcon> m_frmTrayIcon;
     QPointer<frmTutorial> m_frmTutorial;
 
-    // --- Controls ---
-    QToolBar* tlbToolbar;
-    QWidget* picLeft;
-    QTreeWidget* tvwAccount;
-    QLabel* lblURLs;
-    QToolButton* cmdArrow;
-    ReportListView* lvwURLs;
-    QWidget* picSpliterVertical;
+    // --- Collaborators and controls ---
+    MainCommands* m_commands;
+    AccountTreePane* picLeft;
     QMdiArea* MDIClient;
-    QStatusBar* stbStatus;
-    QProgressBar* pbrSearch;
-    QTimer* tmrScheduler;
-    QTimer* tmrNext;
-    QTimer* tmrTrayIcon;
-    QIcon ImgUP;
-    QIcon imgDown;
-
-    QMenu* mnuFile;
-    QMenu* mnuSignup;
-    QMenu* mnuKeywords;
-    QMenu* mnuView;
-    QMenu* mnuURL;
-    QMenu* mnuRun;
-    QMenu* mnuRunMenuBids;
-    QMenu* mnuReport;
-    QMenu* mnuHelp;
-    QMenu* mnuOpenPage;
-    QMap<int, QAction*> mnuFileItems;
-    QMap<int, QAction*> mnuSignupItems;
-    QMap<int, QAction*> mnuKeywordsItem;
-    QMap<int, QAction*> mnuViewItems;
-    QMap<int, QAction*> mnuURLItems;
-    QMap<int, QAction*> mnuRunItems;
-    QMap<int, QAction*> mnuRunMenuBidsItems;
-    QMap<int, QAction*> mnuReportItems;
-    QMap<int, QAction*> mnuHelpItems;
-    QMap<int, QAction*> mnuOpenPageItem;
+    MainStatusBar* stbStatus;
+    AccountWindowHost* m_accountWindows;
+    Scheduler* m_scheduler;
+    ClockTimer* tmrTrayIcon;
 };

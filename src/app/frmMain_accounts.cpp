@@ -16,7 +16,6 @@
 
 #include <QTreeWidget>
 
-#include <exception>
 
 namespace {
 
@@ -35,132 +34,111 @@ QTreeWidgetItem* firstNodeAfterRebuild(QTreeWidget* tree)
 
 void frmMain::AddAccount()
 {
-    try {
-        QTreeWidgetItem* selected = tvwAccount->currentItem();
-        const clsMain::NodeType type = clsMain::nodeType(selected);
-        if (type != clsMain::EngineNode && type != clsMain::AccountNode) {
-            MsgBox(QStringLiteral("Please select an engine."), vbInformation, QStringLiteral("Add Account"));
-            return;
-        }
-        QTreeWidgetItem* engineNode = type == clsMain::EngineNode ? selected : selected->parent();
-        if (!engineNode)
-            return;
-
-        const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
-        if (!frmAccount)
-            return;
-        auto oAccount = std::make_shared<clsAccount>();
-        oAccount->setEngine(engineNode->text(0));
-        frmAccount->setAccount(oAccount);
-        frmAccount->exec();
-        if (frmAccount->Cancelled())
-            return;
-
-        // The dialog has added the new account's node and selected it.
-        tvwAccount_NodeClick(tvwAccount->currentItem());
-        ShowAutoRunState();
-        if (MsgBox(QStringLiteral("Do you want to download keywords from your accont?"), vbQuestion + vbYesNo,
-                   QStringLiteral("Add New Account")) == vbYes)
-            mnuKeywordsItem_Click(8);
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_AddAccount error: "), e);
+    QTreeWidgetItem* selected = tree()->currentItem();
+    const clsMain::NodeType type = clsMain::nodeType(selected);
+    if (type != clsMain::EngineNode && type != clsMain::AccountNode) {
+        MsgBox(QStringLiteral("Please select an engine."), vbInformation, QStringLiteral("Add Account"));
+        return;
     }
+    QTreeWidgetItem* engineNode = type == clsMain::EngineNode ? selected : selected->parent();
+    if (!engineNode)
+        return;
+
+    const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
+    if (!frmAccount)
+        return;
+    auto oAccount = std::make_shared<clsAccount>();
+    oAccount->setEngine(engineNode->text(0));
+    frmAccount->setAccount(oAccount);
+    frmAccount->exec();
+    if (frmAccount->Cancelled())
+        return;
+
+    // The dialog has added the new account's node and selected it.
+    tvwAccount_NodeClick(tree()->currentItem());
+    ShowAutoRunState();
+    if (MsgBox(QStringLiteral("Do you want to download keywords from your accont?"), vbQuestion + vbYesNo,
+               QStringLiteral("Add New Account")) == vbYes)
+        mnuKeywordsItem_Click(8);
 }
 
 void frmMain::EditAccount()
 {
-    try {
-        if (clsMain::nodeType(tvwAccount->currentItem()) != clsMain::AccountNode)
-            return;
-        const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
-        if (!frmAccount)
-            return;
-        const std::shared_ptr<clsAccount> oAccount = clsMain::nodeAccountSettings(tvwAccount->currentItem());
-        if (!oAccount)
-            return;
-        frmAccount->setAccount(oAccount);
-        frmAccount->exec();
-        if (frmAccount->Cancelled())
-            return;
+    if (clsMain::nodeType(tree()->currentItem()) != clsMain::AccountNode)
+        return;
+    const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
+    if (!frmAccount)
+        return;
+    const std::shared_ptr<clsAccount> oAccount = clsMain::nodeAccountSettings(tree()->currentItem());
+    if (!oAccount)
+        return;
+    frmAccount->setAccount(oAccount);
+    frmAccount->exec();
+    if (frmAccount->Cancelled())
+        return;
 
-        // The dialog has saved the settings: the window's account reads them again.
-        if (AccountWindow* window = activeAccountWindow()) {
-            if (const std::shared_ptr<clsAccount> shown = window->Account())
-                shown->GetSettings();
-        }
-        ShowAutoRunState();
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_EditAccount error: "), e);
+    // The dialog has saved the settings: the window's account reads them again.
+    if (AccountWindow* window = activeAccountWindow()) {
+        if (const std::shared_ptr<clsAccount> shown = window->Account())
+            shown->GetSettings();
     }
+    ShowAutoRunState();
 }
 
 void frmMain::DeleteAccount()
 {
-    try {
-        QTreeWidgetItem* selected = tvwAccount->currentItem();
-        if (clsMain::nodeType(selected) != clsMain::AccountNode) {
-            MsgBox(QStringLiteral("Please select an account to delete."), vbInformation,
-                   QStringLiteral("Delete Account"));
-            return;
-        }
-        if (!m_oAccountTree)
-            return;
-
-        m_oAccountTree->setSelectNode(selected);
-        m_oAccountTree->DeleteAccount();
-
-        QTreeWidgetItem* next = m_oAccountTree->SelectNode();
-        if (next) {
-            tvwAccount->setCurrentItem(next);
-            if (clsMain::nodeType(next) == clsMain::AccountNode)
-                tvwAccount_NodeClick(next);
-            else
-                showTutorial();
-        }
-        m_oAccountTree->SaveAccount();
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
+    QTreeWidgetItem* selected = tree()->currentItem();
+    if (clsMain::nodeType(selected) != clsMain::AccountNode) {
+        MsgBox(QStringLiteral("Please select an account to delete."), vbInformation,
+               QStringLiteral("Delete Account"));
+        return;
     }
+    if (!m_oAccountTree)
+        return;
+
+    m_oAccountTree->setSelectNode(selected);
+    m_oAccountTree->DeleteAccount();
+
+    QTreeWidgetItem* next = m_oAccountTree->SelectNode();
+    if (next) {
+        tree()->setCurrentItem(next);
+        if (clsMain::nodeType(next) == clsMain::AccountNode)
+            tvwAccount_NodeClick(next);
+        else
+            showTutorial();
+    }
+    m_oAccountTree->SaveAccount();
 }
 
 void frmMain::Engingsetting()
 {
-    try {
-        if (!m_frmEnginesetting) {
-            std::unique_ptr<EngineSettingDialog> made = makeOwnedDialog(WindowFactory::instance().engineSetting, this);
-            if (!made)
-                return;
-            m_frmEnginesetting = made.release(); // kept, hidden between showings, until the program ends
-        }
-        m_frmEnginesetting->Prepare();
-        m_frmEnginesetting->exec();
-        if (m_frmEnginesetting->Cancelled() || !m_oAccountTree)
+    if (!m_frmEnginesetting) {
+        std::unique_ptr<EngineSettingDialog> made = makeOwnedDialog(WindowFactory::instance().engineSetting, this);
+        if (!made)
             return;
-
-        m_oAccountTree->SaveAccount();
-        m_oEngine = std::make_shared<clsEngine>();
-        m_oEngine->loadEngineData();
-        m_oAccountTree->setEngineObject(*m_oEngine);
-        if (!rebuildAccountTree())
-            return;
-
-        QTreeWidgetItem* chosen = firstNodeAfterRebuild(tvwAccount);
-        if (!chosen)
-            return;
-        tvwAccount->setCurrentItem(chosen);
-        tvwAccount_NodeClick(chosen);
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_Engingsetting error:  "), e);
+        m_frmEnginesetting = made.release(); // kept, hidden between showings, until the program ends
     }
+    m_frmEnginesetting->Prepare();
+    m_frmEnginesetting->exec();
+    if (m_frmEnginesetting->Cancelled() || !m_oAccountTree)
+        return;
+
+    m_oAccountTree->SaveAccount();
+    reloadEngineData();
+    m_oAccountTree->setEngineObject(*m_oEngine);
+    if (!rebuildAccountTree())
+        return;
+
+    QTreeWidgetItem* chosen = firstNodeAfterRebuild(tree());
+    if (!chosen)
+        return;
+    tree()->setCurrentItem(chosen);
+    tvwAccount_NodeClick(chosen);
 }
 
 void frmMain::ShowConfiguration()
 {
-    try {
-        const std::unique_ptr<QDialog> frmPreference = makeOwnedDialog(WindowFactory::instance().preference, this);
-        if (frmPreference)
-            frmPreference->exec();
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_mnuFileItems_Clcik error: "), e);
-    }
+    const std::unique_ptr<QDialog> frmPreference = makeOwnedDialog(WindowFactory::instance().preference, this);
+    if (frmPreference)
+        frmPreference->exec();
 }

@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "AccountWindow.h"
+#include "MainCommands.h"
 #include "OwnedDialog.h"
 #include "ReportListView.h"
 #include "ScreenPointer.h"
@@ -17,7 +18,6 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
-#include <exception>
 
 namespace {
 
@@ -73,89 +73,69 @@ bool rankingRowMatches(const QString& sRowURL, const QString& sCompetitor)
 
 void frmMain::LoadURLsList()
 {
-    try {
-        lvwURLs->clear();
-        const QTreeWidgetItem* node = selectedAccountNode(tvwAccount);
-        if (!node)
-            return;
-        const clsURL oURL;
-        oURL.AddURLList(oURL.GetURLCollection(node->parent()->text(0), node->text(0)), lvwURLs);
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_LoadURLsList error: "), e);
-    }
+    competitors()->clear();
+    const QTreeWidgetItem* node = selectedAccountNode(tree());
+    if (!node)
+        return;
+    const clsURL oURL;
+    oURL.AddURLList(oURL.GetURLCollection(node->parent()->text(0), node->text(0)), competitors());
 }
 
 void frmMain::EditURLs()
 {
-    try {
-        const QTreeWidgetItem* node = selectedAccountNode(tvwAccount);
-        if (!node)
-            return;
-        const std::unique_ptr<URLsDialog> frmURLs = makeOwnedDialog(WindowFactory::instance().urls, this);
-        if (!frmURLs)
-            return;
-        frmURLs->setEngineName(m_sSelectedEngine);
-        frmURLs->setAccountName(node->text(0));
-        frmURLs->exec();
-        if (frmURLs->Cancelled())
-            return;
+    const QTreeWidgetItem* node = selectedAccountNode(tree());
+    if (!node)
+        return;
+    const std::unique_ptr<URLsDialog> frmURLs = makeOwnedDialog(WindowFactory::instance().urls, this);
+    if (!frmURLs)
+        return;
+    frmURLs->setEngineName(m_sSelectedEngine);
+    frmURLs->setAccountName(node->text(0));
+    frmURLs->exec();
+    if (frmURLs->Cancelled())
+        return;
 
-        lvwURLs->clear();
-        URLCollection colURLs;
-        for (const QString& url : frmURLs->URLCollection())
-            colURLs.Add(url, url);
-        clsURL().AddURLList(colURLs, lvwURLs);
-        if (AccountWindow* window = activeAccountWindow())
-            window->HightLightCompetitorsURL();
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_EditURLs: "), e);
-    }
+    competitors()->clear();
+    URLCollection colURLs;
+    for (const QString& url : frmURLs->URLCollection())
+        colURLs.Add(url, url);
+    clsURL().AddURLList(colURLs, competitors());
+    if (AccountWindow* window = activeAccountWindow())
+        window->HightLightCompetitorsURL();
 }
 
 void frmMain::ShowURLPosition()
 {
-    try {
-        const QTreeWidgetItem* entry = selectedEntry(lvwURLs);
-        if (!entry)
-            return;
-        const QString competitor = entry->text(0).trimmed();
-        QPointer<AccountWindow> window = activeAccountWindow();
-        if (!window || window->rankingCount() == 0)
-            return;
-        for (int row = 1; window && row <= window->rankingCount(); ++row) {
-            if (rankingRowMatches(window->rankingURL(row), competitor))
-                window->selectRankingRow(row);
-            QCoreApplication::processEvents();
-        }
-        if (window)
-            window->refreshRanking();
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_ShowURLPosition error:  "), e);
+    const QTreeWidgetItem* entry = selectedEntry(competitors());
+    if (!entry)
+        return;
+    const QString competitor = entry->text(0).trimmed();
+    QPointer<AccountWindow> window = activeAccountWindow();
+    if (!window || window->rankingCount() == 0)
+        return;
+    for (int row = 1; window && row <= window->rankingCount(); ++row) {
+        if (rankingRowMatches(window->rankingURL(row), competitor))
+            window->selectRankingRow(row);
+        QCoreApplication::processEvents();
     }
+    if (window)
+        window->refreshRanking();
 }
 
 void frmMain::lvwURLs_DblClick()
 {
     ScreenPointer::setHourglass();
-    try {
-        openCompetitorEntry(selectedEntry(lvwURLs));
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_lvwURLs_DblClick error :  "), e);
-    }
+    openCompetitorEntry(selectedEntry(competitors()));
     ScreenPointer::setDefault();
 }
 
 void frmMain::openSelectedCompetitor()
 {
-    try {
-        openCompetitorEntry(selectedEntry(lvwURLs));
-    } catch (const std::exception& e) {
-        modCommon::LogFailure(QStringLiteral("frmMain_mnuURLItems_Click error: "), e);
-    }
+    openCompetitorEntry(selectedEntry(competitors()));
 }
 
 void frmMain::lvwURLs_MouseUp(Qt::MouseButton Button, const QPoint& globalPos)
 {
     if (Button == Qt::RightButton)
-        mnuURL->popup(globalPos);
+        m_commands->menu(QStringLiteral("mnuURL"))->popup(globalPos);
 }

@@ -55,7 +55,7 @@ void runWizard()
     const auto& make = WindowFactory::instance().wizard;
     if (!make)
         return;
-    std::unique_ptr<QDialog> wizard(make());
+    const std::unique_ptr<QDialog> wizard = make();
     if (wizard)
         wizard->exec();
 }
@@ -79,25 +79,19 @@ QString logHeader(const QString& sTitle)
 
 bool Main()
 {
-    try {
-        Globals::setApplicationTitle(applicationTitle());
-        Globals::initialise();
-        keepErrorLogSmall();
-        modCommon::WriteErrorLog(logHeader(Globals::applicationTitle()));
-        if (modCommon::FirstRun())
-            runWizard();
+    Globals::setApplicationTitle(applicationTitle());
+    Globals::initialise();
+    keepErrorLogSmall();
+    modCommon::WriteErrorLog(logHeader(Globals::applicationTitle()));
+    if (modCommon::FirstRun())
+        runWizard();
 
-        auto* window = new frmMain;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        shownWindow() = window;
-        window->Form_Load();
-        window->show();
-        return true;
-    } catch (const std::exception& e) {
-        modCommon::WriteErrorLog(QStringLiteral("modStartUp_Main error:  ") + QString::fromLocal8Bit(e.what()));
-        frmSplash::Unload();
-        return shownWindow() != nullptr;
-    }
+    auto* window = new frmMain;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    shownWindow() = window;
+    window->Form_Load();
+    window->show();
+    return true;
 }
 
 frmMain* mainWindow()

@@ -1,6 +1,5 @@
 #include "FakeAccountWindow.h"
 
-#include <QTimer>
 
 FakeAccountWindow::FakeAccountWindow(const QString& windowName, QStringList* sharedLog, QWidget* parent)
     : AccountWindow(parent), name(windowName), log(sharedLog)
@@ -26,9 +25,17 @@ void FakeAccountWindow::setSchedle(bool bScheduled)
     record(QStringLiteral("setSchedle"));
 }
 
+void FakeAccountWindow::Disconnect()
+{
+    record(QStringLiteral("Disconnect"));
+    if (completeOnDisconnect) {
+        online = false;
+        emit Completed();
+    }
+}
+
 void FakeAccountWindow::tmrScheduler_Timer()
 {
-    tmrScheduler->stop();
     record(QStringLiteral("tmrScheduler"));
 }
 

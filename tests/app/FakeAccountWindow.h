@@ -18,6 +18,8 @@ public:
     QStringList calls;
     QStringList* log;
     bool online = false;
+    // Disconnect ends a scheduled run the way a real window does: with Completed.
+    bool completeOnDisconnect = false;
     bool scheduled = false;
     int rows = 1;
     int selectedRows = 0;
@@ -35,7 +37,7 @@ public:
     void ResetForm() override { record(QStringLiteral("ResetForm")); }
     void RefreshForm() override { record(QStringLiteral("RefreshForm")); }
     void SaveKeywords() override { record(QStringLiteral("SaveKeywords")); }
-    void Disconnect() override { record(QStringLiteral("Disconnect")); }
+    void Disconnect() override;
     void mnuKeywordsItemClick(int Index) override { record(QStringLiteral("mnuKeywordsItemClick"), Index); }
     void mnuRunItemsClick(int Index) override { record(QStringLiteral("mnuRunItemsClick"), Index); }
     void mnuRunMenuBidsItemsClick(int Index) override { record(QStringLiteral("mnuRunMenuBidsItemsClick"), Index); }

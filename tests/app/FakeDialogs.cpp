@@ -1,6 +1,9 @@
 #include "FakeDialogs.h"
 
+#include "AccountDialog.h"
+#include "EngineSettingDialog.h"
 #include "Globals.h"
+#include "URLsDialog.h"
 #include "RegistryAPI.h"
 #include "ShellWindow.h"
 #include "WindowFactory.h"
@@ -22,24 +25,24 @@ FakeDialogs::Showing showing(const QDialog* dialog)
 void FakeDialogs::install()
 {
     WindowFactory& factory = WindowFactory::instance();
-    factory.account = [this](ShellWindow* shell) -> AccountDialog* {
-        auto* dialog = new FakeAccountDialog(*this, shell);
-        made << dialog;
+    factory.account = [this](ShellWindow* shell) -> std::unique_ptr<AccountDialog> {
+        auto dialog = std::make_unique<FakeAccountDialog>(*this, shell);
+        made << dialog.get();
         return dialog;
     };
-    factory.urls = [this](ShellWindow*) -> URLsDialog* {
-        auto* dialog = new FakeURLsDialog(*this);
-        made << dialog;
+    factory.urls = [this](ShellWindow*) -> std::unique_ptr<URLsDialog> {
+        auto dialog = std::make_unique<FakeURLsDialog>(*this);
+        made << dialog.get();
         return dialog;
     };
-    factory.engineSetting = [this](ShellWindow*) -> EngineSettingDialog* {
-        auto* dialog = new FakeEngineSettingDialog(*this);
-        made << dialog;
+    factory.engineSetting = [this](ShellWindow*) -> std::unique_ptr<EngineSettingDialog> {
+        auto dialog = std::make_unique<FakeEngineSettingDialog>(*this);
+        made << dialog.get();
         return dialog;
     };
-    factory.preference = [this](ShellWindow*) -> QDialog* {
-        auto* dialog = new FakePreferenceDialog(*this);
-        made << dialog;
+    factory.preference = [this](ShellWindow*) -> std::unique_ptr<QDialog> {
+        auto dialog = std::make_unique<FakePreferenceDialog>(*this);
+        made << dialog.get();
         return dialog;
     };
 }
@@ -60,9 +63,7 @@ int FakeAccountDialog::exec()
         m_account->setUserName(m_script.editedUserName);
     m_account->SaveSettings();
     if (bNew) {
-        QTreeWidget* tree = m_shell->accountTreeView();
-        if (QTreeWidgetItem* node = clsMain::addAccountNode(tree, m_account->Engine(), m_account->name()))
-            tree->setCurrentItem(node);
+        m_shell->addAccount(m_account->Engine(), m_account->name());
     }
     return Accepted;
 }

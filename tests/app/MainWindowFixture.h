@@ -1,6 +1,9 @@
 #pragma once
 
+#include "AccountTreePane.h"
+#include "AccountWindowHost.h"
 #include "AppFixtures.h"
+#include "ClockTimer.h"
 #include "FakeAccountWindow.h"
 #include "FakeTrayIcon.h"
 #include "TestEnvironment.h"
@@ -11,8 +14,14 @@
 #include "frmMain.h"
 #include "frmSplash.h"
 #include "frmTrayIcon.h"
+#include "ReportListView.h"
+#include "Scheduler.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -78,8 +87,35 @@ protected:
         return widget;
     }
 
-    QTreeWidget* tree() const { return form->accountTreeView(); }
-    QLabel* panel(const char* key) const { return form->statusPanel(QLatin1String(key)); }
+    QTreeWidget* tree() const { return control<QTreeWidget>("tvwAccount"); }
+    ReportListView* urlBox() const { return control<ReportListView>("lvwURLs"); }
+    AccountTreePane* leftPane() const { return control<AccountTreePane>("picLeft"); }
+    QMdiArea* documents() const { return control<QMdiArea>("MDIClient"); }
+    QLabel* panel(const char* key) const
+    {
+        return control<QStatusBar>("stbStatus")->findChild<QLabel*>(QLatin1String(key), Qt::FindDirectChildrenOnly);
+    }
+    Scheduler* scheduler() const { return control<Scheduler>("scheduler"); }
+    AccountWindowHost* accountWindows() const { return control<AccountWindowHost>("accountWindows"); }
+    // A menu item by its array and index, a toolbar button by its key (any case).
+    QAction* menuItem(const QString& arrayName, int index) const
+    {
+        return form->findChild<QAction*>(arrayName + QLatin1Char('_') + QString::number(index));
+    }
+    QAction* toolbarButton(const QString& key) const
+    {
+        for (QAction* button : control<QToolBar>("tlbToolbar")->actions()) {
+            if (!button->isSeparator() && button->objectName().compare(key, Qt::CaseInsensitive) == 0)
+                return button;
+        }
+        return nullptr;
+    }
+    // Moves the clock to the time a timer of the window is due, so that it fires (not at all when
+    // the timer is off).
+    void fire(const char* timerName) { env->clock.advance(env->clock.remainingMs(control<ClockTimer>(timerName))); }
+    // The scheduler's next tick, and the finishing step of a run that has ended.
+    void schedulerTick() { fire("tmrScheduler"); }
+    void finishingStep() { fire("tmrNext"); }
     QTreeWidgetItem* accountNode(const QString& engine, const QString& name) const
     {
         return clsMain::findAccountNode(tree(), engine, name);
@@ -125,9 +161,9 @@ protected:
     void makeFakeAccountWindows()
     {
         auto maker = [this](const QString& kind) {
-            return [this, kind](ShellWindow*) -> AccountWindow* {
-                auto* window = new FakeAccountWindow(kind + QString::number(made.size() + 1), &log);
-                made << window;
+            return [this, kind](ShellWindow*) -> std::unique_ptr<AccountWindow> {
+                auto window = std::make_unique<FakeAccountWindow>(kind + QString::number(made.size() + 1), &log);
+                made << window.get();
                 return window;
             };
         };

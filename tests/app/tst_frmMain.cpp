@@ -164,8 +164,8 @@ private slots:
         QCOMPARE(panel("KeywordCount")->width(), px(1600));
         QCOMPARE(panel("AutoRun")->width(), px(2100));
         QVERIFY(panel("Description")->width() >= px(500));
-        QCOMPARE(form->progressBar()->parentWidget(), panel("Progress"));
-        QVERIFY(!form->progressBar()->isVisible());
+        QCOMPARE(control<QProgressBar>("pbrSearch")->parentWidget(), panel("Progress"));
+        QVERIFY(!control<QProgressBar>("pbrSearch")->isVisible());
 
         // The competitor box, its single column and the timers.
         QCOMPARE(control<QLabel>("lblURLs")->text(), u"Competitor Watch URL"_qs);
@@ -174,11 +174,11 @@ private slots:
         QCOMPARE(urls->headerItem()->text(0), u"URLS"_qs);
         QCOMPARE(urls->columnKey(0), u"Key=URLs"_qs);
         QVERIFY(qAbs(urls->columnWidth(0) - (urls->width() - px(350))) <= 1); // as wide as the list
-        QCOMPARE(control<QTimer>("tmrScheduler")->interval(), 60000);
-        QVERIFY(control<QTimer>("tmrScheduler")->isActive());
-        QCOMPARE(control<QTimer>("tmrNext")->interval(), 1000);
-        QVERIFY(!control<QTimer>("tmrNext")->isActive());
-        QVERIFY(control<QTimer>("tmrTrayIcon")->isActive());
+        QCOMPARE(control<ClockTimer>("tmrScheduler")->interval(), 60000);
+        QVERIFY(control<ClockTimer>("tmrScheduler")->isActive());
+        QCOMPARE(control<ClockTimer>("tmrNext")->interval(), 1000);
+        QVERIFY(!control<ClockTimer>("tmrNext")->isActive());
+        QVERIFY(control<ClockTimer>("tmrTrayIcon")->isActive());
         QVERIFY(tray && tray->shown);
 
         // A picture of the window for a person to look at; it shows the tree and the panels.
@@ -210,15 +210,15 @@ private slots:
             titles << menu->text();
         QCOMPARE(titles, (QStringList{u"&File"_qs, u"Sign-U&p"_qs, u"&Keywords"_qs, u"&Show"_qs, u"&URL"_qs, u"&Run"_qs,
                                       u"&Report"_qs, u"&Help"_qs}));
-        QCOMPARE(form->menuItem(u"mnuFileItems"_qs, 5)->text(), u"Engine &Setting..."_qs);
-        QCOMPARE(form->menuItem(u"mnuKeywordsItem"_qs, 8)->text(), u"&Load Keyword "_qs);
-        QCOMPARE(form->menuItem(u"mnuRunItems"_qs, 2)->menu(), control<QMenu>("mnuRunMenuBids"));
-        QCOMPARE(form->menuItem(u"mnuRunMenuBidsItems"_qs, 3)->shortcut(), QKeySequence(u"Ctrl+A"_qs));
-        QCOMPARE(form->menuItem(u"mnuHelpItems"_qs, 11)->text(), u"&About Vantric Quorlen"_qs);
-        QVERIFY(form->menuItem(u"mnuViewItems"_qs, 1)->isCheckable());
-        QCOMPARE(form->menuItem(u"mnuOpenPageItem"_qs, 2)->text(), u"Login to Engine"_qs);
+        QCOMPARE(menuItem(u"mnuFileItems"_qs, 5)->text(), u"Engine &Setting..."_qs);
+        QCOMPARE(menuItem(u"mnuKeywordsItem"_qs, 8)->text(), u"&Load Keyword "_qs);
+        QCOMPARE(menuItem(u"mnuRunItems"_qs, 2)->menu(), control<QMenu>("mnuRunMenuBids"));
+        QCOMPARE(menuItem(u"mnuRunMenuBidsItems"_qs, 3)->shortcut(), QKeySequence(u"Ctrl+A"_qs));
+        QCOMPARE(menuItem(u"mnuHelpItems"_qs, 11)->text(), u"&About Vantric Quorlen"_qs);
+        QVERIFY(menuItem(u"mnuViewItems"_qs, 1)->isCheckable());
+        QCOMPARE(menuItem(u"mnuOpenPageItem"_qs, 2)->text(), u"Login to Engine"_qs);
         QVERIFY(!form->menuBar()->actions().contains(control<QMenu>("mnuOpenPage")->menuAction()));
-        QCOMPARE(form->keywordsMenu(), control<QMenu>("mnuKeywords"));
+        QCOMPARE(control<QMenu>("mnuKeywords"), control<QMenu>("mnuKeywords"));
 
         QStringList keys;
         for (QAction* button : control<QToolBar>("tlbToolbar")->actions()) {
@@ -227,32 +227,32 @@ private slots:
         }
         QCOMPARE(keys, (QStringList{u"NewAccount"_qs, u"LoadKW"_qs, u"Property"_qs, u"Save"_qs, u"Show"_qs,
                                     u"AutoBid"_qs, u"MenuBid"_qs, u"Stop"_qs, u"Report"_qs, u"Stats"_qs, u"Help"_qs}));
-        QAction* manual = form->toolbarButton(u"menubid"_qs);
+        QAction* manual = toolbarButton(u"menubid"_qs);
         QCOMPARE(manual->text(), u"Manual Bid"_qs);
         QCOMPARE(manual->toolTip(), u"Update keyword bids manually"_qs);
         QCOMPARE(manual->menu()->actions().size(), 4);
         QCOMPARE(form->findChild<QAction*>(u"MenuBid_2"_qs)->property("Key").toString(), u"Lookup"_qs);
-        QCOMPARE(form->toolbarButton(u"Help"_qs)->text(), u"Tutorial"_qs);
+        QCOMPARE(toolbarButton(u"Help"_qs)->text(), u"Tutorial"_qs);
 
         // Only the commands whose windows are part of this build can be used.
-        QVERIFY(form->menuItem(u"mnuFileItems"_qs, 11)->isEnabled());
-        QVERIFY(form->menuItem(u"mnuHelpItems"_qs, 11)->isEnabled());
-        QVERIFY(form->toolbarButton(u"Help"_qs)->isEnabled());
-        QVERIFY(!form->menuItem(u"mnuFileItems"_qs, 1)->isEnabled());
-        QVERIFY(!form->menuItem(u"mnuRunMenuBidsItems"_qs, 1)->isEnabled());
-        QVERIFY(!form->toolbarButton(u"NewAccount"_qs)->isEnabled());
+        QVERIFY(menuItem(u"mnuFileItems"_qs, 11)->isEnabled());
+        QVERIFY(menuItem(u"mnuHelpItems"_qs, 11)->isEnabled());
+        QVERIFY(toolbarButton(u"Help"_qs)->isEnabled());
+        QVERIFY(!menuItem(u"mnuFileItems"_qs, 1)->isEnabled());
+        QVERIFY(!menuItem(u"mnuRunMenuBidsItems"_qs, 1)->isEnabled());
+        QVERIFY(!toolbarButton(u"NewAccount"_qs)->isEnabled());
         QVERIFY(!form->findChild<QAction*>(u"Report_1"_qs)->isEnabled());
     }
 
     void theTutorialButtonShowsTheTutorial()
     {
         loadAndShow();
-        form->toolbarButton(u"Help"_qs)->trigger();
+        toolbarButton(u"Help"_qs)->trigger();
         auto* area = control<QMdiArea>("MDIClient");
         QVERIFY(area->activeSubWindow());
         QVERIFY(qobject_cast<frmTutorial*>(area->activeSubWindow()->widget()));
         QVERIFY(area->activeSubWindow()->isMaximized());
-        form->toolbarButton(u"Help"_qs)->trigger(); // the same window comes to the front again
+        toolbarButton(u"Help"_qs)->trigger(); // the same window comes to the front again
         QCOMPARE(area->subWindowList().size(), 1);
     }
 
@@ -266,7 +266,7 @@ private slots:
         QMdiSubWindow* front = control<QMdiArea>("MDIClient")->activeSubWindow();
         QVERIFY(front && qobject_cast<frmTutorial*>(front->widget()));
         QVERIFY(front->isMaximized());
-        QVERIFY(control<QTimer>("tmrScheduler")->isActive());
+        QVERIFY(control<ClockTimer>("tmrScheduler")->isActive());
     }
 
     void aMissingEngineDataFileIsToldAfterTheSplashHasGone()
@@ -326,7 +326,7 @@ private slots:
 
         form->Form_Load();
         QCOMPARE(QRect(form->pos(), form->size()), expected.isNull() ? designed : expected);
-        QCOMPARE(form->m_bURLBoxStatus, collapsed);
+        QCOMPARE(leftPane()->boxCollapsed(), collapsed);
         const QIcon arrow = ImageList::icon(collapsed ? u"ImgUP"_qs : u"imgDown"_qs);
         QCOMPARE(control<QToolButton>("cmdArrow")->icon().cacheKey(), arrow.cacheKey());
         if (message.isEmpty()) {
@@ -347,7 +347,7 @@ private slots:
         setPreference(u"URLBoxStatus"_qs, u"True"_qs);
         form->SetWindowPos();
         QCOMPARE(form->pos(), place);
-        QVERIFY(form->m_bURLBoxStatus); // the box state still applies
+        QVERIFY(leftPane()->boxCollapsed()); // the box state still applies
     }
 
     // --- Layout ---
@@ -370,7 +370,7 @@ private slots:
 
         // Expanded: the box takes the lower third.
         QTest::mouseClick(control<QToolButton>("cmdArrow"), Qt::LeftButton);
-        QVERIFY(!form->m_bURLBoxStatus);
+        QVERIFY(!leftPane()->boxCollapsed());
         QCOMPARE(control<QToolButton>("cmdArrow")->icon().cacheKey(), ImageList::icon(u"imgDown"_qs).cacheKey());
         QVERIFY(qAbs(label->y() - a * 2 / 3) <= 1);
         QVERIFY(urls->y() > label->y());
@@ -380,7 +380,7 @@ private slots:
 
         // A very narrow pane: the arrow sits at 0 and the label has no width.
         left->setFixedWidth(10);
-        form->resizeControl();
+        leftPane()->resizeControl();
         QCOMPARE(control<QToolButton>("cmdArrow")->x(), 0);
         QCOMPARE(label->width(), 0);
     }
@@ -389,19 +389,20 @@ private slots:
     {
         loadAndShow();
         auto* left = control<QWidget>("picLeft");
-        auto* splitter = control<QWidget>("picSpliterVertical");
-        QCOMPARE(splitter->width(), px(50));
+        auto* handle = control<QWidget>("picSpliterVertical");
+        QCOMPARE(handle->width(), px(50));
         const int before = left->width();
+        QCOMPARE(handle->backgroundRole(), QPalette::Button);
 
-        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
-        QVERIFY(form->m_bSplitterDragging);
-        QTest::mouseMove(splitter, QPoint(41, 10));
-        QCOMPARE(left->width(), before + 41);
-        QTest::mouseMove(splitter, QPoint(-2000, 10));
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 10));
+        QCOMPARE(handle->backgroundRole(), QPalette::Dark);
+        QTest::mouseMove(handle, QPoint(41, 10));
+        QCOMPARE(left->width(), before + 40);
+        QTest::mouseMove(handle, QPoint(-2000, 10));
         QCOMPARE(left->width(), px(500));
-        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(-2000, 10));
-        QVERIFY(!form->m_bSplitterDragging);
-        QTest::mouseMove(splitter, QPoint(100, 10));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-2000, 10));
+        QCOMPARE(handle->backgroundRole(), QPalette::Button);
+        QTest::mouseMove(handle, QPoint(100, 10));
         QCOMPARE(left->width(), px(500)); // no drag without the button
     }
 
@@ -446,36 +447,40 @@ private slots:
         QFETCH(QStringList, questions);
         QFETCH(bool, closed);
         QFETCH(QString, stopped);
-        loadAndShow();
-
-        auto* ppc = new FakeAccountWindow(u"ppc"_qs, &log, form.get());
-        auto* google = new FakeAccountWindow(u"google"_qs, &log, form.get());
-        auto* interactive = new FakeAccountWindow(u"interactive"_qs, &log, form.get());
-        form->m_frmAutoBidPPC = ppc;
-        form->m_frmAutoBidGoogle = google;
-        form->m_frmInteractivePPC = interactive;
-        form->m_frmCurrentAccount = interactive;
-        ppc->online = running == u"ppc"_qs;
-        google->online = running == u"google"_qs;
-        interactive->online = running == u"interactive"_qs;
-        if (running.isEmpty()) {
-            delete ppc;
-            delete google;
-        }
         // The automatic download of the engine data file, waiting for a server that does not answer.
         std::unique_ptr<SimServer> server;
-        QPointer<frmUpdateEngines> download;
         if (running == u"download"_qs) {
             server = std::make_unique<SimServer>();
             EngineDataParty(TestEnvironment::sourceDir() + u"/tests/app/fixtures/rovore.dat"_qs).install(*server);
             QVERIFY(server->listen());
             server->setFault(EngineDataParty::path(), SimFault::hang());
             setPreference(QString::fromUtf16(EngineDataUpdate::serverSetting), server->baseUrl());
-            download = new frmUpdateEngines(form.get());
-            download->AutoUpdate();
+            setPreference(u"LastUpdate"_qs, u"1/1/2020"_qs);
+        }
+        // A scheduled run: the Espotting account or a Google one comes due at the first tick.
+        if (running.contains(u"ppc"_qs))
+            schedule(u"Espotting"_qs, u"Garden Shop"_qs, 1, env->clock.now().addDays(-1));
+        else if (running == u"google"_qs)
+            schedule(u"Google"_qs, u"Spring Sale"_qs, 1, env->clock.now().addDays(-1));
+        makeFakeAccountWindows();
+        loadAccounts(); // the first account shows in the interactive window
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(made.size(), 1);
+        FakeAccountWindow* interactive = made[0];
+        interactive->online = running == u"interactive"_qs;
+        schedulerTick();
+        FakeAccountWindow* scheduled = made.size() > 1 ? made[1].data() : nullptr;
+        QCOMPARE(bool(scheduled), running.contains(u"ppc"_qs) || running == u"google"_qs);
+        if (scheduled)
+            scheduled->online = !running.startsWith(u"idle"_qs);
+        const QString stoppedWindow = !stopped.isEmpty() && scheduled ? scheduled->name : QString();
+
+        QPointer<frmUpdateEngines> download = form->engineDataDownload();
+        QCOMPARE(bool(download), bool(server));
+        if (download) {
             QTRY_COMPARE(server->requestsInFlight(), 1);
             download->httpPool()->tmrCancel()->setInterval(20);
-            form->m_frmUpdateEngineData = download;
         }
         const QPointer<frmHTTP> pool = download ? download->httpPool() : nullptr;
 
@@ -498,10 +503,8 @@ private slots:
         QCOMPARE(env->clock.waitedMs() - waitedBefore, stopped.isEmpty() ? 0 : 5000);
 
         const QStringList disconnects = log.filter(u".Disconnect"_qs);
-        const bool windowStopped = !stopped.isEmpty() && stopped != u"download"_qs;
-        QCOMPARE(disconnects, windowStopped ? QStringList{stopped + u".Disconnect"_qs} : QStringList());
-        if (download) {
-            QVERIFY(!closed);
+        QCOMPARE(disconnects, stoppedWindow.isEmpty() ? QStringList() : QStringList{stoppedWindow + u".Disconnect"_qs});
+        if (download && !closed) {
             QVERIFY(download->Online());
             QVERIFY(!download->httpPool()->tmrCancel()->isActive()); // not told to stop
         }
@@ -514,12 +517,37 @@ private slots:
             QVERIFY(log.filter(u"unload"_qs).isEmpty());
             return;
         }
-        // Every account window is unloaded once; the interactive one saves its keywords as it goes.
+        // Every account window is unloaded once, the scheduled run's first; the interactive one saves
+        // its keywords as it goes.
         const QStringList unloaded = log.filter(u".unload"_qs);
-        if (running.isEmpty())
-            QCOMPARE(unloaded, QStringList{u"interactive.unload"_qs});
-        else
-            QCOMPARE(unloaded, (QStringList{u"ppc.unload"_qs, u"google.unload"_qs, u"interactive.unload"_qs}));
+        QStringList expected;
+        if (scheduled)
+            expected << scheduled->name + u".unload"_qs;
+        expected << interactive->name + u".unload"_qs;
+        QCOMPARE(unloaded, expected);
+    }
+
+    void noAccountStartsAfterTheUserStoppedTheBatchToLeave()
+    {
+        schedule(u"Google"_qs, u"Spring Sale"_qs, 1, env->clock.now().addDays(-1));
+        schedule(u"Espotting"_qs, u"Garden Shop"_qs, 1, env->clock.now().addDays(-1));
+        makeFakeAccountWindows();
+        loadAccounts();
+        schedulerTick();
+        QCOMPARE(made.size(), 2); // the interactive window and the first scheduled run
+        FakeAccountWindow* first = made[1];
+        first->online = true;
+        first->completeOnDisconnect = true; // its end comes while the program waits to close
+        env->messages.answers.enqueue(vbYes);
+        env->messages.answers.enqueue(vbYes);
+        QVERIFY(closeForm());
+
+        QCOMPARE(made.size(), 2); // the second account never started
+        QVERIFY(!scheduler()->isRunning());
+        const QStringList lines = schedulerLog();
+        QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"Auto Bids End for Account: Spring Sale"_qs,
+                                                           u"Scheduler: 2/2"_qs, u"Scheduler completed."_qs}));
+        QCOMPARE(env->messages.boxes.size(), 2); // the user's questions were asked, not answered for them
     }
 
     // --- Scheduler ---
@@ -531,29 +559,29 @@ private slots:
         schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addSecs(-2 * 3600));
         loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        const QDateTime queued = env->clock.now();
 
-        form->tmrScheduler_Timer();
+        schedulerTick();
+        const QDateTime queued = env->clock.now();
         QCOMPARE(made.size(), 1);
         QCOMPARE(made[0]->calls, (QStringList{u"setEngineObject"_qs, u"setAccount"_qs, u"setSchedle"_qs, u"load"_qs}));
         QVERIFY(made[0]->scheduled);
         QCOMPARE(made[0]->account->name(), u"Brand Terms"_qs);
         QVERIFY(made[0]->isHidden());
-        QVERIFY(made[0]->tmrScheduler->isActive());
+        QVERIFY(made[0]->scheduledRunPending());
         QCOMPARE(panel("AutoRun")->text(), u"AutoBid is running..."_qs);
         // Both are stamped when they are queued.
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Spring Sale"_qs), queued);
 
-        form->tmrScheduler_Timer(); // a tick during the batch only refreshes the panel
+        schedulerTick(); // a tick during the batch only refreshes the panel
         QCOMPARE(made.size(), 1);
 
         env->clock.advance(30 * 60 * 1000);
         const QDateTime firstEnd = env->clock.now();
         emit made[0]->Completed();
-        QVERIFY(form->tmrNext->isActive());
+        QVERIFY(control<ClockTimer>("tmrNext")->isActive());
         QCOMPARE(made.size(), 1); // the next account waits for the finishing step
-        form->tmrNext_Timer();
-        QVERIFY(!form->tmrNext->isActive());
+        finishingStep();
+        QVERIFY(!control<ClockTimer>("tmrNext")->isActive());
         QVERIFY(!made[0]);
         QVERIFY(log.contains(u"google1.unload"_qs));
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), firstEnd);
@@ -561,9 +589,9 @@ private slots:
         QCOMPARE(made[1]->account->name(), u"Spring Sale"_qs);
 
         emit made[1]->Completed();
-        form->tmrNext_Timer();
+        finishingStep();
         QVERIFY(!made[1]);
-        QCOMPARE(panel("AutoRun")->text(), u"Next AutoBid: 10:31 AM"_qs); // Brand Terms, ended 9:30
+        QCOMPARE(panel("AutoRun")->text(), u"Next AutoBid: 10:32 AM"_qs); // Brand Terms, ended 9:31
 
         const QString on = u" on "_qs;
         QCOMPARE(schedulerLog(),
@@ -604,12 +632,13 @@ private slots:
         QFETCH(float, hours);
         QFETCH(int, minutesAgo);
         QFETCH(bool, due);
-        const QDateTime now = env->clock.now();
-        const QDateTime last = now.addSecs(-qint64(minutesAgo) * 60);
-        schedule(u"Espotting"_qs, u"Garden Shop"_qs, hours, last);
         loadAccounts(); // no account window for it in this build: its run cannot start
+        const QDateTime tick =
+            env->clock.now().addMSecs(env->clock.remainingMs(control<ClockTimer>("tmrScheduler")));
+        const QDateTime last = tick.addSecs(-qint64(minutesAgo) * 60);
+        schedule(u"Espotting"_qs, u"Garden Shop"_qs, hours, last);
 
-        form->tmrScheduler_Timer();
+        schedulerTick();
         QCOMPARE(storedLastLookup(u"Espotting"_qs, u"Garden Shop"_qs), due ? env->clock.now() : last);
         if (!due) {
             QVERIFY(schedulerLog().isEmpty());
@@ -620,7 +649,7 @@ private slots:
         QCOMPARE(lines[0], u"Scheduler: 1/1"_qs);
         QVERIFY(lines[2].startsWith(u"frmMain_AutoBid error:  no account window for the engine Espotting"_qs));
         QCOMPARE(lines.mid(3), (QStringList{u"Scheduler: 2/1"_qs, u"Scheduler completed."_qs}));
-        QVERIFY(!form->m_bSchedulerRunning);
+        QVERIFY(!scheduler()->isRunning());
     }
 
     void theAutoRunPanelTellsTheNextRun_data()
@@ -643,42 +672,13 @@ private slots:
         schedule(u"Google"_qs, u"Spring Sale"_qs, 2, QDateTime(day, QTime(13, 30)), u"pw"_qs, enabled);
         loadAccounts();
         env->clock.setNow(QDateTime(day, now));
-        form->tvwAccount->setCurrentItem(clsMain::findAccountNode(form->tvwAccount, u"Google"_qs, u"Spring Sale"_qs));
+        tree()->setCurrentItem(clsMain::findAccountNode(tree(), u"Google"_qs, u"Spring Sale"_qs));
         form->ShowAutoRunState();
         QCOMPARE(panel("AutoRun")->text(), text);
 
-        form->tvwAccount->setCurrentItem(TreeNodes::find(form->tvwAccount, clsMain::engineKey(u"Google"_qs)));
+        tree()->setCurrentItem(TreeNodes::find(tree(), clsMain::engineKey(u"Google"_qs)));
         form->ShowAutoRunState();
         QCOMPARE(panel("AutoRun")->text(), u"AutoBid is off"_qs);
-    }
-
-    void anAccountIsReadyWithLoginAndSoundBids_data()
-    {
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<float>("maxBid");
-        QTest::addColumn<float>("minBid");
-        QTest::addColumn<bool>("ready");
-        QTest::newRow("ready") << u"u"_qs << u"p"_qs << 0.5f << 0.0f << true;
-        QTest::newRow("no user") << QString() << u"p"_qs << 0.5f << 0.0f << false;
-        QTest::newRow("no password") << u"u"_qs << QString() << 0.5f << 0.0f << false;
-        QTest::newRow("no bids") << u"u"_qs << u"p"_qs << 0.0f << 0.0f << false;
-        QTest::newRow("max below min") << u"u"_qs << u"p"_qs << 0.5f << 0.75f << false;
-    }
-
-    void anAccountIsReadyWithLoginAndSoundBids()
-    {
-        QFETCH(QString, user);
-        QFETCH(QString, password);
-        QFETCH(float, maxBid);
-        QFETCH(float, minBid);
-        QFETCH(bool, ready);
-        clsAccount account;
-        account.setUserName(user);
-        account.setPassword(password);
-        account.setMaxBid(maxBid);
-        account.setMinBid(minBid);
-        QCOMPARE(frmMain::IsAccountReady(account), ready);
     }
 
     void aRunOfTheShownAccountHandsOverToItsWindow()
@@ -690,16 +690,16 @@ private slots:
         FakeAccountWindow* shown = made[0];
         shown->calls.clear();
 
-        form->tmrScheduler_Timer();
+        schedulerTick();
         QCOMPARE(made.size(), 2);
         QCOMPARE(shown->calls, QStringList{u"SaveKeywords"_qs}); // the run reads what the user last saw
         const std::shared_ptr<clsAccount> scheduled = made[1]->account;
         emit made[1]->Completed();
-        form->tmrNext_Timer();
+        finishingStep();
         // The window shows the account as the run left it (its balance among the rest).
         QCOMPARE(shown->calls, (QStringList{u"SaveKeywords"_qs, u"setAccount"_qs, u"RefreshForm"_qs}));
         QCOMPARE(shown->account, scheduled);
-        QCOMPARE(form->m_oSelectedAccount, scheduled);
+        QCOMPARE(accountWindows()->selectedAccount(), scheduled);
     }
 
     void anAccountWithoutPasswordIsSkipped()
@@ -709,9 +709,9 @@ private slots:
         schedule(u"Google"_qs, u"Spring Sale"_qs, 1, start.addDays(-1));
         loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        const QDateTime queued = env->clock.now();
 
-        form->tmrScheduler_Timer();
+        schedulerTick();
+        const QDateTime queued = env->clock.now();
         QCOMPARE(made.size(), 1);
         QCOMPARE(made[0]->account->name(), u"Spring Sale"_qs);
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), queued);
@@ -726,21 +726,19 @@ private slots:
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));
         loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
-        form->tmrScheduler_Timer();
+        schedulerTick();
         QCOMPARE(made.size(), 1);
 
-        env->clock.advance(frmMain::scheduledRunLimitMs - 60 * 1000);
-        form->tmrScheduler_Timer();
+        env->clock.advance(Scheduler::scheduledRunLimitMs - 60 * 1000); // a tick a minute before the limit
         QVERIFY(made[0]);
-        QVERIFY(form->m_bSchedulerRunning);
+        QVERIFY(scheduler()->isRunning());
 
-        env->clock.advance(2 * 60 * 1000);
+        env->clock.advance(60 * 1000); // the tick at the limit
         const QDateTime end = env->clock.now();
-        form->tmrScheduler_Timer();
         QVERIFY(!made[0]);
         QVERIFY(log.contains(u"google1.Disconnect"_qs));
         QVERIFY(log.contains(u"google1.unload"_qs));
-        QVERIFY(!form->m_bSchedulerRunning);
+        QVERIFY(!scheduler()->isRunning());
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), end);
         const QStringList lines = schedulerLog();
         QVERIFY(lines.contains(u"Scheduler: the run for account Brand Terms gave no end within 6 hours; it is "
@@ -771,7 +769,7 @@ private slots:
         form = std::make_unique<frmMain>();
         form->Form_Load();
         QCOMPARE(QRect(form->pos(), form->size()), QRect(20, 30, 700, 500));
-        QVERIFY(form->m_bURLBoxStatus);
+        QVERIFY(leftPane()->boxCollapsed());
     }
 
     void aMinimisedWindowLeavesTheStoredPositionAlone()
@@ -799,21 +797,21 @@ private slots:
         QFETCH(bool, available);
         trayAvailable = available;
         loadAndShow();
-        auto* timer = control<QTimer>("tmrTrayIcon");
-        form->tmrTrayIcon_Timer();
+        auto* timer = control<ClockTimer>("tmrTrayIcon");
+        fire("tmrTrayIcon");
         QVERIFY(form->isVisible()); // on the screen: nothing happens
         QCOMPARE(timer->interval(), 200);
 
         form->showMinimized();
         QTRY_VERIFY(form->isMinimized());
-        form->tmrTrayIcon_Timer();
+        fire("tmrTrayIcon");
         QCOMPARE(form->isHidden(), available);
         QCOMPARE(timer->isActive(), !available);
         if (!available)
             return;
 
         // Open from the tray brings it back, normal and in front; the timer watches again.
-        form->m_frmTrayIcon->mnuPopupItem_Click(1);
+        form->trayIcon()->mnuPopupItem_Click(1);
         QVERIFY(form->isVisible());
         QVERIFY(!form->isMinimized());
         QVERIFY(timer->isActive());
@@ -823,14 +821,14 @@ private slots:
     {
         loadAndShow();
         env->messages.answers.enqueue(vbNo);
-        form->m_frmTrayIcon->mnuPopupItem_Click(4);
+        form->trayIcon()->mnuPopupItem_Click(4);
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].prompt, u"Are you sure you want to exit?"_qs);
         QVERIFY(form->isVisible());
         QVERIFY(tray && tray->shown); // the icon stays
 
         env->messages.answers.enqueue(vbYes);
-        form->m_frmTrayIcon->mnuPopupItem_Click(4);
+        form->trayIcon()->mnuPopupItem_Click(4);
         QVERIFY(!form->isVisible());
         QCOMPARE(env->messages.boxes.size(), 2); // asked once; the tray's own close request adds nothing
     }

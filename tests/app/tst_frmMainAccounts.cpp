@@ -76,16 +76,16 @@ class tst_frmMainAccounts : public QObject, MainWindowFixture
     // The account the active account window shows; "" when there is none.
     QString shownAccount() const
     {
-        AccountWindow* window = form->m_frmCurrentAccount.data();
+        AccountWindow* window = accountWindows()->current();
         return window && window->Account() ? window->Account()->name() : QString();
     }
 
     FakeAccountWindow* currentWindow() const
     {
-        return qobject_cast<FakeAccountWindow*>(form->m_frmCurrentAccount.data());
+        return qobject_cast<FakeAccountWindow*>(accountWindows()->current());
     }
 
-    ReportListView* box() const { return form->lvwURLs; }
+    ReportListView* box() const { return urlBox(); }
 
     QStringList boxTexts() const
     {
@@ -104,8 +104,8 @@ class tst_frmMainAccounts : public QObject, MainWindowFixture
 
     bool tutorialShown() const
     {
-        return form->m_frmTutorial && form->MDIClient->activeSubWindow() &&
-               form->MDIClient->activeSubWindow()->widget() == form->m_frmTutorial.data();
+        return documents()->activeSubWindow() &&
+               qobject_cast<frmTutorial*>(documents()->activeSubWindow()->widget()) != nullptr;
     }
 
 private slots:
@@ -383,16 +383,16 @@ private slots:
         loadWithDialogs();
         select(accountNode(u"Google"_qs, u"Spring Sale"_qs));
         select(accountNode(u"Google"_qs, u"Brand Terms"_qs));
-        const std::shared_ptr<clsEngine> engineBefore = form->m_oEngine;
+        const std::shared_ptr<clsEngine> engineBefore = form->engineObject();
         dialogs.engineSettingOK = ok;
         dialogs.enginesOff = enginesOff;
 
-        form->Engingsetting();
+        form->mnuFileItems_Click(5); // the engine setting, then the tree file is saved
 
         QCOMPARE(dialogs.engineSettingPrepared, 1);
         QCOMPARE(dialogs.engineSettingShowings.size(), 1);
         QCOMPARE(dialogs.engineSettingShowings[0].owner, form.get());
-        QCOMPARE(form->m_oEngine != engineBefore, ok);
+        QCOMPARE(form->engineObject(), engineBefore); // the windows' definitions, reloaded in place
         QStringList shownEngines;
         for (int i = 0; i < rootNode()->childCount(); ++i)
             shownEngines << rootNode()->child(i)->text(0);
@@ -404,7 +404,6 @@ private slots:
         if (clsMain::nodeType(chosenNode) == clsMain::AccountNode)
             QCOMPARE(shownAccount(), chosenNode->text(0));
         // The accounts of engines switched off stay in the tree file.
-        form->m_oAccountTree->SaveAccount();
         QCOMPARE(AccountTreeFile::accounts(u"Google"_qs), (QStringList{u"Brand Terms"_qs, u"Spring Sale"_qs}));
         QVERIFY(env->messages.boxes.isEmpty());
     }

@@ -1,3 +1,6 @@
+#include "AccountDialog.h"
+#include "EngineSettingDialog.h"
+#include "URLsDialog.h"
 #include "EngineDataParty.h"
 #include "EngineDataUpdate.h"
 #include "Globals.h"
@@ -80,7 +83,7 @@ class tst_frmMainCommands : public QObject, MainWindowFixture
 
     QWidget* frontDocument() const
     {
-        const QMdiSubWindow* sub = form->MDIClient->activeSubWindow();
+        const QMdiSubWindow* sub = documents()->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
 
@@ -89,14 +92,16 @@ class tst_frmMainCommands : public QObject, MainWindowFixture
     {
         makeFakeAccountWindows();
         WindowFactory& windows = WindowFactory::instance();
-        windows.account = [](ShellWindow*) -> AccountDialog* { return nullptr; };
-        windows.urls = [](ShellWindow*) -> URLsDialog* { return nullptr; };
-        windows.engineSetting = [](ShellWindow*) -> EngineSettingDialog* { return nullptr; };
-        windows.preference = [](ShellWindow*) -> QDialog* { return nullptr; };
-        windows.keywordBuilder = [this](ShellWindow*) -> KeywordBuilderWindow* { return new FakeKeywordBuilder(&log); };
-        windows.getMarketState = [this](ShellWindow*) -> MarketStateWindow* {
-            auto* state = new FakeMarketState;
-            marketWindows << state;
+        windows.account = [](ShellWindow*) -> std::unique_ptr<AccountDialog> { return nullptr; };
+        windows.urls = [](ShellWindow*) -> std::unique_ptr<URLsDialog> { return nullptr; };
+        windows.engineSetting = [](ShellWindow*) -> std::unique_ptr<EngineSettingDialog> { return nullptr; };
+        windows.preference = [](ShellWindow*) -> std::unique_ptr<QDialog> { return nullptr; };
+        windows.keywordBuilder = [this](ShellWindow*) -> std::unique_ptr<KeywordBuilderWindow> {
+            return std::make_unique<FakeKeywordBuilder>(&log);
+        };
+        windows.getMarketState = [this](ShellWindow*) -> std::unique_ptr<MarketStateWindow> {
+            auto state = std::make_unique<FakeMarketState>();
+            marketWindows << state.get();
             return state;
         };
     }
@@ -112,7 +117,7 @@ class tst_frmMainCommands : public QObject, MainWindowFixture
         for (const auto& [array, title] : menus) {
             QString part = title;
             for (int index = 0; index <= 19; ++index) {
-                const QAction* item = form->menuItem(QLatin1String(array), index);
+                const QAction* item = menuItem(QLatin1String(array), index);
                 if (item && !item->isSeparator() && item->isEnabled())
                     part += u' ' + QString::number(index);
             }
@@ -170,7 +175,7 @@ private slots:
         QCOMPARE(window(0)->name, u"google1"_qs);
         QCOMPARE(window(0)->calls, (QStringList{u"setAccount"_qs, u"setEngineObject"_qs}));
         QCOMPARE(window(0)->account->name(), u"Brand Terms"_qs);
-        QCOMPARE(form->m_frmCurrentAccount.data(), window(0));
+        QCOMPARE(accountWindows()->current(), window(0));
         QCOMPARE(frontDocument(), window(0));
         QCOMPARE(panel("KeywordCount")->text(), u"0 keywords"_qs);
 
@@ -179,7 +184,7 @@ private slots:
         QCOMPARE(made.size(), 2);
         QCOMPARE(window(1)->name, u"ppc2"_qs);
         QCOMPARE(window(1)->account->name(), u"Garden Shop"_qs);
-        QCOMPARE(form->m_frmCurrentAccount.data(), window(1));
+        QCOMPARE(accountWindows()->current(), window(1));
         QCOMPARE(frontDocument(), window(1));
         QVERIFY(window(0)); // the Google window stays open behind it
 
@@ -190,7 +195,7 @@ private slots:
         QCOMPARE(window(0)->calls, (QStringList{u"setAccount"_qs, u"setEngineObject"_qs, u"ResetForm"_qs}));
         QCOMPARE(window(0)->account->name(), u"Spring Sale"_qs);
         QCOMPARE(frontDocument(), window(0));
-        QCOMPARE(form->m_sSelectedEngine, u"Google"_qs);
+        QCOMPARE(form->selectedEngine(), u"Google"_qs);
 
         // Back to the account the window shows: only the panels are written.
         window(0)->calls.clear();
@@ -207,11 +212,11 @@ private slots:
         QVERIFY(window(1)->calls.isEmpty());
         // The root and engine nodes leave the windows as they are.
         form->tvwAccount_NodeClick(engineNode(u"Overture"_qs));
-        QCOMPARE(form->m_sSelectedEngine, u"Overture"_qs);
+        QCOMPARE(form->selectedEngine(), u"Overture"_qs);
         form->tvwAccount_NodeClick(rootNode());
-        QCOMPARE(form->m_sSelectedEngine, QString());
+        QCOMPARE(form->selectedEngine(), QString());
         QVERIFY(window(0)->calls.isEmpty() && window(1)->calls.isEmpty());
-        QCOMPARE(form->m_frmCurrentAccount.data(), window(1));
+        QCOMPARE(accountWindows()->current(), window(1));
     }
 
     void aWorkingWindowKeepsTheTreeOnItsAccount()
@@ -251,7 +256,7 @@ private slots:
         form->tvwAccount_NodeClick(room);
         QCOMPARE(g_sLoginUserName, u"room"_qs);
         QCOMPARE(g_sLoginPassword, u"pw-room"_qs);
-        QCOMPARE(form->m_sSelectedEngine, u"Espotting"_qs);
+        QCOMPARE(form->selectedEngine(), u"Espotting"_qs);
 
         // The root and the engine nodes keep the last account's login.
         tree()->setCurrentItem(rootNode());
@@ -430,8 +435,8 @@ private slots:
     {
         makeFakeAccountWindows();
         load();
-        QAction* all = form->menuItem(u"mnuViewItems"_qs, 1);
-        QAction* optimized = form->menuItem(u"mnuViewItems"_qs, 2);
+        QAction* all = menuItem(u"mnuViewItems"_qs, 1);
+        QAction* optimized = menuItem(u"mnuViewItems"_qs, 2);
         all->setChecked(true); // as the account window does when it loads
         window(0)->rows = 3;
         form->UpdateUI();
@@ -455,7 +460,7 @@ private slots:
         rewriteEngineData(*env, {{"Overture=http://127.0.0.1:9/overture/signup",
                                   "Overture=http://127.0.0.1:9/overture/signup\r\nEspotting=file:///etc/passwd"}});
         load();
-        QAction* overview = form->menuItem(u"mnuSignupItems"_qs, 0);
+        QAction* overview = menuItem(u"mnuSignupItems"_qs, 0);
         QVERIFY(!overview->isVisible());
         QStringList captions;
         for (QAction* item : control<QMenu>("mnuSignup")->actions()) {
@@ -464,7 +469,7 @@ private slots:
         }
         QCOMPARE(captions, (QStringList{u"Overture"_qs, u"Google"_qs, u"Espotting"_qs}));
 
-        form->menuItem(u"mnuSignupItems"_qs, 1)->trigger();
+        menuItem(u"mnuSignupItems"_qs, 1)->trigger();
         form->mnuSignupItems_Click(2); // no entry: the maker's engines page
         form->mnuSignupItems_Click(3); // not a web address: refused
         form->mnuSignupItems_Click(0);
@@ -481,7 +486,7 @@ private slots:
     {
         TestEnvironment::writeFile(env->windowsDir() + u"/rovore.dat"_qs, "[Engines]\r\n");
         load();
-        QAction* overview = form->menuItem(u"mnuSignupItems"_qs, 0);
+        QAction* overview = menuItem(u"mnuSignupItems"_qs, 0);
         QVERIFY(overview->isVisible());
         QCOMPARE(control<QMenu>("mnuSignup")->actions().size(), 1);
     }
@@ -527,7 +532,7 @@ private slots:
         QCOMPARE(marketWindows.size(), 2); // one more window each time
         for (const QPointer<FakeMarketState>& state : std::as_const(marketWindows)) {
             QVERIFY(state->isVisible());
-            QCOMPARE(state->engine, form->m_oEngine);
+            QCOMPARE(state->engine, form->engineObject());
             QVERIFY(state->testAttribute(Qt::WA_DeleteOnClose));
         }
     }
@@ -535,8 +540,8 @@ private slots:
     void theStatsButtonShowsTheStatistics()
     {
         load();
-        QVERIFY(form->toolbarButton(u"Stats"_qs)->isEnabled());
-        form->toolbarButton(u"Stats"_qs)->trigger();
+        QVERIFY(toolbarButton(u"Stats"_qs)->isEnabled());
+        toolbarButton(u"Stats"_qs)->trigger();
         frmSiteStats* stats = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* found = qobject_cast<frmSiteStats*>(top); found && found->isVisible())
@@ -582,12 +587,12 @@ private slots:
         const ScriptedMessages::Box& outcome = env->messages.boxes.last();
         if (!earlierFolder) {
             QVERIFY(outcome.prompt.startsWith(u"Error occured while convert your keyword settings."_qs));
-            QVERIFY(form->menuItem(u"mnuFileItems"_qs, 6)->isEnabled());
+            QVERIFY(menuItem(u"mnuFileItems"_qs, 6)->isEnabled());
             return;
         }
         QCOMPARE(outcome.prompt, u"Import keyword settings completed."_qs);
         QCOMPARE(outcome.title, u"Quorlen Test"_qs);
-        QVERIFY(!form->menuItem(u"mnuFileItems"_qs, 6)->isEnabled());
+        QVERIFY(!menuItem(u"mnuFileItems"_qs, 6)->isEnabled());
         // The tree shows the imported accounts, the shown window read its account again, and the
         // imported tree file is what stays.
         QVERIFY(accountNode(u"Google"_qs, u"Imported"_qs));
@@ -595,7 +600,7 @@ private slots:
         QVERIFY(window(0)->calls.contains(u"RefreshForm"_qs));
         QVERIFY(!window(0)->calls.contains(u"SaveKeywords"_qs));
         form->UpdateUI();
-        QVERIFY(form->menuItem(u"mnuFileItems"_qs, 6)->isEnabled()); // the next pass enables it again
+        QVERIFY(menuItem(u"mnuFileItems"_qs, 6)->isEnabled()); // the next pass enables it again
         form.reset();
         QVERIFY(TestEnvironment::readFile(env->programPath(u"Account.wkv"_qs)).contains("Imported"));
     }
@@ -612,7 +617,7 @@ private slots:
                 dialog->close();
         });
         form->mnuFileItems_Click(8);
-        QVERIFY(form->m_oEngine->GetEngineIndex(u"Kanoodle"_qs) > 0);
+        QVERIFY(form->engineObject()->GetEngineIndex(u"Kanoodle"_qs) > 0);
     }
 
     // --- Command enabling ---
@@ -661,7 +666,7 @@ private slots:
         QFETCH(QString, buttons);
         makeEveryWindow();
         load();
-        form->lvwURLs->addItem(u"Keyshop.example"_qs, u"shop.example"_qs); // one competitor, none selected
+        urlBox()->addItem(u"Keyshop.example"_qs, u"shop.example"_qs); // one competitor, none selected
         FakeAccountWindow* shown = window(0);
         shown->online = online;
         shown->rows = rows;
@@ -680,7 +685,7 @@ private slots:
             return;
         QCOMPARE(panel("Balance")->text(), u"Balance: $4.20"_qs);
         QCOMPARE(panel("KeywordCount")->text(), QString::number(rows - 1) + u" keywords"_qs);
-        QCOMPARE(form->progressBar()->isVisibleTo(form.get()), online);
+        QCOMPARE(control<QProgressBar>("pbrSearch")->isVisibleTo(form.get()), online);
         QCOMPARE(tree()->isEnabled(), !online);
     }
 
@@ -688,10 +693,10 @@ private slots:
     {
         makeEveryWindow();
         load();
-        form->lvwURLs->addItem(u"Keyshop.example"_qs, u"shop.example"_qs);
-        QVERIFY(!form->menuItem(u"mnuURLItems"_qs, 3)->isEnabled());
-        form->lvwURLs->topLevelItem(0)->setSelected(true); // the enabling follows the box's selection
-        QVERIFY(form->menuItem(u"mnuURLItems"_qs, 3)->isEnabled());
+        urlBox()->addItem(u"Keyshop.example"_qs, u"shop.example"_qs);
+        QVERIFY(!menuItem(u"mnuURLItems"_qs, 3)->isEnabled());
+        urlBox()->topLevelItem(0)->setSelected(true); // the enabling follows the box's selection
+        QVERIFY(menuItem(u"mnuURLItems"_qs, 3)->isEnabled());
     }
 
     void withoutAWindowAnAccountNodeChangesNoItem()
@@ -715,7 +720,7 @@ private slots:
         window(0)->account = other; // the window was given another account
         form->UpdateUI();
         QCOMPARE(tree()->currentItem(), accountNode(u"Google"_qs, u"Spring Sale"_qs));
-        QCOMPARE(form->m_oSelectedAccount, other);
+        QCOMPARE(accountWindows()->selectedAccount(), other);
     }
 
     // --- Engine data at start-up ---
@@ -745,14 +750,14 @@ private slots:
         setPreference(u"LastUpdate"_qs, lastUpdate);
         setPreference(u"UpdateEngineData"_qs, QString::number(daily));
         load();
-        QCOMPARE(bool(form->m_frmUpdateEngineData), due);
-        QCOMPARE(form->m_bEngineDataReady, !due);
+        QCOMPARE(bool(form->engineDataDownload()), due);
+        QCOMPARE(scheduler()->engineDataReady(), !due);
         if (!due)
             return;
         // The scheduler waits for the download.
-        form->tmrScheduler_Timer();
-        QVERIFY(!form->m_bSchedulerRunning);
-        QVERIFY(QTest::qWaitFor([&] { return form->m_bEngineDataReady; }, 10000));
+        schedulerTick();
+        QVERIFY(!scheduler()->isRunning());
+        QVERIFY(QTest::qWaitFor([&] { return scheduler()->engineDataReady(); }, 10000));
         QVERIFY(env->messages.boxes.isEmpty());
         QCOMPARE(server.requests().size(), 1);
     }
@@ -767,20 +772,20 @@ private slots:
         setPreference(u"LastUpdate"_qs, u"1/1/2020"_qs);
         const QByteArray before = TestEnvironment::readFile(env->windowsDir() + u"/rovore.dat"_qs);
         load();
-        QVERIFY(!form->m_bEngineDataReady);
-        QVERIFY(QTest::qWaitFor([&] { return form->m_bEngineDataReady; }, 10000));
+        QVERIFY(!scheduler()->engineDataReady());
+        QVERIFY(QTest::qWaitFor([&] { return scheduler()->engineDataReady(); }, 10000));
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].title, u"Update Engine Data"_qs);
         QCOMPARE(TestEnvironment::readFile(env->windowsDir() + u"/rovore.dat"_qs), before);
-        QVERIFY(form->m_oEngine->GetEngineIndex(u"Espotting"_qs) > 0);
+        QVERIFY(form->engineObject()->GetEngineIndex(u"Espotting"_qs) > 0);
     }
 
     void anUnreadableUpdateDateSkipsTheDownload()
     {
         setPreference(u"LastUpdate"_qs, u"someday"_qs);
         load();
-        QVERIFY(form->m_bEngineDataReady);
-        QVERIFY(!form->m_frmUpdateEngineData);
+        QVERIFY(scheduler()->engineDataReady());
+        QVERIFY(!form->engineDataDownload());
         QVERIFY(env->errorLog().contains("frmMain_AutoUpdateEngineData: "));
     }
 };

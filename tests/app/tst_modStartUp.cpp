@@ -175,8 +175,8 @@ private slots:
         QString versionAtShow, locationAtShow;
         QByteArray logAtShow;
         bool mainWindowAtShow = true;
-        WindowFactory::instance().wizard = [&]() -> QDialog* {
-            return new FakeWizard(
+        WindowFactory::instance().wizard = [&]() -> std::unique_ptr<QDialog> {
+            return std::make_unique<FakeWizard>(
                 [&] {
                     versionAtShow = version();
                     locationAtShow = location();
@@ -215,7 +215,7 @@ private slots:
         QFETCH(QString, stored);
         setVersion(stored);
         int shown = 0;
-        WindowFactory::instance().wizard = [&]() -> QDialog* { return new FakeWizard({}, &shown); };
+        WindowFactory::instance().wizard = [&]() -> std::unique_ptr<QDialog> { return std::make_unique<FakeWizard>(std::function<void()>(), &shown); };
         QVERIFY(!modCommon::FirstRun());
         QVERIFY(modStartUp::Main());
         QCOMPARE(shown, 0);

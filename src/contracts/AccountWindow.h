@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class QTimer;
+class ClockTimer;
 class clsAccount;
 class clsEngine;
 
@@ -18,7 +18,8 @@ class clsEngine;
 // checks Show item 1 when it loads, writes the status panels and the progress bar while it works,
 // disables Run item 5 and the toolbar's Stop on Disconnect, enables the toolbar's Save after
 // keyword edits, calls UpdateUI after each step (never from a hidden scheduled window) and shows
-// the Keywords menu as its grid's context menu.
+// the Keywords menu as its grid's context menu. A hidden scheduled window asks no question and
+// writes nothing to the main window: its messages and status texts are its own.
 class AccountWindow : public QWidget
 {
     Q_OBJECT
@@ -78,9 +79,10 @@ public:
     virtual void selectRankingRow(int row) = 0;
     virtual void refreshRanking() = 0;
 
-    // The one-shot start timer of a scheduled run (disabled, 1000 ms): starting it starts the run a
-    // second later. Its tick calls tmrScheduler_Timer.
-    QTimer* const tmrScheduler;
+    // Starts the scheduled run a second later (the one-shot start timer tmrScheduler, 1000 ms, on
+    // the program's clock); whether that start is still to come.
+    void startScheduledRun();
+    bool scheduledRunPending() const;
 
 signals:
     // Raised at every end of a scheduled run: success, failure or cancel.
@@ -90,4 +92,7 @@ protected:
     // Switches tmrScheduler off and starts the scheduled run (or raises Completed at once when the
     // window is busy, and after a failure).
     virtual void tmrScheduler_Timer() = 0;
+
+private:
+    ClockTimer* const tmrScheduler;
 };

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QIcon>
+#include <QSplitter>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ReportListView;
+
+// The main window's left pane (picLeft): the account tree (tvwAccount) over the competitor URL box,
+// which is the caption lblURLs with the arrow button cmdArrow and the list lvwURLs. The arrow
+// collapses the box to its caption at the bottom of the pane or opens it over the lower third;
+// the layout follows the pane's size. The pane turns the controls' events into its signals.
+class AccountTreePane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AccountTreePane(QWidget* parent);
+
+    QTreeWidget* tree() const { return tvwAccount; }
+    ReportListView* competitors() const { return lvwURLs; }
+
+    // True: the competitor box is collapsed.
+    bool boxCollapsed() const { return m_bURLBoxStatus; }
+    void setBoxCollapsed(bool bCollapsed);
+    // The list's one column, made at load, as wide as the list.
+    void addCompetitorColumn();
+    // Lays out the tree, the caption, the arrow and the list for the pane's size and the box's state.
+    void resizeControl();
+    // True while the main window loads: the list's column then follows the pane's width.
+    void setLoading(bool bLoading) { m_bLoading = bLoading; }
+
+signals:
+    void nodeClicked(QTreeWidgetItem* node);
+    // The keyboard moved the tree's selection to the node.
+    void nodeChosenByKey(QTreeWidgetItem* node);
+    void treeKeyDown(int key);
+    void treeDoubleClicked();
+    void treeMenuRequested(const QPoint& globalPos);
+    void treeFocusLost();
+    void competitorDoubleClicked();
+    void competitorMenuRequested(const QPoint& globalPos);
+    void competitorSelectionChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdArrow_Click();
+    int px(double twips) const;
+    int twips(int pixels) const;
+
+    QTreeWidget* tvwAccount;
+    QLabel* lblURLs;
+    QToolButton* cmdArrow;
+    ReportListView* lvwURLs;
+    QIcon ImgUP;
+    QIcon imgDown;
+    bool m_bURLBoxStatus = false;
+    bool m_bLoading = false;
+};
+
+// The splitter between the left pane and the document area (its handle is picSpliterVertical, 50
+// twips wide): dragging it sets the pane's width, never below 500 twips; the handle takes the
+// button-shadow colour while the mouse button is down on it.
+class MainSplitter : public QSplitter
+{
+    Q_OBJECT
+
+public:
+    MainSplitter(QWidget* leftPane, QWidget* documents, QWidget* parent);
+
+protected:
+    QSplitterHandle* createHandle() override;
+};

@@ -1,0 +1,160 @@
+#include "AccountWindowHost.h"
+
+#include "AccountWindow.h"
+#include "EngineName.h"
+#include "WindowFactory.h"
+#include "clsAccount.h"
+#include "modCommon.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+bool sameAccount(const clsAccount& a, const clsAccount& b)
+{
+    return a.Engine().compare(b.Engine(), Qt::CaseInsensitive) == 0 &&
+           a.name().compare(b.name(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+AccountWindowHost::AccountWindowHost(ShellWindow& shell, QMdiArea* documents, QObject* parent)
+    : QObject(parent), m_shell(shell), m_documents(documents)
+{
+    setObjectName(QStringLiteral("accountWindows"));
+}
+
+AccountWindowHost::~AccountWindowHost()
+{
+    unloadScheduled();
+}
+
+QList<AccountWindow*> AccountWindowHost::interactiveWindows() const
+{
+    QList<AccountWindow*> windows;
+    for (AccountWindow* window : {m_frmInteractivePPC.data(), m_frmInteractiveGoogle.data()}) {
+        if (window)
+            windows << window;
+    }
+    return windows;
+}
+
+AccountWindow* AccountWindowHost::scheduledWindow() const
+{
+    return m_frmAutoBidPPC ? m_frmAutoBidPPC.get() : m_frmAutoBidGoogle.get();
+}
+
+AccountWindowHost::Shown AccountWindowHost::showAccount(const std::shared_ptr<clsAccount>& oAccount)
+{
+    m_oSelectedAccount = oAccount;
+    const bool bGoogle = EngineName::isGoogle(oAccount->Engine());
+    QPointer<AccountWindow>& slot = bGoogle ? m_frmInteractiveGoogle : m_frmInteractivePPC;
+    if (!slot) {
+        const WindowFactory::Maker<AccountWindow>& make = WindowFactory::instance().accountWindowFor(oAccount->Engine());
+        std::unique_ptr<AccountWindow> made = make ? make(&m_shell) : nullptr;
+        if (!made)
+            return Shown::NoWindow;
+        made->setAccount(oAccount);
+        made->setEngineObject(m_oEngine);
+        AccountWindow* window = made.release(); // from here the document area owns it
+        QMdiSubWindow* sub = m_documents->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint);
+        sub->setObjectName(window->objectName() + QStringLiteral("Window"));
+        slot = window;
+    }
+    m_frmCurrentAccount = slot;
+    AccountWindow* window = slot.data();
+
+    const std::shared_ptr<clsAccount> shown = window->Account();
+    const bool bSameAccount = shown && sameAccount(*shown, *oAccount);
+    if (!bSameAccount && !window->Online()) {
+        window->setAccount(oAccount);
+        window->setEngineObject(m_oEngine);
+        window->ResetForm();
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (sub && m_documents->activeSubWindow() != sub) {
+        sub->showMaximized();
+        m_documents->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    return bSameAccount ? Shown::SameAccount : Shown::Other;
+}
+
+bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)
+{
+    const WindowFactory::Maker<AccountWindow>& make = WindowFactory::instance().accountWindowFor(oAccount->Engine());
+    if (!make) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  no account window for the engine ") +
+                                 oAccount->Engine() + QStringLiteral(" in this build; the account ") +
+                                 oAccount->name() + QStringLiteral(" is not run"));
+        return false;
+    }
+    if (m_frmCurrentAccount && m_selectedNodeShows && m_selectedNodeShows(oAccount->Engine(), oAccount->name()))
+        m_frmCurrentAccount->SaveKeywords();
+
+    std::unique_ptr<AccountWindow> window = make(&m_shell);
+    if (!window) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  the account window for ") + oAccount->name() +
+                                 QStringLiteral(" could not be made"));
+        return false;
+    }
+    window->hide();
+    connect(window.get(), &AccountWindow::Completed, this, &AccountWindowHost::runCompleted);
+    window->setEngineObject(m_oEngine);
+    window->setAccount(oAccount);
+    window->setSchedle(true);
+    window->load();
+    window->startScheduledRun();
+    (EngineName::isGoogle(oAccount->Engine()) ? m_frmAutoBidGoogle : m_frmAutoBidPPC) = std::move(window);
+    return true;
+}
+
+void AccountWindowHost::abandonRun()
+{
+    if (AccountWindow* window = scheduledWindow()) {
+        disconnect(window, &AccountWindow::Completed, this, &AccountWindowHost::runCompleted);
+        window->Disconnect();
+    }
+}
+
+void AccountWindowHost::finishRun(const std::shared_ptr<clsAccount>& oAccount)
+{
+    const bool bSameAccount = m_frmCurrentAccount && m_oSelectedAccount && sameAccount(*m_oSelectedAccount, *oAccount);
+    if (bSameAccount)
+        m_oSelectedAccount = oAccount;
+    unloadScheduled();
+    if (bSameAccount && m_frmCurrentAccount) {
+        m_frmCurrentAccount->setAccount(m_oSelectedAccount);
+        m_frmCurrentAccount->RefreshForm();
+    }
+}
+
+void AccountWindowHost::unloadScheduled()
+{
+    for (std::unique_ptr<AccountWindow>* slot : {&m_frmAutoBidPPC, &m_frmAutoBidGoogle}) {
+        if (std::unique_ptr<AccountWindow> window = std::move(*slot))
+            window->unload();
+    }
+}
+
+void AccountWindowHost::unloadInteractive(QPointer<AccountWindow>& window)
+{
+    AccountWindow* w = window.data();
+    window.clear();
+    if (!w)
+        return;
+    w->unload();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->deleteLater();
+    else
+        w->deleteLater();
+}
+
+void AccountWindowHost::unloadAll()
+{
+    unloadScheduled();
+    m_frmCurrentAccount.clear(); // one of the two interactive windows
+    unloadInteractive(m_frmInteractivePPC);
+    unloadInteractive(m_frmInteractiveGoogle);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "AccountWindow.h"
+#include "ScheduledRunLauncher.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AccountWindow;
+class QMdiArea;
+class ShellWindow;
+class clsAccount;
+class clsEngine;
+
+// The host of the account windows: one interactive window per kind (engines whose name holds
+// "Google", and all others), made through the window factory when first needed and re-targeted to
+// the account the user chooses, the active one among them, and the hidden window of a scheduled
+// run, which it launches for the scheduler. It also keeps the main window's current-account
+// object: the account the active interactive window shows.
+class AccountWindowHost : public QObject, public ScheduledRunLauncher
+{
+    Q_OBJECT
+
+public:
+    AccountWindowHost(ShellWindow& shell, QMdiArea* documents, QObject* parent = nullptr);
+    ~AccountWindowHost() override;
+
+    void setEngineObject(std::shared_ptr<clsEngine> oEngine) { m_oEngine = std::move(oEngine); }
+    // Tells whether the tree's selected node shows an account (engine, name): the interactive
+    // window's keywords are saved before a scheduled run of that account.
+    void setSelectedNodeTest(std::function<bool(const QString&, const QString&)> test)
+    {
+        m_selectedNodeShows = std::move(test);
+    }
+
+    // The active interactive window (nullptr when none is shown) and the account it shows.
+    AccountWindow* current() const { return m_frmCurrentAccount.data(); }
+    std::shared_ptr<clsAccount> selectedAccount() const { return m_oSelectedAccount; }
+    void setSelectedAccount(std::shared_ptr<clsAccount> oAccount) { m_oSelectedAccount = std::move(oAccount); }
+    // Both interactive windows, those that exist.
+    QList<AccountWindow*> interactiveWindows() const;
+    // The hidden window of the scheduled run in progress (nullptr between runs).
+    AccountWindow* scheduledWindow() const;
+
+    enum class Shown
+    {
+        NoWindow,    // this build has no window for the account's engine
+        SameAccount, // the window of its kind showed the account already
+        Other,       // the window was re-targeted to the account, or keeps working on another
+    };
+    // Makes the account the current-account object and shows it in the interactive window of its
+    // kind: made when there is none, re-targeted when it shows another account and is not working,
+    // brought to the front.
+    Shown showAccount(const std::shared_ptr<clsAccount>& oAccount);
+
+    // Unloads every account window: the scheduled run's first, then the interactive ones (a working
+    // one is disconnected and saves its keywords as it goes).
+    void unloadAll();
+
+    // --- ScheduledRunLauncher ---
+    bool startRun(const std::shared_ptr<clsAccount>& oAccount) override;
+    void abandonRun() override;
+    void finishRun(const std::shared_ptr<clsAccount>& oAccount) override;
+
+signals:
+    // The hidden window of the scheduled run raised Completed.
+    void runCompleted();
+
+private:
+    void unloadScheduled();
+    static void unloadInteractive(QPointer<AccountWindow>& window);
+
+    ShellWindow& m_shell;
+    QMdiArea* const m_documents;
+    std::shared_ptr<clsEngine> m_oEngine;
+    std::function<bool(const QString&, const QString&)> m_selectedNodeShows;
+    std::shared_ptr<clsAccount> m_oSelectedAccount;
+    QPointer<AccountWindow> m_frmCurrentAccount;
+    QPointer<AccountWindow> m_frmInteractivePPC;
+    QPointer<AccountWindow> m_frmInteractiveGoogle;
+    // At most one is set, for the length of one scheduled run; a hidden window has no parent.
+    std::unique_ptr<AccountWindow> m_frmAutoBidPPC;
+    std::unique_ptr<AccountWindow> m_frmAutoBidGoogle;
+};

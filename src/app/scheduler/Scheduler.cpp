@@ -1,0 +1,135 @@
+#include "Scheduler.h"
+
+#include "Clock.h"
+#include "ClockTimer.h"
+#include "DateText.h"
+#include "ScheduledRunLauncher.h"
+#include "SchedulerRules.h"
+#include "clsAccount.h"
+#include "modCommon.h"
+
+ScheduledRunLauncher::~ScheduledRunLauncher() = default;
+
+Scheduler::Scheduler(AccountSource accounts, ScheduledRunLauncher& launcher, QObject* parent)
+    : QObject(parent), m_accounts(std::move(accounts)), m_launcher(launcher), tmrScheduler(new ClockTimer(this)),
+      tmrNext(new ClockTimer(this))
+{
+    setObjectName(QStringLiteral("scheduler"));
+    tmrScheduler->setObjectName(QStringLiteral("tmrScheduler"));
+    tmrScheduler->setInterval(60000);
+    connect(tmrScheduler, &ClockTimer::timeout, this, &Scheduler::tick);
+    tmrNext->setObjectName(QStringLiteral("tmrNext"));
+    tmrNext->setInterval(1000);
+    tmrNext->setSingleShot(true);
+    connect(tmrNext, &ClockTimer::timeout, this, &Scheduler::finishRun);
+}
+
+Scheduler::~Scheduler() = default;
+
+void Scheduler::start()
+{
+    if (!m_bStopped)
+        tmrScheduler->start();
+}
+
+void Scheduler::stop()
+{
+    m_bStopped = true;
+    tmrScheduler->stop();
+}
+
+void Scheduler::tick()
+{
+    if (m_bStopped || !m_bEngineDataReady)
+        return;
+    if (m_bSchedulerRunning) {
+        if (!endOverdueRun())
+            emit autoRunStateChanged();
+        return;
+    }
+    m_colScheduledAccounts.clear();
+    const QDateTime now = Clock::instance().now();
+    const QList<QPair<QString, QString>> accounts = m_accounts ? m_accounts() : QList<QPair<QString, QString>>();
+    for (const auto& [engine, name] : accounts) {
+        const std::shared_ptr<clsAccount> account = clsAccount::withSettings(engine, name);
+        if (!account || !SchedulerRules::isDue(account->SchedulerEnable(), account->Hours(), account->LastLookup(), now))
+            continue;
+        account->setLastLookup(now);
+        account->SaveLastLookupTime();
+        m_colScheduledAccounts.append(account);
+    }
+    if (m_colScheduledAccounts.isEmpty())
+        return;
+    m_nScheduledIndex = 0;
+    m_bSchedulerRunning = true;
+    emit autoRunStateChanged();
+    runNext();
+}
+
+void Scheduler::runNext()
+{
+    // Accounts that cannot start are passed over here, one after another, until one starts or the
+    // queue ends.
+    for (;;) {
+        ++m_nScheduledIndex;
+        modCommon::WriteErrorLog(QStringLiteral("Scheduler: ") + QString::number(m_nScheduledIndex) + QLatin1Char('/') +
+                                 QString::number(m_colScheduledAccounts.size()));
+        if (m_bStopped || m_nScheduledIndex > m_colScheduledAccounts.size()) {
+            m_bSchedulerRunning = false;
+            m_oScheduledAccount.reset();
+            emit autoRunStateChanged();
+            modCommon::WriteErrorLog(QStringLiteral("Scheduler completed."));
+            return;
+        }
+        m_oScheduledAccount = m_colScheduledAccounts.at(m_nScheduledIndex - 1);
+        if (autoBid(m_oScheduledAccount))
+            return;
+        m_oScheduledAccount.reset();
+    }
+}
+
+bool Scheduler::autoBid(const std::shared_ptr<clsAccount>& oAccount)
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid start ..."));
+    if (!SchedulerRules::IsAccountReady(*oAccount))
+        return false;
+    if (!m_launcher.startRun(oAccount))
+        return false;
+    modCommon::WriteErrorLog(QStringLiteral("Scheduler_AutoBid start for account: ") + oAccount->name() +
+                             QStringLiteral(" on ") + DateText::generalDate(Clock::instance().now()));
+    m_nScheduledStartMs = Clock::instance().elapsedMs();
+    return true;
+}
+
+void Scheduler::runCompleted()
+{
+    if (m_oScheduledAccount)
+        tmrNext->start();
+}
+
+bool Scheduler::endOverdueRun()
+{
+    if (!m_oScheduledAccount || tmrNext->isActive() ||
+        Clock::instance().elapsedMs() - m_nScheduledStartMs < scheduledRunLimitMs)
+        return false;
+    modCommon::WriteErrorLog(QStringLiteral("Scheduler: the run for account ") + m_oScheduledAccount->name() +
+                             QStringLiteral(" gave no end within ") + QString::number(scheduledRunLimitMs / 3600000) +
+                             QStringLiteral(" hours; it is stopped and the next account runs"));
+    m_launcher.abandonRun();
+    finishRun();
+    return true;
+}
+
+void Scheduler::finishRun()
+{
+    tmrNext->stop();
+    if (!m_oScheduledAccount)
+        return;
+    const std::shared_ptr<clsAccount> account = m_oScheduledAccount;
+    modCommon::WriteErrorLog(QStringLiteral("Auto Bids End for Account: ") + account->name());
+    m_launcher.finishRun(account);
+    account->setLastLookup(Clock::instance().now());
+    account->SaveLastLookupTime();
+    m_oScheduledAccount.reset();
+    runNext();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QPoint;
+class QWidget;
+
+// The main window as the account windows and the dialogs see it: what they may ask of it, never
+// its widgets. Menu items are addressed by the name of their menu's item array and their index
+// ("mnuRunItems", 5), toolbar buttons and status bar panels by their keys ("Stop"; "Description",
+// "Progress", "Balance", "KeywordCount", "AutoRun").
+class ShellWindow
+{
+public:
+    virtual ~ShellWindow();
+
+    // The main window itself: the parent of the account windows and the owner of the dialogs.
+    virtual QWidget* widget() = 0;
+    // Recomputes the enabled state of every command from the selected node and the active account
+    // window's state.
+    virtual void UpdateUI() = 0;
+
+    // Status bar: a panel's text ("" for an unknown key) and the progress bar over the "Progress"
+    // panel (shown with the value out of the maximum, or hidden).
+    virtual void setPanelText(const QString& key, const QString& text) = 0;
+    virtual QString panelText(const QString& key) const = 0;
+    virtual void setProgress(int value, int maximum) = 0;
+    virtual void hideProgress() = 0;
+
+    // Commands: a menu item's or toolbar button's enabled state, a menu item's check mark. An
+    // unknown item or button is ignored.
+    virtual void setCommandEnabled(const QString& arrayName, int index, bool enabled) = 0;
+    virtual void setCommandChecked(const QString& arrayName, int index, bool checked) = 0;
+    virtual void setToolbarButtonEnabled(const QString& key, bool enabled) = 0;
+    // Shows the Keywords menu (mnuKeywords) at a point of the screen: the account windows' grid
+    // context menu.
+    virtual void showKeywordsMenu(const QPoint& globalPos) = 0;
+
+    // The account tree: whether it holds an account, and a new account's node added under its
+    // engine's node (made when missing) and selected.
+    virtual bool hasAccount(const QString& sEngine, const QString& sName) const = 0;
+    virtual void addAccount(const QString& sEngine, const QString& sName) = 0;
+};
