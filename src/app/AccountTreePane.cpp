@@ -60,6 +60,7 @@ AccountTreePane::AccountTreePane(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picLeft"));
     setMinimumWidth(px(minimumLeftPaneWidth));
+    resize(px(leftPaneWidth), height()); // its width before the splitter first lays it out
     ImgUP = ImageList::icon(QStringLiteral("ImgUP"));
     imgDown = ImageList::icon(QStringLiteral("imgDown"));
 
@@ -200,8 +201,14 @@ MainSplitter::MainSplitter(QWidget* leftPane, QWidget* documents, QWidget* paren
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setHandleWidth(Twips::toPixels(this, splitterWidth));
-    setSizes({Twips::toPixels(this, leftPaneWidth), Twips::toPixels(this, 11400 - leftPaneWidth)});
+    setDesignedSizes();
     handle(1)->setObjectName(QStringLiteral("picSpliterVertical")); // the splitter names its handles itself
+}
+
+void MainSplitter::setDesignedSizes()
+{
+    const int pane = Twips::toPixels(this, leftPaneWidth);
+    setSizes({pane, qMax(1, width() - pane - handleWidth())});
 }
 
 QSplitterHandle* MainSplitter::createHandle()

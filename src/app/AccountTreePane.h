@@ -75,6 +75,9 @@ class MainSplitter : public QSplitter
 public:
     MainSplitter(QWidget* leftPane, QWidget* documents, QWidget* parent);
 
+    // Gives the left pane its designed width (1965 twips), the document area the rest.
+    void setDesignedSizes();
+
 protected:
     QSplitterHandle* createHandle() override;
 };

@@ -122,7 +122,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     MDIClient = new QMdiArea(this);
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
-    setCentralWidget(new MainSplitter(picLeft, MDIClient, this));
+    m_splitter = new MainSplitter(picLeft, MDIClient, this);
+    setCentralWidget(m_splitter);
 
     stbStatus = new MainStatusBar(this);
     setStatusBar(stbStatus);
@@ -169,6 +170,9 @@ frmMain::~frmMain()
         panelsShownBy = nullptr;
     }
     m_scheduler->stop();
+    // The pane's controls go after this window's members: their last events reach no handler.
+    disconnect(picLeft, nullptr, this, nullptr);
+    disconnect(m_commands, nullptr, this, nullptr);
 }
 
 QTreeWidget* frmMain::tree() const
@@ -294,6 +298,7 @@ void frmMain::Form_Load()
     SetWindowPos();
     if (QLayout* frame = layout())
         frame->activate();
+    m_splitter->setDesignedSizes();
     picLeft->resizeControl();
 
     m_frmTrayIcon = std::make_unique<frmTrayIcon>(this);
@@ -528,6 +533,7 @@ void frmMain::Form_Unload()
     m_accountWindows->unloadAll();
     if (frmUpdateEngines* download = m_frmUpdateEngineData.data()) {
         m_frmUpdateEngineData.clear();
+        disconnect(download, nullptr, this, nullptr); // its end, if it comes now, is no news any more
         delete download; // made without a parent; it would delete itself only after its end
     }
     m_sCurrentNodeKey.clear();

@@ -13,6 +13,7 @@ class AccountWindowHost;
 class ClockTimer;
 class EngineSettingDialog;
 class MainCommands;
+class MainSplitter;
 class MainStatusBar;
 class QMdiArea;
 class QTreeWidget;
@@ -209,6 +210,7 @@ private:
     // --- Collaborators and controls ---
     MainCommands* m_commands;
     AccountTreePane* picLeft;
+    MainSplitter* m_splitter;
     QMdiArea* MDIClient;
     MainStatusBar* stbStatus;
     AccountWindowHost* m_accountWindows;

@@ -112,10 +112,19 @@ protected:
     }
     // Moves the clock to the time a timer of the window is due, so that it fires (not at all when
     // the timer is off).
-    void fire(const char* timerName) { env->clock.advance(env->clock.remainingMs(control<ClockTimer>(timerName))); }
+    void fire(const ClockTimer* timer) { env->clock.advance(env->clock.remainingMs(timer)); }
+    void fire(const char* timerName) { fire(control<ClockTimer>(timerName)); }
+    // The scheduler's timers (an account window has a tmrScheduler of its own).
+    ClockTimer* schedulerTimer(const char* name) const
+    {
+        ClockTimer* timer = scheduler()->findChild<ClockTimer*>(QLatin1String(name));
+        if (!timer)
+            qFatal("no scheduler timer %s", name);
+        return timer;
+    }
     // The scheduler's next tick, and the finishing step of a run that has ended.
-    void schedulerTick() { fire("tmrScheduler"); }
-    void finishingStep() { fire("tmrNext"); }
+    void schedulerTick() { fire(schedulerTimer("tmrScheduler")); }
+    void finishingStep() { fire(schedulerTimer("tmrNext")); }
     QTreeWidgetItem* accountNode(const QString& engine, const QString& name) const
     {
         return clsMain::findAccountNode(tree(), engine, name);
