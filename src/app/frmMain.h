@@ -25,6 +25,7 @@ class EngineSettingDialog;
 class clsAccount;
 class clsEngine;
 class clsMain;
+class frmSiteStats;
 class frmTrayIcon;
 class frmTutorial;
 class frmUpdateEngines;
@@ -245,6 +246,7 @@ private:
 
     std::unique_ptr<frmTrayIcon> m_frmTrayIcon;
     QPointer<frmTutorial> m_frmTutorial;
+    QPointer<frmSiteStats> m_frmSiteStats; // the web statistics window while it is open
 
     // --- Controls ---
     QToolBar* tlbToolbar;
