@@ -23,6 +23,7 @@ class Scheduler;
 class clsAccount;
 class clsEngine;
 class clsMain;
+class frmSiteStats;
 class frmTrayIcon;
 class frmTutorial;
 class frmUpdateEngines;
@@ -206,6 +207,7 @@ private:
 
     std::unique_ptr<frmTrayIcon> m_frmTrayIcon;
     QPointer<frmTutorial> m_frmTutorial;
+    QPointer<frmSiteStats> m_frmSiteStats; // the web statistics window while it is open
 
     // --- Collaborators and controls ---
     MainCommands* m_commands;

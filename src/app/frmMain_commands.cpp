@@ -330,11 +330,14 @@ void frmMain::tlbToolbar_ButtonMenuClick(const QString& sButtonKey, int Index)
 
 void frmMain::showSiteStats()
 {
-    auto* stats = new frmSiteStats;
-    stats->setAttribute(Qt::WA_DeleteOnClose);
-    stats->show();
-    stats->raise();
-    stats->activateWindow();
+    // One window at a time: a click while it is open brings it to the front.
+    if (!m_frmSiteStats) {
+        m_frmSiteStats = new frmSiteStats;
+        m_frmSiteStats->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_frmSiteStats->show();
+    m_frmSiteStats->raise();
+    m_frmSiteStats->activateWindow();
 }
 
 void frmMain::ShowMarketState()

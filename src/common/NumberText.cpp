@@ -14,7 +14,7 @@ bool isAsciiDigit(QChar c)
 
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == QLatin1Char(' ');
 }
 
 QStringView trimBlanks(QStringView s)
@@ -104,10 +104,17 @@ QString canonicalNumber(QStringView text, const QLocale& locale)
     return i == s.size() ? out : QString();
 }
 
+// The value of a number in the C locale's form. A number too small for a double is 0; one too
+// large is no value (*ok false).
 double cValue(const QString& canonical, bool* ok)
 {
     bool parsed = false;
     const double value = QLocale::c().toDouble(canonical, &parsed);
+    if (!parsed && value == 0.0) { // the form is always a number: it underflowed
+        if (ok)
+            *ok = true;
+        return 0.0;
+    }
     const bool finite = parsed && std::isfinite(value);
     if (ok)
         *ok = finite;

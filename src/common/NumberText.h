@@ -10,19 +10,19 @@
 // default QLocale (its decimal mark, thousands separator and currency symbol).
 namespace NumberText {
 
-// True when the whole text, blanks and tabs at either end ignored, is a number in the user's
+// True when the whole text, blanks at either end ignored (tabs are no blanks), is a number in the user's
 // locale: an optional sign, digits with the locale's thousands separator allowed between them, at
 // most one decimal mark of the locale, an optional exponent ("E", an optional sign, digits) and
 // optionally the locale's currency symbol before or after the number. An empty text is not a
 // number; a single character is one exactly when it is a digit 0 to 9. A number beyond the range
-// of a double is not a number.
+// of a double is not a number; one too small for a double ("1e-400") is a number whose value is 0.
 bool isNumeric(QStringView text);
 
 // The value of the number at the start of the text, read with "." as the decimal mark whatever
 // the locale. Blanks, tabs and line feeds are skipped wherever they stand; an optional sign and an
 // exponent are read; reading stops at the first character that cannot continue the number (a
 // thousands separator too). A text without a number reads as 0. A number beyond the range of a
-// double reads as 0 and sets *ok to false.
+// double reads as 0 and sets *ok to false; one too small for a double reads as 0.
 double leadingValue(QStringView text, bool* ok = nullptr);
 
 // The value of a text in the user's locale format (its decimal mark, its thousands separators and

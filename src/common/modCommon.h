@@ -168,7 +168,8 @@ QString CleanHTMLText(const QString& sText);
 // "&amp;", "&nbsp;", "&apos;", "&#148;", "&#151;" and "%3A" decoded, in that order (any case).
 QString DecodeHTML(const QString& sText);
 
-// The host of a URL (with its port): after the first "//", up to the first "/", "?" or "#".
+// The host of a URL (with its port): after the "//" that stands before the first "/", "?" or "#"
+// (a "//" inside the path or query starts no host), up to the next "/", "?" or "#".
 QString GetHostFromURL(const QString& sURL);
 
 // The trimmed URL with "http://" in front unless it begins with "http" (any case).
@@ -182,7 +183,8 @@ QString RemoveInvalidFileChars(const QString& sText);
 // a query may carry a password.
 QString urlWithoutQuery(const QString& sURL);
 
-// The URL after its first "//" (the whole URL when it has none).
+// The URL after the "//" that stands before its first "/", "?" or "#" (the whole URL when no
+// "//" stands there).
 QString urlWithoutScheme(const QString& sURL);
 
 // Where the host of a URL without scheme ends: its first "/", "?" or "#" (its length when none).

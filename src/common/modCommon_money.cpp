@@ -158,9 +158,9 @@ bool IsValidTime(const QString& sText)
 
 bool ValidateEmail(const QString& sEmail, QString& sReason)
 {
-    QString address = sEmail.trimmed();
+    QString address = trimBlanks(sEmail);
     address.remove(QLatin1String("()"));
-    address = address.trimmed();
+    address = trimBlanks(address);
 
     if (address.size() <= 7) {
         sReason = QStringLiteral("Too short");

@@ -53,8 +53,9 @@ QString urlWithoutQuery(const QString& sURL)
 
 QString urlWithoutScheme(const QString& sURL)
 {
-    const qsizetype slashes = sURL.indexOf(QLatin1String("//"));
-    return slashes < 0 ? sURL : sURL.mid(slashes + 2);
+    // Only a "//" before the path, query or fragment starts the host: "host?u=http://x" is host's.
+    const qsizetype end = hostEnd(sURL);
+    return QStringView(sURL).mid(end, 2) == QLatin1String("//") ? sURL.mid(end + 2) : sURL;
 }
 
 qsizetype hostEnd(const QString& sURL)

@@ -143,11 +143,16 @@ QString GetPathFromURLX(const QString& sURL)
 bool URLFound(const QString& sListingURL, const QString& sOwnURL)
 {
     const QString listingHost = modCommon::GetHostFromURL(sListingURL);
-    if (listingHost.isEmpty())
+    const QString ownHost = modCommon::GetHostFromURL(sOwnURL);
+    if (listingHost.isEmpty() || ownHost.isEmpty())
         return false;
-    if (listingHost.compare(modCommon::GetHostFromURL(sOwnURL), Qt::CaseInsensitive) == 0)
-        return true;
-    return modCommon::urlWithoutScheme(sOwnURL).contains(listingHost, Qt::CaseInsensitive);
+    // True when sub is a host under host: it ends in "." and host.
+    auto under = [](const QString& sub, const QString& host) {
+        return sub.size() > host.size() && sub.endsWith(host, Qt::CaseInsensitive) &&
+               sub[sub.size() - host.size() - 1] == QLatin1Char('.');
+    };
+    return listingHost.compare(ownHost, Qt::CaseInsensitive) == 0 || under(listingHost, ownHost) ||
+           under(ownHost, listingHost);
 }
 
 QString EncodedString(const QString& sText)

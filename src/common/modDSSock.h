@@ -28,9 +28,10 @@ QString GetURLDirectory(const QString& sURL);
 // the whole text when it has neither.
 QString GetPathFromURLX(const QString& sURL);
 
-// True when a listing belongs to the own site: both hosts are the same (any case), or the
-// listing's host occurs in the own URL without its scheme. A listing without a host belongs to
-// nobody.
+// True when a listing belongs to the own site: both hosts (GetHostFromURL, with their ports) are
+// the same (any case), or one is a host under the other on a label boundary ("www.shop.com" and
+// "shop.com"). A host inside another host, a path or a query is no match ("shoes.com" is not
+// "bestshoes.com"). A listing without a host belongs to nobody.
 bool URLFound(const QString& sListingURL, const QString& sOwnURL);
 
 // Every byte of the text in the ANSI code page as "%" and two upper-case hexadecimal digits.

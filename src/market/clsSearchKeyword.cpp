@@ -35,15 +35,22 @@ bool nameIs(const QDomNode& node, const QString& sName)
     return name.compare(sName, Qt::CaseInsensitive) == 0;
 }
 
-// The value of the element's attribute or child element of that name (any case, no prefix);
-// false when it has none.
+// A feed value as one line of a results file can hold it: line breaks and tabs as blanks (as the
+// page parsers clean theirs), trimmed of blanks.
+QString feedValue(const QString& sText)
+{
+    return modCommon::trimBlanks(modCommon::CleanWhiteSpace(sText));
+}
+
+// The value of the element's attribute or child element of that name (any case, no prefix),
+// cleaned (feedValue); false when it has none.
 bool attributeValue(const QDomElement& e, const QString& sName, QString& sValue)
 {
     const QDomNamedNodeMap attributes = e.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomNode a = attributes.item(i);
         if (nameIs(a, sName)) {
-            sValue = a.nodeValue();
+            sValue = feedValue(a.nodeValue());
             return true;
         }
     }
@@ -54,7 +61,7 @@ bool childValue(const QDomElement& e, const QString& sName, QString& sValue)
 {
     for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (n.isElement() && nameIs(n, sName)) {
-            sValue = n.toElement().text();
+            sValue = feedValue(n.toElement().text());
             return true;
         }
     }

@@ -15,24 +15,23 @@ QString path()
     return Folders::programPath(QStringLiteral("Account.wkv"));
 }
 
-QStringList accounts(const QString& sEngine, int* ignored)
+EngineAccounts read(const QString& sEngine)
 {
     const QString file = path();
     const double last =
         std::nearbyint(NumberText::leadingValue(modCommon::ReadINI(file, sEngine, QStringLiteral("Last"))));
-    QStringList names;
-    if (ignored)
-        *ignored = 0;
+    EngineAccounts section{sEngine, {}, {}};
     for (const int i : modCommon::ReadININumberedKeys(file, sEngine)) {
         const QString name = modCommon::trimBlanks(modCommon::ReadINI(file, sEngine, QString::number(i)));
-        if (name.isEmpty())
-            continue;
-        if (i <= last)
-            names.append(name);
-        else if (ignored)
-            ++*ignored;
+        if (!name.isEmpty())
+            (i <= last ? section.accounts : section.unlisted).append(name);
     }
-    return names;
+    return section;
+}
+
+QStringList accounts(const QString& sEngine)
+{
+    return read(sEngine).accounts;
 }
 
 QStringList engines()
@@ -49,6 +48,8 @@ bool save(const QList<EngineAccounts>& sections, QString* sError)
             s.keys.append({QString::number(j + 1), section.accounts[j]});
         if (!section.accounts.isEmpty())
             s.keys.append({QStringLiteral("Last"), QString::number(section.accounts.size())});
+        for (qsizetype j = 0; j < section.unlisted.size(); ++j)
+            s.keys.append({QString::number(section.accounts.size() + j + 1), section.unlisted[j]});
         file.append(s);
     }
     QString error;

@@ -8,25 +8,31 @@
 // engine, with the names of its accounts under the keys 1..n and "Last" = n.
 namespace AccountTreeFile {
 
-// An engine's section: the engine name and its account names in order.
+// An engine's section: the engine name, its account names in order, and the names under numbered
+// keys beyond "Last", which name no account but are kept.
 struct EngineAccounts
 {
     QString sEngine;
     QStringList accounts;
+    QStringList unlisted;
 };
 
 QString path();
 
-// The account names of an engine's section: the keys 1 up to "Last" (its leading number, rounded;
-// no accounts when it is not above 0) that are present, in order, each trimmed of blanks; empty
-// names are skipped. *ignored (when given) counts the names under numbered keys beyond "Last".
-QStringList accounts(const QString& sEngine, int* ignored = nullptr);
+// The names of an engine's section: as accounts the keys 1 up to "Last" (its leading number,
+// rounded; no accounts when it is not above 0) that are present, in order, each trimmed of blanks;
+// as unlisted the names under the numbered keys beyond it, in order. Empty names are skipped.
+EngineAccounts read(const QString& sEngine);
+
+// The account names of an engine's section (read).
+QStringList accounts(const QString& sEngine);
 
 // The names of the file's sections in file order.
 QStringList engines();
 
 // Writes the file whole, without asking: per engine its header, its accounts numbered from 1, "Last"
-// when it has accounts, and an empty line; lines end with CR LF. A file that cannot be written is
+// when it has accounts, its unlisted names numbered on after "Last" (so they stay beyond it), and an
+// empty line; lines end with CR LF. A file that cannot be written is
 // reported by the file controller. False, with *sError set when no file text can be made of the
 // names (a name holding a line break, an engine name holding "]").
 bool save(const QList<EngineAccounts>& sections, QString* sError = nullptr);

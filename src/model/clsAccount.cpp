@@ -162,12 +162,9 @@ bool clsAccount::GetSettings()
 
     const SettingsReader file(path);
     m_UserName = file.text(loginDetail, "UserName");
-    QString error;
-    const std::optional<QString> stored = SecretStore::read(passwordSecret(m_Engine, m_name), &error);
-    if (!error.isEmpty())
-        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: the secret store cannot be read: ") +
-                                 error);
-    m_Password = stored ? *stored : file.text(loginDetail, "Password");
+    m_passwordSecret = passwordSecret(m_Engine, m_name);
+    m_filePassword = file.text(loginDetail, "Password");
+    m_passwordPending = true;
     m_AccountID = file.text(loginDetail, "AccountID");
     m_MaxBid = file.number("MaxBid");
     m_MinBid = file.number("MinBid");
@@ -205,6 +202,20 @@ bool clsAccount::GetSettings()
     return true;
 }
 
+QString clsAccount::Password() const
+{
+    if (m_passwordPending) {
+        m_passwordPending = false;
+        QString error;
+        const std::optional<QString> stored = SecretStore::read(m_passwordSecret, &error);
+        if (!error.isEmpty())
+            modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: the secret store cannot be read: ") +
+                                     error);
+        m_Password = stored ? *stored : m_filePassword;
+    }
+    return m_Password;
+}
+
 bool clsAccount::SaveSettings()
 {
     QString problem;
@@ -224,7 +235,7 @@ bool clsAccount::SaveSettings()
 
     write(loginDetail, "UserName", m_UserName);
     QString error;
-    if (SecretStore::write(passwordSecret(m_Engine, m_name), m_Password, &error)) {
+    if (SecretStore::write(passwordSecret(m_Engine, m_name), Password(), &error)) {
         ok = modCommon::DeleteINIKey(path, loginDetail, QStringLiteral("PassWord")) == QLatin1String("1") && ok;
     } else {
         modCommon::WriteErrorLog(

@@ -16,7 +16,9 @@
 // sections "Login Detail", "ROL" and "Report Format"); keys it does not write, such as the section
 // "GetBidsLimit" of Espotting accounts, are left as they are. The engine password is kept in the
 // secret store under the engine and account names, never in that file: a password an older version
-// left there in the clear is used until the next SaveSettings moves it to the store.
+// left there in the clear is used until the next SaveSettings moves it to the store. GetSettings does
+// not read the store: the password is read from it when it is first asked for (a run, a dialog), so
+// reading the settings (as the scheduler does every minute) never waits for the credential store.
 //
 // Set Engine first (it reads the engine data file), then name, then call GetSettings.
 class clsAccount
@@ -43,8 +45,13 @@ public:
     void setname(const QString& value) { m_name = value; }
     QString UserName() const { return m_UserName; }
     void setUserName(const QString& value) { m_UserName = value; }
-    QString Password() const { return m_Password; }
-    void setPassword(const QString& value) { m_Password = value; }
+    // The password; after GetSettings the first call reads it from the secret store.
+    QString Password() const;
+    void setPassword(const QString& value)
+    {
+        m_Password = value;
+        m_passwordPending = false;
+    }
     QString AccountID() const { return m_AccountID; }
     void setAccountID(const QString& value) { m_AccountID = value; }
     QString Market() const { return m_Market; }
@@ -140,7 +147,12 @@ private:
     qint16 m_EngineURLFromServer = 0;
     QString m_name;
     QString m_UserName;
-    QString m_Password;
+    // The password as read or set. While m_passwordPending, it is still to be read from the secret
+    // store under m_passwordSecret (the names GetSettings read), else taken from m_filePassword.
+    mutable QString m_Password;
+    mutable bool m_passwordPending = false;
+    QString m_passwordSecret;
+    QString m_filePassword;
     QString m_AccountID;
     QString m_Market;
     float m_MaxBid = 0;

@@ -3,18 +3,7 @@
 #include "KeywordResultsFile.h"
 #include "NumberText.h"
 #include "modCommon.h"
-
-namespace {
-
-// A listing of a results file belongs to the URL when either contains the other (any case); a
-// listing without a URL belongs to nobody.
-bool listingMatches(QStringView listingURL, const QString& sURL)
-{
-    return !listingURL.isEmpty() && (listingURL.contains(sURL, Qt::CaseInsensitive) ||
-                                     QStringView(sURL).contains(listingURL, Qt::CaseInsensitive));
-}
-
-} // namespace
+#include "modDSSock.h"
 
 void clsKeyword::setListingId(const QVariant& value)
 {
@@ -46,7 +35,7 @@ void clsKeyword::ChangeURL(const QString& sURL, const QString& sEngine)
     bool found = false;
     for (qsizetype i = 0; i < listings.size(); ++i) {
         const KeywordResultsFile::Listing& listing = listings[i];
-        if (listingMatches(listing.URL, sURL)) {
+        if (modDSSock::URLFound(listing.URL, sURL)) {
             if (!found) {
                 m_CurBid = listing.Bid;
                 m_CurPos = QString::number(i + 1);

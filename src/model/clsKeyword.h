@@ -136,9 +136,9 @@ public:
 
     // Gives the keyword another listing URL and takes its current bid, position and next bid from
     // the keyword's last lookup result on the engine (resultsFilePath). An empty URL only empties
-    // URL. The first listing whose URL contains the new URL or is contained in it (any case) gives
-    // CurBid and CurPos; the first listing after it that does not match gives NextBid. A listing
-    // without a URL matches nothing. Values not found keep what they held.
+    // URL. The first listing of the new URL's site (modDSSock::URLFound: the same host, or one host
+    // under the other) gives CurBid and CurPos; the first listing after it that does not match gives
+    // NextBid. A listing without a host matches nothing. Values not found keep what they held.
     void ChangeURL(const QString& sURL, const QString& sEngine);
 
     // The file of a keyword's last lookup result on an engine: Results/<engine>/<keyword>.dat in the

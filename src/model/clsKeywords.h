@@ -71,14 +71,16 @@ public:
 
     // Reads KeywordsSetting.dat into new keywords added to the collection; the three account
     // defaults stand in for missing limits and URLs. A line that cannot give a keyword (a keyword
-    // already held, a field that is not a whole number, fewer than ten fields) is logged and
-    // skipped; the rest of the file is read.
+    // already held, fewer than ten fields) is logged and skipped; a line whose field 11 or 12 is no
+    // whole number that fits gives its keyword with that field's default and is logged; the rest of
+    // the file is read. A file without any CR LF is read with LF as its line end (logged).
     void LoadKeywordsetting(float nMaxBid, float nMinBid, const QString& sDefaultURL);
 
     // Merges the rows of Keywords.dat into the keywords held. With bOverWrite (the account was just
     // loaded) the stored current bid, position, ids and Google figures are taken too; without (a
     // connector's download is fresher) only the stored market bids, NextBid and Status. Rows of
-    // keywords not held are skipped; a row that has 9, 10 or 14 fields is logged and skipped.
+    // keywords not held are skipped; a row that has 9 or 10 fields, or 14 with bOverWrite, is
+    // logged and skipped. A file without any CR LF is read with LF as its line end (logged).
     void FillKeywordsLookupValue(bool bOverWrite);
 
     // Sets one market value of a keyword (field names any case): "Count", "CurBid", "NextBid" (which

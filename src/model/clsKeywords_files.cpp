@@ -81,9 +81,17 @@ void splitFields(QStringView line, Fields& fields)
     fields.append(line.sliced(from));
 }
 
-// Calls why(number, fields) for every line that is not empty, with its number (from 1) and its
-// fields; a line for which it answers a reason is logged as skipped under the label. The number of
-// lines skipped.
+// What became of a line: read whole (no reason), read with a fault that was mended (kept), or
+// skipped for the reason.
+struct LineOutcome
+{
+    QString reason;
+    bool kept = false;
+};
+
+// Calls why(fields) for every line that is not empty; a line for which it answers a reason is
+// logged under the label with its number (from 1), as skipped unless it was kept. A file that holds
+// no CR LF is read line by line at LF, which is logged too. The number of lines skipped.
 template <typename Why> int readRows(TextFileLines& lines, const QString& sLabel, Why why)
 {
     int skipped = 0;
@@ -92,15 +100,19 @@ template <typename Why> int readRows(TextFileLines& lines, const QString& sLabel
     Fields f;
     while (lines.next(line)) {
         ++number;
+        if (number == 1 && lines.splitAtLineFeeds())
+            modCommon::WriteErrorLog(sLabel + QStringLiteral("the file holds no CR LF; its lines are read at LF"));
         if (line.isEmpty())
             continue;
         splitFields(line, f);
-        const QString reason = why(f);
-        if (!reason.isEmpty()) {
+        const LineOutcome outcome = why(f);
+        if (outcome.reason.isEmpty())
+            continue;
+        if (!outcome.kept)
             ++skipped;
-            modCommon::WriteErrorLog(sLabel + QStringLiteral("Line ") + QString::number(number) +
-                                     QStringLiteral(" skipped: ") + reason);
-        }
+        modCommon::WriteErrorLog(
+            sLabel + QStringLiteral("Line ") + QString::number(number) +
+            (outcome.kept ? QStringLiteral(" read with a default: ") : QStringLiteral(" skipped: ")) + outcome.reason);
     }
     return skipped;
 }
@@ -206,20 +218,22 @@ public:
     int read(TextFileLines& lines)
     {
         return readRows(lines, QStringLiteral("clsKeywords_loadKeywordsetting error : "),
-                        [this](const Fields& f) { return f[0].isEmpty() ? QString() : readLine(f); });
+                        [this](const Fields& f) { return f[0].isEmpty() ? LineOutcome() : readLine(f); });
     }
 
 private:
-    // Adds the keyword of one line; "" when it was added, else why not.
-    QString readLine(const Fields& f)
+    // Adds the keyword of one line. A number field that cannot be read keeps the keyword with that
+    // field's default (the line is logged), so that the next save does not lose the keyword.
+    LineOutcome readLine(const Fields& f)
     {
         const qsizetype n = f.size();
         if (n < 10)
-            return QString::number(n) + QStringLiteral(" fields, at least 10 are needed");
+            return {QString::number(n) + QStringLiteral(" fields, at least 10 are needed")};
         const QString& keyword = m_texts.take(f, 1);
 
         std::optional<qint64> show;
         qint32 source = 3;
+        QStringList faults;
         if (n >= 19) {
             const QStringView f11 = f[10];
             if (!f11.isEmpty()) {
@@ -228,15 +242,16 @@ private:
                     return ShowField{numeric, numeric ? wholeNumber(k, -32768, 32767) : std::nullopt};
                 });
                 if (field.numeric && !field.value)
-                    return QStringLiteral("field 11 \"") + f11 + QStringLiteral("\" is no 16-bit whole number");
+                    faults.append(QStringLiteral("field 11 \"") + f11 + QStringLiteral("\" is no 16-bit whole number"));
                 show = field.value;
             }
             const QStringView f12 = f[11];
             const std::optional<qint64> src =
                 m_source.get(f12, [](const QString& k) { return wholeNumber(k, INT32_MIN, INT32_MAX); });
-            if (!src)
-                return QStringLiteral("field 12 \"") + f12 + QStringLiteral("\" is no whole number");
-            source = qint32(*src);
+            if (src)
+                source = qint32(*src);
+            else
+                faults.append(QStringLiteral("field 12 \"") + f12 + QStringLiteral("\" is no whole number"));
         }
 
         auto k = std::make_shared<clsKeyword>();
@@ -270,8 +285,8 @@ private:
         if (n >= 20)
             k->setBackTarget(m_texts.take(f, 20));
         if (!m_keywords.Add(k, keyword))
-            return QStringLiteral("the keyword \"") + keyword + QStringLiteral("\" is already in the list");
-        return QString();
+            return {QStringLiteral("the keyword \"") + keyword + QStringLiteral("\" is already in the list")};
+        return {faults.join(QStringLiteral("; ")), true};
     }
 
     // A bid limit as stored, or the account's default when the field holds no amount.
@@ -314,7 +329,7 @@ public:
     int read(TextFileLines& lines)
     {
         return readRows(lines, QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "),
-                        [this](const Fields& f) { return mergeRow(f); });
+                        [this](const Fields& f) { return LineOutcome{mergeRow(f)}; });
     }
 
 private:
@@ -331,7 +346,9 @@ private:
         const auto item = m_keywords.Item(m_texts.take(f, 1));
         if (!item || !*item)
             return QString();
-        if (n == 9 || n == 10 || n == 14)
+        // Without field 11 a row has no status; 14 fields hold the Google figures only in part,
+        // which matters only when the stored values are taken over.
+        if (n == 9 || n == 10 || (n == 14 && m_overWrite))
             return QString::number(n) + QStringLiteral(" fields, a row has 11 to 13 fields or 15");
         merge(**item, f);
         return QString();
@@ -405,8 +422,8 @@ private:
 
 // Writes a keyword file, one line per keyword, a piece at a time and atomically. A field is written
 // as it is unless it would not read back as the same field: a CR LF inside it (which would end the
-// line) becomes a blank, and when a "|" in a field joins a separator so that the line would split
-// differently, every "|" of the line's fields becomes a blank. Such a line is logged at commit().
+// line) becomes a blank, and so does every "|" of a field whose "|" would split the line
+// differently (the other fields keep theirs). Such a line is logged at commit().
 // In Windows-1252 a piece that the code page cannot hold stops the writing: end() tells the caller
 // to write the whole file again in UTF-8.
 class LineWriter
@@ -489,15 +506,16 @@ private:
                 value.replace(crlf, QLatin1String(" "));
                 changed = true;
             }
+            // A field splits wrongly when it holds the separator, or when it ends in "#|" and so
+            // makes one with the "#" of the separator after it (the last field has none after it).
+            const bool last = values.size() + 1 == qsizetype(fields.size());
+            if (value.contains(separator) || (!last && value.endsWith(QLatin1String("#|")))) {
+                value.replace(QLatin1Char('|'), QLatin1Char(' '));
+                changed = true;
+            }
             values.append(value);
         }
-        QString line = values.join(separator);
-        if (line.split(separator.toString()) != values) {
-            for (QString& value : values)
-                value.replace(QLatin1Char('|'), QLatin1Char(' '));
-            line = values.join(separator);
-            changed = true;
-        }
+        const QString line = values.join(separator);
         if (changed) {
             m_cleaned.append(m_label + QStringLiteral("the keyword \"") + values.front() +
                              QStringLiteral("\" held a line break or the field separator; "

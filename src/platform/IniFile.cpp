@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace {
 struct Line
 {
     qsizetype begin = 0;   // first byte of the line
-    qsizetype end = 0;     // first byte after its text (before CR LF)
+    qsizetype end = 0;     // first byte after its text (before its CR LF, LF or CR)
     qsizetype next = 0;    // first byte of the next line
 };
 
@@ -26,19 +27,68 @@ struct ParsedSection
     int last = -1;                    // last non-blank line of the section (the header when empty)
     QHash<QString, int> keyLines;     // folded key name → line of its first occurrence
     QHash<QString, QString> values;   // folded key name → value as read
+    QSet<QString> withoutValue;       // folded names of keys whose line has no "="
 };
 
+// A file as the profile functions see it. A UTF-16 file is held as UTF-8 text behind a byte-order
+// mark, so that every offset is one into bytes, and turned back into UTF-16 when it is saved.
 struct Parsed
 {
     QByteArray bytes;
     bool utf8 = false;
+    bool utf16 = false;    // the file on disk is UTF-16LE
+    qsizetype textEnd = 0; // where the text ends: the Ctrl-Z characters that end a file follow
     QList<Line> lines;
     QHash<QString, ParsedSection> sections; // folded section name → first section of that name
 };
 
+// Blanks and tabs, the only white space the profile functions drop around names and values.
+QStringView trimBlanks(QStringView text)
+{
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QString trimmed(QStringView text)
+{
+    return trimBlanks(text).toString();
+}
+
 QString fold(QStringView name)
 {
-    return name.trimmed().toString().toCaseFolded();
+    return trimBlanks(name).toString().toCaseFolded();
+}
+
+constexpr char utf16Bom[] = "\xFF\xFE";
+
+// The bytes to parse of a file's bytes: a UTF-16LE file (by its byte-order mark) as UTF-8 behind a
+// byte-order mark, any other file as it is.
+QByteArray workingBytes(const QByteArray& file, bool& utf16)
+{
+    utf16 = file.startsWith(utf16Bom);
+    if (!utf16)
+        return file;
+    const QByteArrayView units = QByteArrayView(file).sliced(2, (file.size() - 2) & ~qsizetype(1));
+    return QByteArray(AnsiCodePage::utf8Bom, 3) +
+           QString::fromUtf16(reinterpret_cast<const char16_t*>(units.data()), units.size() / 2).toUtf8();
+}
+
+// The bytes to save of the working bytes of a file: UTF-16LE again for a UTF-16 file.
+QByteArray fileBytes(const QByteArray& working, bool utf16)
+{
+    if (!utf16)
+        return working;
+    const QString text = QString::fromUtf8(QByteArrayView(working).sliced(3));
+    QByteArray bytes(utf16Bom, 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
 }
 
 QString lineText(const Parsed& p, const Line& l)
@@ -49,7 +99,7 @@ QString lineText(const Parsed& p, const Line& l)
 
 QString unquote(QString value)
 {
-    value = value.trimmed();
+    value = trimmed(value);
     if (value.size() >= 2) {
         const QChar first = value.front();
         if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
@@ -58,34 +108,40 @@ QString unquote(QString value)
     return value;
 }
 
-std::shared_ptr<Parsed> parse(QByteArray bytes)
+std::shared_ptr<Parsed> parse(const QByteArray& fileContent)
 {
     auto p = std::make_shared<Parsed>();
-    p->utf8 = AnsiCodePage::hasUtf8Bom(bytes);
-    p->bytes = std::move(bytes);
+    p->bytes = workingBytes(fileContent, p->utf16);
+    p->utf8 = AnsiCodePage::hasUtf8Bom(p->bytes);
     const QByteArray& b = p->bytes;
+    // A Ctrl-Z (the old end-of-file mark) at the end of the file belongs to no line.
+    p->textEnd = b.size();
+    while (p->textEnd > 0 && b[p->textEnd - 1] == '\x1A')
+        --p->textEnd;
     qsizetype pos = p->utf8 ? 3 : 0;
     ParsedSection* current = nullptr;
     bool currentIsFirst = false;
-    while (pos < b.size()) {
-        qsizetype nl = b.indexOf('\n', pos);
+    while (pos < p->textEnd) {
+        // CR LF, LF and a lone CR each end a line.
+        qsizetype end = pos;
+        while (end < p->textEnd && b[end] != '\n' && b[end] != '\r')
+            ++end;
         Line line;
         line.begin = pos;
-        line.next = nl < 0 ? b.size() : nl + 1;
-        line.end = nl < 0 ? b.size() : nl;
-        if (line.end > line.begin && b[line.end - 1] == '\r')
-            --line.end;
+        line.end = end;
+        line.next =
+            end == p->textEnd ? end : end + (b[end] == '\r' && end + 1 < p->textEnd && b[end + 1] == '\n' ? 2 : 1);
         const int index = int(p->lines.size());
         p->lines.append(line);
         pos = line.next;
 
         const QString text = lineText(*p, line);
-        const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty())
+        const QString bare = trimmed(text);
+        if (bare.isEmpty())
             continue;
-        if (trimmed.startsWith(QLatin1Char('['))) {
-            qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-            const QString name = fold(QStringView(trimmed).mid(1, close < 0 ? -1 : close - 1));
+        if (bare.startsWith(QLatin1Char('['))) {
+            qsizetype close = bare.indexOf(QLatin1Char(']'));
+            const QString name = fold(QStringView(bare).mid(1, close < 0 ? -1 : close - 1));
             auto it = p->sections.find(name);
             currentIsFirst = it == p->sections.end();
             if (currentIsFirst) {
@@ -100,12 +156,16 @@ std::shared_ptr<Parsed> parse(QByteArray bytes)
         if (!current || !currentIsFirst)
             continue;
         current->last = index;
+        if (bare.startsWith(QLatin1Char(';'))) // a comment
+            continue;
         const qsizetype eq = text.indexOf(QLatin1Char('='));
         const QString key = fold(eq < 0 ? QStringView(text) : QStringView(text).left(eq));
         if (key.isEmpty() || current->keyLines.contains(key))
             continue;
         current->keyLines.insert(key, index);
         current->values.insert(key, eq < 0 ? QString() : unquote(text.mid(eq + 1)));
+        if (eq < 0)
+            current->withoutValue.insert(key);
     }
     return p;
 }
@@ -175,10 +235,10 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
             *readable = false;
         return nullptr;
     }
-    QByteArray bytes = file.readAll();
-    if (known && it->parsed->bytes == bytes)
+    const QByteArray bytes = file.readAll();
+    if (known && !it->parsed->utf16 && it->parsed->bytes == bytes)
         return it->parsed;
-    auto parsed = parse(std::move(bytes));
+    auto parsed = parse(bytes);
     if (cache().size() >= maxCachedFiles)
         cache().clear();
     cache().insert(path, CacheEntry{stamp, parsed});
@@ -200,7 +260,7 @@ bool hasLineBreak(QStringView s)
 // Why a section name, key name or value cannot be written; "" when it can.
 QString sectionNameProblem(const QString& section)
 {
-    const QString name = section.trimmed();
+    const QString name = trimmed(section);
     if (name.isEmpty() || hasLineBreak(section) || name.contains(QLatin1Char(']')))
         return QStringLiteral("Invalid section name");
     return QString();
@@ -208,7 +268,7 @@ QString sectionNameProblem(const QString& section)
 
 QString keyNameProblem(const QString& key)
 {
-    const QString name = key.trimmed();
+    const QString name = trimmed(key);
     if (name.isEmpty() || hasLineBreak(key) || name.contains(QLatin1Char('=')))
         return QStringLiteral("Invalid key name");
     return QString();
@@ -223,7 +283,7 @@ QString valueProblem(const QString& value)
 QString keyOfLine(const QString& text)
 {
     const qsizetype eq = text.indexOf(QLatin1Char('='));
-    return (eq < 0 ? text : text.left(eq)).trimmed();
+    return trimmed(eq < 0 ? QStringView(text) : QStringView(text).left(eq));
 }
 
 // The parsed file, or nullptr with *error set when it exists but cannot be read.
@@ -270,8 +330,8 @@ std::optional<QString> read(const QString& path, const QString& section, const Q
 
 bool write(const QString& path, const QString& section, const QString& key, const QString& value, QString* error)
 {
-    const QString sectionName = section.trimmed();
-    const QString keyName = key.trimmed();
+    const QString sectionName = trimmed(section);
+    const QString keyName = trimmed(key);
     for (const QString& problem : {sectionNameProblem(section), keyNameProblem(key), valueProblem(value)}) {
         if (!problem.isEmpty())
             return fail(error, problem);
@@ -293,7 +353,7 @@ bool write(const QString& path, const QString& section, const QString& key, cons
             const Line& l = parsed->lines[s->keyLines.value(keyKey)];
             const QString text = lineText(*parsed, l);
             // Only a value written exactly as it reads back can be left alone.
-            if (text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed() == value)
+            if (trimmed(QStringView(text).mid(text.indexOf(QLatin1Char('=')) + 1)) == value)
                 return true;
         }
     }
@@ -323,15 +383,19 @@ bool write(const QString& path, const QString& section, const QString& key, cons
             insert.prepend(eol);
         bytes.insert(l.next, insert);
     } else {
-        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !(utf8 && bytes.size() == 3))
+        // A new section goes after the text, before the Ctrl-Z characters that may end the file.
+        const QByteArray tail = bytes.mid(parsed->textEnd);
+        bytes.truncate(parsed->textEnd);
+        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r') && !(utf8 && bytes.size() == 3))
             bytes.append(eol);
         if (bytes.isEmpty() && utf8)
             bytes = QByteArray(AnsiCodePage::utf8Bom, 3);
         bytes.append(encode(QLatin1Char('[') + sectionName + QLatin1Char(']')) + eol);
         bytes.append(encode(keyName + QLatin1Char('=') + value) + eol);
+        bytes.append(tail);
     }
 
-    return save(path, bytes, error);
+    return save(path, fileBytes(bytes, parsed->utf16), error);
 }
 
 QStringList sectionNames(const QString& path, QString* error)
@@ -345,9 +409,9 @@ QStringList sectionNames(const QString& path, QString* error)
     std::sort(headers.begin(), headers.end());
     QStringList names;
     for (const int header : std::as_const(headers)) {
-        const QString trimmed = lineText(*parsed, parsed->lines[header]).trimmed();
-        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-        names.append(trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed());
+        const QString line = trimmed(lineText(*parsed, parsed->lines[header]));
+        const qsizetype close = line.indexOf(QLatin1Char(']'));
+        names.append(trimmed(QStringView(line).mid(1, close < 0 ? -1 : close - 1)));
     }
     return names;
 }
@@ -360,7 +424,12 @@ QStringList keyNames(const QString& path, const QString& section, QString* error
     const auto s = parsed->sections.constFind(fold(section));
     if (s == parsed->sections.cend())
         return {};
-    QList<int> lines = s->keyLines.values();
+    // Keys whose line has no "=" are no keys to list (comment lines are none either).
+    QList<int> lines;
+    for (auto k = s->keyLines.cbegin(); k != s->keyLines.cend(); ++k) {
+        if (!s->withoutValue.contains(k.key()))
+            lines.append(k.value());
+    }
     std::sort(lines.begin(), lines.end());
     QStringList names;
     for (const int line : std::as_const(lines))
@@ -383,10 +452,10 @@ bool removeKey(const QString& path, const QString& section, const QString& key, 
     // Every line of the key up to the next section header goes, the last first.
     QList<int> doomed;
     for (qsizetype i = s->header + 1; i < parsed->lines.size(); ++i) {
-        const QString text = lineText(*parsed, parsed->lines[i]);
-        if (text.trimmed().startsWith(QLatin1Char('[')))
+        const QString text = trimmed(lineText(*parsed, parsed->lines[i]));
+        if (text.startsWith(QLatin1Char('[')))
             break;
-        if (!text.trimmed().isEmpty() && fold(keyOfLine(text)) == fold(key))
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char(';')) && fold(keyOfLine(text)) == fold(key))
             doomed.prepend(int(i));
     }
     QByteArray bytes = parsed->bytes;
@@ -394,7 +463,7 @@ bool removeKey(const QString& path, const QString& section, const QString& key, 
         const Line& l = parsed->lines[i];
         bytes.remove(l.begin, l.next - l.begin);
     }
-    return save(path, bytes, error);
+    return save(path, fileBytes(bytes, parsed->utf16), error);
 }
 
 QString compose(const QList<Section>& sections, QString* error)
@@ -403,15 +472,15 @@ QString compose(const QList<Section>& sections, QString* error)
     QString text;
     for (const Section& section : sections) {
         QString problem = sectionNameProblem(section.name);
-        text += QLatin1Char('[') + section.name.trimmed() + QLatin1Char(']') + eol;
+        text += QLatin1Char('[') + trimmed(section.name) + QLatin1Char(']') + eol;
         for (const auto& [key, value] : section.keys) {
             if (problem.isEmpty())
                 problem = keyNameProblem(key);
-            if (problem.isEmpty() && key.trimmed().startsWith(QLatin1Char('[')))
+            if (problem.isEmpty() && trimmed(key).startsWith(QLatin1Char('[')))
                 problem = QStringLiteral("Invalid key name");
             if (problem.isEmpty())
                 problem = valueProblem(value);
-            text += key.trimmed() + QLatin1Char('=') + value + eol;
+            text += trimmed(key) + QLatin1Char('=') + value + eol;
         }
         if (!problem.isEmpty()) {
             fail(error, problem);

@@ -7,15 +7,19 @@
 #include <utility>
 
 // Profile-string access to INI-style files with the rules of the Windows profile functions:
+//  - CR LF, LF and a lone CR end a line; Ctrl-Z characters that end the file are no text;
 //  - a line "[name]" opens a section; section and key names match without regard to case, and
-//    blanks around them are ignored (in the file and in the request);
-//  - the first "=" of a key line splits key and value; blanks around the value are dropped, then
-//    one pair of enclosing double or single quotes;
+//    blanks and tabs around them are ignored (in the file and in the request; other white space,
+//    such as the no-break space, is part of the name);
+//  - the first "=" of a key line splits key and value; blanks and tabs around the value are
+//    dropped, then one pair of enclosing double or single quotes;
+//  - a line starting with ";" is a comment; it and a key line without "=" are listed as no key;
 //  - the first section and the first key of a name win;
 //  - a write replaces the value in the key's own line, adds a new key after the last line of its
 //    section and a new section at the end of the file, and keeps every other line byte for byte.
-// Files are Windows-1252, or UTF-8 when they start with a byte-order mark; a value that
-// Windows-1252 cannot hold turns the file into UTF-8 with a byte-order mark. Writes are atomic.
+// Files are Windows-1252, or UTF-8 or UTF-16LE when they start with that byte-order mark; a write
+// keeps the file's encoding, except that a value Windows-1252 cannot hold turns a Windows-1252 file
+// into UTF-8 with a byte-order mark. Writes are atomic.
 // Parsed files are cached and re-read when the file changes on disk.
 namespace IniFile {
 

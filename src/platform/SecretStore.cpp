@@ -25,6 +25,7 @@ struct State
 {
     bool enabled = true;
     bool unavailable = false; // the credential store failed once in this run
+    SecretStore::Replacement* replacement = nullptr;
 };
 
 State& state()
@@ -173,8 +174,17 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
+SecretStore::Replacement::~Replacement() = default;
+
+void SecretStore::setReplacement(Replacement* store)
+{
+    state().replacement = store;
+}
+
 std::optional<QString> SecretStore::read(const QString& name, QString* error)
 {
+    if (Replacement* store = state().replacement)
+        return store->read(name, error);
     if (systemStoreUsable()) {
         const JobResult result = keychain<QKeychain::ReadPasswordJob>(name);
         if (result.outcome == Outcome::Done)
@@ -197,6 +207,8 @@ std::optional<QString> SecretStore::read(const QString& name, QString* error)
 
 bool SecretStore::write(const QString& name, const QString& secret, QString* error)
 {
+    if (Replacement* store = state().replacement)
+        return store->write(name, secret, error);
     if (secret.isEmpty())
         return remove(name, error);
     QString why;
@@ -224,6 +236,8 @@ bool SecretStore::write(const QString& name, const QString& secret, QString* err
 
 bool SecretStore::remove(const QString& name, QString* error)
 {
+    if (Replacement* store = state().replacement)
+        return store->remove(name, error);
     bool ok = true;
     QString why;
     if (systemStoreUsable()) {

@@ -29,4 +29,16 @@ public:
     // when the environment variable QUORLEN_SECRET_STORE is "file" (tests, build servers).
     static bool systemStoreEnabled();
     static void setSystemStoreEnabled(bool enabled);
+
+    // A store that takes the place of the credential store and the file while it is set (tests
+    // that count what the program reads); setReplacement(nullptr) puts the real stores back.
+    class Replacement
+    {
+    public:
+        virtual ~Replacement();
+        virtual std::optional<QString> read(const QString& name, QString* error) = 0;
+        virtual bool write(const QString& name, const QString& secret, QString* error) = 0;
+        virtual bool remove(const QString& name, QString* error) = 0;
+    };
+    static void setReplacement(Replacement* store);
 };

@@ -23,6 +23,12 @@ bool TextFileLines::next(QStringView& line)
     for (;;) {
         if (m_pos < m_text.size()) {
             const QStringView rest = QStringView(m_text).sliced(m_pos);
+            if (m_lineFeeds) {
+                const qsizetype lf = rest.indexOf(u'\n');
+                line = lf < 0 ? rest : rest.first(lf);
+                m_pos = lf < 0 ? m_text.size() : m_pos + lf + 1;
+                return true;
+            }
             qsizetype from = 0;
             for (;;) {
                 const qsizetype cr = rest.indexOf(u'\r', from);
@@ -74,6 +80,9 @@ bool TextFileLines::fill()
         if (!m_end)
             upTo += 2;
         const QByteArrayView whole(m_bytes.constData(), upTo);
+        // Without a CR LF before the end, the whole file is read now: it may have LF line ends.
+        m_sawCrLf = m_sawCrLf || !m_end || whole.contains("\r\n");
+        m_lineFeeds = !m_sawCrLf && whole.contains('\n');
         if (m_utf8)
             m_text = QString::fromUtf8(whole);
         else

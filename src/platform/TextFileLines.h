@@ -8,7 +8,8 @@
 // Reads a text file of the program line by line, a piece at a time, so that a large file is never
 // held whole: Windows-1252, or UTF-8 when the file starts with a byte-order mark (as
 // AnsiCodePage::decodeFile reads it). Lines end in CR LF; a lone CR or LF belongs to its line; the
-// last line needs no CR LF.
+// last line needs no CR LF. A file that holds no CR LF at all (its line ends were changed to LF by
+// an editor or a copy through another system) has its lines split at LF instead.
 class TextFileLines
 {
 public:
@@ -21,6 +22,10 @@ public:
 
     // The next line, valid until the next call. False at the end of the file and on a read error.
     bool next(QStringView& line);
+
+    // True when the file holds no CR LF and its lines are split at LF; known once next() has
+    // returned the first line.
+    bool splitAtLineFeeds() const { return m_lineFeeds; }
 
     // True after the file could not be opened or read.
     bool failed() const { return !m_error.isEmpty(); }
@@ -36,5 +41,7 @@ private:
     bool m_started = false;
     bool m_utf8 = false;
     bool m_end = false;
+    bool m_sawCrLf = false;
+    bool m_lineFeeds = false;
     QString m_error;
 };

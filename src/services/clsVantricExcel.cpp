@@ -201,14 +201,23 @@ bool clsVantricExcel::CreateWorkBook(const QString& sPath)
 bool clsVantricExcel::ConnectExcel(const QString& xlfilename)
 {
     m_lastError = ExcelError();
+    // The hourglass stays on for the report that follows; a failure ends the report, so the pointer
+    // goes back (unless an outer operation showed the hourglass and will take it back itself).
+    const bool ownHourglass = !ScreenPointer::isHourglass();
     ScreenPointer::setHourglass();
+    auto restorePointer = [ownHourglass] {
+        if (ownHourglass)
+            ScreenPointer::setDefault();
+    };
     if (!QFileInfo(xlfilename).isFile()) {
+        restorePointer();
         MsgBox(QStringLiteral("The MS Excel template - ") + xlfilename + QStringLiteral(" could not be found !"),
                vbOKOnly);
         return fail({432, QStringLiteral("File name or class name not found during Automation operation")});
     }
     QFile file(xlfilename);
     if (!file.open(QIODevice::ReadOnly)) {
+        restorePointer();
         const ExcelError error{70, QStringLiteral("Permission denied: ") + xlfilename};
         MsgBox(error.description + QStringLiteral(" ( ") + QString::number(error.number) + QStringLiteral(" ) ") +
                    QStringLiteral("\r\n\r\n") + installHint,

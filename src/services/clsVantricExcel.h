@@ -28,6 +28,8 @@ public:
     // Takes the workbook file xlfilename (a copy of the report template) as the current workbook.
     // The workbook starts with one empty sheet, "Report"; it is saved as .xlsx under the file's name.
     // A missing file shows "The MS Excel template - ... could not be found !" and gives False.
+    // Shows the hourglass, which stays on after success for the report's writing; a failure puts the
+    // pointer back unless the hourglass was already showing when it was called.
     bool ConnectExcel(const QString& xlfilename);
 
     void Enterxldata(const QString& xlSheet, int xlrow, int xlcol, const QString& xldata);

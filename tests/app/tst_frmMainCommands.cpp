@@ -541,14 +541,26 @@ private slots:
     {
         load();
         QVERIFY(toolbarButton(u"Stats"_qs)->isEnabled());
+        auto shown = [] {
+            QList<frmSiteStats*> windows;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<frmSiteStats*>(top); found && found->isVisible())
+                    windows.append(found);
+            }
+            return windows;
+        };
         toolbarButton(u"Stats"_qs)->trigger();
-        frmSiteStats* stats = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<frmSiteStats*>(top); found && found->isVisible())
-                stats = found;
-        }
-        QVERIFY(stats);
-        stats->close();
+        const QList<frmSiteStats*> first = shown();
+        QCOMPARE(first.size(), 1);
+        // A second click brings the same window back; after closing it a click makes a new one.
+        toolbarButton(u"Stats"_qs)->trigger();
+        QCOMPARE(shown(), first);
+        QPointer<frmSiteStats> closed = first.front();
+        closed->close();
+        QTRY_VERIFY(!closed);
+        toolbarButton(u"Stats"_qs)->trigger();
+        QCOMPARE(shown().size(), 1);
+        shown().front()->close();
     }
 
     void theImportReplacesTheAccounts_data()

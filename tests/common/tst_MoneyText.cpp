@@ -64,6 +64,12 @@ private slots:
                                                  << "1e" << false;
         QTest::newRow("beyond a double") << "en"
                                          << "1e400" << false;
+        QTest::newRow("too small for a double") << "en"
+                                                << "1e-400" << true;
+        QTest::newRow("tab at an end") << "en"
+                                       << "\t1.5" << false;
+        QTest::newRow("tab after the number") << "en"
+                                              << "1.5\t" << false;
         QTest::newRow("one digit") << "en"
                                    << "5" << true;
         QTest::newRow("one sign") << "en"
@@ -106,6 +112,7 @@ private slots:
         QTest::newRow("no number") << "abc" << 0.0 << true;
         QTest::newRow("empty") << "" << 0.0 << true;
         QTest::newRow("beyond a double") << "1e400" << 0.0 << false;
+        QTest::newRow("too small for a double") << "-1e-400" << 0.0 << true;
     }
 
     void decimalReading()
@@ -505,6 +512,10 @@ private slots:
                                     << "";
         QTest::newRow("blanks and () dropped") << "  ab@cd.com() "
                                                << "";
+        QTest::newRow("a tab is no blank") << "\tab@cd.com"
+                                           << "Invalid character";
+        QTest::newRow("a line break is no blank") << "ab@cd.com\r\n"
+                                                  << "Invalid character";
         QTest::newRow("accented letter") << QString(u"jos\u00e9@cd.com"_qs) << "";
         QTest::newRow("seven characters") << "a@b.com"
                                           << "Too short";

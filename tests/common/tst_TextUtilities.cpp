@@ -239,21 +239,62 @@ private slots:
         QCOMPARE(modDSSock::GetPathFromURLX(url), path);
     }
 
+    void hostAfterTheScheme_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("URL in the query, no scheme") << "host?u=http://x"
+                                                     << "host";
+        QTest::newRow("slashes in the path") << "host/a//b"
+                                             << "host";
+        QTest::newRow("slashes in the fragment") << "host#a//b"
+                                                 << "host";
+        QTest::newRow("slashes after the host") << "http://x//y"
+                                                << "x";
+        QTest::newRow("scheme-relative") << "//host/x"
+                                         << "host";
+    }
+
+    void hostAfterTheScheme()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, host);
+        QCOMPARE(modCommon::GetHostFromURL(url), host);
+    }
+
     void urlFound_data()
     {
         QTest::addColumn<QString>("listing");
         QTest::addColumn<QString>("own");
         QTest::addColumn<bool>("found");
-        QTest::newRow("listing host inside own host") << "host/x"
-                                                      << "ftp://shop.host/y" << true;
+        QTest::newRow("own host under the listing host") << "host/x"
+                                                         << "ftp://shop.host/y" << true;
         QTest::newRow("own URL without scheme") << "host/x"
                                                 << "shop.host/y" << true;
         QTest::newRow("same host") << "http://www.a.com/p"
                                    << "www.a.com" << true;
         QTest::newRow("same host, other case") << "WWW.A.COM"
                                                << "http://www.a.com/" << true;
+        QTest::newRow("www. before the own host") << "www.shop.com"
+                                                  << "http://shop.com/landing" << true;
+        QTest::newRow("two hosts under one domain") << "http://deals.shop.com/x"
+                                                    << "www.shop.com" << false;
+        QTest::newRow("subdomain of the own host") << "http://deals.shop.com/x"
+                                                   << "shop.com/" << true;
+        QTest::newRow("same host and port") << "www.a.com:8080/x"
+                                            << "http://a.com:8080/" << true;
+        QTest::newRow("competitor's host ends the own host") << "shoes.com"
+                                                             << "http://bestshoes.com/" << false;
+        QTest::newRow("own host ends the competitor's host") << "http://bestshoes.com/"
+                                                             << "shoes.com" << false;
+        QTest::newRow("host inside the own host") << "a.com"
+                                                  << "http://banana.com/" << false;
+        QTest::newRow("host in the own path") << "b.com/x"
+                                              << "http://a.com/b.com/" << false;
         QTest::newRow("host in the own query") << "b.com/x"
-                                               << "http://a.com/?ref=b.com" << true;
+                                               << "http://a.com/?ref=b.com" << false;
+        QTest::newRow("own host in the listing's query") << "http://b.com/?u=http://a.com"
+                                                         << "a.com" << false;
         QTest::newRow("other host") << "b.com"
                                     << "http://a.com/" << false;
         QTest::newRow("other port") << "a.com:8080/x"

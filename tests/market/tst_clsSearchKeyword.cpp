@@ -183,6 +183,52 @@ private slots:
                     .contains("clsRanking_GetResultEspotting: Engine Name = EspottingError= "));
     }
 
+    // A line break or a tab in a feed value is a blank, so that every listing stays one line of the
+    // results file and the own listing keeps its position there.
+    void feedValuesWithLineBreaks_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("feed");
+        QTest::addColumn<QStringList>("lines");
+        const QString own = MarketWorld::ownURL;
+        QTest::newRow("Espotting title")
+            << u"Espotting"_qs
+            << u"<RESULTS><RESULT POS=\"1\"><URL>a.example</URL><TITLE>Cheap\r\n flights</TITLE><COST>0.90</COST>"
+               "</RESULT><RESULT POS=\"2\"><URL>\n"_qs +
+                   own +
+                   u"\t</URL><TITLE>Mine</TITLE><COST>0.80</COST>"
+                   "</RESULT></RESULTS>"_qs
+            << QStringList{u"a.example;#Cheap  flights;#0.90"_qs, own + u";#Mine;#0.80"_qs};
+        QTest::newRow("Overture attributes")
+            << u"Overture"_qs
+            << u"<Results><Listing siteHost=\"a.example\" title=\"Cheap&#13;&#10;flights&#9;now\" bid=\"0.90\"/>"
+               "<Listing siteHost=\" www.mysite.example&#10;\" title=\"Mine\" bid=\"0.80\"/></Results>"_qs
+            << QStringList{u"a.example;#Cheap flights now;#0.90"_qs, u"www.mysite.example;#Mine;#0.80"_qs};
+        QTest::newRow("BrainFox children")
+            << u"BrainFox"_qs
+            << u"<r><results><l><url>a.example</url><title>\tCheap\rflights\n</title><bid>0.90</bid></l>"
+               "<l><url>"_qs +
+                   own + u"</url><title>Mine</title><bid>\n0.80\n</bid></l></results></r>"_qs
+            << QStringList{u"a.example;#Cheap flights;#0.90"_qs, own + u";#Mine;#0.80"_qs};
+    }
+
+    void feedValuesWithLineBreaks()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, feed);
+        QFETCH(QStringList, lines);
+        auto ranking = prepared(engine, u"k"_qs);
+        const_cast<clsSearchKeyword&>(ranking->queued(0)).GetResult(feed, 1);
+        QCOMPARE(MarketWorld::resultLines(engine, u"k"_qs), lines);
+        QCOMPARE(w->keyword(u"k"_qs)->CurPos(), u"2"_qs);
+        QCOMPARE(w->keyword(u"k"_qs)->CurBid(), u"0.80"_qs);
+        // what the results file tells a reader of it: the own listing second
+        clsKeyword k;
+        k.setKeyword(u"k"_qs);
+        k.ChangeURL(MarketWorld::ownURL, engine);
+        QCOMPARE(k.CurPos(), u"2"_qs);
+    }
+
     void textFunctions()
     {
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("EUR 1,25"), QStringLiteral("1.25"));

@@ -209,25 +209,37 @@ private slots:
         QCOMPARE(env->errorLog(), QByteArray());
     }
 
-    void badLinesAreSkippedAndEveryGoodKeywordSurvivesASave()
+    void badLinesAreSkippedOrReadWithDefaultsAndSurviveASave()
     {
         TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
                                    fixtureBytes(u"KeywordsSetting_badlines.dat"_qs));
         clsKeywords col;
         open(col, u"Espotting"_qs);
         col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
-        QCOMPARE(textsOf(col), (QStringList{"alpha", "omega", "zeta", "kappa"}));
+        QCOMPARE(textsOf(col), (QStringList{"alpha", "beta", "omega", "delta", "theta", "zeta", "kappa"}));
         QCOMPARE(env->errorLog(),
                  QByteArray("clsKeywords_loadKeywordsetting error : Line 2 skipped: the keyword \"ALPHA\" is already "
                             "in the list\r\n"
-                            "clsKeywords_loadKeywordsetting error : Line 3 skipped: field 12 \"abc\" is no whole "
-                            "number\r\n"
+                            "clsKeywords_loadKeywordsetting error : Line 3 read with a default: field 12 \"abc\" is no "
+                            "whole number\r\n"
                             "clsKeywords_loadKeywordsetting error : Line 4 skipped: 5 fields, at least 10 are "
                             "needed\r\n"
-                            "clsKeywords_loadKeywordsetting error : Line 6 skipped: field 11 \"99999\" is no 16-bit "
+                            "clsKeywords_loadKeywordsetting error : Line 6 read with a default: field 11 \"99999\" is "
+                            "no 16-bit whole number\r\n"
+                            "clsKeywords_loadKeywordsetting error : Line 7 read with a default: field 12 \"\" is no "
                             "whole number\r\n"));
         QCOMPARE(statusTexts.last(), u"Error occur while loading keyword settings"_qs);
         QCOMPARE((*col.Keywords().Item(u"alpha"_qs))->MaxBid(), u"1.00"_qs);
+        // The field read with its default; the rest of the line as it stands.
+        const clsKeyword& beta = **col.Keywords().Item(u"beta"_qs);
+        QCOMPARE(beta.source(), 3);
+        QCOMPARE(beta.Target(), u"1"_qs);
+        const clsKeyword& delta = **col.Keywords().Item(u"delta"_qs);
+        QVERIFY(delta.Show());
+        QCOMPARE(delta.NewBid(), u"0.50"_qs);
+        const clsKeyword& theta = **col.Keywords().Item(u"theta"_qs);
+        QCOMPARE(theta.source(), 3);
+        QCOMPARE(theta.URL(), u"http://shop.example/theta"_qs);
 
         col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
         clsKeywords reloaded;
@@ -318,10 +330,13 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("settings"); // "": the keywords of the values file are added by hand
         QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("lineFeeds"); // the files are read with LF line ends and saved with CR LF
         QTest::newRow("13 fields, Windows-1252")
-            << u"Espotting"_qs << u"KeywordsSetting_canonical.dat"_qs << u"Keywords_canonical.dat"_qs;
-        QTest::newRow("Google: 15 fields") << u"Google"_qs << QString() << u"Keywords_google.dat"_qs;
-        QTest::newRow("Overture: the category") << u"Overture"_qs << QString() << u"Keywords_overture.dat"_qs;
+            << u"Espotting"_qs << u"KeywordsSetting_canonical.dat"_qs << u"Keywords_canonical.dat"_qs << false;
+        QTest::newRow("Google: 15 fields") << u"Google"_qs << QString() << u"Keywords_google.dat"_qs << false;
+        QTest::newRow("Overture: the category") << u"Overture"_qs << QString() << u"Keywords_overture.dat"_qs << false;
+        QTest::newRow("LF line ends") << u"Espotting"_qs << u"KeywordsSetting_canonical.dat"_qs
+                                      << u"Keywords_canonical.dat"_qs << true;
     }
 
     void roundTripIsByteIdentical()
@@ -329,11 +344,13 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, settings);
         QFETCH(QString, values);
+        QFETCH(bool, lineFeeds);
+        auto asRead = [lineFeeds](QByteArray bytes) { return lineFeeds ? bytes.replace("\r\n", "\n") : bytes; };
         const QByteArray valueBytes = fixtureBytes(values);
-        TestEnvironment::writeFile(accountPath(engine, u"Keywords.dat"_qs), valueBytes);
+        TestEnvironment::writeFile(accountPath(engine, u"Keywords.dat"_qs), asRead(valueBytes));
         const QByteArray settingBytes = settings.isEmpty() ? QByteArray() : fixtureBytes(settings);
         if (!settings.isEmpty())
-            TestEnvironment::writeFile(accountPath(engine, u"KeywordsSetting.dat"_qs), settingBytes);
+            TestEnvironment::writeFile(accountPath(engine, u"KeywordsSetting.dat"_qs), asRead(settingBytes));
 
         clsKeywords col;
         open(col, engine);
@@ -352,7 +369,17 @@ private slots:
             col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
             QCOMPARE(TestEnvironment::readFile(accountPath(engine, u"KeywordsSetting.dat"_qs)), settingBytes);
         }
-        QVERIFY(!env->errorLog().contains("error"));
+        QByteArray log = env->errorLog();
+        if (lineFeeds) {
+            for (const char* line : {"clsKeywords_loadKeywordsetting error : the file holds no CR LF; its lines are "
+                                     "read at LF\r\n",
+                                     "frmAutoBid_FillKeywordsValueFromLookup error: the file holds no CR LF; its "
+                                     "lines are read at LF\r\n"}) {
+                QVERIFY(log.contains(line));
+                log.replace(line, "");
+            }
+        }
+        QVERIFY(!log.contains("error"));
     }
 
     void savedKeywordsRoundTrip_data()
@@ -451,6 +478,41 @@ private slots:
         }
     }
 
+    void onlyTheFieldThatSplitsTheLineIsCleaned_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("separator") << u"1#|#2"_qs << u"1# #2"_qs;
+        QTest::newRow("half a separator at the end") << u"2#|"_qs << u"2# "_qs;
+        QTest::newRow("a bar that splits nothing") << u"1|2"_qs << u"1|2"_qs;
+    }
+
+    void onlyTheFieldThatSplitsTheLineIsCleaned()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, readBack);
+        const QString url = u"http://shop.example/go?to=a|b"_qs;
+        const QString range = u"|#3"_qs;      // after a separator a "|#" splits nothing
+        const QString backTarget = u"4#|"_qs; // the last field: no separator follows it
+        {
+            clsKeywords col;
+            open(col, u"Espotting"_qs);
+            auto k = keyword(u"shoes"_qs);
+            k->setTarget(target);
+            k->setTargetRange(range);
+            k->setURL(url);
+            k->setBackTarget(backTarget);
+            col.AddKeyword(k);
+            col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        }
+        auto col = load(u"Espotting"_qs);
+        const clsKeyword& k = **col->Keywords().Item(u"shoes"_qs);
+        QCOMPARE(k.Target(), readBack);
+        QCOMPARE(k.TargetRange(), range);
+        QCOMPARE(k.URL(), url);
+        QCOMPARE(k.BackTarget(), backTarget);
+    }
+
     void mergeOfAStoredRow_data()
     {
         QTest::addColumn<QString>("engine");
@@ -470,6 +532,8 @@ private slots:
         add("download, Overture: every bid, the third as stored", u"Overture"_qs, false, u"0.60"_qs, QString(), row,
             {"", "", "0.45", "0.80", "0.70", "$0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
         add("download, Espotting edition: every bid", u"Espotting(FR)"_qs, false, u"0.60"_qs, QString(), row,
+            {"", "", "0.45", "0.80", "0.70", "$0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
+        add("download, a row of 14 fields", u"Espotting"_qs, false, u"0.60"_qs, QString(), row + u"#|#3%"_qs,
             {"", "", "0.45", "0.80", "0.70", "$0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});
         add("download, Overture(UK): bids 2 to 5, the first raised", u"Overture(UK)"_qs, false, u"0.60"_qs, QString(),
             row, {"", "", "0.45", "0.70", "0.70", "0.65", "0.55", "0.50", "", "10:00", "", "", "", "", "", ""});

@@ -35,6 +35,38 @@ QVariant valueOf(const clsAccount& a, const QString& name)
     return getters.value(name)(a);
 }
 
+// A secret store in memory, in place of the real ones while it lives, that counts its reads.
+class CountingSecrets : public SecretStore::Replacement
+{
+public:
+    CountingSecrets() { SecretStore::setReplacement(this); }
+    ~CountingSecrets() override { SecretStore::setReplacement(nullptr); }
+    CountingSecrets(const CountingSecrets&) = delete;
+    CountingSecrets& operator=(const CountingSecrets&) = delete;
+
+    std::optional<QString> read(const QString& name, QString*) override
+    {
+        ++reads;
+        return secrets.contains(name) ? std::optional<QString>(secrets.value(name)) : std::nullopt;
+    }
+    bool write(const QString& name, const QString& secret, QString*) override
+    {
+        if (secret.isEmpty())
+            secrets.remove(name);
+        else
+            secrets.insert(name, secret);
+        return true;
+    }
+    bool remove(const QString& name, QString*) override
+    {
+        secrets.remove(name);
+        return true;
+    }
+
+    QHash<QString, QString> secrets;
+    int reads = 0;
+};
+
 } // namespace
 
 class tst_clsAccount : public QObject
@@ -390,6 +422,58 @@ private slots:
         QVERIFY(env->errorLog().contains("clsAccount_SaveSettings error: the password cannot be kept"));
         QVERIFY(!env->errorLog().contains("0ld-Pa55"));
         QVERIFY(saved.contains("UserName="));
+    }
+
+    // Reading the settings as the scheduler does for its due test every minute reads no password;
+    // the password is read once, when it is first asked for.
+    void thePasswordIsReadWhenItIsNeeded()
+    {
+        CountingSecrets store;
+        {
+            clsAccount a = account();
+            a.setPassword(u"s3cret"_qs);
+            a.setSchedulerEnable(true);
+            a.setHours(2);
+            QVERIFY(a.SaveSettings());
+        }
+        const QString secret = clsAccount::passwordSecret(u"Espotting"_qs, u"Shop"_qs);
+        QCOMPARE(store.secrets.value(secret), u"s3cret"_qs);
+        store.reads = 0;
+
+        const std::shared_ptr<clsAccount> due = clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs);
+        QVERIFY(due->SchedulerEnable());
+        QCOMPARE(due->Hours(), 2.0f);
+        due->setLastLookup(env->clock.now());
+        QVERIFY(due->SaveLastLookupTime());
+        QCOMPARE(store.reads, 0);
+
+        QCOMPARE(due->Password(), u"s3cret"_qs); // the run logs in
+        QCOMPARE(due->Password(), u"s3cret"_qs);
+        QCOMPARE(store.reads, 1);
+        QVERIFY(due->GetSettings());
+        QCOMPARE(store.reads, 1);
+        QCOMPARE(due->Password(), u"s3cret"_qs);
+        QCOMPARE(store.reads, 2);
+
+        // Saving settings whose password was never asked for keeps the stored one, also under a new
+        // account name; a password set is not read from the store.
+        const std::shared_ptr<clsAccount> edited = clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs);
+        edited->setMaxBid(2.5f);
+        QVERIFY(edited->SaveSettings());
+        QCOMPARE(store.secrets.value(secret), u"s3cret"_qs);
+        edited->setname(u"Shop 2"_qs);
+        QVERIFY(edited->SaveSettings());
+        QCOMPARE(store.secrets.value(clsAccount::passwordSecret(u"Espotting"_qs, u"Shop 2"_qs)), u"s3cret"_qs);
+        const int reads = store.reads;
+        const std::shared_ptr<clsAccount> typed = clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs);
+        typed->setPassword(u"typed"_qs);
+        QCOMPARE(typed->Password(), u"typed"_qs);
+        QCOMPARE(store.reads, reads);
+
+        // A clear password an older version left in the file is used while the store has none.
+        store.secrets.clear();
+        TestEnvironment::writeFile(settingsFile(), "[Login Detail]\r\nPassWord=0ld-Pa55\r\n");
+        QCOMPARE(clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs)->Password(), u"0ld-Pa55"_qs);
     }
 
     void forgetPassword()

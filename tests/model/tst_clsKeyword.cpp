@@ -104,6 +104,16 @@ private slots:
                           "shop.example;#S;#0.90\r\n"
                           ";#No URL either;#0.30\r\n")
             << u"shop.example"_qs << QStringList{"shop.example", "0.90", "2", "0.30"};
+        // Hosts as an engine that shows only a listing's host writes them.
+        const QByteArray lookalikes = "shoes.com;#Shoes;#0.95\r\n"
+                                      "a.com;#A;#0.85\r\n"
+                                      "www.bestshoes.com;#Best;#0.75\r\n"
+                                      "c.example;#C;#0.65\r\n";
+        QTest::newRow("a host inside the new host is another site")
+            << lookalikes << u"http://bestshoes.com/"_qs << QStringList{"http://bestshoes.com/", "0.75", "3", "0.65"};
+        QTest::newRow("a host only in the new URL's path or query is another site")
+            << lookalikes << u"http://banana.com/a.com?from=shoes.com"_qs
+            << QStringList{"http://banana.com/a.com?from=shoes.com", "old bid", "old pos", "old next"};
         QTest::newRow("empty title and bid") << QByteArray("shop.example;#;#\r\nz.example;#Z;#0.20")
                                              << u"shop.example"_qs << QStringList{"shop.example", "", "1", "0.20"};
     }

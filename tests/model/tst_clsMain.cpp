@@ -124,39 +124,50 @@ private slots:
         QVERIFY(log.contains("clsMain_loadProject_Error: 1 name(s) of [Espotting]"));
 
         QVERIFY(main.SaveAccount());
-        QCOMPARE(TestEnvironment::readFile(treeFile()), QByteArray("[Espotting]\r\n\r\n"
-                                                                   "[Google]\r\n1=Child Engine Root\r\n2=Shop\r\n"
-                                                                   "Last=2\r\n\r\n"
-                                                                   "[Google(CN)]\r\n1=(CN)Shop\r\n2=Shop\r\n"
-                                                                   "3=../escape\r\nLast=3\r\n\r\n"
-                                                                   "[Lycos]\r\n\r\n"
-                                                                   "[Overture]\r\n1=Alpha\r\n2=Zeta\r\nLast=2\r\n\r\n"
-                                                                   "[Kanoodle.com]\r\n1=Switched Off\r\nLast=1\r\n\r\n"
-                                                                   "\r\n"));
+        QCOMPARE(TestEnvironment::readFile(treeFile()),
+                 QByteArray("[Espotting]\r\n1=Ignored\r\n\r\n"
+                            "[Google]\r\n1=Child Engine Root\r\n2=Shop\r\n"
+                            "Last=2\r\n\r\n"
+                            "[Google(CN)]\r\n1=(CN)Shop\r\n2=Shop\r\n"
+                            "3=../escape\r\nLast=3\r\n\r\n"
+                            "[Lycos]\r\n1=Bad Last\r\n\r\n"
+                            "[Overture]\r\n1=Alpha\r\n2=Zeta\r\nLast=2\r\n3=Beyond Last\r\n\r\n"
+                            "[Kanoodle.com]\r\n1=Switched Off\r\nLast=1\r\n\r\n"
+                            "\r\n"));
     }
 
-    // How one engine's section reads.
+    // How one engine's section reads, and what a save writes of it: the names that name no account
+    // (beyond "Last", or without a "Last" above 0) stay beyond "Last".
     void sectionReading_data()
     {
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QStringList>("accounts");
-        QTest::newRow("no Last") << QByteArray("1=a\r\n2=b") << QStringList{};
-        QTest::newRow("empty Last") << QByteArray("1=a\r\nLast=") << QStringList{};
-        QTest::newRow("Last 0") << QByteArray("1=a\r\nLast=0") << QStringList{};
-        QTest::newRow("Last not a number") << QByteArray("1=a\r\nLast=two") << QStringList{};
-        QTest::newRow("gap") << QByteArray("1=a\r\n3=c\r\nLast=3") << QStringList{"a", "c"};
-        QTest::newRow("Last rounded") << QByteArray("1=a\r\n2=b\r\n3=c\r\nLast=2.5") << QStringList{"a", "b"};
-        QTest::newRow("Last far beyond the keys") << QByteArray("2=b\r\n1=a\r\nLast=1e9") << QStringList{"a", "b"};
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("no Last") << QByteArray("1=a\r\n2=b") << QStringList{} << QByteArray("1=a\r\n2=b\r\n");
+        QTest::newRow("empty Last") << QByteArray("1=a\r\nLast=") << QStringList{} << QByteArray("1=a\r\n");
+        QTest::newRow("Last 0") << QByteArray("1=a\r\nLast=0") << QStringList{} << QByteArray("1=a\r\n");
+        QTest::newRow("Last not a number") << QByteArray("1=a\r\nLast=two") << QStringList{} << QByteArray("1=a\r\n");
+        QTest::newRow("gap") << QByteArray("1=a\r\n3=c\r\nLast=3") << QStringList{"a", "c"}
+                             << QByteArray("1=a\r\n2=c\r\nLast=2\r\n");
+        QTest::newRow("Last rounded") << QByteArray("1=a\r\n2=b\r\n3=c\r\nLast=2.5") << QStringList{"a", "b"}
+                                      << QByteArray("1=a\r\n2=b\r\nLast=2\r\n3=c\r\n");
+        QTest::newRow("names beyond Last, after a gap") << QByteArray("1=a\r\n7=g\r\n5=e\r\nLast=1") << QStringList{"a"}
+                                                        << QByteArray("1=a\r\nLast=1\r\n2=e\r\n3=g\r\n");
+        QTest::newRow("Last far beyond the keys")
+            << QByteArray("2=b\r\n1=a\r\nLast=1e9") << QStringList{"a", "b"} << QByteArray("1=a\r\n2=b\r\nLast=2\r\n");
         QTest::newRow("blanks trimmed, empty skipped")
-            << QByteArray("1=  a  \r\n2=\r\n3=   \r\nLast=3") << QStringList{"a"};
-        QTest::newRow("keys must be plain numbers") << QByteArray("01=a\r\n+2=b\r\nLast=2") << QStringList{};
-        QTest::newRow("names with ] and =") << QByteArray("1=a]b\r\n2=x=y\r\nLast=2") << QStringList{"a]b", "x=y"};
+            << QByteArray("1=  a  \r\n2=\r\n3=   \r\nLast=3") << QStringList{"a"} << QByteArray("1=a\r\nLast=1\r\n");
+        QTest::newRow("keys must be plain numbers")
+            << QByteArray("01=a\r\n+2=b\r\nLast=2") << QStringList{} << QByteArray();
+        QTest::newRow("names with ] and =") << QByteArray("1=a]b\r\n2=x=y\r\nLast=2") << QStringList{"a]b", "x=y"}
+                                            << QByteArray("1=a]b\r\n2=x=y\r\nLast=2\r\n");
     }
 
     void sectionReading()
     {
         QFETCH(QByteArray, section);
         QFETCH(QStringList, accounts);
+        QFETCH(QByteArray, saved);
         QTreeWidget tree;
         clsMain main;
         load(main, tree, "[Overture]\r\n" + section + "\r\n");
@@ -165,7 +176,12 @@ private slots:
             names.append(node->text(0));
         QCOMPARE(names, accounts);
 
+        auto overture = [this] {
+            const QByteArray file = TestEnvironment::readFile(treeFile());
+            return file.mid(file.indexOf("[Overture]"));
+        };
         QVERIFY(main.SaveAccount());
+        QCOMPARE(overture(), "[Overture]\r\n" + saved + "\r\n\r\n");
         clsMain again;
         QTreeWidget tree2;
         again.setEngineObject(engines());
@@ -174,6 +190,21 @@ private slots:
         for (const QTreeWidgetItem* node : clsMain::accountNodes(&tree2))
             names.append(node->text(0));
         QCOMPARE(names, accounts);
+        QVERIFY(again.SaveAccount());
+        QCOMPARE(overture(), "[Overture]\r\n" + saved + "\r\n\r\n");
+    }
+
+    void namesBeyondLastStayBeyondWhenAnAccountIsAdded()
+    {
+        QTreeWidget tree;
+        clsMain main;
+        load(main, tree, "[Overture]\r\n1=a\r\n2=b\r\nLast=1\r\n[Lycos]\r\n1=c\r\n");
+        QVERIFY(clsMain::addAccountNode(&tree, u"Overture"_qs, u"New"_qs));
+        QVERIFY(clsMain::addAccountNode(&tree, u"Lycos"_qs, u"Other"_qs));
+        QVERIFY(main.SaveAccount());
+        const QByteArray file = TestEnvironment::readFile(treeFile());
+        QVERIFY(file.contains("[Lycos]\r\n1=Other\r\nLast=1\r\n2=c\r\n\r\n"));
+        QVERIFY(file.contains("[Overture]\r\n1=a\r\n2=New\r\nLast=2\r\n3=b\r\n\r\n"));
     }
 
     void noEnabledEngineLeavesTheRootAlone()

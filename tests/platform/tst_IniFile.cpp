@@ -9,6 +9,19 @@
 using OptionalText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptionalText)
 
+namespace {
+
+// The text as a UTF-16LE file with its byte-order mark.
+QByteArray utf16(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+} // namespace
+
 class tst_IniFile : public QObject
 {
     Q_OBJECT
@@ -50,6 +63,22 @@ private slots:
         QTest::newRow("no final line break") << QByteArray("[S]\r\nk=v") << "S" << "k" << OptionalText(u"v"_qs);
         QTest::newRow("keys before any section are nobody's") << QByteArray("k=v\r\n[S]\r\n") << "S" << "k"
                                                               << OptionalText();
+        QTest::newRow("tabs around names and value") << QByteArray("[S]\r\n\tk\t=\tv\t\r\n") << "S"
+                                                     << "k" << OptionalText(u"v"_qs);
+        QTest::newRow("a no-break space stays in the value") << QByteArray("[S]\r\nk= v\xA0\r\n") << "S"
+                                                             << "k" << OptionalText(u"v\u00A0"_qs);
+        QTest::newRow("a no-break space is part of the key") << QByteArray("[S]\r\nk\xA0=v\r\n") << "S"
+                                                             << "k" << OptionalText();
+        QTest::newRow("a no-break space is part of the section") << QByteArray("[S\xA0]\r\nk=v\r\n") << "S"
+                                                                 << "k" << OptionalText();
+        QTest::newRow("a lone CR ends a line") << QByteArray("[S]\rk=v\rj=w") << "S"
+                                               << "k" << OptionalText(u"v"_qs);
+        QTest::newRow("the line after a lone CR") << QByteArray("[S]\rk=v\rj=w") << "S"
+                                                  << "j" << OptionalText(u"w"_qs);
+        QTest::newRow("Ctrl-Z at the end of the file") << QByteArray("[S]\r\nk=v\x1A") << "S"
+                                                       << "k" << OptionalText(u"v"_qs);
+        QTest::newRow("UTF-16LE file") << utf16(u"[S]\r\nk=caf\u00E9 \u4F60\r\n"_qs) << "s"
+                                       << "K" << OptionalText(u"caf\u00E9 \u4F60"_qs);
         QTest::newRow("missing section") << basic << "Other" << "Key" << OptionalText();
         QTest::newRow("missing key") << basic << "Sec" << "Other" << OptionalText();
         QTest::newRow("Windows-1252 value") << QByteArray("[S]\r\nk=caf\xE9\r\n") << "S" << "k"
@@ -107,6 +136,31 @@ private slots:
                                                           << QByteArray("[A]\r\nk =  v\r\n");
         QTest::newRow("quoted value is rewritten") << QByteArray("[A]\r\nk=\"v\"\r\n") << "A" << "k" << "v"
                                                    << QByteArray("[A]\r\nk=v\r\n");
+        QTest::newRow("UTF-16LE: value replaced") << utf16(u"[A]\r\nk=old\r\nx=\u4F60\r\n"_qs) << "A"
+                                                  << "k"
+                                                  << "n\u00E9w" << utf16(u"[A]\r\nk=n\u00E9w\r\nx=\u4F60\r\n"_qs);
+        QTest::newRow("UTF-16LE: new key") << utf16(u"[A]\r\nx=1\r\n"_qs) << "A"
+                                           << "k"
+                                           << "\u4F60" << utf16(u"[A]\r\nx=1\r\nk=\u4F60\r\n"_qs);
+        QTest::newRow("UTF-16LE: new section") << utf16(u"[A]\r\nx=1"_qs) << "B"
+                                               << "k"
+                                               << "v" << utf16(u"[A]\r\nx=1\r\n[B]\r\nk=v\r\n"_qs);
+        QTest::newRow("new key before a Ctrl-Z at the end") << QByteArray("[A]\r\nx=1\x1A") << "A"
+                                                            << "y"
+                                                            << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n\x1A");
+        QTest::newRow("new section before a Ctrl-Z at the end")
+            << QByteArray("[A]\r\nx=1\r\n\x1A") << "C"
+            << "c"
+            << "1" << QByteArray("[A]\r\nx=1\r\n[C]\r\nc=1\r\n\x1A");
+        QTest::newRow("value replaced before a Ctrl-Z at the end") << QByteArray("[A]\r\nx=1\x1A") << "A"
+                                                                   << "x"
+                                                                   << "2" << QByteArray("[A]\r\nx=2\x1A");
+        QTest::newRow("lines ended by a lone CR") << QByteArray("[A]\rx=1\r[B]\ry=2") << "A"
+                                                  << "z"
+                                                  << "3" << QByteArray("[A]\rx=1\rz=3\r\n[B]\ry=2");
+        QTest::newRow("value replaced in a line ended by a lone CR") << QByteArray("[A]\rk=old\r[B]\r") << "a"
+                                                                     << "k"
+                                                                     << "new" << QByteArray("[A]\rk=new\r[B]\r");
     }
 
     void write()
@@ -171,10 +225,12 @@ private slots:
 
     void sectionAndKeyNames()
     {
-        TestEnvironment::writeFile(path(), "[Zeta]\r\nb=1\r\n a =2\r\nB=3\r\nflag\r\n"
-                                           "[ Alpha ]\r\n[zeta]\r\nc=4\r\n[Empty]\r\n");
+        // Comment lines and key lines without "=" name no key.
+        TestEnvironment::writeFile(path(),
+                                   "; [Comment]\r\n[Zeta]\r\nb=1\r\n a =2\r\n;c=5\r\n  ; note\r\nB=3\r\nflag\r\n"
+                                   "\td=6\r\n[ Alpha ]\r\n[zeta]\r\nc=4\r\n[Empty]\r\n");
         QCOMPARE(IniFile::sectionNames(path()), (QStringList{u"Zeta"_qs, u"Alpha"_qs, u"Empty"_qs}));
-        QCOMPARE(IniFile::keyNames(path(), u"ZETA"_qs), (QStringList{u"b"_qs, u"a"_qs, u"flag"_qs}));
+        QCOMPARE(IniFile::keyNames(path(), u"ZETA"_qs), (QStringList{u"b"_qs, u"a"_qs, u"d"_qs}));
         QVERIFY(IniFile::keyNames(path(), u"Empty"_qs).isEmpty());
         QVERIFY(IniFile::keyNames(path(), u"None"_qs).isEmpty());
         QVERIFY(IniFile::sectionNames(env->programPath(u"missing.ini"_qs)).isEmpty());

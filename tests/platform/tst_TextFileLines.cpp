@@ -7,6 +7,7 @@ class tst_TextFileLines : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
+    bool m_lineFeeds = false; // whether the last file read was split at LF
 
     QStringList linesOf(const QByteArray& bytes)
     {
@@ -19,6 +20,7 @@ class tst_TextFileLines : public QObject
         QStringView line;
         while (file.next(line))
             lines.append(line.toString());
+        m_lineFeeds = file.splitAtLineFeeds();
         return lines;
     }
 
@@ -36,6 +38,9 @@ private slots:
         QTest::newRow("empty lines") << QByteArray("\r\n\r\na\r\n") << QStringList{"", "", "a"};
         QTest::newRow("lone CR and LF stay in their line")
             << QByteArray("a\rb\nc\r\n\nd\r\r\n") << QStringList{"a\rb\nc", "\nd\r"};
+        QTest::newRow("one CR LF at the end keeps LF in the lines") << QByteArray("a\nb\r\n") << QStringList{"a\nb"};
+        QTest::newRow("no CR LF: LF ends lines") << QByteArray("a\nb\n\nc") << QStringList{"a", "b", "", "c"};
+        QTest::newRow("no CR LF: a lone CR stays in its line") << QByteArray("a\rb\nc\n") << QStringList{"a\rb", "c"};
         QTest::newRow("Windows-1252") << QByteArray("caf\xE9 \x80\r\n") << QStringList{u"café €"_qs};
         QTest::newRow("UTF-8 behind a byte-order mark")
             << QByteArray("\xEF\xBB\xBF") + u"обувь\r\n运动鞋"_qs.toUtf8() << QStringList{u"обувь"_qs, u"运动鞋"_qs};
@@ -48,6 +53,19 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         QCOMPARE(linesOf(bytes), lines);
+        QCOMPARE(m_lineFeeds, !bytes.contains("\r\n") && bytes.contains('\n'));
+    }
+
+    void lineFeedFileAcrossThePieces()
+    {
+        QStringList expected;
+        QString text;
+        for (int i = 0; i < 40000; ++i) {
+            expected.append(QString(i % 30, u'k') + QString::number(i));
+            text += expected.last() + u"\n"_qs;
+        }
+        QCOMPARE(linesOf(text.toLatin1()), expected);
+        QVERIFY(m_lineFeeds);
     }
 
     void linesAcrossThePiecesReadAtATime()

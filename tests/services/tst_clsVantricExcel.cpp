@@ -110,6 +110,7 @@ private slots:
         clsVantricExcel excel;
         const QString missing = env->programPath(u"reports/Espotting/none.xlt"_qs);
         QVERIFY(!excel.ConnectExcel(missing));
+        QVERIFY(!ScreenPointer::isHourglass());
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes.first().prompt,
                  u"The MS Excel template - "_qs + missing + u" could not be found !"_qs);
@@ -118,9 +119,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(env->programPath(u"reports/Espotting/none.xlsx"_qs)));
 
         QVERIFY(excel.ConnectExcel(templateCopy()));
+        QVERIFY(ScreenPointer::isHourglass());
         QCOMPARE(excel.workbook()->sheets.size(), 1);
         QCOMPARE(excel.workbook()->sheets.first().name, u"Report"_qs);
         QCOMPARE(excel.savedFileName(), env->programPath(u"reports/Espotting/shop.xlsx"_qs));
+    }
+
+    void connectExcelFailureLeavesAnOuterHourglass()
+    {
+        ScreenPointer::setHourglass(); // an outer operation's
+        clsVantricExcel excel;
+        QVERIFY(!excel.ConnectExcel(env->programPath(u"reports/Espotting/none.xlt"_qs)));
+        QVERIFY(ScreenPointer::isHourglass());
     }
 
     void theKeywordReportIsSavedAndOpened()

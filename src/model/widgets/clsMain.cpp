@@ -168,13 +168,12 @@ bool clsMain::loadProject(QTreeWidget* oNodes)
         }
         if (!addEngineNode(oNodes, engine))
             continue;
-        int ignored = 0;
-        const QStringList accounts = AccountTreeFile::accounts(engine, &ignored);
-        if (ignored > 0)
-            modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: ") + QString::number(ignored) +
-                                     QStringLiteral(" name(s) of [") + engine +
+        const AccountTreeFile::EngineAccounts names = AccountTreeFile::read(engine);
+        if (!names.unlisted.isEmpty())
+            modCommon::WriteErrorLog(QStringLiteral("clsMain_loadProject_Error: ") +
+                                     QString::number(names.unlisted.size()) + QStringLiteral(" name(s) of [") + engine +
                                      QStringLiteral("] stand beyond its \"Last\" and are no accounts"));
-        for (const QString& account : accounts) {
+        for (const QString& account : names.accounts) {
             const QString why = AccountFolder::nameProblem(account);
             if (why.isEmpty()) {
                 addAccountNode(oNodes, engine, account); // a repeated name is logged and dropped
@@ -203,17 +202,18 @@ bool clsMain::SaveAccount()
             return name.isEmpty() ? node->text(0) : name;
         };
         const QTreeWidgetItem* engineNode = root->child(i);
-        AccountTreeFile::EngineAccounts section{nameOf(nodeEngine(engineNode), engineNode), {}};
+        AccountTreeFile::EngineAccounts section{nameOf(nodeEngine(engineNode), engineNode), {}, {}};
         for (int j = 0; j < engineNode->childCount(); ++j)
             section.accounts.append(nameOf(nodeAccount(engineNode->child(j)), engineNode->child(j)));
         section.accounts += m_unplaced.value(section.sEngine.toCaseFolded());
+        section.unlisted = AccountTreeFile::read(section.sEngine).unlisted;
         shown.insert(section.sEngine.toCaseFolded());
         sections.append(section);
     }
     // Sections of engines the tree does not show (switched off, or no longer listed) stay.
     for (const QString& engine : AccountTreeFile::engines()) {
         if (!shown.contains(engine.toCaseFolded()))
-            sections.append({engine, AccountTreeFile::accounts(engine)});
+            sections.append(AccountTreeFile::read(engine));
     }
 
     QString error;

@@ -23,8 +23,9 @@ class QTreeWidgetItem;
 // start-up's choice of the first account walk.
 //
 // Saving writes the tree's engines and accounts in the order shown and keeps what the tree does not
-// show: the sections of engines that are not enabled, and the names of the file that cannot name a
-// folder (logged when the tree was loaded, written back after the engine's other accounts). A name
+// show: the sections of engines that are not enabled, the names of the file that cannot name a
+// folder (logged when the tree was loaded, written back after the engine's other accounts), and the
+// names that stand beyond a section's "Last" (written back beyond it, so they stay no accounts). A name
 // listed twice (in any letter case) is one account: it is logged at load and saved once.
 class clsMain
 {
