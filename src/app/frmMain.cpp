@@ -11,6 +11,7 @@
 #include "KeywordBuilderWindow.h"
 #include "MarketStateWindow.h"
 #include "MessageService.h"
+#include "PrivateFiles.h"
 #include "PublisherSettings.h"
 #include "RegistryAPI.h"
 #include "ReportListView.h"
@@ -787,7 +788,7 @@ void frmMain::Form_Load()
     statusPanel(QStringLiteral("Progress"))->hide();
     pbrSearch->hide();
     HelpService::setHelpFile(Folders::programPath(QStringLiteral("quorlen.chm")));
-    if (!QDir(Folders::programDir()).mkpath(QStringLiteral("reports")))
+    if (!PrivateFiles::makePath(Folders::programPath(QStringLiteral("reports"))))
         modCommon::WriteErrorLog(QStringLiteral("FrmMain_load_Error: the folder reports cannot be made in ") +
                                  Folders::programDir());
     picSpliterVertical->setFixedWidth(px(splitterWidth));
@@ -1365,9 +1366,10 @@ bool frmMain::openWebAddress(const QString& sAddress, int nShowMode, const QStri
 {
     const QString address = sAddress.trimmed();
     if (!ShellService::isHttpAddress(address)) {
-        modCommon::WriteErrorLog(sLabel + QStringLiteral(": only web addresses are opened, not \"") +
-                                 QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString() +
-                                 QStringLiteral("\""));
+        modCommon::WriteErrorLog(
+            sLabel + QStringLiteral(": only web addresses are opened, not \"") +
+            modCommon::logExcerpt(QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString()) +
+            QStringLiteral("\""));
         return false;
     }
     return modCommon::ExecuteFile(QUrl(address, QUrl::StrictMode).toString(), nShowMode) > 32;

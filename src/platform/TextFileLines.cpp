@@ -75,7 +75,7 @@ bool TextFileLines::fill()
             upTo += 2;
         const QByteArrayView whole(m_bytes.constData(), upTo);
         if (m_utf8)
-            m_text = QString::fromUtf8(whole);
+            m_text = AnsiCodePage::decodeUtf8(whole);
         else
             AnsiCodePage::decode(whole, m_text);
         m_bytes.remove(0, upTo);
