@@ -9,6 +9,25 @@
 namespace {
 constexpr qsizetype maxHeadSize = 64 * 1024;
 constexpr qint64 maxBodySize = 64 * 1024 * 1024;
+// The head with its Content-Length field replaced by the given fields (a wrong length, two of
+// them, or Transfer-Encoding).
+QByteArray withLength(const QByteArray& head, const QList<QByteArray>& fields)
+{
+    QList<QByteArray> lines = head.split('\n');
+    QByteArray result;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith("Content-Length:")) {
+            for (const QByteArray& field : fields)
+                result += field + "\r\n";
+        } else {
+            result += line + '\n';
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 SimConnection::SimConnection(QTcpSocket* socket, int id, SimServer& server)
@@ -18,6 +37,12 @@ SimConnection::SimConnection(QTcpSocket* socket, int id, SimServer& server)
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &SimConnection::readAvailable);
     connect(m_socket, &QTcpSocket::disconnected, this, &SimConnection::socketClosed);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &SimConnection::pump);
+    // A client that resets the connection while a body streams to it ends it as well.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            socketClosed();
+    });
     // The client may have sent its request, or gone, before the signals were connected.
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         QMetaObject::invokeMethod(this, &SimConnection::socketClosed, Qt::QueuedConnection);
@@ -106,11 +131,36 @@ void SimConnection::act(const SimResponse& response, const SimFault& fault)
         m_state = Stalled;
         send(response.head(keepAlive) + response.body.left(qMax(0, fault.partialBytes)));
         return;
+    case SimFault::EndlessChunked:
+    case SimFault::StreamBody: {
+        m_state = Stalled;
+        const bool chunked = fault.action == SimFault::EndlessChunked;
+        const QByteArray length = chunked ? QByteArray("Transfer-Encoding: chunked")
+                                          : "Content-Length: " + QByteArray::number(fault.streamBytes);
+        m_streamLeft = chunked ? -1 : fault.streamBytes;
+        if (send(withLength(response.head(false), {length})))
+            pump();
+        return;
+    }
     case SimFault::Answer:
         break;
     }
-    if (!send(response.head(keepAlive) + (m_headRequest ? QByteArray() : response.body)))
+    const bool lengthsReplaced = !fault.contentLengths.isEmpty();
+    QByteArray head = response.head(keepAlive && !lengthsReplaced);
+    if (lengthsReplaced) {
+        QList<QByteArray> fields;
+        for (const QByteArray& value : fault.contentLengths)
+            fields.append("Content-Length: " + value);
+        head = withLength(head, fields);
+    }
+    if (!send(head + (m_headRequest ? QByteArray() : response.body)))
         return;
+    if (lengthsReplaced) {
+        m_requestPending = false;
+        m_server.requestEnded();
+        closeSocket();
+        return;
+    }
     m_requestPending = false;
     m_server.requestEnded();
     if (!keepAlive) {
@@ -119,6 +169,24 @@ void SimConnection::act(const SimResponse& response, const SimFault& fault)
     }
     m_state = Reading;
     processBuffer();
+}
+
+void SimConnection::pump()
+{
+    constexpr qint64 piece = 64 * 1024;
+    static const QByteArray filler(piece, 'x');
+    static const QByteArray chunk = QByteArray::number(piece, 16) + "\r\n" + filler + "\r\n";
+    while (!m_closed && m_streamLeft != 0 && m_socket->bytesToWrite() < 4 * piece) {
+        if (m_streamLeft < 0) {
+            if (!send(chunk))
+                return;
+            continue;
+        }
+        const qint64 size = qMin(piece, m_streamLeft);
+        if (!send(filler.left(size)))
+            return;
+        m_streamLeft -= size;
+    }
 }
 
 bool SimConnection::send(const QByteArray& bytes)

@@ -33,6 +33,8 @@ private:
     };
 
     void readAvailable();
+    // Writes more of a streamed body while the socket's buffer is low.
+    void pump();
     void processBuffer();
     void act(const SimResponse& response, const SimFault& fault);
     bool send(const QByteArray& bytes);
@@ -50,4 +52,5 @@ private:
     bool m_requestPending = false;
     bool m_processing = false;
     bool m_closed = false;
+    qint64 m_streamLeft = 0; // bytes of a streamed body still to send; -1: chunks without end
 };

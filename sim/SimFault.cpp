@@ -29,3 +29,18 @@ SimFault SimFault::page(int status, const QByteArray& body, const QString& conte
 {
     return SimFault{.status = status, .replaceBody = true, .body = body, .contentType = contentType};
 }
+
+SimFault SimFault::endlessChunkedBody()
+{
+    return SimFault{.action = EndlessChunked};
+}
+
+SimFault SimFault::hugeBody(qint64 bytes)
+{
+    return SimFault{.action = StreamBody, .streamBytes = bytes};
+}
+
+SimFault SimFault::contentLength(const QList<QByteArray>& values)
+{
+    return SimFault{.contentLengths = values};
+}

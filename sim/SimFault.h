@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // What goes wrong on the way back for the requests of one route. The route's handler always runs
@@ -8,10 +9,12 @@
 struct SimFault
 {
     enum Action {
-        Answer,          // send the answer (with the status override, if any)
-        Hang,            // send nothing and keep the connection open
-        Close,           // close the connection without sending anything
-        PartialThenStall // send the header fields and partialBytes of the body, then nothing
+        Answer,           // send the answer (with the status override, if any)
+        Hang,             // send nothing and keep the connection open
+        Close,            // close the connection without sending anything
+        PartialThenStall, // send the header fields and partialBytes of the body, then nothing
+        EndlessChunked,   // send the header fields with a chunked body whose chunks never end
+        StreamBody        // send the header fields with Content-Length streamBytes, then that many bytes
     };
 
     int status = 0;  // when not 0, replaces the handler's status (its body and fields stay)
@@ -23,12 +26,22 @@ struct SimFault
     bool replaceBody = false;
     QByteArray body{};
     QString contentType{};
+    qint64 streamBytes = 0; // with StreamBody: the length of the body, filler bytes sent as the client reads
+    // When not empty, these Content-Length fields are sent in place of the true one, and the
+    // connection is closed after the body (a reply that says its length wrongly, or twice).
+    QList<QByteArray> contentLengths{};
 
     static SimFault statusOverride(int status);
     static SimFault delay(int ms);
     static SimFault hang();
     static SimFault closeWithoutAnswer();
     static SimFault partialThenStall(int bytes);
+    // A body that never ends: chunk after chunk, as fast as the client reads them.
+    static SimFault endlessChunkedBody();
+    // A body of the given length (filler bytes), sent as fast as the client reads it.
+    static SimFault hugeBody(qint64 bytes);
+    // The handler's answer with these Content-Length fields in place of the true one.
+    static SimFault contentLength(const QList<QByteArray>& values);
     // Answers the status with the given body in place of the handler's.
     static SimFault page(int status, const QByteArray& body, const QString& contentType = QStringLiteral("text/html"));
 };

@@ -16,6 +16,7 @@
 #include "MarketStateWindow.h"
 #include "MessageService.h"
 #include "OwnedDialog.h"
+#include "PrivateFiles.h"
 #include "PublisherSettings.h"
 #include "RegistryAPI.h"
 #include "ReportListView.h"
@@ -284,7 +285,7 @@ void frmMain::Form_Load()
 
     stbStatus->hideProgress(true);
     HelpService::setHelpFile(Folders::programPath(QStringLiteral("quorlen.chm")));
-    if (!QDir(Folders::programDir()).mkpath(QStringLiteral("reports")))
+    if (!PrivateFiles::makePath(Folders::programPath(QStringLiteral("reports"))))
         modCommon::WriteErrorLog(QStringLiteral("FrmMain_load_Error: the folder reports cannot be made in ") +
                                  Folders::programDir());
     picLeft->addCompetitorColumn();

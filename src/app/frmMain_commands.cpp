@@ -67,9 +67,10 @@ bool frmMain::openWebAddress(const QString& sAddress, int nShowMode, const QStri
 {
     const QString address = sAddress.trimmed();
     if (!ShellService::isHttpAddress(address)) {
-        modCommon::WriteErrorLog(sLabel + QStringLiteral(": only web addresses are opened, not \"") +
-                                 QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString() +
-                                 QStringLiteral("\""));
+        modCommon::WriteErrorLog(
+            sLabel + QStringLiteral(": only web addresses are opened, not \"") +
+            modCommon::logExcerpt(QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString()) +
+            QStringLiteral("\""));
         return false;
     }
     return modCommon::ExecuteFile(QUrl(address, QUrl::StrictMode).toString(), nShowMode) > 32;

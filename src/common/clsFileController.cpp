@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String crlf("\r\n");
@@ -47,11 +49,24 @@ bool nextListItem(QStringView text, qsizetype& pos, QString& item)
     while (pos < text.size() && isBlank(text[pos]))
         ++pos;
     if (pos < text.size() && text[pos] == QLatin1Char('"')) {
-        qsizetype close = text.indexOf(QLatin1Char('"'), pos + 1);
-        if (close < 0)
-            close = text.size();
-        item = text.mid(pos + 1, close - pos - 1).toString();
-        pos = close + 1;
+        // A quoted item runs to its closing quote, commas and line breaks included; a doubled
+        // quote inside it is one quote of the item.
+        item.clear();
+        ++pos;
+        while (pos < text.size()) {
+            const qsizetype close = text.indexOf(QLatin1Char('"'), pos);
+            if (close < 0) {
+                item += text.mid(pos);
+                pos = text.size();
+                break;
+            }
+            item += text.mid(pos, close - pos);
+            pos = close + 1;
+            if (pos >= text.size() || text[pos] != QLatin1Char('"'))
+                break;
+            item += QLatin1Char('"');
+            ++pos;
+        }
         while (pos < text.size() && !endsItem(text[pos]))
             ++pos;
     } else {
@@ -73,11 +88,18 @@ bool nextListItem(QStringView text, qsizetype& pos, QString& item)
     return true;
 }
 
+// An item as one field of a list file: quoted, with its quotes doubled, when it holds a comma, a
+// quote or a line break or begins or ends with a blank, so that it reads back whole.
 QString listLine(const QString& item)
 {
     const bool quote =
-        item.contains(QLatin1Char(',')) || (!item.isEmpty() && (isBlank(item.front()) || isBlank(item.back())));
-    return quote ? QLatin1Char('"') + item + QLatin1Char('"') : item;
+        std::any_of(item.cbegin(), item.cend(), [](QChar c) { return endsItem(c) || c == QLatin1Char('"'); }) ||
+        (!item.isEmpty() && (isBlank(item.front()) || isBlank(item.back())));
+    if (!quote)
+        return item;
+    QString escaped = item;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 } // namespace

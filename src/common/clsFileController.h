@@ -60,7 +60,9 @@ public:
     }
 
     // Writes the items of a list box (QListWidget or anything with count() and item(i)->text()) as
-    // the whole list file, one per line, showing the progress window.
+    // the whole list file, one per line, showing the progress window. An item that holds a comma,
+    // a quote or a line break, or begins or ends with a blank, is written in quotes with its own
+    // quotes doubled, and so reads back whole.
     template <typename ListBox> void saveListFile(const QString& sFilePath, const ListBox* lstBox)
     {
         if (!lstBox)

@@ -18,11 +18,19 @@ namespace modCommon {
 // --- Error log (Error.log in the program folder) ---
 
 // Appends the text followed by CR LF to Error.log, as Windows-1252 bytes ("?" for what the code
-// page cannot hold). The file is opened at the first entry and kept open; when it cannot be
-// opened, the entry is lost and the next entry tries again. Never fails its caller.
+// page cannot hold). The file is opened at the first entry and kept open (created owner-only);
+// when it cannot be opened, the entry is lost and the next entry tries again. Never fails its
+// caller. Text from outside the program goes through logExcerpt first.
 void WriteErrorLog(const QString& sText);
 // Writes the label followed by the failure's description.
 void LogFailure(const QString& sLabel, const std::exception& e);
+
+// A text from outside the program (a server's reply, a page, a value read from one) cut down to a
+// part of one log line: the hidden texts (a request's query, its post body) and every URL query
+// ("?" up to the next blank or quote) left out, nothing kept after "password=" (any case), line
+// breaks, control and format characters as blanks, runs of blanks as one, at most nMax characters
+// (then "..." follows).
+QString logExcerpt(const QString& sText, const QStringList& hidden = QStringList(), qsizetype nMax = 200);
 
 // Closes the error log (shut-down, or before the log file is deleted or moved).
 void closeErrorLog();
@@ -178,6 +186,12 @@ QString AddHTTPToURL(const QString& sURL);
 // The text without the characters a file name cannot hold (\ / : * ? < > | and the double quote,
 // control characters too); "" for "." and "..", which name no file of their own.
 QString RemoveInvalidFileChars(const QString& sText);
+
+// Why Windows cannot keep a file or folder of this name; "" when it can. Refused: a device name
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension), a
+// name ending in a dot or a blank, and a name holding a character that changes the direction of
+// text (the bidirectional controls).
+QString windowsNameProblem(const QString& sName);
 
 // The URL without its query and fragment (from the first "?" or "#" on), as a log line shows it:
 // a query may carry a password.

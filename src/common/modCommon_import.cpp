@@ -2,6 +2,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "MessageService.h"
+#include "PrivateFiles.h"
 #include "RegistryAPI.h"
 #include "WaitCursor.h"
 #include "modCommon.h"
@@ -54,7 +55,7 @@ bool copyFile(const QString& from, const QString& to, QString& error)
 // merging into folders that exist in any letter case. False at the first failure.
 bool copyFolder(const QString& from, const QString& to, QString& error)
 {
-    if (!QDir().mkpath(to)) {
+    if (!PrivateFiles::makePath(to)) {
         error = QStringLiteral("cannot create the folder ") + QDir::toNativeSeparators(to);
         return false;
     }

@@ -2,8 +2,10 @@
 
 #include "AnsiCodePage.h"
 #include "Folders.h"
+#include "PrivateFiles.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -42,14 +44,42 @@ void WriteErrorLog(const QString& sText)
         closeErrorLog(); // the program folder moved (tests)
     if (!state.file) {
         auto file = std::make_unique<QFile>(path);
+        const bool created = !file->exists();
         if (!file->open(QIODevice::ReadWrite) || !file->seek(file->size()))
             return; // lost; the next entry tries again
+        if (created)
+            PrivateFiles::restrictNewFile(*file, path);
         state.file = std::move(file);
     }
     QByteArray bytes = AnsiCodePage::encode(sText);
     bytes.append("\r\n", 2);
     if (state.file->write(bytes) != bytes.size() || !state.file->flush())
         closeErrorLog(); // a broken handle is reopened by the next entry
+}
+
+QString logExcerpt(const QString& sText, const QStringList& hidden, qsizetype nMax)
+{
+    QString text = sText;
+    for (const QString& secret : hidden) {
+        if (!secret.isEmpty())
+            text.remove(secret, Qt::CaseInsensitive);
+    }
+    const qsizetype password = text.indexOf(QLatin1String("password="), 0, Qt::CaseInsensitive);
+    if (password >= 0)
+        text.truncate(password + 9);
+    static const QRegularExpression query(QStringLiteral("\\?[^\\s\"'<>]+"));
+    text.remove(query);
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    }
+    text = text.simplified();
+    if (text.size() > nMax) {
+        text.truncate(nMax);
+        text += QStringLiteral("...");
+    }
+    return text;
 }
 
 void closeErrorLog()

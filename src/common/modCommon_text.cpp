@@ -2,9 +2,32 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String invalidFileChars("\\/:*?<>|\"");
+
+// The characters that change the direction of text (Bidi_Control): they can make a name show
+// other than it is ("txt.exe" shown as "exe.txt").
+bool isBidiControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any case.
+bool isDeviceName(QStringView name)
+{
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (name.compare(QLatin1String(device), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return name.size() == 4 &&
+           (name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ||
+            name.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive)) &&
+           name[3] >= QLatin1Char('1') && name[3] <= QLatin1Char('9');
+}
 
 } // namespace
 
@@ -93,6 +116,21 @@ QString RemoveInvalidFileChars(const QString& sText)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return name;
+}
+
+QString windowsNameProblem(const QString& sName)
+{
+    if (sName.endsWith(QLatin1Char('.')) || sName.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("it ends with a dot or a blank");
+    if (std::any_of(sName.cbegin(), sName.cend(), isBidiControl))
+        return QStringLiteral("it holds a character that changes the direction of text");
+    // Windows takes "con", "con.txt" and "con .txt" alike for the device.
+    QStringView base = QStringView(sName).left(sName.indexOf(QLatin1Char('.')));
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    if (isDeviceName(base))
+        return QStringLiteral("it is the name of a Windows device");
+    return QString();
 }
 
 std::optional<bool> truthValue(const QString& sText)

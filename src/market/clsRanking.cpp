@@ -241,7 +241,14 @@ void clsRanking::answer(int Index, int Status, const QString& sData)
         m_keywords->UpdateObject(keyword.trimmed(), QStringLiteral("Status"),
                                  QLocale().toString(Clock::instance().now().time(), QLocale::ShortFormat));
     } else {
-        const QString description = Status >= 200 && Status < 400 ? QStringLiteral(" Returned data empty") : sData;
+        // A page holds what the engine makes of the request, the request itself (query, login) at
+        // times: only a short, cleaned part of it is logged.
+        const QString url = lookup.URL();
+        const qsizetype query = url.indexOf(QLatin1Char('?'));
+        const QString description =
+            Status >= 200 && Status < 400
+                ? QStringLiteral(" Returned data empty")
+                : modCommon::logExcerpt(sData, {query < 0 ? QString() : url.mid(query + 1), lookup.PostData()});
         modCommon::WriteErrorLog(m_sEngineName + QStringLiteral("-Look up '") + keyword +
                                  QStringLiteral("' Fail. Errorcode=") + QString::number(Status) +
                                  QStringLiteral(", Error description=") + description);

@@ -143,16 +143,30 @@ void clsSearchKeyword::GetResult(const QString& sResult, int nXML)
 
 QString clsSearchKeyword::DecodeHTMLString(const QString& sText)
 {
-    QString text = sText;
-    for (qsizetype percent = text.indexOf(QLatin1Char('%')); percent >= 0; percent = text.indexOf(QLatin1Char('%'))) {
-        const QString escape = text.mid(percent, 3);
+    // One pass from the left: an escape of a listed character becomes the character, any other
+    // "%" and the (up to) two characters after it go. A decoded "%" is read again together with
+    // the two characters that follow it, so "%252E" gives ".".
+    QString work = sText;
+    QString text;
+    text.reserve(work.size());
+    qsizetype i = 0;
+    while (i < work.size()) {
+        if (work[i] != QLatin1Char('%')) {
+            text += work[i++];
+            continue;
+        }
+        const QStringView escape = QStringView(work).mid(i, 3);
         bool ok = false;
         const uint code = escape.size() == 3 ? escape.mid(1).toUInt(&ok, 16) : 0;
         const bool hex = ok && escape[1].isLetterOrNumber() && escape[2].isLetterOrNumber();
+        if (hex && code == '%') {
+            i += 2;
+            work[i] = QLatin1Char('%');
+            continue;
+        }
         if (hex && code < 128 && decodedPunctuation.contains(QChar(code)))
-            text.replace(escape, QString(QChar(code)), Qt::CaseInsensitive);
-        else
-            text.remove(escape);
+            text += QChar(code);
+        i += escape.size();
     }
     return text;
 }

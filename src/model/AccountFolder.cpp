@@ -2,6 +2,7 @@
 
 #include "EngineName.h"
 #include "Folders.h"
+#include "PrivateFiles.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ bool create(const QString& sEngine, const QString& sAccount, QString* sProblem)
     const QString folder = path(sEngine, sAccount, sProblem);
     if (folder.isEmpty())
         return false;
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+    if (QFileInfo(folder).isDir() || PrivateFiles::makePath(folder))
         return true;
     if (sProblem)
         *sProblem =

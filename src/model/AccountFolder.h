@@ -10,7 +10,9 @@ namespace AccountFolder {
 
 // Why the name cannot name an account's or an engine's folder; "" when it can. Refused: an empty
 // name, "." and "..", a name holding "..", a path separator, a control character or one of
-// : * ? < > | and the double quote, and a name with blanks at either end.
+// : * ? < > | and the double quote, a name with blanks at either end or a dot at its end, a
+// Windows device name (CON, NUL, COM1, ... with or without an extension) and a name holding a
+// character that changes the direction of text.
 QString nameProblem(const QString& sName);
 
 // The account's folder; "" when a name is refused (*sProblem then says which and why).

@@ -1,5 +1,7 @@
 #include "EngineName.h"
 
+#include "modCommon.h"
+
 #include <initializer_list>
 
 namespace {
@@ -55,6 +57,12 @@ bool isSafe(const QString& sName, QString* sReason)
             return refuse("it holds a path separator");
         if (c.category() == QChar::Other_Control)
             return refuse("it holds a control character");
+    }
+    const QString problem = modCommon::windowsNameProblem(sName);
+    if (!problem.isEmpty()) {
+        if (sReason)
+            *sReason = problem;
+        return false;
     }
     return true;
 }

@@ -30,8 +30,9 @@ inline const QString GoogleChina = QStringLiteral("Google(CN)");
 // "Enhance"; every other name stays.
 QString fromListed(const QString& sListedName);
 
-// Whether a name may name folders, registry values and sections: not empty, not ".", and without
-// "/", "\", ".." or a control character. *sReason says why not.
+// Whether a name may name folders, registry values and sections: not empty, not ".", without
+// "/", "\", ".." or a control character, and one that Windows can keep as a folder name
+// (modCommon::windowsNameProblem). *sReason says why not.
 bool isSafe(const QString& sName, QString* sReason = nullptr);
 
 // --- Overture and its country editions ---

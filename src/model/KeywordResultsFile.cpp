@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "EngineName.h"
 #include "Folders.h"
+#include "PrivateFiles.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -15,7 +16,8 @@ namespace KeywordResultsFile {
 QString path(const QString& sEngine, const QString& sKeyword)
 {
     const QString fileName = modCommon::RemoveInvalidFileChars(sKeyword);
-    if (fileName.isEmpty() || !EngineName::isSafe(sEngine))
+    if (fileName.isEmpty() || !EngineName::isSafe(sEngine) ||
+        !modCommon::windowsNameProblem(fileName + QStringLiteral(".dat")).isEmpty())
         return QString();
     return Folders::programPath(QStringLiteral("Results/") + sEngine + QLatin1Char('/') + fileName +
                                 QStringLiteral(".dat"));
@@ -64,9 +66,31 @@ Writer::~Writer()
         close();
 }
 
+namespace {
+
+// A value as one field of a line: CR and LF become blanks and a "#" that would follow a ";" is
+// dropped, so that the line always splits into its three fields.
+void appendField(QString& line, const QString& sValue)
+{
+    line.reserve(line.size() + sValue.size());
+    for (const QChar c : sValue) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            line += QLatin1Char(' ');
+        else if (c != QLatin1Char('#') || !line.endsWith(QLatin1Char(';')))
+            line += c;
+    }
+}
+
+} // namespace
+
 void Writer::add(const QString& sURL, const QString& sTitle, const QString& sBid)
 {
-    m_text += sURL + QStringLiteral(";#") + sTitle + QStringLiteral(";#") + sBid + QStringLiteral("\r\n");
+    appendField(m_text, sURL);
+    m_text += QStringLiteral(";#");
+    appendField(m_text, sTitle);
+    m_text += QStringLiteral(";#");
+    appendField(m_text, sBid);
+    m_text += QStringLiteral("\r\n");
 }
 
 bool Writer::close()
@@ -76,7 +100,7 @@ bool Writer::close()
         m_error = QStringLiteral("the engine or the keyword cannot name a results file");
         return false;
     }
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+    if (!PrivateFiles::makePath(QFileInfo(m_path).absolutePath())) {
         m_error = QStringLiteral("the results folder cannot be created");
         return false;
     }

@@ -6,7 +6,8 @@
 // The listings of a keyword's last market lookup on an engine: Results/<engine>/<keyword>.dat in
 // the program folder, the keyword without the characters a file name cannot hold. One line per
 // listing in result order, "URL;#title;#bid" and CR LF, in the program's file code page. Nothing
-// is escaped: a field holding ";#" makes a line that readers skip.
+// is escaped: the writer turns CR and LF in a value into blanks and drops a "#" that would follow
+// a ";", so every listing written reads back.
 namespace KeywordResultsFile {
 
 struct Listing
@@ -17,7 +18,8 @@ struct Listing
 };
 
 // The file of the keyword on the engine; "" when the names cannot name a file (an unsafe engine
-// name, a keyword with nothing left after cleaning, "." or "..").
+// name, a keyword with nothing left after cleaning, "." or "..", or a file name that Windows
+// cannot keep: a device name such as "con.dat", or a character that changes the direction of text).
 QString path(const QString& sEngine, const QString& sKeyword);
 
 // The listings of the file in order: empty lines and lines without exactly three fields skipped.

@@ -424,8 +424,9 @@ private:
 // as it is unless it would not read back as the same field: a CR LF inside it (which would end the
 // line) becomes a blank, and so does every "|" of a field whose "|" would split the line
 // differently (the other fields keep theirs). Such a line is logged at commit().
-// In Windows-1252 a piece that the code page cannot hold stops the writing: end() tells the caller
-// to write the whole file again in UTF-8.
+// In Windows-1252 a piece that the code page cannot hold, or a first piece that would begin with the
+// bytes of a byte-order mark, stops the writing: end() tells the caller to write the whole file
+// again in UTF-8.
 class LineWriter
 {
 public:
@@ -487,10 +488,12 @@ private:
         } else {
             bool lossless = true;
             const QByteArray bytes = AnsiCodePage::encode(m_text, &lossless);
-            if (!lossless) {
+            // A file that would begin with the bytes of a byte-order mark would read back as UTF-8.
+            if (!lossless || (!m_written && AnsiCodePage::hasUtf8Bom(bytes))) {
                 m_needsUtf8 = true;
                 return;
             }
+            m_written = m_written || !bytes.isEmpty();
             m_file.write(bytes);
         }
         m_text.truncate(0);
@@ -530,6 +533,7 @@ private:
     QString m_text;
     QStringList m_cleaned;
     bool m_needsUtf8 = false;
+    bool m_written = false;
 };
 
 // Writes a keyword file from the lines that writeLines adds: in Windows-1252, or, when the code

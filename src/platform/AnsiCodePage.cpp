@@ -1,5 +1,7 @@
 #include "AnsiCodePage.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace {
@@ -111,10 +113,16 @@ bool hasUtf8Bom(QByteArrayView bytes)
     return bytes.startsWith(QByteArrayView(utf8Bom, 3));
 }
 
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 QString decodeFile(QByteArrayView bytes)
 {
     if (hasUtf8Bom(bytes))
-        return QString::fromUtf8(bytes.sliced(3));
+        return decodeUtf8(bytes.sliced(3));
     return decode(bytes);
 }
 
@@ -122,7 +130,9 @@ QByteArray encodeFile(QStringView text)
 {
     bool lossless = true;
     QByteArray bytes = encode(text, &lossless);
-    if (lossless)
+    // Windows-1252 text that begins with the bytes of the mark ("\u00EF\u00BB\u00BF") would read
+    // back as UTF-8: such a text is written as UTF-8 behind a mark as well.
+    if (lossless && !hasUtf8Bom(bytes))
         return bytes;
     return QByteArray(utf8Bom, 3) + text.toUtf8();
 }

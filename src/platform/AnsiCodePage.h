@@ -25,13 +25,18 @@ bool canEncode(QStringView text);
 // The byte of one character, or -1 when Windows-1252 cannot hold it.
 int byteOf(QChar c);
 
+// UTF-8 bytes as text; a byte-order mark at their start is a character of the text (U+FEFF), not
+// dropped as QString::fromUtf8 drops it.
+QString decodeUtf8(QByteArrayView bytes);
+
 // Text files of the program: a file that starts with a UTF-8 byte-order mark is UTF-8,
 // anything else is Windows-1252.
 QString decodeFile(QByteArrayView bytes);
 bool hasUtf8Bom(QByteArrayView bytes);
 
 // Bytes of a text file: Windows-1252 when the code page holds the whole text, otherwise UTF-8
-// behind a byte-order mark, so that no character is ever lost.
+// behind a byte-order mark, so that no character is ever lost. A text whose Windows-1252 bytes
+// would begin with the mark is written as UTF-8 behind a mark too, so that it reads back as it was.
 QByteArray encodeFile(QStringView text);
 
 inline constexpr char utf8Bom[] = "\xEF\xBB\xBF";

@@ -1,6 +1,9 @@
 #include "AtomicFile.h"
 
+#include "PrivateFiles.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
@@ -8,9 +11,12 @@ namespace AtomicFile {
 
 Writer::Writer(const QString& path) : m_file(path)
 {
+    const bool created = !QFileInfo::exists(path);
     // Unbuffered: a short write (a full disk, a size limit) shows in what write() returns; through
     // the buffer it would be lost at the flush and a cut file committed.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(m_file.errorString());
+    else if (created && !PrivateFiles::restrictNewFile(m_file, path))
         fail(m_file.errorString());
 }
 
@@ -55,7 +61,7 @@ bool writeCache(const QString& path, const QByteArray& bytes, QString* error)
     QFile out(temporary);
     QString reason;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        out.write(bytes) != bytes.size()) {
+        !PrivateFiles::restrictNewFile(out, path) || out.write(bytes) != bytes.size()) {
         reason = out.errorString();
     } else {
         out.close();

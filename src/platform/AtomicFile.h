@@ -4,7 +4,9 @@
 #include <QSaveFile>
 #include <QString>
 
-// Whole-file writes that either replace the file completely or leave the previous file intact.
+// Whole-file writes that either replace the file completely or leave the previous file intact. A
+// file they create in the program folder is owner-only (PrivateFiles); one that is replaced keeps
+// its permissions, except a cache, which is made anew.
 namespace AtomicFile {
 
 // Writes the bytes through a temporary file and a rename. False, with the reason in *error, when

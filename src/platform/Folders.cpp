@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "PrivateFiles.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -50,7 +52,7 @@ QString resolveDir(const QString& overridden, const char* variable, const QStrin
     if (dir.isEmpty())
         dir = fallback;
     dir = QDir::cleanPath(QDir(dir).absolutePath());
-    QDir().mkpath(dir);
+    PrivateFiles::makeOwnerOnlyPath(dir);
     return dir;
 }
 

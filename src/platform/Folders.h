@@ -10,7 +10,8 @@
 // Each comes from, in order: a setter (tests), an environment variable (QUORLEN_PROGRAM_DIR,
 // QUORLEN_WINDOWS_DIR, QUORLEN_REGISTRY_FILE, QUORLEN_SECRET_FILE), a per-user default from
 // QStandardPaths.
-// Folders are returned as absolute paths without a trailing separator and are created on demand.
+// Folders are returned as absolute paths without a trailing separator and are created on demand,
+// owner-only (PrivateFiles).
 class Folders
 {
 public:

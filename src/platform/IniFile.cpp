@@ -269,7 +269,8 @@ QString sectionNameProblem(const QString& section)
 QString keyNameProblem(const QString& key)
 {
     const QString name = trimmed(key);
-    if (name.isEmpty() || hasLineBreak(key) || name.contains(QLatin1Char('=')))
+    // A key that begins with "[" would read back as a section header.
+    if (name.isEmpty() || hasLineBreak(key) || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char('[')))
         return QStringLiteral("Invalid key name");
     return QString();
 }
@@ -476,8 +477,6 @@ QString compose(const QList<Section>& sections, QString* error)
         for (const auto& [key, value] : section.keys) {
             if (problem.isEmpty())
                 problem = keyNameProblem(key);
-            if (problem.isEmpty() && trimmed(key).startsWith(QLatin1Char('[')))
-                problem = QStringLiteral("Invalid key name");
             if (problem.isEmpty())
                 problem = valueProblem(value);
             text += trimmed(key) + QLatin1Char('=') + value + eol;

@@ -28,8 +28,9 @@ namespace IniFile {
 std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
 
 // Writes one value. False, with the reason in *error, when nothing was written: a name that is
-// empty or holds CR, LF (or "]" in a section, "=" in a key), a value holding CR or LF, a file
-// that cannot be read, or a save that failed (the previous file is then left whole).
+// empty or holds CR, LF (or "]" in a section, "=" in a key), a key that begins with "[", a value
+// holding CR or LF, a file that cannot be read, or a save that failed (the previous file is then
+// left whole).
 bool write(const QString& path, const QString& section, const QString& key, const QString& value,
            QString* error = nullptr);
 
@@ -55,7 +56,7 @@ struct Section
 
 // The text of a whole file: each section as its header line, its "key=value" lines and an empty
 // line, every line ending with CR LF. "" with the reason in *error when a name or a value cannot be
-// written (the rules of write; a key cannot begin with "[" either).
+// written (the rules of write).
 QString compose(const QList<Section>& sections, QString* error = nullptr);
 
 // Writes the sections as the whole file (compose), atomically, Windows-1252 or UTF-8 as write does.

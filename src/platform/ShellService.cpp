@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,11 +30,27 @@ QString canonicalFile(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// A mailto address with recipients and no header fields but subject, cc, bcc and body (a mail
+// program may take others, "attach" among them, as orders).
+bool isMailAddress(const QUrl& url)
+{
+    if (url.path().isEmpty())
+        return false;
+    const QList<std::pair<QString, QString>> fields = QUrlQuery(url).queryItems();
+    return std::all_of(fields.cbegin(), fields.cend(), [](const std::pair<QString, QString>& field) {
+        for (const char* allowed : {"subject", "cc", "bcc", "body"}) {
+            if (field.first.compare(QLatin1String(allowed), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    });
+}
+
 bool isWebAddress(const QString& target)
 {
     const QUrl url(target, QUrl::StrictMode);
     if (url.isValid() && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
-        return !url.path().isEmpty();
+        return isMailAddress(url);
     return ShellService::isHttpAddress(target);
 }
 

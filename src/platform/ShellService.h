@@ -3,8 +3,8 @@
 #include <QString>
 
 // Opening a document or a web address with the user's default program. Only http, https and
-// mailto addresses, and files that the program itself wrote (noted with noteWrittenFile), are
-// opened; anything else is refused.
+// mailto addresses (with no header fields but subject, cc, bcc and body), and files that the
+// program itself wrote (noted with noteWrittenFile), are opened; anything else is refused.
 class ShellService
 {
 public:

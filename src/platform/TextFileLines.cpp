@@ -84,7 +84,7 @@ bool TextFileLines::fill()
         m_sawCrLf = m_sawCrLf || !m_end || whole.contains("\r\n");
         m_lineFeeds = !m_sawCrLf && whole.contains('\n');
         if (m_utf8)
-            m_text = QString::fromUtf8(whole);
+            m_text = AnsiCodePage::decodeUtf8(whole);
         else
             AnsiCodePage::decode(whole, m_text);
         m_bytes.remove(0, upTo);

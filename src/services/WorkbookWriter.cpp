@@ -1,10 +1,11 @@
 #include "WorkbookWriter.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -318,9 +319,7 @@ bool save(const Workbook& workbook, const QString& fileName, ExcelError* error)
         return false;
     }
     const QByteArray bytes = produced.readAll();
-    QSaveFile target(fileName);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
-        target.cancelWriting();
+    if (!AtomicFile::write(fileName, bytes)) {
         *error = fileError(fileName);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "PrivateFiles.h"
 #include "ScreenPointer.h"
 #include "modBase64Encode.h"
 #include "modCommon.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr qint64 transcriptLimit = 32000;
 constexpr qsizetype replyBufferLimit = 2000;
+// A reply line longer than this, or a reply of more lines, is no mail server's: the send ends.
+constexpr qsizetype maxReplyLine = 4096;
+constexpr int maxReplyLines = 100;
 
 frmSendMail*& theInstance()
 {
@@ -98,6 +102,23 @@ bool offersExtension(const QString& reply, QLatin1String extension)
     for (const QString& line : lines) {
         const QString keyword = line.mid(4).trimmed().section(QLatin1Char(' '), 0, 0);
         if (keyword.compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// True when the EHLO reply offers AUTH with the LOGIN mechanism ("AUTH LOGIN PLAIN", or the older
+// "AUTH=LOGIN").
+bool offersAuthLogin(const QString& reply)
+{
+    const QStringList lines = reply.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QString keyword = line.mid(4).trimmed();
+        if (!keyword.startsWith(QLatin1String("AUTH"), Qt::CaseInsensitive) || keyword.size() < 5 ||
+            (keyword[4] != QLatin1Char(' ') && keyword[4] != QLatin1Char('=')))
+            continue;
+        const QStringList mechanisms = keyword.mid(5).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (mechanisms.contains(QLatin1String("LOGIN"), Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -243,9 +264,11 @@ void frmSendMail::SendMail(const QString& sTo, const QString& sSubject, const QS
     m_nState = StateGreeting;
     m_bGreeted = false;
     m_nAuthPrompt = 0;
+    m_bInAuth = false;
     m_bStartTlsSent = false;
     m_lineBuffer.clear();
     m_reply.clear();
+    m_nReplyLines = 0;
     if (m_nPort == 0)
         m_nPort = 25;
 
@@ -283,6 +306,8 @@ QByteArray frmSendMail::wireBytes(const QString& text) const
 
 void frmSendMail::SendData(const QString& szData)
 {
+    // The server has the time-out's length to answer what was sent last.
+    m_timeOut.start();
     const QByteArray bytes = wireBytes(szData);
     if (dsSocket1->write(bytes) != bytes.size())
         MailLog(QStringLiteral("SendData Error: ") + dsSocket1->errorString());
@@ -297,6 +322,7 @@ void frmSendMail::sendEhlo()
 {
     m_bGreeted = false;
     m_nAuthPrompt = 0;
+    m_bInAuth = false;
     m_nReplyBufferLength += 5;
     WriteMailLog(QStringLiteral("EHLO "));
     sendCommand(QStringLiteral("EHLO ") + m_sHost);
@@ -343,27 +369,46 @@ void frmSendMail::onReceive()
 {
     m_lineBuffer += dsSocket1->readAll();
     for (qsizetype end = m_lineBuffer.indexOf('\n'); end >= 0; end = m_lineBuffer.indexOf('\n')) {
+        if (end >= maxReplyLine)
+            return replyTooLong();
         const QByteArray line = m_lineBuffer.left(end + 1);
         m_lineBuffer.remove(0, end + 1);
         m_reply += line;
-        if (!endsReply(line))
+        if (!endsReply(line)) {
+            if (++m_nReplyLines >= maxReplyLines)
+                return replyTooLong();
             continue;
+        }
         const QString reply = AnsiCodePage::decode(m_reply);
         m_reply.clear();
+        m_nReplyLines = 0;
         dispatch(reply);
         if (!m_bSending)
             break;
     }
+    if (m_lineBuffer.size() > maxReplyLine)
+        replyTooLong();
+}
+
+void frmSendMail::replyTooLong()
+{
+    m_lineBuffer.clear();
+    m_reply.clear();
+    m_nReplyLines = 0;
+    if (!m_bSending)
+        return;
+    MailLog(QStringLiteral("Error sending mail: the mail server's reply is too long"));
+    endDialogue();
+    dsSocket1->abort();
 }
 
 void frmSendMail::dispatch(const QString& reply)
 {
     if (!m_bSending)
         return;
-    m_timeOut.start();
     if (m_nReplyBufferLength < replyBufferLimit) {
         m_nReplyBufferLength += reply.size();
-        WriteMailLog(reply);
+        WriteMailLog(withoutPassword(reply));
     }
     const int code = replyCode(reply);
     if (code < 0)
@@ -410,10 +455,16 @@ void frmSendMail::dispatch(const QString& reply)
                     WriteMailLog(QStringLiteral("STARTTLS "));
                     sendCommand(QStringLiteral("STARTTLS"));
                     m_bStartTlsSent = true;
+                } else if (!offersAuthLogin(text)) {
+                    // The login goes only to a server that asks for it in this way.
+                    MailLog(QStringLiteral("Error sending mail: the mail server does not offer AUTH LOGIN"));
+                    sendCommand(QStringLiteral("QUIT"));
+                    m_nState = StateError;
                 } else {
                     m_nReplyBufferLength += 11;
                     WriteMailLog(QStringLiteral("AUTH LOGIN "));
                     sendCommand(QStringLiteral("AUTH LOGIN"));
+                    m_bInAuth = true;
                 }
             }
             return;
@@ -444,7 +495,13 @@ void frmSendMail::dispatch(const QString& reply)
             return;
         }
     case 334:
-        if (m_nAuthPrompt == 0) {
+    case 432:
+        // The user name and the password are sent only as the answers to AUTH LOGIN.
+        if (!m_bInAuth)
+            break;
+        if (code == 432) {
+            sendCommand(modBase64Encode::Base64Encode(m_sPassword));
+        } else if (m_nAuthPrompt == 0) {
             m_nAuthPrompt = 1;
             const QString user = modBase64Encode::Base64Encode(m_sUsername);
             WriteMailLog(QStringLiteral("0: ") + user);
@@ -455,6 +512,7 @@ void frmSendMail::dispatch(const QString& reply)
         }
         return;
     case 235:
+        m_bInAuth = false;
         sendMailFrom();
         m_nState = StateMailFrom;
         return;
@@ -462,26 +520,43 @@ void frmSendMail::dispatch(const QString& reply)
         sendMessage();
         m_nState = StateMessage;
         return;
-    case 432:
-        sendCommand(modBase64Encode::Base64Encode(m_sPassword));
-        return;
     case 221:
-        MailLog(m_nState == StateError ? QStringLiteral("Disconnected from mail server after error...")
-                                       : QStringLiteral("Send Message Done."));
+        // Done only when the server took the mail (its 250 after the message led to QUIT).
+        if (m_nState == StateError)
+            MailLog(QStringLiteral("Disconnected from mail server after error..."));
+        else if (m_nState == StateQuit)
+            MailLog(QStringLiteral("Send Message Done."));
+        else
+            MailLog(QStringLiteral("Error sending mail: the mail server closed the connection before the mail was "
+                                   "sent"));
         endDialogue();
         dsSocket1->disconnectFromHost();
         return;
     default:
         break;
     }
-    if (code >= 400 && code <= 599) {
-        WriteMailLog(QString::number(code) + QStringLiteral(" - ") + text);
-        MailLog(QStringLiteral("Error sending mail: ") + QString::number(code) + QStringLiteral(" - ") + text);
+    if (code == 334 || code == 432 || (code >= 400 && code <= 599)) {
+        m_bInAuth = false;
+        WriteMailLog(QString::number(code) + QStringLiteral(" - ") + withoutPassword(text));
+        MailLog(
+            QStringLiteral("Error sending mail: ") + QString::number(code) + QStringLiteral(" - ") +
+            modCommon::logExcerpt(withoutPassword(text)) +
+            (code == 334 || code == 432 ? QStringLiteral(" (a login prompt out of turn: no login sent)") : QString()));
         if (m_nState != StateError) {
             sendCommand(QStringLiteral("QUIT"));
             m_nState = StateError;
         }
     }
+}
+
+QString frmSendMail::withoutPassword(const QString& text) const
+{
+    if (m_sPassword.isEmpty())
+        return text;
+    QString shown = text;
+    shown.replace(modBase64Encode::Base64Encode(m_sPassword), QStringLiteral("********"));
+    shown.replace(m_sPassword, QStringLiteral("********"));
+    return shown;
 }
 
 void frmSendMail::onEncrypted()
@@ -529,6 +604,8 @@ void frmSendMail::endDialogue()
     m_bSending = false;
     m_nState = StateGreeting;
     m_bStartTlsSent = false;
+    m_bInAuth = false;
+    m_nReplyLines = 0;
     m_timeOut.stop();
     m_lineBuffer.clear();
     m_reply.clear();
@@ -540,8 +617,11 @@ void frmSendMail::endDialogue()
 void frmSendMail::WriteMailLog(const QString& szData)
 {
     QFile file(transcriptPath());
+    const bool created = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
+    if (created)
+        PrivateFiles::restrictNewFile(file, file.fileName());
     QByteArray bytes = AnsiCodePage::encode(szData);
     bytes.append("\r\n", 2);
     file.write(bytes);

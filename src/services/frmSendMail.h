@@ -14,8 +14,13 @@ class QSslSocket;
 //
 // Plain sending greets with HELO; authenticated sending greets with EHLO, switches to TLS with
 // STARTTLS when the server offers it (the server's certificate is checked), and logs in with
-// AUTH LOGIN. The password is kept in memory only and never written anywhere: the transcript
-// shows "1: ********" where it was sent.
+// AUTH LOGIN when the server offers it (a server that does not ends the send). The user name and
+// the password answer only the prompts (334, 432) that follow AUTH LOGIN; a prompt at any other
+// time, or with authenticated sending off, ends the send. The password is kept in memory only and
+// never written anywhere: the transcript shows "1: ********" where it was sent.
+//
+// The server has timeOutSeconds to answer each command; a reply line without end or a reply of
+// endless lines ends the send. "Send Message Done." is logged only once the server took the mail.
 class frmSendMail : public QObject
 {
     Q_OBJECT
@@ -86,6 +91,10 @@ private:
     void onTimeOut();
 
     void dispatch(const QString& reply);
+    void replyTooLong();
+    // A reply as the logs show it: the password, plain or in Base64, as "********" (a server that
+    // repeats what it was sent).
+    QString withoutPassword(const QString& text) const;
     void sendCommand(const QString& command);
     void sendMailFrom();
     void sendEhlo();
@@ -116,10 +125,12 @@ private:
     int m_nState = StateGreeting;
     bool m_bGreeted = false;      // the EHLO reply was answered (STARTTLS or AUTH LOGIN sent)
     int m_nAuthPrompt = 0;        // 1 once the user name was sent
+    bool m_bInAuth = false;       // AUTH LOGIN sent: its prompts are answered until 235 or an error
     bool m_bStartTlsSent = false; // STARTTLS sent, its 220 awaited
     bool m_bSending = false;
     bool m_bUtf8 = false; // the current mail goes out as UTF-8
     qsizetype m_nReplyBufferLength = 0;
     QByteArray m_lineBuffer;
     QByteArray m_reply;
+    int m_nReplyLines = 0; // the lines of the reply being gathered
 };

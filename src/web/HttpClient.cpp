@@ -9,6 +9,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // The errors the network manager gives a whole reply that carries an HTTP error status; every
@@ -125,44 +128,54 @@ bool HttpClient::start(const QByteArray& verb, const QByteArray& body, const QSt
         return false;
     }
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, m_followRedirects
-                                                                       ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                                       : QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (verb == "POST")
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    for (const QString& line : headers) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        request.setRawHeader(AnsiCodePage::encode(line.left(colon).trimmed()),
-                             AnsiCodePage::encode(line.mid(colon + 1).trimmed()));
-    }
-
     applyProxy();
     m_statusCode = 0;
     m_reply.clear();
     m_replyHeaders.clear();
     m_error = NoError;
     m_errorText.clear();
-    m_transfer = verb == "GET" ? m_manager.get(request) : m_manager.sendCustomRequest(request, verb, body);
+    m_verb = verb;
+    m_body = body;
+    m_headers = headers;
+    m_originHost = url.host();
+    m_redirects = 0;
+    send(url);
+    if (m_timeOutMs > 0)
+        m_timer.start(m_timeOutMs);
+    setState(StateRequesting);
+    return true;
+}
+
+void HttpClient::send(const QUrl& url)
+{
+    // Redirections are followed here, one request per step, so that each reply is checked alone.
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (m_verb == "POST")
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    for (const QString& line : std::as_const(m_headers)) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        request.setRawHeader(AnsiCodePage::encode(line.left(colon).trimmed()),
+                             AnsiCodePage::encode(line.mid(colon + 1).trimmed()));
+    }
+    m_transfer = m_verb == "GET" ? m_manager.get(request) : m_manager.sendCustomRequest(request, m_verb, m_body);
     QNetworkReply* transfer = m_transfer;
     connect(transfer, &QNetworkReply::metaDataChanged, this, [this] {
         if (m_state == StateRequesting)
             setState(StateReceivingHeader);
+        checkHeaders();
     });
+    connect(transfer, &QNetworkReply::downloadProgress, this, &HttpClient::checkSize);
     connect(transfer, &QNetworkReply::readyRead, this, [this] {
         if (m_state == StateRequesting || m_state == StateReceivingHeader)
             setState(StateReceiving);
     });
     connect(transfer, &QNetworkReply::downloadProgress, this, &HttpClient::Progress);
     connect(transfer, &QNetworkReply::finished, this, &HttpClient::replyFinished);
-    if (m_timeOutMs > 0)
-        m_timer.start(m_timeOutMs);
-    setState(StateRequesting);
-    return true;
 }
 
 void HttpClient::replyFinished()
@@ -170,8 +183,16 @@ void HttpClient::replyFinished()
     QNetworkReply* transfer = m_transfer;
     if (!transfer)
         return;
-    m_timer.stop();
     const int status = transfer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_followRedirects && isWholeReply(transfer, status) &&
+        (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
+        const QByteArray location = transfer->rawHeader("Location");
+        if (!location.isEmpty()) {
+            followRedirect(transfer->url().resolved(QUrl::fromEncoded(location)), status);
+            return;
+        }
+    }
+    m_timer.stop();
     m_url = transfer->url().toString();
     if (isWholeReply(transfer, status)) {
         m_statusCode = status;
@@ -195,6 +216,64 @@ void HttpClient::replyFinished()
         setState(StateIdle);
     if (self)
         emit TransferEnded();
+}
+
+void HttpClient::checkHeaders()
+{
+    if (!m_transfer)
+        return;
+    const QByteArray field = m_transfer->rawHeader("Content-Length");
+    if (field.isEmpty() && !m_transfer->hasRawHeader("Content-Length"))
+        return;
+    // Repeated fields arrive joined by ", "; they must all be the same length.
+    std::optional<qint64> length;
+    for (const QByteArray& part : field.split(',')) {
+        const QByteArray digits = part.trimmed();
+        bool ok = !digits.isEmpty() &&
+                  std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; });
+        const qint64 value = ok ? digits.toLongLong(&ok) : -1;
+        if (!ok || (length && *length != value)) {
+            endWithoutReply(ErrorTransfer, QStringLiteral("The reply's Content-Length is not one length: ") +
+                                               AnsiCodePage::decode(field.left(40)));
+            return;
+        }
+        length = value;
+    }
+    if (length && *length > m_maxReplySize)
+        checkSize(*length);
+}
+
+void HttpClient::checkSize(qint64 nReceived)
+{
+    if (m_transfer && nReceived > m_maxReplySize)
+        endWithoutReply(ErrorTransfer, QStringLiteral("The reply is larger than %1 bytes").arg(m_maxReplySize));
+}
+
+void HttpClient::followRedirect(const QUrl& target, int nStatus)
+{
+    const QString from = m_transfer ? m_transfer->url().scheme() : QString();
+    releaseReply();
+    const QString host = target.host();
+    const QString scheme = target.scheme().toLower();
+    const bool allowedHost =
+        host.compare(m_originHost, Qt::CaseInsensitive) == 0 || m_redirectHosts.contains(host, Qt::CaseInsensitive);
+    const bool downgrade =
+        from.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https");
+    if (!allowedHost || downgrade || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        endWithoutReply(ErrorTransfer, QStringLiteral("The redirection to ") + scheme + QStringLiteral("://") + host +
+                                           QStringLiteral(" is not followed"));
+        return;
+    }
+    if (++m_redirects > maxRedirects) {
+        endWithoutReply(ErrorTransfer, QStringLiteral("Too many redirections"));
+        return;
+    }
+    // As browsers do: 303, and 301 or 302 after a POST, fetch the new address with GET.
+    if (nStatus == 303 || ((nStatus == 301 || nStatus == 302) && m_verb == "POST")) {
+        m_verb = QByteArrayLiteral("GET");
+        m_body.clear();
+    }
+    send(target);
 }
 
 void HttpClient::Abort()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 class QNetworkReply;
 
@@ -19,12 +20,16 @@ class QNetworkReply;
 //
 // A transfer ends in one of three ways: a whole HTTP reply (any status, 404 pages and 302 answers
 // with their bodies included), a failure (no connection, connection lost, a reply cut short,
-// certificate refused, time-out), or an abort. Only a whole reply fills Reply() and StatusCode();
-// a reply cut short is a failure and keeps nothing of what had arrived.
+// certificate refused, time-out, a body larger than MaxReplySize(), a Content-Length that is no
+// length or says two different ones, a redirection that is not followed), or an abort. Only a
+// whole reply fills Reply() and StatusCode(); a reply cut short is a failure and keeps nothing of
+// what had arrived.
 //
 // Certificates are always verified; an HTTPS site whose certificate fails is a failed transfer.
-// Redirections are not followed unless setFollowRedirects(true); then never from HTTPS to HTTP.
-// Reply bytes are read as Windows-1252 and post bodies written as Windows-1252.
+// Redirections are not followed unless setFollowRedirects(true); then only to the request's own
+// host or one of RedirectHosts(), and never from HTTPS to HTTP: any other redirection ends the
+// transfer as a failure. Reply bytes are read as Windows-1252 and post bodies written as
+// Windows-1252.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -62,12 +67,25 @@ public:
     void setProxyUserName(const QString& sUserName);
     void setProxyPassword(const QString& sPassword);
 
-    // The client's own time-out of one transfer in milliseconds; 0 for none.
+    // The client's own time-out of one transfer in milliseconds. 0: the client sets none, and the
+    // caller's own timer must end the transfer (the request pool's slots); below 0: the default.
+    // A new client has the default.
+    static constexpr int defaultTimeOut = 60000;
     int TimeOut() const { return m_timeOutMs; }
-    void setTimeOut(int lMilliseconds) { m_timeOutMs = qMax(0, lMilliseconds); }
+    void setTimeOut(int lMilliseconds) { m_timeOutMs = lMilliseconds < 0 ? defaultTimeOut : lMilliseconds; }
+
+    // The largest reply body taken, in bytes; a larger one (announced or arriving) fails the
+    // transfer. 0 or below: the default.
+    static constexpr qint64 defaultMaxReplySize = 16 * 1024 * 1024;
+    qint64 MaxReplySize() const { return m_maxReplySize; }
+    void setMaxReplySize(qint64 nBytes) { m_maxReplySize = nBytes > 0 ? nBytes : defaultMaxReplySize; }
 
     bool FollowRedirects() const { return m_followRedirects; }
     void setFollowRedirects(bool bFollow) { m_followRedirects = bFollow; }
+    // The hosts besides the request's own that a followed redirection may lead to (an engine's
+    // other sites); letter case is ignored.
+    QStringList RedirectHosts() const { return m_redirectHosts; }
+    void setRedirectHosts(const QStringList& hosts) { m_redirectHosts = hosts; }
 
     // Forgets the cookies of the session so far.
     void clearCookies();
@@ -115,6 +133,12 @@ private:
     bool waitForEnd();
     void setState(int nState);
     void replyFinished();
+    // Checks the reply's header fields as they arrive: a Content-Length that is no length, two
+    // different ones, or one beyond the limit ends the transfer.
+    void checkHeaders();
+    void checkSize(qint64 nReceived);
+    void send(const QUrl& url);
+    void followRedirect(const QUrl& target, int nStatus);
     void endWithoutReply(ErrorCode code, const QString& sText);
     void releaseReply();
     void applyProxy();
@@ -127,8 +151,17 @@ private:
     QString m_proxyUser;
     QString m_proxyPassword;
     bool m_proxyChanged = false;
-    int m_timeOutMs = 0;
+    int m_timeOutMs = defaultTimeOut;
+    qint64 m_maxReplySize = defaultMaxReplySize;
     bool m_followRedirects = false;
+    QStringList m_redirectHosts;
+    static constexpr int maxRedirects = 10;
+    // The request being made, kept to follow a redirection with.
+    QByteArray m_verb;
+    QByteArray m_body;
+    QStringList m_headers;
+    QString m_originHost;
+    int m_redirects = 0;
     int m_state = StateIdle;
     int m_statusCode = 0;
     QString m_reply;

@@ -249,7 +249,8 @@ std::optional<FieldCollection> clsConnect::readFormFields(const QString& sConten
         field.sFieldName = name;
         field.sFieldValue = value;
         if (!fields.Add(field, bLoginForm ? QString() : name)) {
-            modCommon::WriteErrorLog(sLabel + QStringLiteral("the form has two fields named ") + name);
+            modCommon::WriteErrorLog(sLabel + QStringLiteral("the form has two fields named ") +
+                                     modCommon::logExcerpt(name));
             return std::nullopt;
         }
     }

@@ -53,8 +53,9 @@ void frmHTTP::setConnections(int nConnections)
 
 int frmHTTP::timeoutInterval(int nTimeOutSeconds)
 {
+    // No request goes without a time-out: an endless transfer must end.
     if (nTimeOutSeconds <= 0)
-        return 0;
+        return defaultTimeOut * 1000;
     return nTimeOutSeconds <= 62 ? nTimeOutSeconds * 1000 : 60000;
 }
 

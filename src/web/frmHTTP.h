@@ -92,7 +92,8 @@ public:
     QTimer* tmrCancel() { return &m_tmrCancel; }
 
     // The time-out timer's interval for a time-out in seconds: up to 62 s as given, 60 s above
-    // that; 0 (no time-out) for 0 or less.
+    // that; the default of 30 s for 0 or less (no request runs without a time-out).
+    static constexpr int defaultTimeOut = 30;
     static int timeoutInterval(int nTimeOutSeconds);
     // The time-out in seconds read from the settings by Load.
     int timeOutSeconds() const { return m_timeOut; }

@@ -1,10 +1,18 @@
+#include "AtomicFile.h"
 #include "Folders.h"
+#include "PrivateFiles.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "modCommon.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 class tst_ErrorLog : public QObject
 {
@@ -44,6 +52,60 @@ private slots:
         QVERIFY(QDir(path).removeRecursively());
         modCommon::WriteErrorLog(u"kept"_qs);
         QCOMPARE(env->errorLog(), QByteArray("kept\r\n"));
+    }
+
+    void excerptsOfOutsideText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("excerpt");
+        QTest::newRow("line breaks and controls")
+            << u"one\r\ntwo\tthree\u0007\u202Efour  five"_qs << QStringList() << u"one two three four five"_qs;
+        QTest::newRow("a query goes") << u"<p>The URL /a/b.asp?login=x&key=B1E0 was not found</p>"_qs << QStringList()
+                                      << u"<p>The URL /a/b.asp was not found</p>"_qs;
+        QTest::newRow("nothing after password=")
+            << u"login=acme&PASSWORD=s3cret&partnerid=9 and more"_qs << QStringList() << u"login=acme&PASSWORD="_qs;
+        QTest::newRow("hidden texts go") << u"You asked for keyword=red&key=B1E05A3C, sorry"_qs
+                                         << QStringList{u"keyword=red&key=B1E05A3C"_qs, QString()}
+                                         << u"You asked for , sorry"_qs;
+        QTest::newRow("long text is cut") << QString(300, u'x') << QStringList() << QString(200, u'x') + u"..."_qs;
+    }
+
+    void excerptsOfOutsideText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, excerpt);
+        QCOMPARE(modCommon::logExcerpt(text, hidden), excerpt);
+    }
+
+    // What the program makes in its folder is its owner's only; elsewhere the system's rule holds.
+    void theProgramsFilesAreTheOwnersOnly()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps the profile folder private by its access lists");
+#else
+        const mode_t previous = ::umask(022);
+        modCommon::WriteErrorLog(u"entry"_qs);
+        QVERIFY(PrivateFiles::makePath(env->programPath(u"Accounts/Espotting/Shop"_qs)));
+        QVERIFY(AtomicFile::write(env->programPath(u"Accounts/Espotting/Shop/Shop.dat"_qs), "x"));
+        QVERIFY(PrivateFiles::makePath(env->programPath(u"Results"_qs)));
+        QVERIFY(AtomicFile::writeCache(env->programPath(u"Results/x.dat"_qs), "x"));
+        QTemporaryDir elsewhere;
+        QVERIFY(AtomicFile::write(elsewhere.filePath(u"export.txt"_qs), "x"));
+        ::umask(previous);
+
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString& relative : {u"Error.log"_qs, u"Accounts/Espotting/Shop/Shop.dat"_qs, u"Results/x.dat"_qs,
+                                        u"Accounts"_qs, u"Accounts/Espotting"_qs, u"Accounts/Espotting/Shop"_qs}) {
+            const QFileDevice::Permissions permissions = QFileInfo(env->programPath(relative)).permissions();
+            QVERIFY2((permissions & others) == 0, qPrintable(relative));
+            QVERIFY2(permissions.testFlags(PrivateFiles::ownerOnly), qPrintable(relative));
+        }
+        QVERIFY(QFileInfo(elsewhere.filePath(u"export.txt"_qs)).permissions().testFlag(QFileDevice::ReadOther));
+#endif
     }
 
     void theLogStaysOpenAndIsReopenedAfterClosing()

@@ -212,6 +212,7 @@ private slots:
         QTest::newRow("blanks around items") << QByteArray(" a , b \r\n") << QStringList{"a", "b"};
         QTest::newRow("quoted comma") << QByteArray("\"a, b\",c\r\n") << QStringList{"a, b", "c"};
         QTest::newRow("unclosed quote") << QByteArray("\"open, end") << QStringList{"open, end"};
+        QTest::newRow("empty quoted item") << QByteArray("\"\",b\r\n") << QStringList{"", "b"};
         QTest::newRow("empty line") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
         QTest::newRow("LF and CR alone") << QByteArray("x\ny\rz") << QStringList{"x", "y", "z"};
         QTest::newRow("with a NUL") << QByteArray("a\0b\r\n", 5) << QStringList{QString(u"a"_qs + QChar(0) + u"b"_qs)};
@@ -291,16 +292,31 @@ private slots:
         QVERIFY(env->messages.boxes.isEmpty());
     }
 
+    void listItemsReadBackWhole_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("comma, blank, plain, accent")
+            << QStringList{u"red shoes, cheap"_qs, u" lead"_qs, u"plain"_qs, QString(u"caf\u00e9"_qs)}
+            << QByteArray("\"red shoes, cheap\"\r\n\" lead\"\r\nplain\r\ncaf\xE9\r\n");
+        QTest::newRow("quotes are doubled")
+            << QStringList{u"say \"hi\", ok"_qs, u"\"quoted\""_qs, u"\""_qs, u"x"_qs}
+            << QByteArray("\"say \"\"hi\"\", ok\"\r\n\"\"\"quoted\"\"\"\r\n\"\"\"\"\r\nx\r\n");
+        QTest::newRow("line breaks stay inside the item")
+            << QStringList{u"two\r\nlines"_qs, u"lf\nonly"_qs, u"cr\ronly"_qs, u"end"_qs}
+            << QByteArray("\"two\r\nlines\"\r\n\"lf\nonly\"\r\n\"cr\ronly\"\r\nend\r\n");
+    }
+
     void listItemsReadBackWhole()
     {
+        QFETCH(QStringList, items);
+        QFETCH(QByteArray, bytes);
         const QString path = env->programPath(u"list.txt"_qs);
-        const QStringList items{u"red shoes, cheap"_qs, u" lead"_qs, u"plain"_qs, QString(u"caf\u00e9"_qs)};
         QListWidget list;
         list.addItems(items);
         clsFileController ctl;
         ctl.saveListFile(path, &list);
-        QCOMPARE(TestEnvironment::readFile(path),
-                 QByteArray("\"red shoes, cheap\"\r\n\" lead\"\r\nplain\r\ncaf\xE9\r\n"));
+        QCOMPARE(TestEnvironment::readFile(path), bytes);
         QListWidget loaded;
         ctl.OpenListFile(path, &loaded);
         QCOMPARE(itemsOf(loaded), items);

@@ -293,6 +293,34 @@ private slots:
         QVERIFY2(QString::fromLatin1(w->env.errorLog()).contains(logged), w->env.errorLog().constData());
     }
 
+    // An engine's error page that repeats the request (login and password in its query), forges a
+    // log line and runs to 2 MB leaves one short log line without the password.
+    void anErrorPageIsLoggedShortAndWithoutTheLogin()
+    {
+        w->server.addRoute(
+            QString(), "/epilot-partner/bidmanagers/orvotandell/getbidposition.asp", [](const SimRequest& request) {
+                return SimResponse(500, "<html><p>No answer for " + request.target.toUtf8() + "</p><p>You sent " +
+                                            request.query.toUtf8() + "</p>\r\nEpilot-Look up 'x' Fail. forged\r\n" +
+                                            QByteArray(2 * 1024 * 1024, 'x') + "</html>");
+            });
+        lookUp("Epilot", {"a"});
+        QCOMPARE(w->keyword("a")->Status(), QStringLiteral("Failed"));
+        const QByteArray log = w->env.errorLog();
+        QVERIFY2(!log.contains("s3cret"), log.left(2000).constData());
+        QVERIFY(!log.contains("login=acme"));
+        QList<QByteArray> lines;
+        for (const QByteArray& line : log.split('\n')) {
+            if (line.contains("Look up"))
+                lines.append(line);
+        }
+        QCOMPARE(lines.size(), 1); // the page's own "Look up" line stays inside it
+        QVERIFY2(
+            lines[0].startsWith("Epilot-Look up 'a' Fail. Errorcode=500, Error description=<html><p>No answer for "
+                                "/epilot-partner/bidmanagers/orvotandell/getbidposition.asp?</p><p>You sent </p> "),
+            lines[0].constData());
+        QVERIFY2(lines[0].size() < 300, lines[0].constData());
+    }
+
     void redirectWithPageIsParsed()
     {
         w->model.setListings("a", MarketModel::market({"0.50", "0.40"}, 1, MarketWorld::ownURL));

@@ -2,6 +2,8 @@
 #include "TestMain.h"
 #include "clsRanking.h"
 
+#include <QElapsedTimer>
+
 class tst_clsSearchKeyword : public QObject
 {
     Q_OBJECT
@@ -107,7 +109,7 @@ private slots:
                                                   << QStringList{";#Three;#0.30", "www.two.example;#Two;#0.00"};
         QTest::newRow("separator in title")
             << "<div class=\"listing\"><b class=\"title\">A;#B</b><i class=\"url\">u</i></div>" + l2
-            << QStringList{"www.two.example;#Two;#0.00"};
+            << QStringList{"u;#A;B;#0.00", "www.two.example;#Two;#0.00"};
         QTest::newRow("7Search escapes")
             << "<div class=\"listing\"><b class=\"title\">E</b><i class=\"url\">www%2Ee%20x.example</i></div>"
             << QStringList{"www.ex.example;#E;#0.00"};
@@ -119,6 +121,59 @@ private slots:
         QFETCH(QStringList, lines);
         parse("7Search", "k", page);
         QCOMPARE(MarketWorld::resultLines("7Search", "k"), lines);
+    }
+
+    void resultsFileKeepsEveryListing_data()
+    {
+        QTest::addColumn<QStringList>("listing"); // URL, title, bid as written
+        QTest::addColumn<QString>("line");        // as read back
+        QTest::newRow("line breaks") << QStringList{"http://a.example/\r\nx", "Red\r\nshoes\n", "0.50\r"}
+                                     << "http://a.example/  x;#Red  shoes ;#0.50 ";
+        QTest::newRow("separators") << QStringList{"http://a.example/;#x", ";#A;#;##B;", "#0.50"}
+                                    << "http://a.example/;x;#;A;;B;;##0.50";
+    }
+
+    void resultsFileKeepsEveryListing()
+    {
+        QFETCH(QStringList, listing);
+        QFETCH(QString, line);
+        {
+            KeywordResultsFile::Writer file("7Search", "k");
+            file.add("http://first.example/", "First", "0.90");
+            file.add(listing[0], listing[1], listing[2]);
+            file.add("http://last.example/", "Last", "0.10");
+            QVERIFY(file.close());
+        }
+        QCOMPARE(MarketWorld::resultLines("7Search", "k"),
+                 (QStringList{"http://first.example/;#First;#0.90", line, "http://last.example/;#Last;#0.10"}));
+    }
+
+    void resultsFileNames_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("plain") << "7Search"
+                               << "red shoes" << true;
+        QTest::newRow("device name inside") << "7Search"
+                                            << "con shoes" << true;
+        QTest::newRow("trailing dot") << "7Search"
+                                      << "shoes inc." << true;
+        QTest::newRow("device") << "7Search"
+                                << "con" << false;
+        QTest::newRow("numbered device") << "7Search"
+                                         << "LPT1" << false;
+        QTest::newRow("direction override") << "7Search" << QString(u"a\u202Eb"_qs) << false;
+        QTest::newRow("device engine") << "NUL"
+                                       << "shoes" << false;
+    }
+
+    void resultsFileNames()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, keyword);
+        QFETCH(bool, named);
+        QCOMPARE(!KeywordResultsFile::path(engine, keyword).isEmpty(), named);
     }
 
     void googleSecondAreaContinuesPositions()
@@ -234,7 +289,50 @@ private slots:
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("EUR 1,25"), QStringLiteral("1.25"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK(QString::fromUtf8("€0.5")), QStringLiteral("0.50"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("abc"), QStringLiteral("0.00"));
-        QCOMPARE(clsSearchKeyword::DecodeHTMLString("a%2Eb%20c%252Ed"), QStringLiteral("a.bc.d"));
+    }
+
+    void decodeHTMLString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("listed, unlisted, decoded again") << "a%2Eb%20c%252Ed"
+                                                         << "a.bc.d";
+        QTest::newRow("letters in either case") << "%2e%2E%7e%7E"
+                                                << "..~~";
+        QTest::newRow("percent near the end") << "ab%2"
+                                              << "ab";
+        QTest::newRow("not hexadecimal") << "a%zzb%+5c"
+                                         << "abc";
+        QTest::newRow("percent after percent") << "x%%2E41"
+                                               << "xE41";
+        QTest::newRow("decoded percent before an unlisted escape") << "%2541b"
+                                                                   << "b";
+        QTest::newRow("every listed character")
+            << "%7E%2E%2D%21%23%24%5E%26%28%29%2B%3D%7B%7D%7C%5B%5D%5C%5F%3A%27%3B%3C%3E%3F%2C%2F%60"
+            << "~.-!#$^&()+={}|[]\\_:';<>?,/`";
+    }
+
+    void decodeHTMLString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, decoded);
+        QCOMPARE(clsSearchKeyword::DecodeHTMLString(text), decoded);
+    }
+
+    // A long display URL full of escapes takes one pass, not one pass per escape.
+    void decodeHTMLStringOfALongURL()
+    {
+        // Many different escapes that name no listed character, each followed by "." and "/".
+        const QString letters = "ghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ";
+        QString url = "http://www.shop.example/";
+        for (int i = 0; url.size() < 240000; ++i)
+            url += QStringLiteral("%") + letters[i % 40] + letters[i / 40 % 40] + "%2E%252F";
+        QElapsedTimer timer;
+        timer.start();
+        const QString decoded = clsSearchKeyword::DecodeHTMLString(url);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+        QVERIFY(decoded.startsWith("http://www.shop.example/./"));
+        QCOMPARE(decoded.count(u'%'), 0);
     }
 };
 

@@ -157,6 +157,20 @@ private slots:
         QTest::newRow("tab") << u"a\tb"_qs << false;
         QTest::newRow("NUL") << QString(u"a" + QString(QChar(0)) + u"b") << false;
         QTest::newRow("delete") << QString(u"a" + QString(QChar(0x7F))) << false;
+        QTest::newRow("device") << u"CON"_qs << false;
+        QTest::newRow("device in small letters") << u"nul"_qs << false;
+        QTest::newRow("device with an extension") << u"Aux.com"_qs << false;
+        QTest::newRow("device before a blank and an extension") << u"prn .txt"_qs << false;
+        QTest::newRow("numbered device") << u"COM1"_qs << false;
+        QTest::newRow("numbered device with an extension") << u"lpt9.dat"_qs << false;
+        QTest::newRow("port 0 is no device") << u"COM0"_qs << true;
+        QTest::newRow("device name inside") << u"Console"_qs << true;
+        QTest::newRow("device name as extension") << u"my.con"_qs << true;
+        QTest::newRow("trailing dot") << u"Search."_qs << false;
+        QTest::newRow("trailing blank") << u"Search "_qs << false;
+        QTest::newRow("right-to-left override") << QString(u"ab" + QString(QChar(0x202E)) + u"txt"_qs) << false;
+        QTest::newRow("isolate") << QString(u"ab" + QString(QChar(0x2067)) + u"c"_qs) << false;
+        QTest::newRow("right-to-left mark") << QString(u"ab" + QString(QChar(0x200F))) << false;
     }
 
     void safeNames()

@@ -388,6 +388,11 @@ private slots:
         QTest::addColumn<bool>("utf8");
         QTest::newRow("non-Latin keywords: UTF-8")
             << QStringList{u"красные туфли"_qs, u"运动鞋"_qs, u"café"_qs} << true;
+        // In Windows-1252 the first keyword would be the bytes of a byte-order mark.
+        QTest::newRow("a first keyword that begins like a byte-order mark: UTF-8")
+            << QStringList{u"\u00EF\u00BB\u00BFcrème"_qs, u"café"_qs} << true;
+        QTest::newRow("a keyword that begins like a byte-order mark further down: Windows-1252")
+            << QStringList{u"café"_qs, u"\u00EF\u00BB\u00BFcrème"_qs} << false;
         // Files far larger than the pieces they are read and written in.
         QStringList many;
         for (int i = 0; i < 5999; ++i)

@@ -367,6 +367,19 @@ private slots:
         QTest::newRow("empty") << "Espotting"
                                << ""
                                << "empty";
+        QTest::newRow("device") << "Espotting"
+                                << "CON"
+                                << "Windows device";
+        QTest::newRow("device with an extension") << "Espotting"
+                                                  << "com1.shop"
+                                                  << "Windows device";
+        QTest::newRow("dot at the end") << "Espotting"
+                                        << "Shop."
+                                        << "ends with a dot";
+        QTest::newRow("direction override") << "Espotting" << QString(u"Shop\u202Etxt.exe"_qs) << "direction of text";
+        QTest::newRow("engine device name") << "nul"
+                                            << "Shop"
+                                            << "The engine name";
         QTest::newRow("engine name") << "Google/../x"
                                      << "Shop"
                                      << "The engine name";

@@ -68,6 +68,13 @@ private slots:
         QTest::newRow("chinese becomes UTF-8 with a mark")
             << QStringLiteral("\u4F60\u597D") << QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD");
         QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("text that looks like a mark in Windows-1252 becomes UTF-8")
+            << QStringLiteral("\u00EF\u00BB\u00BFcaf\u00E9")
+            << QByteArray("\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF"
+                          "caf\xC3\xA9");
+        QTest::newRow("a leading mark character is kept") << QStringLiteral("\uFEFFcaf\u00E9")
+                                                          << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                        "caf\xC3\xA9");
     }
 
     void filesKeepEveryCharacter()

@@ -187,6 +187,12 @@ private slots:
         QTest::newRow("carriage return in key") << "A" << "k\r" << "v";
         QTest::newRow("equals sign in key") << "A" << "k=x" << "v";
         QTest::newRow("empty key") << "A" << " " << "v";
+        QTest::newRow("key read as a section header") << "A"
+                                                      << "[x"
+                                                      << "v";
+        QTest::newRow("key with a blank before its bracket") << "A"
+                                                             << " [x]"
+                                                             << "v";
         QTest::newRow("line break in value") << "A" << "k" << "v\r\n[Evil]";
     }
 

@@ -82,6 +82,12 @@ private slots:
         QTest::newRow("http") << "http://example.com/page?x=1" << true;
         QTest::newRow("https") << "HTTPS://example.com" << true;
         QTest::newRow("mailto") << "mailto:someone@example.com" << true;
+        QTest::newRow("mailto with subject, cc, bcc and body")
+            << "mailto:a@example.com?Subject=Hi&cc=b@example.com&BCC=c@example.com&body=x%20y" << true;
+        QTest::newRow("mailto with an attachment") << "mailto:a@example.com?subject=Hi&attach=/etc/passwd" << false;
+        QTest::newRow("mailto with another header") << "mailto:a@example.com?X-Order=run" << false;
+        QTest::newRow("mailto with a second recipient field") << "mailto:a@example.com?to=b@example.com" << false;
+        QTest::newRow("mailto without recipient") << "mailto:?subject=Hi" << false;
         QTest::newRow("file url of a file we did not write") << "file:///etc/passwd" << false;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
         QTest::newRow("plain path we did not write") << "/bin/sh" << false;

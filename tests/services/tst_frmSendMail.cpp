@@ -119,6 +119,9 @@ public:
     QByteArray data;                      // what came between DATA and "."
     int connections = 0;
 
+    // Sends bytes that no command asked for.
+    void push(const QByteArray& bytes) { m_client->write(bytes); }
+
     QList<QByteArray> commands() const
     {
         QList<QByteArray> verbs;
@@ -394,6 +397,157 @@ private slots:
         QCoreApplication::sendEvent(timer, &tick);
         QVERIFY(!sender.isSending());
         QVERIFY(env->errorLog().contains("Error sending mail: no reply from the mail server within 60 seconds\r\n"));
+    }
+
+    // The login goes out only in the AUTH LOGIN exchange that follows an EHLO reply offering it, and
+    // after STARTTLS where the server offers that; any other prompt ends the send.
+    void theLoginGoesOnlyWhereItIsAskedFor_data()
+    {
+        QTest::addColumn<bool>("auth");
+        QTest::addColumn<QByteArray>("greeting");
+        QTest::addColumn<QByteArray>("ehloReply");
+        QTest::addColumn<QByteArray>("scriptKey");
+        QTest::addColumn<QByteArray>("scriptReply");
+        QTest::addColumn<QList<QByteArray>>("verbs"); // every line but the login's
+        QTest::addColumn<int>("logins");              // how often the user name and the password went out
+        QTest::addColumn<QByteArray>("logged");
+
+        const QByteArray ready = "220 peer.test ESMTP ready\r\n";
+        const QByteArray offered = "250-peer.test\r\n250-SIZE 1000000\r\n250 AUTH LOGIN\r\n";
+        const QByteArray prompt = "334 VXNlcm5hbWU6\r\n";
+        const QByteArray transition = "432 4.7.12 A password transition is needed\r\n";
+        const QByteArray outOfTurn = " (a login prompt out of turn: no login sent)\r\n";
+        const QByteArray notSent = "Error sending mail: the mail server closed the connection before the mail was sent";
+        QTest::newRow("334 as the greeting, authentication off")
+            << false << prompt << offered << QByteArray() << QByteArray() << QList<QByteArray>{"QUIT"} << 0
+            << "Error sending mail: 334 - 334 VXNlcm5hbWU6" + outOfTurn;
+        QTest::newRow("334 as the greeting, authentication on")
+            << true << prompt << offered << QByteArray() << QByteArray() << QList<QByteArray>{"QUIT"} << 0
+            << "Error sending mail: 334 - 334 VXNlcm5hbWU6" + outOfTurn;
+        QTest::newRow("334 after HELO") << false << ready << offered << QByteArray("HELO 1") << prompt
+                                        << QList<QByteArray>{"HELO", "QUIT"} << 0 << QByteArray(outOfTurn);
+        QTest::newRow("432 after HELO") << false << ready << offered << QByteArray("HELO 1") << transition
+                                        << QList<QByteArray>{"HELO", "QUIT"} << 0
+                                        << "Error sending mail: 432 - " + transition.trimmed() + outOfTurn;
+        QTest::newRow("334 in answer to EHLO") << true << ready << prompt << QByteArray() << QByteArray()
+                                               << QList<QByteArray>{"EHLO", "QUIT"} << 0 << QByteArray(outOfTurn);
+        QTest::newRow("432 after the login was taken")
+            << true << ready << offered << QByteArray("MAIL 1") << transition
+            << QList<QByteArray>{"EHLO", "AUTH", "MAIL", "QUIT"} << 1 << QByteArray(outOfTurn);
+        QTest::newRow("AUTH not offered")
+            << true << ready << QByteArray("250-peer.test\r\n250 SIZE 1000000\r\n") << QByteArray() << QByteArray()
+            << QList<QByteArray>{"EHLO", "QUIT"} << 0
+            << QByteArray("Error sending mail: the mail server does not offer AUTH LOGIN");
+        QTest::newRow("only PLAIN offered")
+            << true << ready << QByteArray("250-peer.test\r\n250 AUTH PLAIN\r\n") << QByteArray() << QByteArray()
+            << QList<QByteArray>{"EHLO", "QUIT"} << 0 << QByteArray("does not offer AUTH LOGIN");
+        QTest::newRow("STARTTLS offered: nothing more in the clear")
+            << true << ready << QByteArray("250-peer.test\r\n250-STARTTLS\r\n250 AUTH LOGIN\r\n")
+            << QByteArray("STARTTLS 1") << QByteArray("DROP") << QList<QByteArray>{"EHLO", "STARTTLS"} << 0 << notSent;
+        QTest::newRow("221 before the mail") << false << ready << offered << QByteArray("HELO 1")
+                                             << QByteArray("221 Bye\r\n") << QList<QByteArray>{"HELO"} << 0 << notSent;
+        QTest::newRow("AUTH=LOGIN, the older form, is a login offer")
+            << true << ready << QByteArray("250-peer.test\r\n250 AUTH=LOGIN\r\n") << QByteArray() << QByteArray()
+            << QList<QByteArray>{"EHLO", "AUTH", "MAIL", "RCPT", "DATA", "QUIT"} << 1
+            << QByteArray("Send Message Done.\r\n");
+    }
+
+    void theLoginGoesOnlyWhereItIsAskedFor()
+    {
+        QFETCH(bool, auth);
+        QFETCH(QByteArray, greeting);
+        QFETCH(QByteArray, ehloReply);
+        QFETCH(QByteArray, scriptKey);
+        QFETCH(QByteArray, scriptReply);
+        QFETCH(QList<QByteArray>, verbs);
+        QFETCH(int, logins);
+        QFETCH(QByteArray, logged);
+
+        ScriptedPeer peer;
+        peer.greeting = greeting;
+        peer.ehloReply = ehloReply;
+        if (!scriptKey.isEmpty())
+            peer.replies[scriptKey] = scriptReply;
+        frmSendMail sender;
+        setUp(sender, peer.port(), auth);
+        sender.setSMTPUsername(user);
+        sender.setSMTPPassword(password); // known to the sender also with authentication off
+        mailTo(sender, u"one@example.test"_qs);
+        QTRY_VERIFY(!sender.isSending());
+
+        const QByteArray user64 = modBase64Encode::Base64Encode(user).toLatin1();
+        const QByteArray password64 = modBase64Encode::Base64Encode(password).toLatin1();
+        QList<QByteArray> others;
+        for (const QByteArray& line : std::as_const(peer.lines)) {
+            if (line != user64 && line != password64)
+                others.append(line.split(' ').first().toUpper());
+        }
+        QCOMPARE(others, verbs);
+        QCOMPARE(peer.lines.count(user64), logins);
+        QCOMPARE(peer.lines.count(password64), logins);
+        for (const QByteArray& line : std::as_const(peer.lines))
+            QVERIFY(!line.contains(password.toLatin1()));
+        const QByteArray log = env->errorLog();
+        QVERIFY2(log.contains(logged), log.constData());
+        QCOMPARE(log.contains("Send Message Done."), logged.startsWith("Send Message Done."));
+        QVERIFY(!log.contains(password.toLatin1()) && !log.contains(password64));
+        QVERIFY(!transcript().contains(password.toLatin1()) && !transcript().contains(password64));
+    }
+
+    // A server that repeats the password it was sent does not bring it into the logs.
+    void aRepeatedPasswordStaysOutOfTheLogs()
+    {
+        ScriptedPeer peer;
+        const QByteArray password64 = modBase64Encode::Base64Encode(password).toLatin1();
+        peer.authReplies = {"334 VXNlcm5hbWU6\r\n", "334 UGFzc3dvcmQ6\r\n",
+                            "535 5.7.8 Bad login " + password64 + " (" + password.toLatin1() + ")\r\n"};
+        frmSendMail sender;
+        sendThrough(sender, peer, true);
+        QVERIFY(env->errorLog().contains("Error sending mail: 535 - 535 5.7.8 Bad login ******** (********)\r\n"));
+        QVERIFY(!transcript().contains(password64));
+        QVERIFY(!transcript().contains(password.toLatin1()));
+    }
+
+    void anEndlessReplyEndsTheSend_data()
+    {
+        QTest::addColumn<QByteArray>("greeting");
+        QTest::addColumn<QByteArray>("heloReply");
+        QTest::newRow("a line without end") << QByteArray("220 " + QByteArray(5000, 'x')) << QByteArray();
+        QTest::newRow("endless continuation lines")
+            << QByteArray("220 peer.test\r\n") << QByteArray("250-peer.test\r\n").repeated(150);
+    }
+
+    void anEndlessReplyEndsTheSend()
+    {
+        QFETCH(QByteArray, greeting);
+        QFETCH(QByteArray, heloReply);
+        ScriptedPeer peer;
+        peer.greeting = greeting;
+        if (!heloReply.isEmpty())
+            peer.replies["HELO 1"] = heloReply;
+        frmSendMail sender;
+        sendThrough(sender, peer, false);
+        QVERIFY(env->errorLog().contains("Error sending mail: the mail server's reply is too long\r\n"));
+        QVERIFY(!peer.commands().contains("MAIL"));
+    }
+
+    // The server has the time-out to answer the last command: what it sends on its own does not
+    // give it more.
+    void theTimeOutRunsFromTheLastCommand()
+    {
+        ScriptedPeer peer;
+        peer.replies["MAIL 1"] = "";
+        frmSendMail sender;
+        setUp(sender, peer.port(), false);
+        mailTo(sender, u"one@example.test"_qs);
+        QTRY_COMPARE(peer.commands(), QList<QByteArray>({"HELO", "MAIL"}));
+        auto* timer = sender.findChild<QTimer*>(QStringLiteral("timeOut"));
+        QVERIFY(timer && timer->isActive());
+        timer->stop(); // stands for time gone by
+        peer.push("211 nothing to say\r\n");
+        QTRY_VERIFY(transcript().contains("211 nothing to say"));
+        QVERIFY(!timer->isActive());
+        sender.SendCancel();
     }
 
     void repliesPastTheFirst2000CharactersStayOutOfTheTranscript()

@@ -53,6 +53,10 @@ private slots:
         });
         server->addRoute(u"GET"_qs, u"/moved"_qs,
                          [](const SimRequest&) { return SimResponse::redirect(u"/page"_qs, "<html>moved</html>"); });
+        // The same server under another host name.
+        server->addRoute(u"GET"_qs, u"/away"_qs, [this](const SimRequest&) {
+            return SimResponse::redirect(u"http://localhost:"_qs + QString::number(server->port()) + u"/page"_qs);
+        });
         QVERIFY2(server->listen(), qPrintable(server->errorString()));
     }
 
@@ -126,10 +130,92 @@ private slots:
 
         client.setFollowRedirects(true);
         client.setURL(server->url(u"/moved"_qs));
-        QVERIFY(client.Get(reply));
+        QVERIFY2(client.Get(reply), qPrintable(client.LastErrorText()));
         QCOMPARE(client.StatusCode(), 200);
         QCOMPARE(reply, QString::fromLatin1(pageBody));
         QCOMPARE(client.URL(), server->url(u"/page"_qs));
+    }
+
+    void redirectsGoOnlyToTheRequestsHost_data()
+    {
+        QTest::addColumn<QStringList>("hosts");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another host") << QStringList() << false;
+        QTest::newRow("another host the caller allows") << QStringList{u"LocalHost"_qs} << true;
+    }
+
+    void redirectsGoOnlyToTheRequestsHost()
+    {
+        QFETCH(QStringList, hosts);
+        QFETCH(bool, followed);
+        HttpClient client;
+        client.setFollowRedirects(true);
+        client.setRedirectHosts(hosts);
+        client.setURL(server->url(u"/away"_qs));
+        QString reply;
+        QVERIFY2(client.Get(reply) == followed, qPrintable(client.LastErrorText()));
+        QCOMPARE(server->requests().last().path, followed ? u"/page"_qs : u"/away"_qs);
+        if (followed) {
+            QCOMPARE(reply, QString::fromLatin1(pageBody));
+        } else {
+            QCOMPARE(client.LastError(), HttpClient::ErrorTransfer);
+            QVERIFY2(client.LastErrorText().contains(u"localhost"_qs), qPrintable(client.LastErrorText()));
+        }
+    }
+
+    void timeOutSettings()
+    {
+        HttpClient client;
+        QCOMPARE(client.TimeOut(), HttpClient::defaultTimeOut);
+        client.setTimeOut(0); // the caller's own timer governs
+        QCOMPARE(client.TimeOut(), 0);
+        client.setTimeOut(-1);
+        QCOMPARE(client.TimeOut(), HttpClient::defaultTimeOut);
+        client.setTimeOut(2500);
+        QCOMPARE(client.TimeOut(), 2500);
+        QCOMPARE(client.MaxReplySize(), HttpClient::defaultMaxReplySize);
+        client.setMaxReplySize(0);
+        QCOMPARE(client.MaxReplySize(), HttpClient::defaultMaxReplySize);
+    }
+
+    // Replies that are too large or say their length wrongly fail, and the connection is let go.
+    void unsoundReplies_data()
+    {
+        QTest::addColumn<SimFault>("fault");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("endless chunked body") << SimFault::endlessChunkedBody() << false << u"larger than"_qs;
+        QTest::newRow("256 MB body") << SimFault::hugeBody(256LL * 1024 * 1024) << false << u"larger than"_qs;
+        QTest::newRow("body past the limit")
+            << SimFault::hugeBody(HttpClient::defaultMaxReplySize + 1) << false << u"larger than"_qs;
+        QTest::newRow("body at the limit") << SimFault::hugeBody(HttpClient::defaultMaxReplySize) << true << QString();
+        QTest::newRow("negative Content-Length") << SimFault::contentLength({"-5"}) << false << u"Content-Length"_qs;
+        QTest::newRow("two different Content-Lengths")
+            << SimFault::contentLength({"5", "17"}) << false << u"Content-Length"_qs;
+        QTest::newRow("a length with a sign") << SimFault::contentLength({"+17"}) << false << u"Content-Length"_qs;
+        QTest::newRow("the same length twice") << SimFault::contentLength({"17", "17"}) << true << QString();
+    }
+
+    void unsoundReplies()
+    {
+        QFETCH(SimFault, fault);
+        QFETCH(bool, taken);
+        QFETCH(QString, why);
+        server->setFault(u"/page"_qs, fault);
+        HttpClient client;
+        QSignalSpy errors(&client, &HttpClient::Error);
+        client.setURL(server->url(u"/page"_qs));
+        QString reply;
+        QCOMPARE(client.Get(reply), taken);
+        if (taken) {
+            QVERIFY(reply.size() == HttpClient::defaultMaxReplySize || reply == QString::fromLatin1(pageBody));
+        } else {
+            QCOMPARE(client.LastError(), HttpClient::ErrorTransfer);
+            QVERIFY2(client.LastErrorText().contains(why), qPrintable(client.LastErrorText()));
+            QCOMPARE(reply, QString());
+            QCOMPARE(errors.count(), 1);
+        }
+        QTRY_COMPARE(server->openConnections(), 0);
     }
 
     void failedTransfers_data()

@@ -215,8 +215,9 @@ private slots:
         QTest::newRow("62") << u"62"_qs << 62000 << false;
         QTest::newRow("63") << u"63"_qs << 60000 << false;
         QTest::newRow("600") << u"600"_qs << 60000 << false;
-        QTest::newRow("0: no time-out") << u"0"_qs << 0 << false;
-        QTest::newRow("not a number: no time-out, logged") << u"soon"_qs << 0 << true;
+        QTest::newRow("0: the default, never none") << u"0"_qs << 30000 << false;
+        QTest::newRow("below 0: the default") << u"-5"_qs << 30000 << false;
+        QTest::newRow("not a number: the default, logged") << u"soon"_qs << 30000 << true;
     }
 
     void timeoutTable()
@@ -229,7 +230,7 @@ private slots:
         loadPool(1);
         pool->Connect(1, server->url(u"/page"_qs), u"GET"_qs);
         QCOMPARE(pool->tmrHttpTimeout(1)->interval(), interval);
-        QCOMPARE(pool->tmrHttpTimeout(1)->isActive(), interval > 0);
+        QVERIFY(pool->tmrHttpTimeout(1)->isActive());
         QCOMPARE(frmHTTP::timeoutInterval(setting.toInt()), interval);
         const QString log = QString::fromLatin1(env->errorLog());
         QCOMPARE(log.contains(u"frmHTTP_GetsocketSetting error :  Type mismatch"_qs), logged);
