@@ -116,7 +116,7 @@ int main(int argc, char* argv[])
 
         int failed = 0;
         for (const QString& t : texts)
-            failed += keywords.Keywords().at(keywords.Keywords().indexOf(t))->Status() == QLatin1String("Failed");
+            failed += (*keywords.Keywords().find(t))->Status() == QLatin1String("Failed");
         std::printf("%5d keywords, %d slots: wall %.0f ms, ideal %.0f ms, ratio %.2f; parse+write %.3f ms/keyword "
                     "(30 listings); failed %d\n",
                     n, clsRanking::slotsFor(n), wallMs, ideal, wallMs / ideal, parseMs, failed);
