@@ -79,12 +79,6 @@ bool feedPosition(const QString& sText, int& nPosition)
 // The characters whose percent escapes DecodeHTMLString decodes.
 const QString decodedPunctuation = QStringLiteral("~.-!#$%^&()+={}|[]\\_:';<>?,/`");
 
-// Whether the text is not empty and holds both markers (any case).
-bool holdsBoth(QStringView text, const QString& sStart, const QString& sEnd)
-{
-    return !text.isEmpty() && text.contains(sStart, Qt::CaseInsensitive) && text.contains(sEnd, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 clsSearchKeyword::clsSearchKeyword() = default;
@@ -247,7 +241,8 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
     int i = 1;
     QString ownBid, ownPos, nextBid;
     bool found = false;
-    while (holdsBoth(QStringView(area).sliced(at), m_SectionStart, m_SectionEnd)) {
+    // A rest without both markers gives no listing: the search for the next one is the only test.
+    while (at < area.size()) {
         QString listing = clsConnect::FindSection(area, at, m_SectionStart, m_SectionEnd);
         if (listing.isEmpty())
             break;
@@ -318,7 +313,7 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
         ++i;
     };
     if (!m_SectionStart.isEmpty() && !m_SectionEnd.isEmpty()) {
-        while (QStringView(text).sliced(at).contains(m_SectionStart, Qt::CaseInsensitive)) {
+        while (at < text.size()) {
             const QString listing = clsConnect::FindSection(text, at, m_SectionStart, m_SectionEnd);
             if (listing.isEmpty())
                 break;
@@ -334,7 +329,7 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
         !m_ResultEndString.isEmpty()) {
         const QString area = clsConnect::FindSection(text, at, m_ResultStartString2, m_ResultEndString);
         qsizetype areaAt = 0;
-        while (QStringView(area).sliced(areaAt).contains(m_SectionStart2, Qt::CaseInsensitive)) {
+        while (areaAt < area.size()) {
             const QString listing = clsConnect::FindSectionA(area, areaAt, m_SectionStart2, m_SectionEnd2);
             if (listing.isEmpty())
                 break;
@@ -374,7 +369,7 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
         return;
     }
     if (!m_SectionStart.isEmpty() && !m_SectionEnd.isEmpty()) {
-        while (holdsBoth(QStringView(area).sliced(areaAt), m_SectionStart, m_SectionEnd)) {
+        while (areaAt < area.size()) {
             const QString listing = clsConnect::FindSection(area, areaAt, m_SectionStart, m_SectionEnd);
             if (listing.isEmpty())
                 break;
@@ -393,7 +388,7 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
         area2 = sResult;
         area2At = restAt;
     }
-    while (QStringView(area2).sliced(area2At).contains(m_SectionStart2, Qt::CaseInsensitive)) {
+    while (area2At < area2.size()) {
         const QString listing = clsConnect::FindSectionA(area2, area2At, m_SectionStart2, m_SectionEnd2);
         if (listing.isEmpty())
             break;
