@@ -1,8 +1,15 @@
-// Loading and saving an account's keyword files (KeywordsSetting.dat and Keywords.dat) against
-// reading and writing the same bytes with plain buffered file I/O, for 10,000 and 100,000
-// keywords. Load is what an account window does to open an account (settings, then the stored
-// values merged); save is what it does to close one (settings, then values).
+// Loading and saving an account's keyword files (KeywordsSetting.dat and Keywords.dat) for 10,000
+// and 100,000 keywords, each against a baseline measured in the same run:
+// - load: a plain loader that reads both files whole and parses them straight into a struct of
+//   texts per keyword with a case-folded index (no record objects, no conversions, no checks);
+// - save: writing the same bytes with stdio to a temporary file, forcing it to disk and renaming
+//   it over the file, as a save that cannot lose the previous file must.
+// Load is what an account window does to open an account (settings, then the stored values
+// merged); save is what it does to close one (settings, then values). Every size runs the same
+// number of times and reports the best run, and the first load of a fresh process of its own,
+// with the memory the loaded keywords hold.
 
+#include "AnsiCodePage.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "clsKeywords.h"
@@ -11,6 +18,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -21,10 +30,14 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
+#include <unistd.h>
+
 namespace {
 
 const QString engine = QStringLiteral("Espotting");
 const QString account = QStringLiteral("Bench");
+constexpr int runs = 5;
 
 QString amount(QRandomGenerator& random, int fromCents, int toCents)
 {
@@ -102,7 +115,100 @@ void generate(const QString& folder, int n)
     }
 }
 
-// Reads a file line by line with stdio; the number of bytes read.
+QString settingsPath(const QString& folder)
+{
+    return folder + QStringLiteral("/KeywordsSetting.dat");
+}
+
+QString valuesPath(const QString& folder)
+{
+    return folder + QStringLiteral("/Keywords.dat");
+}
+
+// --- The baselines ---
+
+// The plain loader: both files read whole and decoded, lines split at CR LF and fields at "#|#",
+// every field a text of its own in a struct per keyword, keywords found by their case-folded text.
+struct TextRow
+{
+    QString settings[20];
+    QString values[13];
+};
+
+struct TextTable
+{
+    std::vector<TextRow> rows;
+    QHash<QString, qsizetype> index;
+};
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return AnsiCodePage::decodeFile(file.readAll());
+}
+
+template <typename Line> void forEachLine(QStringView text, Line line)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf(u"\r\n", from);
+        if (end < 0)
+            end = text.size();
+        if (end > from)
+            line(text.sliced(from, end - from));
+        from = end + 2;
+    }
+}
+
+// Splits a line into at most n fields; the number of fields.
+int splitInto(QStringView line, QString* fields, int n)
+{
+    int count = 0;
+    qsizetype from = 0;
+    while (count < n) {
+        const qsizetype end = line.indexOf(u"#|#", from);
+        fields[count++] = (end < 0 ? line.sliced(from) : line.sliced(from, end - from)).toString();
+        if (end < 0)
+            break;
+        from = end + 3;
+    }
+    return count;
+}
+
+std::unique_ptr<TextTable> loadTexts(const QString& folder)
+{
+    auto table = std::make_unique<TextTable>();
+    const QString settings = readText(settingsPath(folder));
+    const qsizetype lines = settings.count(u"\r\n") + 1;
+    table->rows.reserve(size_t(lines));
+    table->index.reserve(lines);
+    forEachLine(settings, [&](QStringView line) {
+        TextRow& row = table->rows.emplace_back();
+        splitInto(line, row.settings, 20);
+        if (row.settings[0].isEmpty()) {
+            table->rows.pop_back();
+            return;
+        }
+        qsizetype& at = table->index[row.settings[0].toCaseFolded()];
+        if (at != 0) {
+            table->rows.pop_back();
+            return;
+        }
+        at = qsizetype(table->rows.size()); // from 1: 0 is a new entry
+    });
+    forEachLine(readText(valuesPath(folder)), [&](QStringView line) {
+        const qsizetype end = line.indexOf(u"#|#");
+        const QString key = (end < 0 ? line : line.first(end)).toString().toCaseFolded();
+        const auto it = table->index.constFind(key);
+        if (it != table->index.cend())
+            splitInto(line, table->rows[size_t(*it - 1)].values, 13);
+    });
+    return table;
+}
+
+// Reads a file line by line with stdio; the number of bytes read. The floor of any loader.
 qint64 plainRead(const QString& path)
 {
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
@@ -116,17 +222,6 @@ qint64 plainRead(const QString& path)
     return bytes;
 }
 
-// Writes the lines with stdio.
-void plainWrite(const QString& path, const std::vector<QByteArray>& lines)
-{
-    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!f)
-        qFatal("cannot write %s", qPrintable(path));
-    for (const QByteArray& line : lines)
-        std::fwrite(line.constData(), 1, size_t(line.size()), f);
-    std::fclose(f);
-}
-
 std::vector<QByteArray> linesOf(const QString& path)
 {
     QFile file(path);
@@ -138,9 +233,26 @@ std::vector<QByteArray> linesOf(const QString& path)
     return lines;
 }
 
-// The best of a few runs, in milliseconds; prepare (not timed) runs before each.
+// Writes the lines with stdio to a temporary file, forces it to disk and renames it over path.
+void syncedWrite(const QString& path, const std::vector<QByteArray>& lines)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    std::FILE* f = std::fopen(temporary.constData(), "wb");
+    if (!f)
+        qFatal("cannot write %s", temporary.constData());
+    for (const QByteArray& line : lines)
+        std::fwrite(line.constData(), 1, size_t(line.size()), f);
+    if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0 || std::fclose(f) != 0 ||
+        std::rename(temporary.constData(), target.constData()) != 0)
+        qFatal("cannot write %s", target.constData());
+}
+
+// --- Measuring ---
+
+// The best of the runs, in milliseconds; prepare (not timed) runs before each.
 double best(
-    int runs, const std::function<void()>& work, const std::function<void()>& prepare = [] {})
+    const std::function<void()>& work, const std::function<void()>& prepare = [] {})
 {
     double fastest = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -153,51 +265,109 @@ double best(
     return fastest;
 }
 
+// The bytes the heap holds now.
+qint64 heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+std::unique_ptr<clsKeywords> loadKeywords()
+{
+    auto keywords = std::make_unique<clsKeywords>();
+    keywords->setEngine(engine);
+    keywords->setAccountName(account);
+    keywords->LoadKeywordsetting(0.5f, 0.05f, QStringLiteral("http://www.example-shop.com/"));
+    keywords->FillKeywordsLookupValue(true);
+    return keywords;
+}
+
+// In a fresh process: one load of the program (or of the baseline), its time and the heap bytes it
+// holds per keyword, printed as "ms bytes".
+int firstLoad(const QString& programDir, const QString& which, int n)
+{
+    Folders::setProgramDir(programDir);
+    Folders::setWindowsDir(programDir);
+    Globals::initialise();
+    const QString folder = programDir + QStringLiteral("/Accounts/") + engine + QLatin1Char('/') + account;
+    const qint64 before = heapBytes();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<clsKeywords> keywords;
+    std::unique_ptr<TextTable> texts;
+    if (which == QLatin1String("program"))
+        keywords = loadKeywords();
+    else
+        texts = loadTexts(folder);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const int count = keywords ? keywords->Count() : int(texts->rows.size());
+    if (count != n)
+        qFatal("loaded %d keywords of %d", count, n);
+    std::printf("%.1f %.0f\n", ms, double(heapBytes() - before) / n);
+    return 0;
+}
+
+struct FreshLoad
+{
+    double ms;
+    double bytesPerKeyword;
+};
+
+FreshLoad freshLoad(const QString& programDir, const char* which, int n)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first-load"), programDir, QLatin1String(which), QString::number(n)});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        qFatal("the fresh process failed: %s", child.readAllStandardError().constData());
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+}
+
 struct Figures
 {
     double load;
+    double baseLoad;
     double plainRead;
+    FreshLoad first;
+    FreshLoad baseFirst;
     double save;
-    double plainWrite;
+    double baseSave;
 };
 
-Figures measure(const QString& folder, int n)
+Figures measure(const QString& programDir, const QString& folder, int n)
 {
     generate(folder, n);
-    const QString settingsPath = folder + QStringLiteral("/KeywordsSetting.dat");
-    const QString valuesPath = folder + QStringLiteral("/Keywords.dat");
-    const int runs = n <= 10000 ? 7 : 3;
-
-    // The collection loaded before is let go before the next load, outside the time taken: an
-    // account window lets one account go before it loads the next.
-    std::unique_ptr<clsKeywords> loaded;
     Figures f{};
-    f.load = best(
-        runs,
-        [&] {
-            loaded = std::make_unique<clsKeywords>();
-            loaded->setEngine(engine);
-            loaded->setAccountName(account);
-            loaded->LoadKeywordsetting(0.5f, 0.05f, QStringLiteral("http://www.example-shop.com/"));
-            loaded->FillKeywordsLookupValue(true);
-        },
-        [&] { loaded.reset(); });
+    f.first = freshLoad(programDir, "program", n);
+    f.baseFirst = freshLoad(programDir, "baseline", n);
+
+    // What was loaded before is let go before the next load, outside the time taken: an account
+    // window lets one account go before it loads the next.
+    std::unique_ptr<clsKeywords> loaded;
+    f.load = best([&] { loaded = loadKeywords(); }, [&] { loaded.reset(); });
     if (loaded->Count() != n)
         qFatal("loaded %d keywords of %d", loaded->Count(), n);
-    f.plainRead = best(runs, [&] {
-        if (plainRead(settingsPath) + plainRead(valuesPath) <= 0)
+    std::unique_ptr<TextTable> texts;
+    f.baseLoad = best([&] { texts = loadTexts(folder); }, [&] { texts.reset(); });
+    if (int(texts->rows.size()) != n)
+        qFatal("the baseline loaded %d keywords of %d", int(texts->rows.size()), n);
+    texts.reset();
+    f.plainRead = best([&] {
+        if (plainRead(settingsPath(folder)) + plainRead(valuesPath(folder)) <= 0)
             qFatal("nothing read");
     });
-    f.save = best(runs, [&] {
+
+    f.save = best([&] {
         loaded->SaveKeywordsSetting(0.5f, 0.05f, QStringLiteral("http://www.example-shop.com/"),
                                     QStringLiteral("Unknow"));
         loaded->SaveKeywords();
     });
-    const std::vector<QByteArray> settingLines = linesOf(settingsPath);
-    const std::vector<QByteArray> valueLines = linesOf(valuesPath);
-    f.plainWrite = best(runs, [&] {
-        plainWrite(folder + QStringLiteral("/plain1.dat"), settingLines);
-        plainWrite(folder + QStringLiteral("/plain2.dat"), valueLines);
+    const std::vector<QByteArray> settingLines = linesOf(settingsPath(folder));
+    const std::vector<QByteArray> valueLines = linesOf(valuesPath(folder));
+    f.baseSave = best([&] {
+        syncedWrite(folder + QStringLiteral("/plain1.dat"), settingLines);
+        syncedWrite(folder + QStringLiteral("/plain2.dat"), valueLines);
     });
     return f;
 }
@@ -207,6 +377,10 @@ Figures measure(const QString& folder, int n)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("--first-load"))
+        return firstLoad(args[2], args[3], args[4].toInt());
+
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
@@ -215,21 +389,29 @@ int main(int argc, char* argv[])
     Globals::initialise();
     const QString folder = dir.path() + QStringLiteral("/Accounts/") + engine + QLatin1Char('/') + account;
 
-    std::printf("Keyword files: load (settings + values) and save (settings + values) against plain buffered I/O "
-                "of the same bytes; best of several runs, ms\n");
-    std::printf("%9s %9s %11s %7s %9s %11s %7s\n", "keywords", "load", "plain read", "ratio", "save", "plain write",
-                "ratio");
+    std::printf("Keyword files, load (settings, then values merged) and save (settings, then values), ms.\n"
+                "Baselines: load = a plain loader into a struct of texts per keyword with a case-folded index;\n"
+                "save = the same bytes written with stdio, forced to disk and renamed. Best of %d runs each;\n"
+                "first = the first load of a fresh process; memory = heap bytes per loaded keyword; read = the\n"
+                "same bytes read line by line with stdio (the floor of any loader).\n",
+                runs);
+    std::printf("%8s | %7s %7s %6s %6s | %7s %7s %6s | %7s %7s %6s | %7s %7s\n", "keywords", "load", "base", "ratio",
+                "read", "first", "base", "ratio", "save", "synced", "ratio", "memory", "base");
     const int sizes[] = {10000, 100000};
     Figures figures[2];
     for (int i = 0; i < 2; ++i) {
         QDir().mkpath(folder);
-        figures[i] = measure(folder, sizes[i]);
+        figures[i] = measure(dir.path(), folder, sizes[i]);
         const Figures& f = figures[i];
-        std::printf("%9d %9.1f %11.1f %7.2f %9.1f %11.1f %7.2f\n", sizes[i], f.load, f.plainRead, f.load / f.plainRead,
-                    f.save, f.plainWrite, f.save / f.plainWrite);
+        std::printf("%8d | %7.1f %7.1f %6.2f %6.1f | %7.1f %7.1f %6.2f | %7.1f %7.1f %6.2f | %7.0f %7.0f\n", sizes[i],
+                    f.load, f.baseLoad, f.load / f.baseLoad, f.plainRead, f.first.ms, f.baseFirst.ms,
+                    f.first.ms / f.baseFirst.ms, f.save, f.baseSave, f.save / f.baseSave, f.first.bytesPerKeyword,
+                    f.baseFirst.bytesPerKeyword);
+        std::fflush(stdout);
     }
-    std::printf("growth 100,000 / 10,000: load %.2f, save %.2f (linear: 10; goal: within 12)\n",
-                figures[1].load / figures[0].load, figures[1].save / figures[0].save);
-    std::printf("goal: load and save within 3 times the plain I/O\n");
+    std::printf("growth 100,000 / 10,000: load %.2f, save %.2f (linear: 10)\n", figures[1].load / figures[0].load,
+                figures[1].save / figures[0].save);
+    std::printf("goals at 100,000: load within 1.20 x the baseline, save within 2.00 x the synced write, growth of\n"
+                "the load within 11, memory under 1,024 bytes per keyword\n");
     return 0;
 }

@@ -4,11 +4,11 @@
 // connections the simulator saw. The simulator runs on a thread of its own, as a site would run
 // elsewhere: every client here has the program's thread to itself.
 
+#include "BenchFolders.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "SecretStore.h"
 #include "SimServer.h"
-#include "BenchFolders.h"
 #include "SimThread.h"
 #include "frmHTTP.h"
 
@@ -139,6 +139,23 @@ Run sharedManagerRun(SimThread& sim, SimServer& server)
     return run;
 }
 
+// curl with the arguments of a run and a config file without URLs: what curl takes to start and
+// end, in ms, which is no part of the transfers.
+qint64 curlStartUp(const QString& emptyConfig)
+{
+    QProcess curl;
+    QEventLoop loop;
+    QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&curl, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("--silent"), QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
+                QString::number(slotCount), QStringLiteral("--config"), emptyConfig});
+    loop.exec();
+    return clock.elapsed();
+}
+
 Run curlRun(SimThread& sim, SimServer& server, const QString& configFile)
 {
     resetServer(sim, server);
@@ -229,8 +246,21 @@ int main(int argc, char* argv[])
     print("one shared manager, 30 requests queued", shared, ideal);
     const bool haveCurl = !QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty();
     if (haveCurl) {
-        const Run curl = median([&] { return curlRun(sim, server, configFile); });
+        const QString emptyConfig = folder.filePath(QStringLiteral("none.curl"));
+        QFile none(emptyConfig);
+        if (!none.open(QIODevice::WriteOnly))
+            return 1;
+        none.close();
+        QList<qint64> startUps;
+        for (int i = 0; i < runs; ++i)
+            startUps.append(curlStartUp(emptyConfig));
+        std::sort(startUps.begin(), startUps.end());
+        const qint64 startUp = startUps.at(runs / 2);
+        Run curl = median([&] { return curlRun(sim, server, configFile); });
+        curl.ms -= startUp;
         print("curl --parallel --parallel-max 30", curl, ideal);
+        std::printf("(curl's wall time less its own start-up without URLs, median %lld ms)\n",
+                    static_cast<long long>(startUp));
         std::printf("request pool / curl: %.2f\n", double(pool.ms) / double(curl.ms));
     } else {
         std::printf("curl --parallel --parallel-max 30: curl is not installed\n");

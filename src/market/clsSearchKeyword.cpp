@@ -100,10 +100,10 @@ bool clsSearchKeyword::ownURL(QString& sURL) const
 {
     if (!m_keywords)
         return false;
-    const int index = m_keywords->Keywords().indexOf(m_Keyword);
-    if (index < 1)
+    const std::shared_ptr<clsKeyword>* keyword = m_keywords->Keywords().find(m_Keyword);
+    if (!keyword)
         return false;
-    sURL = m_keywords->Keywords().at(index)->URL();
+    sURL = (*keyword)->URL();
     return true;
 }
 
@@ -234,11 +234,15 @@ QString clsSearchKeyword::cleanURL(const QString& sURL, Area area) const
 void clsSearchKeyword::getResultGeneric(const QString& sResult)
 {
     KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
+    // The area is walked with a moving offset: what is left of it is never copied.
     QString area = sResult;
+    qsizetype at = 0;
     if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty()) {
-        const QString section = clsConnect::FindSection(area, m_ResultStartString, m_ResultEndString);
-        if (!section.isEmpty())
+        const QString section = clsConnect::FindSection(area, at, m_ResultStartString, m_ResultEndString);
+        if (!section.isEmpty()) {
             area = section;
+            at = 0;
+        }
     }
     if (m_SectionStart.isEmpty() && m_SectionEnd.isEmpty()) {
         if (!file.close())
@@ -258,9 +262,9 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
     int i = 1;
     QString ownBid, ownPos, nextBid;
     bool found = false;
-    while (!area.isEmpty() && area.contains(m_SectionStart, Qt::CaseInsensitive) &&
-           area.contains(m_SectionEnd, Qt::CaseInsensitive)) {
-        QString listing = clsConnect::FindSection(area, m_SectionStart, m_SectionEnd);
+    // A rest without both markers gives no listing: the search for the next one is the only test.
+    while (at < area.size()) {
+        QString listing = clsConnect::FindSection(area, at, m_SectionStart, m_SectionEnd);
         if (listing.isEmpty())
             break;
         if (appendSectionEnd)
@@ -310,12 +314,11 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
 void clsSearchKeyword::getResultGoogle(const QString& sResult)
 {
     KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
-    QString text = sResult;
-    if (!m_ResultStartString.isEmpty()) {
-        const qsizetype start = text.indexOf(m_ResultStartString, 0, Qt::CaseInsensitive);
-        if (start >= 0)
-            text = text.mid(start);
-    }
+    // The text is walked with a moving offset: what is left of it is never copied.
+    const QString& text = sResult;
+    qsizetype at = 0;
+    if (!m_ResultStartString.isEmpty())
+        at = qMax<qsizetype>(0, text.indexOf(m_ResultStartString, 0, Qt::CaseInsensitive));
     QString own;
     if (!ownURL(own)) {
         file.close();
@@ -331,8 +334,8 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
         ++i;
     };
     if (!m_SectionStart.isEmpty() && !m_SectionEnd.isEmpty()) {
-        while (text.contains(m_SectionStart, Qt::CaseInsensitive)) {
-            const QString listing = clsConnect::FindSection(text, m_SectionStart, m_SectionEnd);
+        while (at < text.size()) {
+            const QString listing = clsConnect::FindSection(text, at, m_SectionStart, m_SectionEnd);
             if (listing.isEmpty())
                 break;
             const QString title = clsConnect::GetRankingElement(listing, m_beginTitle, m_endTitle);
@@ -343,11 +346,12 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
             book(url);
         }
     }
-    if (!text.isEmpty() && !m_SectionStart2.isEmpty() && !m_SectionEnd2.isEmpty() && !m_ResultStartString2.isEmpty() &&
+    if (at < text.size() && !m_SectionStart2.isEmpty() && !m_SectionEnd2.isEmpty() && !m_ResultStartString2.isEmpty() &&
         !m_ResultEndString.isEmpty()) {
-        QString area = clsConnect::FindSection(text, m_ResultStartString2, m_ResultEndString);
-        while (area.contains(m_SectionStart2, Qt::CaseInsensitive)) {
-            const QString listing = clsConnect::FindSectionA(area, m_SectionStart2, m_SectionEnd2);
+        const QString area = clsConnect::FindSection(text, at, m_ResultStartString2, m_ResultEndString);
+        qsizetype areaAt = 0;
+        while (areaAt < area.size()) {
+            const QString listing = clsConnect::FindSectionA(area, areaAt, m_SectionStart2, m_SectionEnd2);
             if (listing.isEmpty())
                 break;
             const QString title = clsConnect::GetRankingElement(listing, m_beginTitle2, m_endTitle2);
@@ -367,12 +371,17 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
 void clsSearchKeyword::getResultLycos(const QString& sResult)
 {
     KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
-    QString rest = sResult;
+    // The answer and the areas are walked with moving offsets: what is left is never copied. The
+    // rest of the answer is sResult from restAt on; an area is its text from its offset on.
+    qsizetype restAt = 0;
     QString area;
+    qsizetype areaAt = 0;
     if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty())
-        area = clsConnect::FindSection(rest, m_ResultStartString, m_ResultEndString);
-    if (area.isEmpty())
-        area = rest;
+        area = clsConnect::FindSection(sResult, restAt, m_ResultStartString, m_ResultEndString);
+    if (area.isEmpty()) {
+        area = sResult;
+        areaAt = restAt;
+    }
     QString own;
     if (!ownURL(own)) {
         file.close();
@@ -381,8 +390,8 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
         return;
     }
     if (!m_SectionStart.isEmpty() && !m_SectionEnd.isEmpty()) {
-        while (area.contains(m_SectionStart, Qt::CaseInsensitive) && area.contains(m_SectionEnd, Qt::CaseInsensitive)) {
-            const QString listing = clsConnect::FindSection(area, m_SectionStart, m_SectionEnd);
+        while (areaAt < area.size()) {
+            const QString listing = clsConnect::FindSection(area, areaAt, m_SectionStart, m_SectionEnd);
             if (listing.isEmpty())
                 break;
             const QString title = clsConnect::GetRankingElement(listing, m_beginTitle, m_endTitle);
@@ -393,12 +402,15 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
         }
     }
     QString area2;
+    qsizetype area2At = 0;
     if (!m_ResultStartString2.isEmpty() && !m_ResultEndString2.isEmpty())
-        area2 = clsConnect::FindSection(rest, m_ResultStartString2, m_ResultEndString2);
-    if (area2.isEmpty())
-        area2 = rest;
-    while (area2.contains(m_SectionStart2, Qt::CaseInsensitive)) {
-        const QString listing = clsConnect::FindSectionA(area2, m_SectionStart2, m_SectionEnd2);
+        area2 = clsConnect::FindSection(sResult, restAt, m_ResultStartString2, m_ResultEndString2);
+    if (area2.isEmpty()) {
+        area2 = sResult;
+        area2At = restAt;
+    }
+    while (area2At < area2.size()) {
+        const QString listing = clsConnect::FindSectionA(area2, area2At, m_SectionStart2, m_SectionEnd2);
         if (listing.isEmpty())
             break;
         const QString title = clsConnect::GetRankingElement(listing, m_beginTitle2, m_endTitle2);

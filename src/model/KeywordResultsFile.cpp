@@ -100,11 +100,19 @@ bool Writer::close()
         m_error = QStringLiteral("the engine or the keyword cannot name a results file");
         return false;
     }
-    if (!PrivateFiles::makePath(QFileInfo(m_path).absolutePath())) {
+    const QByteArray bytes = AnsiCodePage::encodeFile(m_text);
+    if (AtomicFile::writeCache(m_path, bytes, &m_error))
+        return true;
+    // The results folders are made when a file finds them missing: once per run, not for every file.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return false;
+    if (!PrivateFiles::makePath(folder)) {
         m_error = QStringLiteral("the results folder cannot be created");
         return false;
     }
-    return AtomicFile::writeCache(m_path, AnsiCodePage::encodeFile(m_text), &m_error);
+    m_error.clear();
+    return AtomicFile::writeCache(m_path, bytes, &m_error);
 }
 
 } // namespace KeywordResultsFile

@@ -41,7 +41,7 @@ public:
 
     void add(const QString& sURL, const QString& sTitle, const QString& sBid);
 
-    // Creates the results folders when missing and writes the file. False, with errorString(),
+    // Writes the file, creating the results folders when they are missing. False, with errorString(),
     // when the names cannot name a file or the file could not be written (the old file then stays).
     bool close();
     const QString& errorString() const { return m_error; }

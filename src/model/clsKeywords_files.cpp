@@ -19,16 +19,21 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 const QLatin1String crlf("\r\n");
 constexpr QStringView separator = u"#|#";
 constexpr int maxFields = 24;
+// About the size of a line of KeywordsSetting.dat: a file of n bytes gets room for n / this many
+// keywords before it is read.
+constexpr qint64 bytesPerSettingsLine = 128;
 
 void setStatus(const QString& text)
 {
@@ -61,8 +66,9 @@ void splitFields(QStringView line, Fields& fields)
     const QChar* c = line.data();
     const qsizetype n = line.size();
     qsizetype from = 0;
-    for (qsizetype i = 0; i + 2 < n;) {
-        if (c[i] == u'#' && c[i + 1] == u'|' && c[i + 2] == u'#') {
+    // From one "#" to the next: the search for a character runs many at a time.
+    for (qsizetype i = line.indexOf(u'#'); i >= 0 && i + 2 < n; i = line.indexOf(u'#', i)) {
+        if (c[i + 1] == u'|' && c[i + 2] == u'#') {
             fields.append(line.sliced(from, i - from));
             i += 3;
             from = i;
@@ -117,25 +123,6 @@ template <typename Why> int readRows(TextFileLines& lines, const QString& sLabel
     return skipped;
 }
 
-// The texts of the fields read. A field equal to the same field of the line before shares that
-// line's text: keyword files repeat most of their values line after line.
-class FieldTexts
-{
-public:
-    // The text of field number i (from 1).
-    const QString& take(const Fields& fields, int i)
-    {
-        QString& last = m_last[i - 1];
-        const QStringView value = fields[i - 1];
-        if (QStringView(last) != value)
-            last = value.toString();
-        return last;
-    }
-
-private:
-    QString m_last[maxFields];
-};
-
 // Texts as keys of a hash table that is searched with views of the text, without a copy.
 struct TextHash
 {
@@ -146,6 +133,44 @@ struct TextEqual
 {
     using is_transparent = void;
     bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+// The texts of the fields read. Keyword files repeat most of their values (amounts, flags, times,
+// URLs) from keyword to keyword: a field equal to the same field of the line before shares that
+// line's text, and any other value seen before shares the text made for it then.
+class FieldTexts
+{
+public:
+    // The text of field number i (from 1).
+    const QString& take(const Fields& fields, int i)
+    {
+        QString& last = m_last[i - 1];
+        const QStringView value = fields[i - 1];
+        if (QStringView(last) != value)
+            last = shared(value);
+        return last;
+    }
+
+    // The text of a field that no other keyword holds (the keyword itself, an id).
+    static QString unique(const Fields& fields, int i) { return fields[i - 1].toString(); }
+
+private:
+    QString shared(QStringView value)
+    {
+        if (value.isEmpty())
+            return QString();
+        const auto it = m_seen.find(value);
+        if (it != m_seen.end())
+            return *it;
+        QString text = value.toString();
+        if (m_seen.size() < maxShared)
+            m_seen.insert(text);
+        return text;
+    }
+
+    static constexpr size_t maxShared = 16384;
+    QString m_last[maxFields];
+    std::unordered_set<QString, TextHash, TextEqual> m_seen;
 };
 
 // Results of a conversion remembered by their input text: a file holds few distinct values.
@@ -169,22 +194,65 @@ private:
     std::unordered_map<QString, V, TextHash, TextEqual> m_values;
 };
 
-// The money routines with their results remembered.
+// The money routines with their results remembered. A plain amount ("12.50": digits without a
+// needless leading zero, a point, two digits), which is what the files hold, is read on the spot:
+// where the user's locale reads such amounts as they stand, the routines give it back unchanged and
+// its value is its cents over 100.
 class Amounts
 {
 public:
+    Amounts()
+    {
+        for (const QString& probe : {QStringLiteral("0.05"), QStringLiteral("12.50"), QStringLiteral("1234.99")}) {
+            m_plainKept &= modCommon::RemoveDollorSign(probe) == probe;
+            m_plainRead &= modCommon::ParseAmount(probe) == *plainValue(probe);
+        }
+    }
+
+    // Whether RemoveDollorSign gives the text back as it stands.
+    bool isPlain(QStringView s) const { return m_plainKept && plainValue(s); }
+
     QString removeDollorSign(QStringView s)
     {
         if (s.isEmpty())
             return QString();
         return m_text.get(s, [](const QString& k) { return modCommon::RemoveDollorSign(k); });
     }
+    // RemoveDollorSign of field i (from 1).
+    QString removeDollorSign(const Fields& f, int i, FieldTexts& texts)
+    {
+        return isPlain(f[i - 1]) ? texts.take(f, i) : removeDollorSign(f[i - 1]);
+    }
     float parseAmount(QStringView s)
     {
+        if (m_plainRead) {
+            if (const std::optional<float> value = plainValue(s))
+                return *value;
+        }
         return m_amount.get(s, [](const QString& k) { return modCommon::ParseAmount(k); });
     }
 
 private:
+    // The value of a plain amount; nothing for any other text.
+    static std::optional<float> plainValue(QStringView s)
+    {
+        const qsizetype n = s.size();
+        if (n < 4 || n > 12 || s[n - 3] != u'.' || (s[0] == u'0' && n > 4))
+            return std::nullopt;
+        qint64 cents = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i == n - 3)
+                continue;
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            cents = cents * 10 + (c - u'0');
+        }
+        return float(double(cents) / 100.0);
+    }
+
+    bool m_plainKept = true;
+    bool m_plainRead = true;
     Memo<QString> m_text;
     Memo<float> m_amount;
 };
@@ -229,7 +297,7 @@ private:
         const qsizetype n = f.size();
         if (n < 10)
             return {QString::number(n) + QStringLiteral(" fields, at least 10 are needed")};
-        const QString& keyword = m_texts.take(f, 1);
+        const QString keyword = FieldTexts::unique(f, 1);
 
         std::optional<qint64> show;
         qint32 source = 3;
@@ -256,8 +324,8 @@ private:
 
         auto k = std::make_shared<clsKeyword>();
         k->setKeyword(keyword);
-        k->setMaxBid(m_maxBid.get(f[1], [this](const QString& s) { return limit(s, m_maxDefault); }));
-        k->setMinBid(m_minBid.get(f[2], [this](const QString& s) { return limit(s, m_minDefault); }));
+        k->setMaxBid(limit(f, 2, m_maxBid, m_maxDefault));
+        k->setMinBid(limit(f, 3, m_minBid, m_minDefault));
         const QString& autoBid = m_texts.take(f, 4);
         k->setAutoBid(autoBid.isEmpty() ? QStringLiteral("True") : autoBid);
         k->setStartTime(m_texts.take(f, 5));
@@ -278,7 +346,7 @@ private:
             k->setBidType(m_texts.take(f, 14));
             k->setPreserveBidValue(m_texts.take(f, 15));
             k->setCompetitorkiller(m_texts.take(f, 16));
-            k->setNewBid(m_amounts.removeDollorSign(f[16]));
+            k->setNewBid(m_amounts.removeDollorSign(f, 17, m_texts));
             k->setAutoBidDate(m_texts.take(f, 18));
             k->setCompetitorAdvanced(m_texts.take(f, 19));
         }
@@ -289,11 +357,15 @@ private:
         return {faults.join(QStringLiteral("; ")), true};
     }
 
-    // A bid limit as stored, or the account's default when the field holds no amount.
-    static QString limit(const QString& field, const QString& fallback)
+    // A bid limit as stored in field i, or the account's default when the field holds no amount.
+    QString limit(const Fields& f, int i, Memo<QString>& memo, const QString& fallback)
     {
-        const QString amount = modCommon::RemoveDollorSign(field);
-        return NumberText::isNumeric(amount) ? amount : fallback;
+        if (m_amounts.isPlain(f[i - 1]))
+            return m_texts.take(f, i);
+        return memo.get(f[i - 1], [&fallback](const QString& s) {
+            const QString cleaned = modCommon::RemoveDollorSign(s);
+            return NumberText::isNumeric(cleaned) ? cleaned : fallback;
+        });
     }
 
     KeywordCollection& m_keywords;
@@ -333,7 +405,7 @@ public:
     }
 
 private:
-    QString rds(const Fields& f, int i) { return m_amounts.removeDollorSign(f[i - 1]); }
+    QString rds(const Fields& f, int i) { return m_amounts.removeDollorSign(f, i, m_texts); }
     float pa(QStringView s) { return m_amounts.parseAmount(s); }
 
     // Merges a row into its keyword; "" also for a row that is not merged as no keyword's, else why
@@ -343,7 +415,8 @@ private:
         const qsizetype n = f.size();
         if (f[0].isEmpty() || n < 9)
             return QString();
-        const auto item = m_keywords.Item(m_texts.take(f, 1));
+        // The key is looked up where the line holds it, without a copy.
+        const std::shared_ptr<clsKeyword>* item = m_keywords.find(QString::fromRawData(f[0].data(), f[0].size()));
         if (!item || !*item)
             return QString();
         // Without field 11 a row has no status; 14 fields hold the Google figures only in part,
@@ -381,7 +454,7 @@ private:
                 k.setFifthBid(rds(f, 9));
             }
             if (n >= 12)
-                k.setListingId(m_texts.take(f, 12));
+                k.setListingId(FieldTexts::unique(f, 12));
             if (n >= 13) {
                 if (m_overture)
                     k.setCategory(m_texts.take(f, 13));
@@ -405,7 +478,7 @@ private:
             k.setFifthBid(rds(f, 9));
         }
         if (!m_google && pa(k.SecondBid()) > pa(k.FirstBid()))
-            k.setFirstBid(m_amounts.removeDollorSign(k.SecondBid()));
+            k.setFirstBid(m_amounts.isPlain(k.SecondBid()) ? k.SecondBid() : m_amounts.removeDollorSign(k.SecondBid()));
     }
 
     KeywordCollection& m_keywords;
@@ -432,38 +505,46 @@ class LineWriter
 public:
     LineWriter(const QString& path, bool utf8, const QString& sLabel) : m_file(path), m_utf8(utf8), m_label(sLabel)
     {
-        m_text.reserve(pieceSize + 4096);
+        m_bytes.reserve(pieceSize + 4096);
         if (utf8)
-            m_file.write(QByteArrayView(AnsiCodePage::utf8Bom, 3));
+            m_bytes.append(AnsiCodePage::utf8Bom, 3);
     }
 
+    // Each field goes straight into the file's bytes; a field holding a "|" or a CR, which may not
+    // read back as the same field, sends the line through addCleaned.
     void add(std::initializer_list<const QString*> fields)
     {
         if (m_needsUtf8)
             return;
-        const qsizetype start = m_text.size();
+        const qsizetype start = m_bytes.size();
+        bool suspect = false;
         bool first = true;
         for (const QString* field : fields) {
             if (!first)
-                m_text += separator;
-            m_text += *field;
+                m_bytes.append("#|#", 3);
             first = false;
+            if (!append(*field, &suspect)) {
+                m_needsUtf8 = true;
+                return;
+            }
         }
-        // Read back the same when the only "|" are those of the separators and no CR LF is inside.
-        const QStringView line = QStringView(m_text).sliced(start);
-        if (line.count(u'|') != qsizetype(fields.size()) - 1 || (line.contains(u'\r') && line.contains(crlf))) {
-            m_text.truncate(start);
-            addCleaned(fields);
+        if (suspect) {
+            m_bytes.truncate(start);
+            if (!append(cleanedLine(fields), nullptr)) {
+                m_needsUtf8 = true;
+                return;
+            }
         }
-        m_text += crlf;
-        if (m_text.size() >= pieceSize)
+        m_bytes.append("\r\n", 2);
+        if (m_bytes.size() >= pieceSize)
             flush();
     }
 
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end()
     {
-        flush();
+        if (!m_needsUtf8)
+            flush();
         return !m_needsUtf8;
     }
 
@@ -483,23 +564,53 @@ private:
 
     void flush()
     {
-        if (m_utf8) {
-            m_file.write(m_text.toUtf8());
-        } else {
-            bool lossless = true;
-            const QByteArray bytes = AnsiCodePage::encode(m_text, &lossless);
-            // A file that would begin with the bytes of a byte-order mark would read back as UTF-8.
-            if (!lossless || (!m_written && AnsiCodePage::hasUtf8Bom(bytes))) {
-                m_needsUtf8 = true;
-                return;
-            }
-            m_written = m_written || !bytes.isEmpty();
-            m_file.write(bytes);
+        // A Windows-1252 file that would begin with the bytes of a byte-order mark would read back as
+        // UTF-8: such a file is written in UTF-8 instead.
+        if (!m_utf8 && !m_written && AnsiCodePage::hasUtf8Bom(m_bytes)) {
+            m_needsUtf8 = true;
+            return;
         }
-        m_text.truncate(0);
+        m_written = m_written || !m_bytes.isEmpty();
+        m_file.write(m_bytes);
+        m_bytes.truncate(0);
     }
 
-    void addCleaned(std::initializer_list<const QString*> fields)
+    // Appends the text in the file's encoding and, when suspect is given, tells there whether it
+    // holds a "|" or a CR. False when Windows-1252 cannot hold it.
+    bool append(const QString& text, bool* suspect)
+    {
+        if (m_utf8) {
+            if (suspect)
+                *suspect |= text.contains(u'|') || text.contains(u'\r');
+            m_bytes.append(text.toUtf8());
+            return true;
+        }
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + text.size());
+        char* out = m_bytes.data() + at;
+        const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+        bool marks = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+                out[i] = char(c);
+                marks |= c == u'|' || c == u'\r';
+                continue;
+            }
+            const int b = AnsiCodePage::byteOf(QChar(c));
+            if (b < 0)
+                return false;
+            out[i] = char(b);
+        }
+        if (suspect)
+            *suspect |= marks;
+        return true;
+    }
+
+    // The line of the fields as it reads back the same: a CR LF in a field becomes a blank, and so
+    // does every "|" of a field whose "|" would split the line differently. A line so changed is
+    // logged at commit().
+    QString cleanedLine(std::initializer_list<const QString*> fields)
     {
         QStringList values;
         bool changed = false;
@@ -524,13 +635,13 @@ private:
                              QStringLiteral("\" held a line break or the field separator; "
                                             "it is written with blanks in their place"));
         }
-        m_text += line;
+        return line;
     }
 
     AtomicFile::Writer m_file;
     const bool m_utf8;
     const QString m_label;
-    QString m_text;
+    QByteArray m_bytes;
     QStringList m_cleaned;
     bool m_needsUtf8 = false;
     bool m_written = false;
@@ -696,7 +807,10 @@ void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString
         skipped = 1;
     } else {
         TextFileLines lines(folder + QStringLiteral("/KeywordsSetting.dat"));
-        if (QFileInfo(folder + QStringLiteral("/KeywordsSetting.dat")).isFile()) {
+        const QFileInfo file(folder + QStringLiteral("/KeywordsSetting.dat"));
+        if (file.isFile()) {
+            // Room for the keywords the file may hold, so that the index is not rebuilt as it grows.
+            m_Keywords.reserve(int(qMin<qint64>(m_Keywords.Count() + file.size() / bytesPerSettingsLine, INT_MAX / 2)));
             if (lines.open())
                 skipped = SettingsReader(m_Keywords, m_Engine, nMaxBid, nMinBid, sDefaultURL).read(lines);
             if (lines.failed()) {

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,30 @@ bool isPlainLatin1(QStringView text)
     return plain;
 }
 
+// True when no byte lies in 0x80..0x9F, the only bytes whose Windows-1252 character is not the
+// Latin-1 one; checked eight bytes at a time.
+bool isLatin1Text(QByteArrayView bytes)
+{
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, src + i, 8);
+        // A zero byte of x is a byte of the form 100x xxxx.
+        const quint64 x = (word & 0xE0E0E0E0E0E0E0E0ULL) ^ highs;
+        if ((x - ones) & ~x & highs)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if ((src[i] & 0xE0) == 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace AnsiCodePage {
@@ -37,6 +62,10 @@ QString decode(QByteArrayView bytes)
 
 void decode(QByteArrayView bytes, QString& out)
 {
+    if (isLatin1Text(bytes)) {
+        out = QString::fromLatin1(bytes);
+        return;
+    }
     out.resize(bytes.size());
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -4,12 +4,19 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The keyed collection the model classes are built on: items in insertion order, indexed from 1,
 // with optional text keys that are unique and match without regard to letter case. Items may be
-// inserted before or after a given position. Lookups by key take constant time.
+// inserted before or after a given position.
+//
+// Costs: a lookup by key, adding at the end and removing by key take constant time; the position of
+// a key (indexOf) takes constant time while the collection is not changed in front of that key, and
+// one pass over the items after such a change. Removing many keys one after the other is linear in
+// all: removed items leave a gap that the next access by position closes, in one pass for all of them.
 template <typename T> class KeyedCollection
 {
 public:
@@ -20,15 +27,37 @@ public:
         if (this == &other)
             return *this;
         clear();
-        for (const auto& e : other.m_items)
-            Add(e->item, e->key);
+        reserve(other.Count());
+        for (const auto& e : other.m_items) {
+            if (!e->removed)
+                Add(e->item, e->key);
+        }
         return *this;
     }
-    KeyedCollection(KeyedCollection&&) noexcept = default;
-    KeyedCollection& operator=(KeyedCollection&&) noexcept = default;
+    KeyedCollection(KeyedCollection&& other) noexcept { swap(other); }
+    KeyedCollection& operator=(KeyedCollection&& other) noexcept
+    {
+        KeyedCollection taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    void swap(KeyedCollection& other) noexcept
+    {
+        m_items.swap(other.m_items);
+        m_index.swap(other.m_index);
+        std::swap(m_removed, other.m_removed);
+        std::swap(m_placed, other.m_placed);
+    }
 
-    int Count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.isEmpty(); }
+    int Count() const { return int(m_items.size() - m_removed); }
+    bool isEmpty() const { return Count() == 0; }
+
+    // Makes room for n items, so that adding up to n items grows nothing.
+    void reserve(int n)
+    {
+        m_items.reserve(n);
+        m_index.reserve(n);
+    }
 
     // Adds an item at the end, or before/after the 1-based position given (one of them, not both).
     // False when the key is already taken or the position does not exist; nothing is added then.
@@ -36,6 +65,8 @@ public:
     {
         if (before != 0 && after != 0)
             return false;
+        if (before != 0 || after != 0)
+            settle();
         qsizetype at = m_items.size();
         if (before != 0) {
             if (before < 1 || before > Count())
@@ -46,7 +77,7 @@ public:
                 return false;
             at = after;
         }
-        auto entry = std::make_shared<Entry>(Entry{key, item});
+        auto entry = std::make_shared<Entry>(Entry{key, item, at});
         if (!key.isEmpty()) {
             std::shared_ptr<Entry>& slot = m_index[fold(key)]; // one lookup finds or makes the slot
             if (slot)
@@ -54,6 +85,9 @@ public:
             slot = entry;
         }
         m_items.insert(at, entry);
+        // The items before it keep their places; those after it moved one up.
+        if (at <= m_placed)
+            m_placed = at + 1;
         return true;
     }
 
@@ -64,73 +98,78 @@ public:
     {
         if (index < 1 || index > Count())
             return std::nullopt;
-        return m_items[index - 1]->item;
+        return entryAt(index)->item;
     }
 
     // The item under a key; nothing when there is none.
     std::optional<T> Item(const QString& key) const
     {
-        const auto it = m_index.constFind(fold(key));
-        if (key.isEmpty() || it == m_index.cend())
-            return std::nullopt;
-        return (*it)->item;
+        const Entry* e = entryOf(key);
+        return e ? std::optional<T>(e->item) : std::nullopt;
     }
 
     // The item under a key, to read or change in place; nullptr when there is none. The pointer
     // holds until that item is removed.
     T* find(const QString& key)
     {
-        const auto it = m_index.constFind(fold(key));
-        return key.isEmpty() || it == m_index.cend() ? nullptr : &(*it)->item;
+        Entry* e = entryOf(key);
+        return e ? &e->item : nullptr;
     }
     const T* find(const QString& key) const { return const_cast<KeyedCollection*>(this)->find(key); }
 
     // The item at a position, which must exist.
-    const T& at(int index) const { return m_items[index - 1]->item; }
-    T& at(int index) { return m_items[index - 1]->item; }
+    const T& at(int index) const { return entryAt(index)->item; }
+    T& at(int index) { return entryAt(index)->item; }
 
     // The key an item was added under ("" for none).
-    QString keyAt(int index) const { return m_items[index - 1]->key; }
+    QString keyAt(int index) const { return entryAt(index)->key; }
 
-    // The 1-based position of the item under a key, 0 when there is none.
+    // The 1-based position of the item under a key, 0 when there is none. Callers that want only
+    // the item use find() or Item(key), which never count positions.
     int indexOf(const QString& key) const
     {
-        const auto it = m_index.constFind(fold(key));
-        if (key.isEmpty() || it == m_index.cend())
+        const Entry* e = entryOf(key);
+        if (!e)
             return 0;
-        for (qsizetype i = 0; i < m_items.size(); ++i) {
-            if (m_items[i] == *it)
-                return int(i + 1);
-        }
-        return 0;
+        if (!isPlaced(e))
+            settle();
+        return int(e->pos + 1);
     }
 
     bool Remove(int index)
     {
         if (index < 1 || index > Count())
             return false;
-        const QString key = m_items[index - 1]->key;
-        if (!key.isEmpty())
-            m_index.remove(fold(key));
-        m_items.removeAt(index - 1);
+        drop(*entryAt(index));
         return true;
     }
 
-    bool Remove(const QString& key) { return Remove(indexOf(key)); }
+    bool Remove(const QString& key)
+    {
+        Entry* e = entryOf(key);
+        if (!e)
+            return false;
+        drop(*e);
+        return true;
+    }
 
     void clear()
     {
         m_items.clear();
         m_index.clear();
+        m_removed = 0;
+        m_placed = 0;
     }
 
     // The items in order, for range-for.
     QList<T> items() const
     {
         QList<T> out;
-        out.reserve(m_items.size());
-        for (const auto& e : m_items)
-            out.append(e->item);
+        out.reserve(Count());
+        for (const auto& e : m_items) {
+            if (!e->removed)
+                out.append(e->item);
+        }
         return out;
     }
 
@@ -139,10 +178,60 @@ private:
     {
         QString key;
         T item;
+        qsizetype pos; // its place in m_items when it was last counted
+        bool removed = false;
     };
 
     static QString fold(const QString& key) { return key.toCaseFolded(); }
 
-    QList<std::shared_ptr<Entry>> m_items;
+    Entry* entryOf(const QString& key) const
+    {
+        if (key.isEmpty())
+            return nullptr;
+        const auto it = m_index.constFind(fold(key));
+        return it == m_index.cend() ? nullptr : it->get();
+    }
+
+    // Whether the entry's counted place is still its place.
+    bool isPlaced(const Entry* e) const { return e->pos < m_placed && m_items[e->pos].get() == e; }
+
+    // The entry at a 1-based position that exists. Removed entries in front of it are let go first.
+    Entry* entryAt(int index) const
+    {
+        if (m_removed != 0 && index - 1 >= m_placed)
+            settle();
+        return m_items[index - 1].get();
+    }
+
+    // Marks an entry removed and takes its key out; its place is let go at the next settle().
+    void drop(Entry& e)
+    {
+        if (!e.key.isEmpty())
+            m_index.remove(fold(e.key));
+        if (isPlaced(&e))
+            m_placed = e.pos;
+        e.removed = true;
+        ++m_removed;
+    }
+
+    // Lets go of the removed entries and counts the places of the entries from the first one that
+    // may have moved: one pass over the rest of the items.
+    void settle() const
+    {
+        if (m_removed != 0) {
+            const auto from = m_items.begin() + m_placed;
+            m_items.erase(std::remove_if(from, m_items.end(), [](const auto& e) { return e->removed; }), m_items.end());
+            m_removed = 0;
+        }
+        for (qsizetype i = m_placed; i < m_items.size(); ++i)
+            m_items[i]->pos = i;
+        m_placed = m_items.size();
+    }
+
+    // Entries in order; removed ones stay until settle(), all of them at or after m_placed.
+    mutable QList<std::shared_ptr<Entry>> m_items;
     QHash<QString, std::shared_ptr<Entry>> m_index;
+    mutable qsizetype m_removed = 0;
+    // The entries before this place are where their pos says and none of them is removed.
+    mutable qsizetype m_placed = 0;
 };

@@ -18,6 +18,16 @@ QString leftTrimBlanks(const QString& sText)
     return sText.mid(begin);
 }
 
+// The text without the blanks (spaces) at either end.
+QStringView trimmedBlanks(QStringView sText)
+{
+    while (!sText.isEmpty() && sText.front() == QLatin1Char(' '))
+        sText = sText.sliced(1);
+    while (!sText.isEmpty() && sText.back() == QLatin1Char(' '))
+        sText.chop(1);
+    return sText;
+}
+
 qsizetype skipBlanks(const QString& sText, qsizetype at)
 {
     while (at < sText.size() && sText[at] == QLatin1Char(' '))
@@ -141,26 +151,46 @@ QString clsConnect::FindSectionA(QString& sResult, const QString& sSTART, const 
     return cutSection(sResult, sSTART, sEnd, true);
 }
 
+QString clsConnect::FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)
+{
+    return cutSection(sText, from, sSTART, sEnd, false);
+}
+
+QString clsConnect::FindSectionA(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)
+{
+    return cutSection(sText, from, sSTART, sEnd, true);
+}
+
 QString clsConnect::cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd)
 {
-    if (sResult.isEmpty())
+    qsizetype from = 0;
+    const QString section = cutSection(sResult, from, sSTART, sEnd, bToTheEnd);
+    if (from >= sResult.size())
+        sResult.clear();
+    else if (from > 0)
+        sResult = sResult.mid(from);
+    return section;
+}
+
+QString clsConnect::cutSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd,
+                               bool bToTheEnd)
+{
+    if (from >= sText.size())
         return QString();
-    const qsizetype start = sResult.indexOf(sSTART, 0, Qt::CaseInsensitive);
+    const qsizetype start = sText.indexOf(sSTART, from, Qt::CaseInsensitive);
     if (start < 0)
         return QString();
-    const qsizetype end = sResult.indexOf(sEnd, start + sSTART.size(), Qt::CaseInsensitive);
+    const qsizetype end = sText.indexOf(sEnd, start + sSTART.size(), Qt::CaseInsensitive);
     if (end >= 0) {
-        const QString section = modCommon::trimBlanks(sResult.mid(start, end - start));
-        sResult = sResult.mid(end + sEnd.size());
-        return section;
+        from = end + sEnd.size();
+        return trimmedBlanks(sText.sliced(start, end - start)).toString();
     }
     if (!bToTheEnd) {
-        sResult = sResult.mid(start + 1);
+        from = start + 1;
         return QString();
     }
-    const QString section = modCommon::trimBlanks(sResult.mid(start));
-    sResult.clear();
-    return section;
+    from = sText.size();
+    return trimmedBlanks(sText.sliced(start)).toString();
 }
 
 QString clsConnect::FindActionURL(QString& sResult) const

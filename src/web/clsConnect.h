@@ -83,6 +83,10 @@ public:
     static QString FindSection(QString& sResult, const QString& sSTART, const QString& sEnd);
     // As FindSection, but without sEnd the rest of the text from sSTART, trimmed, and sResult "".
     static QString FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd);
+    // The same on the text from position `from` on, which moves on where FindSection and
+    // FindSectionA cut the text: a parser walks a page without copying what is left of it.
+    static QString FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);
+    static QString FindSectionA(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);
     // The action URL after ActionStart: up to the closing double quote when it is quoted, otherwise
     // up to ActionEnd, a blank before the terminator ending it earlier; trimmed. sResult then starts
     // at the terminator (or blank). "" without ActionStart (sResult unchanged) or without a
@@ -167,6 +171,8 @@ public:
 private:
     // FindSection, or with bToTheEnd FindSectionA.
     static QString cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd);
+    static QString cutSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd,
+                              bool bToTheEnd);
     QString findMarkedValue(const QString& sSection, const QString& sMarker) const;
     std::optional<FieldCollection> readFormFields(const QString& sContent, QString& sActionURL,
                                                   const QString& sFormStart, const QString& sFormEnd, bool bLoginForm,

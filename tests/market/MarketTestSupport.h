@@ -57,7 +57,7 @@ struct MarketWorld
 
     std::shared_ptr<clsKeyword> keyword(const QString& text) const
     {
-        return keywords.Keywords().at(keywords.Keywords().indexOf(text));
+        return *keywords.Keywords().find(text);
     }
 
     static void setPreference(const QString& name, const QString& value)

@@ -559,6 +559,9 @@ private slots:
         add("opening, no first bid stored: raised to the second", u"Espotting"_qs, true, u"0.60"_qs, u"0.99"_qs,
             u"shoes#|##|#1.00#|#0.45#|#0#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00"_qs,
             {"", "1.00", "0.45", "0.70", "0.70", "0.65", "0.55", "0.50", "3", "10:00", "", "", "", "", "", "0.99"});
+        add("opening: amounts not written plainly are cleaned", u"Espotting"_qs, true, u"0.60"_qs, QString(),
+            u"shoes#|##|#00.45#|#1.5#|#0,80#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00"_qs,
+            {"", "0.45", "1.50", "0.80", "0.70", "0.65", "0.55", "0.50", "3", "10:00", "", "", "", "", "", "0.45"});
         add("opening, Google: figures as stored", u"Google(DE)"_qs, true, u"0.60"_qs, QString(),
             row + u"#|#3%#|#4,20"_qs,
             {"7", "1.50", "0.45", "0.80", "0.70", "$0.65", "0.55", "0.50", "3", "10:00", "L1", "W1", "", "3%", "4,20",

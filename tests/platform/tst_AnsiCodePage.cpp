@@ -18,6 +18,27 @@ private slots:
         QVERIFY(lossless);
     }
 
+    // Long texts are checked for the bytes 0x80..0x9F eight at a time: such a byte is found at
+    // every place, next to the bytes closest to that range.
+    void highByteFoundAnywhereInALongText()
+    {
+        const QByteArray plain("\x7F\xA0\x00\xE0\x60\xFF"
+                               "ab\x7F\xA0\xC0\x20\xBF\xDF"
+                               "cd\x01\x40z",
+                               19);
+        const QString latin1 = QString::fromLatin1(plain);
+        QCOMPARE(AnsiCodePage::decode(plain), latin1);
+        for (qsizetype at = 0; at < plain.size(); ++at) {
+            for (const char high : {'\x80', '\x9F'}) {
+                QByteArray bytes = plain;
+                bytes[at] = high;
+                QString expected = latin1;
+                expected[at] = high == '\x80' ? QChar(0x20AC) : QChar(0x0178);
+                QCOMPARE(AnsiCodePage::decode(bytes), expected);
+            }
+        }
+    }
+
     void knownCharacters_data()
     {
         QTest::addColumn<int>("byte");
@@ -64,7 +85,9 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("latin stays Windows-1252") << QStringLiteral("caf\u00E9 \u20AC5") << QByteArray("caf\xE9 \x80" "5");
+        QTest::newRow("latin stays Windows-1252") << QStringLiteral("caf\u00E9 \u20AC5")
+                                                  << QByteArray("caf\xE9 \x80"
+                                                                "5");
         QTest::newRow("chinese becomes UTF-8 with a mark")
             << QStringLiteral("\u4F60\u597D") << QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0\xE5\xA5\xBD");
         QTest::newRow("empty") << QString() << QByteArray();

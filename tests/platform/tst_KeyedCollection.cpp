@@ -70,6 +70,86 @@ private slots:
         QVERIFY(c.Add(u"b2"_qs, u"b"_qs)); // a removed key can be used again
     }
 
+    // Steps on a collection of the keys A to F: "-X" removes by key, "-n" by position, "+X@n"
+    // adds X before position n, "+X" adds X at the end, "?n" reads position n. The steps run one
+    // after the other; then the order and every key's position are checked against the items.
+    void positionsFollowChanges_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("remove by key") << QStringList{u"-B"_qs, u"-E"_qs}
+                                       << QStringList{u"A"_qs, u"C"_qs, u"D"_qs, u"F"_qs};
+        QTest::newRow("remove every key")
+            << QStringList{u"-F"_qs, u"-A"_qs, u"-C"_qs, u"-B"_qs, u"-E"_qs, u"-D"_qs} << QStringList{};
+        QTest::newRow("remove from the end by position")
+            << QStringList{u"-6"_qs, u"-4"_qs, u"-2"_qs} << QStringList{u"A"_qs, u"C"_qs, u"E"_qs};
+        QTest::newRow("remove, then read a later position")
+            << QStringList{u"-B"_qs, u"?4"_qs, u"-A"_qs, u"?1"_qs} << QStringList{u"C"_qs, u"D"_qs, u"E"_qs, u"F"_qs};
+        QTest::newRow("insert in front, then remove behind")
+            << QStringList{u"+X@1"_qs, u"-D"_qs, u"+Y@3"_qs}
+            << QStringList{u"X"_qs, u"A"_qs, u"Y"_qs, u"B"_qs, u"C"_qs, u"E"_qs, u"F"_qs};
+        QTest::newRow("add at the end after removals")
+            << QStringList{u"-A"_qs, u"+X"_qs, u"-C"_qs, u"+Y"_qs}
+            << QStringList{u"B"_qs, u"D"_qs, u"E"_qs, u"F"_qs, u"X"_qs, u"Y"_qs};
+        QTest::newRow("a removed key added again") << QStringList{u"-C"_qs, u"+C@1"_qs, u"-1"_qs, u"+C"_qs}
+                                                   << QStringList{u"A"_qs, u"B"_qs, u"D"_qs, u"E"_qs, u"F"_qs, u"C"_qs};
+    }
+
+    void positionsFollowChanges()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, order);
+        KeyedCollection<QString> c;
+        for (const QString& k : {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"F"_qs})
+            c.Add(k, k);
+        for (const QString& step : steps) {
+            const QString arg = step.mid(1);
+            bool number = false;
+            const int n = arg.toInt(&number);
+            if (step.startsWith(u'-'))
+                QVERIFY(number ? c.Remove(n) : c.Remove(arg));
+            else if (step.startsWith(u'?'))
+                QVERIFY(c.Item(n));
+            else if (arg.contains(u'@'))
+                QVERIFY(c.Add(arg.section(u'@', 0, 0), arg.section(u'@', 0, 0), arg.section(u'@', 1).toInt()));
+            else
+                QVERIFY(c.Add(arg, arg));
+        }
+        QCOMPARE(c.Count(), int(order.size()));
+        for (const QString& k : {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"F"_qs})
+            QCOMPARE(c.indexOf(k), int(order.indexOf(k)) + 1);
+        QCOMPARE(items(c), order);
+        for (int i = 1; i <= c.Count(); ++i) {
+            QCOMPARE(c.indexOf(c.at(i)), i);
+            QCOMPARE(c.keyAt(i), c.at(i));
+        }
+    }
+
+    void removedItemsAreGoneForEveryReader()
+    {
+        KeyedCollection<QString> c;
+        for (int i = 1; i <= 100; ++i)
+            c.Add(QString::number(i), u"k"_qs + QString::number(i));
+        for (int i = 2; i <= 100; i += 2) // every other, by key, without reading in between
+            QVERIFY(c.Remove(u"K"_qs + QString::number(i)));
+        QVERIFY(!c.Remove(u"k2"_qs));
+        QCOMPARE(c.Count(), 50);
+        QVERIFY(!c.Exists(u"k50"_qs));
+        QVERIFY(!c.find(u"k50"_qs));
+        QCOMPARE(c.indexOf(u"k50"_qs), 0);
+        QCOMPARE(c.indexOf(u"k99"_qs), 50);
+        QCOMPARE(*c.Item(50), u"99"_qs);
+        QVERIFY(!c.Item(51));
+        const KeyedCollection<QString> copy = c;
+        QCOMPARE(copy.Count(), 50);
+        QCOMPARE(copy.at(2), u"3"_qs);
+        KeyedCollection<QString> moved = std::move(c);
+        QCOMPARE(moved.Count(), 50);
+        QCOMPARE(c.Count(), 0); // NOLINT(bugprone-use-after-move): a moved-from collection is empty
+        QVERIFY(c.Add(u"again"_qs, u"k1"_qs));
+        QCOMPARE(c.indexOf(u"k1"_qs), 1);
+    }
+
     void changesThroughAtAreSeenByKey()
     {
         KeyedCollection<QString> c;

@@ -227,6 +227,16 @@ private slots:
         page = text;
         QCOMPARE(scraper->FindSectionA(page, start, end), sectionA);
         QCOMPARE(page, restA);
+
+        // The same on a page whose first part was read already: the offset moves where the text was cut.
+        const QString read = u"<td>read</td>"_qs;
+        const QString whole = read + text;
+        qsizetype from = read.size();
+        QCOMPARE(clsConnect::FindSection(whole, from, start, end), section);
+        QCOMPARE(whole.mid(from), rest);
+        from = read.size();
+        QCOMPARE(clsConnect::FindSectionA(whole, from, start, end), sectionA);
+        QCOMPARE(whole.mid(from), restA);
     }
 
     void FindSectionInALoopEnds()
