@@ -16,7 +16,7 @@
 #include "ReportListView.h"
 #include "ScreenPointer.h"
 #include "ShellService.h"
-#include "StatusPanels.h"
+#include "StatusBarPanels.h"
 #include "TreeNodes.h"
 #include "Twips.h"
 #include "WindowFactory.h"
@@ -64,9 +64,6 @@
 bool g_bMainFormLoading = false;
 
 namespace {
-
-// The main window whose panels show the texts written through StatusPanels.
-frmMain* panelsShownBy = nullptr;
 
 using namespace RegistryAPI;
 
@@ -197,12 +194,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     connect(tmrTrayIcon, &QTimer::timeout, this, &frmMain::tmrTrayIcon_Timer);
     tmrTrayIcon->start();
 
-    panelsShownBy = this;
-    StatusPanels::setHandler([this](const QString& key, const QString& text) {
-        if (QLabel* label = statusPanel(key))
-            label->setText(text);
-    });
-
     resize(px(formWidth), px(formHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -211,10 +202,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    if (panelsShownBy == this) {
-        StatusPanels::setHandler({});
-        panelsShownBy = nullptr;
-    }
     unloadAccountWindow(m_frmAutoBidPPC);
     unloadAccountWindow(m_frmAutoBidGoogle);
     delete m_frmUpdateEngineData.data();
@@ -510,7 +497,6 @@ void frmMain::buildStatusBar()
         auto* label = new QLabel(stbStatus);
         label->setObjectName(QLatin1String(panel.key));
         label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        label->setText(StatusPanels::text(label->objectName()));
         const bool first = qstrcmp(panel.key, "Description") == 0;
         if (first)
             label->setMinimumWidth(px(panel.width));
@@ -518,6 +504,7 @@ void frmMain::buildStatusBar()
             label->setFixedWidth(px(panel.width));
         stbStatus->addWidget(label, first ? 1 : 0);
     }
+    m_statusSink = std::make_shared<StatusBarPanels>(stbStatus);
     QLabel* progress = statusPanel(QStringLiteral("Progress"));
     pbrSearch = new QProgressBar(progress);
     pbrSearch->setObjectName(QStringLiteral("pbrSearch"));
@@ -798,9 +785,8 @@ void frmMain::Form_Load()
     m_bURLBoxStatus = true;
     tvwAccount->setIconSize(QSize(16, 16));
 
-    clsEngine::setBeforeMessageBox(&frmSplash::Unload);
     m_oEngine = std::make_shared<clsEngine>();
-    m_oEngine->loadEngineData();
+    m_oEngine->loadEngineData(frmSplash::messages());
 
     SetWindowPos();
     if (QLayout* frame = layout())
@@ -813,7 +799,7 @@ void frmMain::Form_Load()
     modCommon::Pause(1);
 
     m_oAccountTree = std::make_unique<clsMain>(tvwAccount);
-    m_oAccountTree->setEngineObject(*m_oEngine);
+    m_oAccountTree->setEngineObject(m_oEngine);
     if (m_oAccountTree->loadProject(tvwAccount)) {
         SelectFirstAccount();
         ScreenPointer::setDefault();
@@ -1691,6 +1677,9 @@ void frmMain::ShowMarketState()
         return;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setEngineObject(m_oEngine);
+    window->setLookupLogin([main = QPointer<frmMain>(this)](const QString& sEngine) {
+        return main ? main->lookupLogin(sEngine) : LookupLogin{};
+    });
     window->show();
 }
 
@@ -1865,11 +1854,15 @@ void frmMain::GetLoginDetails()
         const std::shared_ptr<clsAccount> account = clsMain::nodeAccountSettings(tvwAccount->currentItem());
         if (!account)
             return;
-        g_sLoginUserName = account->UserName();
-        g_sLoginPassword = account->Password();
+        m_chosenLogin.set(account->Engine(), LookupLogin{account->UserName(), account->Password()});
     } catch (const std::exception& e) {
         modCommon::LogFailure(QStringLiteral("frmMain_EditAccount error: "), e);
     }
+}
+
+LookupLogin frmMain::lookupLogin(const QString& sEngine) const
+{
+    return m_chosenLogin.forEngine(sEngine);
 }
 
 void frmMain::tvwAccount_KeyDown(int KeyCode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookupLogin.h"
 #include "ShellWindow.h"
 
 #include <QIcon>
@@ -39,7 +40,7 @@ extern bool g_bMainFormLoading;
 // Menu items are actions named after their menu's item array and index ("mnuFileItems_3"),
 // toolbar buttons actions named by their keys ("Stop") with their drop-down entries named by the
 // button's key and the entry's index ("Report_2"), status panels labels named by their keys (the
-// texts written through StatusPanels show in them).
+// texts written to statusSink() show in them).
 // Commands whose window is not part of this build stay disabled.
 class frmMain : public QMainWindow, public ShellWindow
 {
@@ -87,8 +88,11 @@ public:
     void tvwAccount_LostFocus();
     // Chooses the first account at start-up, or shows the tutorial when there is none.
     void SelectFirstAccount();
-    // Publishes the login of the selected account node in g_sLoginUserName / g_sLoginPassword.
+    // Keeps the login of the selected account node, with its engine, for lookupLogin.
     void GetLoginDetails();
+    // The login a lookup on sEngine without an account of its own (Get Market State) sends: that of
+    // the account last chosen in the tree when it is on sEngine, else an empty login.
+    LookupLogin lookupLogin(const QString& sEngine) const;
 
     // --- Account commands ---
     // The new-account flow (also started from the tutorial).
@@ -134,6 +138,7 @@ public:
     QAction* menuItem(const QString& arrayName, int index) const override;
     QAction* toolbarButton(const QString& key) const override;
     QMenu* keywordsMenu() const override { return mnuKeywords; }
+    std::shared_ptr<StatusSink> statusSink() const override { return m_statusSink; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -221,6 +226,8 @@ private:
     QString m_sCurrentNodeKey;
     QString m_sSelectedEngine;
     std::shared_ptr<clsAccount> m_oSelectedAccount;
+    ChosenAccountLogin m_chosenLogin;
+    std::shared_ptr<StatusSink> m_statusSink; // over the status bar's panels
     QPointer<AccountWindow> m_frmCurrentAccount;
     QPointer<AccountWindow> m_frmInteractivePPC;
     QPointer<AccountWindow> m_frmInteractiveGoogle;

@@ -140,7 +140,7 @@ void frmMain::Engingsetting()
         m_oAccountTree->SaveAccount();
         m_oEngine = std::make_shared<clsEngine>();
         m_oEngine->loadEngineData();
-        m_oAccountTree->setEngineObject(*m_oEngine);
+        m_oAccountTree->setEngineObject(m_oEngine);
         if (!rebuildAccountTree())
             return;
 

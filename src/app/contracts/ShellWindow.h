@@ -1,6 +1,10 @@
 #pragma once
 
+#include "StatusSink.h"
+
 #include <QString>
+
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -35,4 +39,7 @@ public:
     virtual QAction* toolbarButton(const QString& key) const = 0;
     // The Keywords menu (mnuKeywords), which the account windows show as their grid's context menu.
     virtual QMenu* keywordsMenu() const = 0;
+    // The status sink over the status bar's panels, for interactive work (an interactive account
+    // window's loads and lookups); what is written after the window is gone goes nowhere.
+    virtual std::shared_ptr<StatusSink> statusSink() const = 0;
 };
