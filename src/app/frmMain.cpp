@@ -24,7 +24,7 @@
 #include "SchedulerRules.h"
 #include "ScreenPointer.h"
 #include "ShellService.h"
-#include "StatusPanels.h"
+#include "StatusBarPanels.h"
 #include "TreeNodes.h"
 #include "Twips.h"
 #include "WindowFactory.h"
@@ -64,9 +64,6 @@
 bool g_bMainFormLoading = false;
 
 namespace {
-
-// The main window whose panels show the texts written through StatusPanels.
-frmMain* panelsShownBy = nullptr;
 
 using namespace RegistryAPI;
 
@@ -128,6 +125,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     stbStatus = new MainStatusBar(this);
     setStatusBar(stbStatus);
+    m_statusSink = std::make_shared<StatusBarPanels>(stbStatus);
 
     m_accountWindows = new AccountWindowHost(*this, MDIClient, this);
     m_accountWindows->setSelectedNodeTest([this](const QString& sEngine, const QString& sName) {
@@ -152,11 +150,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     connect(tmrTrayIcon, &ClockTimer::timeout, this, &frmMain::tmrTrayIcon_Timer);
     tmrTrayIcon->start();
 
-    panelsShownBy = this;
-    for (const QString& key : {QStringLiteral("Description"), QStringLiteral("Progress"), QStringLiteral("Balance"),
-                               QStringLiteral("KeywordCount"), QStringLiteral("AutoRun")})
-        stbStatus->setText(key, StatusPanels::text(key));
-    StatusPanels::setHandler([this](const QString& key, const QString& text) { stbStatus->setText(key, text); });
 
     resize(Twips::toPixels(this, formWidth), Twips::toPixels(this, formHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -166,10 +159,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    if (panelsShownBy == this) {
-        StatusPanels::setHandler({});
-        panelsShownBy = nullptr;
-    }
     m_scheduler->stop();
     // The pane's controls go after this window's members: their last events reach no handler.
     disconnect(picLeft, nullptr, this, nullptr);
@@ -291,9 +280,8 @@ void frmMain::Form_Load()
     picLeft->addCompetitorColumn();
     picLeft->setBoxCollapsed(true);
 
-    clsEngine::setBeforeMessageBox(&frmSplash::Unload);
     m_oEngine = std::make_shared<clsEngine>();
-    m_oEngine->loadEngineData();
+    m_oEngine->loadEngineData(frmSplash::messages());
     m_accountWindows->setEngineObject(m_oEngine);
 
     SetWindowPos();
@@ -308,7 +296,7 @@ void frmMain::Form_Load()
     modCommon::Pause(1);
 
     m_oAccountTree = std::make_unique<clsMain>(tree());
-    m_oAccountTree->setEngineObject(*m_oEngine);
+    m_oAccountTree->setEngineObject(m_oEngine);
     const bool loaded = m_oAccountTree->loadProject(tree());
     if (loaded)
         SelectFirstAccount();

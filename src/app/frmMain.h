@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookupLogin.h"
 #include "ShellWindow.h"
 
 #include <QMainWindow>
@@ -93,9 +94,11 @@ public:
     void tvwAccount_LostFocus();
     // Chooses the first account at start-up, or shows the tutorial when there is none.
     void SelectFirstAccount();
-    // Keeps the login of the selected account node, with its engine, for the lookups of windows
-    // without an account of their own.
+    // Keeps the login of the selected account node, with its engine, for lookupLogin.
     void GetLoginDetails();
+    // The login a lookup on sEngine without an account of its own (Get Market State) sends: that of
+    // the account last chosen in the tree when it is on sEngine, else an empty login.
+    LookupLogin lookupLogin(const QString& sEngine) const;
 
     // --- Account commands ---
     // The new-account flow (also started from the tutorial).
@@ -135,6 +138,7 @@ public:
     QString panelText(const QString& key) const override;
     void setProgress(int value, int maximum) override;
     void hideProgress() override;
+    std::shared_ptr<StatusSink> statusSink() const override { return m_statusSink; }
     void setCommandEnabled(const QString& arrayName, int index, bool enabled) override;
     void setCommandChecked(const QString& arrayName, int index, bool checked) override;
     void setToolbarButtonEnabled(const QString& key, bool enabled) override;
@@ -200,6 +204,8 @@ private:
     // empty until the first accepted click.
     QString m_sCurrentNodeKey;
     QString m_sSelectedEngine;
+    ChosenAccountLogin m_chosenLogin;
+    std::shared_ptr<StatusSink> m_statusSink; // over the status bar's panels
     QPointer<frmUpdateEngines> m_frmUpdateEngineData;
     // The engine check list, kept for the program's life once made.
     QPointer<EngineSettingDialog> m_frmEnginesetting;

@@ -125,7 +125,7 @@ void frmMain::Engingsetting()
 
     m_oAccountTree->SaveAccount();
     reloadEngineData();
-    m_oAccountTree->setEngineObject(*m_oEngine);
+    m_oAccountTree->setEngineObject(m_oEngine);
     if (!rebuildAccountTree())
         return;
 

@@ -349,6 +349,9 @@ void frmMain::ShowMarketState()
         return;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setEngineObject(m_oEngine);
+    window->setLookupLogin([main = QPointer<frmMain>(this)](const QString& sEngine) {
+        return main ? main->lookupLogin(sEngine) : LookupLogin{};
+    });
     window.release()->show(); // modeless, several at once: each deletes itself when closed
 }
 

@@ -5,7 +5,6 @@
 #include "AccountTreePane.h"
 #include "AccountWindow.h"
 #include "AccountWindowHost.h"
-#include "Globals.h"
 #include "MainCommands.h"
 #include "MainStatusBar.h"
 #include "TreeNodes.h"
@@ -116,8 +115,12 @@ void frmMain::GetLoginDetails()
     const std::shared_ptr<clsAccount> account = clsMain::nodeAccountSettings(tree()->currentItem());
     if (!account)
         return;
-    g_sLoginUserName = account->UserName();
-    g_sLoginPassword = account->Password();
+    m_chosenLogin.set(account->Engine(), LookupLogin{account->UserName(), account->Password()});
+}
+
+LookupLogin frmMain::lookupLogin(const QString& sEngine) const
+{
+    return m_chosenLogin.forEngine(sEngine);
 }
 
 void frmMain::tvwAccount_KeyDown(int KeyCode)

@@ -2,6 +2,7 @@
 
 #include "AppImages.h"
 #include "Folders.h"
+#include "MessageSink.h"
 #include "ScreenPointer.h"
 #include "Twips.h"
 #include "modStartUp.h"
@@ -13,6 +14,27 @@
 #include <QTimer>
 
 QPointer<frmSplash> frmSplash::s_instance;
+
+namespace {
+
+class SplashClosingMessages : public MessageSink
+{
+public:
+    int ask(const QString& prompt, int buttons, const QString& title) override
+    {
+        frmSplash::Unload();
+        return MessageSink::user()->ask(prompt, buttons, title);
+    }
+    bool silent() const override { return false; }
+};
+
+} // namespace
+
+MessageSink& frmSplash::messages()
+{
+    static SplashClosingMessages sink;
+    return sink;
+}
 
 frmSplash::frmSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),

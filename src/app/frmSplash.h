@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class MessageSink;
 class QLabel;
 class QTimer;
 
@@ -21,6 +22,9 @@ public:
     static void Unload();
     // The splash window showing now, or nullptr.
     static frmSplash* instance();
+    // The message sink of what loads while the splash may show: it closes the splash, then asks
+    // the user.
+    static MessageSink& messages();
 
     // The designed size, in twips.
     static constexpr int designWidth = 6000;

@@ -1,7 +1,7 @@
 #include "FileDialogService.h"
 
 #include "Diagnostics.h"
-#include "MessageService.h"
+#include "MessageSink.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ void FileDialogService::setInstance(FileDialogService* service)
     current() = service;
 }
 
-FileDialogService::Answer FileDialogService::ask(const Request& request)
+FileDialogService::Answer FileDialogService::ask(const Request& request, const MessageSink& caller)
 {
     FileDialogService* service = current();
-    if (!service || SilentMessages::active()) {
+    if (!service || caller.silent()) {
         Diagnostics::write(QStringLiteral("File dialog not shown (") +
                            (request.kind == Save ? QStringLiteral("Save") : QStringLiteral("Open")) +
                            QStringLiteral("): ") + request.title);

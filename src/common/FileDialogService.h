@@ -4,9 +4,12 @@
 #include <QString>
 #include <QtGui/qwindowdefs.h>
 
+class MessageSink;
+
 // The Open and Save dialogs. Every file dialog of the program goes through FileDialogService: the
 // desktop shows QFileDialog (WidgetFileDialogService), tests script the chosen path, and without a
-// service (or in a silent scope: a hidden scheduled run) every dialog counts as cancelled.
+// service every dialog counts as cancelled. A caller whose message sink is silent (an object working
+// for a hidden scheduled run) gets no dialog either.
 class FileDialogService
 {
 public:
@@ -50,8 +53,9 @@ public:
     static FileDialogService* instance();
     static void setInstance(FileDialogService* service);
 
-    // Shows the dialog through the service in use (cancelled without one or in a silent scope).
-    static Answer ask(const Request& request);
+    // Shows the dialog through the service in use for a caller that asks through the sink caller;
+    // cancelled without a service or for a silent caller.
+    static Answer ask(const Request& request, const MessageSink& caller);
 
     // Filters from their "description|pattern|description|pattern" form; a description without
     // its pattern is dropped.

@@ -13,8 +13,6 @@ QString g_sRegVersion = Globals::registryPath(QString::fromUtf16(Globals::produc
 QString g_sRegEngine = Globals::registryPath(QString::fromUtf16(Globals::productKey), QStringLiteral("Engine"));
 QString g_sOldRegVersion = Globals::registryPath(QString::fromUtf16(Globals::oldProductKey), QStringLiteral("Version"));
 QString g_sEngineDataFile;
-QString g_sLoginUserName;
-QString g_sLoginPassword;
 
 void Globals::initialise()
 {

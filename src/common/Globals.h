@@ -9,10 +9,6 @@ extern QString g_sRegVersion;     // ...\Version
 extern QString g_sRegEngine;      // ...\Engine
 extern QString g_sOldRegVersion;  // Software\Orvo Tandell\Vantric Tessarn\Version (the earlier product)
 extern QString g_sEngineDataFile; // the Windows folder followed by "rovore.dat"
-// The login of the account last chosen in the account tree ("" until one is chosen). Only lookups
-// that know no account of their own use it.
-extern QString g_sLoginUserName;
-extern QString g_sLoginPassword;
 
 namespace Globals {
 

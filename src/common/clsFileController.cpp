@@ -4,7 +4,6 @@
 #include "AtomicFile.h"
 #include "FileDialogService.h"
 #include "Folders.h"
-#include "MessageService.h"
 #include "ShellService.h"
 #include "WaitCursor.h"
 #include "modCommon.h"
@@ -106,7 +105,8 @@ QString listLine(const QString& item)
 
 FileControllerWindow::~FileControllerWindow() = default;
 
-clsFileController::clsFileController()
+clsFileController::clsFileController(std::shared_ptr<MessageSink> messages)
+    : m_messages(messages ? std::move(messages) : MessageSink::hidden())
 {
     loadWindow();
 }
@@ -157,7 +157,7 @@ QString clsFileController::openTextFile(const QString& sFilePath)
         const QString message = file.errorString();
         file.close();
         wait.restore();
-        MsgBox(message, vbExclamation, QStringLiteral("Open File"));
+        m_messages->ask(message, vbExclamation, QStringLiteral("Open File"));
         return QString();
     }
     return AnsiCodePage::decodeFile(bytes);
@@ -170,7 +170,7 @@ bool clsFileController::SaveTextFile(const QString& sFilePath, const QString& sT
     if (bPrompt && QFileInfo::exists(sFilePath)) {
         const QString question =
             QStringLiteral("The file ") + sFilePath + QStringLiteral(" already existing, do you want to replace it?");
-        if (MsgBox(question, vbQuestion | vbYesNo, QStringLiteral("Save File")) == vbNo)
+        if (m_messages->ask(question, vbQuestion | vbYesNo, QStringLiteral("Save File")) == vbNo)
             return false;
     }
     WaitCursor wait;
@@ -180,7 +180,7 @@ bool clsFileController::SaveTextFile(const QString& sFilePath, const QString& sT
         return true;
     }
     wait.restore();
-    MsgBox(error + crlf + sFilePath, vbExclamation, QStringLiteral("Save File"));
+    m_messages->ask(error + crlf + sFilePath, vbExclamation, QStringLiteral("Save File"));
     modCommon::WriteErrorLog(QStringLiteral("saveTextFile_Error: ") + error + crlf + sFilePath);
     return false;
 }
@@ -235,7 +235,7 @@ bool clsFileController::writeListItems(const QString& sFilePath, const QStringLi
         ShellService::noteWrittenFile(sFilePath);
         return true;
     }
-    MsgBox(error, vbExclamation, QStringLiteral("Save List File"));
+    m_messages->ask(error, vbExclamation, QStringLiteral("Save List File"));
     modCommon::WriteErrorLog(QStringLiteral("saveListFile_Error: ") + error + crlf + sFilePath);
     return false;
 }
@@ -253,7 +253,7 @@ QString clsFileController::GetFileName(int iKind, const QString& sFilter, const 
     request.filterIndex = iFilterIndex;
     if (iKind == FileDialogService::Save)
         request.fileName = sFileName;
-    const FileDialogService::Answer answer = FileDialogService::ask(request);
+    const FileDialogService::Answer answer = FileDialogService::ask(request, *m_messages);
     unloadWindow();
     if (!answer.accepted)
         return QString();

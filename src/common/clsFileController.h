@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageSink.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,11 +29,12 @@ public:
 // every write replaces the file atomically: a write that fails leaves the previous file as it was.
 // All controllers share one window, loaded by a controller and unloaded when a dialog or a list
 // operation ends or the controller ends. Without a window factory (no desktop), controllers work
-// without a window.
+// without a window. The message boxes and file dialogs go through the message sink the controller
+// is given: a silent one (a hidden scheduled run) shows no box and no dialog.
 class clsFileController
 {
 public:
-    clsFileController();
+    explicit clsFileController(std::shared_ptr<MessageSink> messages = MessageSink::user());
     ~clsFileController();
     clsFileController(const clsFileController&) = delete;
     clsFileController& operator=(const clsFileController&) = delete;
@@ -106,4 +109,6 @@ public:
 private:
     void loadWindow();
     static void unloadWindow();
+
+    std::shared_ptr<MessageSink> m_messages;
 };

@@ -2,6 +2,7 @@
 
 #include "FileDialogService.h"
 #include "Folders.h"
+#include "MessageSink.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString
         request.title = sTitle.isEmpty() ? QStringLiteral("Save File") : sTitle;
         request.confirmOverwrite = true;
     }
-    const FileDialogService::Answer answer = FileDialogService::ask(request);
+    const FileDialogService::Answer answer = FileDialogService::ask(request, *MessageSink::user());
     if (!answer.accepted || answer.path.size() > fileNameBufferLength)
         return QString();
     return trimBlanks(TrimNull(answer.path));

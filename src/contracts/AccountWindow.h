@@ -36,6 +36,8 @@ public:
     // The engine definitions the window works with; only kept. Set with the account.
     virtual void setEngineObject(std::shared_ptr<clsEngine> oEngine) = 0;
     // True marks the hidden window of a scheduled run: no message boxes, Completed at every end.
+    // A scheduled window gives the objects it runs (keywords, lookups, connector) RunContext::hidden(),
+    // an interactive one the user's message sink and the main window's ShellWindow::statusSink().
     virtual void setSchedle(bool bScheduled) = 0;
     // True while a lookup or an engine job runs: the main window then neither switches accounts
     // nor re-targets the window.

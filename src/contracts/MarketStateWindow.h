@@ -1,7 +1,10 @@
 #pragma once
 
+#include "LookupLogin.h"
+
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class clsEngine;
@@ -14,4 +17,7 @@ public:
     using QWidget::QWidget;
 
     virtual void setEngineObject(std::shared_ptr<clsEngine> oEngine) = 0;
+    // Where the window gets the login of a lookup on an engine: the account last chosen in the main
+    // window's tree when it is on that engine, else an empty login (asked anew for every lookup).
+    virtual void setLookupLogin(std::function<LookupLogin(const QString& sEngine)> loginFor) = 0;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "StatusSink.h"
+
 #include <QString>
+
+#include <memory>
 
 class QPoint;
 class QWidget;
@@ -26,6 +30,9 @@ public:
     virtual QString panelText(const QString& key) const = 0;
     virtual void setProgress(int value, int maximum) = 0;
     virtual void hideProgress() = 0;
+    // The status sink over the status bar's panels, for interactive work (an interactive account
+    // window's loads and lookups); what is written after the window is gone goes nowhere.
+    virtual std::shared_ptr<StatusSink> statusSink() const = 0;
 
     // Commands: a menu item's or toolbar button's enabled state, a menu item's check mark. An
     // unknown item or button is ignored.

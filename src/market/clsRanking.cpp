@@ -34,7 +34,8 @@ QString queryDocument(const QString& sDocument)
 
 } // namespace
 
-clsRanking::clsRanking(QObject* parent) : QObject(parent), m_frmRanking(new frmHTTP)
+clsRanking::clsRanking(const LookupLogin& login, QObject* parent)
+    : QObject(parent), m_login(login), m_frmRanking(new frmHTTP)
 {
     clsPreference preference;
     preference.GetSettings();

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class clsKeywords;
@@ -19,15 +18,16 @@ class clsKeywords;
 // answer is parsed by the keyword's clsSearchKeyword and stamps the keyword's Status (the time of
 // day, or "Failed").
 //
-// Create one per run; set keywordsObject, EngineObject and the login of the account the lookup
-// runs for; queue with SetVariable; Connect. Progress comes once at the start and once per answer,
+// Create one per run with the login its requests carry (that of the account the lookup runs for;
+// see ChosenAccountLogin for a window without an account); set keywordsObject and EngineObject;
+// queue with SetVariable; Connect. Progress comes once at the start and once per answer,
 // then Completed; after Disconnect no more requests start and Cancelled follows instead.
 class clsRanking : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit clsRanking(QObject* parent = nullptr);
+    explicit clsRanking(const LookupLogin& login, QObject* parent = nullptr);
     ~clsRanking() override;
 
     // The collection the lookup updates (not owned); its Engine is the run's engine.
@@ -35,8 +35,6 @@ public:
     void setKeywordsObject(clsKeywords* oKeywords);
     // The engine definitions (not owned).
     void setEngineObject(const clsEngine* oNewEngine) { m_engine = oNewEngine; }
-    // The login the Overture and Epilot requests carry: that of the account the lookup runs for.
-    void setLookupLogin(const LookupLogin& login) { m_login = login; }
 
     // Queues one lookup per keyword text, in order. An error stops the queuing and is logged; the
     // lookups queued so far stay.
@@ -70,7 +68,7 @@ private:
     clsKeywords* m_keywords = nullptr;
     const clsEngine* m_engine = nullptr;
     QString m_sEngineName;
-    std::optional<LookupLogin> m_login;
+    LookupLogin m_login;
     QPointer<frmHTTP> m_frmRanking;
     std::vector<std::unique_ptr<clsSearchKeyword>> m_queue;
     int m_nLookUpXML = 0;

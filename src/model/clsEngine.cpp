@@ -2,7 +2,7 @@
 
 #include "EngineName.h"
 #include "Globals.h"
-#include "MessageService.h"
+#include "MessageSink.h"
 #include "modCommon.h"
 
 #include <QFileInfo>
@@ -141,33 +141,24 @@ bool clsEngine::acceptListedName(const QString& sName, int i, const QString& sLa
     return false;
 }
 
-namespace {
-std::function<void()>& beforeMessageBox()
+void clsEngine::showEngineDataMessage(MessageSink& messages)
 {
-    static std::function<void()> hook;
-    return hook;
-}
-} // namespace
-
-void clsEngine::setBeforeMessageBox(std::function<void()> hook)
-{
-    beforeMessageBox() = std::move(hook);
-}
-
-void clsEngine::showEngineDataMessage()
-{
-    if (beforeMessageBox())
-        beforeMessageBox()();
-    MsgBox(QStringLiteral("Engine data file is corrupted or missing, you need to download the new engine data file "
-                          "from our web site by click on the 'File/Update Engine Data' menu item from the main menu "
-                          "bar and following the instruction on the screen."),
-           vbOKOnly + vbInformation, QStringLiteral("Error"));
+    messages.ask(
+        QStringLiteral("Engine data file is corrupted or missing, you need to download the new engine data file "
+                       "from our web site by click on the 'File/Update Engine Data' menu item from the main menu "
+                       "bar and following the instruction on the screen."),
+        vbOKOnly + vbInformation, QStringLiteral("Error"));
 }
 
 bool clsEngine::loadEngineData()
 {
+    return loadEngineData(*MessageSink::user());
+}
+
+bool clsEngine::loadEngineData(MessageSink& messages)
+{
     if (!engineDataFileExists()) {
-        showEngineDataMessage();
+        showEngineDataMessage(messages);
         return false;
     }
     QList<EngineRecord> placed;
@@ -184,7 +175,7 @@ bool clsEngine::loadEngineData()
             m_records = placed;
             modCommon::WriteErrorLog(QStringLiteral("clsEngine_loadEngineData error: the enabled flag of ") + name +
                                      QStringLiteral(" is not a truth value"));
-            showEngineDataMessage();
+            showEngineDataMessage(messages);
             return false;
         }
         if (!enabled)
@@ -377,15 +368,14 @@ QString clsEngine::GetSubmitMethod(int iEngineIdx) const
     return field(iEngineIdx, &EngineRecord::SubmitMethod, "GetSubmitMethod");
 }
 
-QString clsEngine::GetPostString(int iEngineIdx, const QString& sKeyword, int nXML,
-                                 const std::optional<LookupLogin>& login, bool* pbOk) const
+QString clsEngine::GetPostString(int iEngineIdx, const QString& sKeyword, int nXML, const LookupLogin& account,
+                                 bool* pbOk) const
 {
     if (pbOk)
         *pbOk = false;
     const EngineRecord* r = record(iEngineIdx, "GetPostString");
     if (!r)
         return QString();
-    const LookupLogin account = login ? *login : LookupLogin{g_sLoginUserName, g_sLoginPassword};
     const QString& name = r->name;
 
     // A partner value of the engine's section; a missing one skips the lookup.

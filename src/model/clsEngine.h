@@ -2,20 +2,14 @@
 
 #include "EngineRecord.h"
 #include "KeyedCollection.h"
+#include "LookupLogin.h"
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 
+class MessageSink;
 class QTreeWidget;
-
-// The login a lookup request carries.
-struct LookupLogin
-{
-    QString sUserName;
-    QString sPassword;
-};
 
 // The engine definitions: one record per enabled engine of the engine data file (g_sEngineDataFile),
 // indexed from 1 in the order of its section "Engines", and the lookup requests built from them.
@@ -29,11 +23,9 @@ public:
     // message box, when the file is missing (the records stay as they were) or a failure stopped the
     // load (the records placed before the failure stay; a record is never left half filled).
     // A listed name that is not safe as a folder or registry name is skipped and logged.
+    // The message box goes to the caller's sink (at start-up one that first closes the splash).
+    bool loadEngineData(MessageSink& messages);
     bool loadEngineData();
-
-    // Runs before the message box of a missing or damaged engine data file, so that the window
-    // that covers the screen while the program starts (its splash window) is gone before it.
-    static void setBeforeMessageBox(std::function<void()> hook);
 
     int recordCount() const { return int(m_records.size()); }
 
@@ -82,14 +74,15 @@ public:
     QString GetSubmitMethod(int iEngineIdx) const;
 
     // The request body or query of a lookup of the plain keyword sKeyword. nXML 1 chooses the XML
-    // form of the Overture request. The Overture and Epilot requests carry the login of the account
-    // the lookup runs for; without one, the login of the account last chosen in the account tree.
+    // form of the Overture request. The Overture and Epilot requests carry the login the caller
+    // gives: that of the account the lookup runs for (see ChosenAccountLogin for a lookup without
+    // an account); an empty login is sent as empty values.
     // Every value is percent-encoded (blanks as "+" in the Espotting, Epilot and BrainFox queries,
     // else as "%20"), and XML-escaped first where it goes into an XML document.
     // A partner value missing from the engine's section (ToolKey, ToolId, PartnerId) gives "" and a
     // log line, and *pbOk is false: the lookup is to be skipped. *pbOk is also false for a bad index.
-    QString GetPostString(int iEngineIdx, const QString& sKeyword, int nXML,
-                          const std::optional<LookupLogin>& login = std::nullopt, bool* pbOk = nullptr) const;
+    QString GetPostString(int iEngineIdx, const QString& sKeyword, int nXML, const LookupLogin& login,
+                          bool* pbOk = nullptr) const;
 
     // --- The engine check list of the dialogs (defined in the model_widgets library) ---
 
@@ -118,7 +111,7 @@ private:
     // under the routine's label, as skipped.
     static bool acceptListedName(const QString& sName, int i, const QString& sLabel);
     // The message box of a missing or unreadable engine data file.
-    static void showEngineDataMessage();
+    static void showEngineDataMessage(MessageSink& messages);
 
     QList<EngineRecord> m_records;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyedCollection.h"
+#include "RunContext.h"
 #include "clsKeyword.h"
 
 #include <QString>
@@ -21,11 +22,16 @@ using KeywordCollection = KeyedCollection<std::shared_ptr<clsKeyword>>;
 // An account window loads an account with LoadKeywordsetting and FillKeywordsLookupValue(true),
 // merges a connector's download with FillKeywordsLookupValue(false), and saves with
 // SaveKeywordsSetting and SaveKeywords. The market lookup writes its results through UpdateObject.
-// While the files are read or written the hourglass shows and the status panel "Description" says
-// what happens.
+// While the files are read or written the hourglass shows and the status panel "Description" of the
+// collection's context says what happens; its message boxes go to the context's message sink.
 class clsKeywords
 {
 public:
+    // Where the collection's status texts and message boxes go: the owner's context (an account
+    // window's, or a hidden run's). By default the boxes ask the user and the texts go nowhere.
+    const RunContext& context() const { return m_context; }
+    void setContext(const RunContext& context) { m_context = context; }
+
     // The account's engine name: names the engine folder of the files and selects the engine rules.
     // Setting it also reads the engine's minimum bid (key MinBid of its section of the engine data
     // file; 0 when there is none).
@@ -116,4 +122,5 @@ private:
     QString m_AccountName;
     float m_engineMinBid = 0.0f;
     KeywordCollection m_Keywords;
+    RunContext m_context;
 };

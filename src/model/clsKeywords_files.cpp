@@ -6,9 +6,7 @@
 #include "AnsiCodePage.h"
 #include "AtomicFile.h"
 #include "EngineName.h"
-#include "MessageService.h"
 #include "NumberText.h"
-#include "StatusPanels.h"
 #include "TextFileLines.h"
 #include "WaitCursor.h"
 #include "modCommon.h"
@@ -35,9 +33,9 @@ constexpr int maxFields = 24;
 // keywords before it is read.
 constexpr qint64 bytesPerSettingsLine = 128;
 
-void setStatus(const QString& text)
+void setStatus(const RunContext& context, const QString& text)
 {
-    StatusPanels::setText(StatusPanels::Description, text);
+    context.setStatus(StatusSink::Description, text);
 }
 
 // The account folder, made where it is missing; "", with the reason in problem, when the names
@@ -690,11 +688,11 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
     if (m_Keywords.isEmpty())
         return;
     WaitCursor wait;
-    setStatus(QStringLiteral("Please wait while saving keyword settings ..."));
+    setStatus(m_context, QStringLiteral("Please wait while saving keyword settings ..."));
     auto fail = [&](const QString& description) {
         modCommon::WriteErrorLog(label + description);
         wait.restore();
-        setStatus(QStringLiteral("Error occur while saving keyword settings"));
+        setStatus(m_context, QStringLiteral("Error occur while saving keyword settings"));
     };
     QString problem;
     const QString folder = createdFolder(m_Engine, m_AccountName, problem);
@@ -746,7 +744,7 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
     if (!writeKeywordFile(folder + QStringLiteral("/KeywordsSetting.dat"), label, writeLines, error))
         return fail(error);
     wait.restore();
-    setStatus(QString());
+    setStatus(m_context, QString());
     modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
                              QString::number(m_Keywords.Count() + 1) + crlf + QString(28, QLatin1Char('-')));
 }
@@ -798,7 +796,7 @@ void clsKeywords::SaveKeywords()
 void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString& sDefaultURL)
 {
     WaitCursor wait;
-    setStatus(QStringLiteral("Please wait while loading keyword settings ..."));
+    setStatus(m_context, QStringLiteral("Please wait while loading keyword settings ..."));
     int skipped = 0;
     QString problem;
     const QString folder = createdFolder(m_Engine, m_AccountName, problem);
@@ -821,7 +819,7 @@ void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString
         }
     }
     wait.restore();
-    setStatus(skipped == 0 ? QString() : QStringLiteral("Error occur while loading keyword settings"));
+    setStatus(m_context, skipped == 0 ? QString() : QStringLiteral("Error occur while loading keyword settings"));
 }
 
 void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
@@ -836,7 +834,7 @@ void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
                                  folderProblem(m_Engine, m_AccountName));
         skipped = 1;
     } else if (QFileInfo(path).isFile()) {
-        setStatus(QStringLiteral("Please wait while loading keywords ..."));
+        setStatus(m_context, QStringLiteral("Please wait while loading keywords ..."));
         TextFileLines lines(path);
         if (lines.open())
             skipped = ValuesReader(m_Keywords, m_Engine, bOverWrite).read(lines);
@@ -847,14 +845,14 @@ void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
         }
     }
     wait.restore();
-    setStatus(skipped == 0 ? QString() : QStringLiteral("Error occur while loading keywords"));
+    setStatus(m_context, skipped == 0 ? QString() : QStringLiteral("Error occur while loading keywords"));
 }
 
 bool clsKeywords::BackupKeywordsSetting()
 {
     const QString title = QStringLiteral("Back Up Keyword Settings");
     WaitCursor wait;
-    setStatus(QStringLiteral("Please wait while back up keyword settings ..."));
+    setStatus(m_context, QStringLiteral("Please wait while back up keyword settings ..."));
     const QString folder = accountFolder();
     QString error;
     bool copied = true;
@@ -865,13 +863,13 @@ bool clsKeywords::BackupKeywordsSetting()
         copied = AtomicFile::copy(settingsFilePath(), settingsBackupPath(), &error);
     } else if (!m_Keywords.isEmpty()) {
         wait.restore();
-        MsgBox(QStringLiteral("Keyword setting file is missing."), vbCritical, title);
+        m_context.ask(QStringLiteral("Keyword setting file is missing."), vbCritical, title);
     }
     wait.restore();
-    setStatus(QString());
+    setStatus(m_context, QString());
     if (copied)
         return true;
-    MsgBox(QStringLiteral("Error occur while back up keyword settings"), vbCritical, title);
+    m_context.ask(QStringLiteral("Error occur while back up keyword settings"), vbCritical, title);
     modCommon::WriteErrorLog(QStringLiteral("BackupKeywordsSetting_Error: ") + error + crlf +
                              QStringLiteral("Filepath: ") + folder);
     return false;
@@ -884,15 +882,15 @@ bool clsKeywords::RestoreKeywordsSetting()
     if (folder.isEmpty()) {
         error = folderProblem(m_Engine, m_AccountName);
     } else if (!QFileInfo(settingsBackupPath()).isFile()) {
-        MsgBox(
+        m_context.ask(
             QStringLiteral("Keyword setting back up file is missing. You need to reset your keyword settings again."),
             vbCritical, QStringLiteral("Restore keyword settings"));
         return false;
     } else if (AtomicFile::copy(settingsBackupPath(), settingsFilePath(), &error)) {
         return true;
     }
-    MsgBox(QStringLiteral("Error occur while Restore keyword settings"), vbCritical,
-           QStringLiteral("Restore Keyword Settings"));
+    m_context.ask(QStringLiteral("Error occur while Restore keyword settings"), vbCritical,
+                  QStringLiteral("Restore Keyword Settings"));
     modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordsSetting_Error: ") + error + crlf +
                              QStringLiteral("Filepath: ") + folder);
     return false;

@@ -16,12 +16,6 @@ QString& title()
     return t;
 }
 
-int& silentDepth()
-{
-    static int depth = 0;
-    return depth;
-}
-
 } // namespace
 
 MessageService::~MessageService()
@@ -65,28 +59,17 @@ int MessageService::defaultAnswer(int buttons)
     return set < 6 ? answers[set][which] : vbOK;
 }
 
-SilentMessages::SilentMessages()
+int MessageService::notShown(const QString& prompt, int buttons, const QString& boxTitle)
 {
-    ++silentDepth();
-}
-
-SilentMessages::~SilentMessages()
-{
-    --silentDepth();
-}
-
-bool SilentMessages::active()
-{
-    return silentDepth() > 0;
+    const QString t = boxTitle.isEmpty() ? defaultTitle() : boxTitle;
+    Diagnostics::write(QStringLiteral("Message not shown (") + t + QStringLiteral("): ") + prompt);
+    return defaultAnswer(buttons);
 }
 
 int MsgBox(const QString& prompt, int buttons, const QString& boxTitle)
 {
-    const QString t = boxTitle.isEmpty() ? MessageService::defaultTitle() : boxTitle;
     MessageService* service = MessageService::instance();
-    if (!service || SilentMessages::active()) {
-        Diagnostics::write(QStringLiteral("Message not shown (") + t + QStringLiteral("): ") + prompt);
-        return MessageService::defaultAnswer(buttons);
-    }
-    return service->show(prompt, buttons, t);
+    if (!service)
+        return MessageService::notShown(prompt, buttons, boxTitle);
+    return service->show(prompt, buttons, boxTitle.isEmpty() ? MessageService::defaultTitle() : boxTitle);
 }

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Message boxes and questions. Every box of the program goes through MsgBox: the desktop shows a
-// real box (WidgetMessageService), tests script the answers, and a silent scope (a hidden scheduled
-// run) shows nothing: the box is written to the diagnostics and its default button is the answer.
+// Message boxes and questions. Every box the user is asked goes through MsgBox: the desktop shows a
+// real box (WidgetMessageService) and tests script the answers. An object that may work for a hidden
+// scheduled run asks through the MessageSink it was given instead (MessageSink.h), which may be
+// silent.
 enum MsgBoxStyle : int {
     vbOKOnly = 0,
     vbOKCancel = 1,
@@ -39,7 +40,7 @@ public:
     // Shows the box and returns the button the user chose.
     virtual int show(const QString& prompt, int buttons, const QString& title) = 0;
 
-    // The service in use; without one, boxes are silent.
+    // The service in use; without one, boxes are not shown (notShown).
     static MessageService* instance();
     static void setInstance(MessageService* service);
 
@@ -49,18 +50,9 @@ public:
 
     // The answer of the default button of a box with these buttons.
     static int defaultAnswer(int buttons);
-};
 
-// While one of these lives, no box is shown (a hidden scheduled run).
-class SilentMessages
-{
-public:
-    SilentMessages();
-    ~SilentMessages();
-    SilentMessages(const SilentMessages&) = delete;
-    SilentMessages& operator=(const SilentMessages&) = delete;
-
-    static bool active();
+    // A box that is not shown: written to the diagnostics, answered with its default button.
+    static int notShown(const QString& prompt, int buttons, const QString& title);
 };
 
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());

@@ -11,7 +11,7 @@
 #include "RegistryAPI.h"
 #include "ReportListView.h"
 #include "SimServer.h"
-#include "StatusPanels.h"
+#include "StatusSink.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "TestPreferences.h"
@@ -192,14 +192,16 @@ private slots:
 
     void statusTextsShowInTheirPanels()
     {
-        StatusPanels::setText(u"Balance"_qs, u"Balance: $12.50"_qs); // before the window exists
         load();
+        const std::shared_ptr<StatusSink> sink = form->statusSink();
+        QVERIFY(sink);
+        sink->setPanelText(u"Balance"_qs, u"Balance: $12.50"_qs);
         QCOMPARE(panel("Balance")->text(), u"Balance: $12.50"_qs);
-        StatusPanels::setText(StatusPanels::Description, u"Please wait while saving keywords..."_qs);
+        sink->setPanelText(StatusSink::Description, u"Please wait while saving keywords..."_qs);
         QCOMPARE(panel("Description")->text(), u"Please wait while saving keywords..."_qs);
+        sink->setPanelText(u"NoSuchPanel"_qs, u"nowhere"_qs);
         form.reset();
-        StatusPanels::setText(StatusPanels::Description, u"after the window"_qs); // no window: only kept
-        QCOMPARE(StatusPanels::text(StatusPanels::Description), u"after the window"_qs);
+        sink->setPanelText(StatusSink::Description, u"after the window"_qs); // the window is gone: nowhere
     }
 
     void theMenusAndToolbarCarryTheirCaptions()

@@ -58,7 +58,12 @@ class FakeMarketState : public MarketStateWindow
 {
 public:
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { engine = std::move(oEngine); }
+    void setLookupLogin(std::function<LookupLogin(const QString& sEngine)> loginFor) override
+    {
+        lookupLogin = std::move(loginFor);
+    }
     std::shared_ptr<clsEngine> engine;
+    std::function<LookupLogin(const QString&)> lookupLogin;
 };
 
 // The engine data file of the fixtures with other texts in place of some of its lines.
@@ -240,28 +245,33 @@ private slots:
         QVERIFY(tree()->isEnabled());
     }
 
-    void theLoginOfTheChosenAccountIsPublished()
+    // The login of the account last chosen goes only to lookups on that account's engine.
+    void theLoginOfTheChosenAccountIsKeptWithItsEngine()
     {
         storeAccount(u"Google"_qs, u"Brand Terms"_qs, u"brand"_qs, u"pw-brand"_qs);
         storeAccount(u"Espotting"_qs, u"Engine Room"_qs, u"room"_qs, u"pw-room"_qs);
         load();
         clsMain::addAccountNode(tree(), u"Espotting"_qs, u"Engine Room"_qs);
+        auto login = [this](const QString& engine) -> QString {
+            const LookupLogin l = form->lookupLogin(engine);
+            return l.sUserName + u'/' + l.sPassword;
+        };
         form->SelectFirstAccount();
-        QCOMPARE(g_sLoginUserName, u"brand"_qs);
-        QCOMPARE(g_sLoginPassword, u"pw-brand"_qs);
+        QCOMPARE(login(u"Google"_qs), u"brand/pw-brand"_qs);
+        QCOMPARE(login(u"Espotting"_qs), u"/"_qs);
 
         // An account whose name holds "Engine" is still an account of its engine.
         QTreeWidgetItem* room = accountNode(u"Espotting"_qs, u"Engine Room"_qs);
         tree()->setCurrentItem(room);
         form->tvwAccount_NodeClick(room);
-        QCOMPARE(g_sLoginUserName, u"room"_qs);
-        QCOMPARE(g_sLoginPassword, u"pw-room"_qs);
+        QCOMPARE(login(u"Espotting"_qs), u"room/pw-room"_qs);
+        QCOMPARE(login(u"Google"_qs), u"/"_qs);
         QCOMPARE(form->selectedEngine(), u"Espotting"_qs);
 
         // The root and the engine nodes keep the last account's login.
         tree()->setCurrentItem(rootNode());
         form->tvwAccount_NodeClick(rootNode());
-        QCOMPARE(g_sLoginUserName, u"room"_qs);
+        QCOMPARE(login(u"Espotting"_qs), u"room/pw-room"_qs);
     }
 
     void withoutAccountsNoNodeIsCurrent()
@@ -521,6 +531,7 @@ private slots:
     void theKeywordBuilderAndTheMarketStateWindowsOpen()
     {
         makeEveryWindow();
+        storeAccount(u"Google"_qs, u"Brand Terms"_qs, u"brand"_qs, u"pw-brand"_qs);
         load();
         form->mnuKeywordsItem_Click(19);
         QCOMPARE(log.filter(u"builder"_qs), (QStringList{u"builder.setEngineObject"_qs, u"builder.Prepare"_qs,
@@ -534,7 +545,17 @@ private slots:
             QVERIFY(state->isVisible());
             QCOMPARE(state->engine, form->engineObject());
             QVERIFY(state->testAttribute(Qt::WA_DeleteOnClose));
+            QVERIFY(state->lookupLogin);
         }
+
+        // The windows ask the main window for the login of each lookup: the chosen account's on its
+        // engine only, and none after the main window is gone.
+        const QPointer<FakeMarketState> state = marketWindows.first();
+        QCOMPARE(state->lookupLogin(u"Google"_qs).sPassword, u"pw-brand"_qs);
+        QCOMPARE(state->lookupLogin(u"Espotting"_qs).sPassword, QString());
+        form.reset();
+        QVERIFY(state);
+        QCOMPARE(state->lookupLogin(u"Google"_qs).sPassword, QString());
     }
 
     void theStatsButtonShowsTheStatistics()

@@ -400,6 +400,26 @@ private slots:
         QCOMPARE(env->fileDialogs.requests[0].fileName, kind == 1 ? u"keywords.txt"_qs : QString());
     }
 
+    // A controller working for a hidden run gets no dialog and shows no box; the user's own
+    // controller still gets its dialog.
+    void aSilentControllerShowsNothing()
+    {
+        int index = 1;
+        env->fileDialogs.choose(env->programPath(u"export.txt"_qs));
+        clsFileController hidden(MessageSink::hidden());
+        QCOMPARE(hidden.GetFileName(1, textFilter, u"a.txt"_qs, index), QString());
+        QVERIFY(!hidden.SaveTextFile(env->programPath(u"missing/out.txt"_qs), u"x"_qs));
+        QVERIFY(env->fileDialogs.requests.isEmpty());
+        QVERIFY(env->messages.boxes.isEmpty());
+        const QByteArray log = env->errorLog();
+        QVERIFY(log.contains("File dialog not shown (Save)"));
+        QVERIFY(log.contains("Message not shown (Save File)"));
+
+        QCOMPARE(clsFileController().GetFileName(1, textFilter, u"a.txt"_qs, index),
+                 env->programPath(u"export.txt"_qs));
+        QCOMPARE(env->fileDialogs.requests.size(), 1);
+    }
+
     void getFileNameOfAnotherKindShowsNothing()
     {
         int index = 1;
@@ -471,11 +491,6 @@ private slots:
         QCOMPARE(modCommon::ShowFileDialog(2, textFilter, 0, folder, QString(), QString(), 1, QString()), QString());
         QCOMPARE(modCommon::ShowFileDialog(1, textFilter, 0, folder, QString(261, u'a'), QString(), 1, QString()),
                  QString());
-        {
-            SilentMessages silent;
-            QCOMPARE(modCommon::ShowFileDialog(1, textFilter, 0, folder, QString(), QString(), 1, QString()),
-                     QString());
-        }
         QCOMPARE(env->fileDialogs.requests.size(), 1);
     }
 

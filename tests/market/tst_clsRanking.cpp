@@ -10,14 +10,14 @@ class tst_clsRanking : public QObject
 
     std::unique_ptr<MarketWorld> w;
 
-    // Looks the keywords up on the engine and waits for the end of the run.
-    void lookUp(const QString& engineName, const QStringList& texts, int* progress = nullptr)
+    // Looks the keywords up on the engine with the login and waits for the end of the run.
+    void lookUp(const QString& engineName, const QStringList& texts, int* progress = nullptr,
+                const LookupLogin& login = {QStringLiteral("acme"), QStringLiteral("s3cret&pw")})
     {
         w->setKeywords(engineName, texts);
-        clsRanking ranking;
+        clsRanking ranking(login);
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
-        ranking.setLookupLogin({QStringLiteral("acme"), QStringLiteral("s3cret&pw")});
         ranking.SetVariable(texts);
         QSignalSpy completed(&ranking, &clsRanking::Completed);
         QSignalSpy progressed(&ranking, &clsRanking::Progress);
@@ -172,6 +172,57 @@ private slots:
         QVERIFY(!k->Status().isEmpty() && k->Status() != "Failed");
     }
 
+    // A window without an account looks up with the login of the account last chosen in the tree,
+    // and only on that account's engine: another engine's lookup carries an empty login.
+    void theChosenAccountsLoginGoesOnlyToItsEngine_data()
+    {
+        QTest::addColumn<QString>("chosenEngine");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("query"); // what the request carries after the path
+
+        QTest::newRow("Epilot account, Epilot lookup")
+            << "Epilot"
+            << "Epilot"
+            << "login=brand&password=pw-brand&partnerid=E2A04D51-8C3E-4F6A-9B27-0D15A6C3E84F&keyword=shoes";
+        QTest::newRow("Overture account, Epilot lookup")
+            << "Overture"
+            << "Epilot"
+            << "login=&password=&partnerid=E2A04D51-8C3E-4F6A-9B27-0D15A6C3E84F&keyword=shoes";
+        QTest::newRow("Overture account, Overture lookup")
+            << "Overture"
+            << "Overture"
+            << "?Keywords=shoes&mkt=us&accountID=brand&key=B1E05A3C97D2F418";
+        QTest::newRow("Epilot account, Overture lookup") << "Epilot"
+                                                         << "Overture"
+                                                         << "?Keywords=shoes&mkt=us&accountID=&key=B1E05A3C97D2F418";
+        QTest::newRow("Overture account, Overture(UK) lookup")
+            << "Overture"
+            << "Overture(UK)"
+            << "?Keywords=shoes&mkt=uk&accountID=&key=B1E05A3C97D2F418";
+        QTest::newRow("no account chosen") << ""
+                                           << "Epilot"
+                                           << "login=&password=&partnerid=E2A04D51-8C3E-4F6A-9B27-0D15A6C3E84F&keyword="
+                                              "shoes";
+    }
+
+    void theChosenAccountsLoginGoesOnlyToItsEngine()
+    {
+        QFETCH(QString, chosenEngine);
+        QFETCH(QString, engine);
+        QFETCH(QString, query);
+        ChosenAccountLogin chosen;
+        if (!chosenEngine.isEmpty())
+            chosen.set(chosenEngine, {QStringLiteral("brand"), QStringLiteral("pw-brand")});
+        w->model.setListings("shoes", MarketModel::market({"0.50"}, 0, MarketWorld::ownURL));
+
+        lookUp(engine, {"shoes"}, nullptr, chosen.forEngine(engine));
+        QCOMPARE(w->server.requests().size(), 1);
+        const SimRequest& request = w->server.requests().first();
+        QVERIFY2(request.target.endsWith(query), qPrintable(request.target));
+        if (chosenEngine != engine)
+            QVERIFY(!request.target.contains("brand") && !request.body.contains("brand"));
+    }
+
     void slotCounts()
     {
         QCOMPARE(clsRanking::slotsFor(1), 1);
@@ -184,7 +235,7 @@ private slots:
     void noKeywordsCompletesAtOnce()
     {
         w->setKeywords("7Search", {});
-        clsRanking ranking;
+        clsRanking ranking(LookupLogin{});
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
         ranking.SetVariable({});
@@ -351,7 +402,7 @@ private slots:
     void unknownEngineQueuesNothing()
     {
         w->setKeywords("NoSuchEngine", {"a"});
-        clsRanking ranking;
+        clsRanking ranking(LookupLogin{});
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
         ranking.SetVariable({"a"});
@@ -366,7 +417,7 @@ private slots:
             texts << QStringLiteral("k%1").arg(i);
         w->setKeywords("7Search", texts);
         w->server.setFault("/7search/search", SimFault::hang());
-        clsRanking ranking;
+        clsRanking ranking(LookupLogin{});
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
         ranking.SetVariable(texts);

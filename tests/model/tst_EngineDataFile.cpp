@@ -127,7 +127,7 @@ private slots:
         clsEngine engine;
         QVERIFY(engine.loadEngineData());
         bool built = false;
-        engine.GetPostString(engine.GetEngineIndex(name), u"red shoes"_qs, 1, std::nullopt, &built);
+        engine.GetPostString(engine.GetEngineIndex(name), u"red shoes"_qs, 1, LookupLogin{}, &built);
         QVERIFY(built);
         QVERIFY(engine.GetURL(name, u"red shoes"_qs).startsWith(u"http://%SIMHOST%/"_qs));
     }

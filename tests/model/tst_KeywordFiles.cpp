@@ -1,5 +1,5 @@
 #include "FileSizeLimit.h"
-#include "StatusPanels.h"
+#include "RunContext.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsKeywords.h"
@@ -82,6 +82,17 @@ std::shared_ptr<clsKeyword> keyword(const QString& text)
     return k;
 }
 
+// The status texts of a collection, as the main window's first panel would show them.
+struct RecordedStatus : StatusSink
+{
+    QStringList texts;
+    void setPanelText(const QString& sKey, const QString& sText) override
+    {
+        QCOMPARE(sKey, StatusSink::Description);
+        texts.append(sText);
+    }
+};
+
 } // namespace
 
 class tst_KeywordFiles : public QObject
@@ -89,7 +100,8 @@ class tst_KeywordFiles : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
-    QStringList statusTexts;
+    static inline std::shared_ptr<RecordedStatus> status;
+    static QStringList& statusTexts() { return status->texts; }
 
     QString accountPath(const QString& engine, const QString& file) const
     {
@@ -98,6 +110,7 @@ class tst_KeywordFiles : public QObject
 
     static void open(clsKeywords& col, const QString& engine)
     {
+        col.setContext({MessageSink::user(), status});
         col.setEngine(engine);
         col.setAccountName(u"Shop"_qs);
     }
@@ -116,11 +129,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnvironment>();
-        statusTexts.clear();
-        StatusPanels::setHandler([this](const QString& key, const QString& text) {
-            QCOMPARE(key, u"Description"_qs);
-            statusTexts.append(text);
-        });
+        status = std::make_shared<RecordedStatus>();
     }
     void cleanup() { env.reset(); }
 
@@ -185,7 +194,7 @@ private slots:
         };
         QCOMPARE(allSettingsOf(col), expected);
         QCOMPARE(env->errorLog(), QByteArray());
-        QCOMPARE(statusTexts, (QStringList{"Please wait while loading keyword settings ...", ""}));
+        QCOMPARE(statusTexts(), (QStringList{"Please wait while loading keyword settings ...", ""}));
     }
 
     void loadAddsToTheKeywordsHeld()
@@ -228,7 +237,7 @@ private slots:
                             "no 16-bit whole number\r\n"
                             "clsKeywords_loadKeywordsetting error : Line 7 read with a default: field 12 \"\" is no "
                             "whole number\r\n"));
-        QCOMPARE(statusTexts.last(), u"Error occur while loading keyword settings"_qs);
+        QCOMPARE(statusTexts().last(), u"Error occur while loading keyword settings"_qs);
         QCOMPARE((*col.Keywords().Item(u"alpha"_qs))->MaxBid(), u"1.00"_qs);
         // The field read with its default; the rest of the line as it stands.
         const clsKeyword& beta = **col.Keywords().Item(u"beta"_qs);
@@ -277,7 +286,7 @@ private slots:
                             "0.01#|#False#|#0.33#|#1234567#|#False#|#\r\n"));
         QCOMPARE(env->errorLog(), QByteArray("SaveKeywordsSetting start ...\r\n"
                                              "SaveKeywordsSetting finished: 3\r\n----------------------------\r\n"));
-        QCOMPARE(statusTexts, (QStringList{"Please wait while saving keyword settings ...", ""}));
+        QCOMPARE(statusTexts(), (QStringList{"Please wait while saving keyword settings ...", ""}));
 
         clsKeywords reloaded;
         open(reloaded, u"Espotting"_qs);
@@ -586,7 +595,7 @@ private slots:
         col.FillKeywordsLookupValue(overWrite);
         QCOMPARE(marketOf(*k), market);
         QCOMPARE(env->errorLog(), QByteArray());
-        QCOMPARE(statusTexts, (QStringList{"Please wait while loading keywords ...", ""}));
+        QCOMPARE(statusTexts(), (QStringList{"Please wait while loading keywords ...", ""}));
     }
 
     void faultyRowsAreSkippedAndTheRestMerged()
@@ -619,7 +628,7 @@ private slots:
                             "13 fields or 15\r\n"
                             "frmAutoBid_FillKeywordsValueFromLookup error: Line 5 skipped: 14 fields, a row has 11 to "
                             "13 fields or 15\r\n"));
-        QCOMPARE(statusTexts.last(), u"Error occur while loading keywords"_qs);
+        QCOMPARE(statusTexts().last(), u"Error occur while loading keywords"_qs);
     }
 
     // --- Atomic saves ---
@@ -633,7 +642,7 @@ private slots:
         auto col = load(u"Espotting"_qs);
         for (int i = 0; i < 200; ++i)
             col->Add(u"keyword "_qs + QString::number(i), u"keyword "_qs + QString::number(i));
-        statusTexts.clear();
+        statusTexts().clear();
         {
             const FileSizeLimit limit(4096);
             if (!limit.active())
@@ -649,8 +658,8 @@ private slots:
         QVERIFY2(log.contains("\r\nclsKeywords_SaveKeywords: only part of the file could be written\r\n"),
                  log.constData());
         QVERIFY(!log.contains("finished"));
-        QCOMPARE(statusTexts, (QStringList{"Please wait while saving keyword settings ...",
-                                           "Error occur while saving keyword settings"}));
+        QCOMPARE(statusTexts(), (QStringList{"Please wait while saving keyword settings ...",
+                                             "Error occur while saving keyword settings"}));
         QCOMPARE(QDir(accountPath(u"Espotting"_qs, QString())).entryList(QDir::Files),
                  (QStringList{"Keywords.dat", "KeywordsSetting.dat"}));
     }
@@ -667,26 +676,33 @@ private slots:
         QVERIFY(col.BackupKeywordsSetting());
         QCOMPARE(TestEnvironment::readFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.bak"_qs)), bytes);
         QVERIFY(env->messages.boxes.isEmpty());
-        QCOMPARE(statusTexts, (QStringList{"Please wait while back up keyword settings ...", ""}));
+        QCOMPARE(statusTexts(), (QStringList{"Please wait while back up keyword settings ...", ""}));
     }
 
     void backupWithoutSettingsFile_data()
     {
         QTest::addColumn<bool>("keywords");
-        QTest::newRow("keywords held: the user is told") << true;
-        QTest::newRow("no keywords: nothing to say") << false;
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("keywords held: the user is told") << true << false;
+        QTest::newRow("no keywords: nothing to say") << false << false;
+        QTest::newRow("keywords held by a hidden run: logged, not shown") << true << true;
     }
 
     void backupWithoutSettingsFile()
     {
         QFETCH(bool, keywords);
+        QFETCH(bool, hidden);
         clsKeywords col;
         open(col, u"Espotting"_qs);
+        if (hidden)
+            col.setContext(RunContext::hidden(status));
         if (keywords)
             col.Add(u"shoes"_qs, u"shoes"_qs);
         QVERIFY(col.BackupKeywordsSetting());
-        QCOMPARE(env->messages.boxes.size(), keywords ? 1 : 0);
-        if (keywords) {
+        QCOMPARE(env->messages.boxes.size(), keywords && !hidden ? 1 : 0);
+        QCOMPARE(env->errorLog().contains("Keyword setting file is missing."), keywords && hidden);
+        QCOMPARE(statusTexts(), (QStringList{"Please wait while back up keyword settings ...", ""}));
+        if (keywords && !hidden) {
             QCOMPARE(env->messages.boxes[0].prompt, u"Keyword setting file is missing."_qs);
             QCOMPARE(env->messages.boxes[0].title, u"Back Up Keyword Settings"_qs);
             QCOMPARE(env->messages.boxes[0].buttons, int(vbCritical));

@@ -101,12 +101,7 @@ class tst_clsEngine : public QObject
     QString errorLog() const { return QString::fromLatin1(env->errorLog()); }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnvironment>();
-        g_sLoginUserName = u"ann"_qs;
-        g_sLoginPassword = u"pw"_qs;
-    }
+    void init() { env = std::make_unique<TestEnvironment>(); }
     void cleanup() { env.reset(); }
 
     // --- Loading ---
@@ -224,7 +219,7 @@ private slots:
         for (qsizetype k = 0; k < keys.size(); ++k)
             QCOMPARE((engine.*getters[k])(1), u"<"_qs + keys[k] + u">"_qs);
         // a missing key is not a failure: the field is empty
-        QCOMPARE(engine.GetPostString(1, u"x"_qs, 0), QString());
+        QCOMPARE(engine.GetPostString(1, u"x"_qs, 0, LookupLogin{}), QString());
         QCOMPARE(errorLog(), QString());
     }
 
@@ -296,7 +291,7 @@ private slots:
         QCOMPARE(engine.GetEngineURL(0), QString());
         QCOMPARE(engine.GetSubmitMethod(2), QString());
         bool ok = true;
-        QCOMPARE(engine.GetPostString(2, u"x"_qs, 0, std::nullopt, &ok), QString());
+        QCOMPARE(engine.GetPostString(2, u"x"_qs, 0, LookupLogin{}, &ok), QString());
         QVERIFY(!ok);
         const QString log = errorLog();
         QVERIFY(log.contains(u"clsEngine_GetEngineURL error: Subscript out of range"_qs));
@@ -362,7 +357,7 @@ private slots:
         const int index = engine_.GetEngineIndex(engine);
         QVERIFY(index > 0);
         bool ok = false;
-        QCOMPARE(engine_.GetPostString(index, keyword, nXML, std::nullopt, &ok), expected);
+        QCOMPARE(engine_.GetPostString(index, keyword, nXML, LookupLogin{u"ann"_qs, u"pw"_qs}, &ok), expected);
         QVERIFY(ok);
         QCOMPARE(errorLog(), QString());
     }
@@ -419,10 +414,8 @@ private slots:
                  u"&keyword=red+shoes"_qs);
         QCOMPARE(engine.GetPostString(engine.GetEngineIndex(u"Overture"_qs), plain.text, 0, login),
                  u"?Keywords=red%20shoes&mkt=us&accountID=Bob%20Lee&key=B1E05A3C97D2F418"_qs);
-        // no account known: the account last chosen in the tree, or nothing at all
-        g_sLoginUserName.clear();
-        g_sLoginPassword.clear();
-        QCOMPARE(engine.GetPostString(engine.GetEngineIndex(u"Epilot"_qs), plain.text, 0),
+        // an empty login is sent as empty values
+        QCOMPARE(engine.GetPostString(engine.GetEngineIndex(u"Epilot"_qs), plain.text, 0, LookupLogin{}),
                  u"login=&password=&partnerid=E2A04D51-8C3E-4F6A-9B27-0D15A6C3E84F&keyword=red+shoes"_qs);
     }
 
@@ -441,11 +434,10 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, key);
         writeEngineData("[Engines]\r\n1=" + engine.toLatin1() + "\r\n[" + engine.toLatin1() + "]\r\nEngineURL=E\r\n");
-        g_sLoginPassword = u"Secret-Pw1"_qs;
         clsEngine engines;
         QVERIFY(engines.loadEngineData());
         bool ok = true;
-        QCOMPARE(engines.GetPostString(1, plain.text, 1, std::nullopt, &ok), QString());
+        QCOMPARE(engines.GetPostString(1, plain.text, 1, LookupLogin{u"ann"_qs, u"Secret-Pw1"_qs}, &ok), QString());
         QVERIFY(!ok);
         const QString log = errorLog();
         QVERIFY2(log.contains(u"clsEngine_GetPostString error: the key "_qs + key + u" is missing in the section ["_qs +

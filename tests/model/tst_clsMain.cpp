@@ -54,10 +54,10 @@ class tst_clsMain : public QObject
 
     QString treeFile() const { return env->programPath(u"Account.wkv"_qs); }
 
-    static clsEngine engines()
+    static std::shared_ptr<clsEngine> engines()
     {
-        clsEngine e;
-        e.loadEngineData();
+        auto e = std::make_shared<clsEngine>();
+        e->loadEngineData();
         return e;
     }
 
@@ -218,6 +218,35 @@ private slots:
         QCOMPARE(shown(tree), QStringList{u"Account"_qs});
         QVERIFY(!main.SaveAccount());
         QCOMPARE(TestEnvironment::readFile(treeFile()), file);
+    }
+
+    // The tree shares its owner's engine definitions: reloaded in place (after an import or an
+    // engine-data update), a rebuilt tree shows the engines enabled now.
+    void aRebuiltTreeShowsTheReloadedEngines()
+    {
+        const QByteArray file = "[Overture]\r\n1=a\r\nLast=1\r\n[Lycos]\r\n1=b\r\nLast=1\r\n";
+        TestEnvironment::writeFile(treeFile(), file);
+        const std::shared_ptr<clsEngine> shared = engines();
+        QTreeWidget tree;
+        clsMain main;
+        main.setEngineObject(shared);
+        QCOMPARE(main.EngineObject().get(), shared.get());
+        QVERIFY(main.loadProject(&tree));
+        QVERIFY(shown(tree).contains(u" Lycos"_qs));
+
+        switchOff(u"Lycos"_qs);
+        QVERIFY(shared->loadEngineData());
+        QVERIFY(main.loadProject(&tree));
+        QVERIFY(!shown(tree).contains(u" Lycos"_qs));
+        QVERIFY(shown(tree).contains(u" Overture"_qs));
+    }
+
+    void withoutEngineDefinitionsTheTreeHasItsRootOnly()
+    {
+        QTreeWidget tree;
+        clsMain main;
+        QVERIFY(main.loadProject(&tree));
+        QCOMPARE(shown(tree), QStringList{u"Account"_qs});
     }
 
     void selectNodeSwapsTheFolderImages()

@@ -4,6 +4,7 @@
 #include "HelpService.h"
 #include "MessageService.h"
 #include "ReportListView.h"
+#include "RunContext.h"
 #include "ShellService.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -47,14 +48,38 @@ private slots:
         QCOMPARE(env->messages.boxes[1].title, MessageService::defaultTitle());
     }
 
-    void silentScopeShowsNothingAndLogs()
+    // A hidden run's sink answers its own boxes with their default buttons and logs them; the
+    // user's questions asked meanwhile, through MsgBox or the user's sink, are still shown.
+    void aSilentSinkSilencesOnlyItsOwnBoxes()
     {
-        {
-            SilentMessages silent;
-            QCOMPARE(MsgBox(u"Delete?"_qs, vbYesNo + vbDefaultButton2, u"T"_qs), int(vbNo));
-        }
+        const RunContext run = RunContext::hidden();
+        const RunContext window;
+        QVERIFY(run.silent());
+        QVERIFY(!window.silent());
+        env->messages.answers << vbNo << vbYes;
+
+        QCOMPARE(run.ask(u"Delete?"_qs, vbYesNo + vbDefaultButton2, u"T"_qs), int(vbNo));
+        QCOMPARE(MsgBox(u"Are you sure you want to exit?"_qs, vbQuestion + vbYesNo), int(vbNo));
+        QCOMPARE(run.ask(u"Retry?"_qs, vbRetryCancel), int(vbRetry));
+        QCOMPARE(window.ask(u"Save changes?"_qs, vbYesNo), int(vbYes));
+
+        QCOMPARE(env->messages.boxes.size(), 2);
+        QCOMPARE(env->messages.boxes[0].prompt, u"Are you sure you want to exit?"_qs);
+        QCOMPARE(env->messages.boxes[1].prompt, u"Save changes?"_qs);
+        const QByteArray log = env->errorLog();
+        QVERIFY(log.contains("Message not shown (T): Delete?"));
+        QVERIFY(log.contains("Retry?"));
+        QVERIFY(!log.contains("exit"));
+    }
+
+    // A context without a message sink counts as silent; without a status sink its texts go nowhere.
+    void anEmptyContextIsSilent()
+    {
+        const RunContext none{nullptr, nullptr};
+        QVERIFY(none.silent());
+        QCOMPARE(none.ask(u"Go on?"_qs, vbYesNo), int(vbYes));
+        none.setStatus(StatusSink::Description, u"Please wait while loading keywords ..."_qs);
         QVERIFY(env->messages.boxes.isEmpty());
-        QVERIFY(env->errorLog().contains("Delete?"));
     }
 
     void defaultAnswers_data()

@@ -6,7 +6,6 @@
 #include "IniFile.h"
 #include "RegistryStore.h"
 #include "SecretStore.h"
-#include "StatusPanels.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -28,8 +27,6 @@ TestEnvironment::TestEnvironment()
     Folders::setSecretFile(secretFile());
     SecretStore::setSystemStoreEnabled(false);
     Globals::initialise();
-    g_sLoginUserName.clear();
-    g_sLoginPassword.clear();
     Diagnostics::setSink(&modCommon::WriteErrorLog);
     MessageService::setInstance(&messages);
     FileDialogService::setInstance(&fileDialogs);
@@ -37,7 +34,6 @@ TestEnvironment::TestEnvironment()
     HelpService::setInstance(&help);
     HelpService::setHelpFile(QString());
     Clock::setInstance(&clock);
-    StatusPanels::reset();
 }
 
 TestEnvironment::~TestEnvironment()
@@ -56,7 +52,6 @@ TestEnvironment::~TestEnvironment()
     Folders::setRegistryFile(QString());
     Folders::setSecretFile(QString());
     SecretStore::setSystemStoreEnabled(true);
-    StatusPanels::reset();
 }
 
 QString TestEnvironment::programDir() const

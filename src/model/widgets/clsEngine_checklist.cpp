@@ -4,6 +4,7 @@
 
 #include "EngineName.h"
 #include "Globals.h"
+#include "MessageSink.h"
 #include "RegistryAPI.h"
 #include "TreeNodes.h"
 #include "modCommon.h"
@@ -13,7 +14,7 @@
 void clsEngine::PopulateAllEngine(QTreeWidget* lvwEngine) const
 {
     if (!engineDataFileExists()) {
-        showEngineDataMessage();
+        showEngineDataMessage(*MessageSink::user());
         return;
     }
     if (!lvwEngine)
@@ -39,7 +40,7 @@ void clsEngine::PopulateAllEngine(QTreeWidget* lvwEngine) const
         }
         if (!ok) {
             modCommon::WriteErrorLog(QStringLiteral("clsEngine_PopulateAllEngine error: ") + error);
-            showEngineDataMessage();
+            showEngineDataMessage(*MessageSink::user());
             return;
         }
     }

@@ -155,7 +155,8 @@ bool clsMain::loadProject(QTreeWidget* oNodes)
     TreeNodes::setSorted(root, true);
     oNodes->scrollToItem(root);
 
-    const std::optional<KeyedCollection<QString>> engines = m_EngineObject.GetEngineNameCol();
+    const std::optional<KeyedCollection<QString>> engines =
+        m_EngineObject ? m_EngineObject->GetEngineNameCol() : std::nullopt;
     if (!engines)
         return true;
     for (const QString& listed : engines->items()) {

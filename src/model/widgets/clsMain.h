@@ -47,8 +47,10 @@ public:
     void setSelectNode(QTreeWidgetItem* node);
 
     // The engine definitions whose enabled engines make the engine nodes; set before loadProject.
-    const clsEngine& EngineObject() const { return m_EngineObject; }
-    void setEngineObject(const clsEngine& value) { m_EngineObject = value; }
+    // They are shared with their owner (the main window), not copied: a tree rebuilt after the owner
+    // reloaded them in place shows the engines enabled now. None (null) gives a tree of the root only.
+    const std::shared_ptr<const clsEngine>& EngineObject() const { return m_EngineObject; }
+    void setEngineObject(std::shared_ptr<const clsEngine> value) { m_EngineObject = std::move(value); }
 
     // Builds the tree anew from Account.wkv: the root, then each enabled engine in the order of the
     // engine data file with its accounts. Each node added is selected in turn (AddNewNode). An
@@ -101,7 +103,7 @@ private:
     QPointer<QTreeWidget> m_tree;
     QTreeWidgetItem* m_SelectNode = nullptr; // only used after it is found in the tree again
     QString m_selectKey;
-    clsEngine m_EngineObject;
+    std::shared_ptr<const clsEngine> m_EngineObject;
     // Folded engine name → the names of its section that cannot name a folder, as last loaded.
     QHash<QString, QStringList> m_unplaced;
 };

@@ -1,0 +1,3 @@
+#include "StatusSink.h"
+
+StatusSink::~StatusSink() = default;
