@@ -76,7 +76,7 @@ double answerTime(const clsEngine& engine, int n, const QString& page)
     const QStringList texts = keywordTexts(n);
     clsKeywords keywords;
     fill(keywords, texts);
-    clsRanking ranking;
+    clsRanking ranking(LookupLogin{});
     ranking.setKeywordsObject(&keywords);
     ranking.setEngineObject(&engine);
     ranking.SetVariable(texts.mid(n - 200));
@@ -166,7 +166,7 @@ int main(int argc, char* argv[])
         const QStringList texts = keywordTexts(n);
         clsKeywords keywords;
         fill(keywords, texts);
-        clsRanking ranking;
+        clsRanking ranking(LookupLogin{});
         ranking.setKeywordsObject(&keywords);
         ranking.setEngineObject(&engine);
         QEventLoop loop;
