@@ -2,15 +2,23 @@
 add_library(quorlen_policy INTERFACE)
 target_compile_features(quorlen_policy INTERFACE cxx_std_20)
 target_compile_options(quorlen_policy INTERFACE
-    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Werror>
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Werror -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor>
     $<$<CXX_COMPILER_ID:MSVC>:/W4 /WX /utf-8>)
+# Nothing Qt deprecated up to the oldest Qt the project builds with may be used. Qt 6.4 reads
+# QT_DISABLE_DEPRECATED_BEFORE; later versions read QT_DISABLE_DEPRECATED_UP_TO.
 target_compile_definitions(quorlen_policy INTERFACE
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400
     QT_NO_CAST_FROM_BYTEARRAY
     QT_NO_CAST_TO_ASCII
+    QT_NO_URL_CAST_FROM_STRING
     QT_USE_QSTRINGBUILDER
     QUORLEN_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     QUORLEN_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     QUORLEN_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+if(QUORLEN_ASSERTIONS)
+    target_compile_definitions(quorlen_policy INTERFACE _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
+endif()
 if(QUORLEN_SANITIZE)
     target_compile_options(quorlen_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                     -fno-sanitize-recover=undefined)

@@ -22,17 +22,19 @@ namespace ScreenPointer {
 
 void setHourglass()
 {
-    if (hourglass() || !hasGui())
+    if (hourglass())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (hasGui())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     hourglass() = true;
 }
 
 void setDefault()
 {
-    if (!hourglass() || !hasGui())
+    if (!hourglass())
         return;
-    QGuiApplication::restoreOverrideCursor();
+    if (hasGui())
+        QGuiApplication::restoreOverrideCursor();
     hourglass() = false;
 }
 

@@ -418,14 +418,18 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
     if (EngineName::isLycos(sEngine) && !read.NextBid().isEmpty())
         stored.setNextBid(read.NextBid());
 
+    // The bids of the first positions, in order: an engine that reports the first n takes the first n entries.
+    using CopyBid = void (*)(clsKeyword&, const clsKeyword&);
+    static constexpr CopyBid positionBid[] = {
+        [](clsKeyword& to, const clsKeyword& from) { to.setFirstBid(from.FirstBid()); },
+        [](clsKeyword& to, const clsKeyword& from) { to.setSecondBid(from.SecondBid()); },
+        [](clsKeyword& to, const clsKeyword& from) { to.setThirdBid(from.ThirdBid()); },
+        [](clsKeyword& to, const clsKeyword& from) { to.setFourthBid(from.FourthBid()); },
+        [](clsKeyword& to, const clsKeyword& from) { to.setFifthBid(from.FifthBid()); },
+    };
     const auto positionBids = [&](int count) {
-        void (clsKeyword::*setters[])(const QString&) = {&clsKeyword::setFirstBid, &clsKeyword::setSecondBid,
-                                                         &clsKeyword::setThirdBid, &clsKeyword::setFourthBid,
-                                                         &clsKeyword::setFifthBid};
-        const QString* values[] = {&read.FirstBid(), &read.SecondBid(), &read.ThirdBid(), &read.FourthBid(),
-                                   &read.FifthBid()};
         for (int i = 0; i < count; ++i)
-            (stored.*setters[i])(*values[i]);
+            positionBid[i](stored, read);
     };
     switch (EngineName::downloadedValues(sEngine)) {
     case EngineName::DownloadedValues::Overture:

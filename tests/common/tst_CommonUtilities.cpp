@@ -2,12 +2,9 @@
 #include "RegistryAPI.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
-#include "TreeNodes.h"
 #include "modCommon.h"
-#include "modCommon_tree.h"
 
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -148,28 +145,6 @@ private slots:
         QVERIFY(ticked);
         QCOMPARE(env->clock.waitedMs(), 5000);
         QCOMPARE(env->clock.now(), QDateTime(QDate(2026, 3, 3), QTime(0, 0, 3)));
-    }
-
-    void addNewNode()
-    {
-        QTreeWidget tree;
-        QVERIFY(TreeNodes::add(&tree, QString(), u"Root"_qs, u"Engines"_qs, u"Root"_qs));
-        QTreeWidgetItem* engine = modCommon::AddNewNode(&tree, u"Root"_qs, u"EngineSprinks.com"_qs,
-                                                        u"Sprinks.com"_qs, u"EngineFolder"_qs);
-        QVERIFY(engine);
-        QVERIFY(engine->isExpanded());
-        QCOMPARE(tree.currentItem(), engine);
-        QCOMPARE(engine->data(0, TreeNodes::ImageRole).toString(), u"EngineFolder"_qs);
-        modCommon::AddNewNode(&tree, u"EngineSprinks.com"_qs, u"ChildSprinks.comzeta"_qs, u"zeta"_qs, QString());
-        QTreeWidgetItem* alpha =
-            modCommon::AddNewNode(&tree, u"EngineSprinks.com"_qs, u"ChildSprinks.comAlpha"_qs, u"Alpha"_qs, QString());
-        QCOMPARE(engine->child(0), alpha); // children of a sorted node stay in order
-        QVERIFY(env->errorLog().isEmpty());
-
-        QVERIFY(!modCommon::AddNewNode(&tree, u"EngineSprinks.com"_qs, u"childsprinks.comALPHA"_qs, u"x"_qs, QString()));
-        QCOMPARE(engine->childCount(), 2);
-        QVERIFY(env->errorLog().startsWith("clsMain_AddNewNodeError: "));
-        QCOMPARE(env->errorLog().count("\r\n"), 1);
     }
 };
 

@@ -3,7 +3,19 @@
 #include "TestMain.h"
 #include "clsCodePage.h"
 
-#include <QLineEdit>
+// A control as TextEx sees it: a text property and an update slot.
+class TextControl : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    QString text = u"old"_qs;
+    int updates = 0;
+
+public slots:
+    void update() { ++updates; }
+};
 
 class tst_clsCodePage : public QObject
 {
@@ -102,11 +114,13 @@ private slots:
 
     void textExShowsTheText()
     {
-        QLineEdit edit(u"old"_qs);
+        TextControl edit;
         clsCodePage().TextEx(&edit, QStringLiteral("\u4F60\u597D"), 936);
-        QCOMPARE(edit.text(), QStringLiteral("\u4F60\u597D"));
+        QCOMPARE(edit.text, QStringLiteral("\u4F60\u597D"));
+        QCOMPARE(edit.updates, 1);
         clsCodePage().TextEx(&edit, QString(), 936);
-        QCOMPARE(edit.text(), QString());
+        QCOMPARE(edit.text, QString());
+        clsCodePage().TextEx(nullptr, u"x"_qs, 936);
     }
 };
 

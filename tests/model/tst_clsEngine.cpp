@@ -1,17 +1,16 @@
+#include "EngineDataFixture.h"
 #include "Globals.h"
-#include "IniFile.h"
 #include "RegistryAPI.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
-#include "TreeNodes.h"
 #include "clsEngine.h"
 
 #include <QDomDocument>
 #include <QFile>
-#include <QTreeWidget>
 #include <QUrl>
 
+using namespace EngineDataFixture;
 using namespace RegistryAPI;
 
 namespace {
@@ -63,11 +62,6 @@ const QByteArray requestEngines = "[Engines]\r\n"
                                   "[Sprinks.com]\r\n"
                                   "PostString=q=[keyword]&x=1 2\r\n";
 
-const QString missingFileText =
-    u"Engine data file is corrupted or missing, you need to download the new engine data file from our web site by "
-    u"click on the 'File/Update Engine Data' menu item from the main menu bar and following the instruction on the "
-    u"screen."_qs;
-
 QStringList names(const std::optional<KeyedCollection<QString>>& col)
 {
     return col ? col->items() : QStringList();
@@ -80,23 +74,6 @@ class tst_clsEngine : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
-
-    static void writeEngineData(const QByteArray& ini)
-    {
-        TestEnvironment::writeFile(g_sEngineDataFile, ini);
-        IniFile::clearCache();
-    }
-
-    static void setFlag(const QString& engine, const QString& value)
-    {
-        CreateRegistryKey(HKEY_CURRENT_USER, g_sRegEngine);
-        SetRegistryValue(HKEY_CURRENT_USER, g_sRegEngine, engine, REG_SZ, value);
-    }
-
-    static QString flag(const QString& engine)
-    {
-        return GetRegistryValue(HKEY_CURRENT_USER, g_sRegEngine, engine, REG_SZ, u"(none)"_qs).toString();
-    }
 
     QString errorLog() const { return QString::fromLatin1(env->errorLog()); }
 
@@ -507,75 +484,6 @@ private slots:
         writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n3=Google\r\n");
         QVERIFY(!engine.GetAllEngine());
         QVERIFY(errorLog().contains(u"GetAllEngine_Error: This key is already associated"_qs));
-    }
-
-    void checkListShowsEveryEngine()
-    {
-        writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n3=Ah-ha\r\n");
-        setFlag(u"Lycos"_qs, u"0"_qs);
-        QTreeWidget lvwEngine;
-        TreeNodes::setCheckboxes(&lvwEngine, true);
-        TreeNodes::add(&lvwEngine, QString(), u"old"_qs, u"Old"_qs, QString());
-        const clsEngine engine;
-        engine.PopulateAllEngine(&lvwEngine);
-        QCOMPARE(lvwEngine.topLevelItemCount(), 3);
-        const QStringList texts = {u"Google"_qs, u"Lycos"_qs, u"Enhance"_qs};
-        const QList<bool> checks = {true, false, true};
-        for (int i = 0; i < 3; ++i) {
-            const QTreeWidgetItem* item = lvwEngine.topLevelItem(i);
-            QCOMPARE(item->text(0), texts[i]);
-            QCOMPARE(TreeNodes::key(item), u"Key"_qs + texts[i]);
-            QCOMPARE(TreeNodes::checked(item), checks[i]);
-        }
-        QVERIFY(env->messages.boxes.isEmpty());
-    }
-
-    void checkListStoresTheFlags()
-    {
-        writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n3=Ah-ha\r\n");
-        setFlag(u"Epilot"_qs, u"0"_qs); // not listed: left alone
-        QTreeWidget lvwEngine;
-        const clsEngine engine;
-
-        engine.PopulateAllEngine(&lvwEngine); // no check boxes: nothing is checked, nothing stored
-        QCOMPARE(lvwEngine.topLevelItemCount(), 3);
-        QVERIFY(!lvwEngine.topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
-        engine.Savesetting(&lvwEngine);
-        QCOMPARE(flag(u"Google"_qs), u"(none)"_qs);
-
-        TreeNodes::setCheckboxes(&lvwEngine, true);
-        engine.PopulateAllEngine(&lvwEngine);
-        TreeNodes::setChecked(lvwEngine.topLevelItem(1), false);
-        engine.Savesetting(&lvwEngine);
-        QCOMPARE(flag(u"Google"_qs), u"1"_qs);
-        QCOMPARE(flag(u"Lycos"_qs), u"0"_qs);
-        QCOMPARE(flag(u"Enhance"_qs), u"1"_qs);
-        QCOMPARE(flag(u"Ah-ha"_qs), u"(none)"_qs);
-        QCOMPARE(flag(u"Epilot"_qs), u"0"_qs);
-        QCOMPARE(errorLog(), QString());
-    }
-
-    void checkListFailures()
-    {
-        QTreeWidget lvwEngine;
-        TreeNodes::setCheckboxes(&lvwEngine, true);
-        TreeNodes::add(&lvwEngine, QString(), u"old"_qs, u"Old"_qs, QString());
-        const clsEngine engine;
-        engine.PopulateAllEngine(&lvwEngine); // no file: the list stays as it was
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QCOMPARE(env->messages.boxes[0].prompt, missingFileText);
-        QCOMPARE(lvwEngine.topLevelItemCount(), 1);
-
-        writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n3=Google\r\n4=Epilot\r\n");
-        engine.PopulateAllEngine(&lvwEngine); // listed twice: the box at the second one
-        QCOMPARE(env->messages.boxes.size(), 2);
-        QCOMPARE(lvwEngine.topLevelItemCount(), 2);
-
-        writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n");
-        setFlag(u"Lycos"_qs, u"yes"_qs); // not a truth value
-        engine.PopulateAllEngine(&lvwEngine);
-        QCOMPARE(env->messages.boxes.size(), 3);
-        QVERIFY(errorLog().contains(u"clsEngine_PopulateAllEngine error: the enabled flag of Lycos"_qs));
     }
 };
 

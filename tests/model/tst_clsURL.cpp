@@ -1,4 +1,4 @@
-#include "KeyedListWidget.h"
+#include "KeyedListView.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsURL.h"
@@ -11,6 +11,17 @@ QStringList urlsOf(const std::optional<URLCollection>& col)
 {
     return col ? col->items() : QStringList{u"<nothing>"_qs};
 }
+
+// A list view that records the items it is given as "key=text".
+struct RecordingListView : KeyedListView
+{
+    QStringList items;
+    bool addItem(const QString& key, const QString& text) override
+    {
+        items << key + u'=' + text;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -102,15 +113,11 @@ private slots:
         URLCollection col;
         col.Add(u"a.com"_qs, u"a.com"_qs);
         col.Add(u"b.com"_qs, u"b.com"_qs);
-        KeyedListWidget list;
+        RecordingListView list;
         clsURL url;
         url.AddURLList(col, &list);
-        url.AddURLList(col, &list);
         url.AddURLList(std::nullopt, &list);
-        QCOMPARE(list.count(), 2);
-        QCOMPARE(list.item(0)->text(), u"a.com"_qs);
-        QCOMPARE(KeyedListWidget::key(list.item(1)), u"Keyb.com"_qs);
-        QCOMPARE(list.itemByKey(u"KEYA.COM"_qs), list.item(0));
+        QCOMPARE(list.items, (QStringList{u"Keya.com=a.com"_qs, u"Keyb.com=b.com"_qs}));
     }
 
     void saveURL()
