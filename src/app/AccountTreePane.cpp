@@ -127,7 +127,8 @@ void AccountTreePane::setBoxCollapsed(bool bCollapsed)
 void AccountTreePane::addCompetitorColumn()
 {
     if (lvwURLs->columnCount() == 0)
-        lvwURLs->addColumn(QStringLiteral("Key=URLs"), QStringLiteral("URLS"), qMax(0, px(twips(lvwURLs->width()) - 335)));
+        lvwURLs->addColumn(QStringLiteral("Key=URLs"), QStringLiteral("URLS"),
+                           qMax(0, px(twips(lvwURLs->width()) - 335)));
 }
 
 void AccountTreePane::cmdArrow_Click()

@@ -51,7 +51,8 @@ AccountWindowHost::Shown AccountWindowHost::showAccount(const std::shared_ptr<cl
     const bool bGoogle = EngineName::isGoogle(oAccount->Engine());
     QPointer<AccountWindow>& slot = bGoogle ? m_frmInteractiveGoogle : m_frmInteractivePPC;
     if (!slot) {
-        const WindowFactory::Maker<AccountWindow>& make = WindowFactory::instance().accountWindowFor(oAccount->Engine());
+        const WindowFactory::Maker<AccountWindow>& make =
+            WindowFactory::instance().accountWindowFor(oAccount->Engine());
         std::unique_ptr<AccountWindow> made = make ? make(&m_shell) : nullptr;
         if (!made)
             return Shown::NoWindow;

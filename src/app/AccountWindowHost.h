@@ -45,8 +45,7 @@ public:
     // The hidden window of the scheduled run in progress (nullptr between runs).
     AccountWindow* scheduledWindow() const;
 
-    enum class Shown
-    {
+    enum class Shown {
         NoWindow,    // this build has no window for the account's engine
         SameAccount, // the window of its kind showed the account already
         Other,       // the window was re-targeted to the account, or keeps working on another

@@ -61,9 +61,25 @@ const QList<ToolbarButton>& toolbarButtons()
          {{1, "New Account", "NewAccount", "mnuFileItems", 1, "mnuFileItems", 1},
           {2, "Edit Account", "EditAccount", "mnuFileItems", 2, "mnuFileItems", 2}},
          false},
-        {"Load KW", "LoadKW", "Load keywords from your search engine account", "LoadKeyword", "mnuKeywordsItem", 8,
-         "mnuKeywordsItem", 8, {}, false},
-        {"Property", "Property", "Keyword Property Setting", "Property", "mnuKeywordsItem", 9, "mnuKeywordsItem", 9, {},
+        {"Load KW",
+         "LoadKW",
+         "Load keywords from your search engine account",
+         "LoadKeyword",
+         "mnuKeywordsItem",
+         8,
+         "mnuKeywordsItem",
+         8,
+         {},
+         false},
+        {"Property",
+         "Property",
+         "Keyword Property Setting",
+         "Property",
+         "mnuKeywordsItem",
+         9,
+         "mnuKeywordsItem",
+         9,
+         {},
          false},
         {"Save", "Save", "Save keyword settings", "Save", "mnuKeywordsItem", 12, "mnuKeywordsItem", 12, {}, true},
         {"Show",
@@ -77,7 +93,15 @@ const QList<ToolbarButton>& toolbarButtons()
          {{1, "Show All Keywords", "ShowAll", "", 0, "mnuViewItems", 1},
           {2, "Show Optimized Keywords", "ShowOptimize", "", 0, "mnuViewItems", 2}},
          true},
-        {"Auto Bid", "AutoBid", "Update keyword bids automatically", "AutoBid", "mnuRunItems", 1, "mnuRunItems", 1, {},
+        {"Auto Bid",
+         "AutoBid",
+         "Update keyword bids automatically",
+         "AutoBid",
+         "mnuRunItems",
+         1,
+         "mnuRunItems",
+         1,
+         {},
          false},
         {"Manual Bid",
          "MenuBid",
@@ -246,7 +270,8 @@ void MainCommands::connectItems(const QString& arrayName)
         if (it.value()->isSeparator() || it.value()->menu())
             continue;
         const int index = it.key();
-        connect(it.value(), &QAction::triggered, this, [this, arrayName, index] { emit menuItemTriggered(arrayName, index); });
+        connect(it.value(), &QAction::triggered, this,
+                [this, arrayName, index] { emit menuItemTriggered(arrayName, index); });
     }
 }
 

@@ -150,7 +150,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     connect(tmrTrayIcon, &ClockTimer::timeout, this, &frmMain::tmrTrayIcon_Timer);
     tmrTrayIcon->start();
 
-
     resize(Twips::toPixels(this, formWidth), Twips::toPixels(this, formHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -248,7 +247,8 @@ void frmMain::UpdateUI()
         }
         const bool online = window->Online();
         tree()->setEnabled(!online);
-        m_commands->enableFor({type, window, competitors()->topLevelItemCount(), !competitors()->selectedItems().isEmpty()});
+        m_commands->enableFor(
+            {type, window, competitors()->topLevelItemCount(), !competitors()->selectedItems().isEmpty()});
         if (const std::shared_ptr<clsAccount> account = m_accountWindows->selectedAccount())
             stbStatus->setText(QStringLiteral("Balance"), account->Balance());
         if (online) {

@@ -16,7 +16,6 @@
 
 #include <QTreeWidget>
 
-
 namespace {
 
 // The node the engine-setting flow selects in the rebuilt tree: the root when it is alone, else the
@@ -89,8 +88,7 @@ void frmMain::DeleteAccount()
 {
     QTreeWidgetItem* selected = tree()->currentItem();
     if (clsMain::nodeType(selected) != clsMain::AccountNode) {
-        MsgBox(QStringLiteral("Please select an account to delete."), vbInformation,
-               QStringLiteral("Delete Account"));
+        MsgBox(QStringLiteral("Please select an account to delete."), vbInformation, QStringLiteral("Delete Account"));
         return;
     }
     if (!m_oAccountTree)

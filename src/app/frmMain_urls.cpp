@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
-
 namespace {
 
 // The account node selected in the tree; nullptr when the selection is the root or an engine.

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr qsizetype maxTextLength = 1023;   // a 1024-byte buffer with its terminating NUL
+constexpr qsizetype maxTextLength = 1023; // a 1024-byte buffer with its terminating NUL
 constexpr qsizetype maxBinaryLength = 4096;
-constexpr int handleNumber = 1;             // the stand-in has no real key handles
+constexpr int handleNumber = 1; // the stand-in has no real key handles
 
 } // namespace
 

@@ -136,6 +136,6 @@ int clsCodePage::ChsFromCpg(int cpg) const
     case 1258:
         return 163; // VIETNAMESE_CHARSET
     default:
-        return 0;   // ANSI_CHARSET, also for code pages without a character set of their own
+        return 0; // ANSI_CHARSET, also for code pages without a character set of their own
     }
 }

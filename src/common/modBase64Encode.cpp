@@ -23,8 +23,9 @@ QString EncodeChunk(const std::array<char, 65>& table, QStringView piece)
     bool lossless = true;
     const QByteArray bytes = AnsiCodePage::encode(piece, &lossless);
     if (!lossless) {
-        MsgBox(QStringLiteral("Invalid procedure call or argument: the text holds a character that is not a single byte"),
-               vbExclamation, QStringLiteral("Encode"));
+        MsgBox(
+            QStringLiteral("Invalid procedure call or argument: the text holds a character that is not a single byte"),
+            vbExclamation, QStringLiteral("Encode"));
         return QString();
     }
     QString out;

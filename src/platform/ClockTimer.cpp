@@ -2,9 +2,7 @@
 
 #include "Clock.h"
 
-ClockTimer::ClockTimer(QObject* parent) : QObject(parent)
-{
-}
+ClockTimer::ClockTimer(QObject* parent) : QObject(parent) {}
 
 ClockTimer::~ClockTimer()
 {

@@ -16,18 +16,18 @@ namespace {
 
 struct Line
 {
-    qsizetype begin = 0;   // first byte of the line
-    qsizetype end = 0;     // first byte after its text (before its CR LF, LF or CR)
-    qsizetype next = 0;    // first byte of the next line
+    qsizetype begin = 0; // first byte of the line
+    qsizetype end = 0;   // first byte after its text (before its CR LF, LF or CR)
+    qsizetype next = 0;  // first byte of the next line
 };
 
 struct ParsedSection
 {
-    int header = -1;                  // line index of "[name]"
-    int last = -1;                    // last non-blank line of the section (the header when empty)
-    QHash<QString, int> keyLines;     // folded key name → line of its first occurrence
-    QHash<QString, QString> values;   // folded key name → value as read
-    QSet<QString> withoutValue;       // folded names of keys whose line has no "="
+    int header = -1;                // line index of "[name]"
+    int last = -1;                  // last non-blank line of the section (the header when empty)
+    QHash<QString, int> keyLines;   // folded key name → line of its first occurrence
+    QHash<QString, QString> values; // folded key name → value as read
+    QSet<QString> withoutValue;     // folded names of keys whose line has no "="
 };
 
 // A file as the profile functions see it. A UTF-16 file is held as UTF-8 text behind a byte-order

@@ -1,6 +1,5 @@
 #include "FakeAccountWindow.h"
 
-
 FakeAccountWindow::FakeAccountWindow(const QString& windowName, QStringList* sharedLog, QWidget* parent)
     : AccountWindow(parent), name(windowName), log(sharedLog)
 {

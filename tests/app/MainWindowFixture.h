@@ -6,6 +6,8 @@
 #include "ClockTimer.h"
 #include "FakeAccountWindow.h"
 #include "FakeTrayIcon.h"
+#include "ReportListView.h"
+#include "Scheduler.h"
 #include "TestEnvironment.h"
 #include "TreeNodes.h"
 #include "WindowFactory.h"
@@ -14,16 +16,14 @@
 #include "frmMain.h"
 #include "frmSplash.h"
 #include "frmTrayIcon.h"
-#include "ReportListView.h"
-#include "Scheduler.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <memory>

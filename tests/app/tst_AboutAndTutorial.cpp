@@ -13,9 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 class tst_AboutAndTutorial : public QObject
 {

@@ -638,8 +638,7 @@ private slots:
         QFETCH(int, minutesAgo);
         QFETCH(bool, due);
         loadAccounts(); // no account window for it in this build: its run cannot start
-        const QDateTime tick =
-            env->clock.now().addMSecs(env->clock.remainingMs(schedulerTimer("tmrScheduler")));
+        const QDateTime tick = env->clock.now().addMSecs(env->clock.remainingMs(schedulerTimer("tmrScheduler")));
         const QDateTime last = tick.addSecs(-qint64(minutesAgo) * 60);
         schedule(u"Espotting"_qs, u"Garden Shop"_qs, hours, last);
 

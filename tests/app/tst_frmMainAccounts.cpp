@@ -80,10 +80,7 @@ class tst_frmMainAccounts : public QObject, MainWindowFixture
         return window && window->Account() ? window->Account()->name() : QString();
     }
 
-    FakeAccountWindow* currentWindow() const
-    {
-        return qobject_cast<FakeAccountWindow*>(accountWindows()->current());
-    }
+    FakeAccountWindow* currentWindow() const { return qobject_cast<FakeAccountWindow*>(accountWindows()->current()); }
 
     ReportListView* box() const { return urlBox(); }
 

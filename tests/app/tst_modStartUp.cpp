@@ -215,7 +215,9 @@ private slots:
         QFETCH(QString, stored);
         setVersion(stored);
         int shown = 0;
-        WindowFactory::instance().wizard = [&]() -> std::unique_ptr<QDialog> { return std::make_unique<FakeWizard>(std::function<void()>(), &shown); };
+        WindowFactory::instance().wizard = [&]() -> std::unique_ptr<QDialog> {
+            return std::make_unique<FakeWizard>(std::function<void()>(), &shown);
+        };
         QVERIFY(!modCommon::FirstRun());
         QVERIFY(modStartUp::Main());
         QCOMPARE(shown, 0);

@@ -188,19 +188,19 @@ private slots:
         QCOMPARE(launcher.calls.size(), 1); // the finishing step comes a second after the end
         env->clock.advance(1);
         // The two accounts that cannot start are passed over in one go, without the batch stalling.
-        QCOMPARE(launcher.calls, (QStringList{u"start First"_qs, u"finish First"_qs, u"start No Window"_qs,
-                                              u"start Last"_qs}));
+        QCOMPARE(launcher.calls,
+                 (QStringList{u"start First"_qs, u"finish First"_qs, u"start No Window"_qs, u"start Last"_qs}));
         scheduler.runCompleted();
         env->clock.advance(1000);
         QVERIFY(!scheduler.isRunning());
         QCOMPARE(launcher.calls.last(), u"finish Last"_qs);
         QCOMPARE(panelWrites, 2);
-        QCOMPARE(schedulerLog(), (QStringList{u"Scheduler: 1/4"_qs, u"frmMain_AutoBid start ..."_qs,
-                                              u"Auto Bids End for Account: First"_qs, u"Scheduler: 2/4"_qs,
-                                              u"frmMain_AutoBid start ..."_qs, u"Scheduler: 3/4"_qs,
-                                              u"frmMain_AutoBid start ..."_qs, u"Scheduler: 4/4"_qs,
-                                              u"frmMain_AutoBid start ..."_qs, u"Auto Bids End for Account: Last"_qs,
-                                              u"Scheduler: 5/4"_qs, u"Scheduler completed."_qs}));
+        QCOMPARE(
+            schedulerLog(),
+            (QStringList{u"Scheduler: 1/4"_qs, u"frmMain_AutoBid start ..."_qs, u"Auto Bids End for Account: First"_qs,
+                         u"Scheduler: 2/4"_qs, u"frmMain_AutoBid start ..."_qs, u"Scheduler: 3/4"_qs,
+                         u"frmMain_AutoBid start ..."_qs, u"Scheduler: 4/4"_qs, u"frmMain_AutoBid start ..."_qs,
+                         u"Auto Bids End for Account: Last"_qs, u"Scheduler: 5/4"_qs, u"Scheduler completed."_qs}));
     }
 
     void theScheduleWaitsForTheEngineDataAndStopsForGood()
@@ -208,9 +208,11 @@ private slots:
         store(u"First"_qs, 1, env->clock.now().addDays(-1));
         store(u"Second"_qs, 1, env->clock.now().addDays(-1));
         RecordingLauncher launcher;
-        Scheduler scheduler([] { return QList<QPair<QString, QString>>{{u"Espotting"_qs, u"First"_qs},
-                                                                       {u"Espotting"_qs, u"Second"_qs}}; },
-                            launcher);
+        Scheduler scheduler(
+            [] {
+                return QList<QPair<QString, QString>>{{u"Espotting"_qs, u"First"_qs}, {u"Espotting"_qs, u"Second"_qs}};
+            },
+            launcher);
         scheduler.start();
         scheduler.setEngineDataReady(false);
         env->clock.advance(5 * 60 * 1000);

@@ -162,8 +162,7 @@ private slots:
         QTRY_COMPARE(completed.count(), 1);
         QCOMPARE(completed.at(0).at(0).value<qint16>(), qint16(code));
         const QString message = completed.at(0).at(1).toString();
-        QVERIFY2(message.contains(u"please contact '"_qs + PublisherSettings::supportEmail()),
-                 qPrintable(message));
+        QVERIFY2(message.contains(u"please contact '"_qs + PublisherSettings::supportEmail()), qPrintable(message));
         QCOMPARE(TestEnvironment::readFile(g_sEngineDataFile), oldFile);
         QVERIFY(!QFileInfo::exists(EngineDataUpdate::backupPath()));
         QCOMPARE(preference(u"LastUpdate"_qs), u"1/1/2001"_qs);

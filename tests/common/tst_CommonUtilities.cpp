@@ -95,11 +95,21 @@ private slots:
         QTest::addColumn<QString>("selector");
         QTest::addColumn<QString>("campaign");
         QTest::addColumn<QString>("group");
-        QTest::newRow("both") << "Spring Sale -- Shoes" << "Spring Sale" << "Shoes";
-        QTest::newRow("no blanks") << "A--B" << "" << "";
-        QTest::newRow("all") << " ALL" << "" << "";
-        QTest::newRow("trimmed") << "  A  --  B " << "A" << "B";
-        QTest::newRow("empty group") << "A -- " << "A" << "";
+        QTest::newRow("both") << "Spring Sale -- Shoes"
+                              << "Spring Sale"
+                              << "Shoes";
+        QTest::newRow("no blanks") << "A--B"
+                                   << ""
+                                   << "";
+        QTest::newRow("all") << " ALL"
+                             << ""
+                             << "";
+        QTest::newRow("trimmed") << "  A  --  B "
+                                 << "A"
+                                 << "B";
+        QTest::newRow("empty group") << "A -- "
+                                     << "A"
+                                     << "";
     }
 
     void separateCampaignAndGroup()
@@ -120,11 +130,21 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("selector");
         QTest::addColumn<bool>("belongs");
-        QTest::newRow("all in any case") << "A" << "B" << " all" << true;
-        QTest::newRow("match in other case") << "Spring" << "Shoes" << "spring -- SHOES" << true;
-        QTest::newRow("other group") << "Spring" << "Shoes" << "Spring -- Hats" << false;
-        QTest::newRow("ALL without blank, keyword with names") << "A" << "B" << "ALL" << false;
-        QTest::newRow("ALL without blank, keyword without names") << "" << "" << "ALL" << true;
+        QTest::newRow("all in any case") << "A"
+                                         << "B"
+                                         << " all" << true;
+        QTest::newRow("match in other case") << "Spring"
+                                             << "Shoes"
+                                             << "spring -- SHOES" << true;
+        QTest::newRow("other group") << "Spring"
+                                     << "Shoes"
+                                     << "Spring -- Hats" << false;
+        QTest::newRow("ALL without blank, keyword with names") << "A"
+                                                               << "B"
+                                                               << "ALL" << false;
+        QTest::newRow("ALL without blank, keyword without names") << ""
+                                                                  << ""
+                                                                  << "ALL" << true;
     }
 
     void keywordBelongsToCampaignAndGroup()

@@ -17,12 +17,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("a") << "a" << "YQ==";
-        QTest::newRow("ab") << "ab" << "YWI=";
-        QTest::newRow("abc") << "abc" << "YWJj";
-        QTest::newRow("rfc foobar") << "foobar" << "Zm9vYmFy";
-        QTest::newRow("user:password") << "user:p@ss w0rd" << "dXNlcjpwQHNzIHcwcmQ=";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("a") << "a"
+                           << "YQ==";
+        QTest::newRow("ab") << "ab"
+                            << "YWI=";
+        QTest::newRow("abc") << "abc"
+                             << "YWJj";
+        QTest::newRow("rfc foobar") << "foobar"
+                                    << "Zm9vYmFy";
+        QTest::newRow("user:password") << "user:p@ss w0rd"
+                                       << "dXNlcjpwQHNzIHcwcmQ=";
         QTest::newRow("Windows-1252 byte") << QStringLiteral("\u00E9") << "6Q==";
         const QString text54 = QString(54, u'x');
         QTest::newRow("54 characters") << text54 << QString::fromLatin1(text54.toLatin1().toBase64());
@@ -57,9 +63,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("abc") << "abc" << "86)C";
-        QTest::newRow("four characters are padded") << "abcd" << "86)C9\" @";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("abc") << "abc"
+                             << "86)C";
+        QTest::newRow("four characters are padded") << "abcd"
+                                                    << "86)C9\" @";
         QTest::newRow("zero bytes become blanks") << QString(QChar(0)) + u"  "_qs << " \" @";
         QTest::newRow("high byte") << QStringLiteral("\u00FF\u00FF\u00FF") << "____";
     }

@@ -23,18 +23,26 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         QTest::newRow("blanks around") << QByteArray("[Login Detail]\r\nUserName  =  ann  \r\n") << "login detail"
-                                       << "USERNAME" << "ann";
+                                       << "USERNAME"
+                                       << "ann";
         QTest::newRow("600 characters give the first 559")
-            << QByteArray("[S]\r\nk=" + QByteArray(559, 'a') + QByteArray(41, 'b') + "\r\n") << "S" << "k"
-            << QString(559, u'a');
+            << QByteArray("[S]\r\nk=" + QByteArray(559, 'a') + QByteArray(41, 'b') + "\r\n") << "S"
+            << "k" << QString(559, u'a');
         QTest::newRow("cut before blanks then trimmed")
-            << QByteArray("[S]\r\nk=" + QByteArray(550, 'a') + QByteArray(9, ' ') + "tail\r\n") << "S" << "k"
-            << QString(550, u'a');
-        QTest::newRow("quoted value keeps inner trailing blanks dropped")
-            << QByteArray("[S]\r\nk=\"v  \"\r\n") << "S" << "k" << "v";
-        QTest::newRow("cut at NUL") << QByteArray("[S]\r\nk=ab\0cd\r\n", 14) << "S" << "k" << "ab";
-        QTest::newRow("missing section") << QByteArray("[S]\r\nk=v\r\n") << "T" << "k" << "";
-        QTest::newRow("missing key") << QByteArray("[S]\r\nk=v\r\n") << "S" << "x" << "";
+            << QByteArray("[S]\r\nk=" + QByteArray(550, 'a') + QByteArray(9, ' ') + "tail\r\n") << "S"
+            << "k" << QString(550, u'a');
+        QTest::newRow("quoted value keeps inner trailing blanks dropped") << QByteArray("[S]\r\nk=\"v  \"\r\n") << "S"
+                                                                          << "k"
+                                                                          << "v";
+        QTest::newRow("cut at NUL") << QByteArray("[S]\r\nk=ab\0cd\r\n", 14) << "S"
+                                    << "k"
+                                    << "ab";
+        QTest::newRow("missing section") << QByteArray("[S]\r\nk=v\r\n") << "T"
+                                         << "k"
+                                         << "";
+        QTest::newRow("missing key") << QByteArray("[S]\r\nk=v\r\n") << "S"
+                                     << "x"
+                                     << "";
     }
 
     void readINI()
@@ -78,9 +86,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("NUL in the middle") << QString(u"abc" + QString(QChar(0)) + u"def") << "abc";
-        QTest::newRow("no NUL") << "abc" << "abc";
+        QTest::newRow("no NUL") << "abc"
+                                << "abc";
         QTest::newRow("leading NUL") << QString(QChar(0)) << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void trimNull()

@@ -95,7 +95,8 @@ private slots:
         SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"p"_qs);
         const QByteArray log = env->errorLog();
         QVERIFY2(log.startsWith("RegistryAPI_SetRegistryValue:  "), log.constData());
-        QVERIFY(log.contains("KeyName= Software\\Orvo Tandell\\Vantric Quorlen Pelmar V3\\Preference  ValueName=  Proxy\r\n"));
+        QVERIFY(log.contains(
+            "KeyName= Software\\Orvo Tandell\\Vantric Quorlen Pelmar V3\\Preference  ValueName=  Proxy\r\n"));
         QVERIFY(log.contains("log1  handle=: "));
         QVERIFY(log.contains("log3  handle: "));
         QVERIFY(log.endsWith("end fo procedure\r\n"));

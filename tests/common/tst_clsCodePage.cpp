@@ -40,8 +40,8 @@ private slots:
         QTest::newRow("Cyrillic") << QByteArray("\xC4") << 1251 << QStringLiteral("\u0414");
         QTest::newRow("UTF-16 bytes") << QByteArray("A\0", 2) << 1200 << QStringLiteral("A");
         QTest::newRow("UTF-16 big-endian is not swapped") << QByteArray("A\0B\0", 4) << 1201 << QStringLiteral("AB");
-        QTest::newRow("unknown code page falls back to Windows-1252") << QByteArray("\xE9") << 12345
-                                                                       << QStringLiteral("\u00E9");
+        QTest::newRow("unknown code page falls back to Windows-1252")
+            << QByteArray("\xE9") << 12345 << QStringLiteral("\u00E9");
         QTest::newRow("stops at NUL") << QByteArray("ab\0cd", 5) << 65001 << QStringLiteral("ab");
     }
 

@@ -55,15 +55,9 @@ struct MarketWorld
         }
     }
 
-    std::shared_ptr<clsKeyword> keyword(const QString& text) const
-    {
-        return *keywords.Keywords().find(text);
-    }
+    std::shared_ptr<clsKeyword> keyword(const QString& text) const { return *keywords.Keywords().find(text); }
 
-    static void setPreference(const QString& name, const QString& value)
-    {
-        ::setPreference(name, value);
-    }
+    static void setPreference(const QString& name, const QString& value) { ::setPreference(name, value); }
 
     // The results file as "url;#title;#bid" lines.
     static QStringList resultLines(const QString& engineName, const QString& keyword)

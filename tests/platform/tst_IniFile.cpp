@@ -41,28 +41,36 @@ private slots:
         QTest::addColumn<OptionalText>("expected");
 
         const QByteArray basic = "[Sec]\r\nKey  =  value  \r\n";
-        QTest::newRow("blanks around the equals sign") << basic << "Sec" << "Key" << OptionalText(u"value"_qs);
-        QTest::newRow("other letter case") << basic << "sEC" << "KEY" << OptionalText(u"value"_qs);
+        QTest::newRow("blanks around the equals sign") << basic << "Sec"
+                                                       << "Key" << OptionalText(u"value"_qs);
+        QTest::newRow("other letter case") << basic << "sEC"
+                                           << "KEY" << OptionalText(u"value"_qs);
         QTest::newRow("requested key with blanks") << QByteArray("[G]\r\nALLCampaignsURL=http://x\r\n") << "G"
                                                    << "ALLCampaignsURL " << OptionalText(u"http://x"_qs);
-        QTest::newRow("blanks in the file's names") << QByteArray("[ Sec ]\r\n  Key = v\r\n") << "Sec" << "Key"
-                                                    << OptionalText(u"v"_qs);
-        QTest::newRow("double quotes dropped") << QByteArray("[S]\r\nk= \"a b\" \r\n") << "S" << "k"
-                                               << OptionalText(u"a b"_qs);
-        QTest::newRow("single quotes dropped") << QByteArray("[S]\r\nk='a'\r\n") << "S" << "k" << OptionalText(u"a"_qs);
-        QTest::newRow("one quote kept") << QByteArray("[S]\r\nk=\"a\r\n") << "S" << "k" << OptionalText(u"\"a"_qs);
-        QTest::newRow("mixed quotes kept") << QByteArray("[S]\r\nk=\"a'\r\n") << "S" << "k"
-                                           << OptionalText(u"\"a'"_qs);
-        QTest::newRow("first equals sign splits") << QByteArray("[S]\r\nk=a=b\r\n") << "S" << "k"
-                                                  << OptionalText(u"a=b"_qs);
-        QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S" << "k" << OptionalText(QString());
-        QTest::newRow("first key wins") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S" << "k" << OptionalText(u"1"_qs);
-        QTest::newRow("first section wins") << QByteArray("[S]\r\na=1\r\n[s]\r\nb=2\r\n") << "S" << "b"
-                                            << OptionalText();
-        QTest::newRow("line feeds only") << QByteArray("[S]\nk=v\n") << "S" << "k" << OptionalText(u"v"_qs);
-        QTest::newRow("no final line break") << QByteArray("[S]\r\nk=v") << "S" << "k" << OptionalText(u"v"_qs);
-        QTest::newRow("keys before any section are nobody's") << QByteArray("k=v\r\n[S]\r\n") << "S" << "k"
-                                                              << OptionalText();
+        QTest::newRow("blanks in the file's names") << QByteArray("[ Sec ]\r\n  Key = v\r\n") << "Sec"
+                                                    << "Key" << OptionalText(u"v"_qs);
+        QTest::newRow("double quotes dropped") << QByteArray("[S]\r\nk= \"a b\" \r\n") << "S"
+                                               << "k" << OptionalText(u"a b"_qs);
+        QTest::newRow("single quotes dropped") << QByteArray("[S]\r\nk='a'\r\n") << "S"
+                                               << "k" << OptionalText(u"a"_qs);
+        QTest::newRow("one quote kept") << QByteArray("[S]\r\nk=\"a\r\n") << "S"
+                                        << "k" << OptionalText(u"\"a"_qs);
+        QTest::newRow("mixed quotes kept") << QByteArray("[S]\r\nk=\"a'\r\n") << "S"
+                                           << "k" << OptionalText(u"\"a'"_qs);
+        QTest::newRow("first equals sign splits") << QByteArray("[S]\r\nk=a=b\r\n") << "S"
+                                                  << "k" << OptionalText(u"a=b"_qs);
+        QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S"
+                                     << "k" << OptionalText(QString());
+        QTest::newRow("first key wins") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S"
+                                        << "k" << OptionalText(u"1"_qs);
+        QTest::newRow("first section wins") << QByteArray("[S]\r\na=1\r\n[s]\r\nb=2\r\n") << "S"
+                                            << "b" << OptionalText();
+        QTest::newRow("line feeds only") << QByteArray("[S]\nk=v\n") << "S"
+                                         << "k" << OptionalText(u"v"_qs);
+        QTest::newRow("no final line break") << QByteArray("[S]\r\nk=v") << "S"
+                                             << "k" << OptionalText(u"v"_qs);
+        QTest::newRow("keys before any section are nobody's") << QByteArray("k=v\r\n[S]\r\n") << "S"
+                                                              << "k" << OptionalText();
         QTest::newRow("tabs around names and value") << QByteArray("[S]\r\n\tk\t=\tv\t\r\n") << "S"
                                                      << "k" << OptionalText(u"v"_qs);
         QTest::newRow("a no-break space stays in the value") << QByteArray("[S]\r\nk= v\xA0\r\n") << "S"
@@ -79,14 +87,17 @@ private slots:
                                                        << "k" << OptionalText(u"v"_qs);
         QTest::newRow("UTF-16LE file") << utf16(u"[S]\r\nk=caf\u00E9 \u4F60\r\n"_qs) << "s"
                                        << "K" << OptionalText(u"caf\u00E9 \u4F60"_qs);
-        QTest::newRow("missing section") << basic << "Other" << "Key" << OptionalText();
-        QTest::newRow("missing key") << basic << "Sec" << "Other" << OptionalText();
-        QTest::newRow("Windows-1252 value") << QByteArray("[S]\r\nk=caf\xE9\r\n") << "S" << "k"
-                                            << OptionalText(u"caf\u00E9"_qs);
-        QTest::newRow("UTF-8 file with a mark") << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE4\xBD\xA0\r\n") << "S" << "k"
-                                                << OptionalText(u"\u4F60"_qs);
-        QTest::newRow("600 characters come back whole") << QByteArray("[S]\r\nk=" + QByteArray(600, 'x') + "\r\n")
-                                                        << "S" << "k" << OptionalText(QString(600, u'x'));
+        QTest::newRow("missing section") << basic << "Other"
+                                         << "Key" << OptionalText();
+        QTest::newRow("missing key") << basic << "Sec"
+                                     << "Other" << OptionalText();
+        QTest::newRow("Windows-1252 value") << QByteArray("[S]\r\nk=caf\xE9\r\n") << "S"
+                                            << "k" << OptionalText(u"caf\u00E9"_qs);
+        QTest::newRow("UTF-8 file with a mark") << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE4\xBD\xA0\r\n") << "S"
+                                                << "k" << OptionalText(u"\u4F60"_qs);
+        QTest::newRow("600 characters come back whole")
+            << QByteArray("[S]\r\nk=" + QByteArray(600, 'x') + "\r\n") << "S"
+            << "k" << OptionalText(QString(600, u'x'));
     }
 
     void read()
@@ -109,33 +120,44 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
 
-        QTest::newRow("new file") << QByteArray() << "Sec" << "Key" << "v" << QByteArray("[Sec]\r\nKey=v\r\n");
+        QTest::newRow("new file") << QByteArray() << "Sec"
+                                  << "Key"
+                                  << "v" << QByteArray("[Sec]\r\nKey=v\r\n");
         QTest::newRow("value replaced in its line, every other line kept")
-            << QByteArray("; note\r\n[A]\r\nx = 1\r\n\r\n[B]\nk = old \ny=2\n") << "b" << "K" << "new"
-            << QByteArray("; note\r\n[A]\r\nx = 1\r\n\r\n[B]\nk=new\ny=2\n");
+            << QByteArray("; note\r\n[A]\r\nx = 1\r\n\r\n[B]\nk = old \ny=2\n") << "b"
+            << "K"
+            << "new" << QByteArray("; note\r\n[A]\r\nx = 1\r\n\r\n[B]\nk=new\ny=2\n");
         QTest::newRow("new key after the last line of its section")
-            << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n") << "A" << "z" << "3"
-            << QByteArray("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
-        QTest::newRow("new key in an empty section") << QByteArray("[A]\r\n[B]\r\n") << "A" << "k" << "v"
-                                                     << QByteArray("[A]\r\nk=v\r\n[B]\r\n");
-        QTest::newRow("new key after a last line without line break")
-            << QByteArray("[A]\r\nx=1") << "A" << "y" << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
-        QTest::newRow("new section at the end") << QByteArray("[A]\r\nx=1") << "C" << "c" << "1"
-                                                << QByteArray("[A]\r\nx=1\r\n[C]\r\nc=1\r\n");
-        QTest::newRow("600-character value") << QByteArray("[A]\r\n") << "A" << "k" << QString(600, u'y')
-                                             << QByteArray("[A]\r\nk=" + QByteArray(600, 'y') + "\r\n");
-        QTest::newRow("Windows-1252 value") << QByteArray() << "A" << "k" << QStringLiteral("\u00A3 5")
-                                            << QByteArray("[A]\r\nk=\xA3 5\r\n");
+            << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n") << "A"
+            << "z"
+            << "3" << QByteArray("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+        QTest::newRow("new key in an empty section") << QByteArray("[A]\r\n[B]\r\n") << "A"
+                                                     << "k"
+                                                     << "v" << QByteArray("[A]\r\nk=v\r\n[B]\r\n");
+        QTest::newRow("new key after a last line without line break") << QByteArray("[A]\r\nx=1") << "A"
+                                                                      << "y"
+                                                                      << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+        QTest::newRow("new section at the end") << QByteArray("[A]\r\nx=1") << "C"
+                                                << "c"
+                                                << "1" << QByteArray("[A]\r\nx=1\r\n[C]\r\nc=1\r\n");
+        QTest::newRow("600-character value")
+            << QByteArray("[A]\r\n") << "A"
+            << "k" << QString(600, u'y') << QByteArray("[A]\r\nk=" + QByteArray(600, 'y') + "\r\n");
+        QTest::newRow("Windows-1252 value") << QByteArray() << "A"
+                                            << "k" << QStringLiteral("\u00A3 5") << QByteArray("[A]\r\nk=\xA3 5\r\n");
         QTest::newRow("non-Latin value turns the file into UTF-8")
-            << QByteArray("[A]\r\nx=caf\xE9\r\n") << "A" << "k" << QStringLiteral("\u4F60\u597D")
+            << QByteArray("[A]\r\nx=caf\xE9\r\n") << "A"
+            << "k" << QStringLiteral("\u4F60\u597D")
             << QByteArray("\xEF\xBB\xBF[A]\r\nx=caf\xC3\xA9\r\nk=\xE4\xBD\xA0\xE5\xA5\xBD\r\n");
-        QTest::newRow("UTF-8 file stays UTF-8") << QByteArray("\xEF\xBB\xBF[A]\r\n") << "A" << "k"
-                                                << QStringLiteral("\u00E9")
-                                                << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n");
-        QTest::newRow("same value leaves the file alone") << QByteArray("[A]\r\nk =  v\r\n") << "A" << "k" << "v"
-                                                          << QByteArray("[A]\r\nk =  v\r\n");
-        QTest::newRow("quoted value is rewritten") << QByteArray("[A]\r\nk=\"v\"\r\n") << "A" << "k" << "v"
-                                                   << QByteArray("[A]\r\nk=v\r\n");
+        QTest::newRow("UTF-8 file stays UTF-8")
+            << QByteArray("\xEF\xBB\xBF[A]\r\n") << "A"
+            << "k" << QStringLiteral("\u00E9") << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n");
+        QTest::newRow("same value leaves the file alone") << QByteArray("[A]\r\nk =  v\r\n") << "A"
+                                                          << "k"
+                                                          << "v" << QByteArray("[A]\r\nk =  v\r\n");
+        QTest::newRow("quoted value is rewritten") << QByteArray("[A]\r\nk=\"v\"\r\n") << "A"
+                                                   << "k"
+                                                   << "v" << QByteArray("[A]\r\nk=v\r\n");
         QTest::newRow("UTF-16LE: value replaced") << utf16(u"[A]\r\nk=old\r\nx=\u4F60\r\n"_qs) << "A"
                                                   << "k"
                                                   << "n\u00E9w" << utf16(u"[A]\r\nk=n\u00E9w\r\nx=\u4F60\r\n"_qs);
@@ -182,18 +204,30 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("bracket in section") << "A]B" << "k" << "v";
-        QTest::newRow("line feed in section") << "A\nB" << "k" << "v";
-        QTest::newRow("carriage return in key") << "A" << "k\r" << "v";
-        QTest::newRow("equals sign in key") << "A" << "k=x" << "v";
-        QTest::newRow("empty key") << "A" << " " << "v";
+        QTest::newRow("bracket in section") << "A]B"
+                                            << "k"
+                                            << "v";
+        QTest::newRow("line feed in section") << "A\nB"
+                                              << "k"
+                                              << "v";
+        QTest::newRow("carriage return in key") << "A"
+                                                << "k\r"
+                                                << "v";
+        QTest::newRow("equals sign in key") << "A"
+                                            << "k=x"
+                                            << "v";
+        QTest::newRow("empty key") << "A"
+                                   << " "
+                                   << "v";
         QTest::newRow("key read as a section header") << "A"
                                                       << "[x"
                                                       << "v";
         QTest::newRow("key with a blank before its bracket") << "A"
                                                              << " [x]"
                                                              << "v";
-        QTest::newRow("line break in value") << "A" << "k" << "v\r\n[Evil]";
+        QTest::newRow("line break in value") << "A"
+                                             << "k"
+                                             << "v\r\n[Evil]";
     }
 
     void refusedNames()

@@ -171,7 +171,7 @@ private slots:
         QVERIFY(fired.isEmpty());
         env->clock.advance(125000);
         QCOMPARE(fired, (QStringList{u"minute at 09:01:00"_qs, u"once at 09:01:00"_qs, u"minute at 09:02:00"_qs,
-                               u"minute at 09:03:00"_qs}));
+                                     u"minute at 09:03:00"_qs}));
         QVERIFY(!once.isActive());
         QVERIFY(repeating.isActive());
         QCOMPARE(Clock::instance().now().time(), QTime(9, 3, 4));

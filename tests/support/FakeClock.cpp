@@ -6,9 +6,7 @@
 
 #include <algorithm>
 
-FakeClock::FakeClock(const QDateTime& start) : m_start(start)
-{
-}
+FakeClock::FakeClock(const QDateTime& start) : m_start(start) {}
 
 FakeClock::~FakeClock()
 {

@@ -52,7 +52,8 @@ void Scheduler::tick()
     const QList<QPair<QString, QString>> accounts = m_accounts ? m_accounts() : QList<QPair<QString, QString>>();
     for (const auto& [engine, name] : accounts) {
         const std::shared_ptr<clsAccount> account = clsAccount::withSettings(engine, name);
-        if (!account || !SchedulerRules::isDue(account->SchedulerEnable(), account->Hours(), account->LastLookup(), now))
+        if (!account ||
+            !SchedulerRules::isDue(account->SchedulerEnable(), account->Hours(), account->LastLookup(), now))
             continue;
         account->setLastLookup(now);
         account->SaveLastLookupTime();

@@ -31,8 +31,7 @@ const char tagProperty[] = "Tag";
 
 QString contactText()
 {
-    return QStringLiteral("please contact '") + PublisherSettings::supportEmail() +
-           QStringLiteral("' for help.");
+    return QStringLiteral("please contact '") + PublisherSettings::supportEmail() + QStringLiteral("' for help.");
 }
 
 QString stillHavingProblem()
