@@ -45,3 +45,18 @@ function(quorlen_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QUORLEN_SECRET_STORE=file;QUORLEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# format-check: fails when a source of the project is not formatted as .clang-format says.
+find_program(QUORLEN_CLANG_FORMAT clang-format)
+if(QUORLEN_CLANG_FORMAT)
+    file(GLOB_RECURSE QUORLEN_FORMATTED_SOURCES CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
+        ${PROJECT_SOURCE_DIR}/sim/*.cpp ${PROJECT_SOURCE_DIR}/sim/*.h
+        ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h
+        ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/bench/*.h)
+    add_custom_target(format-check
+        COMMAND ${QUORLEN_CLANG_FORMAT} --dry-run --Werror ${QUORLEN_FORMATTED_SOURCES}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        COMMENT "Checking the format of the sources"
+        VERBATIM)
+endif()
