@@ -139,28 +139,9 @@ Run sharedManagerRun(SimThread& sim, SimServer& server)
     return run;
 }
 
-// curl with the arguments of a run and a config file without URLs: what curl takes to start and
-// end, in ms, which is no part of the transfers.
-qint64 curlStartUp(const QString& emptyConfig)
+// Runs curl with the arguments of a run and the config file; its wall time in ms.
+qint64 timeCurl(QProcess& curl, const QString& configFile)
 {
-    QProcess curl;
-    QEventLoop loop;
-    QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&curl, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("--silent"), QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
-                QString::number(slotCount), QStringLiteral("--config"), emptyConfig});
-    loop.exec();
-    return clock.elapsed();
-}
-
-Run curlRun(SimThread& sim, SimServer& server, const QString& configFile)
-{
-    resetServer(sim, server);
-    Run run;
-    QProcess curl;
     QEventLoop loop;
     QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&curl, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -170,7 +151,23 @@ Run curlRun(SimThread& sim, SimServer& server, const QString& configFile)
                {QStringLiteral("--silent"), QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
                 QString::number(slotCount), QStringLiteral("--config"), configFile});
     loop.exec();
-    run.ms = clock.elapsed();
+    return clock.elapsed();
+}
+
+// curl with a config file without URLs: what curl takes to start and end, in ms, which is no part
+// of the transfers.
+qint64 curlStartUp(const QString& emptyConfig)
+{
+    QProcess curl;
+    return timeCurl(curl, emptyConfig);
+}
+
+Run curlRun(SimThread& sim, SimServer& server, const QString& configFile)
+{
+    resetServer(sim, server);
+    Run run;
+    QProcess curl;
+    run.ms = timeCurl(curl, configFile);
     if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
         run.failures = requestCount;
     readPeaks(sim, server, run);
