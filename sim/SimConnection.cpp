@@ -39,7 +39,11 @@ SimConnection::SimConnection(QTcpSocket* socket, int id, SimServer& server)
     connect(m_socket, &QTcpSocket::disconnected, this, &SimConnection::socketClosed);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &SimConnection::pump);
     // A client that resets the connection while a body streams to it ends it as well.
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+    // A peer that has gone is gone at once: Qt would otherwise keep the socket closing until the
+    // streamed bytes still buffered for it fail to send.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError && m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             socketClosed();
     });
