@@ -215,7 +215,8 @@ private slots:
             QCOMPARE(reply, QString());
             QCOMPARE(errors.count(), 1);
         }
-        QTRY_COMPARE(server->openConnections(), 0);
+        // The server floods the connection until it sees the client go; a loaded machine takes a while.
+        QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), 0, 30000);
     }
 
     void failedTransfers_data()
