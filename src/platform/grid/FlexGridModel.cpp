@@ -62,7 +62,6 @@ void FlexGridModel::setDataRows(int rows)
     }
     if (rows == stored)
         return;
-    m_rows.reserve(size_t(rows));
     while (dataRows() < rows)
         m_rows.push_back(makeRow());
     if (!m_deferred)
@@ -385,9 +384,15 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
     const int n = dataRows();
     if (n < 2)
         return;
+    // Each text is read once: numbers parsed, other texts case-folded, so comparing is cheap.
     std::vector<SortKey> keys(size_t(n), SortKey{});
-    for (int r = 0; r < n; ++r)
-        keys[size_t(r)] = sortKey(m_rows[size_t(r)].texts[column]);
+    std::vector<QString> folded(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        const QString& text = m_rows[size_t(r)].texts[column];
+        keys[size_t(r)] = sortKey(text);
+        if (keys[size_t(r)].group == 2)
+            folded[size_t(r)] = text.toCaseFolded();
+    }
     std::vector<int> rowsInOrder(static_cast<size_t>(n));
     std::iota(rowsInOrder.begin(), rowsInOrder.end(), 0);
     const auto less = [&](int a, int b) {
@@ -397,9 +402,7 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
             return ka.group < kb.group;
         if (ka.group == 1)
             return ka.number < kb.number;
-        if (ka.group == 2)
-            return m_rows[size_t(a)].texts[column].compare(m_rows[size_t(b)].texts[column], Qt::CaseInsensitive) < 0;
-        return false;
+        return ka.group == 2 && folded[size_t(a)] < folded[size_t(b)];
     };
     if (order == Qt::AscendingOrder)
         std::stable_sort(rowsInOrder.begin(), rowsInOrder.end(), less);
