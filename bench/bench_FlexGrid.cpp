@@ -29,7 +29,7 @@ namespace {
 
 constexpr int rowCount = 100000;
 constexpr int columnCount = 17;
-constexpr int runs = 3;
+constexpr int runs = 5;
 
 using Texts = std::vector<std::array<QString, columnCount>>;
 
@@ -113,7 +113,7 @@ void fillGrid(FlexGrid& grid)
     }
     grid.setRedraw(true);
     grid.SelectRow(1);
-    grid.viewport()->repaint();
+    grid.grab(); // one paint (the offscreen platform exposes no window to repaint)
 }
 
 double timeOnce(const std::function<void()>& work)
@@ -146,28 +146,31 @@ int main(int argc, char* argv[])
     fillGrid(grid);
     const double gridBytes = double(heapBytes() - before) / rowCount;
 
-    // Time: best of `runs`, the two alternating; the grid refills as a window refills it.
+    // Time: best of `runs`, the two alternating.
     double baseline = 1e9;
     double filled = 1e9;
     double dropped = 1e9;
+    double baselineDropped = 1e9;
+    // Each run starts both from the same heap: the grid's rows are dropped before the baseline.
     for (int i = 0; i < runs; ++i) {
-        baseline = std::min(baseline, timeOnce([&] { fillBaseline(texts); }));
-        Texts().swap(texts);
         dropped = std::min(dropped, timeOnce([&] {
                                grid.setRows(1);
-                               grid.repaint();
+                               grid.grab();
                            }));
+        baseline = std::min(baseline, timeOnce([&] { fillBaseline(texts); }));
+        baselineDropped = std::min(baselineDropped, timeOnce([&] { Texts().swap(texts); }));
         filled = std::min(filled, timeOnce([&] { fillGrid(grid); }));
     }
 
     std::printf("Grid fill, %d rows x %d columns (1.7 million cell texts), ms; best of %d runs each.\n"
                 "Baseline = the same texts built into an array of %d texts per row; grid = drawing off, one row\n"
                 "appended at a time and its cells written, shading, drawing on, first row selected, one repaint;\n"
-                "drop = cutting the full grid back to its header row.\n",
+                "drop = cutting the full grid back to its header row (and one repaint) against freeing the texts.\n",
                 rowCount, columnCount, runs, columnCount);
-    std::printf("%10s %10s %7s | %12s %12s | %10s\n", "grid", "baseline", "ratio", "bytes/row", "baseline", "drop");
-    std::printf("%10.1f %10.1f %7.2f | %12.0f %12.0f | %10.1f\n", filled, baseline, filled / baseline, gridBytes,
-                baselineBytes, dropped);
+    std::printf("%10s %10s %7s | %12s %12s | %10s %10s\n", "grid", "baseline", "ratio", "bytes/row", "baseline", "drop",
+                "baseline");
+    std::printf("%10.1f %10.1f %7.2f | %12.0f %12.0f | %10.1f %10.1f\n", filled, baseline, filled / baseline, gridBytes,
+                baselineBytes, dropped, baselineDropped);
 
     // One event each on the full grid.
     QRandomGenerator random(7);
@@ -178,7 +181,7 @@ int main(int argc, char* argv[])
         const int to = int(random.bounded(scroll->maximum() + 1));
         scrolled += timeOnce([&] {
             scroll->setValue(to);
-            grid.viewport()->repaint();
+            grid.grab();
         });
     }
     const double select = timeOnce([&] { grid.SelectRow(rowCount / 2); });
