@@ -90,7 +90,8 @@ public:
     QColor BackColorFixed() const;
     QColor BackColorAlt() const;
 
-    // Drawing; false also defers the view's updates (above). Nests not: the last call holds.
+    // Drawing; false also defers telling the view of new rows and texts (above). Calls do not nest:
+    // the last one holds.
     bool Redraw() const { return m_redraw; }
     void setRedraw(bool redraw);
 
