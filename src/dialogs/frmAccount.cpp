@@ -91,7 +91,14 @@ frmAccount::frmAccount(ShellWindow* shell, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1, 1);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(Twips::toPixels(this, 5865), Twips::toPixels(this, 6000))));
+    fitSize();
+}
+
+void frmAccount::fitSize()
+{
+    // The wrapped texts (the agency statement, the notes) take the height they need at the width.
+    const int width = qMax(sizeHint().width(), Twips::toPixels(this, 5865));
+    setFixedSize(width, qMax(heightForWidth(width), Twips::toPixels(this, 6000)));
 }
 
 frmAccount::~frmAccount() = default;
@@ -296,6 +303,7 @@ void frmAccount::Form_Load()
     m_roi.PopulateGrid(*m_Account);
     setWindowTitle(m_sDesignedCaption + QStringLiteral(" - ") + engine);
     EnableSchedulerControls();
+    fitSize();
 }
 
 void frmAccount::EnableSchedulerControls()

@@ -61,6 +61,8 @@ private:
     void buildSchedulerTab();
     void buildROITab();
     void buildOptionsTab();
+    // A fixed size, at least the designed one, in which every text shows.
+    void fitSize();
 
     void Form_Load();
     void EnableSchedulerControls();

@@ -124,8 +124,8 @@ bool frmAccount::renameTo(const QString& sNewName)
         return false;
     }
     if (m_shell && !m_shell->releaseAccount(engine, oldName)) {
-        MsgBox(QStringLiteral("The account can not be renamed while the scheduler is running. Please try again when "
-                              "the scheduled runs have completed."),
+        MsgBox(QStringLiteral("The account can not be renamed while a run works on it or the scheduler is "
+                              "running. Please try again when the runs have completed."),
                vbInformation, windowTitle());
         return false;
     }

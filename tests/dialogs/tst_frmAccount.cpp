@@ -514,6 +514,30 @@ private slots:
         QCOMPARE(accountNode(overture, u"Main"_qs)->text(0), u"Main"_qs);
     }
 
+    // While a window works on the account, its folder cannot move: the rename is refused and the
+    // window keeps the account.
+    void renameRefusedWhileTheAccountWorks()
+    {
+        makeFakeAccountWindows();
+        QTreeWidgetItem* second = accountNode(overture, u"Second"_qs);
+        tree()->setCurrentItem(second);
+        form->tvwAccount_NodeClick(second);
+        QCOMPARE(made.size(), 1);
+        made[0]->online = true;
+        open(overture, u"Second"_qs);
+        fillValid();
+        set(u"txtAccountName"_qs, u"Third"_qs);
+        clickOK();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QVERIFY2(env->messages.boxes[0].prompt.startsWith(u"The account can not be renamed while"_qs),
+                 qPrintable(env->messages.boxes[0].prompt));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(QFileInfo::exists(settingsFile(overture, u"Second"_qs)));
+        QVERIFY(!QFileInfo::exists(env->programPath(u"Accounts/Overture/Third"_qs)));
+        QVERIFY(!log.contains(u"ppc1.unload"_qs));
+        QCOMPARE(made[0]->account->name(), u"Second"_qs);
+    }
+
     // Cancel, Esc and the close box hide the dialog with Cancelled true and write nothing.
     void leavingWithoutOK_data()
     {
