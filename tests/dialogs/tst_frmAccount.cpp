@@ -229,6 +229,40 @@ private slots:
         QVERIFY(!everySettingsFile().contains(mainPassword.toLatin1()));
     }
 
+    // The ROI grid's events on the dialog's record: the month and computed columns cannot be
+    // edited, a refused entry shows its message and stays in the editor, a committed one works out
+    // its row; OK stores the record as it stands then.
+    void roiGridEvents()
+    {
+        open(overture, u"Main"_qs);
+        for (int col = 0; col < RoiTable::Cols; ++col) {
+            bool cancel = false;
+            dialog->grdROI_BeforeEdit(2, col, cancel);
+            QCOMPARE(cancel, !(col == 1 || col == 2 || col == 4));
+        }
+        QString text = u"many"_qs;
+        bool cancel = false;
+        dialog->grdROI_ValidateEdit(2, RoiTable::colClicks, text, cancel);
+        QVERIFY(cancel);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt, u"Invalid value, please enter a Numeric value."_qs);
+        QCOMPARE(env->messages.boxes[0].buttons, int(vbOKOnly));
+        QCOMPARE(env->messages.boxes[0].title, MessageService::defaultTitle());
+
+        text = u"7.5"_qs;
+        dialog->grdROI_ValidateEdit(2, RoiTable::colClicks, text, cancel);
+        QVERIFY(!cancel);
+        QCOMPARE(text, u"8"_qs);
+        dialog->roiTable().setTextMatrix(2, RoiTable::colClicks, text);
+        dialog->roiTable().setTextMatrix(2, RoiTable::colInvest, u"100"_qs);
+        dialog->grdROI_AfterEdit(2, RoiTable::colInvest);
+        clickOK();
+        QVERIFY(!dialog->isVisible());
+        const std::shared_ptr<clsAccount> back = clsAccount::withSettings(overture, u"Main"_qs);
+        QCOMPARE(back->January(), mainJanuary);
+        QCOMPARE(back->February(), u"100;8;12.50;;"_qs);
+    }
+
     // OK's checks in their order: the first that fails shows its message, switches to the tab of
     // its field and puts the focus there; nothing is saved and the dialog stays open.
     void okChecks_data()
