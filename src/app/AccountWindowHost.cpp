@@ -11,10 +11,20 @@
 
 namespace {
 
+bool sameAccount(const QString& sEngine, const QString& sName, const clsAccount* b)
+{
+    return b && sEngine.compare(b->Engine(), Qt::CaseInsensitive) == 0 &&
+           sName.compare(b->name(), Qt::CaseInsensitive) == 0;
+}
+
 bool sameAccount(const clsAccount& a, const clsAccount& b)
 {
-    return a.Engine().compare(b.Engine(), Qt::CaseInsensitive) == 0 &&
-           a.name().compare(b.name(), Qt::CaseInsensitive) == 0;
+    return sameAccount(a.Engine(), a.name(), &b);
+}
+
+bool shows(const AccountWindow* window, const QString& sEngine, const QString& sName)
+{
+    return window && sameAccount(sEngine, sName, window->Account().get());
 }
 
 } // namespace
@@ -150,6 +160,28 @@ void AccountWindowHost::unloadInteractive(QPointer<AccountWindow>& window)
         sub->deleteLater();
     else
         w->deleteLater();
+}
+
+bool AccountWindowHost::releaseAccount(const QString& sEngine, const QString& sName)
+{
+    if (shows(scheduledWindow(), sEngine, sName))
+        return false;
+    QList<QPointer<AccountWindow>*> showing;
+    for (QPointer<AccountWindow>* slot : {&m_frmInteractivePPC, &m_frmInteractiveGoogle}) {
+        if (!shows(slot->data(), sEngine, sName))
+            continue;
+        if ((*slot)->Online())
+            return false;
+        showing << slot;
+    }
+    for (QPointer<AccountWindow>* slot : std::as_const(showing)) {
+        if (m_frmCurrentAccount == *slot)
+            m_frmCurrentAccount.clear();
+        unloadInteractive(*slot);
+    }
+    if (sameAccount(sEngine, sName, m_oSelectedAccount.get()))
+        m_oSelectedAccount.reset();
+    return true;
 }
 
 void AccountWindowHost::unloadAll()

@@ -55,6 +55,11 @@ public:
     // brought to the front.
     Shown showAccount(const std::shared_ptr<clsAccount>& oAccount);
 
+    // Unloads the interactive windows that show the account (each saves its keywords as it goes),
+    // so that the account's files can move. False, with nothing unloaded, while a scheduled run or
+    // a working window has the account.
+    bool releaseAccount(const QString& sEngine, const QString& sName);
+
     // Unloads every account window: the scheduled run's first, then the interactive ones (a working
     // one is disconnected and saves its keywords as it goes).
     void unloadAll();

@@ -1,6 +1,8 @@
 #include "AppWindows.h"
 
 #include "WindowFactory.h"
+#include "frmAccount.h"
+#include "frmEnginesetting.h"
 
 namespace AppWindows {
 
@@ -9,6 +11,12 @@ void install(WindowFactory& factory)
     // Each window library adds its maker here as it joins the program (the account windows, the
     // dialogs, the keyword builder, the Get Market State window).
     factory.clear();
+    factory.account = [](ShellWindow* shell) -> std::unique_ptr<AccountDialog> {
+        return std::make_unique<frmAccount>(shell);
+    };
+    factory.engineSetting = [](ShellWindow*) -> std::unique_ptr<EngineSettingDialog> {
+        return std::make_unique<frmEnginesetting>();
+    };
 }
 
 } // namespace AppWindows

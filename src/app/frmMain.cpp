@@ -232,6 +232,25 @@ void frmMain::addAccount(const QString& sEngine, const QString& sName)
         tree()->setCurrentItem(node);
 }
 
+bool frmMain::releaseAccount(const QString& sEngine, const QString& sName)
+{
+    if (m_scheduler->isRunning() || !m_accountWindows->releaseAccount(sEngine, sName))
+        return false;
+    if (currentNode() == clsMain::findAccountNode(tree(), sEngine, sName))
+        setCurrentNode(nullptr); // chosen again, the account opens anew
+    return true;
+}
+
+void frmMain::renameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName)
+{
+    QTreeWidgetItem* node = clsMain::findAccountNode(tree(), sEngine, sOldName);
+    const bool bCurrent = node && currentNode() == node;
+    if (m_oAccountTree)
+        m_oAccountTree->RenameAccount(sEngine, sOldName, sNewName);
+    if (bCurrent)
+        setCurrentNode(node);
+}
+
 void frmMain::UpdateUI()
 {
     QTreeWidgetItem* selected = tree()->currentItem();

@@ -72,7 +72,12 @@ void frmMain::EditAccount()
     if (!oAccount)
         return;
     frmAccount->setAccount(oAccount);
+    const bool bChosen = currentNode() != nullptr;
     frmAccount->exec();
+    // A rename lets go of the account's windows (releaseAccount): it opens anew, under its new
+    // name when the rename went through.
+    if (bChosen && !currentNode())
+        tvwAccount_NodeClick(tree()->currentItem());
     if (frmAccount->Cancelled())
         return;
 

@@ -65,15 +65,7 @@ void frmMain::forward(void (AccountWindow::*member)(int), int Index)
 
 bool frmMain::openWebAddress(const QString& sAddress, int nShowMode, const QString& sLabel)
 {
-    const QString address = sAddress.trimmed();
-    if (!ShellService::isHttpAddress(address)) {
-        modCommon::WriteErrorLog(
-            sLabel + QStringLiteral(": only web addresses are opened, not \"") +
-            modCommon::logExcerpt(QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString()) +
-            QStringLiteral("\""));
-        return false;
-    }
-    return modCommon::ExecuteFile(QUrl(address, QUrl::StrictMode).toString(), nShowMode) > 32;
+    return modCommon::OpenWebAddress(sAddress, nShowMode, sLabel);
 }
 
 void frmMain::mnuFileItems_Click(int Index)

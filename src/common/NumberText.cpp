@@ -179,16 +179,24 @@ double leadingValue(QStringView text, bool* ok)
     return cValue(number, ok);
 }
 
-std::optional<float> localeValue(QStringView text)
+std::optional<double> localeNumber(QStringView text)
 {
     const QString canonical = canonicalNumber(text, QLocale());
     if (canonical.isEmpty())
         return std::nullopt;
     bool finite = false;
     const double value = cValue(canonical, &finite);
-    if (!finite || !fitsSingle(value))
+    if (!finite)
         return std::nullopt;
-    return float(value);
+    return value;
+}
+
+std::optional<float> localeValue(QStringView text)
+{
+    const std::optional<double> value = localeNumber(text);
+    if (!value || !fitsSingle(*value))
+        return std::nullopt;
+    return float(*value);
 }
 
 QString formatPattern(double value, QStringView pattern, bool* ok)

@@ -29,6 +29,9 @@ double leadingValue(QStringView text, bool* ok = nullptr);
 // currency symbol dropped) as a single-precision value; nothing when the text is not such a number
 // or its value is beyond the single-precision range.
 std::optional<float> localeValue(QStringView text);
+// The same in double precision; nothing when the text is not such a number or its value is beyond
+// the range of a double.
+std::optional<double> localeNumber(QStringView text);
 
 // The value written with a pattern of "0" (a digit always shown), "#" (a digit shown only when
 // needed) and "." (the place of the locale's decimal mark): the integer part has at least as many

@@ -71,6 +71,9 @@ enum ShowMode : int { swShowNormal = 1, swShowMaximized = 3, swShowDefault = 10 
 // Opens a document or web address with the user's default program (only what the shell service
 // allows). Returns 42 when it was opened, 0 when not.
 int ExecuteFile(const QString& sFile, int lShowCmd);
+// Opens an http or https address with ExecuteFile; anything else is logged under the label and not
+// opened. False when nothing was opened.
+bool OpenWebAddress(const QString& sAddress, int lShowCmd, const QString& sLabel);
 
 // Whether the user left an engine switched on (registry key Engine; a missing value is "1").
 // A stored value that is neither a number nor "True"/"False" sets *ok to false and gives False.

@@ -6,12 +6,26 @@
 #include "ShellService.h"
 #include "WaitCursor.h"
 
+#include <QUrl>
+
 namespace modCommon {
 
 int ExecuteFile(const QString& sFile, int lShowCmd)
 {
     WaitCursor wait;
     return ShellService::instance().execute(sFile, lShowCmd) ? 42 : 0;
+}
+
+bool OpenWebAddress(const QString& sAddress, int lShowCmd, const QString& sLabel)
+{
+    const QString address = sAddress.trimmed();
+    if (!ShellService::isHttpAddress(address)) {
+        WriteErrorLog(sLabel + QStringLiteral(": only web addresses are opened, not \"") +
+                      logExcerpt(QUrl(address).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString()) +
+                      QStringLiteral("\""));
+        return false;
+    }
+    return ExecuteFile(QUrl(address, QUrl::StrictMode).toString(), lShowCmd) > 32;
 }
 
 bool IsEngineEnabled(const QString& sEngineName, bool* ok)

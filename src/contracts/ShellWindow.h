@@ -47,4 +47,10 @@ public:
     // engine's node (made when missing) and selected.
     virtual bool hasAccount(const QString& sEngine, const QString& sName) const = 0;
     virtual void addAccount(const QString& sEngine, const QString& sName) = 0;
+    // Lets go of an account whose folder is about to move: the account windows that show it are
+    // unloaded (their keywords saved first), and the account opens anew when it is chosen again.
+    // False, with nothing unloaded, while the scheduler runs accounts or a window works on it.
+    virtual bool releaseAccount(const QString& sEngine, const QString& sName) = 0;
+    // Gives an account's node another name (its key and text), once the account's folder moved.
+    virtual void renameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName) = 0;
 };

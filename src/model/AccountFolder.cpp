@@ -19,6 +19,8 @@ QString nameProblem(const QString& sName)
         return QStringLiteral("it holds a character that file names cannot hold (\\ / : * ? < > | \")");
     if (sName.front().isSpace() || sName.back().isSpace())
         return QStringLiteral("it begins or ends with a blank");
+    if (sName.front() == QLatin1Char('.'))
+        return QStringLiteral("it begins with a dot");
     return QString();
 }
 
@@ -55,6 +57,28 @@ bool create(const QString& sEngine, const QString& sAccount, QString* sProblem)
     if (sProblem)
         *sProblem =
             QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) + QStringLiteral(" cannot be created");
+    return false;
+}
+
+bool move(const QString& sEngine, const QString& sFrom, const QString& sTo, QString* sProblem)
+{
+    const QString from = path(sEngine, sFrom, sProblem);
+    const QString to = from.isEmpty() ? QString() : path(sEngine, sTo, sProblem);
+    if (to.isEmpty())
+        return false;
+    if (QFileInfo::exists(to)) {
+        if (sProblem)
+            *sProblem =
+                QStringLiteral("The folder ") + QDir::toNativeSeparators(to) + QStringLiteral(" exists already");
+        return false;
+    }
+    if (!QFileInfo(from).isDir())
+        return true;
+    if (QDir().rename(from, to))
+        return true;
+    if (sProblem)
+        *sProblem = QStringLiteral("The folder ") + QDir::toNativeSeparators(from) +
+                    QStringLiteral(" cannot be renamed to ") + QDir::toNativeSeparators(to);
     return false;
 }
 

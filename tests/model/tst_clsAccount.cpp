@@ -376,6 +376,9 @@ private slots:
         QTest::newRow("dot at the end") << "Espotting"
                                         << "Shop."
                                         << "ends with a dot";
+        QTest::newRow("dot at the start") << "Espotting"
+                                          << ".Shop"
+                                          << "begins with a dot";
         QTest::newRow("direction override") << "Espotting" << QString(u"Shop\u202Etxt.exe"_qs) << "direction of text";
         QTest::newRow("engine device name") << "nul"
                                             << "Shop"

@@ -132,6 +132,26 @@ void clsMain::setSelectNode(QTreeWidgetItem* node)
         TreeNodes::setImage(node, openImage);
 }
 
+bool clsMain::RenameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName)
+{
+    QTreeWidgetItem* node = m_tree ? findAccountNode(m_tree, sEngine, sOldName) : nullptr;
+    if (!node)
+        return false;
+    const QString newKey = accountKey(sEngine, sNewName);
+    const QTreeWidgetItem* taken = TreeNodes::find(m_tree, newKey);
+    if (taken && taken != node)
+        return false;
+    const bool bSelected = SelectNode() == node;
+    node->setData(0, TreeNodes::KeyRole, newKey);
+    node->setText(0, sNewName);
+    setNodeData(node, AccountNode, nodeEngine(node), sNewName);
+    if (QTreeWidgetItem* parent = node->parent(); parent && parent->data(0, TreeNodes::SortedRole).toBool())
+        TreeNodes::setSorted(parent, true);
+    if (bSelected)
+        m_selectKey = newKey;
+    return true;
+}
+
 bool clsMain::loadProject(QTreeWidget* oNodes)
 {
     if (!oNodes) {

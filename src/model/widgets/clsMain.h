@@ -68,6 +68,11 @@ public:
     // SelectNode in the tree and saves the tree.
     bool DeleteAccount();
 
+    // Gives the account node of the engine and old name the new name: its key, text and data, in
+    // its place among the engine's sorted accounts; a selected node stays SelectNode. False when
+    // the tree has no such node or holds the new name already.
+    bool RenameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName);
+
     QTreeWidget* tree() const { return m_tree; }
 
     // Node keys: "Root", "Engine" and the engine name, "Child", the engine name, "\" and the account
