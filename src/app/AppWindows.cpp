@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 
 #include "WindowFactory.h"
+#include "frmKeywordBuilder.h"
 
 namespace AppWindows {
 
@@ -9,6 +10,9 @@ void install(WindowFactory& factory)
     // Each window library adds its maker here as it joins the program (the account windows, the
     // dialogs, the keyword builder, the Get Market State window).
     factory.clear();
+    factory.keywordBuilder = [](ShellWindow*) -> std::unique_ptr<KeywordBuilderWindow> {
+        return std::make_unique<frmKeywordBuilder>();
+    };
 }
 
 } // namespace AppWindows
