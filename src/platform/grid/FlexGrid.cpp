@@ -1,0 +1,326 @@
+#include "FlexGrid.h"
+
+#include "FlexGridDelegate.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using ColourKind = FlexGridModel::ColourKind;
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new FlexGridDelegate(this));
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    // Whole rows and columns per scroll step: the scroll bars' values are the top row and the left
+    // column, which is what BeforeScroll and the scroll tips report.
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerItem);
+    setMouseTracking(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setMouseTracking(true);
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionMoved, this,
+            [this](int, int oldPosition, int newPosition) { Q_EMIT AfterMoveColumn(oldPosition, newPosition); });
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int logicalColumn, Qt::SortOrder order) {
+        if (m_sortOnClick)
+            m_model->sort(logicalColumn, order);
+    });
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FlexGrid::selectionMayHaveChanged);
+    const auto stale = [this] { m_selectedStale = true; };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(m_model, &QAbstractItemModel::modelReset, this, stale);
+    connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &FlexGrid::showScrollTip);
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::logical(int col) const
+{
+    return validCol(col) ? horizontalHeader()->logicalIndex(col) : -1;
+}
+
+int FlexGrid::position(int logicalColumn) const
+{
+    return horizontalHeader()->visualIndex(logicalColumn);
+}
+
+bool FlexGrid::validCol(int col) const
+{
+    return col >= 0 && col < Cols();
+}
+
+int FlexGrid::Rows() const
+{
+    return m_model->dataRows() + 1;
+}
+
+void FlexGrid::setRows(int rows)
+{
+    m_model->setDataRows(std::max(rows, 1) - 1);
+}
+
+int FlexGrid::Cols() const
+{
+    return m_model->columns();
+}
+
+void FlexGrid::setCols(int cols)
+{
+    m_model->setColumns(cols);
+}
+
+void FlexGrid::RemoveItem(int row)
+{
+    m_model->removeDataRow(row - 1);
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    const int column = logical(col);
+    if (column < 0)
+        return QString();
+    return row == 0 ? m_model->headerText(column) : m_model->text(row - 1, column);
+}
+
+bool FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    const int column = logical(col);
+    if (column < 0)
+        return false;
+    return row == 0 ? m_model->setHeaderText(column, text) : m_model->setText(row - 1, column, text);
+}
+
+QString FlexGrid::RowData(int row) const
+{
+    return m_model->rowData(row - 1);
+}
+
+void FlexGrid::setRowData(int row, const QString& value)
+{
+    m_model->setRowData(row - 1, value);
+}
+
+FlexGrid::DataType FlexGrid::ColDataType(int col) const
+{
+    return m_model->dataType(logical(col));
+}
+
+void FlexGrid::setColDataType(int col, DataType type)
+{
+    m_model->setDataType(logical(col), type);
+}
+
+Qt::Alignment FlexGrid::ColAlignment(int col) const
+{
+    return m_model->alignment(logical(col));
+}
+
+void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
+{
+    m_model->setAlignment(logical(col), alignment);
+}
+
+QString FlexGrid::ColComboList(int col) const
+{
+    return m_model->comboList(logical(col));
+}
+
+void FlexGrid::setColComboList(int col, const QString& list)
+{
+    m_model->setComboList(logical(col), list);
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    const int column = logical(col);
+    if (column < 0 || isColumnHidden(column))
+        return 0;
+    return columnWidth(column);
+}
+
+void FlexGrid::setColWidth(int col, int width)
+{
+    const int column = logical(col);
+    if (column < 0)
+        return;
+    setColumnHidden(column, width <= 0);
+    if (width > 0)
+        setColumnWidth(column, width);
+}
+
+void FlexGrid::setRowHeight(int row, int height)
+{
+    if (row >= 1 && row < Rows() && height > 0) {
+        m_model->flushRows();
+        QTableView::setRowHeight(row - 1, height);
+    }
+}
+
+QColor FlexGrid::CellForeColor(int row, int col) const
+{
+    return m_model->colour(ColourKind::Fore, row - 1, logical(col));
+}
+
+void FlexGrid::setCellForeColor(int row, int col, const QColor& colour)
+{
+    setCellColour(ColourKind::Fore, row, col, row, col, colour);
+}
+
+void FlexGrid::setCellForeColor(int row1, int col1, int row2, int col2, const QColor& colour)
+{
+    setCellColour(ColourKind::Fore, row1, col1, row2, col2, colour);
+}
+
+QColor FlexGrid::CellBackColor(int row, int col) const
+{
+    return m_model->colour(ColourKind::Back, row - 1, logical(col));
+}
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& colour)
+{
+    setCellColour(ColourKind::Back, row, col, row, col, colour);
+}
+
+void FlexGrid::setCellBackColor(int row1, int col1, int row2, int col2, const QColor& colour)
+{
+    setCellColour(ColourKind::Back, row1, col1, row2, col2, colour);
+}
+
+void FlexGrid::setCellColour(ColourKind kind, int row1, int col1, int row2, int col2, const QColor& colour)
+{
+    const int lastRow = Rows() - 1;
+    const int top = std::max(std::min(row1, row2), 1);
+    const int bottom = std::min(std::max(row1, row2), lastRow);
+    const int left = std::max(std::min(col1, col2), 0);
+    const int right = std::min(std::max(col1, col2), Cols() - 1);
+    if (top > bottom)
+        return;
+    const bool wholeColumns = top == 1 && bottom == lastRow;
+    for (int col = left; col <= right; ++col) {
+        const int column = logical(col);
+        if (wholeColumns) {
+            m_model->setColumnColour(kind, column, colour);
+            continue;
+        }
+        for (int row = top; row <= bottom; ++row)
+            m_model->setCellColour(kind, row - 1, column, colour);
+    }
+}
+
+QColor FlexGrid::BackColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+QColor FlexGrid::BackColorFixed() const
+{
+    return palette().color(QPalette::Button);
+}
+
+QColor FlexGrid::BackColorAlt() const
+{
+    return palette().color(QPalette::AlternateBase);
+}
+
+void FlexGrid::setRedraw(bool redraw)
+{
+    m_redraw = redraw;
+    m_model->setDeferred(!redraw);
+    setUpdatesEnabled(redraw);
+}
+
+const SelectedRowList& FlexGrid::selectedRows() const
+{
+    if (m_selectedStale) {
+        m_selected = SelectedRowList(selectionModel()->selection());
+        m_selectedStale = false;
+    }
+    return m_selected;
+}
+
+void FlexGrid::selectionMayHaveChanged()
+{
+    m_selectedStale = true;
+    Q_EMIT AfterSelChange();
+}
+
+int FlexGrid::SelectedRows() const
+{
+    return selectedRows().count();
+}
+
+int FlexGrid::SelectedRow(int i) const
+{
+    const int row = selectedRows().at(i);
+    return row < 0 ? -1 : row + 1;
+}
+
+bool FlexGrid::IsSelected(int row) const
+{
+    return row >= 1 && selectedRows().contains(row - 1);
+}
+
+bool FlexGrid::SelectRow(int row)
+{
+    if (row < 1 || row >= Rows() || Cols() < 1)
+        return false;
+    m_model->flushRows();
+    const QModelIndex cell = m_model->index(row - 1, logical(0));
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+int FlexGrid::Row() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int FlexGrid::Col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? position(current.column()) : -1;
+}
+
+void FlexGrid::ShowCell(int row, int col)
+{
+    const int column = logical(col);
+    if (row < 1 || row >= Rows() || column < 0)
+        return;
+    m_model->flushRows();
+    scrollTo(m_model->index(row - 1, column));
+}
+
+void FlexGrid::setEditable(bool editable)
+{
+    m_editable = editable;
+    m_model->setEditable(editable);
+    setEditTriggers(editable ? DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
+}
+
+void FlexGrid::setSortOnHeaderClick(bool on)
+{
+    m_sortOnClick = on;
+    horizontalHeader()->setSortIndicatorShown(on);
+}
+
+void FlexGrid::setColumnsMovable(bool movable)
+{
+    horizontalHeader()->setSectionsMovable(movable);
+}

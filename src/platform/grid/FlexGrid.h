@@ -1,0 +1,198 @@
+#pragma once
+
+#include "FlexGridModel.h"
+#include "SelectedRowList.h"
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+// The program's grid control: a table view over a lean model of its own (FlexGridModel), shaped as
+// the windows use it.
+//
+// Rows and columns. Row 0 is the one header row, shown as the column header; rows 1 to Rows() - 1
+// are data rows. There is no fixed column. A column is addressed by its position on screen: when
+// the user drags a column elsewhere, its texts, colours and formats (type, alignment, drop-down
+// list, width) go with it, and position p then names the column that stands there. Reading the
+// captions of row 0 position by position gives the order on screen; writing them at chosen
+// positions at set-up is how a window restores an order it stored.
+//
+// Errors. Nothing throws. A row or column out of range reads as "" (or a neutral value) and a write
+// to one does nothing; setTextMatrix() says so by returning false, so a caller can log it.
+//
+// Filling. setRedraw(false) suspends drawing and defers telling the view about appended rows and
+// written texts; setRedraw(true) tells it once. Appending a row at a time and writing every cell
+// (the way the windows fill) is then as cheap as writing into arrays: no per-cell objects, no
+// signal per cell.
+//
+// Selection. Whole rows, several at a time. SelectedRows() and SelectedRow(i) list the selected
+// data rows in ascending row order; they are read from the selection's row ranges, so neither a
+// selection change nor a read walks the rows.
+//
+// Editing. Typing, F2, a double click or a click on the current cell opens an editor: a line edit,
+// or a combo box for a column with a drop-down list ("a|b" a fixed list, "|1|2" one that also takes
+// typed text). A check-box column (DataType::Boolean, texts "-1" and "0") toggles on a click or the
+// space bar. Every edit runs the cycle BeforeEdit (may refuse to start), ValidateEdit (reads and may
+// replace EditText(); refusing keeps the editor open with its text), then the text is written and
+// AfterEdit follows. Handlers of the signals that carry a cancel flag must be connected directly.
+class FlexGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    using DataType = FlexGridModel::DataType;
+
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    FlexGridModel* gridModel() const { return m_model; }
+
+    // Size, with the header row counted: Rows() is 1 for a grid with no data row. Setting fewer rows
+    // drops the last ones; new rows are empty. Cols() changes are meant for set-up.
+    int Rows() const;
+    void setRows(int rows);
+    int Cols() const;
+    void setCols(int cols);
+    // Removes data row `row`; the rows below move up one.
+    void RemoveItem(int row);
+
+    QString TextMatrix(int row, int col) const;
+    bool setTextMatrix(int row, int col, const QString& text);
+    // A text kept with a data row, not shown (e.g. a key the shown text is derived from).
+    QString RowData(int row) const;
+    void setRowData(int row, const QString& value);
+
+    // Column formats; they move with their column.
+    DataType ColDataType(int col) const;
+    void setColDataType(int col, DataType type);
+    Qt::Alignment ColAlignment(int col) const;
+    void setColAlignment(int col, Qt::Alignment alignment);
+    QString ColComboList(int col) const;
+    void setColComboList(int col, const QString& list);
+    // Width in pixels; 0 hides the column.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int width);
+    // Height in pixels of data row `row` (the header row keeps the height its captions need).
+    void setRowHeight(int row, int height);
+
+    // Colours of data cells: the cell's own, else the one given to its whole column, else invalid
+    // (the grid's default). The range forms take rows row1..row2 and columns col1..col2 in either
+    // order; a range over every data row of a column is kept once for the column (it also holds for
+    // rows appended later). An invalid colour clears. Row 0 has no cell colours.
+    QColor CellForeColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor& colour);
+    void setCellForeColor(int row1, int col1, int row2, int col2, const QColor& colour);
+    QColor CellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor& colour);
+    void setCellBackColor(int row1, int col1, int row2, int col2, const QColor& colour);
+    // The grid's normal background, its header ("fixed") background and its second background.
+    QColor BackColor() const;
+    QColor BackColorFixed() const;
+    QColor BackColorAlt() const;
+
+    // Drawing; false also defers the view's updates (above). Nests not: the last call holds.
+    bool Redraw() const { return m_redraw; }
+    void setRedraw(bool redraw);
+
+    // Selection and current cell. Row() is the current data row, 0 when there is none; Col() the
+    // current column's position, -1 when there is none.
+    int SelectedRows() const;
+    int SelectedRow(int i) const;
+    bool IsSelected(int row) const;
+    // Selects data row `row` alone (all its columns) and makes it current; false when there is no such row.
+    bool SelectRow(int row);
+    int Row() const;
+    int Col() const;
+    // Scrolls so that the cell is in view.
+    void ShowCell(int row, int col);
+
+    // The cell under the mouse at its last move over the grid: row 0 over the header; -1 where
+    // there is no row or column.
+    int MouseRow() const { return m_mouseRow; }
+    int MouseCol() const { return m_mouseCol; }
+    // Shown as the tool tip anywhere over the grid, header included; "" shows none.
+    QString ToolTipText() const { return m_toolTipText; }
+    void setToolTipText(const QString& text) { m_toolTipText = text; }
+
+    // Whether the user may edit at all (then BeforeEdit decides per cell), sort by clicking a column
+    // header (ascending, then descending, with the sort mark), drag columns to other positions, and
+    // see a scroll tip (ScrollTipText, asked for through BeforeScrollTip) while dragging the
+    // vertical scroll bar. All on, scroll tips off, by default.
+    void setEditable(bool editable);
+    void setSortOnHeaderClick(bool on);
+    void setColumnsMovable(bool movable);
+    void setScrollTips(bool on) { m_scrollTips = on; }
+    QString ScrollTipText() const { return m_scrollTipText; }
+    void setScrollTipText(const QString& text) { m_scrollTipText = text; }
+
+    // While an editor is open: its text (ValidateEdit reads and may replace it). "" otherwise.
+    bool EditorOpen() const;
+    QString EditText() const;
+    void setEditText(const QString& text);
+
+signals:
+    void BeforeEdit(int row, int col, bool& cancel);
+    void ValidateEdit(int row, int col, bool& cancel);
+    void AfterEdit(int row, int col);
+    void AfterSelChange();
+    // `col` was the column's position before the move, `position` is its position now.
+    void AfterMoveColumn(int col, int position);
+    // Top rows and left columns before and after; cancelling keeps the grid where it was.
+    void BeforeScroll(int oldTopRow, int oldLeftCol, int newTopRow, int newLeftCol, bool& cancel);
+    void BeforeScrollTip(int row);
+    // Positions are in the grid's own coordinates.
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void DblClick();
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    friend class FlexGridDelegate;
+
+    int logical(int col) const;
+    int position(int logicalColumn) const;
+    bool validCol(int col) const;
+    void setCellColour(FlexGridModel::ColourKind kind, int row1, int col1, int row2, int col2, const QColor& colour);
+    const SelectedRowList& selectedRows() const;
+    void selectionMayHaveChanged();
+    // The edit cycle's steps, for the delegate and the check boxes.
+    bool beginEdit(const QModelIndex& index);
+    void editorCreated(QWidget* editor, const QModelIndex& index);
+    void toggleCheck(const QModelIndex& index);
+    void showToolTip(QEvent* event, QWidget* over);
+    void showScrollTip(int value);
+
+    FlexGridModel* m_model = nullptr;
+    bool m_redraw = true;
+    bool m_editable = true;
+    bool m_sortOnClick = true;
+    bool m_scrollTips = false;
+    QString m_toolTipText;
+    QString m_scrollTipText;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+    mutable SelectedRowList m_selected;
+    mutable bool m_selectedStale = true;
+    // The open editor, its cell, and the state of its commit.
+    QPointer<QWidget> m_editor;
+    QPersistentModelIndex m_editIndex;
+    QString m_checkText; // EditText() while a check box toggles
+    bool m_checking = false;
+    bool m_validating = false;
+    QWidget* m_refusedEditor = nullptr;
+    QPersistentModelIndex m_committed;
+    // The scroll position last let through, for BeforeScroll.
+    int m_topRow = 0;
+    int m_leftCol = 0;
+    bool m_revertingScroll = false;
+};

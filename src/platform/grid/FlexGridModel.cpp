@@ -1,0 +1,428 @@
+#include "FlexGridModel.h"
+
+#include <QBrush>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString emptyText;
+
+int kindIndex(FlexGridModel::ColourKind kind)
+{
+    return kind == FlexGridModel::ColourKind::Fore ? 0 : 1;
+}
+
+// A text's place in the sort: empty first, then numbers by value, then other texts.
+struct SortKey
+{
+    int group = 0;
+    double number = 0;
+};
+
+SortKey sortKey(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {0, 0};
+    bool ok = false;
+    const double number = trimmed.toDouble(&ok);
+    return ok ? SortKey{1, number} : SortKey{2, 0};
+}
+
+} // namespace
+
+FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+FlexGridModel::~FlexGridModel() = default;
+
+FlexGridModel::Row FlexGridModel::makeRow() const
+{
+    Row row;
+    if (!m_columns.empty())
+        row.texts = std::make_unique<QString[]>(m_columns.size());
+    return row;
+}
+
+void FlexGridModel::setDataRows(int rows)
+{
+    rows = std::max(rows, 0);
+    const int stored = dataRows();
+    if (rows < stored) {
+        if (rows < m_announced) {
+            beginRemoveRows(QModelIndex(), rows, m_announced - 1);
+            m_rows.resize(size_t(rows));
+            m_announced = rows;
+            endRemoveRows();
+        } else {
+            m_rows.resize(size_t(rows));
+        }
+        return;
+    }
+    if (rows == stored)
+        return;
+    while (dataRows() < rows)
+        m_rows.push_back(makeRow());
+    if (!m_deferred)
+        flushRows();
+}
+
+void FlexGridModel::setColumns(int columns)
+{
+    columns = std::max(columns, 0);
+    const int old = this->columns();
+    if (columns == old)
+        return;
+    flushRows();
+    if (columns < old)
+        beginRemoveColumns(QModelIndex(), columns, old - 1);
+    else
+        beginInsertColumns(QModelIndex(), old, columns - 1);
+    m_columns.resize(size_t(columns));
+    const int kept = std::min(columns, old);
+    for (Row& row : m_rows) {
+        auto texts = columns > 0 ? std::make_unique<QString[]>(size_t(columns)) : nullptr;
+        for (int c = 0; c < kept; ++c)
+            texts[c] = std::move(row.texts[c]);
+        row.texts = std::move(texts);
+        if (row.extra) {
+            auto& colours = row.extra->colours;
+            colours.erase(std::remove_if(colours.begin(), colours.end(),
+                                         [columns](const CellColour& c) { return c.column >= columns; }),
+                          colours.end());
+        }
+    }
+    if (columns < old)
+        endRemoveColumns();
+    else
+        endInsertColumns();
+}
+
+bool FlexGridModel::removeDataRow(int row)
+{
+    if (row < 0 || row >= dataRows())
+        return false;
+    const bool announced = row < m_announced;
+    if (announced)
+        beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    if (announced) {
+        --m_announced;
+        endRemoveRows();
+    }
+    return true;
+}
+
+bool FlexGridModel::isCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && validCell(index.row(), index.column());
+}
+
+bool FlexGridModel::validCell(int row, int column) const
+{
+    return row >= 0 && row < dataRows() && column >= 0 && column < columns();
+}
+
+QString FlexGridModel::headerText(int column) const
+{
+    return column >= 0 && column < columns() ? m_columns[size_t(column)].header : QString();
+}
+
+bool FlexGridModel::setHeaderText(int column, const QString& text)
+{
+    if (column < 0 || column >= columns())
+        return false;
+    m_columns[size_t(column)].header = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    return true;
+}
+
+const QString& FlexGridModel::text(int row, int column) const
+{
+    return validCell(row, column) ? m_rows[size_t(row)].texts[column] : emptyText;
+}
+
+bool FlexGridModel::setText(int row, int column, const QString& text)
+{
+    if (!validCell(row, column))
+        return false;
+    m_rows[size_t(row)].texts[column] = text;
+    cellChanged(row, column);
+    return true;
+}
+
+QString FlexGridModel::rowData(int row) const
+{
+    if (row < 0 || row >= dataRows() || !m_rows[size_t(row)].extra)
+        return QString();
+    return m_rows[size_t(row)].extra->data;
+}
+
+bool FlexGridModel::setRowData(int row, const QString& value)
+{
+    if (row < 0 || row >= dataRows())
+        return false;
+    Row& r = m_rows[size_t(row)];
+    if (!r.extra)
+        r.extra = std::make_unique<RowExtra>();
+    r.extra->data = value;
+    return true;
+}
+
+void FlexGridModel::cellChanged(int row, int column)
+{
+    if (m_deferred) {
+        m_changedWhileDeferred = true;
+        return;
+    }
+    if (row < m_announced) {
+        const QModelIndex cell = index(row, column);
+        Q_EMIT dataChanged(cell, cell);
+    }
+}
+
+FlexGridModel::DataType FlexGridModel::dataType(int column) const
+{
+    return column >= 0 && column < columns() ? m_columns[size_t(column)].type : DataType::Text;
+}
+
+void FlexGridModel::setDataType(int column, DataType type)
+{
+    if (column < 0 || column >= columns())
+        return;
+    m_columns[size_t(column)].type = type;
+    if (m_announced > 0)
+        Q_EMIT dataChanged(index(0, column), index(m_announced - 1, column));
+}
+
+Qt::Alignment FlexGridModel::alignment(int column) const
+{
+    return column >= 0 && column < columns() ? m_columns[size_t(column)].alignment : Qt::Alignment();
+}
+
+void FlexGridModel::setAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= columns())
+        return;
+    m_columns[size_t(column)].alignment = alignment;
+    if (m_announced > 0)
+        Q_EMIT dataChanged(index(0, column), index(m_announced - 1, column), {Qt::TextAlignmentRole});
+}
+
+QString FlexGridModel::comboList(int column) const
+{
+    return column >= 0 && column < columns() ? m_columns[size_t(column)].comboList : QString();
+}
+
+void FlexGridModel::setComboList(int column, const QString& list)
+{
+    if (column >= 0 && column < columns())
+        m_columns[size_t(column)].comboList = list;
+}
+
+void FlexGridModel::setEditable(bool editable)
+{
+    m_editable = editable;
+}
+
+QColor FlexGridModel::colour(ColourKind kind, int row, int column) const
+{
+    const QVariant value = colourData(kind, row, column);
+    return value.isValid() ? value.value<QBrush>().color() : QColor();
+}
+
+QVariant FlexGridModel::colourData(ColourKind kind, int row, int column) const
+{
+    if (!validCell(row, column))
+        return QVariant();
+    const ColumnColour& columnColour = m_columns[size_t(column)].colours[kindIndex(kind)];
+    if (const RowExtra* extra = m_rows[size_t(row)].extra.get()) {
+        for (const CellColour& cell : extra->colours) {
+            if (cell.column == column && cell.kind == kind && cell.stamp > columnColour.stamp)
+                return cell.cleared ? QVariant() : QVariant(QBrush(QColor::fromRgba(cell.rgb)));
+        }
+    }
+    return columnColour.set ? QVariant(QBrush(QColor::fromRgba(columnColour.rgb))) : QVariant();
+}
+
+void FlexGridModel::setCellColour(ColourKind kind, int row, int column, const QColor& colour)
+{
+    if (!validCell(row, column))
+        return;
+    Row& r = m_rows[size_t(row)];
+    if (!r.extra)
+        r.extra = std::make_unique<RowExtra>();
+    auto& colours = r.extra->colours;
+    const auto found = std::find_if(colours.begin(), colours.end(),
+                                    [&](const CellColour& cell) { return cell.column == column && cell.kind == kind; });
+    // A cell without a colour of its own shows its column's: clearing a cell under a coloured
+    // column records "none" as the cell's own colour, so it is cleared, as asked.
+    const bool columnSet = m_columns[size_t(column)].colours[kindIndex(kind)].set;
+    if (!colour.isValid() && !columnSet) {
+        if (found != colours.end())
+            colours.erase(found);
+    } else {
+        const CellColour cell{quint16(column), kind, !colour.isValid(), ++m_stamp,
+                              colour.isValid() ? colour.rgba() : 0u};
+        if (found != colours.end())
+            *found = cell;
+        else
+            colours.push_back(cell);
+    }
+    cellChanged(row, column);
+}
+
+void FlexGridModel::setColumnColour(ColourKind kind, int column, const QColor& colour)
+{
+    if (column < 0 || column >= columns())
+        return;
+    ColumnColour& columnColour = m_columns[size_t(column)].colours[kindIndex(kind)];
+    columnColour.set = colour.isValid();
+    columnColour.rgb = colour.isValid() ? colour.rgba() : 0u;
+    columnColour.stamp = ++m_stamp;
+    if (m_deferred)
+        m_changedWhileDeferred = true;
+    else if (m_announced > 0)
+        Q_EMIT dataChanged(index(0, column), index(m_announced - 1, column));
+}
+
+void FlexGridModel::setDeferred(bool deferred)
+{
+    m_deferred = deferred;
+    if (deferred)
+        return;
+    flushRows();
+    if (m_changedWhileDeferred) {
+        m_changedWhileDeferred = false;
+        if (m_announced > 0 && columns() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(m_announced - 1, columns() - 1));
+    }
+}
+
+void FlexGridModel::flushRows()
+{
+    if (m_announced >= dataRows())
+        return;
+    beginInsertRows(QModelIndex(), m_announced, dataRows() - 1);
+    m_announced = dataRows();
+    endInsertRows();
+}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_announced;
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns();
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!isCell(index))
+        return QVariant();
+    const int row = index.row();
+    const int column = index.column();
+    const bool boolean = m_columns[size_t(column)].type == DataType::Boolean;
+    switch (role) {
+    case Qt::DisplayRole:
+        return boolean ? QVariant() : QVariant(text(row, column));
+    case Qt::EditRole:
+        return text(row, column);
+    case Qt::CheckStateRole: {
+        if (!boolean)
+            return QVariant();
+        const double value = text(row, column).trimmed().toDouble();
+        return value != 0 ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns[size_t(column)].alignment);
+    case Qt::ForegroundRole:
+        return colourData(ColourKind::Fore, row, column);
+    case Qt::BackgroundRole:
+        return colourData(ColourKind::Back, row, column);
+    default:
+        return QVariant();
+    }
+}
+
+bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !isCell(index))
+        return false;
+    return setText(index.row(), index.column(), value.toString());
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= columns())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_columns[size_t(section)].header;
+    return QVariant();
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (m_editable && m_columns[size_t(index.column())].type == DataType::Text)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+void FlexGridModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columns())
+        return;
+    flushRows();
+    const int n = dataRows();
+    if (n < 2)
+        return;
+    // Each text is read once: numbers parsed, other texts case-folded, so comparing is cheap.
+    std::vector<SortKey> keys(size_t(n), SortKey{});
+    std::vector<QString> folded(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        const QString& text = m_rows[size_t(r)].texts[column];
+        keys[size_t(r)] = sortKey(text);
+        if (keys[size_t(r)].group == 2)
+            folded[size_t(r)] = text.toCaseFolded();
+    }
+    std::vector<int> rowsInOrder(static_cast<size_t>(n));
+    std::iota(rowsInOrder.begin(), rowsInOrder.end(), 0);
+    const auto less = [&](int a, int b) {
+        const SortKey& ka = keys[size_t(a)];
+        const SortKey& kb = keys[size_t(b)];
+        if (ka.group != kb.group)
+            return ka.group < kb.group;
+        if (ka.group == 1)
+            return ka.number < kb.number;
+        return ka.group == 2 && folded[size_t(a)] < folded[size_t(b)];
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(rowsInOrder.begin(), rowsInOrder.end(), less);
+    else
+        std::stable_sort(rowsInOrder.begin(), rowsInOrder.end(), [&](int a, int b) { return less(b, a); });
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Row> sorted;
+    sorted.reserve(size_t(n));
+    std::vector<int> newRowOf(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        sorted.push_back(std::move(m_rows[size_t(rowsInOrder[size_t(i)])]));
+        newRowOf[size_t(rowsInOrder[size_t(i)])] = i;
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from)
+        to.append(index(newRowOf[size_t(old.row())], old.column()));
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The store behind FlexGrid: the header texts, the data rows and the formats of the columns, in
+// logical column order (the order in which the columns were made; FlexGrid maps screen positions
+// to it). Model row r is grid row r + 1: the header row is not a model row but the header data.
+//
+// A data row is an array of texts plus, only when something is set on it, a small list of cell
+// colours and a row data text: no object per cell. A colour given to a whole column is kept once
+// on the column and holds for every data row of it, rows appended later included, until a cell of
+// it is given a colour of its own or the column another one (the later setting wins).
+//
+// Deferred row announcements: while they are on (FlexGrid turns them on while its drawing is
+// suspended), rows appended and texts written are stored at once but the views hear of them only
+// when announcements resume, as one insertion and one data change. rowCount() is what the views
+// were told; dataRows() is what is stored. Anything that hands rows to the views (selection,
+// sorting) announces the pending rows first (flushRows()).
+class FlexGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum class DataType { Text, Boolean };
+    enum class ColourKind : quint8 { Fore, Back };
+
+    explicit FlexGridModel(QObject* parent = nullptr);
+    ~FlexGridModel() override;
+
+    // Stored data rows (the header row not counted) and columns.
+    int dataRows() const { return int(m_rows.size()); }
+    int columns() const { return int(m_columns.size()); }
+    // Appends or drops data rows at the end; new rows are empty.
+    void setDataRows(int rows);
+    // Changes the number of logical columns; texts and formats of the dropped ones are lost.
+    void setColumns(int columns);
+    // Removes one data row; false when there is no such row.
+    bool removeDataRow(int row);
+
+    // Texts. An index out of range reads "" and writes nothing (false).
+    QString headerText(int column) const;
+    bool setHeaderText(int column, const QString& text);
+    const QString& text(int row, int column) const;
+    bool setText(int row, int column, const QString& text);
+    QString rowData(int row) const;
+    bool setRowData(int row, const QString& value);
+
+    // Column formats.
+    DataType dataType(int column) const;
+    void setDataType(int column, DataType type);
+    Qt::Alignment alignment(int column) const;
+    void setAlignment(int column, Qt::Alignment alignment);
+    QString comboList(int column) const;
+    void setComboList(int column, const QString& list);
+    void setEditable(bool editable);
+
+    // Colours: a cell's own colour, else its column's, else none (an invalid colour, the view's
+    // default). An invalid colour clears.
+    QColor colour(ColourKind kind, int row, int column) const;
+    void setCellColour(ColourKind kind, int row, int column, const QColor& colour);
+    void setColumnColour(ColourKind kind, int column, const QColor& colour);
+
+    // Deferred announcements (above).
+    void setDeferred(bool deferred);
+    void flushRows();
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Sorts the data rows by one column: empty texts first, then numbers by value, then other
+    // texts without regard to case; rows that compare equal keep their order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    struct CellColour
+    {
+        quint16 column;
+        ColourKind kind;
+        bool cleared; // "no colour", over the column's
+        quint32 stamp;
+        QRgb rgb;
+    };
+    struct RowExtra
+    {
+        std::vector<CellColour> colours;
+        QString data;
+    };
+    struct Row
+    {
+        std::unique_ptr<QString[]> texts;
+        std::unique_ptr<RowExtra> extra;
+    };
+    struct ColumnColour
+    {
+        bool set = false;
+        quint32 stamp = 0;
+        QRgb rgb = 0;
+    };
+    struct Column
+    {
+        QString header;
+        QString comboList;
+        DataType type = DataType::Text;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        ColumnColour colours[2];
+    };
+
+    bool validCell(int row, int column) const;
+    bool isCell(const QModelIndex& index) const;
+    Row makeRow() const;
+    void cellChanged(int row, int column);
+    QVariant colourData(ColourKind kind, int row, int column) const;
+
+    std::vector<Row> m_rows;
+    std::vector<Column> m_columns;
+    int m_announced = 0;
+    bool m_deferred = false;
+    bool m_changedWhileDeferred = false;
+    bool m_editable = true;
+    quint32 m_stamp = 0;
+};

@@ -1,0 +1,41 @@
+#include "SelectedRowList.h"
+
+#include <algorithm>
+
+SelectedRowList::SelectedRowList(const QItemSelection& selection)
+{
+    std::vector<Range> ranges;
+    ranges.reserve(size_t(selection.size()));
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid() && !range.isEmpty())
+            ranges.push_back({range.top(), range.bottom(), 0});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.top < b.top; });
+    for (const Range& range : ranges) {
+        if (!m_ranges.empty() && range.top <= m_ranges.back().bottom + 1) {
+            Range& last = m_ranges.back();
+            m_count += std::max(0, range.bottom - last.bottom);
+            last.bottom = std::max(last.bottom, range.bottom);
+            continue;
+        }
+        m_ranges.push_back({range.top, range.bottom, m_count});
+        m_count += range.bottom - range.top + 1;
+    }
+}
+
+int SelectedRowList::at(int i) const
+{
+    if (i < 0 || i >= m_count)
+        return -1;
+    const auto next = std::upper_bound(m_ranges.begin(), m_ranges.end(), i,
+                                       [](int index, const Range& range) { return index < range.before; });
+    const Range& range = *(next - 1);
+    return range.top + (i - range.before);
+}
+
+bool SelectedRowList::contains(int row) const
+{
+    const auto next = std::upper_bound(m_ranges.begin(), m_ranges.end(), row,
+                                       [](int r, const Range& range) { return r < range.top; });
+    return next != m_ranges.begin() && row <= (next - 1)->bottom;
+}

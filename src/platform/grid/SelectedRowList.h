@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QItemSelection>
+
+#include <vector>
+
+// The selected rows of a grid, in ascending order, read from a selection without expanding it:
+// the selection's row ranges merged once, then the count, the i-th row and a row's membership
+// from the ranges (a binary search), however many rows a range covers.
+class SelectedRowList
+{
+public:
+    SelectedRowList() = default;
+    explicit SelectedRowList(const QItemSelection& selection);
+
+    int count() const { return m_count; }
+    // The i-th selected row (from 0), or -1 when there is none.
+    int at(int i) const;
+    bool contains(int row) const;
+
+private:
+    struct Range
+    {
+        int top;
+        int bottom;
+        int before; // selected rows in the ranges before this one
+    };
+    std::vector<Range> m_ranges;
+    int m_count = 0;
+};

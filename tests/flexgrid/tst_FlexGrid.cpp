@@ -1,0 +1,583 @@
+#include "FlexGrid.h"
+#include "TestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolTip>
+
+#include <memory>
+
+// The grid control driven as a window drives it, offscreen: shape, positions after column moves,
+// colours, the deferred fill, selection, sorting, the edit cycle, check boxes, scrolling and the
+// mouse.
+class tst_FlexGrid : public QObject
+{
+    Q_OBJECT
+
+    // A shown grid of `rows` data rows and `cols` columns with captions "C0".. and texts "r<row>c<col>".
+    static std::unique_ptr<FlexGrid> makeGrid(int rows, int cols)
+    {
+        auto grid = std::make_unique<FlexGrid>();
+        grid->resize(400, 300);
+        grid->setCols(cols);
+        grid->setRows(rows + 1);
+        for (int c = 0; c < cols; ++c) {
+            grid->setTextMatrix(0, c, u"C"_qs + QString::number(c));
+            for (int r = 1; r <= rows; ++r)
+                grid->setTextMatrix(r, c, u"r%1c%2"_qs.arg(r).arg(c));
+        }
+        grid->show();
+        return grid;
+    }
+
+    static QModelIndex cell(const FlexGrid& grid, int row, int col)
+    {
+        return grid.gridModel()->index(row - 1, grid.horizontalHeader()->logicalIndex(col));
+    }
+
+    static QPoint centre(const FlexGrid& grid, int row, int col)
+    {
+        return grid.visualRect(cell(grid, row, col)).center();
+    }
+
+    static QList<int> selectedRows(const FlexGrid& grid)
+    {
+        QList<int> rows;
+        for (int i = 0; i < grid.SelectedRows(); ++i)
+            rows << grid.SelectedRow(i);
+        return rows;
+    }
+
+    // Opens the editor of a cell as a key press would, and gives it a text.
+    static QWidget* openEditor(FlexGrid& grid, int row, int col, const QString& text)
+    {
+        grid.setCurrentIndex(cell(grid, row, col));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        if (!grid.EditorOpen())
+            return nullptr;
+        grid.setEditText(text);
+        if (auto* combo = grid.viewport()->findChild<QComboBox*>())
+            return combo;
+        return grid.viewport()->findChild<QLineEdit*>();
+    }
+
+private slots:
+    void rowZeroIsTheHeaderRow()
+    {
+        FlexGrid grid;
+        QCOMPARE(grid.Rows(), 1);
+        QCOMPARE(grid.Cols(), 0);
+        grid.setCols(3);
+        grid.setRows(3);
+        QVERIFY(grid.setTextMatrix(0, 1, u"Optimize"_qs));
+        QVERIFY(grid.setTextMatrix(2, 2, u"x"_qs));
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), u"Optimize"_qs);
+        QCOMPARE(grid.TextMatrix(0, 1), u"Optimize"_qs);
+        QCOMPARE(grid.TextMatrix(2, 2), u"x"_qs);
+        QCOMPARE(grid.model()->index(1, 2).data().toString(), u"x"_qs);
+        QCOMPARE(grid.model()->rowCount(), 2);
+
+        // Out of range: read "", write refused.
+        QVERIFY(!grid.setTextMatrix(3, 0, u"x"_qs));
+        QVERIFY(!grid.setTextMatrix(1, 3, u"x"_qs));
+        QVERIFY(!grid.setTextMatrix(1, -1, u"x"_qs));
+        QCOMPARE(grid.TextMatrix(9, 9), QString());
+
+        grid.setRows(0);
+        QCOMPARE(grid.Rows(), 1);
+        QCOMPARE(grid.TextMatrix(0, 1), u"Optimize"_qs);
+    }
+
+    void removeItemMovesTheRowsBelowUp()
+    {
+        auto grid = makeGrid(4, 2);
+        grid->setRowData(3, u"key3"_qs);
+        grid->RemoveItem(2);
+        QCOMPARE(grid->Rows(), 4);
+        QCOMPARE(grid->TextMatrix(2, 0), u"r3c0"_qs);
+        QCOMPARE(grid->RowData(2), u"key3"_qs);
+        grid->RemoveItem(0);
+        grid->RemoveItem(9);
+        QCOMPARE(grid->Rows(), 4);
+    }
+
+    void movedColumnsKeepTheirCellsAndFormats()
+    {
+        auto grid = makeGrid(3, 4);
+        grid->setColComboList(1, u"|1|2"_qs);
+        grid->setColDataType(2, FlexGrid::DataType::Boolean);
+        grid->setColAlignment(3, Qt::AlignCenter);
+        grid->setColWidth(3, 77);
+        grid->setCellForeColor(2, 1, Qt::red);
+        QSignalSpy moved(grid.get(), &FlexGrid::AfterMoveColumn);
+
+        // The user drags the column at position 3 to position 0.
+        grid->horizontalHeader()->moveSection(3, 0);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved[0][0].toInt(), 3);
+        QCOMPARE(moved[0][1].toInt(), 0);
+
+        QStringList captions;
+        for (int c = 0; c < grid->Cols(); ++c)
+            captions << grid->TextMatrix(0, c);
+        QCOMPARE(captions, (QStringList{u"C3"_qs, u"C0"_qs, u"C1"_qs, u"C2"_qs}));
+        QCOMPARE(grid->TextMatrix(1, 0), u"r1c3"_qs);
+        QCOMPARE(grid->ColAlignment(0), Qt::AlignCenter);
+        QCOMPARE(grid->ColWidth(0), 77);
+        QCOMPARE(grid->ColComboList(2), u"|1|2"_qs);
+        QCOMPARE(grid->ColDataType(3), FlexGrid::DataType::Boolean);
+        QCOMPARE(grid->CellForeColor(2, 2), QColor(Qt::red));
+
+        // Writing at a position writes into the column that stands there.
+        grid->setTextMatrix(1, 2, u"edited"_qs);
+        QCOMPARE(grid->gridModel()->text(0, 1), u"edited"_qs);
+        QCOMPARE(grid->TextMatrix(1, 2), u"edited"_qs);
+
+        grid->setColumnsMovable(false);
+        QVERIFY(!grid->horizontalHeader()->sectionsMovable());
+    }
+
+    void widthZeroHidesAColumn()
+    {
+        auto grid = makeGrid(1, 3);
+        grid->setColWidth(1, 0);
+        QCOMPARE(grid->ColWidth(1), 0);
+        QVERIFY(grid->isColumnHidden(1));
+        grid->setColWidth(1, 40);
+        QVERIFY(!grid->isColumnHidden(1));
+        QCOMPARE(grid->ColWidth(1), 40);
+        QCOMPARE(grid->ColWidth(7), 0);
+        grid->setRowHeight(1, 33);
+        QCOMPARE(grid->rowHeight(0), 33);
+    }
+
+    // A range over every data row of a column is kept on the column; a smaller one per cell.
+    void colourRanges_data()
+    {
+        QTest::addColumn<int>("row1");
+        QTest::addColumn<int>("row2");
+        QTest::addColumn<QList<int>>("colouredRows");
+        QTest::newRow("every data row") << 1 << 4 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("from the header row") << 0 << 4 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("part, either order") << 3 << 2 << QList<int>{2, 3};
+        QTest::newRow("one cell") << 4 << 4 << QList<int>{4};
+    }
+
+    void colourRanges()
+    {
+        QFETCH(int, row1);
+        QFETCH(int, row2);
+        QFETCH(QList<int>, colouredRows);
+        auto grid = makeGrid(4, 3);
+        grid->setCellBackColor(row1, 2, row2, 1, grid->BackColorFixed());
+        grid->setRows(6); // a row appended afterwards
+        for (int r = 1; r <= 5; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const bool coloured = c >= 1 && colouredRows.contains(r);
+                QCOMPARE(grid->CellBackColor(r, c), coloured ? grid->BackColorFixed() : QColor());
+            }
+        }
+        QCOMPARE(cell(*grid, 2, 1).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 colouredRows.contains(2) ? grid->BackColorFixed() : QColor(Qt::black));
+    }
+
+    void theGridsColoursDiffer()
+    {
+        FlexGrid grid;
+        QVERIFY(grid.BackColor() != grid.BackColorFixed());
+        QVERIFY(grid.BackColor() != grid.BackColorAlt());
+    }
+
+    void redrawOffDefersTheViewUntilOn()
+    {
+        auto grid = makeGrid(0, 17);
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+        grid->setRedraw(false);
+        QVERIFY(!grid->Redraw());
+        QVERIFY(!grid->updatesEnabled());
+        for (int r = 1; r <= 500; ++r) {
+            grid->setRows(grid->Rows() + 1);
+            for (int c = 0; c < 17; ++c)
+                grid->setTextMatrix(r, c, QString::number(r * 100 + c));
+        }
+        grid->setCellBackColor(1, 0, grid->Rows() - 1, 0, grid->BackColorFixed());
+        QCOMPARE(grid->Rows(), 501);
+        QCOMPARE(grid->TextMatrix(500, 16), u"50016"_qs);
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(changed.count(), 0);
+
+        grid->setRedraw(true);
+        QVERIFY(grid->updatesEnabled());
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(grid->model()->rowCount(), 500);
+        QCOMPARE(cell(*grid, 500, 16).data().toString(), u"50016"_qs);
+        QCOMPARE(changed.count(), 1);
+
+        // Selecting while drawing is off hands the pending rows over first.
+        grid->setRedraw(false);
+        grid->setRows(grid->Rows() + 1);
+        QVERIFY(grid->SelectRow(501));
+        QCOMPARE(grid->model()->rowCount(), 501);
+        grid->setRedraw(true);
+    }
+
+    void selectedRowsInRowOrder_data()
+    {
+        QTest::addColumn<QList<int>>("clicks"); // rows clicked with Ctrl held after the first
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("one") << QList<int>{3} << QList<int>{3};
+        QTest::newRow("picked out of order") << QList<int>{7, 2, 5} << QList<int>{2, 5, 7};
+        QTest::newRow("picked again drops") << QList<int>{2, 5, 2} << QList<int>{5};
+        QTest::newRow("none") << QList<int>{} << QList<int>{};
+    }
+
+    void selectedRowsInRowOrder()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QList<int>, selected);
+        auto grid = makeGrid(10, 3);
+        QSignalSpy changed(grid.get(), &FlexGrid::AfterSelChange);
+        for (int i = 0; i < clicks.size(); ++i) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              centre(*grid, clicks[i], 0));
+        }
+        QCOMPARE(selectedRows(*grid), selected);
+        QCOMPARE(grid->SelectedRows(), int(selected.size()));
+        QCOMPARE(grid->SelectedRow(int(selected.size())), -1);
+        for (int r = 0; r <= 10; ++r)
+            QCOMPARE(grid->IsSelected(r), selected.contains(r));
+        QCOMPARE(changed.count() > 0, !clicks.isEmpty());
+        if (!clicks.isEmpty()) {
+            QCOMPARE(grid->Row(), clicks.last());
+            QCOMPARE(grid->Col(), 0);
+        } else {
+            QCOMPARE(grid->Row(), 0);
+        }
+    }
+
+    void selectRowAndShiftRanges()
+    {
+        auto grid = makeGrid(200, 3);
+        QVERIFY(!grid->SelectRow(0));
+        QVERIFY(!grid->SelectRow(201));
+        QVERIFY(grid->SelectRow(150));
+        QCOMPARE(selectedRows(*grid), QList<int>{150});
+        QCOMPARE(grid->Row(), 150);
+        grid->selectionModel()->select(QItemSelection(cell(*grid, 10, 0), cell(*grid, 109, 2)),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(grid->SelectedRows(), 101);
+        QCOMPARE(grid->SelectedRow(0), 10);
+        QCOMPARE(grid->SelectedRow(99), 109);
+        QCOMPARE(grid->SelectedRow(100), 150);
+        QVERIFY(grid->IsSelected(50));
+        QVERIFY(!grid->IsSelected(110));
+        grid->setRows(1);
+        QCOMPARE(grid->SelectedRows(), 0);
+        QCOMPARE(grid->Row(), 0);
+    }
+
+    void headerClickSortsAndTheSelectionFollows()
+    {
+        auto grid = makeGrid(0, 2);
+        const QStringList values{u"3"_qs, u"10"_qs, u"b"_qs, u"1"_qs};
+        grid->setRows(5);
+        for (int r = 1; r <= 4; ++r) {
+            grid->setTextMatrix(r, 0, values[r - 1]);
+            grid->setTextMatrix(r, 1, u"row"_qs + QString::number(r));
+        }
+        grid->SelectRow(2); // "10"
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint onColumn0(header->sectionViewportPosition(0) + 5, header->height() / 2);
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onColumn0);
+        QStringList sorted;
+        for (int r = 1; r <= 4; ++r)
+            sorted << grid->TextMatrix(r, 0);
+        QCOMPARE(sorted, (QStringList{u"1"_qs, u"3"_qs, u"10"_qs, u"b"_qs}));
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(selectedRows(*grid), QList<int>{3});
+        QCOMPARE(grid->TextMatrix(3, 1), u"row2"_qs);
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onColumn0);
+        QCOMPARE(grid->TextMatrix(1, 0), u"b"_qs);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+        grid->setSortOnHeaderClick(false);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onColumn0);
+        QCOMPARE(grid->TextMatrix(1, 0), u"b"_qs);
+    }
+
+    // The edit cycle: BeforeEdit may refuse to open, ValidateEdit may refuse (the editor stays open
+    // with its text) or replace the text, AfterEdit follows a write.
+    void editCycle_data()
+    {
+        QTest::addColumn<QString>("comboList");
+        QTest::addColumn<bool>("refuseStart");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("validated"); // "refuse", or the text ValidateEdit puts in the editor ("" keeps it)
+        QTest::addColumn<QString>("cellText");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::newRow("accepted") << QString() << false << u"1.5"_qs << QString() << u"1.5"_qs << false;
+        QTest::newRow("normalised") << QString() << false << u"1.5"_qs << u"1.50"_qs << u"1.50"_qs << false;
+        QTest::newRow("refused") << QString() << false << u"abc"_qs << u"refuse"_qs << u"r1c1"_qs << true;
+        QTest::newRow("not started") << QString() << true << u"x"_qs << QString() << u"r1c1"_qs << false;
+        QTest::newRow("typed into a list") << u"|1|2|3"_qs << false << u"2-5"_qs << QString() << u"2-5"_qs << false;
+        QTest::newRow("picked from a fixed list") << u"a|b"_qs << false << u"b"_qs << QString() << u"b"_qs << false;
+    }
+
+    void editCycle()
+    {
+        QFETCH(QString, comboList);
+        QFETCH(bool, refuseStart);
+        QFETCH(QString, typed);
+        QFETCH(QString, validated);
+        QFETCH(QString, cellText);
+        QFETCH(bool, stillOpen);
+        auto grid = makeGrid(3, 3);
+        grid->setColComboList(1, comboList);
+        grid->horizontalHeader()->moveSection(0, 2); // positions: C1 C2 C0
+        QList<QPair<int, int>> before, validates, afters;
+        QString seen;
+        connect(grid.get(), &FlexGrid::BeforeEdit, grid.get(), [&](int row, int col, bool& cancel) {
+            before.append({row, col});
+            cancel = refuseStart;
+        });
+        connect(grid.get(), &FlexGrid::ValidateEdit, grid.get(), [&](int row, int col, bool& cancel) {
+            validates.append({row, col});
+            seen = grid->EditText();
+            if (validated == u"refuse"_qs)
+                cancel = true;
+            else if (!validated.isEmpty())
+                grid->setEditText(validated);
+        });
+        connect(grid.get(), &FlexGrid::AfterEdit, grid.get(), [&](int row, int col) { afters.append({row, col}); });
+
+        QWidget* editor = openEditor(*grid, 1, 0, typed);
+        QCOMPARE(before, (QList<QPair<int, int>>{{1, 0}}));
+        if (refuseStart) {
+            QVERIFY(!editor);
+            QVERIFY(!grid->EditorOpen());
+            QCOMPARE(grid->TextMatrix(1, 0), cellText);
+            return;
+        }
+        QVERIFY(editor);
+        QCOMPARE(bool(qobject_cast<QComboBox*>(editor)), !comboList.isEmpty());
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            QCOMPARE(combo->isEditable(), comboList.startsWith(u'|'));
+        QTest::keyClick(editor, Qt::Key_Return); // the commit follows the key press
+
+        QTRY_COMPARE(validates, (QList<QPair<int, int>>{{1, 0}}));
+        QCOMPARE(seen, typed);
+        QCOMPARE(grid->TextMatrix(1, 0), cellText);
+        QCOMPARE(grid->EditorOpen(), stillOpen);
+        QCOMPARE(afters.size(), stillOpen ? 0 : 1);
+        if (stillOpen) {
+            QCOMPARE(grid->EditText(), typed);
+            // Escape gives up the edit: nothing written, no AfterEdit.
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QVERIFY(!grid->EditorOpen());
+            QCOMPARE(grid->TextMatrix(1, 0), cellText);
+            QVERIFY(afters.isEmpty());
+        }
+    }
+
+    // A refusal is told in a message box, which takes the focus from the editor while the check
+    // runs: that is no second commit, and the editor stays open for a corrected entry.
+    void aMessageDuringTheCheckKeepsTheEditorOpen()
+    {
+        auto grid = makeGrid(2, 2);
+        QApplication::setActiveWindow(grid.get());
+        int validates = 0;
+        int afters = 0;
+        bool refuse = true;
+        connect(grid.get(), &FlexGrid::ValidateEdit, grid.get(), [&](int, int, bool& cancel) {
+            ++validates;
+            QLineEdit message;
+            message.show();
+            QApplication::setActiveWindow(&message);
+            message.setFocus();
+            QCoreApplication::processEvents();
+            cancel = refuse;
+        });
+        connect(grid.get(), &FlexGrid::AfterEdit, grid.get(), [&] { ++afters; });
+        QWidget* editor = openEditor(*grid, 2, 1, u"bad"_qs);
+        QVERIFY(editor);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(validates, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(validates, 1);
+        QVERIFY(grid->EditorOpen());
+        QCOMPARE(grid->TextMatrix(2, 1), u"r2c1"_qs);
+        QCOMPARE(afters, 0);
+
+        refuse = false;
+        grid->setEditText(u"good"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(grid->TextMatrix(2, 1), u"good"_qs);
+        QCOMPARE(afters, 1);
+        QVERIFY(!grid->EditorOpen());
+    }
+
+    void nothingOpensOnAGridThatIsNotEditable()
+    {
+        auto grid = makeGrid(2, 2);
+        grid->setColDataType(1, FlexGrid::DataType::Boolean);
+        grid->setEditable(false);
+        QSignalSpy after(grid.get(), &FlexGrid::AfterEdit);
+        QVERIFY(!openEditor(*grid, 1, 0, u"x"_qs));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre(*grid, 1, 1));
+        QCOMPARE(grid->TextMatrix(1, 1), u"r1c1"_qs);
+        QCOMPARE(after.count(), 0);
+    }
+
+    void checkBoxesToggleThroughTheEditCycle()
+    {
+        auto grid = makeGrid(2, 2);
+        grid->setColDataType(1, FlexGrid::DataType::Boolean);
+        grid->setTextMatrix(1, 1, u"0"_qs);
+        bool refuse = false;
+        QStringList validated;
+        int afters = 0;
+        connect(grid.get(), &FlexGrid::ValidateEdit, grid.get(), [&](int row, int col, bool& cancel) {
+            QCOMPARE(row, 1);
+            QCOMPARE(col, 1);
+            QVERIFY(grid->EditorOpen());
+            validated << grid->EditText();
+            cancel = refuse;
+        });
+        connect(grid.get(), &FlexGrid::AfterEdit, grid.get(), [&] { ++afters; });
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre(*grid, 1, 1));
+        QCOMPARE(grid->TextMatrix(1, 1), u"-1"_qs);
+        QCOMPARE(cell(*grid, 1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QTest::keyClick(grid.get(), Qt::Key_Space);
+        QCOMPARE(grid->TextMatrix(1, 1), u"0"_qs);
+        QCOMPARE(validated, (QStringList{u"-1"_qs, u"0"_qs}));
+        QCOMPARE(afters, 2);
+
+        refuse = true;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre(*grid, 1, 1));
+        QCOMPARE(grid->TextMatrix(1, 1), u"0"_qs);
+        QCOMPARE(afters, 2);
+        QVERIFY(!grid->EditorOpen());
+
+        // A Ctrl click only selects.
+        refuse = false;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(*grid, 2, 1));
+        QCOMPARE(grid->TextMatrix(2, 1), u"r2c1"_qs);
+        QCOMPARE(afters, 2);
+    }
+
+    void beforeScrollCanKeepTheTopRow()
+    {
+        auto grid = makeGrid(300, 30);
+        QList<QList<int>> asked;
+        connect(grid.get(), &FlexGrid::BeforeScroll, grid.get(),
+                [&](int oldTop, int oldLeft, int newTop, int newLeft, bool& cancel) {
+                    asked.append({oldTop, oldLeft, newTop, newLeft});
+                    cancel = grid->EditorOpen() && newTop != oldTop;
+                });
+        QScrollBar* vertical = grid->verticalScrollBar();
+        QScrollBar* horizontal = grid->horizontalScrollBar();
+        vertical->setValue(10);
+        QCOMPARE(asked.last(), (QList<int>{1, 0, 11, 0}));
+        QCOMPARE(grid->rowAt(0), 10);
+
+        QVERIFY(openEditor(*grid, 12, 1, u"x"_qs));
+        vertical->setValue(40);
+        QCOMPARE(asked.last(), (QList<int>{11, 0, 41, 0}));
+        QCOMPARE(vertical->value(), 10);
+        QCOMPARE(grid->rowAt(0), 10);
+        horizontal->setValue(3);
+        QCOMPARE(horizontal->value(), 3);
+        QCOMPARE(asked.last(), (QList<int>{11, 0, 11, 3}));
+    }
+
+    void scrollTipsAskForTheRowUnderTheThumb()
+    {
+        auto grid = makeGrid(300, 2);
+        QSignalSpy asked(grid.get(), &FlexGrid::BeforeScrollTip);
+        QScrollBar* vertical = grid->verticalScrollBar();
+        vertical->setSliderDown(true);
+        vertical->setSliderPosition(20);
+        QCOMPARE(asked.count(), 0); // off by default
+        grid->setScrollTips(true);
+        connect(grid.get(), &FlexGrid::BeforeScrollTip, grid.get(),
+                [&](int row) { grid->setScrollTipText(grid->TextMatrix(row, 0)); });
+        vertical->setSliderPosition(40);
+        vertical->setSliderDown(false);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked[0][0].toInt(), 41);
+        QCOMPARE(grid->ScrollTipText(), u"r41c0"_qs);
+    }
+
+    void mouseRowAndColumnOverCellsAndHeader()
+    {
+        auto grid = makeGrid(3, 3);
+        grid->horizontalHeader()->moveSection(2, 0);
+        QSignalSpy moves(grid.get(), &FlexGrid::MouseMove);
+        QSignalSpy ups(grid.get(), &FlexGrid::MouseUp);
+        QSignalSpy doubles(grid.get(), &FlexGrid::DblClick);
+
+        const QPoint overCell = centre(*grid, 2, 0);
+        QMouseEvent move(QEvent::MouseMove, overCell, grid->viewport()->mapToGlobal(overCell), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QCOMPARE(grid->MouseRow(), 2);
+        QCOMPARE(grid->MouseCol(), 0);
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(moves[0][2].toPoint(), grid->viewport()->mapTo(grid.get(), overCell));
+
+        const QPoint below(overCell.x(), grid->viewport()->height() - 2);
+        QMouseEvent moveBelow(QEvent::MouseMove, below, grid->viewport()->mapToGlobal(below), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &moveBelow);
+        QCOMPARE(grid->MouseRow(), -1);
+
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint overHeader(header->sectionViewportPosition(header->logicalIndex(1)) + 3, 3);
+        QMouseEvent moveHeader(QEvent::MouseMove, overHeader, header->viewport()->mapToGlobal(overHeader), Qt::NoButton,
+                               Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &moveHeader);
+        QCOMPARE(grid->MouseRow(), 0);
+        QCOMPARE(grid->MouseCol(), 1);
+
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, overCell);
+        QTest::mouseClick(header->viewport(), Qt::RightButton, Qt::NoModifier, overHeader);
+        QCOMPARE(ups.count(), 2);
+        QCOMPARE(ups[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+        QCOMPARE(ups[1][2].toPoint(), header->viewport()->mapTo(grid.get(), overHeader));
+
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, overCell);
+        QCOMPARE(doubles.count(), 1);
+        QCOMPARE(grid->Row(), 2);
+        QCOMPARE(grid->Col(), 0);
+    }
+
+    void toolTipTextShowsOverCellsAndHeader()
+    {
+        auto grid = makeGrid(2, 2);
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint overCell = centre(*grid, 1, 0);
+        grid->setToolTipText(u"Search term."_qs);
+        QHelpEvent overHeader(QEvent::ToolTip, QPoint(3, 3), header->viewport()->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(header->viewport(), &overHeader);
+        QTRY_COMPARE(QToolTip::text(), u"Search term."_qs);
+        grid->setToolTipText(QString());
+        QHelpEvent overData(QEvent::ToolTip, overCell, grid->viewport()->mapToGlobal(overCell));
+        QApplication::sendEvent(grid->viewport(), &overData);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_FlexGrid)
+#include "tst_FlexGrid.moc"

@@ -1,0 +1,245 @@
+#include "FlexGridModel.h"
+#include "TestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+// The grid's store: the model contract under Qt's model tester, deferred announcements, sorting
+// and the precedence of cell and column colours.
+class tst_FlexGridModel : public QObject
+{
+    Q_OBJECT
+
+    static void fill(FlexGridModel& model, const QStringList& column0)
+    {
+        model.setDataRows(int(column0.size()));
+        for (int r = 0; r < column0.size(); ++r) {
+            model.setText(r, 0, column0[r]);
+            model.setText(r, 1, QString::number(r));
+        }
+    }
+
+    static QStringList column(const FlexGridModel& model, int c)
+    {
+        QStringList texts;
+        for (int r = 0; r < model.dataRows(); ++r)
+            texts << model.text(r, c);
+        return texts;
+    }
+
+private slots:
+    void keepsTheModelContractThroughEveryChange()
+    {
+        FlexGridModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setColumns(3);
+        model.setHeaderText(0, u"Keyword"_qs);
+        fill(model, {u"b"_qs, u"a"_qs, u"c"_qs});
+        model.setDataType(2, FlexGridModel::DataType::Boolean);
+        model.setText(0, 2, u"-1"_qs);
+        model.setAlignment(1, Qt::AlignCenter);
+        model.setCellColour(FlexGridModel::ColourKind::Fore, 1, 0, Qt::red);
+        model.setColumnColour(FlexGridModel::ColourKind::Back, 1, Qt::gray);
+        model.setDeferred(true);
+        model.setDataRows(6);
+        model.setText(5, 0, u"z"_qs);
+        model.setDeferred(false);
+        model.sort(0, Qt::DescendingOrder);
+        QVERIFY(model.removeDataRow(1));
+        model.setColumns(2);
+        model.setColumns(4);
+        model.setDataRows(0);
+
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"Keyword"_qs);
+        QCOMPARE(model.columnCount(), 4);
+    }
+
+    void showsCheckBoxesAlignmentAndEditability()
+    {
+        FlexGridModel model;
+        model.setColumns(2);
+        model.setDataRows(2);
+        model.setDataType(1, FlexGridModel::DataType::Boolean);
+        model.setText(0, 1, u"-1"_qs);
+        model.setText(1, 1, u"0"_qs);
+        model.setAlignment(0, Qt::AlignCenter);
+        QCOMPARE(model.index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(model.index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(!model.index(0, 1).data(Qt::DisplayRole).isValid());
+        QCOMPARE(model.index(0, 1).data(Qt::EditRole).toString(), u"-1"_qs);
+        QVERIFY(!model.index(0, 0).data(Qt::CheckStateRole).isValid());
+        QCOMPARE(model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+        QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+        QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
+        model.setEditable(false);
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    void outOfRangeReadsEmptyAndWritesNothing()
+    {
+        FlexGridModel model;
+        model.setColumns(2);
+        model.setDataRows(1);
+        QVERIFY(!model.setText(1, 0, u"x"_qs));
+        QVERIFY(!model.setText(0, 2, u"x"_qs));
+        QVERIFY(!model.setText(-1, 0, u"x"_qs));
+        QVERIFY(!model.setHeaderText(2, u"x"_qs));
+        QVERIFY(!model.setRowData(1, u"x"_qs));
+        QVERIFY(!model.removeDataRow(1));
+        QCOMPARE(model.text(5, 5), QString());
+        QCOMPARE(model.headerText(-1), QString());
+        QVERIFY(!model.colour(FlexGridModel::ColourKind::Back, 3, 0).isValid());
+        model.setCellColour(FlexGridModel::ColourKind::Back, 3, 0, Qt::red);
+        model.setColumnColour(FlexGridModel::ColourKind::Back, 9, Qt::red);
+        QCOMPARE(model.dataRows(), 1);
+    }
+
+    void defersAnnouncementsUntilResumed()
+    {
+        FlexGridModel model;
+        model.setColumns(2);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setDeferred(true);
+        for (int r = 0; r < 1000; ++r) {
+            model.setDataRows(model.dataRows() + 1);
+            model.setText(r, 0, QString::number(r));
+            model.setText(r, 1, u"x"_qs);
+        }
+        QCOMPARE(model.dataRows(), 1000);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.text(999, 0), u"999"_qs);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(changed.count(), 0);
+
+        model.setDeferred(false);
+        QCOMPARE(model.rowCount(), 1000);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 0);
+        QCOMPARE(inserted[0][2].toInt(), 999);
+
+        // Rows dropped below what the views know are announced at once, also while deferred.
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model.setDeferred(true);
+        model.setDataRows(0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(model.rowCount(), 0);
+        model.setDeferred(false);
+    }
+
+    void sortsByOneColumn_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers by value")
+            << QStringList{u"10"_qs, u"9"_qs, u"0.5"_qs, u"-2"_qs} << int(Qt::AscendingOrder)
+            << QStringList{u"-2"_qs, u"0.5"_qs, u"9"_qs, u"10"_qs};
+        QTest::newRow("text without case")
+            << QStringList{u"pear"_qs, u"Apple"_qs, u"banana"_qs} << int(Qt::AscendingOrder)
+            << QStringList{u"Apple"_qs, u"banana"_qs, u"pear"_qs};
+        QTest::newRow("empty, numbers, text")
+            << QStringList{u"b"_qs, u"2"_qs, QString(), u"1"_qs, u"a"_qs} << int(Qt::AscendingOrder)
+            << QStringList{QString(), u"1"_qs, u"2"_qs, u"a"_qs, u"b"_qs};
+        QTest::newRow("descending") << QStringList{u"b"_qs, u"2"_qs, QString(), u"1"_qs, u"a"_qs}
+                                    << int(Qt::DescendingOrder)
+                                    << QStringList{u"b"_qs, u"a"_qs, u"2"_qs, u"1"_qs, QString()};
+        QTest::newRow("blanks around numbers")
+            << QStringList{u" 3 "_qs, u"20"_qs} << int(Qt::AscendingOrder) << QStringList{u" 3 "_qs, u"20"_qs};
+    }
+
+    void sortsByOneColumn()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, order);
+        QFETCH(QStringList, sorted);
+        FlexGridModel model;
+        model.setColumns(2);
+        fill(model, texts);
+        model.sort(0, Qt::SortOrder(order));
+        QCOMPARE(column(model, 0), sorted);
+        // Every row moves whole: the second column follows the first.
+        for (int r = 0; r < model.dataRows(); ++r)
+            QCOMPARE(model.text(r, 0), texts[model.text(r, 1).toInt()]);
+    }
+
+    void sortKeepsTiesInOrderAndMovesRowExtras()
+    {
+        FlexGridModel model;
+        model.setColumns(2);
+        fill(model, {u"b"_qs, u"a"_qs, u"B"_qs, u"a"_qs});
+        model.setRowData(0, u"first b"_qs);
+        model.setCellColour(FlexGridModel::ColourKind::Fore, 0, 0, Qt::blue);
+        const QPersistentModelIndex followed = model.index(0, 1);
+        model.sort(0);
+        QCOMPARE(column(model, 1), (QStringList{u"1"_qs, u"3"_qs, u"0"_qs, u"2"_qs}));
+        QCOMPARE(model.rowData(2), u"first b"_qs);
+        QCOMPARE(model.colour(FlexGridModel::ColourKind::Fore, 2, 0), QColor(Qt::blue));
+        QCOMPARE(followed.row(), 2);
+    }
+
+    // Steps: "cell <row> <column> <colour>", "column <column> <colour>", "append"; colour "none"
+    // clears. Expected: "<row> <column> <colour or none>".
+    void cellColoursOverColumnColours_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("cell alone") << QStringList{u"cell 0 0 red"_qs} << QStringList{u"0 0 red"_qs, u"1 0 none"_qs};
+        QTest::newRow("column after cell wins")
+            << QStringList{u"cell 0 0 red"_qs, u"column 0 blue"_qs} << QStringList{u"0 0 blue"_qs, u"1 0 blue"_qs};
+        QTest::newRow("cell after column wins")
+            << QStringList{u"column 0 blue"_qs, u"cell 1 0 red"_qs} << QStringList{u"0 0 blue"_qs, u"1 0 red"_qs};
+        QTest::newRow("cell cleared under a column")
+            << QStringList{u"column 0 blue"_qs, u"cell 1 0 none"_qs} << QStringList{u"0 0 blue"_qs, u"1 0 none"_qs};
+        QTest::newRow("column cleared clears its cells")
+            << QStringList{u"cell 0 0 red"_qs, u"column 0 none"_qs} << QStringList{u"0 0 none"_qs};
+        QTest::newRow("appended rows take the column's")
+            << QStringList{u"column 1 gray"_qs, u"append"_qs} << QStringList{u"2 1 gray"_qs, u"2 0 none"_qs};
+        QTest::newRow("other column untouched")
+            << QStringList{u"column 1 gray"_qs, u"cell 0 0 red"_qs} << QStringList{u"0 1 gray"_qs, u"0 0 red"_qs};
+    }
+
+    void cellColoursOverColumnColours()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        FlexGridModel model;
+        model.setColumns(2);
+        model.setDataRows(2);
+        const auto colour = [](const QString& name) { return name == u"none"_qs ? QColor() : QColor(name); };
+        for (const QString& step : steps) {
+            const QStringList p = step.split(u' ');
+            if (p[0] == u"cell"_qs)
+                model.setCellColour(FlexGridModel::ColourKind::Back, p[1].toInt(), p[2].toInt(), colour(p[3]));
+            else if (p[0] == u"column"_qs)
+                model.setColumnColour(FlexGridModel::ColourKind::Back, p[1].toInt(), colour(p[2]));
+            else
+                model.setDataRows(model.dataRows() + 1);
+        }
+        for (const QString& e : expected) {
+            const QStringList p = e.split(u' ');
+            QCOMPARE(model.colour(FlexGridModel::ColourKind::Back, p[0].toInt(), p[1].toInt()), colour(p[2]));
+            // Fore and back colours are kept apart.
+            QVERIFY(!model.colour(FlexGridModel::ColourKind::Fore, p[0].toInt(), p[1].toInt()).isValid());
+        }
+    }
+
+    void columnsChangeKeepsTheKeptTexts()
+    {
+        FlexGridModel model;
+        model.setColumns(3);
+        model.setDataRows(1);
+        model.setText(0, 0, u"a"_qs);
+        model.setText(0, 2, u"c"_qs);
+        model.setCellColour(FlexGridModel::ColourKind::Back, 0, 2, Qt::red);
+        model.setColumns(2);
+        model.setColumns(3);
+        QCOMPARE(model.text(0, 0), u"a"_qs);
+        QCOMPARE(model.text(0, 2), QString());
+        QVERIFY(!model.colour(FlexGridModel::ColourKind::Back, 0, 2).isValid());
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_FlexGridModel)
+#include "tst_FlexGridModel.moc"
