@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 
 #include "WindowFactory.h"
+#include "frmGetMarketState.h"
 #include "frmKeywordBuilder.h"
 
 namespace AppWindows {
@@ -12,6 +13,9 @@ void install(WindowFactory& factory)
     factory.clear();
     factory.keywordBuilder = [](ShellWindow*) -> std::unique_ptr<KeywordBuilderWindow> {
         return std::make_unique<frmKeywordBuilder>();
+    };
+    factory.getMarketState = [](ShellWindow*) -> std::unique_ptr<MarketStateWindow> {
+        return std::make_unique<frmGetMarketState>();
     };
 }
 
