@@ -273,6 +273,7 @@ void frmGetMarketState::openAddDialog(const QStringList& colTerms, bool bReportD
     if (bReportDuplicates)
         dialog->PopulateSearchTerms(colTerms);
     connect(dialog, &QDialog::finished, this, [this, dialog, bReportDuplicates] {
+        m_addDialog = nullptr;
         dialog->deleteLater();
         if (!dialog->Cancelled() && dialog->Keywords()) {
             const KeywordCollection& added = *dialog->Keywords();
@@ -306,6 +307,7 @@ void frmGetMarketState::BuildKeyword()
     builder->setEngineObject(m_oEngine);
     builder->Prepare();
     connect(builder, &QDialog::finished, this, [this, builder] {
+        m_builder = nullptr;
         builder->deleteLater();
         if (!builder->Keywords().isEmpty())
             AddBuiltKeywords(builder->Keywords());
