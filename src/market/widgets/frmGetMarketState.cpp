@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -105,7 +106,7 @@ void frmGetMarketState::buildControls()
     m_picSpliterHorizon->addWidget(m_lvwRanking);
     m_picSpliterHorizon->setStretchFactor(0, 3);
     m_picSpliterHorizon->setStretchFactor(1, 2);
-    connect(m_picSpliterHorizon, &QSplitter::splitterMoved, this, &frmGetMarketState::ResizeControls);
+    m_grdBidsManage->installEventFilter(this);
 
     m_stbStatus = new QStatusBar(this);
     m_stbStatus->setObjectName(QStringLiteral("stbStatus"));
@@ -155,10 +156,12 @@ void frmGetMarketState::showEvent(QShowEvent* event)
     MarketStateWindow::showEvent(event);
 }
 
-void frmGetMarketState::resizeEvent(QResizeEvent* event)
+bool frmGetMarketState::eventFilter(QObject* watched, QEvent* event)
 {
-    MarketStateWindow::resizeEvent(event);
-    ResizeControls();
+    // The grid's columns share its width whenever the window or the splitter resizes it.
+    if (watched == m_grdBidsManage && event->type() == QEvent::Resize)
+        ResizeControls();
+    return MarketStateWindow::eventFilter(watched, event);
 }
 
 void frmGetMarketState::Form_Load()
