@@ -1,34 +1,15 @@
 #include "MarketParty.h"
 
 #include "AnsiCodePage.h"
+#include "EngineDataSections.h"
 #include "SimServer.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 
+using namespace EngineDataSections;
+
 namespace {
-
-const QString placeholder = QStringLiteral("%SIMHOST%");
-
-// The path of a data-file URL ("http://%SIMHOST%/google/search?q=" gives "/google/search").
-QString pathOf(const QString& url)
-{
-    QString rest = url.mid(url.indexOf(placeholder) + placeholder.size());
-    const qsizetype query = rest.indexOf(QLatin1Char('?'));
-    return query >= 0 ? rest.left(query) : rest;
-}
-
-// The name of the last query or form item that a template leaves open ("search?q=" gives "q").
-QString openItem(const QString& text)
-{
-    const qsizetype equals = text.lastIndexOf(QLatin1Char('='));
-    if (equals < 0)
-        return QString();
-    const qsizetype start =
-        qMax(text.lastIndexOf(QLatin1Char('?'), equals), text.lastIndexOf(QLatin1Char('&'), equals));
-    return text.mid(start + 1, equals - start - 1);
-}
 
 QByteArray formItem(const QByteArray& form, const QByteArray& name)
 {
@@ -103,23 +84,9 @@ QList<SimListing> MarketModel::market(const QStringList& bids, int ownPosition, 
     return listings;
 }
 
-MarketParty::MarketParty(const QString& dataFile, const MarketModel& model) : m_model(model)
-{
-    QFile file(dataFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QString section;
-    for (const QString& raw : AnsiCodePage::decodeFile(file.readAll()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line.mid(1, line.size() - 2);
-        } else if (!section.isEmpty() && !line.startsWith(QLatin1Char(';'))) {
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            if (equals > 0)
-                m_sections[section][line.left(equals).trimmed()] = line.mid(equals + 1).trimmed();
-        }
-    }
-}
+MarketParty::MarketParty(const QString& dataFile, const MarketModel& model)
+    : m_sections(EngineDataSections::read(dataFile)), m_model(model)
+{}
 
 QByteArray MarketParty::page(const QString& section, const QString& keyword) const
 {

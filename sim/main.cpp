@@ -1,6 +1,7 @@
 #include "EngineDataParty.h"
 #include "MarketParty.h"
 #include "SimServer.h"
+#include "SuggestParty.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,6 +38,15 @@ int main(int argc, char* argv[])
     MarketModel market;
     MarketParty engines(parser.value(dataOption), market);
     engines.install(server);
+    // The suggestion services answer every master keyword with a good page but these four, which
+    // show the faulty answers.
+    SuggestModel suggestions;
+    suggestions.setPage(QStringLiteral("no counts"), SuggestModel::MissingInnerMarkers);
+    suggestions.setPage(QStringLiteral("repeated"), SuggestModel::DuplicateKeyword);
+    suggestions.setPage(QStringLiteral("nothing"), SuggestModel::EmptyBody);
+    suggestions.setPage(QStringLiteral("broken"), SuggestModel::ServerError);
+    SuggestParty suggest(parser.value(dataOption), suggestions);
+    suggest.install(server);
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "quorlen-sim: cannot listen on 127.0.0.1:%u: %s\n", port,
                      qPrintable(server.errorString()));

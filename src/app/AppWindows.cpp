@@ -3,6 +3,8 @@
 #include "WindowFactory.h"
 #include "frmAccount.h"
 #include "frmEnginesetting.h"
+#include "frmGetMarketState.h"
+#include "frmKeywordBuilder.h"
 
 namespace AppWindows {
 
@@ -16,6 +18,12 @@ void install(WindowFactory& factory)
     };
     factory.engineSetting = [](ShellWindow*) -> std::unique_ptr<EngineSettingDialog> {
         return std::make_unique<frmEnginesetting>();
+    };
+    factory.keywordBuilder = [](ShellWindow*) -> std::unique_ptr<KeywordBuilderWindow> {
+        return std::make_unique<frmKeywordBuilder>();
+    };
+    factory.getMarketState = [](ShellWindow*) -> std::unique_ptr<MarketStateWindow> {
+        return std::make_unique<frmGetMarketState>();
     };
 }
 

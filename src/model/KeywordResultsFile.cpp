@@ -15,11 +15,16 @@ namespace KeywordResultsFile {
 
 QString path(const QString& sEngine, const QString& sKeyword)
 {
+    return keywordFilePath(QStringLiteral("Results"), sEngine, sKeyword);
+}
+
+QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QString& sKeyword)
+{
     const QString fileName = modCommon::RemoveInvalidFileChars(sKeyword);
     if (fileName.isEmpty() || !EngineName::isSafe(sEngine) ||
         !modCommon::windowsNameProblem(fileName + QStringLiteral(".dat")).isEmpty())
         return QString();
-    return Folders::programPath(QStringLiteral("Results/") + sEngine + QLatin1Char('/') + fileName +
+    return Folders::programPath(sFolder + QLatin1Char('/') + sEngine + QLatin1Char('/') + fileName +
                                 QStringLiteral(".dat"));
 }
 

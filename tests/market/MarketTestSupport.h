@@ -8,6 +8,7 @@
 #include "MarketParty.h"
 #include "RegistryAPI.h"
 #include "SimServer.h"
+#include "SuggestParty.h"
 #include "TestEnvironment.h"
 #include "clsEngine.h"
 #include "clsKeywords.h"
@@ -16,7 +17,8 @@
 #include <memory>
 
 // A market lookup world: the shipped engine data file pointed at an in-process simulator that
-// answers every engine's lookups from a market model, and a keyword collection of one account.
+// answers every engine's lookups from a market model and its keyword suggestions from a suggestion
+// model, and a keyword collection of one account.
 struct MarketWorld
 {
     static inline const QString ownURL = QStringLiteral("http://www.mysite.example/landing");
@@ -25,6 +27,8 @@ struct MarketWorld
     SimServer server;
     MarketModel model;
     std::unique_ptr<MarketParty> party;
+    SuggestModel suggestions;
+    std::unique_ptr<SuggestParty> suggest;
     clsEngine engine;
     clsKeywords keywords;
 
@@ -33,6 +37,8 @@ struct MarketWorld
         const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
         party = std::make_unique<MarketParty>(dataFile, model);
         party->install(server);
+        suggest = std::make_unique<SuggestParty>(dataFile, suggestions);
+        suggest->install(server);
         if (!server.listen())
             return false;
         QByteArray data = TestEnvironment::readFile(dataFile);

@@ -1,0 +1,171 @@
+#include "clsKeywordBuilder.h"
+
+#include "Globals.h"
+#include "KeywordBuilderView.h"
+#include "frmHTTP.h"
+#include "modCommon.h"
+#include "modDSSock.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString title = QStringLiteral("Keyword Builder");
+
+} // namespace
+
+KeywordBuilderView::~KeywordBuilderView() = default;
+
+clsKeywordBuilder::clsKeywordBuilder(std::shared_ptr<MessageSink> messages, QObject* parent)
+    : QObject(parent), m_messages(std::move(messages)), m_frmHTTP(new frmHTTP)
+{
+    connect(m_frmHTTP, &frmHTTP::Completed, this, &clsKeywordBuilder::completed);
+}
+
+clsKeywordBuilder::~clsKeywordBuilder()
+{
+    CloseHTTPForm();
+    m_view = nullptr;
+}
+
+QString clsKeywordBuilder::marker(const char* sKey) const
+{
+    return modCommon::trimBlanks(modCommon::ReadINI(g_sEngineDataFile, m_sEngineName, QLatin1String(sKey)));
+}
+
+QString clsKeywordBuilder::BuildURL() const
+{
+    QStringList words;
+    for (const QString& word : modCommon::trimBlanks(m_sKeyword).split(QLatin1Char(' ')))
+        words.append(QString::fromLatin1(QUrl::toPercentEncoding(word)));
+    return marker("QuerySuggest1") + words.join(QLatin1Char('+')) + marker("QuerySuggest2");
+}
+
+QString clsKeywordBuilder::CleanText(const QString& sText)
+{
+    QString text = sText;
+    text.remove(QLatin1String("&nbsp;"));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\t'));
+    return modCommon::trimBlanks(text);
+}
+
+void clsKeywordBuilder::Connect()
+{
+    m_bSucceeded = false;
+    if (m_view) {
+        m_view->setProgressValue(1);
+        m_view->setStatusText(QStringLiteral("Retrieving data from the search engine ..."));
+    }
+    // Without its address the request would go to a host named after the keyword.
+    if (marker("QuerySuggest1").isEmpty())
+        return startFailed(QStringLiteral("The engine '") + m_sEngineName +
+                           QStringLiteral("' has no keyword suggestion address in the engine data file."));
+    if (!m_frmHTTP)
+        return startFailed(QStringLiteral("The download has been closed."));
+    m_frmHTTP->setConnections(1);
+    frmHTTP::LoadError error;
+    if (!m_frmHTTP->Load(&error))
+        return startFailed(error.description);
+    m_frmHTTP->Connect(1, BuildURL(), QStringLiteral("Get"));
+}
+
+void clsKeywordBuilder::startFailed(const QString& sDescription)
+{
+    modCommon::WriteErrorLog(QStringLiteral("clsKeywordBuilder_Connect Error:  ") + sDescription);
+    m_messages->ask(sDescription, vbCritical, title);
+    if (m_view)
+        m_view->DownLoadCompleted();
+}
+
+void clsKeywordBuilder::Disconnect()
+{
+    if (!m_frmHTTP)
+        return;
+    m_bCancelling = true;
+    m_frmHTTP->Disconnect();
+}
+
+void clsKeywordBuilder::CloseHTTPForm()
+{
+    if (!m_frmHTTP)
+        return;
+    frmHTTP* pool = m_frmHTTP;
+    m_frmHTTP = nullptr;
+    pool->disconnect(this);
+    pool->Unload();
+}
+
+void clsKeywordBuilder::completed(int, int Status, const QString& sData)
+{
+    if (m_bCancelling)
+        m_bDisconnected = true;
+    if (!sData.isEmpty() && Status >= 200 && Status < 400) {
+        GetResult(sData);
+        m_bSucceeded = true;
+        if (m_view)
+            m_view->setProgressValue(3);
+        m_messages->ask(QStringLiteral("Retrieving data completed."), vbInformation, title);
+    } else {
+        m_messages->ask(QStringLiteral("Connection error. Please try again"), vbCritical, title);
+    }
+    if (m_view)
+        m_view->DownLoadCompleted();
+}
+
+void clsKeywordBuilder::GetResult(const QString& sData)
+{
+    if (m_view)
+        m_view->setProgressValue(2);
+    const QString startString = marker("SuggestStartString");
+    const QString endString = marker("SuggestEndString");
+    const QString sectionStart = marker("SuggestSectionStart");
+    const QString sectionEnd = marker("SuggestSectionEnd");
+    const QString beginCount = marker("beginCountSection");
+    const QString endCount = marker("endCountSection");
+    const QString beginKeyword = marker("begineKeywordSection");
+    const QString endKeyword = marker("endKeywordSection");
+
+    QString area = sData;
+    const qsizetype a = sData.indexOf(startString);
+    if (a >= 0) {
+        const qsizetype b = sData.indexOf(endString, a);
+        if (b > a)
+            area = sData.mid(a, b - a);
+    }
+    while (!area.isEmpty()) {
+        const qsizetype s = area.indexOf(sectionStart);
+        if (s < 0)
+            return;
+        const qsizetype e = area.indexOf(sectionEnd, s);
+        if (e < 0)
+            return;
+        const QString suggestion = area.mid(s, e - s);
+        area = area.mid(e + sectionEnd.size());
+
+        const qsizetype c = suggestion.indexOf(beginCount);
+        if (c < 0)
+            return;
+        const qsizetype d = suggestion.indexOf(endCount, c + beginCount.size());
+        if (d < 0)
+            return;
+        const QString count = suggestion.mid(c + beginCount.size(), d - c - beginCount.size());
+        const QString rest = suggestion.mid(d + endCount.size());
+
+        const qsizetype k = rest.indexOf(beginKeyword);
+        if (k < 0)
+            return;
+        const qsizetype f = rest.indexOf(endKeyword, k + beginKeyword.size());
+        if (f < 0)
+            return;
+        const QString keyword = rest.mid(k + beginKeyword.size(), f - k - beginKeyword.size());
+
+        if (m_view &&
+            !m_view->addSuggestion(CleanText(modDSSock::StripHTML(keyword)), CleanText(modDSSock::StripHTML(count)))) {
+            modCommon::WriteErrorLog(QStringLiteral("clsKeywordBuilder_GetResult: This key is already associated "
+                                                    "with an element of this collection"));
+            return;
+        }
+    }
+}
