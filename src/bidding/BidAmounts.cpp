@@ -4,15 +4,68 @@
 #include "clsKeyword.h"
 #include "modCommon.h"
 
+#include <QHash>
 #include <QLocale>
 
+#include <bit>
 #include <cmath>
+#include <memory>
+
+namespace {
+
+struct Kept
+{
+    QHash<QString, float> amounts;
+    QHash<QString, bool> currency;
+    QHash<quint64, QString> forms; // by pattern and the amount's bits
+};
+
+std::unique_ptr<Kept>& kept()
+{
+    static std::unique_ptr<Kept> k;
+    return k;
+}
+
+} // namespace
 
 namespace BidAmounts {
 
+Memo::Memo() : m_owner(!kept())
+{
+    if (m_owner)
+        kept() = std::make_unique<Kept>();
+}
+
+Memo::~Memo()
+{
+    if (m_owner)
+        kept().reset();
+}
+
 float amount(const QString& sText)
 {
-    return modCommon::ParseAmount(sText);
+    Kept* k = kept().get();
+    if (!k)
+        return modCommon::ParseAmount(sText);
+    const auto found = k->amounts.constFind(sText);
+    if (found != k->amounts.cend())
+        return *found;
+    const float value = modCommon::ParseAmount(sText);
+    k->amounts.insert(sText, value);
+    return value;
+}
+
+bool isCurrency(const QString& sText)
+{
+    Kept* k = kept().get();
+    if (!k)
+        return modCommon::IsCurrency(sText);
+    const auto found = k->currency.constFind(sText);
+    if (found != k->currency.cend())
+        return *found;
+    const bool value = modCommon::IsCurrency(sText);
+    k->currency.insert(sText, value);
+    return value;
 }
 
 std::optional<float> plainNumber(const QString& sText)
@@ -48,19 +101,40 @@ QString plainForm(float nValue)
     return NumberText::plainText(nValue);
 }
 
+namespace {
+
+enum class Form : quint64 { Grid = 1, Limit = 2 };
+
+QString written(float nValue, Form form)
+{
+    const QString pattern = form == Form::Grid ? QStringLiteral("#0.00#") : QStringLiteral("##0.00#");
+    Kept* k = kept().get();
+    if (!k)
+        return modCommon::FormatAmount(NumberText::fileText(nValue), pattern);
+    const quint64 key = (quint64(form) << 32) | std::bit_cast<quint32>(nValue);
+    const auto found = k->forms.constFind(key);
+    if (found != k->forms.cend())
+        return *found;
+    const QString text = modCommon::FormatAmount(NumberText::fileText(nValue), pattern);
+    k->forms.insert(key, text);
+    return text;
+}
+
+} // namespace
+
 QString gridForm(float nValue)
 {
-    return modCommon::FormatAmount(NumberText::fileText(nValue), QStringLiteral("#0.00#"));
+    return written(nValue, Form::Grid);
 }
 
 QString gridForm(const QString& sMoney)
 {
-    return gridForm(amount(sMoney));
+    return written(amount(sMoney), Form::Grid);
 }
 
 QString limitForm(const QString& sMoney)
 {
-    return modCommon::FormatAmount(NumberText::fileText(amount(sMoney)), QStringLiteral("##0.00#"));
+    return written(amount(sMoney), Form::Limit);
 }
 
 bool wholeNumber(const QString& sText, int* nOut, const QString& what, QString* sError)

@@ -13,6 +13,23 @@ namespace BidAmounts {
 
 // The amount of a money text.
 float amount(const QString& sText);
+// Whether the text is money text (modCommon::IsCurrency).
+bool isCurrency(const QString& sText);
+
+// While one lives, amount() and isCurrency() keep what they read, so a text that recurs (the bids
+// of a market repeat from keyword to keyword) is read once; the pass over the grid holds one. The
+// first of nested ones does the keeping. One thread only, as the whole optimiser.
+class Memo
+{
+public:
+    Memo();
+    ~Memo();
+    Memo(const Memo&) = delete;
+    Memo& operator=(const Memo&) = delete;
+
+private:
+    bool m_owner;
+};
 
 // A text read as a plain number: a decimal number with "." or with the user's decimal mark (not
 // the money parser); nothing when the text is not such a number.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +15,23 @@ class clsKeyword;
 // every later line of exactly three fields gives its bid. A missing results file adds nothing.
 //
 // A file is read again at every call, except while a row is being computed (holdRow): the row
-// reads its file once, however many rules ask for its list.
+// reads its file and the amounts of its bids once, however many rules ask for its list.
 class BidList
 {
 public:
+    // One bid of the list: its text and its amount (modCommon::ParseAmount).
+    struct Bid
+    {
+        QString text;
+        float amount;
+    };
+
     explicit BidList(const QString& sEngine) : m_sEngine(sEngine) {}
 
     // Nothing when FirstBid is empty, or when the results file is there but cannot be read
     // (logged "frmAutoBid_GetBidsCol error ").
+    std::optional<QList<Bid>> bids(const clsKeyword& oKeyword);
+    // The texts alone.
     std::optional<QStringList> GetBidsCol(const clsKeyword& oKeyword);
 
     // Keeps the file's bids of this keyword until releaseRow().
@@ -29,10 +39,10 @@ public:
     void releaseRow();
 
 private:
-    std::optional<QStringList> fileBids(const clsKeyword& oKeyword);
+    std::optional<QList<Bid>> fileBids(const clsKeyword& oKeyword);
 
     QString m_sEngine;
     const clsKeyword* m_held = nullptr;
     bool m_bHeldRead = false;
-    std::optional<QStringList> m_heldBids;
+    std::optional<QList<Bid>> m_heldBids;
 };

@@ -51,7 +51,7 @@ bool BidOptimiser::SetBidTo(clsKeyword& oKeyword)
 {
     oKeyword.setBidTo(oKeyword.Target());
     oKeyword.setRange(oKeyword.TargetRange());
-    if (!oKeyword.Show() || !modCommon::IsCurrency(oKeyword.MaxBid()) || !modCommon::IsCurrency(oKeyword.MinBid()))
+    if (!oKeyword.Show() || !isCurrency(oKeyword.MaxBid()) || !isCurrency(oKeyword.MinBid()))
         return false;
     if (amount(m_sMinBid) > amount(oKeyword.CurBid()))
         return false;
@@ -105,7 +105,7 @@ bool BidOptimiser::applySchedule(clsKeyword& oKeyword, bool* bOptimise, QString*
 
 void BidOptimiser::EliminateGap(clsKeyword& oKeyword, BidCells& cells)
 {
-    if (!modCommon::IsCurrency(oKeyword.CurBid()))
+    if (!isCurrency(oKeyword.CurBid()))
         return;
     const float current = amount(oKeyword.CurBid());
     const float lo = amount(oKeyword.MinBid());
@@ -119,7 +119,7 @@ void BidOptimiser::EliminateGap(clsKeyword& oKeyword, BidCells& cells)
     cells.CurBidColour = BidColours::black;
     if (amount(m_sMinBid) > current)
         return;
-    if (modCommon::IsCurrency(oKeyword.NextBid())) {
+    if (isCurrency(oKeyword.NextBid())) {
         const float next = amount(oKeyword.NextBid());
         if (next >= lo) {
             if (round2(current - next) > s) {
@@ -140,7 +140,7 @@ void BidOptimiser::EliminateGap(clsKeyword& oKeyword, BidCells& cells)
 
 void BidOptimiser::MaxMinLimit(clsKeyword& oKeyword, BidCells& cells)
 {
-    if (!modCommon::IsCurrency(oKeyword.NewBid()))
+    if (!isCurrency(oKeyword.NewBid()))
         return;
     if (amount(oKeyword.MinBid()) > amount(oKeyword.NewBid()))
         MinLimit(oKeyword, cells);
@@ -157,18 +157,18 @@ void BidOptimiser::MaxLimit(clsKeyword& oKeyword, BidCells& cells)
         modCommon::WriteErrorLog(QStringLiteral("MaxLimit Error: ") + error);
         return;
     }
-    const std::optional<QStringList> colBids = GetBidsCol(oKeyword);
+    const std::optional<QList<BidList::Bid>> colBids = m_bids.bids(oKeyword);
     oKeyword.setNewBid(plainForm(hi));
     if (colBids) {
         qsizetype i = 0;
-        while (i < colBids->size() && !(amount(colBids->at(i)) < hi))
+        while (i < colBids->size() && !(colBids->at(i).amount < hi))
             ++i;
         if (i < colBids->size()) {
             const int position = int(i) + 1;
             if (isAutoBidType(oKeyword)) {
                 oKeyword.setNewPos(QString::number(position));
             } else {
-                const float bid = amount(colBids->at(i)) + s;
+                const float bid = colBids->at(i).amount + s;
                 if (!(bid > hi))
                     oKeyword.setNewBid(plainForm(round2(bid)));
                 oKeyword.setNewPos(QString::number(position - 1));
@@ -183,16 +183,16 @@ void BidOptimiser::MaxLimit(clsKeyword& oKeyword, BidCells& cells)
 void BidOptimiser::MinLimit(clsKeyword& oKeyword, BidCells& cells)
 {
     const float lo = amount(oKeyword.MinBid());
-    const std::optional<QStringList> colBids = GetBidsCol(oKeyword);
+    const std::optional<QList<BidList::Bid>> colBids = m_bids.bids(oKeyword);
     oKeyword.setNewBid(plainForm(lo));
     if (colBids) {
         qsizetype i = colBids->size() - 1;
-        while (i >= 0 && amount(colBids->at(i)) < lo)
+        while (i >= 0 && colBids->at(i).amount < lo)
             --i;
         if (i >= 0) {
             const int position = int(i) + 1;
             if (isAutoBidType(oKeyword)) {
-                oKeyword.setNewBid(plainForm(amount(colBids->at(i))));
+                oKeyword.setNewBid(plainForm(colBids->at(i).amount));
                 oKeyword.setNewPos(QString::number(position));
             } else {
                 oKeyword.setNewBid(plainForm(lo));
@@ -207,7 +207,7 @@ void BidOptimiser::MinLimit(clsKeyword& oKeyword, BidCells& cells)
 
 std::optional<QColor> BidOptimiser::HighLightNewBid(const clsKeyword& oKeyword)
 {
-    if (!modCommon::IsCurrency(oKeyword.NewBid()) || !modCommon::IsCurrency(oKeyword.CurBid()))
+    if (!isCurrency(oKeyword.NewBid()) || !isCurrency(oKeyword.CurBid()))
         return std::nullopt;
     return amount(oKeyword.NewBid()) == amount(oKeyword.CurBid()) ? BidColours::black : BidColours::blue;
 }

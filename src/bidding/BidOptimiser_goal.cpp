@@ -27,7 +27,7 @@ std::optional<float> lastBidValue(const QString& sBid)
 {
     if (const std::optional<float> plain = plainNumber(sBid))
         return plain;
-    if (modCommon::IsCurrency(sBid))
+    if (isCurrency(sBid))
         return amount(sBid);
     return std::nullopt;
 }
@@ -51,7 +51,7 @@ void setGoalBid(clsKeyword& oKeyword, BidCells& cells, float nBid, const QString
 
 bool BidOptimiser::FixedBidToTarget(clsKeyword& oKeyword, BidCells& cells)
 {
-    std::optional<QStringList> colBids = GetBidsCol(oKeyword);
+    std::optional<QList<BidList::Bid>> colBids = m_bids.bids(oKeyword);
     if (!colBids || !NumberText::isNumeric(oKeyword.BidTo()))
         return true;
     auto fail = [](const QString& sError) {
@@ -81,9 +81,9 @@ bool BidOptimiser::FixedBidToTarget(clsKeyword& oKeyword, BidCells& cells)
     if (target > n) {
         if (n == 0)
             return fail(QStringLiteral("Subscript out of range: no bid is left in the list"));
-        const std::optional<float> last = lastBidValue(colBids->last());
+        const std::optional<float> last = lastBidValue(colBids->last().text);
         if (!last)
-            return fail(QStringLiteral("Type mismatch: the bid \"") + colBids->last() +
+            return fail(QStringLiteral("Type mismatch: the bid \"") + colBids->last().text +
                         QStringLiteral("\" is not a number"));
         if (!(*last < lo))
             setGoalBid(oKeyword, cells, lo, QString::number(n + 1));
@@ -93,7 +93,7 @@ bool BidOptimiser::FixedBidToTarget(clsKeyword& oKeyword, BidCells& cells)
     }
     if (target < 1)
         return fail(QStringLiteral("Subscript out of range: the target position ") + QString::number(target));
-    const float competitor = amount(colBids->at(target - 1));
+    const float competitor = colBids->at(target - 1).amount;
     if (competitor < lo) {
         MinLimit(oKeyword, cells);
         return true;
@@ -114,7 +114,7 @@ void BidOptimiser::FixedBidToBest(clsKeyword& oKeyword, BidCells& cells, int iFr
     int iStart = 0;
     int iEnd = 0;
     int best = 0;
-    std::optional<QStringList> colBids;
+    std::optional<QList<BidList::Bid>> colBids;
     auto fail = [&](const QString& sError) {
         modCommon::WriteErrorLog(QStringLiteral("frmAotoBid_FixedBidToBest Error: ") + sError + crlf + trace +
                                  QStringLiteral("3: iStart=") + QString::number(iStart) + QStringLiteral(", iEnd=") +
@@ -131,7 +131,7 @@ void BidOptimiser::FixedBidToBest(clsKeyword& oKeyword, BidCells& cells, int iFr
         if (!rangeBounds(range, &iFrom, &iTo, &error))
             return fail(error);
     }
-    colBids = GetBidsCol(oKeyword);
+    colBids = m_bids.bids(oKeyword);
     if (!colBids)
         return;
     iTo = std::min(iTo, int(colBids->size()));
@@ -156,7 +156,7 @@ void BidOptimiser::FixedBidToBest(clsKeyword& oKeyword, BidCells& cells, int iFr
     iTo = std::min(iTo, int(colBids->size()));
     trace += QStringLiteral("colBids.Count=") + QString::number(colBids->size()) + QStringLiteral(", iTo=") +
              QString::number(iTo) + QStringLiteral(", iFrom=") + QString::number(iFrom);
-    auto bidAt = [&colBids](int i) { return amount(colBids->at(i - 1)); };
+    auto bidAt = [&colBids](int i) { return colBids->at(i - 1).amount; };
 
     for (int i = iFrom; i <= iTo; ++i) {
         if (iStart == 0 && bidAt(i) < hi)
@@ -174,7 +174,8 @@ void BidOptimiser::FixedBidToBest(clsKeyword& oKeyword, BidCells& cells, int iFr
 
     bool floorEntry = false;
     if (iEnd < iTo && bidAt(iEnd) > lo) {
-        colBids->insert(iEnd, plainForm(lo));
+        const QString floor = plainForm(lo);
+        colBids->insert(iEnd, {floor, amount(floor)});
         ++iEnd;
         floorEntry = true;
     }

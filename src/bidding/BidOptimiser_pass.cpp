@@ -1,6 +1,8 @@
 // The optimiser's pass over the rows of the keyword grid.
 #include "BidOptimiser.h"
 
+#include "BidAmounts.h"
+
 #include "Clock.h"
 #include "DateText.h"
 #include "StatusSink.h"
@@ -16,6 +18,7 @@ QList<BidRow> BidOptimiser::ChangeNewBid(const QStringList& rowKeywords)
         m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while optimizing keyword bids ...."));
         hourglass.emplace();
     }
+    const BidAmounts::Memo memo;
     QList<BidRow> rows;
     if (m_keywords.Count() >= 1) {
         rows.reserve(rowKeywords.size());
