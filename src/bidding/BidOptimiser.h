@@ -67,6 +67,8 @@ public:
     // row whose keyword is not held, or whose goal (BidTo) is not a number or a range of two whole
     // numbers, is logged ("frmAutoBid_ChangeNewBid error: ...") and skipped after what was done for
     // it, and the pass goes on with the next row. The window sets its m_bSettingsChanged after it.
+    // The pass runs through without handing control to the event loop (10,000 rows take well
+    // under a second); a caller that wants events served between rows calls computeRow row by row.
     QList<BidRow> ChangeNewBid(const QStringList& rowKeywords);
     // One row of the pass.
     BidRow computeRow(const QString& sKeyword);
