@@ -30,6 +30,11 @@ QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QS
 
 QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sError)
 {
+    return readAfter(sEngine, sKeyword, 0, sError);
+}
+
+QList<Listing> readAfter(const QString& sEngine, const QString& sKeyword, int nSkip, QString* sError)
+{
     QList<Listing> listings;
     const QString file = path(sEngine, sKeyword);
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -55,6 +60,10 @@ QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sE
                 ((end + 1 < all.size() && all[end] == QLatin1Char('\r') && all[end + 1] == QLatin1Char('\n')) ? 2 : 1);
         if (line.isEmpty())
             continue;
+        if (nSkip > 0) {
+            --nSkip;
+            continue;
+        }
         const QList<QStringView> fields = line.split(u";#");
         if (fields.size() != 3)
             continue;

@@ -30,6 +30,10 @@ QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QS
 // Nothing when the file is missing; *sError says why a file that is there could not be read.
 QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sError = nullptr);
 
+// The listings after the first nSkip lines that are not empty, whatever those lines hold (the bid
+// optimiser takes positions 1 to 5 from the keyword and the rest from here). Otherwise as read().
+QList<Listing> readAfter(const QString& sEngine, const QString& sKeyword, int nSkip, QString* sError = nullptr);
+
 // Writes a keyword's file anew: lines are gathered and close() replaces the file with them in one
 // atomic write, also after the writer's user stopped half-way (the lines added so far are the
 // file). A writer let go without close() closes.

@@ -1,0 +1,162 @@
+#include "BidAmounts.h"
+
+#include "NumberText.h"
+#include "clsKeyword.h"
+#include "modCommon.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <bit>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Kept
+{
+    QHash<QString, float> amounts;
+    QHash<QString, bool> currency;
+    QHash<quint64, QString> forms; // by pattern and the amount's bits
+};
+
+std::unique_ptr<Kept>& kept()
+{
+    static std::unique_ptr<Kept> k;
+    return k;
+}
+
+} // namespace
+
+namespace BidAmounts {
+
+Memo::Memo() : m_owner(!kept())
+{
+    if (m_owner)
+        kept() = std::make_unique<Kept>();
+}
+
+Memo::~Memo()
+{
+    if (m_owner)
+        kept().reset();
+}
+
+float amount(const QString& sText)
+{
+    Kept* k = kept().get();
+    if (!k)
+        return modCommon::ParseAmount(sText);
+    const auto found = k->amounts.constFind(sText);
+    if (found != k->amounts.cend())
+        return *found;
+    const float value = modCommon::ParseAmount(sText);
+    k->amounts.insert(sText, value);
+    return value;
+}
+
+bool isCurrency(const QString& sText)
+{
+    Kept* k = kept().get();
+    if (!k)
+        return modCommon::IsCurrency(sText);
+    const auto found = k->currency.constFind(sText);
+    if (found != k->currency.cend())
+        return *found;
+    const bool value = modCommon::IsCurrency(sText);
+    k->currency.insert(sText, value);
+    return value;
+}
+
+std::optional<float> plainNumber(const QString& sText)
+{
+    bool ok = false;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    const float value = c.toFloat(sText.trimmed(), &ok);
+    if (ok)
+        return value;
+    return NumberText::localeValue(sText);
+}
+
+bool step(const clsKeyword& oKeyword, float* nStep, QString* sError)
+{
+    const std::optional<float> value = plainNumber(oKeyword.PreserveBidValue());
+    if (!value) {
+        *sError = QStringLiteral("Type mismatch: the bid step \"") + oKeyword.PreserveBidValue() +
+                  QStringLiteral("\" is not a number");
+        return false;
+    }
+    *nStep = *value;
+    return true;
+}
+
+float round2(float nValue)
+{
+    return float(std::round(double(nValue) * 100.0) / 100.0);
+}
+
+QString plainForm(float nValue)
+{
+    return NumberText::plainText(nValue);
+}
+
+namespace {
+
+enum class Form : quint64 { Grid = 1, Limit = 2 };
+
+QString written(float nValue, Form form)
+{
+    const QString pattern = form == Form::Grid ? QStringLiteral("#0.00#") : QStringLiteral("##0.00#");
+    Kept* k = kept().get();
+    if (!k)
+        return modCommon::FormatAmount(NumberText::fileText(nValue), pattern);
+    const quint64 key = (quint64(form) << 32) | std::bit_cast<quint32>(nValue);
+    const auto found = k->forms.constFind(key);
+    if (found != k->forms.cend())
+        return *found;
+    const QString text = modCommon::FormatAmount(NumberText::fileText(nValue), pattern);
+    k->forms.insert(key, text);
+    return text;
+}
+
+} // namespace
+
+QString gridForm(float nValue)
+{
+    return written(nValue, Form::Grid);
+}
+
+QString gridForm(const QString& sMoney)
+{
+    return written(amount(sMoney), Form::Grid);
+}
+
+QString limitForm(const QString& sMoney)
+{
+    return written(amount(sMoney), Form::Limit);
+}
+
+bool wholeNumber(const QString& sText, int* nOut, const QString& what, QString* sError)
+{
+    qint16 value = 0;
+    if (!NumberText::toInt16(sText, &value, what, sError))
+        return false;
+    *nOut = value;
+    return true;
+}
+
+std::optional<int> position(const QString& sText)
+{
+    if (!NumberText::isNumeric(sText))
+        return std::nullopt;
+    const std::optional<float> value = NumberText::localeValue(sText);
+    if (!value)
+        return std::nullopt;
+    const std::optional<qint16> whole = NumberText::wholeInt16(double(*value));
+    if (!whole)
+        return std::nullopt;
+    return int(*whole);
+}
+
+} // namespace BidAmounts

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class clsKeyword;
+
+// The numbers of the bid computation. Amounts are single-precision values read from money text
+// with modCommon::ParseAmount (0 when the text holds no amount); differences are rounded to two
+// decimals before they are compared, so that a gap equal to the step is not larger than the step.
+namespace BidAmounts {
+
+// The amount of a money text.
+float amount(const QString& sText);
+// Whether the text is money text (modCommon::IsCurrency).
+bool isCurrency(const QString& sText);
+
+// While one lives, amount() and isCurrency() keep what they read, so a text that recurs (the bids
+// of a market repeat from keyword to keyword) is read once; the pass over the grid holds one. The
+// first of nested ones does the keeping. One thread only, as the whole optimiser.
+class Memo
+{
+public:
+    Memo();
+    ~Memo();
+    Memo(const Memo&) = delete;
+    Memo& operator=(const Memo&) = delete;
+
+private:
+    bool m_owner;
+};
+
+// A text read as a plain number: a decimal number with "." or with the user's decimal mark (not
+// the money parser); nothing when the text is not such a number.
+std::optional<float> plainNumber(const QString& sText);
+
+// The keyword's step (PreserveBidValue read as a plain number). False, with *sError, when it is not
+// a number.
+bool step(const clsKeyword& oKeyword, float* nStep, QString* sError);
+
+// The value rounded to two decimals.
+float round2(float nValue);
+
+// The shortest text of an amount: at most 7 significant digits ("0.31", never "0.31000003").
+QString plainForm(float nValue);
+// The grid form of an amount, "#0.00#": two decimals, a third one when it is not zero. Money text
+// is written by its amount, so that a currency mark ("$0.10") gives "0.10", never "0.00".
+QString gridForm(float nValue);
+QString gridForm(const QString& sMoney);
+// The limit form, "##0.00#".
+QString limitForm(const QString& sMoney);
+
+// A position or position-range part read as a whole number (rounded, halves to even). False, with
+// *sError naming `what`, when it is not a number or does not fit.
+bool wholeNumber(const QString& sText, int* nOut, const QString& what, QString* sError);
+
+// A position held as text (CurPos): its whole value when the text is a number that fits.
+std::optional<int> position(const QString& sText);
+
+} // namespace BidAmounts

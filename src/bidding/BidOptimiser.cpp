@@ -1,0 +1,237 @@
+#include "BidOptimiser.h"
+
+#include "BidAmounts.h"
+#include "Clock.h"
+#include "NumberText.h"
+#include "modCommon.h"
+
+#include <QLocale>
+#include <QTime>
+
+using namespace BidAmounts;
+
+namespace {
+
+bool isAutoBidType(const clsKeyword& oKeyword)
+{
+    return oKeyword.BidType().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+}
+
+// The minute of the day of a time of day held as text ("hh:mm"); an empty text is midnight (the
+// date alone). Nothing when the text is no time of day.
+std::optional<int> minuteOfDay(const QString& sTime)
+{
+    const QString text = sTime.trimmed();
+    if (text.isEmpty())
+        return 0;
+    QTime time = QTime::fromString(text, QStringLiteral("H:m"));
+    if (!time.isValid())
+        time = QTime::fromString(text, QStringLiteral("H:m:s"));
+    if (!time.isValid())
+        time = QLocale().toTime(text, QLocale::ShortFormat);
+    if (!time.isValid())
+        time = QLocale().toTime(text, QLocale::LongFormat);
+    if (!time.isValid())
+        return std::nullopt;
+    return time.hour() * 60 + time.minute();
+}
+
+void toBackTarget(clsKeyword& oKeyword)
+{
+    oKeyword.setBidTo(oKeyword.BackTarget());
+    oKeyword.setRange(QString());
+}
+
+} // namespace
+
+BidOptimiser::BidOptimiser(KeywordCollection& keywords, const QString& sEngine) : m_keywords(keywords), m_bids(sEngine)
+{}
+
+bool BidOptimiser::SetBidTo(clsKeyword& oKeyword)
+{
+    oKeyword.setBidTo(oKeyword.Target());
+    oKeyword.setRange(oKeyword.TargetRange());
+    if (!oKeyword.Show() || !isCurrency(oKeyword.MaxBid()) || !isCurrency(oKeyword.MinBid()))
+        return false;
+    if (amount(m_sMinBid) > amount(oKeyword.CurBid()))
+        return false;
+    if (!m_bSchedle)
+        return true;
+    bool optimise = false;
+    QString error;
+    if (!applySchedule(oKeyword, &optimise, &error)) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_SetBidTo error: ") + error + QStringLiteral("\r\n"));
+        return false;
+    }
+    return optimise;
+}
+
+bool BidOptimiser::applySchedule(clsKeyword& oKeyword, bool* bOptimise, QString* sError) const
+{
+    if (oKeyword.AutoBid().isEmpty())
+        oKeyword.setAutoBid(QStringLiteral("True"));
+    const std::optional<bool> autoBid = modCommon::truthValue(oKeyword.AutoBid());
+    if (!autoBid) {
+        *sError = QStringLiteral("Type mismatch: AutoBid \"") + oKeyword.AutoBid() +
+                  QStringLiteral("\" is not a truth value");
+        return false;
+    }
+    *bOptimise = *autoBid;
+    if (!*autoBid)
+        return true;
+
+    const QDateTime now = Clock::instance().now();
+    const int weekday = now.date().dayOfWeek() % 7 + 1; // 1 = Sunday .. 7 = Saturday
+    if (!oKeyword.AutoBidDate().contains(QString::number(weekday))) {
+        toBackTarget(oKeyword);
+        return true;
+    }
+    if (oKeyword.StartTime().isEmpty())
+        return true;
+    const std::optional<int> start = minuteOfDay(oKeyword.StartTime());
+    const std::optional<int> end = minuteOfDay(oKeyword.EndTime());
+    if (!start || !end) {
+        *sError = QStringLiteral("Type mismatch: the bidding hours \"") + oKeyword.StartTime() +
+                  QStringLiteral("\" to \"") + oKeyword.EndTime() + QStringLiteral("\" are no times of day");
+        return false;
+    }
+    // Minute boundaries from today at the start (end) time to now: the start minute and the end
+    // minute are inside; a window that ends before it starts is never inside.
+    const int minute = now.time().hour() * 60 + now.time().minute();
+    if (minute - *start < 0 || minute - *end > 0)
+        toBackTarget(oKeyword);
+    return true;
+}
+
+void BidOptimiser::EliminateGap(clsKeyword& oKeyword, BidCells& cells)
+{
+    if (!isCurrency(oKeyword.CurBid()))
+        return;
+    const float current = amount(oKeyword.CurBid());
+    const float lo = amount(oKeyword.MinBid());
+    float s = 0;
+    QString error;
+    if (!step(oKeyword, &s, &error)) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_EliminateGap error:  ") + error);
+        return;
+    }
+    cells.NewBid = gridForm(current);
+    cells.CurBidColour = BidColours::black;
+    if (amount(m_sMinBid) > current)
+        return;
+    if (isCurrency(oKeyword.NextBid())) {
+        const float next = amount(oKeyword.NextBid());
+        if (next >= lo) {
+            if (round2(current - next) > s) {
+                const float bid = next + s;
+                oKeyword.setNewBid(plainForm(bid));
+                cells.NewBid = gridForm(bid);
+                cells.CurBidColour = BidColours::red;
+            }
+        } else {
+            oKeyword.setNewBid(plainForm(lo));
+            cells.NewBid = gridForm(lo);
+            if (round2(current - lo) > s)
+                cells.CurBidColour = BidColours::red;
+        }
+    }
+    MaxMinLimit(oKeyword, cells);
+}
+
+void BidOptimiser::MaxMinLimit(clsKeyword& oKeyword, BidCells& cells)
+{
+    if (!isCurrency(oKeyword.NewBid()))
+        return;
+    if (amount(oKeyword.MinBid()) > amount(oKeyword.NewBid()))
+        MinLimit(oKeyword, cells);
+    if (amount(oKeyword.MaxBid()) < amount(oKeyword.NewBid()))
+        MaxLimit(oKeyword, cells);
+}
+
+void BidOptimiser::MaxLimit(clsKeyword& oKeyword, BidCells& cells)
+{
+    const float hi = amount(oKeyword.MaxBid());
+    float s = 0;
+    QString error;
+    if (!step(oKeyword, &s, &error)) {
+        modCommon::WriteErrorLog(QStringLiteral("MaxLimit Error: ") + error);
+        return;
+    }
+    const std::optional<QList<BidList::Bid>> colBids = m_bids.bids(oKeyword);
+    oKeyword.setNewBid(plainForm(hi));
+    if (colBids) {
+        qsizetype i = 0;
+        while (i < colBids->size() && !(colBids->at(i).amount < hi))
+            ++i;
+        if (i < colBids->size()) {
+            const int position = int(i) + 1;
+            if (isAutoBidType(oKeyword)) {
+                oKeyword.setNewPos(QString::number(position));
+            } else {
+                const float bid = colBids->at(i).amount + s;
+                if (!(bid > hi))
+                    oKeyword.setNewBid(plainForm(round2(bid)));
+                oKeyword.setNewPos(QString::number(position - 1));
+            }
+        }
+        if (amount(oKeyword.CurBid()) == amount(oKeyword.NewBid()))
+            oKeyword.setNewPos(oKeyword.CurPos());
+    }
+    cells.NewBid = limitForm(oKeyword.NewBid());
+}
+
+void BidOptimiser::MinLimit(clsKeyword& oKeyword, BidCells& cells)
+{
+    const float lo = amount(oKeyword.MinBid());
+    const std::optional<QList<BidList::Bid>> colBids = m_bids.bids(oKeyword);
+    oKeyword.setNewBid(plainForm(lo));
+    if (colBids) {
+        qsizetype i = colBids->size() - 1;
+        while (i >= 0 && colBids->at(i).amount < lo)
+            --i;
+        if (i >= 0) {
+            const int position = int(i) + 1;
+            if (isAutoBidType(oKeyword)) {
+                oKeyword.setNewBid(plainForm(colBids->at(i).amount));
+                oKeyword.setNewPos(QString::number(position));
+            } else {
+                oKeyword.setNewBid(plainForm(lo));
+                oKeyword.setNewPos(QString::number(position + 1));
+            }
+        }
+        if (amount(oKeyword.CurBid()) == amount(oKeyword.NewBid()))
+            oKeyword.setNewPos(oKeyword.CurPos());
+    }
+    cells.NewBid = limitForm(oKeyword.NewBid());
+}
+
+std::optional<QColor> BidOptimiser::HighLightNewBid(const clsKeyword& oKeyword)
+{
+    if (!isCurrency(oKeyword.NewBid()) || !isCurrency(oKeyword.CurBid()))
+        return std::nullopt;
+    return amount(oKeyword.NewBid()) == amount(oKeyword.CurBid()) ? BidColours::black : BidColours::blue;
+}
+
+std::optional<QColor> BidOptimiser::HighLightNewBid(const QString& sKeyword) const
+{
+    const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(sKeyword);
+    if (!item || !*item) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_HighLightNewBid error: ") + notHeld(sKeyword));
+        return std::nullopt;
+    }
+    return HighLightNewBid(**item);
+}
+
+QString BidOptimiser::notHeld(const QString& sKeyword)
+{
+    return QStringLiteral("Invalid procedure call or argument: no keyword \"") + modCommon::logExcerpt(sKeyword) +
+           QStringLiteral("\" in the collection");
+}
+
+bool BidOptimiser::IsPositionInRange(const QString& sPos, const QString& sRange)
+{
+    const QString range = sRange.trimmed();
+    const qsizetype dash = range.indexOf(QLatin1Char('-'));
+    const double upper = NumberText::leadingValue(dash < 0 ? range : range.mid(dash + 1).trimmed());
+    return !(NumberText::leadingValue(sPos) > upper);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "BidList.h"
+#include "RunContext.h"
+#include "clsKeywords.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Fore colours of the "CurBid" and "NewBid" cells.
+namespace BidColours {
+inline const QColor black{0, 0, 0};
+inline const QColor blue{0, 0, 255};
+inline const QColor red{255, 0, 0};
+} // namespace BidColours
+
+// What the optimiser writes into one row of the keyword grid; a member left empty means the cell
+// keeps what it shows.
+struct BidCells
+{
+    std::optional<QString> NewBid;      // the text of the "NewBid" cell
+    std::optional<QColor> CurBidColour; // the fore colour of the "CurBid" cell
+    std::optional<QColor> NewBidColour; // the fore colour of the "NewBid" cell
+};
+
+// The outcome of one grid row of a pass.
+struct BidRow
+{
+    QString sKeyword;       // the text of the row's "Keyword" cell
+    bool bComputed = false; // false: the row was logged and skipped (see ChangeNewBid)
+    BidCells cells;
+};
+
+// The bid optimiser of an account window: for every keyword that may be optimised now, a new bid
+// (clsKeyword::NewBid) and the position it is expected to reach (NewPos), from the keyword's
+// strategy (target position or best-value position range, the fall-back Range, limits, step, bid
+// type, scheduled days and hours with a back target) and from the competing bids of its last
+// lookup (FirstBid to FifthBid and its results file, see BidList). It writes the keyword's BidTo,
+// Range, NewBid, NewPos (and an empty AutoBid in a scheduled pass); what the grid shows is handed
+// back as BidCells, so the window only copies texts and colours into the row.
+//
+// The engine values are the window's: the engine's minimum bid text (MinBid of the engine's
+// section of the engine data file), its LastPosition (10 when absent) and the engine name that
+// names the results files. "Now" is the program's clock. Every operation logs its own failures
+// (modCommon::WriteErrorLog, with the labels the account window has always used) and returns its
+// neutral value; IsPositionInRange cannot fail.
+class BidOptimiser
+{
+public:
+    BidOptimiser(KeywordCollection& keywords, const QString& sEngine);
+
+    void setMinBid(const QString& sMinBid) { m_sMinBid = sMinBid; }
+    void setLastPosition(int iLastPosition) { m_iLastPosition = iLastPosition; }
+    // True in the hidden window of a scheduled run: the keywords' days, hours and AutoBid count.
+    void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
+    // Where an interactive pass says that it works (status panel "Description").
+    void setContext(const RunContext& context) { m_context = context; }
+
+    // The pass over grid rows, given by the texts of their "Keyword" cells in grid order (all data
+    // rows, or the selected rows in selection order), between the log lines "======== ChangeNewBid
+    // start at ..." and "======== ChangeNewBid end =========="; an interactive pass shows its
+    // status text and the hourglass meanwhile. Nothing is visited when the collection is empty. A
+    // row whose keyword is not held, or whose goal (BidTo) is not a number or a range of two whole
+    // numbers, is logged ("frmAutoBid_ChangeNewBid error: ...") and skipped after what was done for
+    // it, and the pass goes on with the next row. The window sets its m_bSettingsChanged after it.
+    // The pass runs through without handing control to the event loop (10,000 rows take well
+    // under a second); a caller that wants events served between rows calls computeRow row by row.
+    QList<BidRow> ChangeNewBid(const QStringList& rowKeywords);
+    // One row of the pass.
+    BidRow computeRow(const QString& sKeyword);
+
+    // The goal of this pass (BidTo, Range) and whether the keyword is optimised at all.
+    bool SetBidTo(clsKeyword& oKeyword);
+    // Lowers an over-paid bid to one step above the next bid, then applies the limits.
+    void EliminateGap(clsKeyword& oKeyword, BidCells& cells);
+    // One step above the competitor at the target position; False when the upper limit cannot reach it.
+    bool FixedBidToTarget(clsKeyword& oKeyword, BidCells& cells);
+    // Into the largest bid gap inside the position range iFrom..iTo (0, 0: the range from Range).
+    // Where the rules give no bid (the best position past the last one considered), nothing changes.
+    void FixedBidToBest(clsKeyword& oKeyword, BidCells& cells, int iFrom, int iTo);
+    void MaxMinLimit(clsKeyword& oKeyword, BidCells& cells);
+    void MaxLimit(clsKeyword& oKeyword, BidCells& cells);
+    void MinLimit(clsKeyword& oKeyword, BidCells& cells);
+    std::optional<QStringList> GetBidsCol(const clsKeyword& oKeyword) { return m_bids.GetBidsCol(oKeyword); }
+
+    // The "NewBid" cell's colour: black when NewBid and CurBid are equal amounts, blue when not;
+    // nothing when either is not money text (or, by text, when the keyword is not held: logged).
+    static std::optional<QColor> HighLightNewBid(const clsKeyword& oKeyword);
+    std::optional<QColor> HighLightNewBid(const QString& sKeyword) const;
+
+    // True when the position sPos is not below the deepest position of sRange ("3" or "2-5").
+    static bool IsPositionInRange(const QString& sPos, const QString& sRange);
+
+private:
+    // After EliminateGap: the target or range of BidTo, with the fall-back. False, with *sError,
+    // when BidTo cannot be read.
+    bool pursueGoal(clsKeyword& oKeyword, BidCells& cells, QString* sError);
+    // BidTo or Range to the back target outside the scheduled days and hours; False, with *sError,
+    // when AutoBid or the hours cannot be read.
+    bool applySchedule(clsKeyword& oKeyword, bool* bOptimise, QString* sError) const;
+    // The failure description of a row whose keyword the collection does not hold.
+    static QString notHeld(const QString& sKeyword);
+
+    KeywordCollection& m_keywords;
+    BidList m_bids;
+    QString m_sMinBid;
+    int m_iLastPosition = 10;
+    bool m_bSchedle = false;
+    RunContext m_context;
+};

@@ -1,0 +1,61 @@
+// The optimiser's pass over the rows of the keyword grid.
+#include "BidOptimiser.h"
+
+#include "BidAmounts.h"
+
+#include "Clock.h"
+#include "DateText.h"
+#include "StatusSink.h"
+#include "WaitCursor.h"
+#include "modCommon.h"
+
+QList<BidRow> BidOptimiser::ChangeNewBid(const QStringList& rowKeywords)
+{
+    modCommon::WriteErrorLog(QStringLiteral("======== ChangeNewBid start at ") +
+                             DateText::generalDate(Clock::instance().now()) + QStringLiteral(" =========="));
+    std::optional<WaitCursor> hourglass;
+    if (!m_bSchedle) {
+        m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while optimizing keyword bids ...."));
+        hourglass.emplace();
+    }
+    const BidAmounts::Memo memo;
+    QList<BidRow> rows;
+    if (m_keywords.Count() >= 1) {
+        rows.reserve(rowKeywords.size());
+        for (const QString& keyword : rowKeywords)
+            rows.append(computeRow(keyword));
+    }
+    if (!m_bSchedle) {
+        m_context.setStatus(StatusSink::Description, QString());
+        hourglass->restore();
+    }
+    modCommon::WriteErrorLog(QStringLiteral("======== ChangeNewBid end =========="));
+    return rows;
+}
+
+BidRow BidOptimiser::computeRow(const QString& sKeyword)
+{
+    BidRow row{sKeyword, false, {}};
+    const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(sKeyword);
+    if (!item || !*item) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ChangeNewBid error: ") + notHeld(sKeyword));
+        return row;
+    }
+    clsKeyword& keyword = **item;
+    m_bids.holdRow(keyword);
+    const bool eligible = SetBidTo(keyword);
+    keyword.setNewBid(keyword.CurBid());
+    keyword.setNewPos(keyword.CurPos());
+    row.bComputed = true;
+    if (eligible) {
+        EliminateGap(keyword, row.cells);
+        QString error;
+        if (!pursueGoal(keyword, row.cells, &error)) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ChangeNewBid error: ") + error);
+            row.bComputed = false;
+        }
+    }
+    m_bids.releaseRow();
+    row.cells.NewBidColour = HighLightNewBid(keyword);
+    return row;
+}

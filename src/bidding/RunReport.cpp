@@ -1,0 +1,249 @@
+#include "RunReport.h"
+
+#include "BidAmounts.h"
+#include "BidOptimiser.h"
+#include "Clock.h"
+#include "DateText.h"
+#include "NumberText.h"
+#include "clsAccount.h"
+#include "clsPreference.h"
+#include "modCommon.h"
+
+#include <QLocale>
+
+using namespace BidAmounts;
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString html(const QString& sText)
+{
+    return sText.toHtmlEscaped();
+}
+
+// A value of an attribute that the report writes without quotes: besides the HTML characters,
+// blanks, quotes and "=" are written as character references, so the value cannot end early.
+QString htmlAttribute(const QString& sText)
+{
+    QString out;
+    out.reserve(sText.size());
+    for (const QChar c : sText) {
+        switch (c.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+        case '\'':
+        case '`':
+        case '=':
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '\f':
+            out += QStringLiteral("&#") + QString::number(c.unicode()) + QLatin1Char(';');
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The value of a numeric text as a double; nothing when the text is not a number.
+std::optional<double> numberValue(const QString& sText)
+{
+    if (!NumberText::isNumeric(sText))
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale().toDouble(sText.trimmed(), &ok);
+    if (ok)
+        return value;
+    if (const std::optional<float> local = NumberText::localeValue(sText))
+        return double(*local);
+    return std::nullopt;
+}
+
+QString numberText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+// Spaces after the text up to the width; none when it is that long already.
+QString filled(const QString& sText, int width)
+{
+    return sText.leftJustified(width, QLatin1Char(' '));
+}
+
+QString headerCell(const QString& sCaption, int width)
+{
+    return QStringLiteral("<th width=") + QString::number(width) + QStringLiteral("%>") +
+           QStringLiteral("<font face=arial size=2 color=#FFFFFF>") + sCaption + QStringLiteral("</font></th>") + crlf;
+}
+
+QString headerCells(int keywordWidth, int otherWidth)
+{
+    QString cells = headerCell(QStringLiteral("Keywords"), keywordWidth);
+    for (const char* caption : {"CurBid", "NewBid", "Change", "CurPos", "Target", "NewPos", "Change"})
+        cells += headerCell(QLatin1String(caption), otherWidth);
+    return cells;
+}
+
+QString valueCell(const QString& sValue)
+{
+    return QStringLiteral("<td align=center><font face=arial size=2>") + sValue + QStringLiteral("</font></td>") + crlf;
+}
+
+} // namespace
+
+QString RunReport::BuildEmailReport()
+{
+    switch (m_account.ReportFormat()) {
+    case clsAccount::HTML:
+        return EmailHTMLReport();
+    case clsAccount::PlainText:
+        return EamilTextReport();
+    default:
+        return QString();
+    }
+}
+
+QList<RunReport::Line> RunReport::listedKeywords()
+{
+    QList<Line> lines;
+    for (int i = 1; i <= m_keywords.Count(); ++i) {
+        clsKeyword& keyword = *m_keywords.at(i);
+        if (keyword.NewPos().isEmpty())
+            keyword.setNewPos(keyword.CurPos());
+        if (keyword.NewBid().isEmpty())
+            keyword.setNewBid(keyword.CurBid());
+        if (!modCommon::truthValue(keyword.AutoBid()).value_or(false))
+            continue;
+        const bool outbid =
+            !keyword.BidTo().isEmpty() && !BidOptimiser::IsPositionInRange(keyword.NewPos(), keyword.BidTo());
+        if (!outbid && amount(keyword.CurBid()) == amount(keyword.NewBid()))
+            continue;
+        const float change = round2(amount(keyword.NewBid()) - amount(keyword.CurBid()));
+        const std::optional<double> current = numberValue(keyword.CurPos());
+        const std::optional<double> next = numberValue(keyword.NewPos());
+        lines.append({&keyword, i, outbid, change, gridForm(change),
+                      current && next ? numberText(*current - *next) : QString()});
+    }
+    return lines;
+}
+
+QString RunReport::generatedAt() const
+{
+    return DateText::generalDate(Clock::instance().now());
+}
+
+QString RunReport::EmailHTMLReport()
+{
+    clsPreference preference;
+    preference.GetSettings();
+    const QList<Line> lines = listedKeywords();
+    QString balance = m_account.Balance();
+    balance.remove(QLatin1String("Balance:"), Qt::CaseInsensitive);
+
+    QString body = QStringLiteral("<html><body bgcolor = #FFFFFF>") +
+                   QStringLiteral("<table border = 0 width =750><tr><td>") + crlf;
+    body += QStringLiteral("<table border = 0 width = 100%>") +
+            QStringLiteral("<tr bgcolor = #000000><td><font face = arial color = #FFFFFF> <b> ") +
+            QStringLiteral("AutoBid Report") + QStringLiteral("</b></font></td><tr></table><br>") + crlf;
+    body += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") + crlf;
+    body += QStringLiteral("<tr bgcolor=#CCD8EA><td width= 130><font face=arial size=2>Account name:</font></td>"
+                           "<td  width= 420><font face=arial size=2>") +
+            html(m_account.name()) + QStringLiteral("</font></td></tr>") + crlf;
+    body += QStringLiteral("<tr bgcolor=#E8E8E8><td width= 130 valign = top><font face=arial size=2>Engine name:"
+                           "</font></td><td  width= 420><font face=arial size=2>") +
+            html(m_account.Engine()) + QStringLiteral("</font></td><tr>") + crlf;
+    body += QStringLiteral("<tr bgcolor=#CCD8EA><td width= 130 valign = top><font face=arial size=2>Date search:"
+                           "</font></td><td width= 420><font face=arial size=2>") +
+            html(generatedAt()) + QStringLiteral("</font></td><tr>") + crlf;
+    body += QStringLiteral("<tr bgcolor=#E8E8E8><td width= 130 valign = top><font face=arial size=2>Account Balance: "
+                           "</font></td><td  width= 420><font face=arial size=2>") +
+            html(balance) + QStringLiteral("</font></td></tr>") + crlf;
+    body += QStringLiteral("</table>") + crlf;
+
+    body += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") +
+            QStringLiteral("<tr bgcolor=#0080C0>") + headerCells(37, 9) + QStringLiteral("</tr>");
+    for (const Line& line : lines) {
+        const clsKeyword& k = *line.keyword;
+        body += line.index % 2 == 1 ? QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>")
+                                    : QStringLiteral("<tr bgcolor=#FFFFFF valign=top>");
+        body += QStringLiteral("<td><font face=arial size=2>") + html(k.Keyword()) + QStringLiteral("</font></td>");
+        body += valueCell(limitForm(k.CurBid()));
+        body += valueCell(limitForm(k.NewBid()));
+        body += valueCell(line.changeText);
+        body += valueCell(html(k.CurPos()));
+        body += valueCell(html(k.BidTo()));
+        body += valueCell(html(k.NewPos()) +
+                          (line.outbid ? QStringLiteral("<font face=arial color=#FF0000>(Outbid)</font>") : QString()));
+        body += valueCell(line.positionDelta);
+        body += QStringLiteral("</tr>");
+    }
+    body += QStringLiteral("<br>") + QStringLiteral("<tr bgcolor=#0080C0>") + crlf + headerCells(40, 10) +
+            QStringLiteral("</tr></table><br>");
+    if (lines.isEmpty())
+        body += QStringLiteral("<font face=arial size=2><b>No Keyword to be changed during this session.") +
+                QStringLiteral("</b></font>");
+    body += QStringLiteral("<center>") + crlf;
+    if (preference.LogoPosition().compare(QLatin1String("Bottom"), Qt::CaseInsensitive) == 0 &&
+        !preference.LogoURL().isEmpty())
+        body += QStringLiteral(" <img src =\"") + htmlAttribute(preference.LogoURL()) + QStringLiteral("\"><br>");
+    body += QStringLiteral("<font face=arial size =1>This report is generated by : ") +
+            html(preference.ReporterName()) + QStringLiteral("<br>") + QStringLiteral("<a href =") +
+            htmlAttribute(preference.WebSite()) + QStringLiteral(">") + html(preference.CompanyName()) +
+            QStringLiteral("</a>") + QStringLiteral("<br><a href=mailto:") + htmlAttribute(preference.Email()) +
+            QStringLiteral(">") + html(preference.Email()) + QStringLiteral("</a>") + QStringLiteral("<br></font>");
+    body += QStringLiteral("</center>") + crlf + QStringLiteral("<hr></body></html>");
+    return body;
+}
+
+QString RunReport::EamilTextReport()
+{
+    clsPreference preference;
+    preference.GetSettings();
+    const QList<Line> lines = listedKeywords();
+
+    QString body = QStringLiteral("Account Name   : ") + m_account.name() + crlf;
+    body += QStringLiteral("Engine Name    : ") + m_account.Engine() + crlf;
+    body += QStringLiteral("Account ") + m_account.Balance() + crlf;
+    body += QStringLiteral("Time AutoBid   : ") + generatedAt() + crlf + crlf;
+    if (lines.isEmpty()) {
+        body += QStringLiteral("No Keyword to be changed during this session.");
+    } else {
+        body += QStringLiteral("Following Keyword bids have been changed:") + crlf + crlf;
+        body += filled(QStringLiteral("Keyword"), 38) + QStringLiteral("CurBid NewBid Change CurPos NewPos Change ") +
+                QString(76, QLatin1Char('=')) + crlf;
+        for (const Line& line : lines) {
+            const clsKeyword& k = *line.keyword;
+            body += filled(k.Keyword().left(38), 38);
+            body += filled(gridForm(k.CurBid()), 7);
+            body += filled(gridForm(k.NewBid()), 7);
+            body += (line.change > 0 ? QStringLiteral("+") : QString()) + filled(line.changeText, 7);
+            body += filled(k.CurPos(), 7);
+            body += k.NewPos() + (line.outbid ? QStringLiteral("(Outbid)") : QString()) +
+                    QString(qMax(0, 7 - int(k.NewPos().size())), QLatin1Char(' '));
+            body += filled(line.positionDelta, 7);
+            if (k.Keyword().size() > 38)
+                body += crlf + k.Keyword().mid(38);
+            body += crlf;
+        }
+    }
+    body += QString(114, QLatin1Char('=')) + crlf + crlf;
+    const QString tabs(5, QLatin1Char('\t'));
+    body += tabs + QStringLiteral("This report is generated by: ") + preference.ReporterName() + crlf;
+    body += tabs + preference.CompanyName() + crlf;
+    body += tabs + preference.WebSite();
+    return body;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "clsKeyword.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+// A keyword written as one line of a table: "Field=value; Field=value", fields named as the
+// keyword's members, "bids=1.00,0.80,..." for FirstBid to FifthBid and "Show=0" for a keyword
+// that is not optimised. Fields not named keep the keyword's defaults.
+inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, const QString& spec)
+{
+    using Setter = void (clsKeyword::*)(const QString&);
+    static const QHash<QString, Setter> setters{
+        {QStringLiteral("CurBid"), &clsKeyword::setCurBid},
+        {QStringLiteral("NextBid"), &clsKeyword::setNextBid},
+        {QStringLiteral("CurPos"), &clsKeyword::setCurPos},
+        {QStringLiteral("NewBid"), &clsKeyword::setNewBid},
+        {QStringLiteral("NewPos"), &clsKeyword::setNewPos},
+        {QStringLiteral("MaxBid"), &clsKeyword::setMaxBid},
+        {QStringLiteral("MinBid"), &clsKeyword::setMinBid},
+        {QStringLiteral("PreserveBidValue"), &clsKeyword::setPreserveBidValue},
+        {QStringLiteral("BidType"), &clsKeyword::setBidType},
+        {QStringLiteral("Target"), &clsKeyword::setTarget},
+        {QStringLiteral("TargetRange"), &clsKeyword::setTargetRange},
+        {QStringLiteral("BackTarget"), &clsKeyword::setBackTarget},
+        {QStringLiteral("BidTo"), &clsKeyword::setBidTo},
+        {QStringLiteral("AutoBid"), &clsKeyword::setAutoBid},
+        {QStringLiteral("AutoBidDate"), &clsKeyword::setAutoBidDate},
+        {QStringLiteral("StartTime"), &clsKeyword::setStartTime},
+        {QStringLiteral("EndTime"), &clsKeyword::setEndTime},
+    };
+    static const Setter bidSetters[] = {&clsKeyword::setFirstBid, &clsKeyword::setSecondBid, &clsKeyword::setThirdBid,
+                                        &clsKeyword::setFourthBid, &clsKeyword::setFifthBid};
+    auto k = std::make_shared<clsKeyword>();
+    k->setKeyword(sKeyword);
+    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        const QString field = part.left(eq).trimmed();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (field == QLatin1String("bids")) {
+            const QStringList bids = value.split(QLatin1Char(','));
+            for (qsizetype i = 0; i < bids.size() && i < 5; ++i)
+                ((*k).*bidSetters[i])(bids[i].trimmed());
+        } else if (field == QLatin1String("Show")) {
+            k->setShow(value != QLatin1String("0"));
+        } else if (const auto setter = setters.constFind(field); setter != setters.cend()) {
+            ((*k).**setter)(value);
+        } else {
+            qFatal("unknown keyword field %s", qPrintable(field));
+        }
+    }
+    return k;
+}

@@ -1,0 +1,199 @@
+#include "AiosmtpdServer.h"
+#include "KeywordSpec.h"
+#include "RunReport.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "clsAccount.h"
+#include "clsPreference.h"
+#include "frmSendMail.h"
+
+#include <QJsonArray>
+
+#include <memory>
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return TestEnvironment::sourceDir() + QStringLiteral("/tests/bidding/fixtures/") + name;
+}
+
+void savePreferences(const QString& logoPosition, const QString& smtpServer = u"smtp.example.test"_qs,
+                     const QString& smtpPort = u"25"_qs)
+{
+    clsPreference p;
+    p.GetSettings();
+    p.setReporterName(u"Report Robot"_qs);
+    p.setCompanyName(u"Shoes & Boots <Ltd>"_qs);
+    p.setEmail(u"robot@example.test"_qs);
+    p.setWebSite(u"http://www.shop.example/?a=1 onclick=x"_qs);
+    p.setLogoURL(u"http://www.shop.example/logo.png\" onerror=\"x"_qs);
+    p.setLogoPosition(logoPosition);
+    p.setSMTPServer(smtpServer);
+    p.setSMTPPort(smtpPort);
+    p.setSMTPAuthentication(1);
+    p.setSMTPUsername(AiosmtpdServer::user);
+    p.setSMTPPassword(AiosmtpdServer::password);
+    p.SaveSettings();
+}
+
+} // namespace
+
+class tst_RunReport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    clsAccount account;
+    KeywordCollection keywords;
+
+    void add(const QString& sKeyword, const QString& spec) { keywords.Add(keywordFromSpec(sKeyword, spec), sKeyword); }
+
+    // An account whose run changes bids: listed keywords in odd and even places, one left as it is,
+    // one not bid automatically, one below its goal with a keyword of 45 characters.
+    void changingRun()
+    {
+        add(u"red shoes"_qs, u"AutoBid=True; CurBid=0.50; NewBid=0.31; CurPos=2; NewPos=2"_qs);
+        add(u"cheap <b>boots</b> & more"_qs, u"AutoBid=True; CurBid=0.30; NewBid=0.61; NewPos=3; BidTo=1-5"_qs);
+        add(u"blue shoes"_qs, u"AutoBid=True; CurBid=0.40; NewBid=; CurPos=3; NewPos=; BidTo=3"_qs);
+        add(u"kids sandals"_qs, u"AutoBid=False; CurBid=0.30; NewBid=0.90; CurPos=4; NewPos=1"_qs);
+        add(u"womens leather trail running shoes size 12 uk"_qs,
+            u"AutoBid=true; CurBid=0.45; NewBid=0.45; CurPos=4; NewPos=5; BidTo=2-4"_qs);
+        add(u"mens boots"_qs, u"AutoBid=-1; CurBid=$0.80; NewBid=0.85; CurPos=1; NewPos=1; BidTo=1"_qs);
+    }
+
+    // An account whose run changes nothing.
+    void quietRun()
+    {
+        add(u"red shoes"_qs, u"AutoBid=True; CurBid=0.50; NewBid=0.50; CurPos=2; NewPos=2; BidTo=3"_qs);
+        add(u"kids sandals"_qs, u"AutoBid=False; CurBid=0.30; NewBid=0.90; CurPos=4; NewPos=1"_qs);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        account = clsAccount();
+        account.setEngine(u"Espotting"_qs);
+        account.setname(u"Shop & Co"_qs);
+        account.setBalance(u"Balance: <$1,234.50>"_qs);
+        account.setMailTO(u"one@example.test,two@example.test"_qs);
+        keywords.clear();
+    }
+
+    void cleanup()
+    {
+        frmSendMail::releaseInstance();
+        env.reset();
+    }
+
+    void bodies_data()
+    {
+        QTest::addColumn<bool>("changes");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("html, changes, logo at the bottom") << true << 0 << "bottom"
+                                                           << "report-changes.html";
+        QTest::newRow("text, changes") << true << 1 << "bottom"
+                                       << "report-changes.txt";
+        QTest::newRow("html, nothing listed, logo at the top") << false << 0 << "Top"
+                                                               << "report-none.html";
+        QTest::newRow("text, nothing listed") << false << 1 << "Top"
+                                              << "report-none.txt";
+    }
+
+    void bodies()
+    {
+        QFETCH(bool, changes);
+        QFETCH(int, format);
+        QFETCH(QString, logo);
+        QFETCH(QString, golden);
+        savePreferences(logo);
+        changes ? changingRun() : quietRun();
+        account.setReportFormat(format);
+        const QString body = RunReport(account, keywords).BuildEmailReport();
+        QCOMPARE(body, QString::fromUtf8(TestEnvironment::readFile(fixture(golden))));
+    }
+
+    void otherFormatGivesAnEmptyBody()
+    {
+        changingRun();
+        account.setReportFormat(2);
+        QCOMPARE(RunReport(account, keywords).BuildEmailReport(), QString());
+    }
+
+    // Building a body fills an empty NewBid and NewPos in the keywords themselves, listed or not.
+    void buildingFillsEmptyNewValues()
+    {
+        changingRun();
+        add(u"skipped"_qs, u"AutoBid=False; CurBid=0.20; NewBid=; CurPos=7; NewPos="_qs);
+        RunReport(account, keywords).EamilTextReport();
+        const clsKeyword& blue = **keywords.Item(u"blue shoes"_qs);
+        QCOMPARE(blue.NewBid(), u"0.40"_qs);
+        QCOMPARE(blue.NewPos(), u"3"_qs);
+        const clsKeyword& skipped = **keywords.Item(u"skipped"_qs);
+        QCOMPARE(skipped.NewBid(), u"0.20"_qs);
+        QCOMPARE(skipped.NewPos(), u"7"_qs);
+    }
+
+    void sendsTheReportThroughTheMailServer()
+    {
+        AiosmtpdServer server(false);
+        savePreferences(u"Top"_qs, u"127.0.0.1"_qs, QString::number(server.port()));
+        changingRun();
+        RunReport report(account, keywords);
+        const QString body = report.BuildEmailReport();
+        report.SentEmail(body);
+        QTRY_COMPARE_WITH_TIMEOUT(server.mails().size(), 1, 15000);
+        QTRY_VERIFY(!frmSendMail::instance()->isSending());
+
+        const QJsonObject mail = server.mails().first();
+        QCOMPARE(mail.value(u"login").toString(), AiosmtpdServer::user);
+        QCOMPARE(mail.value(u"mail_from").toString(), u"robot@example.test"_qs);
+        QCOMPARE(mail.value(u"rcpt_tos").toArray().toVariantList(),
+                 QVariantList({u"one@example.test"_qs, u"two@example.test"_qs}));
+        const QByteArray content = QByteArray::fromBase64(mail.value(u"content").toString().toLatin1());
+        QVERIFY2(content.contains("\r\nSubject: Report for Espotting-Shop & Co\r\n"), content.constData());
+        QVERIFY(content.contains("\r\nContent-Type: text/html"));
+        QVERIFY(content.contains(body.toUtf8()));
+        QVERIFY(env->errorLog().startsWith("SentMail to: robot@example.test host: 127.0.0.1\r\n"));
+    }
+
+    // A port is a whole number up to 65535 (the mail server above listens on one above 32767).
+    void portThatNamesNoPortIsLogged_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("beyond the port numbers") << "65536";
+        QTest::newRow("not a number") << "smtp";
+    }
+
+    void portThatNamesNoPortIsLogged()
+    {
+        QFETCH(QString, port);
+        savePreferences(u"Top"_qs, u"127.0.0.1"_qs, port);
+        RunReport(account, keywords).SentEmail(u"body"_qs);
+        QCOMPARE(env->errorLog(), QByteArray("SentMail to: robot@example.test host: 127.0.0.1\r\n"
+                                             "frmAutoBid_SentEmail error: Type mismatch: the SMTP port \"") +
+                                      port.toLatin1() + "\" is no port number\r\n");
+        QVERIFY(!QFile::exists(frmSendMail::transcriptPath()));
+    }
+
+    // Without MailTO and without the preference Email nothing is sent: only the first log line.
+    void noRecipientOnlyLogs()
+    {
+        savePreferences(u"Top"_qs);
+        clsPreference p;
+        p.GetSettings();
+        p.setEmail(QString());
+        p.SaveSettings();
+        account.setMailTO(QString());
+        const QByteArray logBefore = env->errorLog();
+        RunReport(account, keywords).SentEmail(u"body"_qs);
+        QCOMPARE(env->errorLog().mid(logBefore.size()), QByteArray("SentMail to:  host: smtp.example.test\r\n"));
+        QVERIFY(!QFile::exists(frmSendMail::transcriptPath())); // the sender was not even started
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_RunReport)
+#include "tst_RunReport.moc"
