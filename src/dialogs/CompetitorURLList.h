@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // The list of the competitor URL editor: one column "URLs", every entry with a check box and keyed
-// by its address followed by "Key" (keys matched without regard to case), always sorted by address,
-// ascending; several entries may be selected.
+// by its address (keyOf; keys matched without regard to case), always sorted by address, ascending;
+// several entries may be selected.
 class CompetitorURLList : public ReportListView
 {
     Q_OBJECT
@@ -25,5 +25,6 @@ public:
     // The addresses of the entries in list order (empty ones left out), all or only the ticked.
     QStringList addresses(bool bTickedOnly) const;
 
-    static QString keyOf(const QString& sAddress) { return sAddress + QStringLiteral("Key"); }
+    // The key of an address's entry, as clsURL::AddURLList keys the entries it adds.
+    static QString keyOf(const QString& sAddress) { return QStringLiteral("Key") + sAddress; }
 };

@@ -111,8 +111,8 @@ void frmURLs::Form_Load()
     const std::optional<::URLCollection> account = oURL.GetURLCollection(m_sEngineName, m_sAccountName);
     m_colURLs = account ? account->items() : QStringList();
     lvwURLs->clear();
-    lvwURLs->setColumnCount(0);
     lvwURLs->addColumn(QStringLiteral("URLs"), QStringLiteral("URLs"), lvwURLs->viewport()->width());
+    lvwURLs->sortByColumn(0, Qt::AscendingOrder);
     oURL.AddURLList(oURL.LoadURLs(masterListPath()), lvwURLs);
     UpdateButtons();
     lvwURLs->tickAll(m_colURLs);
