@@ -36,7 +36,8 @@ EngineDataDownload::EngineDataDownload(QWidget* parent) : QWidget(parent)
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_cmdStart);
-    row->addWidget(m_lblConnectStatus, 1);
+    row->addWidget(m_lblConnectStatus);
+    row->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblMsg);
     layout->addLayout(row);

@@ -98,6 +98,7 @@ frmWizard::frmWizard(QWidget* parent)
     cmdNext = new QPushButton(nextCaption, this);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     cmdNext->setProperty(tagProperty, QStringLiteral("Next"));
+    cmdNext->setDefault(true);
     connect(cmdCancel, &QPushButton::clicked, this, &frmWizard::cmdCancel_Click);
     connect(cmdBack, &QPushButton::clicked, this, &frmWizard::cmdBack_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmWizard::cmdNext_Click);
