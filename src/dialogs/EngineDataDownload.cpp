@@ -46,7 +46,7 @@ EngineDataDownload::EngineDataDownload(QWidget* parent) : QWidget(parent)
 
 EngineDataDownload::~EngineDataDownload()
 {
-    unloadPool();
+    EngineDataUpdate::releasePool(m_frmHTTP, this);
 }
 
 void EngineDataDownload::cmdStart_Click()
@@ -69,18 +69,16 @@ void EngineDataDownload::StartDownload()
     m_lblConnectStatus->setVisible(true);
     emit downloadingChanged(true);
 
-    unloadPool();
-    m_frmHTTP = new frmHTTP;
-    connect(m_frmHTTP, &frmHTTP::Completed, this, &EngineDataDownload::m_frmHTTP_Completed);
-    m_frmHTTP->setConnections(1);
-    frmHTTP::LoadError error;
-    if (!m_frmHTTP->Load(&error)) {
-        modCommon::WriteErrorLog(QStringLiteral("frmWizard_StartDownload error: ") + error.description);
-        unloadPool();
+    EngineDataUpdate::releasePool(m_frmHTTP, this);
+    QString error;
+    m_frmHTTP = EngineDataUpdate::loadPool(&error);
+    if (!m_frmHTTP) {
+        modCommon::WriteErrorLog(QStringLiteral("frmWizard_StartDownload error: ") + error);
         DownloadFailed();
         emit progressChanged(0);
         return;
     }
+    connect(m_frmHTTP, &frmHTTP::Completed, this, &EngineDataDownload::m_frmHTTP_Completed);
     m_frmHTTP->Connect(1, EngineDataUpdate::fileUrl(), QStringLiteral("Get"));
 }
 
@@ -136,14 +134,4 @@ void EngineDataDownload::ResetDownloadButtons()
     m_cmdStart->setText(downloadCaption);
     m_lblConnectStatus->setVisible(false);
     emit downloadingChanged(false);
-}
-
-void EngineDataDownload::unloadPool()
-{
-    if (!m_frmHTTP)
-        return;
-    frmHTTP* pool = m_frmHTTP;
-    m_frmHTTP = nullptr;
-    disconnect(pool, nullptr, this, nullptr);
-    pool->Unload();
 }

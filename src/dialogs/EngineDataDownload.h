@@ -51,7 +51,6 @@ private:
     bool SaveEngineDataFile(const QString& sText);
     void DownloadFailed();
     void m_frmHTTP_Completed(int Index, int Status, const QString& sData);
-    void unloadPool();
 
     QLabel* m_lblMsg = nullptr;
     QPushButton* m_cmdStart = nullptr;

@@ -1,11 +1,8 @@
 #include "AppWindows.h"
 #include "DialogTestSupport.h"
 #include "EngineDataDownload.h"
-#include "EngineDataParty.h"
-#include "EngineDataUpdate.h"
-#include "SimServer.h"
+#include "EngineDataServer.h"
 #include "TestMain.h"
-#include "TestPreferences.h"
 #include "TreeNodes.h"
 #include "WindowFactory.h"
 #include "frmMain.h"
@@ -64,9 +61,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<SimServer>();
-        EngineDataParty(TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs).install(*server);
-        QVERIFY2(server->listen(), qPrintable(server->errorString()));
+        QVERIFY2(startEngineDataServer(server), qPrintable(server->errorString()));
         AppWindows::install(WindowFactory::instance());
     }
 
@@ -80,7 +75,6 @@ private slots:
 
     void theWizardPreparesTheProgram()
     {
-        setPreference(QString::fromUtf16(EngineDataUpdate::serverSetting), server->baseUrl());
         QVERIFY(!QFileInfo::exists(g_sEngineDataFile));
         bool done = false;
         QTimer::singleShot(0, this, [&done] {

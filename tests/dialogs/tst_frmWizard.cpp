@@ -1,12 +1,9 @@
 #include "DialogTestSupport.h"
 #include "EngineDataDownload.h"
-#include "EngineDataParty.h"
-#include "EngineDataUpdate.h"
+#include "EngineDataServer.h"
 #include "Folders.h"
 #include "SecretStore.h"
-#include "SimServer.h"
 #include "TestMain.h"
-#include "TestPreferences.h"
 #include "TreeNodes.h"
 #include "clsPreference.h"
 #include "frmHTTP.h"
@@ -100,10 +97,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<SimServer>();
-        EngineDataParty(TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs).install(*server);
-        QVERIFY2(server->listen(), qPrintable(server->errorString()));
-        setPreference(QString::fromUtf16(EngineDataUpdate::serverSetting), server->baseUrl());
+        QVERIFY2(startEngineDataServer(server), qPrintable(server->errorString()));
         TestEnvironment::writeFile(g_sEngineDataFile, oldFile);
     }
 
