@@ -1,5 +1,6 @@
 #include "ProxyLoginFrame.h"
 
+#include "DialogControls.h"
 #include "clsPreference.h"
 
 #include <QFormLayout>
@@ -10,15 +11,12 @@
 ProxyLoginFrame::ProxyLoginFrame(QWidget* parent) : QGroupBox(QStringLiteral("Authentication"), parent)
 {
     setObjectName(QStringLiteral("fraAuthentication"));
-    auto* explanation = new QLabel(QStringLiteral("If your server or proxy requires authentication before allowing "
-                                                  "access to the Internet, please enter your Username and Password "
-                                                  "below:"),
-                                   this);
-    explanation->setWordWrap(true);
-    m_txtHTTPUsername = new QLineEdit(this);
-    m_txtHTTPUsername->setObjectName(QStringLiteral("txtHTTPUsername"));
-    m_txtHTTPPassword = new QLineEdit(this);
-    m_txtHTTPPassword->setObjectName(QStringLiteral("txtHTTPPassword"));
+    QLabel* explanation = DialogControls::wrappedLabel(
+        QStringLiteral("If your server or proxy requires authentication before allowing access to the Internet, please "
+                       "enter your Username and Password below:"),
+        this);
+    m_txtHTTPUsername = DialogControls::lineEdit("txtHTTPUsername", this);
+    m_txtHTTPPassword = DialogControls::lineEdit("txtHTTPPassword", this);
     m_txtHTTPPassword->setEchoMode(QLineEdit::Password);
 
     auto* fields = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "ProxyServerFrame.h"
 
+#include "DialogControls.h"
 #include "NumberText.h"
 #include "clsPreference.h"
 
@@ -19,12 +20,10 @@ ProxyServerFrame::ProxyServerFrame(const QString& sPortCaption, QWidget* parent)
     : QGroupBox(QStringLiteral("HTTP Server"), parent)
 {
     setObjectName(QStringLiteral("fraHTTPServer"));
-    auto* explanation =
-        new QLabel(QStringLiteral("A network proxy is used to provide additional security between your computer and "
-                                  "the Internet and/or to increase performance between networks by reducing "
-                                  "redundant traffic via caching. "),
-                   this);
-    explanation->setWordWrap(true);
+    QLabel* explanation = DialogControls::wrappedLabel(
+        QStringLiteral("A network proxy is used to provide additional security between your computer and the Internet "
+                       "and/or to increase performance between networks by reducing redundant traffic via caching. "),
+        this);
 
     const QString captions[3] = {QStringLiteral("Default"), QStringLiteral("Direct to internet"),
                                  QStringLiteral("Proxy Server")};
@@ -36,10 +35,8 @@ ProxyServerFrame::ProxyServerFrame(const QString& sPortCaption, QWidget* parent)
     }
     m_optProxy[0]->setVisible(false);
 
-    m_txtProxy = new QLineEdit(this);
-    m_txtProxy->setObjectName(QStringLiteral("txtProxy"));
-    m_txtPort = new QLineEdit(this);
-    m_txtPort->setObjectName(QStringLiteral("txtPort"));
+    m_txtProxy = DialogControls::lineEdit("txtProxy", this);
+    m_txtPort = DialogControls::lineEdit("txtPort", this);
     m_txtPort->setMaximumWidth(80);
     auto* portLabel = new QLabel(sPortCaption, this);
     portLabel->setBuddy(m_txtPort);

@@ -1,5 +1,6 @@
 #include "ReportProfileTab.h"
 
+#include "DialogControls.h"
 #include "clsPreference.h"
 
 #include <QFormLayout>
@@ -15,26 +16,18 @@ namespace {
 const QString top = QStringLiteral("Top");
 const QString bottom = QStringLiteral("Bottom");
 
-QLineEdit* namedBox(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 } // namespace
 
 ReportProfileTab::ReportProfileTab(QWidget* parent) : QWidget(parent)
 {
-    auto* note = new QLabel(
+    QLabel* note = DialogControls::wrappedLabel(
         QStringLiteral("The information you specified here will be used to customize your keyword reports."), this);
-    note->setWordWrap(true);
 
     auto* details = new QGroupBox(QStringLiteral("User Details"), this);
-    m_txtReporterName = namedBox("txtReporterName", details);
-    m_txtCompanyName = namedBox("txtCompanyName", details);
-    m_txtReporterEmail = namedBox("txtReporterEmail", details);
-    m_txtReporterWeb = namedBox("txtReporterWeb", details);
+    m_txtReporterName = DialogControls::lineEdit("txtReporterName", details);
+    m_txtCompanyName = DialogControls::lineEdit("txtCompanyName", details);
+    m_txtReporterEmail = DialogControls::lineEdit("txtReporterEmail", details);
+    m_txtReporterWeb = DialogControls::lineEdit("txtReporterWeb", details);
     auto* detailRows = new QFormLayout(details);
     detailRows->addRow(QStringLiteral("Name:"), m_txtReporterName);
     detailRows->addRow(QStringLiteral("Company name:"), m_txtCompanyName);
@@ -42,7 +35,7 @@ ReportProfileTab::ReportProfileTab(QWidget* parent) : QWidget(parent)
     detailRows->addRow(QStringLiteral("Web site:"), m_txtReporterWeb);
 
     auto* logo = new QGroupBox(QStringLiteral("Logo position"), this);
-    m_txtLogoURL = namedBox("txtLogoURL", logo);
+    m_txtLogoURL = DialogControls::lineEdit("txtLogoURL", logo);
     auto* places = new QHBoxLayout;
     const QString captions[2] = {top, bottom};
     for (int i = 0; i < 2; ++i) {

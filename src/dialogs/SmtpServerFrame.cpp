@@ -1,5 +1,6 @@
 #include "SmtpServerFrame.h"
 
+#include "DialogControls.h"
 #include "NumberText.h"
 #include "clsPreference.h"
 
@@ -8,34 +9,21 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-QLineEdit* namedBox(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-} // namespace
-
 SmtpServerFrame::SmtpServerFrame(QWidget* parent) : QGroupBox(QStringLiteral("SMTP Mail Server"), parent)
 {
     setObjectName(QStringLiteral("fraSMTPServer"));
-    auto* explanation =
-        new QLabel(QStringLiteral("The information below is needed before you can send email. If you do not know the "
-                                  "information requested, please contact your system administrator or Internet "
-                                  "Service Provider."),
-                   this);
-    explanation->setWordWrap(true);
-    m_txtMailServer = namedBox("txtMailServer", this);
-    m_txtSMTPPort = namedBox("txtSMTPPort", this);
+    QLabel* explanation = DialogControls::wrappedLabel(
+        QStringLiteral("The information below is needed before you can send email. If you do not know the information "
+                       "requested, please contact your system administrator or Internet Service Provider."),
+        this);
+    m_txtMailServer = DialogControls::lineEdit("txtMailServer", this);
+    m_txtSMTPPort = DialogControls::lineEdit("txtSMTPPort", this);
     m_txtSMTPPort->setMaximumWidth(80);
     m_chkSMTPAuth = new QCheckBox(QStringLiteral("My mail server request authentication"), this);
     m_chkSMTPAuth->setObjectName(QStringLiteral("chkSMTPAuth"));
     connect(m_chkSMTPAuth, &QCheckBox::clicked, this, &SmtpServerFrame::chkSMTPAuth_Click);
-    m_txtSMTPUsername = namedBox("txtSMTPUsername", this);
-    m_txtSMTPPassword = namedBox("txtSMTPPassword", this);
+    m_txtSMTPUsername = DialogControls::lineEdit("txtSMTPUsername", this);
+    m_txtSMTPPassword = DialogControls::lineEdit("txtSMTPPassword", this);
     m_txtSMTPPassword->setEchoMode(QLineEdit::Password);
 
     auto* layout = new QGridLayout(this);

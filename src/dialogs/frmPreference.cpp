@@ -1,5 +1,6 @@
 #include "frmPreference.h"
 
+#include "DialogControls.h"
 #include "NumberText.h"
 #include "ProxyLoginFrame.h"
 #include "ProxyServerFrame.h"
@@ -71,8 +72,7 @@ QWidget* frmPreference::makeConnectionsTab()
 {
     auto* tab = new QWidget;
     auto* timeOut = new QGroupBox(QStringLiteral("Time Out"), tab);
-    txtTimeOut = new QLineEdit(timeOut);
-    txtTimeOut->setObjectName(QStringLiteral("txtTimeOut"));
+    txtTimeOut = DialogControls::lineEdit("txtTimeOut", timeOut);
     txtTimeOut->setMaximumWidth(60);
     auto* timeOutRow = new QHBoxLayout(timeOut);
     timeOutRow->addWidget(new QLabel(QStringLiteral("Waiting time for a server to respond: "), timeOut));
@@ -98,8 +98,7 @@ QWidget* frmPreference::makeOptionTab()
     chkUpdateEngineData =
         new QCheckBox(QStringLiteral("Check for new Engine Data update every time you re-start the program"), tab);
     chkUpdateEngineData->setObjectName(QStringLiteral("chkUpdateEngineData"));
-    txtMaxListing = new QLineEdit(tab);
-    txtMaxListing->setObjectName(QStringLiteral("txtMaxListing"));
+    txtMaxListing = DialogControls::lineEdit("txtMaxListing", tab);
     txtMaxListing->setMaximumWidth(60);
     chkLookUpXML = new QCheckBox(QStringLiteral("Perform Keyword LookUp via Get Current Bid Tool interface"), tab);
     chkLookUpXML->setObjectName(QStringLiteral("chkLookUpXML"));

@@ -1,5 +1,6 @@
 #include "frmWizard.h"
 
+#include "DialogControls.h"
 #include "EngineDataDownload.h"
 #include "MessageService.h"
 #include "ProxyLoginFrame.h"
@@ -46,13 +47,6 @@ QString frameTitle(int frame)
     }
 }
 
-QLabel* wrappedLabel(const QString& sText, QWidget* parent)
-{
-    auto* label = new QLabel(sText, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A frame holding the given widgets from the top down.
 QWidget* frameOf(std::initializer_list<QWidget*> widgets)
 {
@@ -67,6 +61,8 @@ QWidget* frameOf(std::initializer_list<QWidget*> widgets)
 }
 
 } // namespace
+
+using DialogControls::wrappedLabel;
 
 frmWizard::frmWizard(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
