@@ -117,20 +117,20 @@ private slots:
         QTest::newRow("an empty SMTP port is 25") << u"proxy.lan"_qs << u"80"_qs << QString() << u"60"_qs << QString()
                                                   << 0 << QString() << u"proxy.lan"_qs << u"25"_qs;
         QTest::newRow("an empty proxy") << QString() << u"8080"_qs << u"x"_qs << QString()
-                                        << u"Invalid Proxy Server address."_qs << 0 << u"txtProxy"_qs << u"stored.proxy"_qs
-                                        << u"(none)"_qs;
-        QTest::newRow("a port that is no number") << u"proxy.lan"_qs << u"80a"_qs << u"25"_qs << u"60"_qs
-                                                  << u"Invalid Proxy Port Number."_qs << 0 << u"txtPort"_qs
-                                                  << u"stored.proxy"_qs << u"(none)"_qs;
-        QTest::newRow("an SMTP port that is no number") << u"proxy.lan"_qs << u"80"_qs << u"x25"_qs << u"60"_qs
-                                                        << u"Invaid SMTP Port number."_qs << 0 << u"txtSMTPPort"_qs
-                                                        << u"stored.proxy"_qs << u"(none)"_qs;
-        QTest::newRow("an empty time-out") << u"proxy.lan"_qs << u"80"_qs << u"25"_qs << QString()
-                                           << u"Invaid Time out value."_qs << 1 << u"txtTimeOut"_qs << u"stored.proxy"_qs
-                                           << u"(none)"_qs;
-        QTest::newRow("a time-out that is no number") << u"proxy.lan"_qs << u"80"_qs << u"25"_qs << u"soon"_qs
-                                                      << u"Invaid Time out value."_qs << 1 << u"txtTimeOut"_qs
-                                                      << u"stored.proxy"_qs << u"(none)"_qs;
+                                        << u"Invalid Proxy Server address."_qs << 0 << u"txtProxy"_qs
+                                        << u"stored.proxy"_qs << u"(none)"_qs;
+        QTest::newRow("a port that is no number")
+            << u"proxy.lan"_qs << u"80a"_qs << u"25"_qs << u"60"_qs << u"Invalid Proxy Port Number."_qs << 0
+            << u"txtPort"_qs << u"stored.proxy"_qs << u"(none)"_qs;
+        QTest::newRow("an SMTP port that is no number")
+            << u"proxy.lan"_qs << u"80"_qs << u"x25"_qs << u"60"_qs << u"Invaid SMTP Port number."_qs << 0
+            << u"txtSMTPPort"_qs << u"stored.proxy"_qs << u"(none)"_qs;
+        QTest::newRow("an empty time-out")
+            << u"proxy.lan"_qs << u"80"_qs << u"25"_qs << QString() << u"Invaid Time out value."_qs << 1
+            << u"txtTimeOut"_qs << u"stored.proxy"_qs << u"(none)"_qs;
+        QTest::newRow("a time-out that is no number")
+            << u"proxy.lan"_qs << u"80"_qs << u"25"_qs << u"soon"_qs << u"Invaid Time out value."_qs << 1
+            << u"txtTimeOut"_qs << u"stored.proxy"_qs << u"(none)"_qs;
     }
 
     void okChecks()
