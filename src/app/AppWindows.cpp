@@ -5,6 +5,9 @@
 #include "frmEnginesetting.h"
 #include "frmGetMarketState.h"
 #include "frmKeywordBuilder.h"
+#include "frmPreference.h"
+#include "frmURLs.h"
+#include "frmWizard.h"
 
 namespace AppWindows {
 
@@ -25,6 +28,9 @@ void install(WindowFactory& factory)
     factory.getMarketState = [](ShellWindow*) -> std::unique_ptr<MarketStateWindow> {
         return std::make_unique<frmGetMarketState>();
     };
+    factory.wizard = [] { return std::make_unique<frmWizard>(); };
+    factory.preference = [](ShellWindow*) { return std::make_unique<frmPreference>(); };
+    factory.urls = [](ShellWindow*) { return std::make_unique<frmURLs>(); };
 }
 
 } // namespace AppWindows

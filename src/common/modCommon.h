@@ -236,4 +236,8 @@ QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString
 // (logged; the files copied before stay).
 bool ConvertSettingFiles();
 
+// The earlier product's folder when ConvertSettingFiles would copy from it: registered, existing, and
+// not the program folder (compared as ConvertSettingFiles compares); "" otherwise.
+QString EarlierVersionFolder();
+
 } // namespace modCommon

@@ -73,7 +73,28 @@ bool copyFolder(const QString& from, const QString& to, QString& error)
     return true;
 }
 
+// The earlier product's folder as registered ("" when none is).
+QString registeredEarlierFolder()
+{
+    return RegistryAPI::GetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sOldRegVersion, QStringLiteral("Location"),
+                                         RegistryAPI::REG_SZ, QString())
+        .toString();
+}
+
+// Whether the earlier product's folder is one the import copies from: an existing folder that is
+// not the program folder.
+bool isImportSource(const QString& source)
+{
+    return QFileInfo(source).isDir() && !samePath(source, Folders::programDir());
+}
+
 } // namespace
+
+QString EarlierVersionFolder()
+{
+    const QString source = QDir::fromNativeSeparators(registeredEarlierFolder());
+    return !source.isEmpty() && isImportSource(source) ? source : QString();
+}
 
 bool ConvertSettingFiles()
 {
@@ -84,15 +105,13 @@ bool ConvertSettingFiles()
         sMissing += (first ? QString() : crlf) + QDir::toNativeSeparators(path);
     };
 
-    sOldLocation = RegistryAPI::GetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sOldRegVersion,
-                                                 QStringLiteral("Location"), RegistryAPI::REG_SZ, QString())
-                       .toString();
+    sOldLocation = registeredEarlierFolder();
     if (sOldLocation.isEmpty())
         return true;
 
     const QString source = QDir::fromNativeSeparators(sOldLocation);
     const QString target = Folders::programDir();
-    if (!QFileInfo(source).isDir() || samePath(source, target))
+    if (!isImportSource(source))
         return false;
 
     QString error;

@@ -181,7 +181,7 @@ void clsPreference::GetSettings()
     }
 }
 
-void clsPreference::SaveSettings()
+bool clsPreference::SaveSettings()
 {
     QString trail = QStringLiteral("Begin") + crlf;
     QString error;
@@ -192,6 +192,7 @@ void clsPreference::SaveSettings()
         modCommon::WriteErrorLog(QStringLiteral("clsPreference_SaveSettings: ") + error + crlf + trail + crlf +
                                  QStringLiteral("SaveSettings End"));
         MsgBox(error, vbOKOnly, QStringLiteral("SaveSetting Preference"));
+        return false;
     };
 
     CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
@@ -224,4 +225,5 @@ void clsPreference::SaveSettings()
     write("UpdateEngineData", QString::number(m_UpdateEngineData));
     write("LastUpdate", m_LastUpdate);
     write("LookUpXML", QString::number(m_LookUpXML));
+    return true;
 }

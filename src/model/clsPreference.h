@@ -18,8 +18,9 @@ public:
     void GetSettings();
 
     // Writes every value to the registry and the two passwords to the secret store. A failure is
-    // logged with the progress made and shown; values written before it stay written.
-    void SaveSettings();
+    // logged with the progress made and shown, and gives False; values written before it stay
+    // written.
+    bool SaveSettings();
 
     qint16 AccessType() const { return m_AccessType; }
     void setAccessType(qint16 value) { m_AccessType = value; }

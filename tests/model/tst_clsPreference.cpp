@@ -231,7 +231,7 @@ private slots:
         p.setSMTPPassword(smtp);
         p.setHTTPUserName(u"proxyuser"_qs);
         p.setHTTPPassword(proxy);
-        p.SaveSettings();
+        QVERIFY(p.SaveSettings());
 
         clsPreference q;
         q.GetSettings();
@@ -283,7 +283,7 @@ private slots:
         p.setHTTPPassword(u"New-Secret-6"_qs);
         p.setProxy(u"written.proxy"_qs);
         p.setSMTPUsername(u"not written"_qs);
-        p.SaveSettings();
+        QVERIFY(!p.SaveSettings());
 
         const QString log = QString::fromLatin1(env->errorLog());
         QVERIFY2(log.startsWith(u"clsPreference_SaveSettings: Cannot keep the password Auth_Password in the secret "

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IniFile.h"
 #include "RegistryAPI.h"
+#include "frmHTTP.h"
 #include "modCommon.h"
 
 #include <QFileInfo>
@@ -103,6 +104,29 @@ bool saveEngineFile(const QString& sText, QString* reason)
                            &error))
         return fail(QStringLiteral("cannot write the engine data file: ") + error);
     return true;
+}
+
+frmHTTP* loadPool(QString* error)
+{
+    auto* pool = new frmHTTP;
+    pool->setConnections(1);
+    frmHTTP::LoadError why;
+    if (pool->Load(&why))
+        return pool;
+    if (error)
+        *error = why.description;
+    pool->Unload();
+    return nullptr;
+}
+
+void releasePool(QPointer<frmHTTP>& pool, const QObject* receiver)
+{
+    if (!pool)
+        return;
+    frmHTTP* released = pool;
+    pool = nullptr;
+    QObject::disconnect(released, nullptr, receiver, nullptr);
+    released->Unload();
 }
 
 } // namespace EngineDataUpdate

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+
+class QObject;
+class frmHTTP;
 
 // Where the engine data file is downloaded from and how a downloaded file is accepted. No widgets:
 // the update window uses it in both its modes, the hidden one included.
@@ -29,5 +33,14 @@ QString backupPath();
 // rename. False, with the reason in *reason, when the text was refused or could not be written;
 // the previous file is then unchanged.
 bool saveEngineFile(const QString& sText, QString* reason = nullptr);
+
+// A request pool of one slot for the download, loaded (it reads the connection settings now);
+// nullptr, with the reason in *error, when it cannot be loaded. The caller connects to it, starts
+// the request on slot 1 with fileUrl() and lets it go with releasePool.
+frmHTTP* loadPool(QString* error);
+
+// Lets the pool go (nothing when there is none): the receiver hears nothing more from it, a request
+// still running is cancelled, and the pool ends itself.
+void releasePool(QPointer<frmHTTP>& pool, const QObject* receiver);
 
 } // namespace EngineDataUpdate

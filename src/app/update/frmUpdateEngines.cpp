@@ -214,15 +214,11 @@ void frmUpdateEngines::GetFile()
     m_bReported = false;
     m_bSucceeded = false;
 
-    m_frmHTTP = new frmHTTP;
-    connect(m_frmHTTP, &frmHTTP::Progress, this, &frmUpdateEngines::m_frmHTTP_Progress);
-    connect(m_frmHTTP, &frmHTTP::Completed, this, &frmUpdateEngines::m_frmHTTP_Completed);
-    connect(m_frmHTTP, &frmHTTP::Cancelled, this, &frmUpdateEngines::m_frmHTTP_Cancelled);
-    m_frmHTTP->setConnections(1);
-    frmHTTP::LoadError error;
-    if (!m_frmHTTP->Load(&error)) {
-        modCommon::WriteErrorLog(QStringLiteral("GetFile_Error: ") + error.description);
-        unloadPool();
+    QString error;
+    m_frmHTTP = EngineDataUpdate::loadPool(&error);
+    if (!m_frmHTTP) {
+        modCommon::WriteErrorLog(QStringLiteral("GetFile_Error: ") + error);
+        m_bOnline = false;
         if (m_bAutomatic) {
             reportEnd(UpdateStartFailed, startFailedMessage());
         } else {
@@ -230,6 +226,9 @@ void frmUpdateEngines::GetFile()
         }
         return;
     }
+    connect(m_frmHTTP, &frmHTTP::Progress, this, &frmUpdateEngines::m_frmHTTP_Progress);
+    connect(m_frmHTTP, &frmHTTP::Completed, this, &frmUpdateEngines::m_frmHTTP_Completed);
+    connect(m_frmHTTP, &frmHTTP::Cancelled, this, &frmUpdateEngines::m_frmHTTP_Cancelled);
     m_bOnline = true;
     m_frmHTTP->Connect(1, EngineDataUpdate::fileUrl(), QStringLiteral("Get"));
 }
@@ -351,9 +350,6 @@ void frmUpdateEngines::unloadPool()
 {
     if (!m_frmHTTP)
         return;
-    frmHTTP* pool = m_frmHTTP;
-    m_frmHTTP = nullptr;
-    disconnect(pool, nullptr, this, nullptr);
-    pool->Unload();
+    EngineDataUpdate::releasePool(m_frmHTTP, this);
     m_bOnline = false;
 }
