@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,23 +199,6 @@ void frmAccount::buildSchedulerTab()
     SSTab1->addTab(tab, QStringLiteral("Scheduler"));
 }
 
-void frmAccount::buildROITab()
-{
-    auto* tab = new QWidget;
-    fraROI = named(new QFrame(tab), "fraROI");
-    fraROI->setFrameShape(QFrame::NoFrame);
-    // The place of the grid grdROI, which shows m_roi and raises the grdROI_ events once the grid
-    // control joins the program; until then it is empty and the record is kept as it was stored.
-    grdROI = named(new QWidget(fraROI), "grdROI");
-    grdROI->setMinimumSize(Twips::toPixels(this, 5295), Twips::toPixels(this, 4410));
-    auto* frameLayout = new QVBoxLayout(fraROI);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(grdROI);
-    auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(fraROI, 1);
-    SSTab1->addTab(tab, QStringLiteral("ROI"));
-}
-
 void frmAccount::buildOptionsTab()
 {
     auto* tab = new QWidget;
@@ -300,7 +282,8 @@ void frmAccount::Form_Load()
         chkGetbidbeforeAutobid->setChecked(m_Account->GetBidBeforeUpdate() == 1);
         chkLookUpAfterAutoUpdate->setChecked(m_Account->LookupAfterUpdate() == 1);
     }
-    m_roi.PopulateGrid(*m_Account);
+    setUpGrid();
+    PopulateGrid();
     setWindowTitle(m_sDesignedCaption + QStringLiteral(" - ") + engine);
     EnableSchedulerControls();
     fitSize();
@@ -362,25 +345,4 @@ void frmAccount::lblSignup_Click()
     if (address.isEmpty())
         address = PublisherSettings::enginesPage();
     modCommon::OpenWebAddress(address, modCommon::swShowNormal, QStringLiteral("frmAccount_lblSignup_Click"));
-}
-
-void frmAccount::grdROI_BeforeEdit(int, int Col, bool& Cancel) const
-{
-    Cancel = !RoiTable::canEdit(Col);
-}
-
-void frmAccount::grdROI_ValidateEdit(int, int Col, QString& sText, bool& Cancel) const
-{
-    QString committed;
-    Cancel = !RoiTable::acceptsEntry(Col, sText, &committed);
-    if (Cancel)
-        MsgBox(RoiTable::invalidEntryMessage(), vbOKOnly);
-    else
-        sText = committed;
-}
-
-void frmAccount::grdROI_AfterEdit(int Row, int Col)
-{
-    Q_UNUSED(Col);
-    m_roi.recompute(Row);
 }

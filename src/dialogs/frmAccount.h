@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class FlexGrid;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -39,13 +40,15 @@ public:
     void setAccount(std::shared_ptr<clsAccount> oAccount) override { m_Account = std::move(oAccount); }
     bool Cancelled() const override { return m_bCancelled; }
 
-    // The return-on-investment record the ROI tab shows (the grid grdROI is its view).
-    RoiTable& roiTable() { return m_roi; }
+    // The return-on-investment record the ROI tab shows (the grid grdROI is its view); it holds
+    // the grid's texts as of the last committed edit.
+    const RoiTable& roiTable() const { return m_roi; }
     // The ROI grid's events: an edit about to start (refused in the month and computed columns), a
     // typed text about to be committed (a refused text shows its message and keeps the editor
-    // open; an accepted one may be normalised), and an edit committed (the row's computed cells).
+    // open; an accepted one may be normalised in the editor), and an edit committed (the row's
+    // computed cells).
     void grdROI_BeforeEdit(int Row, int Col, bool& Cancel) const;
-    void grdROI_ValidateEdit(int Row, int Col, QString& sText, bool& Cancel) const;
+    void grdROI_ValidateEdit(int Row, int Col, bool& Cancel) const;
     void grdROI_AfterEdit(int Row, int Col);
 
 public slots:
@@ -63,6 +66,14 @@ private:
     void buildOptionsTab();
     // A fixed size, at least the designed one, in which every text shows.
     void fitSize();
+    // The ROI grid (frmAccount_roi.cpp): its size, column widths and row heights; the record read
+    // from the account and shown; its headers, month names, alignment and shading; the record's
+    // cells shown in the grid and read back from it.
+    void setUpGrid();
+    void PopulateGrid();
+    void FormatGrid();
+    void showRoiRow(int row);
+    void readRoiRow(int row);
 
     void Form_Load();
     void EnableSchedulerControls();
@@ -115,9 +126,9 @@ private:
     QCheckBox* chkSentReport;
     QRadioButton* optReportFormat[2];
     QLineEdit* txtSendTo;
-    // Tab 3: the grid's frame and, until the grid control joins, an empty place with its name.
+    // Tab 3
     QFrame* fraROI;
-    QWidget* grdROI;
+    FlexGrid* grdROI;
     // Tab 4
     QCheckBox* chkGetbidbeforeAutobid;
     QLabel* lblGetbidFirst;

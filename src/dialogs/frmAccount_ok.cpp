@@ -259,6 +259,8 @@ void frmAccount::FormToAccount(const QString& sName)
     m_Account->setSentReport(chkSentReport->isChecked());
     m_Account->setReportFormat(optReportFormat[1]->isChecked() ? clsAccount::PlainText : clsAccount::HTML);
     m_Account->setMailTO(txtSendTo->text());
+    for (int month = 1; month <= 12; ++month)
+        readRoiRow(month);
     m_roi.FormToAccount(*m_Account);
     m_Account->setGetBidBeforeUpdate(chkGetbidbeforeAutobid->isChecked() ? 1 : 0);
     m_Account->setLookupAfterUpdate(chkLookUpAfterAutoUpdate->isChecked() ? 1 : 0);

@@ -1,12 +1,14 @@
 #include "AccountFolder.h"
 #include "AppWindows.h"
 #include "DateText.h"
+#include "FlexGrid.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "MainWindowFixture.h"
 #include "PublisherSettings.h"
 #include "SecretStore.h"
 #include "TestMain.h"
+#include "Twips.h"
 #include "frmAccount.h"
 #include "modCommon.h"
 
@@ -15,9 +17,11 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QEnterEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -105,6 +109,43 @@ class tst_frmAccount : public QObject, MainWindowFixture
     }
 
     void clickOK() { field<QPushButton>(u"cmdOK"_qs)->click(); }
+
+    // The grid's open editor (closed ones are hidden until they are deleted); null when none is open.
+    static QLineEdit* gridEditor(FlexGrid* grid)
+    {
+        for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>()) {
+            if (!editor->isHidden())
+                return editor;
+        }
+        return nullptr;
+    }
+
+    // Opens the editor of a grid cell as F2 would and puts a text in it; null when it does not open.
+    static QLineEdit* openEditor(FlexGrid* grid, int row, int col, const QString& text)
+    {
+        grid->setCurrentIndex(grid->gridModel()->index(row - 1, grid->horizontalHeader()->logicalIndex(col)));
+        QTest::keyClick(grid, Qt::Key_F2);
+        if (!grid->EditorOpen())
+            return nullptr;
+        grid->setEditText(text);
+        return gridEditor(grid);
+    }
+
+    // Presses Enter in the grid's open editor; true when the editor is still open after its commit.
+    static bool pressEnter(FlexGrid* grid)
+    {
+        QTest::keyClick(gridEditor(grid), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the commit follows the key press
+        return grid->EditorOpen();
+    }
+
+    // Types a text into a grid cell and presses Enter; true when the editor is still open after.
+    static bool enter(FlexGrid* grid, int row, int col, const QString& text)
+    {
+        if (!openEditor(grid, row, col, text))
+            qFatal("no editor at %d, %d", row, col);
+        return pressEnter(grid);
+    }
 
     int currentTab() const { return field<QTabWidget>(u"SSTab1"_qs)->currentIndex(); }
 
@@ -229,38 +270,107 @@ private slots:
         QVERIFY(!everySettingsFile().contains(mainPassword.toLatin1()));
     }
 
-    // The ROI grid's events on the dialog's record: the month and computed columns cannot be
-    // edited, a refused entry shows its message and stays in the editor, a committed one works out
-    // its row; OK stores the record as it stands then.
-    void roiGridEvents()
+    // The ROI tab's grid as loaded: the headers and month names, the stored month, equal columns
+    // and rows of the designed share, the centred and shaded header row and month column, the
+    // shaded computed columns, and the whole table in view.
+    void roiGridLayout()
     {
         open(overture, u"Main"_qs);
-        for (int col = 0; col < RoiTable::Cols; ++col) {
-            bool cancel = false;
-            dialog->grdROI_BeforeEdit(2, col, cancel);
-            QCOMPARE(cancel, !(col == 1 || col == 2 || col == 4));
+        field<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(3);
+        auto* grid = field<FlexGrid>(u"grdROI"_qs);
+        QVERIFY(field<QTabWidget>(u"SSTab1"_qs)->widget(3)->isAncestorOf(grid));
+        QCOMPARE(grid->Rows(), 13);
+        QCOMPARE(grid->Cols(), 6);
+        QStringList headers;
+        for (int col = 0; col < grid->Cols(); ++col)
+            headers << grid->TextMatrix(0, col);
+        QCOMPARE(headers,
+                 (QStringList{u"Month"_qs, u"Invest$"_qs, u"Clicks"_qs, u"CPC$"_qs, u"Return$"_qs, u"ROI"_qs}));
+        QCOMPARE(grid->TextMatrix(1, 0), u"January"_qs);
+        QCOMPARE(grid->TextMatrix(8, 0), u"August"_qs);
+        QCOMPARE(grid->TextMatrix(12, 0), u"December"_qs);
+        QStringList january;
+        for (int col = 1; col < grid->Cols(); ++col)
+            january << grid->TextMatrix(1, col);
+        QCOMPARE(january.join(u';'), mainJanuary);
+        QCOMPARE(grid->TextMatrix(2, 1), QString());
+
+        // At least the designed share each (861 by 329 twips), wide enough for "September".
+        const int width = grid->ColWidth(0);
+        QVERIFY(width >= Twips::toPixels(grid, 861));
+        QVERIFY(width > grid->fontMetrics().horizontalAdvance(u"September"_qs));
+        for (int col = 1; col < grid->Cols(); ++col)
+            QCOMPARE(grid->ColWidth(col), width);
+        const int height = grid->rowHeight(0);
+        QVERIFY(height >= Twips::toPixels(grid, 329));
+        for (int row = 1; row < grid->Rows() - 1; ++row)
+            QCOMPARE(grid->rowHeight(row), height);
+        QCOMPARE(grid->horizontalHeader()->height(), height);
+        QCOMPARE(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+        QCOMPARE(grid->ColAlignment(0), Qt::AlignCenter);
+        for (int row = 1; row < grid->Rows(); ++row) {
+            QCOMPARE(grid->CellBackColor(row, 0), grid->BackColorFixed());
+            QVERIFY(grid->CellBackColor(row, 3).isValid());
+            QCOMPARE(grid->CellBackColor(row, 5), grid->CellBackColor(row, 3));
+            for (int col : {1, 2, 4})
+                QVERIFY(!grid->CellBackColor(row, col).isValid());
         }
-        QString text = u"many"_qs;
-        bool cancel = false;
-        dialog->grdROI_ValidateEdit(2, RoiTable::colClicks, text, cancel);
-        QVERIFY(cancel);
+        QVERIFY(grid->CellBackColor(1, 3) != grid->BackColor());
+        QVERIFY(grid->CellBackColor(1, 3) != grid->BackColorFixed());
+        QCOMPARE(grid->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The ROI grid's edits as the user types them: only the invested, clicks and returned cells
+    // open; a refused entry shows its message and keeps the editor open with its text; a corrected
+    // one is committed (the clicks as a whole number) and works out its row; clearing a figure
+    // keeps the computed cells. OK stores the record as the grid shows it then.
+    void roiGridEdits()
+    {
+        open(overture, u"Main"_qs);
+        field<QTabWidget>(u"SSTab1"_qs)->setCurrentIndex(3);
+        auto* grid = field<FlexGrid>(u"grdROI"_qs);
+        for (int col = 0; col < grid->Cols(); ++col) {
+            QCOMPARE(bool(openEditor(grid, 2, col, u"1"_qs)), col == 1 || col == 2 || col == 4);
+            if (grid->EditorOpen())
+                QTest::keyClick(gridEditor(grid), Qt::Key_Escape);
+            QVERIFY(!grid->EditorOpen());
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(grid->TextMatrix(2, col), col == 0 ? u"February"_qs : QString());
+        }
+
+        QVERIFY(!enter(grid, 2, 1, u"100"_qs));
+        QVERIFY(dialog->isVisible()); // Enter commits the cell; it is not the dialog's OK
+        QVERIFY(enter(grid, 2, 2, u"many"_qs));
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].prompt, u"Invalid value, please enter a Numeric value."_qs);
         QCOMPARE(env->messages.boxes[0].buttons, int(vbOKOnly));
         QCOMPARE(env->messages.boxes[0].title, MessageService::defaultTitle());
+        QCOMPARE(grid->EditText(), u"many"_qs);
+        QCOMPARE(grid->TextMatrix(2, 2), QString());
+        grid->setEditText(u"7.5"_qs);
+        QVERIFY(!pressEnter(grid));
+        QCOMPARE(grid->TextMatrix(2, 2), u"8"_qs);
+        QCOMPARE(grid->TextMatrix(2, 3), u"12.50"_qs);
+        QCOMPARE(grid->TextMatrix(2, 5), QString());
+        QVERIFY(!enter(grid, 2, 4, u"150"_qs));
+        QCOMPARE(grid->TextMatrix(2, 5), u"50.00%"_qs);
 
-        text = u"7.5"_qs;
-        dialog->grdROI_ValidateEdit(2, RoiTable::colClicks, text, cancel);
-        QVERIFY(!cancel);
-        QCOMPARE(text, u"8"_qs);
-        dialog->roiTable().setTextMatrix(2, RoiTable::colClicks, text);
-        dialog->roiTable().setTextMatrix(2, RoiTable::colInvest, u"100"_qs);
-        dialog->grdROI_AfterEdit(2, RoiTable::colInvest);
+        QVERIFY(!enter(grid, 3, 1, u"200"_qs));
+        QVERIFY(!enter(grid, 3, 4, u"150"_qs));
+        QCOMPARE(grid->TextMatrix(3, 5), u"-25.00%"_qs);
+        QVERIFY(!enter(grid, 3, 1, QString()));
+        QCOMPARE(grid->TextMatrix(3, 5), u"-25.00%"_qs);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(dialog->roiTable().monthText(3), u";;;150;-25.00%"_qs);
+
         clickOK();
         QVERIFY(!dialog->isVisible());
         const std::shared_ptr<clsAccount> back = clsAccount::withSettings(overture, u"Main"_qs);
         QCOMPARE(back->January(), mainJanuary);
-        QCOMPARE(back->February(), u"100;8;12.50;;"_qs);
+        QCOMPARE(back->February(), u"100;8;12.50;150;50.00%"_qs);
+        QCOMPARE(back->March(), u";;;150;-25.00%"_qs);
+        QCOMPARE(back->April(), u";;;;"_qs);
     }
 
     // OK's checks in their order: the first that fails shows its message, switches to the tab of
