@@ -6,6 +6,8 @@
 #include <QString>
 
 class SimServer;
+struct SimRequest;
+struct SimResponse;
 
 // The handler set of one simulated engine, answering from its model (SimEngineModel): every route
 // of the engine lies under its own path prefix, so the server's faults (hang, drop, cut short)
@@ -21,6 +23,11 @@ public:
     // "/<prefix>/<route>": the path the route is served at (the key of its server faults).
     QString path(const QString& route) const { return m_prefix + QLatin1Char('/') + route; }
     QString prefix() const { return m_prefix; }
+
+    // The session a request carries in its cookie "session" ("" for none), and the answer that
+    // hands a session to the client as that cookie.
+    static QString sessionCookie(const SimRequest& request);
+    static void setSessionCookie(SimResponse& response, const QString& session);
 
     // The reply of a route the model says is malformed, or the reply given.
     QByteArray replyOf(const QString& route, const QByteArray& reply) const;

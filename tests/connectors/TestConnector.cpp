@@ -65,7 +65,7 @@ QCoro::Task<bool> TestConnector::GetBids()
     if (!co_await login())
         co_return false;
     QString page;
-    if (co_await GetPage(page, nullptr, base() + QStringLiteral("/balance?session=") + enc(m_session)) &&
+    if (co_await GetPage(page, nullptr, base() + QStringLiteral("/balance")) &&
         page.startsWith(QLatin1String("balance=")))
         emit ShowBalance(page.mid(8));
     int pages = 1;

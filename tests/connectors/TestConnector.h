@@ -26,6 +26,8 @@ public:
     static ConnectorProfile testProfile();
     static QString addressKey() { return QStringLiteral("ConnectorURL"); }
 
+    using EngineConnector::logError;
+
 protected:
     bool readEngineKeys() override;
     QCoro::Task<bool> GetBids() override;

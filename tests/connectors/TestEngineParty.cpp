@@ -26,11 +26,15 @@ void TestEngineParty::install(SimServer& server)
         const QString body = QString::fromUtf8(request.body);
         const QString session =
             model().login(item(body, QStringLiteral("user")), item(body, QStringLiteral("password")));
-        return text(replyOf(QStringLiteral("login"),
-                            session.isEmpty() ? QByteArray("denied") : QByteArray("session=" + session.toUtf8())));
+        SimResponse response =
+            text(replyOf(QStringLiteral("login"),
+                         session.isEmpty() ? QByteArray("denied") : QByteArray("session=" + session.toUtf8())));
+        if (!session.isEmpty())
+            setSessionCookie(response, session);
+        return response;
     });
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("balance")), [this](const SimRequest& request) {
-        if (!model().hasSession(item(request.query, QStringLiteral("session"))))
+        if (!model().hasSession(sessionCookie(request)))
             return text("denied");
         return text(replyOf(QStringLiteral("balance"), "balance=" + model().balance.toUtf8()));
     });

@@ -550,6 +550,26 @@ private slots:
         QCOMPARE(EngineConnector::isBidToPost(k, 0.05f), posted);
     }
 
+    void requestErrorsAreLoggedWithoutSecrets_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a URL with its query")
+            << u"Error transferring https://api.example/bid?session=S1&keyword=red - server replied"_qs
+            << u"Error transferring https://api.example/bid - server replied"_qs;
+        QTest::newRow("the password") << u"refused for Pa55-w0rd!x at login"_qs << u"refused for at login"_qs;
+        QTest::newRow("a password field") << u"body user=a&password=x&keyword=b"_qs << u"body user=a&password="_qs;
+    }
+
+    void requestErrorsAreLoggedWithoutSecrets()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, logged);
+        static_cast<TestConnector*>(bench->connector.get())->logError(u"frmConnectTest_GetPage error:  "_qs, error);
+        QCOMPARE(QString::fromLatin1(bench->env.errorLog()),
+                 u"frmConnectTest_GetPage error:  "_qs + logged + u"\r\n"_qs);
+    }
+
     void anUntrustedCertificateFails_data()
     {
         QTest::addColumn<int>("security");
