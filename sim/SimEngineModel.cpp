@@ -11,11 +11,21 @@ SimKeywordRow& SimEngineModel::addKeyword(const QString& keyword, const QString&
 
 SimKeywordRow* SimEngineModel::row(const QString& keyword)
 {
-    for (SimKeywordRow& r : rows) {
-        if (r.keyword.compare(keyword, Qt::CaseInsensitive) == 0)
-            return &r;
+    const QString key = keyword.toCaseFolded();
+    qsizetype at = m_index.value(key, -1);
+    if (at < 0 || at >= rows.size() || rows[at].keyword.toCaseFolded() != key) {
+        reindex(); // the rows have changed since (or the keyword is not there)
+        at = m_index.value(key, -1);
     }
-    return nullptr;
+    return at >= 0 ? &rows[at] : nullptr;
+}
+
+void SimEngineModel::reindex() const
+{
+    m_index.clear();
+    m_index.reserve(rows.size());
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        m_index.insert(rows[i].keyword.toCaseFolded(), i);
 }
 
 const SimKeywordRow* SimEngineModel::row(const QString& keyword) const

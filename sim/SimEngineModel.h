@@ -73,6 +73,10 @@ public:
     const QStringList& bidChanges() const { return m_bidChanges; }
 
 private:
+    // The position of each keyword's row (folded text), made again when the rows have changed.
+    void reindex() const;
+
+    mutable QHash<QString, qsizetype> m_index;
     QHash<QString, QDateTime> m_sessions;
     int m_logins = 0;
     int m_nextSession = 1;

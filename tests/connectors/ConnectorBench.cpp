@@ -4,15 +4,21 @@
 #include "IniFile.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 ConnectorBench::ConnectorBench() = default;
 
 ConnectorBench::~ConnectorBench()
 {
+    // A connector let go goes from the event loop (after its run, when one is armed or in
+    // progress): give it the chance before the folders go.
+    const QPointer<EngineConnector> going = connector.get();
     connector.reset();
-    // A connector let go goes from the event loop; give it the chance before the folders go.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!QTest::qWaitFor([&] { return going.isNull(); }, 5000))
+        qWarning("ConnectorBench: the connector is still there");
 }
 
 bool ConnectorBench::start(const QByteArray& extraSections)
@@ -48,9 +54,11 @@ bool ConnectorBench::create(const QString& engineName, const QString& userName, 
             [this](const QString& b) { events << QStringLiteral("ShowBalance|") + b; });
     connect(c, &EngineConnector::GetBidsCompleted, this, [this](qint32 code, const QString& text) {
         events << QStringLiteral("GetBidsCompleted|") + QString::number(code) + QLatin1Char('|') + text;
+        emit completed();
     });
     connect(c, &EngineConnector::UpdateBidsCompleted, this, [this](qint32 code, const QString& text) {
         events << QStringLiteral("UpdateBidsCompleted|") + QString::number(code) + QLatin1Char('|') + text;
+        emit completed();
     });
     return true;
 }
@@ -65,7 +73,13 @@ void ConnectorBench::run(const QString& action)
 
 bool ConnectorBench::waitForCompletion(int ms)
 {
-    return QTest::qWaitFor([this] { return !completions().isEmpty(); }, ms);
+    if (!completions().isEmpty())
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    connect(this, &ConnectorBench::completed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !completions().isEmpty();
 }
 
 QStringList ConnectorBench::recorded(const QString& kind) const

@@ -56,4 +56,7 @@ public:
 
     // Error.log holds neither the password nor the query of any request the server received.
     bool logIsClean(QString* why) const;
+
+signals:
+    void completed();
 };
