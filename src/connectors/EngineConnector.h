@@ -40,8 +40,9 @@
 // calls Unload. Unload drops the owner's collection, and when no run is armed or in progress the
 // connector is deleted from the event loop; otherwise the run is cancelled (its transfer aborted),
 // ends with its one completion event, and the connector is deleted after that. So an owner may go
-// at any time, also while a request waits: nothing of it is used after it has gone. A connector
-// has no parent and is never deleted otherwise.
+// at any time, also while a request waits: nothing of it is used after it has gone (its connections
+// go with it; an owner that stays still gets the cancelled run's completion event). A connector has
+// no parent and is never deleted otherwise.
 //
 // Log lines carry no password and no query of a request: request errors are logged without the
 // URL's query and without the account's password; a connector that logs a masked password writes
