@@ -129,21 +129,25 @@ void EngineConnector::Unload()
         const QSignalBlocker blocker(this);
         Disconnect();
     }
-    if (m_running)
-        return; // the run resumes from the event loop, ends, and deletes the connector
-    if (tmrStart.isActive()) {
-        // An armed run still ends with its one (cancelled) completion event, without waiting.
-        tmrStart.stop();
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                QCoro::Task<> run = Connect();
-                Q_UNUSED(run);
-            },
-            Qt::QueuedConnection);
+    if (!m_running)
+        goAfterUnload(); // else the run resumes from the event loop, ends, and then lets it go
+}
+
+void EngineConnector::goAfterUnload()
+{
+    if (!tmrStart.isActive()) {
+        deleteLater();
         return;
     }
-    deleteLater();
+    // An armed run still ends with its one (cancelled) completion event, without waiting.
+    tmrStart.stop();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QCoro::Task<> run = Connect();
+            Q_UNUSED(run);
+        },
+        Qt::QueuedConnection);
 }
 
 bool EngineConnector::isAction(const QString& sAction) const
@@ -181,7 +185,7 @@ QCoro::Task<> EngineConnector::Connect()
     m_runKeywords.clear();
     m_running = false;
     if (m_unloaded)
-        deleteLater();
+        goAfterUnload();
 }
 
 QCoro::Task<bool> EngineConnector::download(KeywordCollection& target)
@@ -194,6 +198,8 @@ QCoro::Task<bool> EngineConnector::download(KeywordCollection& target)
 
 QCoro::Task<ConnectorResult> EngineConnector::update()
 {
+    if (!m_collection && m_cancelled) // let go by its owner before the run began
+        co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     if (!m_collection) {
         logError(m_profile.labels.Connect, QStringLiteral("No keywords to update"));
         co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()};

@@ -171,6 +171,9 @@ private:
     bool needsRetry(bool bOk, const QString& sReply) const;
     bool isAction(const QString& sAction) const;
     void failPrepare(const QString& sDescription);
+    // After Unload, once no run is in progress: the armed run is run at once, else the connector
+    // goes.
+    void goAfterUnload();
     void complete(bool bGetBids, const ConnectorResult& result);
     void commit(const KeywordCollection& work);
 
