@@ -186,6 +186,8 @@ private slots:
             << u"malformed"_qs << u"GetBidsCompleted|200104|Return data from Testengine is wrong."_qs;
         QTest::newRow("keyword list times out")
             << u"time-out"_qs << u"GetBidsCompleted|200103|Can not get the return data from Testengine."_qs;
+        QTest::newRow("login times out") << u"login time-out"_qs
+                                         << u"GetBidsCompleted|200102|Unable log in to your account"_qs;
         QTest::newRow("connection dropped every time")
             << u"drop"_qs << u"GetBidsCompleted|200103|Can not get the return data from Testengine."_qs;
     }
@@ -206,8 +208,9 @@ private slots:
             model().faults.malformedRoutes.insert(u"keywords"_qs);
         else if (fault == u"drop"_qs)
             bench->server.setFault(keywordsPath, dropped());
-        if (fault == u"time-out"_qs) {
-            bench->server.setFault(keywordsPath, SimFault::hang());
+        if (fault.endsWith(u"time-out"_qs)) {
+            // The connector's time-out, applied before every request, GET and POST alike.
+            bench->server.setFault(fault == u"time-out"_qs ? keywordsPath : loginPath, SimFault::hang());
             TestConnector::options.timeOut = 150;
         }
 
@@ -223,6 +226,9 @@ private slots:
         if (fault == u"time-out"_qs || fault == u"drop"_qs) {
             QCOMPARE(bench->requestsTo(keywordsPath), 2); // asked once more, not again
             QVERIFY(bench->env.errorLog().contains("frmConnectTest_GetPage error:  "));
+        } else if (fault == u"login time-out"_qs) {
+            QCOMPARE(bench->requestsTo(loginPath), 2);
+            QVERIFY(bench->env.errorLog().contains("frmConnectTest_PostToServer error:  Time out"));
         }
     }
 
