@@ -176,16 +176,23 @@ QCoro::Task<> EngineConnector::Connect()
             complete(false, co_await this->update());
         }
     } catch (const std::exception& e) {
-        complete(getBids,
-                 getBids ? ConnectorResult{ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText()}
-                         : ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()});
-        logError(m_profile.labels.Connect, QString::fromLocal8Bit(e.what()));
+        failConnect(getBids, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        failConnect(getBids, QStringLiteral("Unknown error"));
     }
     m_target = &m_runKeywords;
     m_runKeywords.clear();
     m_running = false;
     if (m_unloaded)
         goAfterUnload();
+}
+
+void EngineConnector::failConnect(bool bGetBids, const QString& sDescription)
+{
+    complete(bGetBids, bGetBids
+                           ? ConnectorResult{ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText()}
+                           : ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()});
+    logError(m_profile.labels.Connect, sDescription);
 }
 
 QCoro::Task<bool> EngineConnector::download(KeywordCollection& target)

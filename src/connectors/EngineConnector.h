@@ -175,6 +175,8 @@ private:
     // goes.
     void goAfterUnload();
     void complete(bool bGetBids, const ConnectorResult& result);
+    // A failure of the dispatcher itself: the fall-back event (200200 or 200300), then the log line.
+    void failConnect(bool bGetBids, const QString& sDescription);
     void commit(const KeywordCollection& work);
 
     ConnectorProfile m_profile;

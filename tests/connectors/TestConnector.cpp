@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <stdexcept>
+
 TestConnector::Options TestConnector::options;
 
 namespace {
@@ -62,6 +64,8 @@ QCoro::Task<bool> TestConnector::login()
 QCoro::Task<bool> TestConnector::GetBids()
 {
     emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
+    if (options.breakDown)
+        throw std::runtime_error("broken down");
     if (!co_await login())
         co_return false;
     QString page;
@@ -107,6 +111,8 @@ bool TestConnector::mergePage(const QString& sPage, int n, int* pages)
 
 QCoro::Task<bool> TestConnector::beforeUpdateLoop()
 {
+    if (options.breakDown)
+        throw std::runtime_error("broken down");
     if (loginFresh())
         co_return true;
     co_return co_await login();

@@ -370,6 +370,26 @@ private slots:
         QVERIFY(bench->server.requests().isEmpty());
     }
 
+    void aFaultOfTheConnectorEndsTheRunOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("get bids") << u"GetBids"_qs << u"GetBidsCompleted|200200|Get Bid failed"_qs;
+        QTest::newRow("update") << u"Update"_qs << u"UpdateBidsCompleted|200300|Update Bid failed"_qs;
+    }
+
+    void aFaultOfTheConnectorEndsTheRunOnce()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, completion);
+        TestConnector::options.breakDown = true;
+        bench->run(action);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QVERIFY(bench->env.errorLog().contains("frmConnectTest_Connect error:  broken down"));
+        QVERIFY(!bench->connector->busy());
+    }
+
     void loginIsReusedWithinItsMinutes_data()
     {
         QTest::addColumn<int>("secondsLater");
