@@ -88,6 +88,15 @@ class tst_EngineConnector : public QObject
         IniFile::clearCache();
     }
 
+    // A table of the two actions and the completion event each ends with.
+    static void actionTable(const QString& getBidsCompletion, const QString& updateCompletion)
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("get bids") << u"GetBids"_qs << getBidsCompletion;
+        QTest::newRow("update") << u"Update"_qs << updateCompletion;
+    }
+
     // The owner's keywords before a download: one the engine has with an older bid, one it no
     // longer has.
     void ownerKeywords()
@@ -287,10 +296,8 @@ private slots:
 
     void disconnectBeforeTheTickSendsNothing_data()
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("completion");
-        QTest::newRow("get bids") << u"GetBids"_qs << u"GetBidsCompleted|200101|Connection Cancelled"_qs;
-        QTest::newRow("update") << u"Update"_qs << u"UpdateBidsCompleted|200201|Connection Cancelled"_qs;
+        actionTable(u"GetBidsCompleted|200101|Connection Cancelled"_qs,
+                    u"UpdateBidsCompleted|200201|Connection Cancelled"_qs);
     }
 
     void disconnectBeforeTheTickSendsNothing()
@@ -372,10 +379,7 @@ private slots:
 
     void aFaultOfTheConnectorEndsTheRunOnce_data()
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("completion");
-        QTest::newRow("get bids") << u"GetBids"_qs << u"GetBidsCompleted|200200|Get Bid failed"_qs;
-        QTest::newRow("update") << u"Update"_qs << u"UpdateBidsCompleted|200300|Update Bid failed"_qs;
+        actionTable(u"GetBidsCompleted|200200|Get Bid failed"_qs, u"UpdateBidsCompleted|200300|Update Bid failed"_qs);
     }
 
     void aFaultOfTheConnectorEndsTheRunOnce()
