@@ -1,5 +1,6 @@
 #include "EngineDataParty.h"
 #include "MarketParty.h"
+#include "SimEngines.h"
 #include "SimServer.h"
 #include "SuggestParty.h"
 
@@ -47,6 +48,9 @@ int main(int argc, char* argv[])
     suggestions.setPage(QStringLiteral("broken"), SuggestModel::ServerError);
     SuggestParty suggest(parser.value(dataOption), suggestions);
     suggest.install(server);
+    SimEngines accounts;
+    accounts.installAll(server);
+    accounts.demoAccounts();
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "quorlen-sim: cannot listen on 127.0.0.1:%u: %s\n", port,
                      qPrintable(server.errorString()));
