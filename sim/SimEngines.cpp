@@ -1,5 +1,7 @@
 #include "SimEngines.h"
 
+#include "KanoodleParty.h"
+
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
     std::unique_ptr<SimEngineModel>& m = m_models[engineName.toCaseFolded()];
@@ -19,7 +21,8 @@ void SimEngines::install(SimServer& server, const QString& engineName, const Par
 // each: install(server, "Espotting", [](SimEngineModel& m) { return std::make_unique<EspottingParty>(m); });
 void SimEngines::installAll(SimServer& server)
 {
-    Q_UNUSED(server);
+    install(server, QStringLiteral("Kanoodle.com"),
+            [](SimEngineModel& m) { return std::make_unique<KanoodleParty>(m); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine
@@ -38,5 +41,12 @@ void SimEngines::demoAccounts()
             m->addKeyword(QStringLiteral("hiking boots"), QStringLiteral("0.25"),
                           QStringLiteral("http://www.mysite.example/boots"));
         }
+    }
+    // Kanoodle's demo account is a large one, read in many pages.
+    if (hasModel(QStringLiteral("Kanoodle.com"))) {
+        SimEngineModel& kanoodle = model(QStringLiteral("Kanoodle.com"));
+        for (int i = int(kanoodle.rows.size()) + 1; i <= 3200; ++i)
+            kanoodle.addKeyword(QStringLiteral("garden product %1").arg(i), QStringLiteral("0.%1").arg(10 + i % 80),
+                                QStringLiteral("http://www.mysite.example/garden/%1").arg(i));
     }
 }

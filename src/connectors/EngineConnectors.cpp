@@ -1,4 +1,5 @@
 #include "ConnectorRegistry.h"
+#include "kanoodle/frmConnectKanoodle.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
@@ -8,4 +9,5 @@ void ConnectorRegistry::installBuiltIn()
     if (installed)
         return;
     installed = true;
+    add(frmConnectKanoodle::engineNames(), [] { return new frmConnectKanoodle; });
 }

@@ -16,7 +16,7 @@ QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
     for (int i = 1; i <= n && !Cancelled(); ++i) {
         const std::shared_ptr<clsKeyword> keyword = keywords.at(i);
         if (!shouldPost(*keyword)) {
-            emit State(QStringLiteral("NotChange"), QStringLiteral("+2"), QStringLiteral("NotChange"));
+            notPosted(*keyword);
             continue;
         }
         co_await postBid(keyword);
@@ -27,4 +27,31 @@ QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
         co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     emit State(profile().updateSuccessText, QStringLiteral("0"), QStringLiteral("NotChange"));
     co_return ConnectorResult{ConnectorErrorCode::Success, profile().updateSuccessDescription};
+}
+
+void PartnerConnector::notPosted(const clsKeyword& /*oKeyword*/)
+{
+    emit State(QStringLiteral("NotChange"), QStringLiteral("+2"), QStringLiteral("NotChange"));
+}
+
+QCoro::Task<bool> PartnerConnector::readKeywordPages(int nPageSize)
+{
+    int start = 1;
+    int count = nPageSize;
+    int thousands = 1;
+    for (;;) {
+        const int n = co_await readKeywordPage(start, count);
+        if (n < 0)
+            co_return false;
+        count = n;
+        start += n;
+        if (start / 1000 > thousands) {
+            ++thousands;
+            emit State(QStringLiteral("NotChange"), QStringLiteral("NotChange"), QStringLiteral("+20"));
+        }
+        if (Cancelled())
+            co_return false;
+        if (n < nPageSize)
+            co_return true;
+    }
 }

@@ -33,6 +33,19 @@ protected:
     // Posts the keyword's NewBid; where the engine confirms it, sets its CurBid. A refused keyword
     // keeps its CurBid and does not end the run.
     virtual QCoro::Task<> postBid(std::shared_ptr<clsKeyword> oKeyword) = 0;
+    // A keyword that is not posted: by default the progress bar moves on by "+2".
+    virtual void notPosted(const clsKeyword& oKeyword);
     // After the last keyword (or the cancel).
     virtual void afterUpdateLoop(bool /*bCancelled*/) {}
+
+    // The download of a keyword list the engine hands out in pages: pages are asked for by the
+    // start index of their first keyword (from 1) and a count, the first with nPageSize, each
+    // further one from the end of the last with the number of keywords the last page held. The
+    // list ends with a page of fewer than nPageSize keywords. Each time the start index passes a
+    // further thousand (from the second on), the progress maximum grows by "+20". False when a page
+    // fails (readKeywordPage gives -1, after storing its code) or the run has been cancelled.
+    QCoro::Task<bool> readKeywordPages(int nPageSize);
+    // Reads one page of the list and merges its keywords into downloadTarget(): the number of
+    // keywords it held, or -1 when the page failed.
+    virtual QCoro::Task<int> readKeywordPage(int /*nStart*/, int /*nCount*/) { co_return -1; }
 };
