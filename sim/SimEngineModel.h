@@ -14,6 +14,7 @@ struct SimKeywordRow
     QString url;
     QString listingId;
     QString position;
+    QString status{}; // an engine that shows a keyword's status: "" for an active one
 };
 
 // What a simulated engine is told to get wrong. Transport faults (hang, a dropped connection, a

@@ -1,6 +1,7 @@
 #include "SimEngines.h"
 
 #include "KanoodleParty.h"
+#include "SearchFeedParty.h"
 
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
@@ -23,6 +24,8 @@ void SimEngines::installAll(SimServer& server)
 {
     install(server, QStringLiteral("Kanoodle.com"),
             [](SimEngineModel& m) { return std::make_unique<KanoodleParty>(m); });
+    install(server, QStringLiteral("SearchFeed"),
+            [](SimEngineModel& m) { return std::make_unique<SearchFeedParty>(m); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine

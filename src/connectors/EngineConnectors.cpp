@@ -1,5 +1,6 @@
 #include "ConnectorRegistry.h"
 #include "kanoodle/frmConnectKanoodle.h"
+#include "searchfeed/frmConnectSearchFeed.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
@@ -10,4 +11,5 @@ void ConnectorRegistry::installBuiltIn()
         return;
     installed = true;
     add(frmConnectKanoodle::engineNames(), [] { return new frmConnectKanoodle; });
+    add(frmConnectSearchFeed::engineNames(), [] { return new frmConnectSearchFeed; });
 }

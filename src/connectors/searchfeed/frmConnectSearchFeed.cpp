@@ -1,0 +1,177 @@
+#include "frmConnectSearchFeed.h"
+
+#include "Clock.h"
+#include "DateText.h"
+#include "NumberText.h"
+#include "XmlRequest.h"
+#include "modCommon.h"
+
+#include <cmath>
+
+namespace {
+
+const QString partnerURLKey = QStringLiteral("PartnerURL");
+const QString statusOK = QStringLiteral("status='OK'");
+
+QString notChange()
+{
+    return QStringLiteral("NotChange");
+}
+
+QString now()
+{
+    return DateText::generalDate(Clock::instance().now());
+}
+
+} // namespace
+
+ConnectorProfile frmConnectSearchFeed::searchFeedProfile()
+{
+    ConnectorProfile p;
+    p.engineNames = engineNames();
+    p.labels = ConnectorLabels{QStringLiteral("frmConnectSearchFeedOverture_Prepare Error:  "),
+                               QStringLiteral("frmConnectSearchFeed_Connect error:  "), QString(),
+                               QStringLiteral("frmConnectSearchFeed_PostToServer error:  "),
+                               QStringLiteral("frmConnectKanoodle_CancelConnect error: ")};
+    p.cancelBeforeFailure = true;
+    p.startText = QStringLiteral("Connect to SearchFeed");
+    p.getBidsMaximum = QStringLiteral("6");
+    p.successText = QStringLiteral("Keyword bid data has been successfully retrieved");
+    p.updateText = QStringLiteral("Please wait while updating your keyword bids ....");
+    p.updateSuccessText = QStringLiteral("Keyword bids have been updated successfully.");
+    p.addresses = {
+        ConnectorAddress{partnerURLKey, QStringLiteral("https://www.searchfeed.com/rd/jsp/BidManagers/index.jsp")}};
+    return p;
+}
+
+int frmConnectSearchFeed::pageSizeOf(const QString& sMaxListing)
+{
+    const double value = std::nearbyint(NumberText::leadingValue(sMaxListing));
+    if (!(value > 0))
+        return 100;
+    return value > 32767 ? 32767 : int(value);
+}
+
+frmConnectSearchFeed::frmConnectSearchFeed() : PartnerConnector(searchFeedProfile())
+{
+    clsPreference preferences;
+    preferences.GetSettings();
+    m_pageSize = pageSizeOf(preferences.MaxListing());
+}
+
+QCoro::Task<QString> frmConnectSearchFeed::post(QString sCommand)
+{
+    const QString document = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><AccountInfoRequest") +
+                             XmlRequest::attributes({{QStringLiteral("login"), Account().UserName().toLower()},
+                                                     {QStringLiteral("password"), Account().Password()}}) +
+                             QLatin1Char('>') + sCommand + QStringLiteral("</AccountInfoRequest>");
+    const QString url = address(partnerURLKey);
+    const QString body = XmlRequest::formValue(document);
+    const QString reply = co_await PostToServer(url, body);
+    co_return reply;
+}
+
+QCoro::Task<> frmConnectSearchFeed::readBalance()
+{
+    emit State(QStringLiteral("Get account balance ...."), notChange(), notChange());
+    const QString reply = co_await post(QStringLiteral("<GetBalance/>"));
+    if (!reply.contains(QLatin1String("login failed")))
+        emit ShowBalance(GetAccountBalance(reply));
+}
+
+QString frmConnectSearchFeed::GetAccountBalance(const QString& sPageContent)
+{
+    const std::optional<QDomDocument> xml = XmlRequest::load(sPageContent);
+    if (!xml) {
+        modCommon::WriteErrorLog(QStringLiteral("getAccountBalance fail. Invalid XML file format."));
+        return QString();
+    }
+    if (!XmlRequest::rootHasChildren(*xml))
+        return QString();
+    const QDomElement balance = xml->elementsByTagName(QStringLiteral("GetBalanceReply")).item(0).toElement();
+    return XmlRequest::attribute(balance, QStringLiteral("amount"), Qt::CaseSensitive);
+}
+
+QCoro::Task<bool> frmConnectSearchFeed::GetBids()
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmSearchFeedConnect_GetBidX ..."));
+    co_await readBalance();
+    emit State(QStringLiteral("Logged in to your account ..."), notChange(), notChange());
+    emit State(QStringLiteral("Retrieving keyword bid data from your account..."), notChange(), notChange());
+    const bool read = co_await readKeywordPages(m_pageSize);
+    co_return read;
+}
+
+QCoro::Task<int> frmConnectSearchFeed::readKeywordPage(int nStart, int /*nCount*/)
+{
+    const QString command = QStringLiteral("<GetKeywords") +
+                            XmlRequest::attributes({{QStringLiteral("start"), QString::number(nStart)},
+                                                    {QStringLiteral("max"), QString::number(m_pageSize)}}) +
+                            QStringLiteral("/>");
+    const QString reply = co_await post(command);
+    const int n = reply.contains(statusOK) ? GetListingResults(reply) : -1;
+    if (n < 0)
+        setLastError(200105, QStringLiteral("Retrieving keyword bid data failed"));
+    co_return n;
+}
+
+int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
+{
+    const std::optional<QDomDocument> xml = XmlRequest::load(sPageContent);
+    if (!xml) {
+        modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
+        return -1;
+    }
+    if (!XmlRequest::rootHasChildren(*xml))
+        return 0;
+    const QDomNodeList keywords = xml->elementsByTagName(QStringLiteral("Keyword"));
+    for (int i = 0; i < keywords.length(); ++i) {
+        const QDomElement e = keywords.item(i).toElement();
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(XmlRequest::attribute(e, QStringLiteral("keyword"), Qt::CaseSensitive));
+        keyword->setCurBid(
+            modCommon::RemoveDollorSign(XmlRequest::attribute(e, QStringLiteral("bid"), Qt::CaseSensitive)));
+        keyword->setListingId(XmlRequest::attribute(e, QStringLiteral("keywordID"), Qt::CaseSensitive));
+        keyword->setURL(XmlRequest::attribute(e, QStringLiteral("url"), Qt::CaseSensitive));
+        const QString status = XmlRequest::attribute(e, QStringLiteral("status"), Qt::CaseSensitive);
+        if (status != QLatin1String("active"))
+            keyword->setCurPos(status);
+        keyword->setNewBid(keyword->CurBid());
+        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+    }
+    return keywords.length();
+}
+
+QCoro::Task<bool> frmConnectSearchFeed::beforeUpdateLoop()
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmConnectSearchFeed_UpdateBidX start ..."));
+    modCommon::WriteErrorLog(QStringLiteral("frmConnectSearchFeed_UpdateBidX at: ") + now());
+    co_await readBalance();
+    co_return true;
+}
+
+QCoro::Task<> frmConnectSearchFeed::postBid(std::shared_ptr<clsKeyword> oKeyword)
+{
+    const QString command = QStringLiteral("<SetBid") +
+                            XmlRequest::attributes({{QStringLiteral("keywordID"), oKeyword->ListingId()},
+                                                    {QStringLiteral("bid"), oKeyword->NewBid()}}) +
+                            QStringLiteral(" />");
+    const QString reply = co_await post(command);
+    const QString keyword = QStringLiteral("Keyword \"") + oKeyword->Keyword() + QLatin1Char('"');
+    // An empty reply (no answer, or a cancelled request) confirms nothing.
+    if (reply.isEmpty() || reply.contains(QLatin1String("status='ERROR'"))) {
+        const QString text = keyword + QStringLiteral(" update failed.");
+        modCommon::WriteErrorLog(text + modCommon::logExcerpt(reply, {Account().Password()}));
+        emit State(text, notChange(), notChange());
+        co_return;
+    }
+    oKeyword->setCurBid(oKeyword->NewBid());
+    const QString text = keyword + QStringLiteral(" update successfully");
+    modCommon::WriteErrorLog(text);
+    emit State(text, notChange(), notChange());
+}
+
+void frmConnectSearchFeed::afterUpdateLoop(bool /*bCancelled*/)
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmConnectSearchFeed_UpdateBidX finish at: ") + now());
+}
