@@ -1,3 +1,4 @@
+#include "7search/frmConnect7Search.h"
 #include "ConnectorRegistry.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
@@ -8,4 +9,5 @@ void ConnectorRegistry::installBuiltIn()
     if (installed)
         return;
     installed = true;
+    add(frmConnect7Search::engineNames(), [] { return new frmConnect7Search; });
 }
