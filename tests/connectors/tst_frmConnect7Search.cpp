@@ -192,6 +192,8 @@ private slots:
                                        << true;
         QTest::newRow("capital Invalid! is no refusal")
             << u"Invalid!"_qs << u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs << true;
+        // The engine took the login (its cookie came) but showed nothing: the run goes on.
+        QTest::newRow("empty login reply is no refusal") << u"empty reply"_qs << u"GetBidsCompleted|0|"_qs << true;
         QTest::newRow("login page dropped")
             << u"drop login page"_qs << u"GetBidsCompleted|200102|Unable to get login page"_qs << false;
         QTest::newRow("login page empty")
@@ -221,6 +223,8 @@ private slots:
             model().password = u"another"_qs;
             party->options.refusedLoginPage = u"<html>Your login is Invalid! Try again.</html>"_qs;
         }
+        if (fault == u"empty reply"_qs)
+            bench->server.setFault(loginPostPath, SimFault::page(200, QByteArray()));
         if (fault == u"drop login page"_qs)
             bench->server.setFault(loginPath, SimFault::closeWithoutAnswer());
         if (fault == u"empty login page"_qs)
@@ -242,8 +246,10 @@ private slots:
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{completion});
-        QCOMPARE(snapshot(bench->keywords.Keywords()), before);
-        QCOMPARE(bench->requestsTo(loginPostPath), loginSent ? 1 : 0);
+        if (fault != u"empty reply"_qs)
+            QCOMPARE(snapshot(bench->keywords.Keywords()), before);
+        // An empty reply is asked for once more.
+        QCOMPARE(bench->requestsTo(loginPostPath), loginSent ? (fault == u"empty reply"_qs ? 2 : 1) : 0);
         if (!loginSent)
             QVERIFY(!credentialsReachedTheServer());
         const bool logged = bench->env.errorLog().contains("Keyword table start and end not found.");
@@ -447,6 +453,25 @@ private slots:
         QCOMPARE(bench->completions(), QStringList{completion});
         if (fault == u"no rows"_qs)
             QVERIFY(bench->env.errorLog().contains("frmConnect7Search_SentBidsToServer Error:  "));
+    }
+
+    void aFailedPrepareReportsOnGetBidsCompleted_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("get bids") << u"GetBids"_qs;
+        QTest::newRow("update") << u"Update"_qs;
+    }
+
+    void aFailedPrepareReportsOnGetBidsCompleted()
+    {
+        QFETCH(QString, action);
+        setEngineKey(u"MaxKeywordSize"_qs, u"40000"_qs);
+        bench->run(action);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(),
+                 QStringList{u"GetBidsCompleted|20400|Error occured while initialize connect."_qs});
+        QVERIFY(bench->server.requests().isEmpty());
+        QVERIFY(bench->env.errorLog().contains("frmConnect7Search_Prepare Error:  "));
     }
 
     void actionsOfAnotherLetterCaseRaiseNothing()
