@@ -2,6 +2,7 @@
 
 #include "KanoodleParty.h"
 #include "SearchFeedParty.h"
+#include "SevenSearchParty.h"
 
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
@@ -26,6 +27,8 @@ void SimEngines::installAll(SimServer& server)
             [](SimEngineModel& m) { return std::make_unique<KanoodleParty>(m); });
     install(server, QStringLiteral("SearchFeed"),
             [](SimEngineModel& m) { return std::make_unique<SearchFeedParty>(m); });
+    install(server, QStringLiteral("7Search"),
+            [this](SimEngineModel& m) { return std::make_unique<SevenSearchParty>(m, m_dataFile); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine

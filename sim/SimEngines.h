@@ -28,6 +28,8 @@ public:
     void install(SimServer& server, const QString& engineName, const PartyFactory& factory);
     // Serves every engine of the program's table (installAll, one line per engine).
     void installAll(SimServer& server);
+    // The engine data file whose markers the engines' account pages are written with.
+    void setDataFile(const QString& dataFile) { m_dataFile = dataFile; }
 
     // Gives each model of installAll the account and keywords of the demo.
     void demoAccounts();
@@ -35,4 +37,5 @@ public:
 private:
     std::map<QString, std::unique_ptr<SimEngineModel>> m_models;
     std::vector<std::unique_ptr<SimEngineParty>> m_parties;
+    QString m_dataFile;
 };

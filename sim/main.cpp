@@ -49,6 +49,7 @@ int main(int argc, char* argv[])
     SuggestParty suggest(parser.value(dataOption), suggestions);
     suggest.install(server);
     SimEngines accounts;
+    accounts.setDataFile(parser.value(dataOption));
     accounts.installAll(server);
     accounts.demoAccounts();
     if (!server.listen(quint16(port))) {

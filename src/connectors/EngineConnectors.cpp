@@ -1,3 +1,4 @@
+#include "7search/frmConnect7Search.h"
 #include "ConnectorRegistry.h"
 #include "kanoodle/frmConnectKanoodle.h"
 #include "searchfeed/frmConnectSearchFeed.h"
@@ -12,4 +13,5 @@ void ConnectorRegistry::installBuiltIn()
     installed = true;
     add(frmConnectKanoodle::engineNames(), [] { return new frmConnectKanoodle; });
     add(frmConnectSearchFeed::engineNames(), [] { return new frmConnectSearchFeed; });
+    add(frmConnect7Search::engineNames(), [] { return new frmConnect7Search; });
 }

@@ -1,0 +1,158 @@
+#include "SevenSearchParty.h"
+
+#include "SimRequest.h"
+#include "SimResponse.h"
+#include "SimServer.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+QString formItem(const QByteArray& body, const QString& name)
+{
+    QString text = QString::fromLatin1(body);
+    text.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return QUrlQuery(text).queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text.toHtmlEscaped() + QLatin1Char('"');
+}
+
+} // namespace
+
+SevenSearchParty::SevenSearchParty(SimEngineModel& model, const QString& dataFile)
+    : SimEngineParty(model, QStringLiteral("/7search")),
+      m_section(EngineDataSections::read(dataFile).value(QStringLiteral("7Search")))
+{}
+
+void SevenSearchParty::install(SimServer& server)
+{
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")),
+                    [this](const SimRequest&) { return SimResponse(200, loginPage(options.loginAction)); });
+    server.addRoute(QStringLiteral("POST"), path(QStringLiteral("login.asp")), [this](const SimRequest& request) {
+        const QString session = model().login(formItem(request.body, marker(QStringLiteral("LoginUserNameField"))),
+                                              formItem(request.body, marker(QStringLiteral("LoginPasswordField"))));
+        if (session.isEmpty())
+            return SimResponse(200, options.refusedLoginPage.toUtf8());
+        SimResponse response(200, replyOf(QStringLiteral("login.asp"), accountPage()));
+        setSessionCookie(response, session);
+        return response;
+    });
+    server.addRoute(QString(), path(QStringLiteral("AdvertiserAllKeywords.asp")), [this](const SimRequest& request) {
+        if (!model().hasSession(sessionCookie(request)))
+            return SimResponse(200, loginPage(options.loginAction));
+        const QString start = QString::fromUtf8(request.queryItem(QStringLiteral("startkeyword")));
+        return SimResponse(200, replyOf(QStringLiteral("AdvertiserAllKeywords.asp"),
+                                        listingPage(start, request.header(QStringLiteral("Host")))));
+    });
+    server.addRoute(QStringLiteral("POST"), path(QStringLiteral("AdvertiserKeywords_updatebids.asp")),
+                    [this](const SimRequest& request) {
+                        if (!model().hasSession(sessionCookie(request)))
+                            return SimResponse(200, loginPage(options.loginAction));
+                        for (qsizetype i = 0; i < model().rows.size(); ++i) {
+                            const QString name = QStringLiteral("bid_") + QString::number(i + 1);
+                            const QString bid = formItem(request.body, name);
+                            const SimKeywordRow r = model().rows.at(i);
+                            if (!bid.isEmpty() && bid != r.bid)
+                                model().setBid(r.keyword, bid);
+                        }
+                        return SimResponse(200,
+                                           replyOf(QStringLiteral("AdvertiserKeywords_updatebids.asp"),
+                                                   "<html><body><p>Your bids have been updated.</p></body></html>"));
+                    });
+}
+
+QString SevenSearchParty::input(const QString& type, const QString& name, const QString& value) const
+{
+    return marker(QStringLiteral("FieldStart")) + QStringLiteral(" type=") + quoted(type) + QLatin1Char(' ') +
+           marker(QStringLiteral("NameStart")) + quoted(name) + QLatin1Char(' ') +
+           marker(QStringLiteral("ValueStart")) + quoted(value) + marker(QStringLiteral("FieldEnd"));
+}
+
+QString SevenSearchParty::column(const QString& content) const
+{
+    return marker(QStringLiteral("ColumStart")) + QLatin1Char('>') + content + marker(QStringLiteral("ColumEnd"));
+}
+
+QByteArray SevenSearchParty::loginPage(const QString& action) const
+{
+    const QString target = action.isEmpty() ? path(QStringLiteral("login.asp")) : action;
+    const QString page =
+        QStringLiteral("<html><head><title>Advertiser login</title></head><body>\r\n") +
+        marker(QStringLiteral("LoginFormStart")) + QStringLiteral(" method=\"post\" ") +
+        marker(QStringLiteral("ActionStart")) + quoted(target) + marker(QStringLiteral("ActionEnd")) +
+        QStringLiteral("\r\n") +
+        input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +
+        QStringLiteral("\r\n") +
+        input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString()) +
+        QStringLiteral("\r\n") +
+        input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("AdvertiserMain.asp")) +
+        QStringLiteral("\r\n") + input(QStringLiteral("submit"), QStringLiteral("login"), QStringLiteral("Log in")) +
+        QStringLiteral("\r\n") + marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>");
+    return page.toUtf8();
+}
+
+QByteArray SevenSearchParty::accountPage() const
+{
+    return (QStringLiteral("<html><body><h1>Welcome to your account</h1>\r\n<p>Account balance: ") +
+            marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
+            marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n</body></html>"))
+        .toUtf8();
+}
+
+QByteArray SevenSearchParty::row(qsizetype index) const
+{
+    const SimKeywordRow& r = model().rows.at(index);
+    const QString n = QString::number(index + 1);
+    const QString amount = options.amounts.value(r.keyword, QString::number(r.bid.toDouble() + 0.05, 'f', 2));
+    const QString text = marker(QStringLiteral("KeywordBidRowStart")) + QLatin1Char(' ') +
+                         marker(QStringLiteral("RowStart")) + QStringLiteral(">") +
+                         column(input(QStringLiteral("hidden"), QStringLiteral("urlID_") + n, r.listingId) +
+                                input(QStringLiteral("hidden"), QStringLiteral("keywordID_") + n, n) +
+                                input(QStringLiteral("hidden"), QStringLiteral("oldbid_") + n, r.bid)) +
+                         column(input(QStringLiteral("checkbox"), QStringLiteral("delete_") + n, QStringLiteral("1"))) +
+                         column(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b> [") +
+                                r.url.toHtmlEscaped() + QLatin1Char(']')) +
+                         column(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + n, r.bid)) +
+                         column(r.position) + column(amount) + marker(QStringLiteral("KeywordBidRowEnd")) +
+                         QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+QByteArray SevenSearchParty::listingPage(const QString& startKeyword, const QString& host) const
+{
+    const QList<SimKeywordRow>& rows = model().rows;
+    const qsizetype size = qMax(2, model().pageSize);
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < rows.size() && !startKeyword.isEmpty(); ++i) {
+        if (rows.at(i).keyword.compare(startKeyword, Qt::CaseInsensitive) == 0) {
+            first = i;
+            break;
+        }
+    }
+    // Every page after the first begins with the row the page before ended with.
+    const int pageNo = int(first / (size - 1)) + 1;
+    QByteArray page = "<html><body><h1>Bid manager</h1>\r\n"
+                      "<table class=\"head\"><tr><th>Keyword [URL]</th><th>Bid</th><th>Position</th>"
+                      "<th>First position</th></tr></table>\r\n";
+    if (pageNo != model().faults.failPage) {
+        page += (marker(QStringLiteral("KeywordBidTableStart")) + QStringLiteral(" border=\"0\">\r\n")).toUtf8();
+        for (qsizetype i = first; i < qMin(rows.size(), first + size); ++i)
+            page += row(i);
+        page += (marker(QStringLiteral("KeywordBidTableEnd")) + QStringLiteral("\r\n")).toUtf8();
+    }
+    if (first + size < rows.size()) {
+        const QString image = QStringLiteral("<img src=\"http://") + host + QStringLiteral("/images/right.gif\">");
+        const QString link = QStringLiteral("AdvertiserAllKeywords.asp?urlID_db=none&amp;maxtoshow=") +
+                             QString::number(size) + QStringLiteral("&amp;startkeyword=") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(rows.at(first + size - 1).keyword));
+        page += (options.imageWithoutLink
+                     ? image
+                     : QStringLiteral("<a href=\"") + link + QStringLiteral("\">") + image + QStringLiteral("</a>"))
+                    .toUtf8();
+    }
+    return page + "\r\n</body></html>";
+}

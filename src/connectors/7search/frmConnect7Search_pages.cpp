@@ -1,0 +1,139 @@
+#include "frmConnect7Search.h"
+
+#include "NumberText.h"
+#include "modCommon.h"
+#include "modDSSock.h"
+
+// The page walk, the page parse and the row parse of the keyword bid manager.
+
+namespace {
+
+QString notChange()
+{
+    return QStringLiteral("NotChange");
+}
+
+// The first-position bid of a row: the row's own bid at position 1, else one cent below the amount
+// the row shows when that is a number, else the amount as shown.
+QString firstPositionBid(const QString& sPosition, const QString& sBid, const QString& sAmount)
+{
+    if (sPosition == QLatin1String("1"))
+        return sBid;
+    if (const std::optional<double> amount = NumberText::localeNumber(sAmount))
+        return QString::number(*amount - 0.01, 'g', 15);
+    return sAmount;
+}
+
+} // namespace
+
+QCoro::Task<bool> frmConnect7Search::GetAllPageKeywordBids(QString sPage)
+{
+    if (!GetPageKeywordBids(sPage, 1))
+        co_return false;
+    const QString image = nextPageImage();
+    const QString text = QStringLiteral("Retrieving keyword bid data from your account ...Page");
+    qint16 n = 1;
+    emit State(text + QString::number(n), notChange(), QStringLiteral("+6"));
+    while (sPage.contains(image, Qt::CaseSensitive)) {
+        emit State(text + QString::number(n), notChange(), notChange());
+        if (n % 3 == 0)
+            emit State(notChange(), notChange(), QStringLiteral("+6"));
+        const QString link = scraper().getNextURL(sPage, image);
+        if (link.isEmpty()) {
+            // The pages after this one cannot be reached: the list is not complete.
+            logError(QStringLiteral("frmConnectEpilot_GetAllPageKeywordBids error: "),
+                     QStringLiteral("The next-page image has no link."));
+            co_return false;
+        }
+        sPage = co_await PostToServer(link, QString());
+        if (sPage.isEmpty())
+            sPage = co_await PostToServer(link, QString());
+        if (sPage.isEmpty())
+            co_return false;
+        ++n;
+        if (!GetPageKeywordBids(sPage, n))
+            co_return false; // a later page that cannot be read leaves the list incomplete
+    }
+    co_return true;
+}
+
+bool frmConnect7Search::GetPageKeywordBids(QString sPage, qint16 n)
+{
+    QString table = clsConnect::FindSection(sPage, marker(QStringLiteral("KeywordBidTableStart")),
+                                            marker(QStringLiteral("KeywordBidTableEnd")));
+    if (table.isEmpty()) {
+        modCommon::WriteErrorLog(
+            QStringLiteral("frmConnect7Search_GetPageKeywordBids error: Keyword table start and end not found."));
+        return false;
+    }
+    const QString rowStart = marker(QStringLiteral("KeywordBidRowStart"));
+    const QString rowEnd = marker(QStringLiteral("KeywordBidRowEnd"));
+    if (n > 1)
+        clsConnect::FindSection(table, rowStart, rowEnd); // the row the page before ended with
+    const QString keywordRow = marker(QStringLiteral("RowStart"));
+    while (!table.isEmpty() && table.contains(keywordRow, Qt::CaseSensitive)) {
+        const QString row = clsConnect::FindSection(table, rowStart, rowEnd);
+        if (row.isEmpty())
+            break;
+        RetrieveKeywordAndField(row, QString::number(n));
+    }
+    return true;
+}
+
+void frmConnect7Search::RetrieveKeywordAndField(QString sRow, const QString& sPageNo)
+{
+    const clsConnect& c = scraper();
+    auto nextInput = [&](QString& text) { return clsConnect::FindSection(text, c.FieldStart(), c.FieldEnd()); };
+    auto nextColumn = [&] {
+        return clsConnect::FindSection(sRow, marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
+    };
+
+    clsField field;
+    QString input = nextInput(sRow);
+    field.sFieldname2 = c.FindName(input);
+    field.sFieldValue2 = c.FindValue(input);
+    input = nextInput(sRow);
+    field.sFieldname3 = c.FindName(input);
+    field.sFieldValue3 = c.FindValue(input);
+    input = nextInput(sRow);
+    field.sBidName2 = c.FindName(input);
+    field.sBidValue2 = c.FindValue(input);
+
+    QString column = nextColumn();
+    input = nextInput(column);
+    if (!input.isEmpty())
+        field.sFieldname4 = c.FindName(input);
+
+    column = nextColumn();
+    const QString listing = modCommon::CleanWhiteSpace(modDSSock::StripHTML(column));
+    const qsizetype open = listing.indexOf(QLatin1Char('['));
+    const qsizetype close = open < 0 ? -1 : listing.indexOf(QLatin1Char(']'), open + 1);
+    QString keyword = close < 0 ? QString() : listing.left(open).trimmed();
+    if (keyword.isEmpty())
+        return;
+    const QString url = listing.mid(open + 1, close - open - 1).trimmed();
+
+    column = nextColumn();
+    input = nextInput(column);
+    field.sBidName = c.FindName(input);
+    field.sBidValue = c.FindValue(input);
+
+    QString position = modDSSock::StripHTML(nextColumn()).trimmed().remove(QLatin1Char('*'));
+    if (!NumberText::isNumeric(position))
+        position.clear();
+    const QString amount = modCommon::CleanWhiteSpace(modDSSock::StripHTML(nextColumn())).trimmed();
+    const QString firstBid = firstPositionBid(position, field.sBidValue, amount);
+
+    field.sFieldName5 = QStringLiteral("PageNo");
+    field.sFieldValue5 = sPageNo;
+    c.AddToFieldCol(field, formFields(), keyword);
+
+    auto oKeyword = std::make_shared<clsKeyword>();
+    oKeyword->setKeyword(keyword);
+    oKeyword->setURL(url);
+    oKeyword->setCurBid(field.sBidValue);
+    oKeyword->setCurPos(position);
+    oKeyword->setFirstBid(modCommon::RemoveDollorSign(firstBid));
+    oKeyword->setNewBid(modCommon::RemoveDollorSign(field.sBidValue));
+    c.AddKeywordValues(oKeyword, downloadTarget(), EngineName());
+}

@@ -1,0 +1,109 @@
+#include "frmConnect7Search.h"
+
+#include "modCommon.h"
+
+#include <QUrl>
+
+// The update run and the form post: the rows of the bid pages posted back page by page.
+
+namespace {
+
+QString notChange()
+{
+    return QStringLiteral("NotChange");
+}
+
+// A keyword as the listing's start keyword in a query or a form body.
+QString startKeyword(const QString& sKeyword)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(sKeyword));
+}
+
+} // namespace
+
+QCoro::Task<ConnectorResult> frmConnect7Search::UpdateBids()
+{
+    emit State(QStringLiteral("Please wait while updating your keyword bids ...."), QStringLiteral("0"),
+               QStringLiteral("18"));
+    scraper().EditKeywordFields(updateKeywords(), formFields());
+    modCommon::WriteErrorLog(stamped(QStringLiteral("frm7Search_UpdateBids start ...")));
+    const bool posted = co_await SentBidsToServer();
+    modCommon::WriteErrorLog(stamped(QStringLiteral("frm7Search_UpdateBids completed at ")));
+    if (posted) {
+        emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"), notChange());
+        co_return ConnectorResult();
+    }
+    if (Cancelled())
+        co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
+    CancelConnect();
+    if (lastErrorCode() == 0)
+        setLastError(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+    co_return ConnectorResult{lastErrorCode(), lastErrorText()};
+}
+
+QCoro::Task<bool> frmConnect7Search::SentBidsToServer()
+{
+    const FieldCollection rows = std::move(formFields());
+    formFields() = FieldCollection();
+    const int N = rows.Count();
+    if (N == 0) {
+        logError(QStringLiteral("frmConnect7Search_SentBidsToServer Error:  "),
+                 QStringLiteral("There are no keyword rows to post."));
+        co_return false;
+    }
+    QString page;
+    QStringList headers;
+    const QString current = HttpAutoBid.URL();
+    co_await GetPage(page, &headers, current.left(current.indexOf(QLatin1Char('&'))));
+
+    const int P = rows.at(N).sFieldValue5.toInt();
+    if (P > 1)
+        emit State(QStringLiteral("Notchange"), QStringLiteral("Notchange"),
+                   QLatin1Char('+') + QString::number(2 * (P - 1)));
+
+    QString start = startKeyword(rows.keyAt(1));
+    qint16 j = 1;
+    FieldCollection batch;
+    for (int i = 1; i <= N; ++i) {
+        batch.Add(rows.at(i));
+        const bool complete = i == N || i + 1 == N || rows.at(i + 1).sFieldValue5 != QString::number(j);
+        if (!complete)
+            continue;
+        if (i + 1 == N)
+            batch.Add(rows.at(i + 1));
+        if (!co_await postBatch(batch, start, j))
+            co_return false;
+        start = startKeyword(rows.keyAt(i));
+        batch = FieldCollection();
+        ++j;
+        if (i + 1 >= N)
+            break;
+    }
+    emit State(QStringLiteral("Keyword bids have been successfully updated"), notChange(), notChange());
+    co_return true;
+}
+
+QCoro::Task<bool> frmConnect7Search::postBatch(const FieldCollection& batch, QString sStartKeyword, qint16 j)
+{
+    const QString body = scraper().CreatePostStringFromCollection(batch) + QStringLiteral("&startkeyword=") +
+                         sStartKeyword + QStringLiteral("&maxtoshow=") + maxToShow() + QStringLiteral("&urlID_db=") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(batch.at(1).sFieldValue2)) +
+                         QStringLiteral("&maxtoshow_var=") + maxToShow() + QStringLiteral("&startkeyword_var=") +
+                         sStartKeyword + QStringLiteral("&Counter=") + QString::number(batch.Count() + 2) +
+                         QStringLiteral("&View=All");
+    if ((co_await PostToServer(QStringLiteral("AdvertiserKeywords_updatebids.asp"), body)).isEmpty())
+        co_return false;
+    QString page;
+    QStringList headers;
+    const QString reread = QStringLiteral("AdvertiserAllKeywords.asp?urlID_db=none&maxtoshow=") + maxToShow() +
+                           QStringLiteral("&startkeyword=") + sStartKeyword;
+    if (!co_await GetPage(page, &headers, reread) || page.isEmpty())
+        co_return false;
+    GetPageKeywordBids(page, j); // refills the rows and merges the bids the engine now shows
+    const QString link = scraper().getNextURL(page, nextPageImage());
+    if (!link.isEmpty()) {
+        QString next;
+        co_await GetPage(next, &headers, link);
+    }
+    co_return true;
+}

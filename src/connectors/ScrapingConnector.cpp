@@ -1,0 +1,56 @@
+#include "ScrapingConnector.h"
+
+#include "Clock.h"
+#include "DateText.h"
+
+#include <QUrl>
+
+void ScrapingConnector::readFormMarkers()
+{
+    clsConnect& c = scraper();
+    c.setLoginFormStart(readEngineKey(QStringLiteral("LoginFormStart")));
+    c.setLoginFormEnd(readEngineKey(QStringLiteral("LoginFormEnd")));
+    c.setActionStart(readEngineKey(QStringLiteral("ActionStart")));
+    c.setActionEnd(readEngineKey(QStringLiteral("ActionEnd")));
+    c.setFieldStart(readEngineKey(QStringLiteral("FieldStart")));
+    c.setFieldEnd(readEngineKey(QStringLiteral("FieldEnd")));
+    c.setNameStart(readEngineKey(QStringLiteral("NameStart")));
+    c.setValueStart(readEngineKey(QStringLiteral("ValueStart")));
+}
+
+std::optional<FieldCollection> ScrapingConnector::loginForm(const QString& sLoginPage, QString& sActionURL,
+                                                            const QString& sLabel)
+{
+    QString action;
+    std::optional<FieldCollection> fields = scraper().GetLoginFormFields(sLoginPage, action);
+    if (!fields)
+        return std::nullopt;
+    const QString url = scraper().FormatURL(action, HttpAutoBid.URL());
+    const QUrl page(HttpAutoBid.URL());
+    const QUrl target(url);
+    if (target.scheme().compare(page.scheme(), Qt::CaseInsensitive) != 0 ||
+        target.host().compare(page.host(), Qt::CaseInsensitive) != 0) {
+        logError(sLabel, QStringLiteral("The login form posts to another site; the login is not sent."));
+        return std::nullopt;
+    }
+    sActionURL = url;
+    return fields;
+}
+
+QCoro::Task<QString> ScrapingConnector::postLogin(FieldCollection fields, QString sActionURL, QString sUserNameField,
+                                                  QString sPasswordField)
+{
+    const QString body = scraper().CreatePostStringFromCollection(fields, sUserNameField, Account().UserName(),
+                                                                  sPasswordField, Account().Password());
+    co_return co_await PostToServer(sActionURL, body);
+}
+
+void ScrapingConnector::showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd)
+{
+    emit ShowBalance(scraper().GetBalance(sLoginReply, sStart, sEnd));
+}
+
+QString ScrapingConnector::stamped(const QString& sText)
+{
+    return sText + DateText::generalDate(Clock::instance().now());
+}

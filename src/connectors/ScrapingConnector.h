@@ -1,0 +1,49 @@
+#pragma once
+
+#include "EngineConnector.h"
+
+#include <optional>
+
+// The steps the connectors share that read an engine's own account pages instead of a partner
+// interface: the form-field collection (one clsField per keyword row of the bid pages, filled by
+// the page walk and posted back by the form post), the login step's form, posted with the
+// account's login, the balance step, and login reuse: an update downloads again first when the
+// last login lies ConnectorProfile::loginReuseMinutes clock-minute boundaries back or more, and
+// after a cancelled run.
+//
+// The login form is posted only to the scheme and host of the page it was read from: a form whose
+// action leads elsewhere (another host, or plain HTTP from an HTTPS page) counts as no login form,
+// and neither the user name nor the password is sent.
+class ScrapingConnector : public EngineConnector
+{
+    Q_OBJECT
+
+protected:
+    using EngineConnector::EngineConnector;
+
+    bool downloadBeforeUpdate() const override { return wasCancelled() || !loginFresh(); }
+
+    FieldCollection& formFields() { return m_formFields; }
+
+    // Hands the form markers of the engine's section (LoginFormStart, LoginFormEnd, ActionStart,
+    // ActionEnd, FieldStart, FieldEnd, NameStart, ValueStart) to scraper().
+    void readFormMarkers();
+
+    // The inputs of the login form of the page just read (the last URL reached) and its action URL,
+    // made absolute. Nothing when the page holds no login form, or when the action leaves the
+    // page's scheme or host (logged under sLabel).
+    std::optional<FieldCollection> loginForm(const QString& sLoginPage, QString& sActionURL, const QString& sLabel);
+    // Posts the login form, every input as the page holds it but the user-name and password inputs,
+    // which carry the account's values; the reply ("" when cancelled or failed).
+    QCoro::Task<QString> postLogin(FieldCollection fields, QString sActionURL, QString sUserNameField,
+                                   QString sPasswordField);
+    // The balance step: the balance between the markers on the page the login returned, raised
+    // with ShowBalance also when it is "".
+    void showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd);
+
+    // "<text><date and time>": the log lines that mark a run's steps.
+    static QString stamped(const QString& sText);
+
+private:
+    FieldCollection m_formFields;
+};
