@@ -1,5 +1,7 @@
 #include "SimEngines.h"
 
+#include "EpilotParty.h"
+
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
     std::unique_ptr<SimEngineModel>& m = m_models[engineName.toCaseFolded()];
@@ -19,7 +21,7 @@ void SimEngines::install(SimServer& server, const QString& engineName, const Par
 // each: install(server, "Espotting", [](SimEngineModel& m) { return std::make_unique<EspottingParty>(m); });
 void SimEngines::installAll(SimServer& server)
 {
-    Q_UNUSED(server);
+    install(server, QStringLiteral("Epilot"), [](SimEngineModel& m) { return std::make_unique<EpilotParty>(m); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine

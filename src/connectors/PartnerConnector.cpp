@@ -22,9 +22,17 @@ QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
         co_await postBid(keyword);
     }
     const bool cancelled = Cancelled();
+    co_await afterLastKeyword();
     afterUpdateLoop(cancelled);
     if (cancelled)
         co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     emit State(profile().updateSuccessText, QStringLiteral("0"), QStringLiteral("NotChange"));
     co_return ConnectorResult{ConnectorErrorCode::Success, profile().updateSuccessDescription};
+}
+
+void PartnerConnector::reportKeyword(const clsKeyword& oKeyword, bool bConfirmed)
+{
+    emit State(QLatin1Char('"') + oKeyword.Keyword() + QLatin1Char('"') +
+                   (bConfirmed ? QStringLiteral(" update successfully") : QStringLiteral(" update failed.")),
+               QStringLiteral("NotChange"), QStringLiteral("NotChange"));
 }

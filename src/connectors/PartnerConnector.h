@@ -33,6 +33,13 @@ protected:
     // Posts the keyword's NewBid; where the engine confirms it, sets its CurBid. A refused keyword
     // keeps its CurBid and does not end the run.
     virtual QCoro::Task<> postBid(std::shared_ptr<clsKeyword> oKeyword) = 0;
+    // The requests after the last keyword (or the cancel), such as a logout; after a cancel each
+    // returns at once without being sent.
+    virtual QCoro::Task<> afterLastKeyword() { co_return; }
     // After the last keyword (or the cancel).
     virtual void afterUpdateLoop(bool /*bCancelled*/) {}
+
+    // The State event of a posted keyword: the keyword in double quotes and " update successfully"
+    // when the engine confirmed the change, " update failed." when not.
+    void reportKeyword(const clsKeyword& oKeyword, bool bConfirmed);
 };
