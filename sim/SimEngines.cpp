@@ -1,6 +1,7 @@
 #include "SimEngines.h"
 
 #include "EpilotParty.h"
+#include "FindWhatParty.h"
 
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
@@ -22,6 +23,7 @@ void SimEngines::install(SimServer& server, const QString& engineName, const Par
 void SimEngines::installAll(SimServer& server)
 {
     install(server, QStringLiteral("Epilot"), [](SimEngineModel& m) { return std::make_unique<EpilotParty>(m); });
+    install(server, QStringLiteral("FindWhat"), [](SimEngineModel& m) { return std::make_unique<FindWhatParty>(m); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine
@@ -41,4 +43,10 @@ void SimEngines::demoAccounts()
                           QStringLiteral("http://www.mysite.example/boots"));
         }
     }
+    // FindWhat keeps keywords per web site: the demo account has a second one.
+    if (hasModel(QStringLiteral("FindWhat")) && model(QStringLiteral("FindWhat")).rows.size() == 3)
+        model(QStringLiteral("FindWhat"))
+            .addKeyword(QStringLiteral("running shoes"), QStringLiteral("0.40"),
+                        QStringLiteral("http://shop.mysite.example/"))
+            .webSite = QStringLiteral("2002");
 }

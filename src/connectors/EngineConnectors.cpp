@@ -1,6 +1,7 @@
 #include "ConnectorRegistry.h"
 
 #include "epilot/frmConnectEpilot.h"
+#include "findwhat/frmConnectFindWhat.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
@@ -11,4 +12,5 @@ void ConnectorRegistry::installBuiltIn()
         return;
     installed = true;
     add(frmConnectEpilot::engineNames(), [] { return new frmConnectEpilot; });
+    add(frmConnectFindWhat::engineNames(), [] { return new frmConnectFindWhat; });
 }
