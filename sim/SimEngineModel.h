@@ -15,6 +15,9 @@ struct SimKeywordRow
     QString listingId;
     QString position;
     QString status{}; // an engine that shows a keyword's status: "" for an active one
+    // The engine's web site (listing) of the keyword, where the engine has several; "" for the
+    // account's first.
+    QString webSite = QString();
 };
 
 // What a simulated engine is told to get wrong. Transport faults (hang, a dropped connection, a
@@ -29,8 +32,18 @@ struct SimEngineFaults
     // Routes (as the party names them) that answer a reply the connector cannot read.
     QSet<QString> malformedRoutes;
 
+    // Keywords (any letter case) whose bid change the engine takes with another bid than the one
+    // posted, which it then confirms.
+    QHash<QString, QString> takenBids;
+
     bool refusesBid(const QString& keyword) const { return refusedBids.contains(keyword.toCaseFolded()); }
     void refuseBid(const QString& keyword) { refusedBids.insert(keyword.toCaseFolded()); }
+    void takeBidAs(const QString& keyword, const QString& bid) { takenBids.insert(keyword.toCaseFolded(), bid); }
+    // The bid the engine takes when this one is posted.
+    QString bidTaken(const QString& keyword, const QString& posted) const
+    {
+        return takenBids.value(keyword.toCaseFolded(), posted);
+    }
 };
 
 // The advertiser's account on one simulated engine: the login, the balance, the keywords with

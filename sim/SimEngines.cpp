@@ -1,5 +1,7 @@
 #include "SimEngines.h"
 
+#include "EpilotParty.h"
+#include "FindWhatParty.h"
 #include "KanoodleParty.h"
 #include "SearchFeedParty.h"
 #include "SevenSearchParty.h"
@@ -29,6 +31,8 @@ void SimEngines::installAll(SimServer& server)
             [](SimEngineModel& m) { return std::make_unique<SearchFeedParty>(m); });
     install(server, QStringLiteral("7Search"),
             [this](SimEngineModel& m) { return std::make_unique<SevenSearchParty>(m, m_dataFile); });
+    install(server, QStringLiteral("Epilot"), [](SimEngineModel& m) { return std::make_unique<EpilotParty>(m); });
+    install(server, QStringLiteral("FindWhat"), [](SimEngineModel& m) { return std::make_unique<FindWhatParty>(m); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine
@@ -55,4 +59,10 @@ void SimEngines::demoAccounts()
             kanoodle.addKeyword(QStringLiteral("garden product %1").arg(i), QStringLiteral("0.%1").arg(10 + i % 80),
                                 QStringLiteral("http://www.mysite.example/garden/%1").arg(i));
     }
+    // FindWhat keeps keywords per web site: the demo account has a second one.
+    if (hasModel(QStringLiteral("FindWhat")) && model(QStringLiteral("FindWhat")).rows.size() == 3)
+        model(QStringLiteral("FindWhat"))
+            .addKeyword(QStringLiteral("running shoes"), QStringLiteral("0.40"),
+                        QStringLiteral("http://shop.mysite.example/"))
+            .webSite = QStringLiteral("2002");
 }

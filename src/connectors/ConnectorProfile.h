@@ -38,6 +38,9 @@ struct ConnectorProfile
     bool keepsWasCancelled = false;
     // Whether a failed download aborts the transfer (CancelConnect) before its completion event.
     bool cancelBeforeFailure = false;
+    // Whether a download before an update that fails after Disconnect ends the update with the code
+    // its failing step stored (200200 "Get Bid failed" when none) in place of the cancel code.
+    bool redownloadKeepsStoredCode = false;
     // Whether CancelConnect leaves a connection that is being closed (state 11) alone.
     bool leaveClosingConnection = false;
     // Replies that GetPage asks for once more, as an empty one (a text contained, any case).

@@ -216,7 +216,7 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
         emit State(m_profile.redownloadText, QStringLiteral("0"), m_profile.redownloadMaximum);
         KeywordCollection scratch;
         if (!co_await download(scratch))
-            co_return downloadFailed();
+            co_return m_profile.redownloadKeepsStoredCode ? storedFailure() : downloadFailed();
         m_wasCancelled = false;
     }
     const ConnectorResult result = co_await UpdateBids();
@@ -228,6 +228,11 @@ ConnectorResult EngineConnector::downloadFailed()
 {
     if (m_cancelled)
         return ConnectorResult{ConnectorErrorCode::GetBidsCancelled, ConnectorErrorCode::cancelledText()};
+    return storedFailure();
+}
+
+ConnectorResult EngineConnector::storedFailure()
+{
     if (m_profile.cancelBeforeFailure)
         CancelConnect();
     if (m_lastErrorCode == 0)

@@ -177,6 +177,9 @@ private:
     void complete(bool bGetBids, const ConnectorResult& result);
     // A failure of the dispatcher itself: the fall-back event (200200 or 200300), then the log line.
     void failConnect(bool bGetBids, const QString& sDescription);
+    // A failed download's stored code (200200 "Get Bid failed" when none), the transfer aborted
+    // first where the profile says so.
+    ConnectorResult storedFailure();
     void commit(const KeywordCollection& work);
 
     ConnectorProfile m_profile;

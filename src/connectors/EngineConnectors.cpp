@@ -3,6 +3,9 @@
 #include "kanoodle/frmConnectKanoodle.h"
 #include "searchfeed/frmConnectSearchFeed.h"
 
+#include "epilot/frmConnectEpilot.h"
+#include "findwhat/frmConnectFindWhat.h"
+
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
 void ConnectorRegistry::installBuiltIn()
@@ -14,4 +17,6 @@ void ConnectorRegistry::installBuiltIn()
     add(frmConnectKanoodle::engineNames(), [] { return new frmConnectKanoodle; });
     add(frmConnectSearchFeed::engineNames(), [] { return new frmConnectSearchFeed; });
     add(frmConnect7Search::engineNames(), [] { return new frmConnect7Search; });
+    add(frmConnectEpilot::engineNames(), [] { return new frmConnectEpilot; });
+    add(frmConnectFindWhat::engineNames(), [] { return new frmConnectFindWhat; });
 }

@@ -22,6 +22,7 @@ QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
         co_await postBid(keyword);
     }
     const bool cancelled = Cancelled();
+    co_await afterLastKeyword();
     afterUpdateLoop(cancelled);
     if (cancelled)
         co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
@@ -54,4 +55,11 @@ QCoro::Task<bool> PartnerConnector::readKeywordPages(int nPageSize)
         if (n < nPageSize)
             co_return true;
     }
+}
+
+void PartnerConnector::reportKeyword(const clsKeyword& oKeyword, bool bConfirmed)
+{
+    emit State(QLatin1Char('"') + oKeyword.Keyword() + QLatin1Char('"') +
+                   (bConfirmed ? QStringLiteral(" update successfully") : QStringLiteral(" update failed.")),
+               QStringLiteral("NotChange"), QStringLiteral("NotChange"));
 }

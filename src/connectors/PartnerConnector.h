@@ -48,4 +48,11 @@ protected:
     // Reads one page of the list and merges its keywords into downloadTarget(): the number of
     // keywords it held, or -1 when the page failed.
     virtual QCoro::Task<int> readKeywordPage(int /*nStart*/, int /*nCount*/) { co_return -1; }
+    // The requests after the last keyword (or the cancel), such as a logout; after a cancel each
+    // returns at once without being sent.
+    virtual QCoro::Task<> afterLastKeyword() { co_return; }
+
+    // The State event of a posted keyword: the keyword in double quotes and " update successfully"
+    // when the engine confirmed the change, " update failed." when not.
+    void reportKeyword(const clsKeyword& oKeyword, bool bConfirmed);
 };

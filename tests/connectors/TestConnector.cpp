@@ -125,13 +125,8 @@ QCoro::Task<> TestConnector::postBid(std::shared_ptr<clsKeyword> oKeyword)
                         enc(Account().Password()) + QStringLiteral("&keyword=") + enc(oKeyword->Keyword()) +
                         QStringLiteral("&bid=") + enc(oKeyword->NewBid());
     co_await GetPage(reply, nullptr, url);
-    const QString quoted = QLatin1Char('"') + oKeyword->Keyword() + QLatin1Char('"');
-    if (reply == QLatin1String("1")) {
+    const bool confirmed = reply == QLatin1String("1");
+    if (confirmed)
         oKeyword->setCurBid(oKeyword->NewBid());
-        emit State(quoted + QStringLiteral(" update successfully"), QStringLiteral("NotChange"),
-                   QStringLiteral("NotChange"));
-    } else {
-        emit State(quoted + QStringLiteral(" update failed."), QStringLiteral("NotChange"),
-                   QStringLiteral("NotChange"));
-    }
+    reportKeyword(*oKeyword, confirmed);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SimEngineParty.h"
+
+// The Epilot engine's partner bid-manager pages (routes under
+// /epilot-bidmanager/bidmanagers/orvotandell). Every request is a GET whose query carries the
+// partner id and the login; there is no session.
+//   getbalance.asp  ?partnerid=..&login=..&password=..     <AccountBalance><Balance>amount</Balance>..; "0" when
+//                                                           the login is refused or there is no balance
+//   getkeyword.asp  ?partnerid=..&login=..&password=..     <Listings> with one <Listing> (keyword, bid,
+//                                                           link, position) per keyword; "0" when the login
+//                                                           is refused. Texts are escaped, but an "&" of a
+//                                                           link is left raw, as the engine does.
+//   updatebids.asp  ?partnerid=..&login=..&Password=..&keyword=..&newbid=..
+//                                                           "<Result>OK</Result>" when taken,
+//                                                           "<Result>Failed</Result>" when not
+// A request with another partner id is refused like a wrong login.
+class EpilotParty : public SimEngineParty
+{
+public:
+    explicit EpilotParty(SimEngineModel& model)
+        : SimEngineParty(model, QStringLiteral("/epilot-bidmanager/bidmanagers/orvotandell"))
+    {}
+    void install(SimServer& server) override;
+
+    // The partner id the engine gave the program.
+    static QString partnerId() { return QStringLiteral("E2A04D51-8C3E-4F6A-9B27-0D15A6C3E84F"); }
+};

@@ -1,0 +1,167 @@
+#include "frmConnectEpilot.h"
+
+#include "PartnerText.h"
+#include "modCommon.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+ConnectorProfile epilotProfile()
+{
+    ConnectorProfile p;
+    p.engineNames = frmConnectEpilot::engineNames();
+    p.labels = ConnectorLabels{QStringLiteral("frmConnectEpilot_Prepare Error:  "),
+                               QStringLiteral("frmConnectEpilot_Connect error:  "),
+                               QStringLiteral("frmConnectEpilot_GetPage error:  "), QString(),
+                               QStringLiteral("frmConnectEpilot_CancelConnect error: ")};
+    p.actionCase = Qt::CaseInsensitive;
+    p.keepsWasCancelled = true;
+    p.cancelBeforeFailure = true;
+    p.redownloadKeepsStoredCode = true;
+    p.startText = QStringLiteral("Connect to Epilot");
+    p.getBidsMaximum = QStringLiteral("12");
+    p.successText = QStringLiteral("Keyword bid data has been successfully retrieved");
+    p.redownloadText = QStringLiteral("Connect to from Epilot");
+    p.redownloadMaximum = QStringLiteral("12");
+    p.updateText = QStringLiteral("Please wait while updating your keyword bids ....");
+    p.updateSuccessText = QStringLiteral("Keyword bids have been updated successfully.");
+    p.addresses = {ConnectorAddress{frmConnectEpilot::addressKey(), QStringLiteral("https://partner.epilot.example")}};
+    return p;
+}
+
+// The reply with every "&" that does not begin a character reference written as "&amp;": the
+// engine leaves ampersands of its texts raw, but escapes some.
+QString escapeRawAmpersands(QString sReply)
+{
+    static const QRegularExpression raw(QStringLiteral("&(?!(?:amp|lt|gt|quot|apos|#[0-9]+|#[xX][0-9A-Fa-f]+);)"));
+    return sReply.replace(raw, QStringLiteral("&amp;"));
+}
+
+} // namespace
+
+frmConnectEpilot::frmConnectEpilot() : PartnerConnector(epilotProfile()) {}
+
+bool frmConnectEpilot::readEngineKeys()
+{
+    m_partnerId = readEngineKey(QStringLiteral("PartnerId"));
+    return !m_partnerId.isEmpty();
+}
+
+QString frmConnectEpilot::credentials(const QString& sPasswordKey) const
+{
+    return PartnerText::formPairs({{QStringLiteral("partnerid"), m_partnerId},
+                                   {QStringLiteral("login"), Account().UserName()},
+                                   {sPasswordKey, Account().Password()}});
+}
+
+QString frmConnectEpilot::page(const QString& sPage, const QString& sQuery) const
+{
+    return address(addressKey()) + QStringLiteral("/bidmanagers/orvotandell/") + sPage + QLatin1Char('?') + sQuery;
+}
+
+QCoro::Task<> frmConnectEpilot::showBalance(QString sQuery)
+{
+    emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
+    QString reply;
+    co_await GetPage(reply, nullptr, page(QStringLiteral("getbalance.asp"), sQuery));
+    if (!reply.isEmpty() && reply != QLatin1String("0"))
+        emit ShowBalance(GetAccountBalance(reply));
+}
+
+QCoro::Task<bool> frmConnectEpilot::GetBids()
+{
+    const QString query = credentials(QStringLiteral("password"));
+    co_await showBalance(query);
+    emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
+               QStringLiteral("NotChange"));
+    QString reply;
+    co_await GetPage(reply, nullptr, page(QStringLiteral("getkeyword.asp"), query));
+    if (reply == QLatin1String("0")) {
+        setLastError(200102, QStringLiteral("Log in failed, please check your user name and password."));
+        co_return false;
+    }
+    if (reply.isEmpty()) {
+        setLastError(200103, QStringLiteral("Can not get the return data from Espotting."));
+        co_return false;
+    }
+    if (!GetListingResults(reply)) {
+        setLastError(200104, QStringLiteral("Return data from Epilot is wrong."));
+        co_return false;
+    }
+    co_return true;
+}
+
+bool frmConnectEpilot::GetListingResults(const QString& sReply)
+{
+    QDomDocument document;
+    if (!PartnerText::loadXml(escapeRawAmpersands(sReply), document)) {
+        modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
+        return false;
+    }
+    if (!document.documentElement().hasChildNodes())
+        return true;
+    const QDomNodeList listings = document.elementsByTagName(QStringLiteral("Listing"));
+    for (int i = 0; i < listings.size(); ++i) {
+        auto keyword = std::make_shared<clsKeyword>();
+        for (QDomElement child = listings.at(i).firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement()) {
+            const QString name = PartnerText::localName(child);
+            const auto is = [&name](const char* wanted) {
+                return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+            };
+            if (is("keyword"))
+                keyword->setKeyword(child.text());
+            else if (is("bid"))
+                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
+            else if (is("link"))
+                keyword->setURL(child.text());
+            else if (is("position"))
+                keyword->setCurPos(child.text());
+        }
+        keyword->setNewBid(keyword->CurBid());
+        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+    }
+    return true;
+}
+
+QString frmConnectEpilot::GetAccountBalance(const QString& sPageContent)
+{
+    QDomDocument document;
+    if (!PartnerText::loadXml(sPageContent, document)) {
+        modCommon::WriteErrorLog(QStringLiteral("getAccountBalance fail. Invalid XML file format."));
+        return QString();
+    }
+    if (!document.documentElement().hasChildNodes())
+        return QString();
+    const std::optional<QString> balance = PartnerText::firstElementText(document, QStringLiteral("Balance"));
+    if (!balance) {
+        modCommon::WriteErrorLog(QStringLiteral("getAccountBalance_Error: ") +
+                                 QStringLiteral("The reply has no Balance element"));
+        return QString();
+    }
+    return *balance;
+}
+
+QCoro::Task<bool> frmConnectEpilot::beforeUpdateLoop()
+{
+    if (2 * updateKeywords().Count() > 32767) {
+        logError(QStringLiteral("frmConnectOverture_UpdateBidX error:  "), QStringLiteral("Overflow"));
+        co_return false;
+    }
+    co_await showBalance(credentials(QStringLiteral("Password")));
+    co_return true;
+}
+
+QCoro::Task<> frmConnectEpilot::postBid(std::shared_ptr<clsKeyword> oKeyword)
+{
+    const QString query = credentials(QStringLiteral("Password")) + QLatin1Char('&') +
+                          PartnerText::formPairs({{QStringLiteral("keyword"), oKeyword->Keyword()},
+                                                  {QStringLiteral("newbid"), oKeyword->NewBid()}});
+    QString reply;
+    co_await GetPage(reply, nullptr, page(QStringLiteral("updatebids.asp"), query));
+    const bool confirmed = reply.contains(QLatin1String("<Result>OK</Result>"), Qt::CaseInsensitive);
+    if (confirmed)
+        oKeyword->setCurBid(oKeyword->NewBid());
+    reportKeyword(*oKeyword, confirmed);
+}

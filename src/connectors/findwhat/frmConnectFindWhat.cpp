@@ -1,0 +1,317 @@
+#include "frmConnectFindWhat.h"
+
+#include "PartnerText.h"
+#include "modCommon.h"
+#include "uucode.h"
+
+namespace {
+
+ConnectorProfile findWhatProfile()
+{
+    ConnectorProfile p;
+    p.engineNames = frmConnectFindWhat::engineNames();
+    p.labels = ConnectorLabels{QStringLiteral("frmConnectFindwhat_Prepare Error:  "),
+                               QStringLiteral("frmConnectFindWhat_Connect error: "),
+                               QStringLiteral("frmConnectFindWhat_GetPage error:  "),
+                               QStringLiteral("frmConnectFindWhat_PostToServer error:  "),
+                               QStringLiteral("frmConnectFindWhat_CancelConnect error: ")};
+    p.keepsWasCancelled = true;
+    p.cancelBeforeFailure = true;
+    p.startText = QStringLiteral("Retrieve Keyword Bid data from FindWhat");
+    p.getBidsMaximum = QStringLiteral("20");
+    p.successText = QStringLiteral("Retrieve keyword bid data successfully.");
+    p.redownloadText = QStringLiteral("Update Bids in FindWhat-Connecting... ");
+    p.redownloadMaximum = QStringLiteral("20");
+    p.updateText = QStringLiteral("Please wait while updating your keyword bids ....");
+    p.updateSuccessText = QStringLiteral("Keyword bids have been updated successfully.");
+    p.addresses = {
+        ConnectorAddress{frmConnectFindWhat::addressKey(), QStringLiteral("https://developer.findwhat.example")}};
+    return p;
+}
+
+// Loads a reply as every parser here reads it: a leading CR LF dropped.
+bool loadReply(QString sReply, QDomDocument& document)
+{
+    if (sReply.startsWith(QLatin1String("\r\n")))
+        sReply.remove(0, 2);
+    return PartnerText::loadXml(sReply, document);
+}
+
+QString notFound(const QString& sName)
+{
+    return QStringLiteral("The reply has no ") + sName + QStringLiteral(" element");
+}
+
+const QString notChange = QStringLiteral("NotChange");
+
+} // namespace
+
+frmConnectFindWhat::frmConnectFindWhat() : PartnerConnector(findWhatProfile()) {}
+
+bool frmConnectFindWhat::readEngineKeys()
+{
+    m_managerUser = readEngineKey(QStringLiteral("ManagerUserName"));
+    m_managerPassword = readEngineKey(QStringLiteral("ManagerPassword"));
+    m_session.clear();
+    return !m_managerUser.isEmpty() && !m_managerPassword.isEmpty();
+}
+
+QString frmConnectFindWhat::page(const QString& sPage, const QList<QPair<QString, QString>>& pairs) const
+{
+    QList<QPair<QString, QString>> query{{QStringLiteral("session_var"), m_session}};
+    query += pairs;
+    return address(addressKey()) + QStringLiteral("/accountmanagement-developer/") + sPage + QLatin1Char('?') +
+           PartnerText::formPairs(query);
+}
+
+QString frmConnectFindWhat::keywordListPage(const QString& sWebSiteId) const
+{
+    return page(QStringLiteral("retrieve_keyword_list.asp"), {{QStringLiteral("website_id"), sWebSiteId}});
+}
+
+QString frmConnectFindWhat::changePage(const clsKeyword& oKeyword) const
+{
+    return page(QStringLiteral("submit_single_keyword_change.asp"),
+                {{QStringLiteral("website_id"), oKeyword.WebsiteID()},
+                 {QStringLiteral("term_id"), oKeyword.ListingId()},
+                 {QStringLiteral("bid"), oKeyword.NewBid()}});
+}
+
+QString frmConnectFindWhat::loginBody() const
+{
+    return PartnerText::formPairs({{QStringLiteral("username"), Account().UserName()},
+                                   {QStringLiteral("password"), Account().Password()},
+                                   {QStringLiteral("mgr_username"), m_managerUser},
+                                   {QStringLiteral("mgr_password"), m_managerPassword}});
+}
+
+QCoro::Task<bool> frmConnectFindWhat::login()
+{
+    const QString reply = co_await PostToServer(
+        address(addressKey()) + QStringLiteral("/accountmanagement-developer/login_session.asp"), loginBody());
+    m_session = GetSessionVar(reply);
+    if (m_session.isEmpty() || m_session == QLatin1String("0")) {
+        setLastError(200101, QStringLiteral("Unable log in to your account"));
+        co_return false;
+    }
+    co_return true;
+}
+
+QString frmConnectFindWhat::GetSessionVar(const QString& sReply)
+{
+    QDomDocument document;
+    if (sReply.isEmpty() || !loadReply(sReply, document))
+        return QString();
+    const std::optional<QString> code = PartnerText::firstElementText(document, QStringLiteral("success_code"));
+    const std::optional<QString> session = PartnerText::firstElementText(document, QStringLiteral("session_var"));
+    if (!code || !session) {
+        modCommon::WriteErrorLog(QStringLiteral("frmConnectFindwhat_GetSessionVar: ") +
+                                 notFound(code ? QStringLiteral("session_var") : QStringLiteral("success_code")));
+        return QString();
+    }
+    return PartnerText::leadingInteger(*code) == 1 ? *session : QString();
+}
+
+QString frmConnectFindWhat::GetBalance(const QString& sXMLData, bool* pbOk)
+{
+    if (pbOk)
+        *pbOk = true;
+    QDomDocument document;
+    if (sXMLData.isEmpty() || !loadReply(sXMLData, document))
+        return QString();
+    const std::optional<QString> balance = PartnerText::firstElementText(document, QStringLiteral("balance"));
+    if (!balance && pbOk)
+        *pbOk = false;
+    return balance.value_or(QString());
+}
+
+QCoro::Task<bool> frmConnectFindWhat::GetBids()
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmFindWhat_GetBidX ...") + uucode::Encode(Account().UserName()) +
+                             QLatin1Char('|') + maskedSecret());
+    emit State(profile().startText, QStringLiteral("+1"), notChange);
+    if (!co_await login())
+        co_return false;
+    emit State(QStringLiteral("Logged in to your account ..."), notChange, notChange);
+    emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("+1"), notChange);
+
+    QString reply;
+    if (!co_await GetPage(reply, nullptr, page(QStringLiteral("retrieve_account_information.asp")))) {
+        setLastError(200102, QStringLiteral("Retrieve Balance failed"));
+        co_return false;
+    }
+    qint32 total = 0;
+    bool ok = true;
+    const QString balance = GetBalance(reply, &ok);
+    if (!ok) {
+        modCommon::WriteErrorLog(QStringLiteral("frmConnectFindWhat_GetBidsX error: ") +
+                                 notFound(QStringLiteral("balance")) + QStringLiteral(", TotalKeywordsRetrieved=") +
+                                 QString::number(total));
+        co_return false;
+    }
+    emit ShowBalance(balance);
+
+    emit State(QStringLiteral("Retrieve listing information ..."), QStringLiteral("+1"), notChange);
+    std::optional<KeyedCollection<std::shared_ptr<clsWebSiteInfo>>> sites;
+    if (co_await GetPage(reply, nullptr, page(QStringLiteral("retrieve_listings.asp"))))
+        sites = RetrieveListingInfo(reply);
+    if (!sites || sites->isEmpty()) {
+        setLastError(200103, QStringLiteral("Retrieve Listing Information failed"));
+        co_return false;
+    }
+
+    for (int i = 1; i <= sites->Count(); ++i) {
+        emit State(QStringLiteral("Retrieve Keyword bid Information ..."), QStringLiteral("+1"), notChange);
+        const QString site = sites->at(i)->WebSite_ID;
+        bool read = co_await GetPage(reply, nullptr, keywordListPage(site));
+        if (read)
+            total += GetListingResults(reply, &read);
+        if (!read) {
+            // A web site whose keywords are missing would make them look gone from the engine.
+            setLastError(200104, QStringLiteral("Retrieve Keyword bid Information failed"));
+            co_return false;
+        }
+    }
+    modCommon::WriteErrorLog(QStringLiteral("FindWhat: TotalKeywordsRetrieved=") + QString::number(total));
+    if (Cancelled())
+        co_return false;
+    co_await logout();
+    co_return true;
+}
+
+std::optional<KeyedCollection<std::shared_ptr<clsWebSiteInfo>>>
+frmConnectFindWhat::RetrieveListingInfo(const QString& sReply)
+{
+    QDomDocument document;
+    if (!loadReply(sReply, document)) {
+        modCommon::WriteErrorLog(QStringLiteral("RetrieveListingInfo_Error fail. Invalid XML file format."));
+        return std::nullopt;
+    }
+    const QDomNodeList listings = document.elementsByTagName(QStringLiteral("listing"));
+    if (listings.isEmpty())
+        return std::nullopt;
+    KeyedCollection<std::shared_ptr<clsWebSiteInfo>> sites;
+    for (int i = 0; i < listings.size(); ++i) {
+        auto site = std::make_shared<clsWebSiteInfo>();
+        for (QDomElement child = listings.at(i).firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement()) {
+            const QString name = PartnerText::localName(child);
+            if (name == QLatin1String("website_id"))
+                site->WebSite_ID = child.text();
+            else if (name == QLatin1String("url"))
+                site->URL = child.text();
+        }
+        if (site->WebSite_ID.isEmpty() || !sites.Add(site, site->WebSite_ID)) {
+            modCommon::WriteErrorLog(QStringLiteral("RetrieveListingInfo_Error ") +
+                                     (site->WebSite_ID.isEmpty()
+                                          ? QStringLiteral("A listing has no website_id")
+                                          : QStringLiteral("This key is already associated "
+                                                           "with an element of this collection")));
+            return std::nullopt;
+        }
+    }
+    return sites;
+}
+
+qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* pbOk)
+{
+    if (pbOk)
+        *pbOk = false;
+    QDomDocument document;
+    if (!loadReply(sPageContent, document)) {
+        modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
+        return 0;
+    }
+    const QDomElement head = document.elementsByTagName(QStringLiteral("listing_keywords")).at(0).toElement();
+    if (head.isNull()) {
+        modCommon::WriteErrorLog(QStringLiteral("frmFindWhat_GetListingResults_Error: ") +
+                                 notFound(QStringLiteral("listing_keywords")));
+        return 0;
+    }
+    const QString siteId = head.attribute(QStringLiteral("website_id"));
+    const QString siteURL = head.attribute(QStringLiteral("url"));
+    const QDomNodeList keywords = document.elementsByTagName(QStringLiteral("keyword"));
+    for (int i = 0; i < keywords.size(); ++i) {
+        auto keyword = std::make_shared<clsKeyword>();
+        for (QDomElement child = keywords.at(i).firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement()) {
+            const QString name = PartnerText::localName(child);
+            if (name == QLatin1String("term_id"))
+                keyword->setListingId(child.text());
+            else if (name == QLatin1String("term_singular") || name == QLatin1String("term"))
+                keyword->setKeyword(child.text());
+            else if (name == QLatin1String("bid"))
+                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
+        }
+        keyword->setURL(siteURL);
+        keyword->setWebsiteID(siteId);
+        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+    }
+    if (pbOk)
+        *pbOk = true;
+    return keywords.size();
+}
+
+QCoro::Task<bool> frmConnectFindWhat::beforeUpdateLoop()
+{
+    if (!co_await login())
+        co_return false;
+    emit State(QStringLiteral("Logged in to your account ..."), notChange, notChange);
+    QString reply;
+    if (co_await GetPage(reply, nullptr, page(QStringLiteral("retrieve_account_information.asp")))) {
+        bool ok = true;
+        const QString balance = GetBalance(reply, &ok);
+        if (!ok) {
+            logError(QStringLiteral("frmConnectOverture_UpdateBidX error:  "), notFound(QStringLiteral("balance")));
+            co_return false;
+        }
+        emit ShowBalance(balance);
+    }
+    co_return true;
+}
+
+bool frmConnectFindWhat::shouldPost(const clsKeyword& oKeyword) const
+{
+    const float newBid = modCommon::ParseAmount(oKeyword.NewBid());
+    return oKeyword.Show() && modCommon::ParseAmount(oKeyword.CurBid()) != newBid && newBid > 0;
+}
+
+QCoro::Task<> frmConnectFindWhat::postBid(std::shared_ptr<clsKeyword> oKeyword)
+{
+    QString reply;
+    co_await GetPage(reply, nullptr, changePage(*oKeyword));
+    const bool confirmed = GetUpdateReturnData(*oKeyword, reply);
+    reportKeyword(*oKeyword, confirmed);
+    if (!confirmed)
+        modCommon::WriteErrorLog(QStringLiteral("Keyword \"") + oKeyword->Keyword() +
+                                 QStringLiteral("\" update failed."));
+}
+
+bool frmConnectFindWhat::GetUpdateReturnData(clsKeyword& oKeyword, const QString& sReply)
+{
+    QDomDocument document;
+    if (sReply.isEmpty() || !loadReply(sReply, document))
+        return false;
+    const std::optional<QString> code = PartnerText::firstElementText(document, QStringLiteral("success_code"));
+    const std::optional<QString> bid = PartnerText::firstElementText(document, QStringLiteral("bid"));
+    if (!code || !bid) {
+        modCommon::WriteErrorLog(QStringLiteral("frmConnectFindwhat_GetUpdateReturnData: ") +
+                                 notFound(code ? QStringLiteral("bid") : QStringLiteral("success_code")));
+        return false;
+    }
+    if (PartnerText::leadingInteger(*code) != 1 || !modCommon::IsCurrency(*bid))
+        return false;
+    oKeyword.setCurBid(modCommon::RemoveDollorSign(*bid));
+    return true;
+}
+
+QCoro::Task<> frmConnectFindWhat::afterLastKeyword()
+{
+    co_await logout();
+}
+
+QCoro::Task<> frmConnectFindWhat::logout()
+{
+    QString reply;
+    co_await GetPage(reply, nullptr, page(QStringLiteral("logout_session.asp")));
+}
