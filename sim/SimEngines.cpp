@@ -1,5 +1,7 @@
 #include "SimEngines.h"
 
+#include "EspottingParty.h"
+
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
     std::unique_ptr<SimEngineModel>& m = m_models[engineName.toCaseFolded()];
@@ -19,7 +21,17 @@ void SimEngines::install(SimServer& server, const QString& engineName, const Par
 // each: install(server, "Espotting", [](SimEngineModel& m) { return std::make_unique<EspottingParty>(m); });
 void SimEngines::installAll(SimServer& server)
 {
-    Q_UNUSED(server);
+    using Paths = EspottingParty::Paths;
+    auto espotting = [](const QString& prefix, Paths paths) {
+        return [prefix, paths](SimEngineModel& m) { return std::make_unique<EspottingParty>(m, prefix, paths); };
+    };
+    install(server, QStringLiteral("Espotting"), espotting(QStringLiteral("/espotting-api/uk"), Paths::UK));
+    install(server, QStringLiteral("Espotting(FR)"), espotting(QStringLiteral("/espotting-api/fr"), Paths::UK));
+    install(server, QStringLiteral("Espotting(DE)"), espotting(QStringLiteral("/espotting-api/de"), Paths::UK));
+    install(server, QStringLiteral("Espotting(ES)"),
+            espotting(QStringLiteral("/espotting-es-api/addwords"), Paths::AddWords));
+    install(server, QStringLiteral("Espotting(IT)"),
+            espotting(QStringLiteral("/espotting-it-api/addwords"), Paths::AddWords));
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine

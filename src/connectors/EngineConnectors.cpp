@@ -1,5 +1,7 @@
 #include "ConnectorRegistry.h"
 
+#include "espotting/frmConnectEspotting.h"
+
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
 void ConnectorRegistry::installBuiltIn()
@@ -8,4 +10,5 @@ void ConnectorRegistry::installBuiltIn()
     if (installed)
         return;
     installed = true;
+    add(frmConnectEspotting::engineNames(), [] { return new frmConnectEspotting; });
 }

@@ -1,9 +1,17 @@
 #include "PartnerConnector.h"
 
+#include "AnsiCodePage.h"
+#include "modCommon.h"
+
 QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
 {
     KeywordCollection& keywords = updateKeywords();
     const int n = keywords.Count();
+    if (2 * qint64(n) > 32767) {
+        CancelConnect();
+        logError(updateLabel(), QStringLiteral("Overflow"));
+        co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
+    }
     emit State(profile().updateText, QStringLiteral("0"), updateMaximum(n));
     if (!co_await beforeUpdateLoop()) {
         if (Cancelled())
@@ -27,4 +35,38 @@ QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
         co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     emit State(profile().updateSuccessText, QStringLiteral("0"), QStringLiteral("NotChange"));
     co_return ConnectorResult{ConnectorErrorCode::Success, profile().updateSuccessDescription};
+}
+
+void PartnerConnector::reportBidChange(clsKeyword& oKeyword, bool bDone, bool bLog, const QString& sReply)
+{
+    const QString quoted = QLatin1Char('"') + oKeyword.Keyword() + QLatin1Char('"');
+    const QString outcome = bDone ? QStringLiteral(" update successfully") : QStringLiteral(" update failed.");
+    if (bDone)
+        oKeyword.setCurBid(oKeyword.NewBid());
+    if (bLog)
+        logError(QStringLiteral("Keyword ") + quoted + outcome, bDone ? QString() : sReply);
+    emit State(quoted + outcome, QStringLiteral("NotChange"), QStringLiteral("NotChange"));
+}
+
+bool PartnerConnector::loadReplyXml(const QString& sReply, QDomDocument& doc)
+{
+    doc = QDomDocument();
+    return bool(doc.setContent(AnsiCodePage::encode(sReply), true));
+}
+
+QString PartnerConnector::localName(const QDomNode& node)
+{
+    const QString local = node.localName();
+    return local.isEmpty() ? node.nodeName() : local;
+}
+
+QList<QDomElement> PartnerConnector::elementsNamed(const QDomNode& node, const QString& sLocalName)
+{
+    QList<QDomElement> found;
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (localName(e) == sLocalName)
+            found.append(e);
+        found.append(elementsNamed(e, sLocalName));
+    }
+    return found;
 }
