@@ -1,5 +1,7 @@
 #include "SimEngines.h"
 
+#include "AhhaParty.h"
+#include "BrainFoxParty.h"
 #include "EspottingParty.h"
 
 SimEngineModel& SimEngines::model(const QString& engineName)
@@ -32,6 +34,8 @@ void SimEngines::installAll(SimServer& server)
             espotting(QStringLiteral("/espotting-es-api/addwords"), Paths::AddWords));
     install(server, QStringLiteral("Espotting(IT)"),
             espotting(QStringLiteral("/espotting-it-api/addwords"), Paths::AddWords));
+    install(server, QStringLiteral("BrainFox"), [](SimEngineModel& m) { return std::make_unique<BrainFoxParty>(m); });
+    install(server, QStringLiteral("Enhance"), [](SimEngineModel& m) { return std::make_unique<AhhaParty>(m); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine

@@ -1,5 +1,7 @@
 #include "ConnectorRegistry.h"
 
+#include "ahha/frmConnectAhha.h"
+#include "brainfox/frmConnectBrainFox.h"
 #include "espotting/frmConnectEspotting.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
@@ -11,4 +13,6 @@ void ConnectorRegistry::installBuiltIn()
         return;
     installed = true;
     add(frmConnectEspotting::engineNames(), [] { return new frmConnectEspotting; });
+    add(frmConnectBrainFox::engineNames(), [] { return new frmConnectBrainFox; });
+    add(frmConnectAhha::engineNames(), [] { return new frmConnectAhha; });
 }

@@ -1,6 +1,8 @@
 #include "PartnerConnector.h"
 
 #include "AnsiCodePage.h"
+#include "Clock.h"
+#include "DateText.h"
 #include "modCommon.h"
 
 QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
@@ -69,4 +71,9 @@ QList<QDomElement> PartnerConnector::elementsNamed(const QDomNode& node, const Q
         found.append(elementsNamed(e, sLocalName));
     }
     return found;
+}
+
+QString PartnerConnector::logTime()
+{
+    return DateText::generalDate(Clock::instance().now());
 }

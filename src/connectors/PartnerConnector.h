@@ -57,4 +57,6 @@ protected:
     static QList<QDomElement> elementsNamed(const QDomNode& node, const QString& sLocalName);
     // The name of a node without its prefix.
     static QString localName(const QDomNode& node);
+    // The present date and time as the update's log lines write it.
+    static QString logTime();
 };

@@ -1,7 +1,5 @@
 #include "frmConnectEspotting.h"
 
-#include "Clock.h"
-#include "DateText.h"
 #include "modCommon.h"
 #include "uucode.h"
 
@@ -11,12 +9,9 @@ const QString kHostUK = QStringLiteral("PartnerURL");
 const QString kHostES = QStringLiteral("PartnerURLES");
 const QString kHostIT = QStringLiteral("PartnerURLIT");
 
-const QString kRefused =
-    QStringLiteral("Get bid failed. You may exceed the get bid limit or log in details incorrect.");
-const QString kNoReply = QStringLiteral("Can not get the return data from Espotting.");
-const QString kWrongReply = QStringLiteral("Return data from Espotting is wrong.");
+} // namespace
 
-ConnectorProfile espottingProfile()
+ConnectorProfile frmConnectEspotting::espottingProfile()
 {
     ConnectorProfile p;
     p.engineNames = frmConnectEspotting::engineNames();
@@ -37,12 +32,20 @@ ConnectorProfile espottingProfile()
     return p;
 }
 
-QString now()
+QString frmConnectEspotting::refusedText()
 {
-    return DateText::generalDate(Clock::instance().now());
+    return QStringLiteral("Get bid failed. You may exceed the get bid limit or log in details incorrect.");
 }
 
-} // namespace
+QString frmConnectEspotting::noReplyText()
+{
+    return QStringLiteral("Can not get the return data from Espotting.");
+}
+
+QString frmConnectEspotting::wrongReplyText()
+{
+    return QStringLiteral("Return data from Espotting is wrong.");
+}
 
 frmConnectEspotting::frmConnectEspotting() : PartnerConnector(espottingProfile()) {}
 
@@ -109,19 +112,19 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
                    QStringLiteral("NotChange"));
         const QString reply = co_await PostToServer(url(m_keywordPath), body);
         if (reply == QLatin1String("0")) {
-            setLastError(200102, kRefused);
-            modCommon::WriteErrorLog(kRefused);
+            setLastError(200102, refusedText());
+            modCommon::WriteErrorLog(refusedText());
             co_return false;
         }
         if (reply.isEmpty()) {
-            setLastError(200103, kNoReply);
-            modCommon::WriteErrorLog(kNoReply);
+            setLastError(200103, noReplyText());
+            modCommon::WriteErrorLog(noReplyText());
             co_return false;
         }
         if (GetListingResults(reply))
             co_return true;
-        setLastError(200104, kWrongReply);
-        logError(kWrongReply + QStringLiteral("\r\n"), reply);
+        setLastError(200104, wrongReplyText());
+        logError(wrongReplyText() + QStringLiteral("\r\n"), reply);
         co_return false;
     } catch (const std::exception& e) {
         logError(QStringLiteral("frmConnectEspotting_GetBids error: "), QString::fromLocal8Bit(e.what()));
@@ -176,7 +179,7 @@ bool frmConnectEspotting::GetListingResults(const QString& sReply)
 
 QCoro::Task<bool> frmConnectEspotting::beforeUpdateLoop()
 {
-    modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_UpdateBidX at: ") + now());
+    modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_UpdateBidX at: ") + logTime());
     emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
     const QString reply = co_await PostToServer(url(m_balancePath), credentials());
     if (!reply.isEmpty() && reply != QLatin1String("0")) {
@@ -199,5 +202,5 @@ QCoro::Task<> frmConnectEspotting::postBid(std::shared_ptr<clsKeyword> oKeyword)
 
 void frmConnectEspotting::afterUpdateLoop(bool)
 {
-    modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_UpdateBidX finish at: ") + now());
+    modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_UpdateBidX finish at: ") + logTime());
 }

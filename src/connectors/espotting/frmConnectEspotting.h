@@ -24,6 +24,12 @@ public:
     frmConnectEspotting();
 
     static QStringList engineNames();
+    // The table of the connector; the BrainFox connector shares its labels and texts.
+    static ConnectorProfile espottingProfile();
+    // The texts of the download's codes 200102, 200103 and 200104 (shared with BrainFox).
+    static QString refusedText();
+    static QString noReplyText();
+    static QString wrongReplyText();
 
     // The balance of a balance reply: the text of its first "accountBalance" element when the
     // document element has a child; "" when there is none (logged).
