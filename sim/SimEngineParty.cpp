@@ -8,6 +8,11 @@ QByteArray SimEngineParty::replyOf(const QString& route, const QByteArray& reply
     return m_model.faults.malformedRoutes.contains(route) ? malformedReply() : reply;
 }
 
+bool SimEngineParty::accepts(const QByteArray& user, const QByteArray& pass) const
+{
+    return !m_model.login(QString::fromUtf8(user), QString::fromUtf8(pass)).isEmpty();
+}
+
 QString SimEngineParty::sessionCookie(const SimRequest& request)
 {
     for (const QString& field : request.headers.values(QStringLiteral("Cookie"))) {

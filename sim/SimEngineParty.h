@@ -29,6 +29,11 @@ public:
     static QString sessionCookie(const SimRequest& request);
     static void setSessionCookie(SimResponse& response, const QString& session);
 
+    // Whether the engine takes the login (SimEngineModel::login).
+    bool accepts(const QByteArray& user, const QByteArray& pass) const;
+    // A value as the text of an XML element.
+    static QString xmlText(const QString& value) { return value.toHtmlEscaped(); }
+
     // The reply of a route the model says is malformed, or the reply given.
     QByteArray replyOf(const QString& route, const QByteArray& reply) const;
     static QByteArray malformedReply() { return QByteArrayLiteral("<<<\x01 not what was asked for"); }

@@ -1,6 +1,9 @@
 #include "SimEngines.h"
 
+#include "AhhaParty.h"
+#include "BrainFoxParty.h"
 #include "EpilotParty.h"
+#include "EspottingParty.h"
 #include "FindWhatParty.h"
 #include "KanoodleParty.h"
 #include "SearchFeedParty.h"
@@ -33,6 +36,19 @@ void SimEngines::installAll(SimServer& server)
             [this](SimEngineModel& m) { return std::make_unique<SevenSearchParty>(m, m_dataFile); });
     install(server, QStringLiteral("Epilot"), [](SimEngineModel& m) { return std::make_unique<EpilotParty>(m); });
     install(server, QStringLiteral("FindWhat"), [](SimEngineModel& m) { return std::make_unique<FindWhatParty>(m); });
+    using Paths = EspottingParty::Paths;
+    auto espotting = [](const QString& prefix, Paths paths) {
+        return [prefix, paths](SimEngineModel& m) { return std::make_unique<EspottingParty>(m, prefix, paths); };
+    };
+    install(server, QStringLiteral("Espotting"), espotting(QStringLiteral("/espotting-api/uk"), Paths::UK));
+    install(server, QStringLiteral("Espotting(FR)"), espotting(QStringLiteral("/espotting-api/fr"), Paths::UK));
+    install(server, QStringLiteral("Espotting(DE)"), espotting(QStringLiteral("/espotting-api/de"), Paths::UK));
+    install(server, QStringLiteral("Espotting(ES)"),
+            espotting(QStringLiteral("/espotting-es-api/addwords"), Paths::AddWords));
+    install(server, QStringLiteral("Espotting(IT)"),
+            espotting(QStringLiteral("/espotting-it-api/addwords"), Paths::AddWords));
+    install(server, QStringLiteral("BrainFox"), [](SimEngineModel& m) { return std::make_unique<BrainFoxParty>(m); });
+    install(server, QStringLiteral("Enhance"), [](SimEngineModel& m) { return std::make_unique<AhhaParty>(m); });
 }
 
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine

@@ -14,8 +14,13 @@ QByteArray decodeFormPart(QByteArray part)
 
 QByteArray SimRequest::queryItem(const QString& name) const
 {
+    return formItem(query.toLatin1(), name);
+}
+
+QByteArray SimRequest::formItem(const QByteArray& pairs, const QString& name)
+{
     const QByteArray wanted = name.toUtf8();
-    const QList<QByteArray> items = query.toLatin1().split('&');
+    const QList<QByteArray> items = pairs.split('&');
     for (const QByteArray& item : items) {
         const qsizetype equals = item.indexOf('=');
         const QByteArray key = decodeFormPart(equals < 0 ? item : item.left(equals));

@@ -24,6 +24,10 @@ struct SimRequest
     // The value of a query item with "+" read as a space and %XX sequences decoded, as bytes:
     // the party reading it decides on their code page. Empty when the item is missing.
     QByteArray queryItem(const QString& name) const;
+    // The same of a form body ("name=value&..." as a POST sends it).
+    QByteArray bodyItem(const QString& name) const { return formItem(body, name); }
+    // The item of a text of "name=value" pairs joined by "&", decoded as above.
+    static QByteArray formItem(const QByteArray& pairs, const QString& name);
 
     // Whether the client lets the connection stay open after the answer.
     bool keepAlive() const;

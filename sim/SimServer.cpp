@@ -83,6 +83,7 @@ void SimServer::handleRequest(SimConnection& connection, SimRequest request)
 {
     m_log.append(request);
     m_peakRequestsInFlight = qMax(m_peakRequestsInFlight, ++m_requestsInFlight);
+    emit requestReceived(request);
 
     // The handler may add routes; keep what is needed of its route before calling it.
     const SimRoute* route = findRoute(request);

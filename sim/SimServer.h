@@ -60,6 +60,11 @@ public:
     // The peaks start again from the present counts.
     void resetCounters();
 
+signals:
+    // A request has arrived; its route's handler and fault come after (a fault set now applies
+    // to it).
+    void requestReceived(const SimRequest& request);
+
 private:
     friend class SimConnection;
 

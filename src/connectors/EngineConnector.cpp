@@ -7,6 +7,7 @@
 #include "modCommon.h"
 
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include <exception>
 
@@ -310,4 +311,11 @@ bool EngineConnector::isBidToPost(const clsKeyword& oKeyword, float nMinBid, boo
     if (modCommon::ParseAmount(oKeyword.NewBid()) == modCommon::ParseAmount(oKeyword.CurBid()))
         return false;
     return float(NumberText::leadingValue(oKeyword.NewBid())) >= nMinBid;
+}
+
+QString EngineConnector::formValue(const QString& sText)
+{
+    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(sText));
+    encoded.replace(QLatin1String("%20"), QLatin1String("+"));
+    return encoded;
 }

@@ -90,6 +90,9 @@ public:
     static bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow = true);
     // What a log line shows for a password.
     static QString maskedSecret() { return QStringLiteral("********"); }
+    // A value put into a query or a form body: its UTF-8 bytes, A-Z a-z 0-9 "-" "." "_" "~" as they
+    // are, a blank as "+", every other byte as "%" and two upper-case hexadecimal digits.
+    static QString formValue(const QString& sText);
 
 signals:
     void GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);

@@ -6,6 +6,10 @@
 #include "epilot/frmConnectEpilot.h"
 #include "findwhat/frmConnectFindWhat.h"
 
+#include "ahha/frmConnectAhha.h"
+#include "brainfox/frmConnectBrainFox.h"
+#include "espotting/frmConnectEspotting.h"
+
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
 void ConnectorRegistry::installBuiltIn()
@@ -19,4 +23,7 @@ void ConnectorRegistry::installBuiltIn()
     add(frmConnect7Search::engineNames(), [] { return new frmConnect7Search; });
     add(frmConnectEpilot::engineNames(), [] { return new frmConnectEpilot; });
     add(frmConnectFindWhat::engineNames(), [] { return new frmConnectFindWhat; });
+    add(frmConnectEspotting::engineNames(), [] { return new frmConnectEspotting; });
+    add(frmConnectBrainFox::engineNames(), [] { return new frmConnectBrainFox; });
+    add(frmConnectAhha::engineNames(), [] { return new frmConnectAhha; });
 }

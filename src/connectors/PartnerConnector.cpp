@@ -1,9 +1,19 @@
 #include "PartnerConnector.h"
 
+#include "AnsiCodePage.h"
+#include "Clock.h"
+#include "DateText.h"
+#include "modCommon.h"
+
 QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
 {
     KeywordCollection& keywords = updateKeywords();
     const int n = keywords.Count();
+    if (2 * qint64(n) > 32767) {
+        CancelConnect();
+        logError(updateLabel(), QStringLiteral("Overflow"));
+        co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
+    }
     emit State(profile().updateText, QStringLiteral("0"), updateMaximum(n));
     if (!co_await beforeUpdateLoop()) {
         if (Cancelled())
@@ -57,9 +67,50 @@ QCoro::Task<bool> PartnerConnector::readKeywordPages(int nPageSize)
     }
 }
 
+QString PartnerConnector::keywordOutcome(const clsKeyword& oKeyword, bool bConfirmed)
+{
+    return QLatin1Char('"') + oKeyword.Keyword() + QLatin1Char('"') +
+           (bConfirmed ? QStringLiteral(" update successfully") : QStringLiteral(" update failed."));
+}
+
 void PartnerConnector::reportKeyword(const clsKeyword& oKeyword, bool bConfirmed)
 {
-    emit State(QLatin1Char('"') + oKeyword.Keyword() + QLatin1Char('"') +
-                   (bConfirmed ? QStringLiteral(" update successfully") : QStringLiteral(" update failed.")),
-               QStringLiteral("NotChange"), QStringLiteral("NotChange"));
+    emit State(keywordOutcome(oKeyword, bConfirmed), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
+}
+
+void PartnerConnector::reportBidChange(clsKeyword& oKeyword, bool bDone, bool bLog, const QString& sReply)
+{
+    if (bDone)
+        oKeyword.setCurBid(oKeyword.NewBid());
+    if (bLog)
+        logError(QStringLiteral("Keyword ") + keywordOutcome(oKeyword, bDone), bDone ? QString() : sReply);
+    reportKeyword(oKeyword, bDone);
+}
+
+bool PartnerConnector::loadReplyXml(const QString& sReply, QDomDocument& doc)
+{
+    doc = QDomDocument();
+    return bool(doc.setContent(AnsiCodePage::encode(sReply), true));
+}
+
+QString PartnerConnector::localName(const QDomNode& node)
+{
+    const QString local = node.localName();
+    return local.isEmpty() ? node.nodeName() : local;
+}
+
+QList<QDomElement> PartnerConnector::elementsNamed(const QDomNode& node, const QString& sLocalName)
+{
+    QList<QDomElement> found;
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (localName(e) == sLocalName)
+            found.append(e);
+        found.append(elementsNamed(e, sLocalName));
+    }
+    return found;
+}
+
+QString PartnerConnector::logTime()
+{
+    return DateText::generalDate(Clock::instance().now());
 }

@@ -2,6 +2,9 @@
 
 #include "EngineConnector.h"
 
+#include <QDomDocument>
+#include <QList>
+
 // The update run the connectors of the engines' partner interfaces share: the keywords in the
 // owner's order, each posted when its bid is one to post (isBidToPost with the engine's minimum
 // bid, or the connector's own test), one request per keyword. Before each keyword the run tests
@@ -11,7 +14,10 @@
 // keywords fails, with the stored code (200300 "Error occured while update bids" when none).
 //
 // A connector writes what differs: the steps before the keywords (a login, the balance), the
-// request of one keyword and what its reply means, and the maximum of the progress bar.
+// request of one keyword and what its reply means, and the maximum of the progress bar. An update
+// whose progress maximum would not fit 16 bits breaks off before its first request with 200300.
+//
+// The engines answer in XML: loadReplyXml and elementsNamed read a reply as these connectors do.
 class PartnerConnector : public EngineConnector
 {
     Q_OBJECT
@@ -55,4 +61,24 @@ protected:
     // The State event of a posted keyword: the keyword in double quotes and " update successfully"
     // when the engine confirmed the change, " update failed." when not.
     void reportKeyword(const clsKeyword& oKeyword, bool bConfirmed);
+    // The keyword in double quotes followed by " update successfully" or " update failed.".
+    static QString keywordOutcome(const clsKeyword& oKeyword, bool bConfirmed);
+    // The label of the update's own failures.
+    virtual QString updateLabel() const { return QStringLiteral("frmConnectOverture_UpdateBidX error:  "); }
+
+    // The engine's answer to the change of a keyword: when bDone its CurBid becomes its NewBid;
+    // then reportKeyword. With bLog the outcome
+    // is logged too ("Keyword "keyword" update successfully", or "... update failed." followed by
+    // the reply).
+    void reportBidChange(clsKeyword& oKeyword, bool bDone, bool bLog, const QString& sReply = QString());
+
+    // A reply as an XML document, read from the bytes the reply came as, so the encoding the
+    // document declares holds. False when it is not well-formed XML.
+    static bool loadReplyXml(const QString& sReply, QDomDocument& doc);
+    // The elements of a local name (any prefix) at any depth under the node, in document order.
+    static QList<QDomElement> elementsNamed(const QDomNode& node, const QString& sLocalName);
+    // The name of a node without its prefix.
+    static QString localName(const QDomNode& node);
+    // The present date and time as the update's log lines write it.
+    static QString logTime();
 };

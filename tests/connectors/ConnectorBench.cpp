@@ -126,6 +126,18 @@ void ConnectorBench::addKeyword(const QString& text, const QString& curBid, cons
     keywords.AddKeyword(k);
 }
 
+QStringList ConnectorBench::snapshot() const
+{
+    QStringList rows;
+    const KeywordCollection& all = keywords.Keywords();
+    for (int i = 1; i <= all.Count(); ++i) {
+        const clsKeyword& k = *all.at(i);
+        rows << k.Keyword() + QLatin1Char('|') + k.CurBid() + QLatin1Char('|') + k.NewBid() + QLatin1Char('|') +
+                    QString::number(k.source()) + QLatin1Char('|') + k.URL();
+    }
+    return rows;
+}
+
 bool ConnectorBench::logIsClean(QString* why) const
 {
     const QByteArray log = env.errorLog();

@@ -53,6 +53,8 @@ public:
     // A keyword of the bench's collection (nullptr when missing).
     std::shared_ptr<clsKeyword> keyword(const QString& text) const;
     void addKeyword(const QString& text, const QString& curBid, const QString& newBid = QString());
+    // The bench's keywords as "text|CurBid|NewBid|source|URL", in order.
+    QStringList snapshot() const;
 
     // Error.log holds neither the password nor the query of any request the server received.
     bool logIsClean(QString* why) const;

@@ -1,0 +1,138 @@
+#include "frmConnectAhha.h"
+
+#include "modCommon.h"
+#include "uucode.h"
+
+namespace {
+
+const QString kServiceURL = QStringLiteral("PartnerURL");
+const QString kLoginFailed = QStringLiteral("Log in failed, please check your user name and password.");
+const QString kNoReply = QStringLiteral("Can not get the return data from Ahha.");
+
+ConnectorProfile ahhaProfile()
+{
+    ConnectorProfile p;
+    p.engineNames = frmConnectAhha::engineNames();
+    p.labels = ConnectorLabels{
+        QStringLiteral("frmConnectAhhaOverture_Prepare Error:  "), QStringLiteral("frmConnectAhha_Connect error:  "),
+        QStringLiteral("frmConnectAhha_GetPage error:  "), QStringLiteral("frmConnectAhha_PostToServer error:  "),
+        QStringLiteral("frmConnectKanoodle_CancelConnect error: ")};
+    p.cancelBeforeFailure = true;
+    p.startText = QStringLiteral("Connect to Ahha");
+    p.getBidsMaximum = QStringLiteral("6");
+    p.successText = QStringLiteral("Keyword bid data has been successfully retrieved");
+    p.updateText = QStringLiteral("Please wait while updating your keyword bids ....");
+    p.updateSuccessText = QStringLiteral("Keyword bids have been updated successfully.");
+    p.requireShow = false;
+    p.addresses = {ConnectorAddress{kServiceURL, QStringLiteral("https://api.enhance.com")}};
+    return p;
+}
+
+} // namespace
+
+frmConnectAhha::frmConnectAhha() : PartnerConnector(ahhaProfile()) {}
+
+bool frmConnectAhha::readEngineKeys()
+{
+    m_partnerUser = readEngineKey(QStringLiteral("PartnerUsername"));
+    m_partnerPassword = readEngineKey(QStringLiteral("PartnerPassword"));
+    return !m_partnerUser.isEmpty() && !m_partnerPassword.isEmpty();
+}
+
+QString frmConnectAhha::credentials() const
+{
+    return QStringLiteral("PartnerUsername=") + formValue(m_partnerUser) + QStringLiteral("&PartnerPassword=") +
+           formValue(m_partnerPassword) + QStringLiteral("&CompanyUsername=") + formValue(Account().UserName()) +
+           QStringLiteral("&CompanyPassword=") + formValue(Account().Password());
+}
+
+QString frmConnectAhha::service(const QString& sOperation) const
+{
+    return address(kServiceURL) + QStringLiteral("/accountmanagement/keyword.asmx/") + sOperation + QLatin1Char('?');
+}
+
+QCoro::Task<bool> frmConnectAhha::GetBids()
+{
+    try {
+        co_return co_await GetBidX();
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("frmConnectAhha_GetBidX error: "), QString::fromLocal8Bit(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> frmConnectAhha::GetBidX()
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmAh-ha_GetBidX ...") + uucode::Encode(Account().UserName()) +
+                             QLatin1Char('|') + maskedSecret());
+    const QString body = credentials();
+    emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
+               QStringLiteral("NotChange"));
+    const QString reply = co_await PostToServer(service(QStringLiteral("KeywordList")), body);
+    if (reply == QLatin1String("0")) {
+        setLastError(200102, kLoginFailed);
+        co_return false;
+    }
+    if (reply.isEmpty() || !GetListingResults(reply)) {
+        setLastError(200103, kNoReply);
+        co_return false;
+    }
+    co_return true;
+}
+
+bool frmConnectAhha::GetListingResults(const QString& sReply)
+{
+    QDomDocument doc;
+    if (loadReplyXml(sReply, doc))
+        return GetKeywordsList(sReply);
+    if (!sReply.contains(QLatin1Char('&')))
+        return false;
+    QString escaped = sReply;
+    escaped.replace(QLatin1String("&"), QLatin1String("&amp;"));
+    return GetKeywordsList(escaped);
+}
+
+bool frmConnectAhha::GetKeywordsList(const QString& sReply)
+{
+    QDomDocument doc;
+    if (!loadReplyXml(sReply, doc)) {
+        modCommon::WriteErrorLog(QStringLiteral("GetKeywordsList_Error fail. Invalid XML file format."));
+        return false;
+    }
+    if (!doc.documentElement().hasChildNodes())
+        return true;
+    const QList<QDomElement> items = elementsNamed(doc, QStringLiteral("KEYWORD_LIST"));
+    modCommon::WriteErrorLog(QStringLiteral("ah-ha: oNodeList.length=") + QString::number(items.size()));
+    int retrieved = 0;
+    for (const QDomElement& item : items) {
+        auto keyword = std::make_shared<clsKeyword>();
+        for (QDomElement child = item.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            const QString name = localName(child);
+            if (name == QLatin1String("numberkeyword"))
+                keyword->setListingId(child.text());
+            else if (name == QLatin1String("keyword"))
+                keyword->setKeyword(child.text());
+            else if (name == QLatin1String("bid"))
+                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
+            else if (name == QLatin1String("url"))
+                keyword->setURL(child.text());
+        }
+        keyword->setNewBid(keyword->CurBid());
+        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+        ++retrieved;
+    }
+    modCommon::WriteErrorLog(QStringLiteral("ah-ha: TotalKeywordsRetrieved=") + QString::number(retrieved));
+    return true;
+}
+
+QCoro::Task<> frmConnectAhha::postBid(std::shared_ptr<clsKeyword> oKeyword)
+{
+    QString reply;
+    co_await GetPage(reply, nullptr,
+                     service(QStringLiteral("UpdateBidByNumberKeyword")) + credentials() +
+                         QStringLiteral("&numberKeyword=") + formValue(oKeyword->ListingId()) +
+                         QStringLiteral("&bid=") + formValue(oKeyword->NewBid()));
+    const QString refused =
+        QStringLiteral("<boolean xmlns=\"") + serviceNamespace() + QStringLiteral("\">false</boolean>");
+    reportBidChange(*oKeyword, !reply.isEmpty() && !reply.contains(refused), false);
+}

@@ -1,0 +1,206 @@
+#include "frmConnectEspotting.h"
+
+#include "modCommon.h"
+#include "uucode.h"
+
+namespace {
+
+const QString kHostUK = QStringLiteral("PartnerURL");
+const QString kHostES = QStringLiteral("PartnerURLES");
+const QString kHostIT = QStringLiteral("PartnerURLIT");
+
+} // namespace
+
+ConnectorProfile frmConnectEspotting::espottingProfile()
+{
+    ConnectorProfile p;
+    p.engineNames = frmConnectEspotting::engineNames();
+    p.labels = ConnectorLabels{QStringLiteral("frmConnectEspottingOverture_Prepare Error:  "),
+                               QStringLiteral("frmConnectEspotting_Connect error:  "),
+                               QStringLiteral("frmConnectEspotting_GetPage error:  "),
+                               QStringLiteral("frmConnectEspotting_PostToServer error:  "),
+                               QStringLiteral("frmConnectKanoodle_CancelConnect error: ")};
+    p.leaveClosingConnection = true;
+    p.startText = QStringLiteral("Connect to Espotting");
+    p.getBidsMaximum = QStringLiteral("6");
+    p.successText = QStringLiteral("Keyword bid data has been successfully retrieved");
+    p.updateText = QStringLiteral("Please wait while updating your keyword bids ....");
+    p.updateSuccessText = QStringLiteral("Keyword bids have been updated successfully.");
+    p.addresses = {ConnectorAddress{kHostUK, QStringLiteral("https://partners.espotting.com")},
+                   ConnectorAddress{kHostES, QStringLiteral("https://partners.espotting.es")},
+                   ConnectorAddress{kHostIT, QStringLiteral("https://partners.espotting.it")}};
+    return p;
+}
+
+QString frmConnectEspotting::refusedText()
+{
+    return QStringLiteral("Get bid failed. You may exceed the get bid limit or log in details incorrect.");
+}
+
+QString frmConnectEspotting::noReplyText()
+{
+    return QStringLiteral("Can not get the return data from Espotting.");
+}
+
+QString frmConnectEspotting::wrongReplyText()
+{
+    return QStringLiteral("Return data from Espotting is wrong.");
+}
+
+frmConnectEspotting::frmConnectEspotting() : PartnerConnector(espottingProfile()) {}
+
+QStringList frmConnectEspotting::engineNames()
+{
+    return {QStringLiteral("Espotting"), QStringLiteral("Espotting(FR)"), QStringLiteral("Espotting(DE)"),
+            QStringLiteral("Espotting(IT)"), QStringLiteral("Espotting(ES)")};
+}
+
+void frmConnectEspotting::accountChanged()
+{
+    const QString name = EngineName();
+    if (name == QLatin1String("Espotting(ES)") || name == QLatin1String("Espotting(IT)")) {
+        m_hostKey = name == QLatin1String("Espotting(ES)") ? kHostES : kHostIT;
+        m_keywordPath = QStringLiteral("/addwords/keywordRetrieval.asp");
+        m_balancePath = QStringLiteral("/addwords/BalanceRetrieval.asp");
+        m_changePath = QStringLiteral("/addwords/change_bid.asp");
+        return;
+    }
+    m_hostKey = kHostUK;
+    m_keywordPath = QStringLiteral("/uk/keywordretrieval.asp");
+    m_balancePath = QStringLiteral("/uk/balanceretrieval.asp");
+    m_changePath = QStringLiteral("/uk/change_bid.asp");
+    const QString edition = name == QLatin1String("Espotting(FR)")   ? QStringLiteral("/fr")
+                            : name == QLatin1String("Espotting(DE)") ? QStringLiteral("/de")
+                                                                     : QString();
+    if (!edition.isEmpty()) {
+        m_keywordPath.replace(QLatin1String("/uk"), edition);
+        m_balancePath.replace(QLatin1String("/uk"), edition);
+        m_changePath.replace(QLatin1String("/uk"), edition);
+    }
+}
+
+bool frmConnectEspotting::readEngineKeys()
+{
+    m_partnerId = readEngineKey(QStringLiteral("PartnerId"));
+    return !m_partnerId.isEmpty();
+}
+
+QString frmConnectEspotting::credentials() const
+{
+    return QStringLiteral("PartnerId=") + formValue(m_partnerId) + QStringLiteral("&AdvertiserId=") +
+           formValue(Account().UserName()) + QStringLiteral("&Password=") + formValue(Account().Password());
+}
+
+QCoro::Task<bool> frmConnectEspotting::GetBids()
+{
+    try {
+        modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_GetBidX ...") +
+                                 uucode::Encode(Account().UserName()) + QLatin1Char('|') + maskedSecret());
+        const QString body = credentials();
+        emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"),
+                   QStringLiteral("NotChange"));
+        const QString balanceReply = co_await PostToServer(url(m_balancePath), body);
+        if (!balanceReply.isEmpty() && balanceReply != QLatin1String("0")) {
+            const QString balance = GetAccountBalance(balanceReply);
+            if (!balance.isEmpty())
+                emit ShowBalance(balance);
+            modCommon::WriteErrorLog(QStringLiteral("balance: ") + balance);
+        } else {
+            logError(QStringLiteral("Get balance error: \r\n"), balanceReply);
+        }
+        emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
+                   QStringLiteral("NotChange"));
+        const QString reply = co_await PostToServer(url(m_keywordPath), body);
+        if (reply == QLatin1String("0")) {
+            setLastError(200102, refusedText());
+            modCommon::WriteErrorLog(refusedText());
+            co_return false;
+        }
+        if (reply.isEmpty()) {
+            setLastError(200103, noReplyText());
+            modCommon::WriteErrorLog(noReplyText());
+            co_return false;
+        }
+        if (GetListingResults(reply))
+            co_return true;
+        setLastError(200104, wrongReplyText());
+        logError(wrongReplyText() + QStringLiteral("\r\n"), reply);
+        co_return false;
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("frmConnectEspotting_GetBids error: "), QString::fromLocal8Bit(e.what()));
+        co_return false;
+    }
+}
+
+QString frmConnectEspotting::GetAccountBalance(const QString& sPageContent) const
+{
+    QDomDocument doc;
+    if (!loadReplyXml(sPageContent, doc)) {
+        modCommon::WriteErrorLog(QStringLiteral("getAccountBalance fail. Invalid XML file format."));
+        return QString();
+    }
+    if (!doc.documentElement().hasChildNodes())
+        return QString();
+    const QList<QDomElement> found = elementsNamed(doc, QStringLiteral("accountBalance"));
+    if (found.isEmpty()) {
+        logError(QStringLiteral("getAccountBalance_Error: "), QStringLiteral("No accountBalance element"));
+        return QString();
+    }
+    return found.first().text();
+}
+
+bool frmConnectEspotting::GetListingResults(const QString& sReply)
+{
+    QDomDocument doc;
+    if (!loadReplyXml(sReply, doc)) {
+        modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
+        return false;
+    }
+    if (!doc.documentElement().hasChildNodes())
+        return false;
+    const QList<QDomElement> terms = elementsNamed(doc, QStringLiteral("term"));
+    modCommon::WriteErrorLog(QStringLiteral("ListItems count: ") + QString::number(terms.size()));
+    for (const QDomElement& term : terms) {
+        auto keyword = std::make_shared<clsKeyword>();
+        for (QDomElement child = term.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            const QString name = localName(child);
+            if (name == QLatin1String("value"))
+                keyword->setKeyword(child.text());
+            else if (name == QLatin1String("bid"))
+                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
+            else if (name == QLatin1String("siteHost") || name == QLatin1String("url"))
+                keyword->setURL(child.text());
+        }
+        keyword->setNewBid(keyword->CurBid());
+        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+    }
+    return true;
+}
+
+QCoro::Task<bool> frmConnectEspotting::beforeUpdateLoop()
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_UpdateBidX at: ") + logTime());
+    emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
+    const QString reply = co_await PostToServer(url(m_balancePath), credentials());
+    if (!reply.isEmpty() && reply != QLatin1String("0")) {
+        const QString balance = GetAccountBalance(reply);
+        if (!balance.isEmpty())
+            emit ShowBalance(balance);
+    }
+    co_return true;
+}
+
+QCoro::Task<> frmConnectEspotting::postBid(std::shared_ptr<clsKeyword> oKeyword)
+{
+    QString reply;
+    co_await GetPage(reply, nullptr,
+                     url(m_changePath) + QLatin1Char('?') + credentials() + QStringLiteral("&keyword=") +
+                         formValue(oKeyword->Keyword()) + QStringLiteral("&Bid=") + formValue(oKeyword->NewBid()) +
+                         QStringLiteral("&URL=") + formValue(oKeyword->URL()));
+    reportBidChange(*oKeyword, reply == QLatin1String("1"), true, reply);
+}
+
+void frmConnectEspotting::afterUpdateLoop(bool)
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_UpdateBidX finish at: ") + logTime());
+}
