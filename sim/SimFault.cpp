@@ -44,3 +44,10 @@ SimFault SimFault::contentLength(const QList<QByteArray>& values)
 {
     return SimFault{.contentLengths = values};
 }
+
+SimFault SimFault::forNext(int n, const SimFault& fault)
+{
+    SimFault limited = fault;
+    limited.times = n;
+    return limited;
+}

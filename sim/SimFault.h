@@ -30,6 +30,9 @@ struct SimFault
     // When not empty, these Content-Length fields are sent in place of the true one, and the
     // connection is closed after the body (a reply that says its length wrongly, or twice).
     QList<QByteArray> contentLengths{};
+    // 0: the fault stays until it is cleared; n: it applies to the next n requests of the route,
+    // then it is gone (a connection dropped once, then answered).
+    int times = 0;
 
     static SimFault statusOverride(int status);
     static SimFault delay(int ms);
@@ -44,4 +47,6 @@ struct SimFault
     static SimFault contentLength(const QList<QByteArray>& values);
     // Answers the status with the given body in place of the handler's.
     static SimFault page(int status, const QByteArray& body, const QString& contentType = QStringLiteral("text/html"));
+    // The fault for the next n requests only.
+    static SimFault forNext(int n, const SimFault& fault);
 };

@@ -91,6 +91,8 @@ void SimServer::handleRequest(SimConnection& connection, SimRequest request)
     SimResponse response = handler ? handler(request) : SimResponse::notFound(request.path);
 
     const SimFault fault = m_faults.value(faultKey);
+    if (fault.times > 0 && --m_faults[faultKey].times == 0)
+        m_faults.remove(faultKey);
     if (fault.status != 0)
         response.status = fault.status;
     if (fault.replaceBody) {

@@ -1,5 +1,6 @@
 #include "EngineDataParty.h"
 #include "MarketParty.h"
+#include "SimEngines.h"
 #include "SimServer.h"
 
 #include <QCommandLineParser>
@@ -37,6 +38,9 @@ int main(int argc, char* argv[])
     MarketModel market;
     MarketParty engines(parser.value(dataOption), market);
     engines.install(server);
+    SimEngines accounts;
+    accounts.installAll(server);
+    accounts.demoAccounts();
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "quorlen-sim: cannot listen on 127.0.0.1:%u: %s\n", port,
                      qPrintable(server.errorString()));

@@ -1,0 +1,295 @@
+#include "EngineConnector.h"
+
+#include "Clock.h"
+#include "Globals.h"
+#include "HttpTransfer.h"
+#include "NumberText.h"
+#include "modCommon.h"
+
+#include <QSignalBlocker>
+
+#include <exception>
+
+namespace {
+
+// A copy of the owner's keywords whose changes stay in the copy until it is merged back.
+KeywordCollection detachedCopy(const KeywordCollection* owner)
+{
+    KeywordCollection copy;
+    if (!owner)
+        return copy;
+    copy.reserve(owner->Count());
+    for (int i = 1; i <= owner->Count(); ++i)
+        copy.Add(std::make_shared<clsKeyword>(*owner->at(i)), owner->keyAt(i));
+    return copy;
+}
+
+} // namespace
+
+EngineConnector::EngineConnector(ConnectorProfile profile) : m_profile(std::move(profile))
+{
+    HttpAutoBid.setObjectName(QStringLiteral("HttpAutoBid"));
+    tmrStart.setObjectName(QStringLiteral("tmrStart"));
+    tmrStart.setInterval(1000);
+    tmrStart.setSingleShot(true);
+    connect(&tmrStart, &ClockTimer::timeout, this, [this] {
+        tmrStart.stop();
+        // The run goes on by itself from its first request on; it ends the connector's part in it.
+        QCoro::Task<> run = Connect();
+        Q_UNUSED(run);
+    });
+    connect(&HttpAutoBid, &HttpClient::StateChanged, this, [this](int nState) {
+        if (nState == HttpClient::StateDone || nState == HttpClient::StateRequesting)
+            emit Progress();
+    });
+}
+
+EngineConnector::~EngineConnector()
+{
+    // A run holds the connector until it has ended: only Unload lets a connector go.
+    Q_ASSERT(!m_running);
+}
+
+void EngineConnector::setAccount(const clsAccount& oNewAccount)
+{
+    m_account = oNewAccount;
+    m_engineName = m_account.Engine();
+    accountChanged();
+}
+
+void EngineConnector::Prepare()
+{
+    if (m_unloaded)
+        return;
+    if (m_running && !m_completed) {
+        failPrepare(QStringLiteral("A run is in progress"));
+        return;
+    }
+    if (m_engineName.isEmpty()) {
+        failPrepare(QStringLiteral("No account is set"));
+        return;
+    }
+    m_engineDataFile = g_sEngineDataFile;
+    m_scraper = std::make_unique<clsConnect>();
+    m_scraper->setAccountObject(&m_account);
+    m_scraper->setCache(false);
+    m_scraper->setSecurity(0);
+    m_scraper->setTimeOut(m_profile.timeOut);
+    m_minBid = minimumBid(readEngineKey(QStringLiteral("MinBid")));
+    m_addresses.clear();
+    for (const ConnectorAddress& a : std::as_const(m_profile.addresses)) {
+        const QString value = readEngineKey(a.key);
+        m_addresses.insert(a.key, value.isEmpty() ? a.defaultURL : value);
+    }
+    if (!readEngineKeys()) {
+        failPrepare(QStringLiteral("The engine data of ") + m_engineName + QStringLiteral(" cannot be read"));
+        return;
+    }
+    if (m_profile.keepsWasCancelled)
+        m_wasCancelled = m_cancelled;
+    m_cancelled = false;
+    m_lastErrorCode = 0;
+    m_lastErrorText.clear();
+    tmrStart.start();
+}
+
+void EngineConnector::failPrepare(const QString& sDescription)
+{
+    logError(m_profile.labels.Prepare, sDescription);
+    // Raised from the event loop: the owner marks itself busy after Prepare has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] { emit GetBidsCompleted(ConnectorErrorCode::PrepareFailed, ConnectorErrorCode::prepareFailedText()); },
+        Qt::QueuedConnection);
+}
+
+void EngineConnector::Disconnect()
+{
+    m_cancelled = true;
+    CancelConnect();
+}
+
+void EngineConnector::CancelConnect()
+{
+    if (!HttpAutoBid.Busy())
+        return;
+    if (m_profile.leaveClosingConnection && HttpAutoBid.State() == HttpClient::StateClosing)
+        return;
+    HttpAutoBid.Abort();
+}
+
+void EngineConnector::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_collection = nullptr;
+    {
+        // The owner is going away: nothing may reach it from inside this call.
+        const QSignalBlocker blocker(this);
+        Disconnect();
+    }
+    if (m_running)
+        return; // the run resumes from the event loop, ends, and deletes the connector
+    if (tmrStart.isActive()) {
+        // An armed run still ends with its one (cancelled) completion event, without waiting.
+        tmrStart.stop();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QCoro::Task<> run = Connect();
+                Q_UNUSED(run);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    deleteLater();
+}
+
+bool EngineConnector::isAction(const QString& sAction) const
+{
+    return m_action.compare(sAction, m_profile.actionCase) == 0;
+}
+
+QCoro::Task<> EngineConnector::Connect()
+{
+    m_running = true;
+    m_completed = false;
+    const bool getBids = isAction(QStringLiteral("GetBids"));
+    const bool update = !getBids && isAction(QStringLiteral("Update"));
+    try {
+        if (getBids) {
+            emit State(m_profile.startText, QStringLiteral("0"), m_profile.getBidsMaximum);
+            KeywordCollection work = detachedCopy(m_collection);
+            if (co_await download(work)) {
+                commit(work);
+                emit State(m_profile.successText, QStringLiteral("0"), QStringLiteral("NotChange"));
+                complete(true, ConnectorResult());
+            } else {
+                complete(true, downloadFailed());
+            }
+        } else if (update) {
+            complete(false, co_await this->update());
+        }
+    } catch (const std::exception& e) {
+        complete(getBids,
+                 getBids ? ConnectorResult{ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText()}
+                         : ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()});
+        logError(m_profile.labels.Connect, QString::fromLocal8Bit(e.what()));
+    }
+    m_target = &m_runKeywords;
+    m_runKeywords.clear();
+    m_running = false;
+    if (m_unloaded)
+        deleteLater();
+}
+
+QCoro::Task<bool> EngineConnector::download(KeywordCollection& target)
+{
+    m_target = &target;
+    const bool ok = co_await GetBids();
+    m_target = &m_runKeywords;
+    co_return ok;
+}
+
+QCoro::Task<ConnectorResult> EngineConnector::update()
+{
+    if (!m_collection) {
+        logError(m_profile.labels.Connect, QStringLiteral("No keywords to update"));
+        co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()};
+    }
+    m_runKeywords = *m_collection;
+    if (downloadBeforeUpdate()) {
+        emit State(m_profile.redownloadText, QStringLiteral("0"), m_profile.redownloadMaximum);
+        KeywordCollection scratch;
+        if (!co_await download(scratch))
+            co_return downloadFailed();
+        m_wasCancelled = false;
+    }
+    const ConnectorResult result = co_await UpdateBids();
+    commit(m_runKeywords);
+    co_return result;
+}
+
+ConnectorResult EngineConnector::downloadFailed()
+{
+    if (m_cancelled)
+        return ConnectorResult{ConnectorErrorCode::GetBidsCancelled, ConnectorErrorCode::cancelledText()};
+    if (m_profile.cancelBeforeFailure)
+        CancelConnect();
+    if (m_lastErrorCode == 0)
+        setLastError(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
+    return ConnectorResult{m_lastErrorCode, m_lastErrorText};
+}
+
+void EngineConnector::complete(bool bGetBids, const ConnectorResult& result)
+{
+    if (m_completed)
+        return;
+    m_completed = true;
+    if (bGetBids)
+        emit GetBidsCompleted(result.lErrorCode, result.sErrorDescription);
+    else
+        emit UpdateBidsCompleted(result.lErrorCode, result.sErrorDescription);
+}
+
+void EngineConnector::commit(const KeywordCollection& work)
+{
+    if (!m_collection || m_unloaded)
+        return;
+    KeywordCollection& owner = *m_collection;
+    for (int i = 1; i <= work.Count(); ++i) {
+        const std::shared_ptr<clsKeyword>& item = work.at(i);
+        const QString key = work.keyAt(i);
+        std::shared_ptr<clsKeyword>* held = key.isEmpty() ? nullptr : owner.find(key);
+        if (!held)
+            owner.Add(item, key);
+        else if (held->get() != item.get())
+            **held = *item;
+    }
+}
+
+void EngineConnector::setLastError(qint32 lErrorCode, const QString& sErrorDescription)
+{
+    m_lastErrorCode = lErrorCode;
+    m_lastErrorText = sErrorDescription;
+}
+
+QString EngineConnector::readEngineKey(const QString& sKey) const
+{
+    return modCommon::ReadINI(m_engineDataFile, m_engineName, sKey);
+}
+
+bool EngineConnector::loginFresh() const
+{
+    if (m_profile.loginReuseMinutes <= 0 || !m_lastLogin.isValid())
+        return false;
+    const qint64 boundaries = Clock::instance().now().toSecsSinceEpoch() / 60 - m_lastLogin.toSecsSinceEpoch() / 60;
+    return boundaries < m_profile.loginReuseMinutes;
+}
+
+void EngineConnector::markLoggedIn()
+{
+    m_lastLogin = Clock::instance().now();
+}
+
+void EngineConnector::logError(const QString& sLabel, const QString& sDescription) const
+{
+    const QString password = m_account.Password();
+    modCommon::WriteErrorLog(sLabel + modCommon::logExcerpt(sDescription, QStringList{password}));
+}
+
+float EngineConnector::minimumBid(const QString& sMinBid)
+{
+    const double value = NumberText::leadingValue(sMinBid);
+    return value > 0 && NumberText::fitsSingle(value) ? float(value) : 0.01f;
+}
+
+bool EngineConnector::isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow)
+{
+    if (bRequireShow && !oKeyword.Show())
+        return false;
+    if (modCommon::ParseAmount(oKeyword.NewBid()) == modCommon::ParseAmount(oKeyword.CurBid()))
+        return false;
+    return float(NumberText::leadingValue(oKeyword.NewBid())) >= nMinBid;
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "ClockTimer.h"
+#include "ConnectorErrorCode.h"
+#include "ConnectorProfile.h"
+#include "HttpClient.h"
+#include "clsAccount.h"
+#include "clsConnect.h"
+#include "clsKeywords.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+#include <qcorotask.h>
+
+// The contract of an engine connector and the machinery every connector shares. A connector logs
+// into an advertiser's account on one engine, downloads the account's keywords with their bids
+// (and the balance), merges them into the account's keyword collection, and posts changed bids
+// back. Its owner (an account window) sets Account, KeywordsCollection and Action ("GetBids" or
+// "Update"), calls Prepare, and receives exactly one completion event, GetBidsCompleted or
+// UpdateBidsCompleted, with State, Progress and ShowBalance events on the way. Disconnect cancels.
+//
+// One run: Prepare readies it and arms tmrStart (1000 ms, one shot); the tick runs the dispatcher
+// (Connect), a coroutine that awaits each request of the connector's HTTP client HttpAutoBid
+// (GetPage, PostToServer) and so never blocks the event loop: the owner's dialogs, Stop command and
+// other windows go on while it waits. An action other than "GetBids" and "Update" starts nothing
+// and raises nothing. Every other Prepare ends with one completion event: a Prepare that fails
+// (no account, a run still in progress, the connector's own keys unreadable) raises
+// GetBidsCompleted 20400 from the event loop, never from inside Prepare; a run raises its event on
+// every path: success, a step's code, the cancel code, or the fall-backs 200200 and 200300.
+//
+// The keyword collection is the owner's. A download works on a copy of it and only a download that
+// succeeded is merged into the owner's collection (a download cut short leaves it as it was); an
+// update works on the owner's keyword objects themselves, so each confirmed bid is in them at once.
+// An update without a collection ends with UpdateBidsCompleted 200300.
+//
+// Lifetime: a connector is made by ConnectorRegistry and held through ConnectorPtr, whose deleter
+// calls Unload. Unload drops the owner's collection, and when no run is armed or in progress the
+// connector is deleted from the event loop; otherwise the run is cancelled (its transfer aborted),
+// ends with its one completion event, and the connector is deleted after that. So an owner may go
+// at any time, also while a request waits: nothing of it is used after it has gone. A connector
+// has no parent and is never deleted otherwise.
+//
+// Log lines carry no password and no query of a request: request errors are logged without the
+// URL's query and without the account's password; a connector that logs a masked password writes
+// maskedSecret().
+class EngineConnector : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~EngineConnector() override;
+
+    // The owner's keyword collection for the next run (not owned; nullptr for none).
+    KeywordCollection* KeywordsCollection() const { return m_collection; }
+    void setKeywordsCollection(KeywordCollection* colNewValue) { m_collection = colNewValue; }
+    // The account (a copy is kept, so a run never reads an account its owner has let go). Setting
+    // it copies the account's engine name into EngineName().
+    const clsAccount& Account() const { return m_account; }
+    void setAccount(const clsAccount& oNewAccount);
+    QString Action() const { return m_action; }
+    void setAction(const QString& sNewValue) { m_action = sNewValue; }
+    bool Cancelled() const { return m_cancelled; }
+
+    // Readies one run of the action set and arms tmrStart.
+    void Prepare();
+    // Sets the cancelled flag and aborts a transfer in progress: a run in progress sends nothing
+    // more and ends with its cancel code; a run armed but not started starts, sends nothing and
+    // ends so; an idle connector only keeps the flag until the next Prepare.
+    void Disconnect();
+    // The owner lets the connector go (see Lifetime above).
+    void Unload();
+
+    QString EngineName() const { return m_engineName; }
+    // The engine's minimum bid read by the last Prepare.
+    float MinBid() const { return m_minBid; }
+    const ConnectorProfile& profile() const { return m_profile; }
+    // Whether a run is armed or in progress.
+    bool busy() const { return tmrStart.isActive() || m_running; }
+
+    // The engine's minimum bid from the text of its MinBid key: the number the text begins with;
+    // 0.01 when that is not above 0 (also for an empty text or one that begins with no number).
+    static float minimumBid(const QString& sMinBid);
+    // The common rule of an update: the keyword is posted when its NewBid and CurBid are different
+    // amounts, its NewBid (the number it begins with) is at least the minimum bid, and, where
+    // bRequireShow, it is shown.
+    static bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow = true);
+    // What a log line shows for a password.
+    static QString maskedSecret() { return QStringLiteral("********"); }
+
+signals:
+    void GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);
+    void UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);
+    void State(const QString& sMsg, const QString& sProgress, const QString& sMax);
+    void Progress();
+    void ShowBalance(const QString& sBal);
+
+protected:
+    explicit EngineConnector(ConnectorProfile profile);
+
+    // --- What each connector writes ---
+
+    // The account has been set (a connector that chooses its addresses by the engine name does it
+    // here).
+    virtual void accountChanged() {}
+    // Prepare's own part: the engine data keys the connector reads besides MinBid and its
+    // addresses, the markers it hands to scraper(). False when Prepare must fail.
+    virtual bool readEngineKeys() { return true; }
+    // The download: logs in, reads the balance and every keyword, merging them into
+    // downloadTarget() (clsConnect::AddKeywordValues). True when the whole list was read; false
+    // after storing a code with setLastError (or none: the fall-back 200200 is raised).
+    virtual QCoro::Task<bool> GetBids() = 0;
+    // The update of the keywords in updateKeywords(); its result is the completion event's.
+    virtual QCoro::Task<ConnectorResult> UpdateBids() = 0;
+    // Whether an update downloads the keywords first (into a copy that is then dropped): by
+    // default after a cancelled run, in a connector that keeps the was-cancelled flag.
+    virtual bool downloadBeforeUpdate() const { return m_profile.keepsWasCancelled && m_wasCancelled; }
+    // The result of a failed download: the cancel code after Disconnect, else the stored code
+    // (200200 "Get Bid failed" when none), the transfer aborted first where the profile says so.
+    virtual ConnectorResult downloadFailed();
+
+    // --- The shared machinery ---
+
+    // GET of the URL (made absolute against the last URL reached) with the settings applied, and
+    // one more GET after a failure or an empty (or marked) reply unless cancelled. False, with
+    // sReply "", when cancelled before sending or when the last GET failed (logged); true
+    // otherwise, also with an empty reply. headers, when given, go with the request and come back
+    // with the reply's header lines.
+    QCoro::Task<bool> GetPage(QString& sReply, QStringList* headers, QString sURL);
+    // POST of the body in the same way; the reply, or "" when cancelled or failed (logged).
+    QCoro::Task<QString> PostToServer(QString sURL, QString sBody, QStringList headers = QStringList());
+    // Aborts the transfer in progress.
+    void CancelConnect();
+
+    // The code and text the run's completion event carries when it fails.
+    void setLastError(qint32 lErrorCode, const QString& sErrorDescription);
+    qint32 lastErrorCode() const { return m_lastErrorCode; }
+    QString lastErrorText() const { return m_lastErrorText; }
+    bool wasCancelled() const { return m_wasCancelled; }
+
+    // Where GetBids merges what it reads.
+    KeywordCollection& downloadTarget() { return *m_target; }
+    // The keywords an update works on: the owner's keyword objects, in the owner's order.
+    KeywordCollection& updateKeywords() { return m_runKeywords; }
+    // The scraping helper of the run (made new by every Prepare).
+    clsConnect& scraper() { return *m_scraper; }
+    // A key of the engine's section of the engine data file ("" when missing).
+    QString readEngineKey(const QString& sKey) const;
+    // An address of the profile as Prepare read it.
+    QString address(const QString& sKey) const { return m_addresses.value(sKey); }
+
+    // Login reuse (ConnectorProfile::loginReuseMinutes).
+    bool loginFresh() const;
+    void markLoggedIn();
+
+    // Writes the label and the description to the error log, without the account's password and
+    // without the query of any URL in it.
+    void logError(const QString& sLabel, const QString& sDescription) const;
+
+    HttpClient HttpAutoBid;
+    ClockTimer tmrStart;
+
+private:
+    QCoro::Task<> Connect();
+    QCoro::Task<bool> download(KeywordCollection& target);
+    QCoro::Task<ConnectorResult> update();
+    QCoro::Task<bool> request(bool bPost, QString sBody, QStringList* headers, QString& sReply);
+    bool needsRetry(bool bOk, const QString& sReply) const;
+    bool isAction(const QString& sAction) const;
+    void failPrepare(const QString& sDescription);
+    void complete(bool bGetBids, const ConnectorResult& result);
+    void commit(const KeywordCollection& work);
+
+    ConnectorProfile m_profile;
+    KeywordCollection* m_collection = nullptr;
+    clsAccount m_account;
+    QString m_engineName;
+    QString m_action;
+    QString m_engineDataFile;
+    QHash<QString, QString> m_addresses;
+    std::unique_ptr<clsConnect> m_scraper;
+    float m_minBid = 0.01f;
+    bool m_cancelled = false;
+    bool m_wasCancelled = false;
+    qint32 m_lastErrorCode = 0;
+    QString m_lastErrorText;
+    QDateTime m_lastLogin;
+
+    // The run: started by the tick, ended after its completion event.
+    bool m_running = false;
+    bool m_completed = false;
+    bool m_unloaded = false;
+    KeywordCollection m_runKeywords;
+    KeywordCollection* m_target = &m_runKeywords;
+};
+
+// Lets a connector go through Unload (see EngineConnector).
+struct ConnectorUnload
+{
+    void operator()(EngineConnector* connector) const
+    {
+        if (connector)
+            connector->Unload();
+    }
+};
+using ConnectorPtr = std::unique_ptr<EngineConnector, ConnectorUnload>;

@@ -1,0 +1,79 @@
+#include "EngineConnector.h"
+
+#include "HttpTransfer.h"
+
+// The requests of a run: one at a time through HttpAutoBid, each awaited, each asked once more
+// after a failure or an empty reply unless the run has been cancelled meanwhile.
+
+QCoro::Task<bool> EngineConnector::GetPage(QString& sReply, QStringList* headers, QString sURL)
+{
+    sReply.clear();
+    if (m_cancelled)
+        co_return false;
+    const QString url = scraper().FormatURL(sURL, HttpAutoBid.URL());
+    scraper().SetHttpProperties(HttpAutoBid, url);
+    if (headers)
+        headers->clear();
+    QString reply;
+    bool ok = co_await request(false, QString(), headers, reply);
+    if (needsRetry(ok, reply) && !m_cancelled) {
+        if (HttpAutoBid.State() != HttpClient::StateIdle)
+            HttpAutoBid.Abort();
+        scraper().SetHttpProperties(HttpAutoBid, url);
+        ok = co_await request(false, QString(), headers, reply);
+    }
+    if (!ok) {
+        logError(m_profile.labels.GetPage, HttpAutoBid.LastErrorText());
+        co_return false;
+    }
+    sReply = reply;
+    co_return true;
+}
+
+QCoro::Task<QString> EngineConnector::PostToServer(QString sURL, QString sBody, QStringList headers)
+{
+    if (m_cancelled)
+        co_return QString();
+    const QString url = scraper().FormatURL(sURL, HttpAutoBid.URL());
+    if (HttpAutoBid.State() != HttpClient::StateIdle)
+        HttpAutoBid.Abort();
+    scraper().SetHttpProperties(HttpAutoBid, url);
+    QString reply;
+    bool ok = co_await request(true, sBody, &headers, reply);
+    if ((!ok || reply.isEmpty()) && !m_cancelled) {
+        if (HttpAutoBid.State() != HttpClient::StateIdle)
+            HttpAutoBid.Abort();
+        scraper().SetHttpProperties(HttpAutoBid, url);
+        ok = co_await request(true, sBody, &headers, reply);
+    }
+    if (!ok) {
+        logError(m_profile.labels.PostToServer, HttpAutoBid.LastErrorText());
+        co_return QString();
+    }
+    co_return reply;
+}
+
+QCoro::Task<bool> EngineConnector::request(bool bPost, QString sBody, QStringList* headers, QString& sReply)
+{
+    sReply.clear();
+    const QStringList sent = bPost && headers ? *headers : QStringList();
+    const bool ok =
+        bPost ? co_await HttpTransfer::post(HttpAutoBid, sBody, sent) : co_await HttpTransfer::get(HttpAutoBid, sent);
+    if (!ok)
+        co_return false;
+    sReply = HttpAutoBid.Reply();
+    if (headers && !bPost)
+        *headers = HttpAutoBid.ReplyHeaders();
+    co_return true;
+}
+
+bool EngineConnector::needsRetry(bool bOk, const QString& sReply) const
+{
+    if (!bOk || sReply.isEmpty())
+        return true;
+    for (const QString& marker : m_profile.retryMarkers) {
+        if (!marker.isEmpty() && sReply.contains(marker, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,131 @@
+#include "TestConnector.h"
+
+#include "modCommon.h"
+
+#include <QUrl>
+
+TestConnector::Options TestConnector::options;
+
+namespace {
+
+QString enc(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace
+
+ConnectorProfile TestConnector::testProfile()
+{
+    ConnectorProfile p;
+    p.engineNames = engineNames();
+    p.labels = ConnectorLabels{
+        QStringLiteral("frmConnectTest_Prepare Error:  "), QStringLiteral("frmConnectTest_Connect error:  "),
+        QStringLiteral("frmConnectTest_GetPage error:  "), QStringLiteral("frmConnectTest_PostToServer error:  "),
+        QStringLiteral("frmConnectTest_CancelConnect error: ")};
+    p.startText = QStringLiteral("Connect to Testengine");
+    p.getBidsMaximum = QStringLiteral("6");
+    p.successText = QStringLiteral("Keyword bid data has been successfully retrieved");
+    p.updateText = QStringLiteral("Please wait while updating your keyword bids ....");
+    p.updateSuccessText = QStringLiteral("Keyword bids have been updated successfully.");
+    p.addresses = {ConnectorAddress{addressKey(), QStringLiteral("https://api.testengine.example")}};
+    p.loginReuseMinutes = options.loginReuseMinutes;
+    return p;
+}
+
+TestConnector::TestConnector() : PartnerConnector(testProfile()) {}
+
+bool TestConnector::readEngineKeys()
+{
+    scraper().setTimeOut(options.timeOut);
+    scraper().setSecurity(options.security);
+    scraper().setCache(options.cache);
+    HttpAutoBid.setFollowRedirects(options.followRedirects);
+    return true;
+}
+
+QCoro::Task<bool> TestConnector::login()
+{
+    modCommon::WriteErrorLog(QStringLiteral("frmTestConnect_GetBidX ...") + maskedSecret());
+    const QString reply = co_await PostToServer(base() + QStringLiteral("/login"),
+                                                QStringLiteral("user=") + enc(Account().UserName()) +
+                                                    QStringLiteral("&password=") + enc(Account().Password()));
+    if (!reply.startsWith(QLatin1String("session="))) {
+        setLastError(200102, QStringLiteral("Unable log in to your account"));
+        co_return false;
+    }
+    m_session = reply.mid(8).trimmed();
+    markLoggedIn();
+    co_return true;
+}
+
+QCoro::Task<bool> TestConnector::GetBids()
+{
+    emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
+    if (!co_await login())
+        co_return false;
+    QString page;
+    if (co_await GetPage(page, nullptr, base() + QStringLiteral("/balance")) &&
+        page.startsWith(QLatin1String("balance=")))
+        emit ShowBalance(page.mid(8));
+    int pages = 1;
+    for (int n = 1; n <= pages; ++n) {
+        const QString url = base() + QStringLiteral("/keywords?session=") + enc(m_session) + QStringLiteral("&page=") +
+                            QString::number(n);
+        if (!co_await GetPage(page, nullptr, url) || page.isEmpty()) {
+            setLastError(200103, QStringLiteral("Can not get the return data from Testengine."));
+            co_return false;
+        }
+        if (!mergePage(page, n, &pages)) {
+            setLastError(200104, QStringLiteral("Return data from Testengine is wrong."));
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+bool TestConnector::mergePage(const QString& sPage, int n, int* pages)
+{
+    const QStringList lines = sPage.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList head = lines.value(0).split(QLatin1Char(' '));
+    if (head.size() != 4 || head[0] != QLatin1String("page") || head[1].toInt() != n)
+        return false;
+    *pages = head[3].toInt();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(QLatin1Char('|'));
+        if (fields.size() != 3)
+            return false;
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(fields[0]);
+        keyword->setCurBid(modCommon::RemoveDollorSign(fields[1]));
+        keyword->setURL(fields[2]);
+        keyword->setNewBid(keyword->CurBid());
+        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+    }
+    return true;
+}
+
+QCoro::Task<bool> TestConnector::beforeUpdateLoop()
+{
+    if (loginFresh())
+        co_return true;
+    co_return co_await login();
+}
+
+QCoro::Task<> TestConnector::postBid(std::shared_ptr<clsKeyword> oKeyword)
+{
+    QString reply;
+    const QString url = base() + QStringLiteral("/bid?session=") + enc(m_session) + QStringLiteral("&password=") +
+                        enc(Account().Password()) + QStringLiteral("&keyword=") + enc(oKeyword->Keyword()) +
+                        QStringLiteral("&bid=") + enc(oKeyword->NewBid());
+    co_await GetPage(reply, nullptr, url);
+    const QString quoted = QLatin1Char('"') + oKeyword->Keyword() + QLatin1Char('"');
+    if (reply == QLatin1String("1")) {
+        oKeyword->setCurBid(oKeyword->NewBid());
+        emit State(quoted + QStringLiteral(" update successfully"), QStringLiteral("NotChange"),
+                   QStringLiteral("NotChange"));
+    } else {
+        emit State(quoted + QStringLiteral(" update failed."), QStringLiteral("NotChange"),
+                   QStringLiteral("NotChange"));
+    }
+}

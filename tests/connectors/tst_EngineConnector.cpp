@@ -1,0 +1,639 @@
+#include "ConnectorBench.h"
+#include "TestConnector.h"
+#include "TestEngineParty.h"
+#include "TestMain.h"
+#include "TlsTestServer.h"
+
+#include "Globals.h"
+#include "IniFile.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace {
+
+const QString engine = u"Testengine"_qs;
+const QString user = u"adv@example.com"_qs;
+const QString password = u"Pa55-w0rd!x"_qs;
+const QString keywordsPath = u"/testengine/keywords"_qs;
+const QString loginPath = u"/testengine/login"_qs;
+const QString bidPath = u"/testengine/bid"_qs;
+
+// A connection lost while the reply arrives. (A connection closed before any answer on a reused
+// connection is sent again by the network stack itself, unseen by the client.)
+SimFault dropped()
+{
+    return SimFault::contentLength({"4096"});
+}
+
+QByteArray section(const QByteArray& connectorURL = "http://%SIMHOST%/testengine", const QByteArray& minBid = "0.05")
+{
+    return "[" + engine.toLatin1() + "]\r\nConnectorURL=" + connectorURL + "\r\nMinBid=" + minBid +
+           "\r\nURLFromServer=1\r\n";
+}
+
+// The keywords as "text|CurBid|NewBid|source", in order.
+QStringList snapshot(const KeywordCollection& keywords)
+{
+    QStringList rows;
+    for (int i = 1; i <= keywords.Count(); ++i) {
+        const clsKeyword& k = *keywords.at(i);
+        rows << k.Keyword() + u'|' + k.CurBid() + u'|' + k.NewBid() + u'|' + QString::number(k.source());
+    }
+    return rows;
+}
+
+// An account window as far as a connector sees it: it holds the connector and the keywords, and
+// takes the events with itself as the context.
+class Owner : public QObject
+{
+public:
+    clsKeywords keywords;
+    ConnectorPtr connector;
+    QStringList seen;
+
+    explicit Owner(const clsAccount& account) : connector(ConnectorRegistry::create(account.Engine()))
+    {
+        connector->setAccount(account);
+        connect(connector.get(), &EngineConnector::GetBidsCompleted, this, [this](qint32 code, const QString&) {
+            seen << QString::number(code);
+            if (letGoOnCompletion)
+                connector.reset();
+        });
+        connect(connector.get(), &EngineConnector::Progress, this, [this] { seen << u"Progress"_qs; });
+    }
+    bool letGoOnCompletion = false;
+};
+
+} // namespace
+
+class tst_EngineConnector : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ConnectorBench> bench;
+
+    SimEngineModel& model() { return bench->engines.model(engine); }
+
+    void writeEngineData(const QByteArray& sections)
+    {
+        QByteArray data = TestEnvironment::readFile(TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs);
+        data += "\r\n" + sections;
+        data.replace("%SIMHOST%", bench->server.hostAndPort().toLatin1());
+        TestEnvironment::writeFile(g_sEngineDataFile, data);
+        IniFile::clearCache();
+    }
+
+    // The owner's keywords before a download: one the engine has with an older bid, one it no
+    // longer has.
+    void ownerKeywords()
+    {
+        bench->addKeyword(u"red shoes"_qs, u"0.10"_qs);
+        bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ConnectorRegistry::add(TestConnector::engineNames(), [] { return new TestConnector; });
+    }
+
+    void cleanupTestCase() { ConnectorRegistry::remove(TestConnector::engineNames()); }
+
+    void init()
+    {
+        TestConnector::options = TestConnector::Options();
+        bench = std::make_unique<ConnectorBench>();
+        bench->engines.install(bench->server, engine,
+                               [](SimEngineModel& m) { return std::make_unique<TestEngineParty>(m); });
+        SimEngineModel& m = model();
+        m.userName = user;
+        m.password = password;
+        m.balance = u"125.40"_qs;
+        m.pageSize = 2;
+        m.addKeyword(u"red shoes"_qs, u"0.40"_qs, u"http://www.mysite.example/red"_qs);
+        m.addKeyword(u"blue shoes"_qs, u"0.30"_qs, u"http://www.mysite.example/blue"_qs);
+        m.addKeyword(u"green hat"_qs, u"0.20"_qs, u"http://www.mysite.example/hat"_qs);
+        QVERIFY(bench->start(section()));
+        QVERIFY(bench->create(engine, user, password));
+    }
+
+    void cleanup()
+    {
+        QString why;
+        const bool clean = bench->logIsClean(&why);
+        bench.reset();
+        QVERIFY2(clean, qPrintable(why));
+    }
+
+    void registryChoosesByTheWholeEngineName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("as entered") << engine << true;
+        QTest::newRow("other letter case") << u"TESTENGINE"_qs << true;
+        QTest::newRow("part of the name") << u"Test"_qs << false;
+        QTest::newRow("more than the name") << u"Testengine2"_qs << false;
+        QTest::newRow("engine without a connector") << u"Overture"_qs << false;
+        QTest::newRow("no name") << QString() << false;
+    }
+
+    void registryChoosesByTheWholeEngineName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, served);
+        QCOMPARE(ConnectorRegistry::hasConnector(name), served);
+        const ConnectorPtr made = ConnectorRegistry::create(name);
+        QCOMPARE(bool(made), served);
+        if (made)
+            QVERIFY(made != bench->connector);
+    }
+
+    void getBidsMergesTheWholeList()
+    {
+        ownerKeywords();
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->events.last(), u"GetBidsCompleted|0|"_qs);
+        QCOMPARE(bench->events.first(), u"State|Connect to Testengine|0|6"_qs);
+        QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"125.40"_qs});
+        QVERIFY(bench->events.contains(u"State|Keyword bid data has been successfully retrieved|0|NotChange"_qs));
+        QCOMPARE(snapshot(bench->keywords.Keywords()),
+                 (QStringList{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs, u"blue shoes|0.30|0.30|2"_qs,
+                              u"green hat|0.20|0.20|2"_qs}));
+        QCOMPARE(bench->keyword(u"blue shoes"_qs)->URL(), u"http://www.mysite.example/blue"_qs);
+        // Two Progress events per request: the request going out and the transfer done.
+        QCOMPARE(bench->server.requests().size(), 4);
+        QCOMPARE(bench->progressCount(), 8);
+        QVERIFY(!bench->connector->busy());
+    }
+
+    void oneCompletionPerRun_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("success") << QString() << u"GetBidsCompleted|0|"_qs;
+        QTest::newRow("login refused") << u"refuse login"_qs
+                                       << u"GetBidsCompleted|200102|Unable log in to your account"_qs;
+        QTest::newRow("second page fails")
+            << u"fail page 2"_qs << u"GetBidsCompleted|200103|Can not get the return data from Testengine."_qs;
+        QTest::newRow("malformed keyword list")
+            << u"malformed"_qs << u"GetBidsCompleted|200104|Return data from Testengine is wrong."_qs;
+        QTest::newRow("keyword list times out")
+            << u"time-out"_qs << u"GetBidsCompleted|200103|Can not get the return data from Testengine."_qs;
+        QTest::newRow("connection dropped every time")
+            << u"drop"_qs << u"GetBidsCompleted|200103|Can not get the return data from Testengine."_qs;
+    }
+
+    // Every run ends with exactly one completion event, its last event; a download that fails
+    // part of the way leaves the owner's keywords as they were.
+    void oneCompletionPerRun()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, completion);
+        ownerKeywords();
+        const QStringList before = snapshot(bench->keywords.Keywords());
+        if (fault == u"refuse login"_qs)
+            model().faults.refuseLogin = true;
+        else if (fault == u"fail page 2"_qs)
+            model().faults.failPage = 2;
+        else if (fault == u"malformed"_qs)
+            model().faults.malformedRoutes.insert(u"keywords"_qs);
+        else if (fault == u"drop"_qs)
+            bench->server.setFault(keywordsPath, dropped());
+        if (fault == u"time-out"_qs) {
+            bench->server.setFault(keywordsPath, SimFault::hang());
+            TestConnector::options.timeOut = 150;
+        }
+
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QTest::qWait(0); // whatever was still queued
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->events.last(), completion);
+        if (completion.endsWith(u"|0|"_qs))
+            QVERIFY(snapshot(bench->keywords.Keywords()) != before);
+        else
+            QCOMPARE(snapshot(bench->keywords.Keywords()), before);
+        if (fault == u"time-out"_qs || fault == u"drop"_qs) {
+            QCOMPARE(bench->requestsTo(keywordsPath), 2); // asked once more, not again
+            QVERIFY(bench->env.errorLog().contains("frmConnectTest_GetPage error:  "));
+        }
+    }
+
+    void aDropFollowedByAGoodAnswerIsAskedOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("POST") << loginPath << 2;
+        QTest::newRow("GET") << keywordsPath << 3; // the first page twice, the second once
+    }
+
+    void aDropFollowedByAGoodAnswerIsAskedOnce()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, requests);
+        bench->server.setFault(path, SimFault::forNext(1, dropped()));
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->requestsTo(path), requests);
+        QCOMPARE(bench->keywords.Count(), 3);
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(!log.contains("_GetPage error") && !log.contains("_PostToServer error"), log.constData());
+    }
+
+    void disconnectDuringATransferAbortsWithoutRetry_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("get bids") << u"GetBids"_qs << keywordsPath
+                                  << u"GetBidsCompleted|200101|Connection Cancelled"_qs;
+        QTest::newRow("update") << u"Update"_qs << bidPath << u"UpdateBidsCompleted|200201|Connection Cancelled"_qs;
+    }
+
+    void disconnectDuringATransferAbortsWithoutRetry()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        QFETCH(QString, completion);
+        bench->addKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.55"_qs);
+        bench->addKeyword(u"blue shoes"_qs, u"0.30"_qs, u"0.35"_qs);
+        const QStringList before = snapshot(bench->keywords.Keywords());
+        bench->server.setFault(path, SimFault::hang());
+        bench->run(action);
+        QTRY_COMPARE(bench->requestsTo(path), 1);
+        bench->connector->Disconnect();
+        QVERIFY(bench->waitForCompletion());
+        QTest::qWait(0);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->requestsTo(path), 1);
+        QCOMPARE(bench->server.requests().last().path, path); // nothing was sent after it
+        QCOMPARE(snapshot(bench->keywords.Keywords()), before);
+        QVERIFY(bench->connector->Cancelled());
+    }
+
+    void disconnectBeforeTheTickSendsNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("get bids") << u"GetBids"_qs << u"GetBidsCompleted|200101|Connection Cancelled"_qs;
+        QTest::newRow("update") << u"Update"_qs << u"UpdateBidsCompleted|200201|Connection Cancelled"_qs;
+    }
+
+    void disconnectBeforeTheTickSendsNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, completion);
+        bench->addKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.55"_qs);
+        bench->connector->setKeywordsCollection(&bench->keywords.Keywords());
+        bench->connector->setAction(action);
+        bench->connector->Prepare();
+        bench->connector->Disconnect();
+        bench->env.clock.advance(1000);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QVERIFY(bench->server.requests().isEmpty());
+    }
+
+    void otherActionsStartNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Refresh") << u"Refresh"_qs;
+        QTest::newRow("other letter case") << u"getbids"_qs;
+        QTest::newRow("trailing blank") << u"Update "_qs;
+        QTest::newRow("none") << QString();
+    }
+
+    void otherActionsStartNothing()
+    {
+        QFETCH(QString, action);
+        bench->run(action);
+        QTest::qWait(0);
+        QVERIFY(!bench->connector->busy());
+        QVERIFY(bench->events.isEmpty());
+        QVERIFY(bench->server.requests().isEmpty());
+    }
+
+    void updatePostsTheChangedBidsAndTheEngineKeepsThem()
+    {
+        model().addKeyword(u"white socks"_qs, u"0.25"_qs);
+        model().faults.refuseBid(u"WHITE SOCKS"_qs);
+        bench->addKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.55"_qs);   // posted
+        bench->addKeyword(u"blue shoes"_qs, u"$0.30"_qs, u"0.3"_qs);  // the same amount
+        bench->addKeyword(u"green hat"_qs, u"0.20"_qs, u"0.04"_qs);   // below the minimum bid 0.05
+        bench->addKeyword(u"white socks"_qs, u"0.25"_qs, u"0.35"_qs); // refused by the engine
+        bench->addKeyword(u"hidden"_qs, u"0.25"_qs, u"0.35"_qs);
+        bench->keyword(u"hidden"_qs)->setShow(false);
+
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(bench->events.first(), u"State|Please wait while updating your keyword bids ....|0|10"_qs);
+        QCOMPARE(bench->events.count(u"State|NotChange|+2|NotChange"_qs), 3);
+        QVERIFY(bench->events.contains(u"State|\"white socks\" update failed.|NotChange|NotChange"_qs));
+        QCOMPARE(bench->events.at(bench->events.size() - 2),
+                 u"State|Keyword bids have been updated successfully.|0|NotChange"_qs);
+        QCOMPARE(model().bidChanges(), QStringList{u"red shoes=0.55"_qs});
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.55"_qs);
+        QCOMPARE(bench->keyword(u"white socks"_qs)->CurBid(), u"0.25"_qs);
+        QCOMPARE(bench->requestsTo(bidPath), 2);
+
+        // A download after the update reads the bid the engine took.
+        bench->events.clear();
+        bench->keyword(u"red shoes"_qs)->setCurBid(u"0.10"_qs);
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.55"_qs);
+    }
+
+    void updateWithoutKeywordsEndsWithItsEvent()
+    {
+        bench->connector->setKeywordsCollection(nullptr);
+        bench->connector->setAction(u"Update"_qs);
+        bench->connector->Prepare();
+        bench->env.clock.advance(1000);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|200300|Update Bid failed"_qs});
+        QVERIFY(bench->server.requests().isEmpty());
+    }
+
+    void loginIsReusedWithinItsMinutes_data()
+    {
+        QTest::addColumn<int>("secondsLater");
+        QTest::addColumn<int>("logins");
+        // The login at 09:00:01; the update's tick comes a second after its Prepare.
+        QTest::newRow("12 minute boundaries") << 12 * 60 + 57 << 1;
+        QTest::newRow("13 minute boundaries") << 12 * 60 + 58 << 2;
+    }
+
+    void loginIsReusedWithinItsMinutes()
+    {
+        QFETCH(int, secondsLater);
+        QFETCH(int, logins);
+        TestConnector::options.loginReuseMinutes = 13;
+        QVERIFY(bench->create(engine, user, password));
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        bench->events.clear();
+        bench->keyword(u"red shoes"_qs)->setNewBid(u"0.60"_qs);
+        bench->env.clock.setNow(bench->env.clock.now().addSecs(secondsLater));
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(model().logins(), logins);
+    }
+
+    void failedPrepareEndsWithOneEvent_data()
+    {
+        QTest::addColumn<bool>("runInProgress");
+        QTest::newRow("no account") << false;
+        QTest::newRow("a run in progress") << true;
+    }
+
+    void failedPrepareEndsWithOneEvent()
+    {
+        QFETCH(bool, runInProgress);
+        ConnectorPtr connector = ConnectorRegistry::create(engine);
+        if (runInProgress) {
+            connector->setAccount(bench->account);
+            connector->setKeywordsCollection(&bench->keywords.Keywords());
+            connector->setAction(u"GetBids"_qs);
+            bench->server.setFault(keywordsPath, SimFault::hang());
+            connector->Prepare();
+            bench->env.clock.advance(1000);
+            QTRY_COMPARE(bench->requestsTo(keywordsPath), 1);
+        }
+        QSignalSpy completed(connector.get(), &EngineConnector::GetBidsCompleted);
+        connector->Prepare();
+        QCOMPARE(completed.count(), 0); // never from inside Prepare
+        QTRY_COMPARE(completed.count(), 1);
+        QCOMPARE(completed.at(0).at(0).toInt(), 20400);
+        QCOMPARE(completed.at(0).at(1).toString(), u"Error occured while initialize connect."_qs);
+        QVERIFY(bench->env.errorLog().contains("frmConnectTest_Prepare Error:  "));
+        if (runInProgress) {
+            // The run in progress still ends with its own event.
+            connector->Disconnect();
+            QTRY_COMPARE(completed.count(), 2);
+            QCOMPARE(completed.at(1).at(0).toInt(), 200101);
+        } else {
+            bench->env.clock.advance(5000);
+            QTest::qWait(0);
+            QCOMPARE(completed.count(), 1);
+            QVERIFY(bench->server.requests().isEmpty());
+        }
+    }
+
+    // A dialog the user opens while the run waits for a page (a nested event loop) does not hold
+    // the run: it completes while the dialog is still open.
+    void aDialogOpenedDuringTheRunDoesNotHoldIt()
+    {
+        bench->server.setFault(keywordsPath, SimFault::delay(50));
+        bench->run(u"GetBids"_qs);
+        QEventLoop dialog;
+        bool completedInsideTheDialog = false;
+        connect(bench->connector.get(), &EngineConnector::GetBidsCompleted, &dialog, [&] {
+            completedInsideTheDialog = dialog.isRunning();
+            dialog.quit();
+        });
+        QTimer::singleShot(10000, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        QVERIFY(completedInsideTheDialog);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+    }
+
+    void theOwnerMayGoAtAnyTime_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("armed") << u"armed"_qs << 0;
+        QTest::newRow("during a transfer") << u"transfer"_qs << 3;
+        QTest::newRow("in its completion event") << u"completion"_qs << 4;
+    }
+
+    // The owner lets its connector go (and goes itself): the run ends once, the connector is
+    // deleted after it, and nothing of the owner is used after it has gone.
+    void theOwnerMayGoAtAnyTime()
+    {
+        QFETCH(QString, when);
+        QFETCH(int, requests);
+        auto* owner = new Owner(bench->account);
+        owner->keywords.setEngine(engine);
+        auto k = std::make_shared<clsKeyword>();
+        k->setKeyword(u"red shoes"_qs);
+        owner->keywords.AddKeyword(k);
+        QPointer<EngineConnector> connector = owner->connector.get();
+        QSignalSpy completed(connector.data(), &EngineConnector::GetBidsCompleted);
+        connector->setKeywordsCollection(&owner->keywords.Keywords());
+        connector->setAction(u"GetBids"_qs);
+        if (when == u"transfer"_qs)
+            bench->server.setFault(keywordsPath, SimFault::hang());
+        connector->Prepare();
+        if (when == u"completion"_qs) {
+            owner->letGoOnCompletion = true;
+            bench->env.clock.advance(1000);
+            QTRY_VERIFY(connector.isNull());
+            QCOMPARE(owner->seen.last(), u"0"_qs);
+            delete owner;
+        } else {
+            if (when == u"transfer"_qs) {
+                bench->env.clock.advance(1000);
+                QTRY_COMPARE(bench->requestsTo(keywordsPath), 1);
+            }
+            delete owner;
+            QVERIFY(!connector.isNull()); // held by its run until the run has ended
+            QTRY_VERIFY(connector.isNull());
+            QCOMPARE(completed.count(), 1);
+            QCOMPARE(completed.at(0).at(0).toInt(), 200101);
+        }
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(bench->server.requests().size(), requests);
+    }
+
+    void minimumBidOfTheEngine_data()
+    {
+        QTest::addColumn<QByteArray>("minBid");
+        QTest::addColumn<float>("expected");
+        QTest::newRow("missing") << QByteArray() << 0.01f;
+        QTest::newRow("empty") << QByteArray("") << 0.01f;
+        QTest::newRow("zero") << QByteArray("0") << 0.01f;
+        QTest::newRow("negative") << QByteArray("-1") << 0.01f;
+        QTest::newRow("no number") << QByteArray("abc") << 0.01f;
+        QTest::newRow("five cents") << QByteArray("0.05") << 0.05f;
+        QTest::newRow("a number and more") << QByteArray("0.25EUR") << 0.25f;
+    }
+
+    void minimumBidOfTheEngine()
+    {
+        QFETCH(QByteArray, minBid);
+        QFETCH(float, expected);
+        QByteArray data = "[" + engine.toLatin1() + "]\r\nConnectorURL=http://%SIMHOST%/testengine\r\n";
+        if (!minBid.isNull())
+            data += "MinBid=" + minBid + "\r\n";
+        writeEngineData(data);
+        bench->connector->Prepare();
+        QCOMPARE(bench->connector->MinBid(), expected);
+        QCOMPARE(EngineConnector::minimumBid(QString::fromLatin1(minBid)), expected);
+    }
+
+    void bidsToPost_data()
+    {
+        QTest::addColumn<QString>("newBid");
+        QTest::addColumn<QString>("curBid");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("changed") << u"0.55"_qs << u"0.40"_qs << true << true;
+        QTest::newRow("the same amount") << u"0.5"_qs << u"0.50"_qs << true << false;
+        QTest::newRow("the same amount with a sign") << u"$0.50"_qs << u"0.5"_qs << true << false;
+        QTest::newRow("at the minimum bid") << u"0.05"_qs << u"0.40"_qs << true << true;
+        QTest::newRow("below the minimum bid") << u"0.04"_qs << u"0.40"_qs << true << false;
+        QTest::newRow("no number") << u"abc"_qs << u"0.40"_qs << true << false;
+        QTest::newRow("not shown") << u"0.55"_qs << u"0.40"_qs << false << false;
+    }
+
+    void bidsToPost()
+    {
+        QFETCH(QString, newBid);
+        QFETCH(QString, curBid);
+        QFETCH(bool, show);
+        QFETCH(bool, posted);
+        clsKeyword k;
+        k.setNewBid(newBid);
+        k.setCurBid(curBid);
+        k.setShow(show);
+        QCOMPARE(EngineConnector::isBidToPost(k, 0.05f), posted);
+    }
+
+    void requestErrorsAreLoggedWithoutSecrets_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a URL with its query")
+            << u"Error transferring https://api.example/bid?session=S1&keyword=red - server replied"_qs
+            << u"Error transferring https://api.example/bid - server replied"_qs;
+        QTest::newRow("the password") << u"refused for Pa55-w0rd!x at login"_qs << u"refused for at login"_qs;
+        QTest::newRow("a password field") << u"body user=a&password=x&keyword=b"_qs << u"body user=a&password="_qs;
+    }
+
+    void requestErrorsAreLoggedWithoutSecrets()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, logged);
+        static_cast<TestConnector*>(bench->connector.get())->logError(u"frmConnectTest_GetPage error:  "_qs, error);
+        QCOMPARE(QString::fromLatin1(bench->env.errorLog()),
+                 u"frmConnectTest_GetPage error:  "_qs + logged + u"\r\n"_qs);
+    }
+
+    void anUntrustedCertificateFails_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<bool>("cache");
+        QTest::addColumn<bool>("followRedirects");
+        QTest::newRow("security 0") << 0 << false << false;
+        QTest::newRow("security 1") << 1 << false << false;
+        QTest::newRow("security 2") << 2 << false << false;
+        QTest::newRow("security all bits") << -1 << false << false;
+        QTest::newRow("cache") << 0 << true << false;
+        QTest::newRow("following redirections") << 0 << false << true;
+    }
+
+    // No setting of the connector lets a request past a certificate the program does not trust.
+    void anUntrustedCertificateFails()
+    {
+        QFETCH(int, security);
+        QFETCH(bool, cache);
+        QFETCH(bool, followRedirects);
+        TlsTestServer tls;
+        QVERIFY2(tls.start(bench->env.root(), "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nsession=S1"),
+                 qPrintable(tls.error()));
+        writeEngineData(section(tls.url(u"/testengine"_qs).toLatin1()));
+        TestConnector::options.security = security;
+        TestConnector::options.cache = cache;
+        TestConnector::options.followRedirects = followRedirects;
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200102|Unable log in to your account"_qs});
+        QVERIFY(tls.handshakes() >= 1);
+        QCOMPARE(tls.requests(), 0);
+        QVERIFY(bench->env.errorLog().contains("frmConnectTest_PostToServer error:  "));
+    }
+
+    void httpsIsNeverLeftForHttp_data()
+    {
+        QTest::addColumn<bool>("followRedirects");
+        QTest::newRow("redirections not followed") << false;
+        QTest::newRow("redirections followed") << true;
+    }
+
+    void httpsIsNeverLeftForHttp()
+    {
+        QFETCH(bool, followRedirects);
+        TlsTestServer tls;
+        const QByteArray answer = "HTTP/1.1 302 Found\r\nLocation: " + bench->server.url(loginPath).toLatin1() +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        QVERIFY2(tls.start(bench->env.root(), answer), qPrintable(tls.error()));
+        // This test's process trusts the test certificate, so the redirection itself arrives.
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificate(tls.certificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        writeEngineData(section(tls.url(u"/testengine"_qs).toLatin1()));
+        TestConnector::options.followRedirects = followRedirects;
+
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200102|Unable log in to your account"_qs});
+        QCOMPARE(tls.requests(), 2); // the login and its one repetition
+        QCOMPARE(bench->requestsTo(loginPath), 0);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_EngineConnector)
+#include "tst_EngineConnector.moc"
