@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -500,6 +501,59 @@ private slots:
         window->mnuKeywordsItemClick(12);
         QVERIFY(!storedKeywords(*garden)->Keywords().Item(u"roses"_qs).value()->Show());
         QVERIFY(QFileInfo::exists(window->keywordsObject()->settingsBackupPath()));
+    }
+
+    // Header tool tips, the scroll tip (never for row 1), no vertical scroll while an editor is open,
+    // and the Keywords menu on the right button.
+    void tipsScrollingAndTheContextMenu()
+    {
+        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString());
+        QList<Keyword> many;
+        for (int i = 0; i < 60; ++i)
+            many.append({u"  keyword "_qs + QString::number(i)});
+        storeKeywords(*garden, many);
+        auto window = open(garden);
+        window->show();
+        FlexGrid* g = grid(*window);
+        QHeaderView* header = g->horizontalHeader();
+        const int curBid = window->keywordGrid().col(KeywordColumns::CurBid);
+        QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(curBid) + 5, 5));
+        QCOMPARE(g->ToolTipText(), u"current bid"_qs);
+        QTest::mouseMove(g->viewport(), g->visualRect(g->gridModel()->index(0, 0)).center());
+        QCOMPARE(g->ToolTipText(), QString());
+
+        g->setScrollTipText(u"before"_qs);
+        Q_EMIT g->BeforeScrollTip(1);
+        QCOMPARE(g->ScrollTipText(), u"before"_qs);
+        Q_EMIT g->BeforeScrollTip(2);
+        QCOMPARE(g->ScrollTipText(), g->TextMatrix(2, window->keywordGrid().col(KeywordColumns::Keyword)).trimmed());
+
+        bool cancel = false;
+        Q_EMIT g->BeforeScroll(0, 0, 5, 0, cancel);
+        QVERIFY(!cancel);
+        QVERIFY(openEditor(*g, 1, window->keywordGrid().col(KeywordColumns::NewBid), u"0.5"_qs));
+        Q_EMIT g->BeforeScroll(0, 0, 5, 0, cancel);
+        QVERIFY(cancel);
+
+        QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        QVERIFY(shell->commands.contains(u"mnuKeywords shown"_qs));
+    }
+
+    // Dragging the bar moves it by the pointer's offset; releasing lays the window out again, the
+    // grid reaching to just above the bar.
+    void draggingTheSplitter()
+    {
+        auto window = open(makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString()));
+        window->resize(800, 600);
+        auto* bar = window->findChild<QWidget*>(u"picSpliterHorizon"_qs);
+        const int top = bar->y();
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 1));
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 40), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+        QCOMPARE(bar->y(), top + 40);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));
+        QCOMPARE(grid(*window)->geometry().bottom(), bar->y() - 2); // 20 twips above the bar
+        QCOMPARE(window->findChild<QWidget*>(u"lvwRanking"_qs)->y(), bar->y() + 2);
     }
 
     // A scheduled run always ends with Completed.

@@ -70,6 +70,9 @@ frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
 
 frmAutoBid::~frmAutoBid()
 {
+    // An editor still open commits when the closing window takes its focus: by then the window's
+    // handlers are gone.
+    grdBidsManage->disconnect(this);
     releaseConnector();
 }
 
