@@ -8,13 +8,14 @@
 #include "frmPreference.h"
 #include "frmURLs.h"
 #include "frmWizard.h"
+#include "frmAutoBid.h"
 
 namespace AppWindows {
 
 void install(WindowFactory& factory)
 {
-    // Each window library adds its maker here as it joins the program (the account windows, the
-    // dialogs, the keyword builder, the Get Market State window).
+    // Each window library adds its maker here as it joins the program (the Google account window,
+    // the dialogs, the keyword builder, the Get Market State window).
     factory.clear();
     factory.account = [](ShellWindow* shell) -> std::unique_ptr<AccountDialog> {
         return std::make_unique<frmAccount>(shell);
@@ -31,6 +32,9 @@ void install(WindowFactory& factory)
     factory.wizard = [] { return std::make_unique<frmWizard>(); };
     factory.preference = [](ShellWindow*) { return std::make_unique<frmPreference>(); };
     factory.urls = [](ShellWindow*) { return std::make_unique<frmURLs>(); };
+    factory.autoBid = [](ShellWindow* shell) -> std::unique_ptr<AccountWindow> {
+        return std::make_unique<frmAutoBid>(shell);
+    };
 }
 
 } // namespace AppWindows

@@ -196,6 +196,17 @@ void frmMain::hideProgress()
     stbStatus->hideProgress(false);
 }
 
+int frmMain::progressValue() const
+{
+    const QProgressBar* bar = stbStatus->progressBar();
+    return qMax(bar->minimum(), bar->value()); // a bar never set reads below its minimum
+}
+
+int frmMain::progressMaximum() const
+{
+    return stbStatus->progressBar()->maximum();
+}
+
 void frmMain::setCommandEnabled(const QString& arrayName, int index, bool enabled)
 {
     if (QAction* item = m_commands->menuItem(arrayName, index))

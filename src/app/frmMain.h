@@ -138,6 +138,8 @@ public:
     QString panelText(const QString& key) const override;
     void setProgress(int value, int maximum) override;
     void hideProgress() override;
+    int progressValue() const override;
+    int progressMaximum() const override;
     std::shared_ptr<StatusSink> statusSink() const override { return m_statusSink; }
     void setCommandEnabled(const QString& arrayName, int index, bool enabled) override;
     void setCommandChecked(const QString& arrayName, int index, bool checked) override;

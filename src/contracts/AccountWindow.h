@@ -19,7 +19,8 @@ class clsEngine;
 // disables Run item 5 and the toolbar's Stop on Disconnect, enables the toolbar's Save after
 // keyword edits, calls UpdateUI after each step (never from a hidden scheduled window) and shows
 // the Keywords menu as its grid's context menu. A hidden scheduled window asks no question and
-// writes nothing to the main window: its messages and status texts are its own.
+// writes nothing to the main window but what its connector reports through State (a status text,
+// the progress bar): its messages and its other status texts are its own.
 class AccountWindow : public QWidget
 {
     Q_OBJECT

@@ -30,6 +30,9 @@ public:
     virtual QString panelText(const QString& key) const = 0;
     virtual void setProgress(int value, int maximum) = 0;
     virtual void hideProgress() = 0;
+    // The progress bar's value and maximum as they stand (a hidden bar's value is 0).
+    virtual int progressValue() const = 0;
+    virtual int progressMaximum() const = 0;
     // The status sink over the status bar's panels, for interactive work (an interactive account
     // window's loads and lookups); what is written after the window is gone goes nowhere.
     virtual std::shared_ptr<StatusSink> statusSink() const = 0;

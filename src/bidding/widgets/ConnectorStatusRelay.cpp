@@ -1,0 +1,70 @@
+#include "ConnectorStatusRelay.h"
+
+#include "ConnectorStateProtocol.h"
+#include "NumberText.h"
+#include "ShellWindow.h"
+#include "StatusSink.h"
+#include "clsAccount.h"
+#include "modCommon.h"
+
+ConnectorStatusRelay::ConnectorStatusRelay(ShellWindow* shell, const QString& sWindowLabel)
+    : m_shell(shell), m_sLabel(sWindowLabel)
+{}
+
+void ConnectorStatusRelay::State(const QString& sMsg, const QString& sProgress, const QString& sMax)
+{
+    if (!m_shell)
+        return;
+    const ConnectorStateProtocol::Bar bar{m_shell->progressValue(), m_shell->progressMaximum()};
+    const ConnectorStateProtocol::Outcome outcome = ConnectorStateProtocol::apply(bar, sMsg, sProgress, sMax);
+    if (outcome.statusChanged)
+        m_shell->setPanelText(StatusSink::Description, outcome.status);
+    if (outcome.bar != bar)
+        m_shell->setProgress(outcome.bar.value, outcome.bar.maximum);
+    if (!outcome.error.isEmpty())
+        modCommon::WriteErrorLog(m_sLabel + QStringLiteral("_State error: ") + outcome.error + QStringLiteral("\r\n") +
+                                 QStringLiteral("Max: ") + sMax + QStringLiteral(", Progress: ") + sProgress);
+}
+
+bool ConnectorStatusRelay::step()
+{
+    const int value = m_shell->progressValue();
+    const int maximum = m_shell->progressMaximum();
+    if (value >= maximum)
+        return false;
+    m_shell->setProgress(value + 1, maximum);
+    return true;
+}
+
+void ConnectorStatusRelay::Progress()
+{
+    if (m_shell && !m_bScheduled)
+        step();
+}
+
+void ConnectorStatusRelay::rankingProgress()
+{
+    if (!m_shell || m_bScheduled || m_shell->progressValue() >= m_shell->progressMaximum())
+        return;
+    m_shell->setPanelText(StatusSink::Description,
+                          QStringLiteral("Please wait while retrieving search results from the internet ..."));
+    step();
+}
+
+QString ConnectorStatusRelay::balanceText(const QString& sBal)
+{
+    if (sBal.isEmpty() || !NumberText::isNumeric(sBal))
+        return QString();
+    return QStringLiteral("Balance: ") + modCommon::FormatAmount(sBal, QStringLiteral("###0.00#"));
+}
+
+void ConnectorStatusRelay::ShowBalance(clsAccount& oAccount, const QString& sBal)
+{
+    const QString text = balanceText(sBal);
+    if (text.isEmpty())
+        return;
+    oAccount.setBalance(text);
+    oAccount.SaveSettings();
+    if (m_shell && !m_bScheduled)
+        m_shell->setPanelText(QStringLiteral("Balance"), text);
+}

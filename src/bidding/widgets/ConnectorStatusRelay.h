@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class ShellWindow;
+class clsAccount;
+
+// What an account window shows of the work of its connector and its lookups: the connector's State
+// reports (ConnectorStateProtocol) on the main window's status panel "Description" and progress bar,
+// its Progress steps and the lookups' steps on that bar, and a reported balance, which is stored in
+// the account and its settings file and shown in the panel "Balance".
+//
+// State is applied by interactive and scheduled windows alike; the steps and the balance panel only
+// by interactive ones (a scheduled window still stores the balance). Failures are logged under the
+// window's label ("frmAutoBid": "frmAutoBid_State error: ...").
+class ConnectorStatusRelay
+{
+public:
+    ConnectorStatusRelay(ShellWindow* shell, const QString& sWindowLabel);
+
+    void setScheduled(bool bScheduled) { m_bScheduled = bScheduled; }
+
+    void State(const QString& sMsg, const QString& sProgress, const QString& sMax);
+    // One step of the bar while a transfer goes on.
+    void Progress();
+    // One step of a lookup: the status says that results are being retrieved.
+    void rankingProgress();
+    // Stores and shows the balance; an empty or non-numeric text changes nothing.
+    void ShowBalance(clsAccount& oAccount, const QString& sBal);
+
+    // "Balance: " and the amount with two or three decimals; "" when sBal is no number.
+    static QString balanceText(const QString& sBal);
+
+private:
+    // One step when the bar is below its maximum; false when it is full.
+    bool step();
+
+    ShellWindow* m_shell;
+    QString m_sLabel;
+    bool m_bScheduled = false;
+};

@@ -1,0 +1,136 @@
+#include "KeywordColumns.h"
+
+#include "ColumnOrder.h"
+#include "clsKeyword.h"
+#include "modCommon.h"
+
+namespace {
+
+using KeywordColumns::Spec;
+
+// clang-format off
+const Spec specs[KeywordColumns::Count] = {
+    {u"Keyword", u"Search term.", false, true, true, 5},
+    {u"Optimize", u"Check this box for the keywords you want to optimize", true, false, false, 1},
+    {u"CurBid", u"current bid", false, true, false, 1},
+    {u"NextBid", u"Next bid amount", false, true, false, 1},
+    {u"CurPos", u"Current position", false, false, false, 1},
+    {u"1Bid", u"Bid cost for the 1st position", false, true, false, 1},
+    {u"2Bid", u"Bid cost for the 2nd position", false, true, false, 1},
+    {u"3Bid", u"Bid cost for the 3rd position", false, true, false, 1},
+    {u"4Bid", u"Bid cost for the 4th position", false, true, false, 1},
+    {u"5Bid", u"Bid cost for the 5th position", false, true, false, 1},
+    {u"Target", u"Your desired target position", true, false, false, 1},
+    {u"BackPos", u"When the bid time is out of the schedule auto bid time, bit to this position.This position is used "
+                 u"by schedule update.", true, false, false, 1},
+    {u"UpperLimit", u"Upper Limit bid amount you want to spent for this keyword", true, false, false, 1},
+    {u"NewBid", u"Your actual bid amount", true, false, false, 1},
+    {u"LowerLimit", u"Lower Limit bid amount you want to spent for this keyword", true, false, false, 1},
+    {u"Destination URL", u"URL of your web site", true, false, true, 3},
+    {u"Status", nullptr, false, false, false, 0},
+};
+// clang-format on
+
+} // namespace
+
+namespace KeywordColumns {
+
+const Spec& spec(int column)
+{
+    return specs[column];
+}
+
+int fromCaption(const QString& sCaption)
+{
+    for (int column = 0; column < Count; ++column) {
+        if (sCaption.compare(QStringView(specs[column].caption), Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+QString cellText(const clsKeyword& oKeyword, int column)
+{
+    static const QString ticked = QStringLiteral("-1");
+    static const QString unticked = QStringLiteral("0");
+    static const QString autoBidOn = QStringLiteral("AutoBid: On");
+    switch (column) {
+    case Keyword:
+        return oKeyword.Keyword();
+    case Optimize:
+        return oKeyword.Show() ? ticked : unticked;
+    case CurBid:
+        return oKeyword.CurBid();
+    case NextBid:
+        return modCommon::ParseAmount(oKeyword.NextBid()) == 0.0f ? QString() : oKeyword.NextBid();
+    case CurPos:
+        return oKeyword.CurPos();
+    case FirstBid:
+        return oKeyword.FirstBid();
+    case SecondBid:
+        return oKeyword.SecondBid();
+    case ThirdBid:
+        return oKeyword.ThirdBid();
+    case FourthBid:
+        return oKeyword.FourthBid();
+    case FifthBid:
+        return oKeyword.FifthBid();
+    case Target:
+        return oKeyword.Target();
+    case BackPos:
+        return oKeyword.BackTarget();
+    case UpperLimit:
+        return oKeyword.MaxBid();
+    case NewBid:
+        return oKeyword.NewBid();
+    case LowerLimit:
+        return oKeyword.MinBid();
+    case DestinationURL:
+        return oKeyword.URL();
+    case Status: {
+        const QString& number = oKeyword.UpdateNumber();
+        return number.isEmpty() || number == unticked ? autoBidOn : QStringLiteral("AutoBid: ") + number;
+    }
+    default:
+        return QString();
+    }
+}
+
+QString positionList(int nLastPosition)
+{
+    QString list;
+    for (int position = 1; position <= nLastPosition; ++position)
+        list += QLatin1Char('|') + QString::number(position);
+    return list;
+}
+
+} // namespace KeywordColumns
+
+KeywordColumnMap::KeywordColumnMap() : KeywordColumnMap(ColumnOrder::DefaultOrder(KeywordColumns::Count)) {}
+
+KeywordColumnMap::KeywordColumnMap(const QList<int>& gridIndices) : m_gridIndex(gridIndices)
+{
+    if (m_gridIndex.size() != KeywordColumns::Count)
+        m_gridIndex = ColumnOrder::DefaultOrder(KeywordColumns::Count);
+    indexColumns();
+}
+
+void KeywordColumnMap::readCaptions(const QStringList& headerCaptions)
+{
+    for (int gridIndex = 0; gridIndex < headerCaptions.size(); ++gridIndex) {
+        const int column = KeywordColumns::fromCaption(headerCaptions[gridIndex]);
+        if (column >= 0)
+            m_gridIndex[column] = gridIndex;
+    }
+    indexColumns();
+}
+
+void KeywordColumnMap::indexColumns()
+{
+    m_column = QList<int>(KeywordColumns::Count, -1);
+    for (int column = 0; column < KeywordColumns::Count; ++column) {
+        const int gridIndex = m_gridIndex[column];
+        if (gridIndex >= 0 && gridIndex < KeywordColumns::Count)
+            m_column[gridIndex] = column;
+    }
+}

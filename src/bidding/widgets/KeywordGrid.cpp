@@ -1,0 +1,147 @@
+#include "KeywordGrid.h"
+
+#include "ColumnOrder.h"
+#include "FlexGrid.h"
+
+#include <cmath>
+
+namespace {
+
+const QString ticked = QStringLiteral("-1");
+const QString unticked = QStringLiteral("0");
+
+} // namespace
+
+KeywordGrid::KeywordGrid(FlexGrid& grid) : m_grid(grid) {}
+
+void KeywordGrid::InitializeGridControl()
+{
+    m_columns = KeywordColumnMap(ColumnOrder::Read(KeywordColumns::Count));
+    m_grid.setCols(KeywordColumns::Count);
+    m_grid.setRows(1);
+    m_grid.setEditable(true);
+    m_grid.setSortOnHeaderClick(true);
+    m_grid.setColumnsMovable(true);
+    m_grid.setScrollTips(true);
+    m_grid.setWordWrap(false); // one line per row, as the grid's cells are sized
+    m_grid.scrollToTop();
+    FormatGridFixRow();
+    FormatColum();
+}
+
+void KeywordGrid::FormatGridFixRow()
+{
+    for (int column = 0; column < KeywordColumns::Count; ++column)
+        m_grid.setTextMatrix(0, col(column), QString::fromUtf16(KeywordColumns::spec(column).caption));
+}
+
+void KeywordGrid::FormatColum()
+{
+    m_grid.setColDataType(col(KeywordColumns::Optimize), FlexGrid::DataType::Boolean);
+    for (int gridIndex = 0; gridIndex < KeywordColumns::Count; ++gridIndex) {
+        const int column = columnAt(gridIndex);
+        const bool left = column >= 0 && KeywordColumns::spec(column).alignLeft;
+        m_grid.setColAlignment(gridIndex, left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    }
+}
+
+void KeywordGrid::FillTargetCombo(int nLastPosition)
+{
+    if (nLastPosition < 1)
+        return;
+    const QString list = KeywordColumns::positionList(nLastPosition);
+    m_grid.setColComboList(col(KeywordColumns::Target), list);
+    m_grid.setColComboList(col(KeywordColumns::BackPos), list);
+}
+
+void KeywordGrid::ReadColumnOrder()
+{
+    QStringList captions;
+    for (int gridIndex = 0; gridIndex < m_grid.Cols(); ++gridIndex)
+        captions << m_grid.TextMatrix(0, gridIndex);
+    m_columns.readCaptions(captions);
+    ShadeReadOnlyColumns();
+}
+
+void KeywordGrid::ShadeReadOnlyColumns()
+{
+    const int last = m_grid.Rows() - 1;
+    if (last < 1)
+        return;
+    for (int gridIndex = 0; gridIndex < m_grid.Cols(); ++gridIndex) {
+        const int column = columnAt(gridIndex);
+        const bool shaded = column >= 0 && KeywordColumns::spec(column).shaded;
+        m_grid.setCellBackColor(1, gridIndex, last, gridIndex, shaded ? m_grid.BackColorFixed() : m_grid.BackColor());
+    }
+}
+
+void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll)
+{
+    m_grid.setRedraw(false);
+    m_grid.setRows(1);
+    const int count = colKeywords.Count();
+    for (int i = 1; i <= count; ++i) {
+        const clsKeyword& oKeyword = *colKeywords.at(i);
+        if (bShowAll || oKeyword.Show())
+            AddNewRow(oKeyword);
+    }
+    ShadeReadOnlyColumns();
+    m_grid.setRedraw(true);
+}
+
+void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
+{
+    const int row = m_grid.Rows();
+    m_grid.setRows(row + 1);
+    for (int column = 0; column < KeywordColumns::Count; ++column)
+        m_grid.setTextMatrix(row, col(column), KeywordColumns::cellText(oKeyword, column));
+}
+
+QString KeywordGrid::keywordText(int row) const
+{
+    return m_grid.TextMatrix(row, col(KeywordColumns::Keyword));
+}
+
+std::shared_ptr<clsKeyword> KeywordGrid::keywordAt(int row, const KeywordCollection& colKeywords) const
+{
+    if (row < 1)
+        return nullptr;
+    const std::shared_ptr<clsKeyword>* found = colKeywords.find(keywordText(row));
+    return found ? *found : nullptr;
+}
+
+void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywords)
+{
+    const int optimize = col(KeywordColumns::Optimize);
+    for (int i = 0; i < m_grid.SelectedRows(); ++i) {
+        const int row = m_grid.SelectedRow(i);
+        if (const std::shared_ptr<clsKeyword> oKeyword = keywordAt(row, colKeywords))
+            oKeyword->setShow(vNewValue);
+        m_grid.setTextMatrix(row, optimize, vNewValue ? ticked : unticked);
+    }
+}
+
+void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)
+{
+    const double d = gridWidth * twipsPerPixel - 250;
+    if (d <= 0)
+        return;
+    for (int column = 0; column < KeywordColumns::Count; ++column) {
+        const double twips = KeywordColumns::spec(column).widthShare * d / 21;
+        m_grid.setColWidth(col(column), int(std::lround(twips / twipsPerPixel)));
+    }
+}
+
+std::optional<QString> KeywordGrid::headerToolTip(int gridIndex) const
+{
+    const int column = columnAt(gridIndex);
+    if (column < 0 || !KeywordColumns::spec(column).toolTip)
+        return std::nullopt;
+    return QString::fromUtf16(KeywordColumns::spec(column).toolTip);
+}
+
+bool KeywordGrid::editable(int gridIndex) const
+{
+    const int column = columnAt(gridIndex);
+    return column >= 0 && KeywordColumns::spec(column).editable;
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "AccountWindow.h"
+#include "ConnectorRegistry.h"
+#include "ConnectorStatusRelay.h"
+#include "KeywordGrid.h"
+#include "RunContext.h"
+
+#include <memory>
+
+class FlexGrid;
+class ReportListView;
+class ShellWindow;
+class SplitterBar;
+class clsKeywords;
+
+// The account window of every pay-per-click engine but Google: one account's keywords in the grid
+// grdBidsManage, under it (below the splitter bar picSpliterHorizon) the listings of the selected
+// keyword in lvwRanking, and the account's connector, chosen by the engine's name through the
+// connector registry (an engine without one gets none: its keywords are shown and edited all the
+// same). The main window drives it through the AccountWindow contract; the window writes the main
+// window's status panels and progress bar through ShellWindow.
+//
+// Keyword data. The window holds the account's keyword collection (clsKeywords) loaded from the
+// account's two keyword files, and saves it back: when it is re-targeted (with the defaults of the
+// account whose keywords they are), when it unloads (whatever changed), and through SaveKeywords and
+// the Keywords commands. Nothing is written for an account that is no longer in the main window's
+// account tree: a deleted account's files are not made again.
+//
+// Busy state. BusyState() is Idle, Lookup or ConnectorJob; Online() is true while it is not Idle,
+// and while it is, the window starts no second job. The runs set it when they start a lookup or hand
+// a job to the connector; the connector's completion event sets it back to Idle.
+//
+// Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
+// panels and commands alone except for what the connector reports through State, and end every
+// scheduled run with Completed.
+class frmAutoBid : public AccountWindow
+{
+    Q_OBJECT
+
+public:
+    enum class Busy { Idle = 0, Lookup = 1, ConnectorJob = 2 };
+
+    explicit frmAutoBid(ShellWindow* shell, QWidget* parent = nullptr);
+    ~frmAutoBid() override;
+
+    // The designed size: what the window has when it loads, before its owner maximises it.
+    QSize sizeHint() const override;
+
+    // --- AccountWindow ---
+    std::shared_ptr<clsAccount> Account() const override { return m_Account; }
+    void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
+    void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
+    void setSchedle(bool bScheduled) override;
+    bool Online() const override { return m_iState != Busy::Idle; }
+    void load() override;
+    void unload() override;
+    void ResetForm() override;
+    void RefreshForm() override;
+    void SaveKeywords() override;
+    void Disconnect() override;
+    void mnuKeywordsItemClick(int Index) override;
+    void mnuRunItemsClick(int Index) override;
+    void mnuRunMenuBidsItemsClick(int Index) override;
+    void mnuReportItemsClick(int Index) override;
+    void ShowButtonItemsClick(int Index) override;
+    void HightLightCompetitorsURL() override;
+    int gridRows() override;
+    int gridSelectedRows() const override;
+    int rankingCount() const override;
+    QString rankingURL(int row) const override;
+    void selectRankingRow(int row) override;
+    void refreshRanking() override;
+
+    // Rows of the grid less the header row.
+    int KeywordsCount() const;
+    // Copies the backed-up keyword settings over the settings file and loads the keywords afresh.
+    void RestoreKeywordSettings();
+
+    // --- What the runs, the optimiser and the reports work with ---
+    Busy BusyState() const { return m_iState; }
+    void setBusyState(Busy state) { m_iState = state; }
+    bool Schedle() const { return m_bSchedle; }
+    // The keyword collection shown (nullptr before the first account is loaded).
+    clsKeywords* keywordsObject() const { return m_oKeywords.get(); }
+    KeywordGrid& keywordGrid() { return m_grid; }
+    // The connector of the account's engine (nullptr for an engine without one).
+    EngineConnector* connector() const { return m_frmConnector.get(); }
+    // The engine's minimum bid text and last position, read when the window was set to its account.
+    QString engineMinBid() const { return m_sMinBid; }
+    int lastPosition() const { return m_iLastPosition; }
+    // The context of the objects that work for the window: the user's messages and the main
+    // window's status panels, or a scheduled run's silence.
+    const RunContext& context() const { return m_context; }
+    // Refills the grid from the keyword collection.
+    void PopulateKeywords();
+    // Interactive windows: clears the grid's tool tip and has the main window enable its commands.
+    void RefreshMainWindow();
+
+protected:
+    void tmrScheduler_Timer() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Form_Load, once: grid set-up, ranking list columns, show-all, ResetForm, the splitter.
+    void Form_Load();
+    // Loads the account's keywords from its files and fills the grid (re-targeting, refresh,
+    // restore).
+    void loadKeywords();
+    // Saves the keywords held with the defaults of the account they belong to: the values and
+    // the settings, or only what changed.
+    void saveHeldKeywords(bool bOnlyChanged);
+    bool heldAccountExists() const;
+    void chooseConnector();
+    void releaseConnector();
+    void ResizeControls();
+    void moveSplitter(int dy);
+
+    // Connector events.
+    void State(const QString& sMsg, const QString& sProgress, const QString& sMax);
+    void Progress();
+    void ShowBalance(const QString& sBal);
+    void connectorJobEnded();
+
+    // Grid events.
+    void grdBidsManage_MouseMove(const QPoint& pos);
+    void grdBidsManage_MouseUp(Qt::MouseButton button, const QPoint& pos);
+    void grdBidsManage_BeforeEdit(int row, int col, bool& cancel);
+    void grdBidsManage_ValidateEdit(int row, int col, bool& cancel);
+    void grdBidsManage_AfterEdit(int row, int col);
+    void grdBidsManage_AfterMoveColumn();
+    void grdBidsManage_BeforeScroll(int oldTopRow, int newTopRow, bool& cancel);
+    void grdBidsManage_BeforeScrollTip(int row);
+
+    ShellWindow* const m_shell;
+    FlexGrid* const grdBidsManage;
+    SplitterBar* const picSpliterHorizon;
+    ReportListView* const lvwRanking;
+    KeywordGrid m_grid;
+    ConnectorStatusRelay m_relay;
+
+    std::shared_ptr<clsAccount> m_Account;
+    std::shared_ptr<clsEngine> m_EngineObject;
+    // The keywords held and the account they belong to (the one shown before a re-target).
+    std::unique_ptr<clsKeywords> m_oKeywords;
+    std::shared_ptr<clsAccount> m_oKeywordsAccount;
+    ConnectorPtr m_frmConnector;
+    RunContext m_context;
+
+    bool m_bLoaded = false;
+    bool m_bUnloaded = false;
+    bool m_bSchedle = false;
+    Busy m_iState = Busy::Idle;
+    bool m_bKeywordsChanged = false;
+    bool m_bSettingsChanged = false;
+    bool m_bShowAll = true;
+    bool m_bPopulating = false;
+    // Until the user first drags the splitter it stands at four fifths of the window's height: the
+    // window gets the size it is shown at (maximised in the main window) only after it has loaded.
+    bool m_bSplitterPlaced = true;
+    QString m_sMinBid;
+    int m_iLastPosition = 10;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "EngineConnector.h"
+#include "ShellWindow.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+// The main window as an account window sees it: it keeps what it is told (panel texts, the progress
+// bar, the state of commands) and holds the accounts of its tree.
+class FakeShell : public ShellWindow
+{
+public:
+    QWidget window;
+    QHash<QString, QString> panels;
+    int value = 0;
+    int maximum = 100;
+    int updates = 0;
+    QStringList commands;   // "mnuRunItems 5 off", "toolbar Save on", "mnuViewItems 1 checked"
+    QSet<QString> accounts; // "<engine>/<name>", any case
+
+    void addAccount(const QString& sEngine, const QString& sName) override;
+    bool hasAccount(const QString& sEngine, const QString& sName) const override;
+    void removeAccount(const QString& sEngine, const QString& sName);
+
+    QWidget* widget() override { return &window; }
+    void UpdateUI() override { ++updates; }
+    void setPanelText(const QString& key, const QString& text) override { panels[key] = text; }
+    QString panelText(const QString& key) const override { return panels.value(key); }
+    void setProgress(int v, int max) override
+    {
+        value = v;
+        maximum = max;
+    }
+    void hideProgress() override { value = 0; }
+    int progressValue() const override { return value; }
+    int progressMaximum() const override { return maximum; }
+    std::shared_ptr<StatusSink> statusSink() const override;
+    void setCommandEnabled(const QString& arrayName, int index, bool enabled) override;
+    void setCommandChecked(const QString& arrayName, int index, bool checked) override;
+    void setToolbarButtonEnabled(const QString& key, bool enabled) override;
+    void showKeywordsMenu(const QPoint&) override { commands << QStringLiteral("mnuKeywords shown"); }
+};
+
+// A connector that only records: the accounts it was given (their user names) and whether it was
+// asked to stop. Its runs end at once.
+class FakeConnector : public EngineConnector
+{
+    Q_OBJECT
+
+public:
+    FakeConnector();
+
+    QStringList accounts;
+
+    static ConnectorProfile fakeProfile();
+
+protected:
+    void accountChanged() override { accounts << Account().UserName(); }
+    QCoro::Task<bool> GetBids() override;
+    QCoro::Task<ConnectorResult> UpdateBids() override;
+};
