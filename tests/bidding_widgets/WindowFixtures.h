@@ -24,6 +24,8 @@ public:
     void addAccount(const QString& sEngine, const QString& sName) override;
     bool hasAccount(const QString& sEngine, const QString& sName) const override;
     void removeAccount(const QString& sEngine, const QString& sName);
+    bool releaseAccount(const QString&, const QString&) override { return true; }
+    void renameAccount(const QString&, const QString&, const QString&) override {}
 
     QWidget* widget() override { return &window; }
     void UpdateUI() override { ++updates; }
