@@ -2,13 +2,13 @@
 
 #include "WindowFactory.h"
 #include "frmAccount.h"
+#include "frmAutoBid.h"
 #include "frmEnginesetting.h"
 #include "frmGetMarketState.h"
 #include "frmKeywordBuilder.h"
 #include "frmPreference.h"
 #include "frmURLs.h"
 #include "frmWizard.h"
-#include "frmAutoBid.h"
 
 namespace AppWindows {
 
