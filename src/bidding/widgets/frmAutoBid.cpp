@@ -184,6 +184,8 @@ void frmAutoBid::loadKeywords()
     m_oKeywords = std::move(oKeywords);
     m_oKeywordsAccount = m_Account;
     PopulateKeywords();
+    for (int row = 1; row < grdBidsManage->Rows(); ++row)
+        HighLightNewBid(row);
 }
 
 void frmAutoBid::unload()

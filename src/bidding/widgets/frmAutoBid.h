@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class BidOptimiser;
+struct BidCells;
 class FlexGrid;
 class ReportListView;
 class ShellWindow;
@@ -96,6 +98,12 @@ public:
     void PopulateKeywords();
     // Interactive windows: clears the grid's tool tip and has the main window enable its commands.
     void RefreshMainWindow();
+    // New bids of the keywords of all data rows in grid order, or of the selected rows in selection
+    // order: the optimiser's "NewBid" texts and "CurBid"/"NewBid" colours go into the rows, and the
+    // keyword settings count as changed. A row that cannot be computed is logged and passed over.
+    void ChangeNewBid(bool bSelectedOnly);
+    // The colour of a row's "NewBid" cell: black when its keyword's NewBid equals CurBid, else blue.
+    void HighLightNewBid(int lRow);
 
 protected:
     void tmrScheduler_Timer() override;
@@ -114,6 +122,9 @@ private:
     bool heldAccountExists() const;
     void chooseConnector();
     void releaseConnector();
+    // The optimiser over the keywords held, with the engine's values and the window's kind.
+    BidOptimiser bidOptimiser();
+    void writeBidCells(int row, const BidCells& cells);
     void ResizeControls();
     void moveSplitter(int dy);
 

@@ -123,6 +123,9 @@ void frmAutoBid::grdBidsManage_AfterEdit(int row, int col)
     m_bSettingsChanged = true;
     if (m_shell && !m_bSchedle)
         m_shell->setToolbarButtonEnabled(QStringLiteral("Save"), true);
+    const int column = m_grid.columnAt(col);
+    if (column == KeywordColumns::NewBid || column == KeywordColumns::Optimize || column == KeywordColumns::BackPos)
+        HighLightNewBid(row);
 }
 
 void frmAutoBid::grdBidsManage_AfterMoveColumn()
