@@ -173,8 +173,10 @@ private slots:
         const QString gap = u"CurBid=0.50; NextBid=0.30; MinBid=0.10; MaxBid=2.00; "_qs;
         auto window = open({u"first:"_qs + gap, u"broken:"_qs + gap + "Target=2-", u"last:"_qs + gap});
         window->ChangeNewBid(false);
-        QVERIFY2(QString::fromLatin1(env->errorLog()).contains(u"frmAutoBid_ChangeNewBid error: "_qs),
-                 env->errorLog().constData());
+        const QString log = QString::fromLatin1(env->errorLog());
+        QVERIFY2(log.contains(u"frmAutoBid_ChangeNewBid error: "_qs), qPrintable(log));
+        QVERIFY2(log.endsWith(u"======== ChangeNewBid end ==========\r\n"_qs), qPrintable(log));
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
         QCOMPARE(rendered(*window, rowOf(*window, u"first"_qs)), u"0.31 | red | blue"_qs);
         QCOMPARE(rendered(*window, rowOf(*window, u"last"_qs)), u"0.31 | red | blue"_qs);
 
