@@ -319,8 +319,12 @@ void HttpClient::releaseReply()
     if (!transfer)
         return;
     transfer->disconnect(this);
-    if (!transfer->isFinished())
+    if (!transfer->isFinished()) {
         transfer->abort();
+        // An aborted reply can leave its connection open while the server goes on sending; the
+        // client's connections are its own, so none is kept for a later request.
+        m_manager.clearConnectionCache();
+    }
     transfer->deleteLater();
 }
 

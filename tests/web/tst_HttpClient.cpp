@@ -184,16 +184,24 @@ private slots:
         QTest::addColumn<SimFault>("fault");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("why");
-        QTest::newRow("endless chunked body") << SimFault::endlessChunkedBody() << false << u"larger than"_qs;
-        QTest::newRow("256 MB body") << SimFault::hugeBody(256LL * 1024 * 1024) << false << u"larger than"_qs;
+        QTest::addColumn<qint64>("limit"); // the client's reply limit; 0 for its default
+        // A small limit keeps the flood short: a sanitizer build reads 16 MB slowly.
+        QTest::newRow("endless chunked body")
+            << SimFault::endlessChunkedBody() << false << u"larger than"_qs << qint64(1024 * 1024);
+        QTest::newRow("256 MB body") << SimFault::hugeBody(256LL * 1024 * 1024) << false << u"larger than"_qs
+                                     << qint64(0);
         QTest::newRow("body past the limit")
-            << SimFault::hugeBody(HttpClient::defaultMaxReplySize + 1) << false << u"larger than"_qs;
-        QTest::newRow("body at the limit") << SimFault::hugeBody(HttpClient::defaultMaxReplySize) << true << QString();
-        QTest::newRow("negative Content-Length") << SimFault::contentLength({"-5"}) << false << u"Content-Length"_qs;
+            << SimFault::hugeBody(HttpClient::defaultMaxReplySize + 1) << false << u"larger than"_qs << qint64(0);
+        QTest::newRow("body at the limit")
+            << SimFault::hugeBody(HttpClient::defaultMaxReplySize) << true << QString() << qint64(0);
+        QTest::newRow("negative Content-Length")
+            << SimFault::contentLength({"-5"}) << false << u"Content-Length"_qs << qint64(0);
         QTest::newRow("two different Content-Lengths")
-            << SimFault::contentLength({"5", "17"}) << false << u"Content-Length"_qs;
-        QTest::newRow("a length with a sign") << SimFault::contentLength({"+17"}) << false << u"Content-Length"_qs;
-        QTest::newRow("the same length twice") << SimFault::contentLength({"17", "17"}) << true << QString();
+            << SimFault::contentLength({"5", "17"}) << false << u"Content-Length"_qs << qint64(0);
+        QTest::newRow("a length with a sign")
+            << SimFault::contentLength({"+17"}) << false << u"Content-Length"_qs << qint64(0);
+        QTest::newRow("the same length twice")
+            << SimFault::contentLength({"17", "17"}) << true << QString() << qint64(0);
     }
 
     void unsoundReplies()
@@ -202,7 +210,9 @@ private slots:
         QFETCH(bool, taken);
         QFETCH(QString, why);
         server->setFault(u"/page"_qs, fault);
+        QFETCH(qint64, limit);
         HttpClient client;
+        client.setMaxReplySize(limit);
         QSignalSpy errors(&client, &HttpClient::Error);
         client.setURL(server->url(u"/page"_qs));
         QString reply;
