@@ -46,6 +46,9 @@ private:
     bool GetPageKeywordBids(const QString& sPage, const QString& sPageNo);
     void RetrieveKeywordAndField(QString sPair, const QString& sPageNo);
     QCoro::Task<bool> SentBidsToServer();
+    static QList<FieldCollection> pageGroups(const FieldCollection& rows);
+    // The post of one page's bid inputs: the form's own fields, then "Page" and the bid of each row.
+    QString groupBody(const FieldCollection& group, const QString& sPage);
     // The template with its placeholders filled and "selectPage=false" turned into "selectPage=true".
     static QString pageSelection(QString sTemplate, const QString& sCurrent, const QString& sNext);
 

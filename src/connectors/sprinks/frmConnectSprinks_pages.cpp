@@ -125,7 +125,8 @@ void frmConnectSprinks::RetrieveKeywordAndField(QString sPair, const QString& sP
     if (!input.isEmpty()) {
         field.sBidName = c.FindName(input);
         field.sBidValue = c.FindValue(input);
-        m_rowBidFields += QLatin1Char('&') + formValue(field.sBidName) + QLatin1Char('=') + formValue(field.sBidValue);
+        m_rowBidFields += QLatin1Char('&') + formValue(field.sBidName) + QLatin1Char('=') +
+                          formValue(modDSSock::decodeCharacterReferences(field.sBidValue));
     }
     const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));
     const QString first = stripped(nextCell());
@@ -176,7 +177,7 @@ QString frmConnectSprinks::GetHiddenFields(const QString& sPageContents, QString
         if (input.isEmpty())
             break;
         const QString name = c.FindName(input);
-        QString value = formValue(c.FindValue(input));
+        QString value = formValue(modDSSock::decodeCharacterReferences(c.FindValue(input)));
         if (name.compare(QLatin1String("bidResultHash"), Qt::CaseInsensitive) == 0)
             sbidResultHash = c.FindValue(input);
         else if (name.compare(QLatin1String("currentPage"), Qt::CaseInsensitive) == 0)

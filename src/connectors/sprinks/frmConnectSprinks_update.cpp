@@ -12,7 +12,8 @@ QCoro::Task<ConnectorResult> frmConnectSprinks::UpdateBids()
                QStringLiteral("10"));
     scraper().setEngineName(EngineName());
     scraper().EditKeywordFields(updateKeywords(), formFields());
-    if (co_await SentBidsToServer()) {
+    const bool posted = co_await SentBidsToServer();
+    if (posted) {
         emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),
                    QStringLiteral("Notchange"));
         co_return ConnectorResult();
@@ -21,6 +22,30 @@ QCoro::Task<ConnectorResult> frmConnectSprinks::UpdateBids()
         co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     CancelConnect();
     co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()};
+}
+
+// The rows in groups of one page each: a group ends where the next row's page differs from the
+// number of the group.
+QList<FieldCollection> frmConnectSprinks::pageGroups(const FieldCollection& rows)
+{
+    QList<FieldCollection> groups;
+    FieldCollection group;
+    for (int i = 1; i <= rows.Count(); ++i) {
+        group.Add(rows.at(i));
+        if (i < rows.Count() && rows.at(i + 1).sFieldValue5 == QString::number(groups.size() + 1))
+            continue;
+        groups.append(group);
+        group = FieldCollection();
+    }
+    return groups;
+}
+
+QString frmConnectSprinks::groupBody(const FieldCollection& group, const QString& sPage)
+{
+    QString body = m_hiddenFields;
+    body.replace(QStringLiteral("<currentPage>"), sPage, Qt::CaseInsensitive);
+    body.replace(QStringLiteral("<pagenumber>"), QString(), Qt::CaseInsensitive);
+    return body + QLatin1Char('&') + scraper().CreatePostStringFromCollection(group);
 }
 
 QCoro::Task<bool> frmConnectSprinks::SentBidsToServer()
@@ -45,25 +70,14 @@ QCoro::Task<bool> frmConnectSprinks::SentBidsToServer()
     QString hash;
     m_hiddenFields = GetHiddenFields(firstReply, hash);
 
-    int current = 1;
-    int replies = 0;
-    FieldCollection group;
-    for (int i = 1; i <= N; ++i) {
-        group.Add(rows.at(i));
-        if (i < N && rows.at(i + 1).sFieldValue5 == QString::number(current))
-            continue;
-        QString body = m_hiddenFields;
-        body.replace(QStringLiteral("<currentPage>"), QString::number(current), Qt::CaseInsensitive);
-        body.replace(QStringLiteral("<pagenumber>"), QString(), Qt::CaseInsensitive);
-        body += QLatin1Char('&') + scraper().CreatePostStringFromCollection(group);
+    const QList<FieldCollection> groups = pageGroups(rows);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QString body = groupBody(groups.at(g), QString::number(g + 1));
         const QString reply = co_await PostToServer(postURL, body);
         if (reply.isEmpty())
             co_return false;
-        ++replies;
-        if (!GetPageKeywordBids(reply, QString::number(replies)))
+        if (!GetPageKeywordBids(reply, QString::number(g + 1)))
             co_return false;
-        ++current;
-        group = FieldCollection();
     }
     co_return true;
 }
