@@ -258,6 +258,33 @@ private slots:
             QCOMPARE(bench->requestsTo(loginPath), 3);
     }
 
+    void loginReuse_data()
+    {
+        QTest::addColumn<int>("laterMinutes");
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("12 minutes: posts at once") << 12 << true;
+        QTest::newRow("13 minutes: reads the pages first") << 13 << false;
+    }
+
+    void loginReuse()
+    {
+        QFETCH(int, laterMinutes);
+        QFETCH(bool, fresh);
+        fillModel(5);
+        bench->env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 59, 59)));
+        getBids();
+        bench->keyword(keywordText(1))->setNewBid(u"0.55"_qs);
+        bench->env.clock.advance(laterMinutes * 60000 - 1000);
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(bench->events.contains(u"State|Update Bids in Sprinks -Connecting... |0|20"_qs), !fresh);
+        // The session is still open: a fresh read finds the account logged in and posts no login.
+        QCOMPARE(model().logins(), 1);
+        QCOMPARE(bench->requestsTo(loginPath), fresh ? 1 : 2);
+        QCOMPARE(model().row(keywordText(1))->bid, u"0.55"_qs);
+    }
+
     void anEmptyFormCollectionFailsTheUpdate()
     {
         fillModel(0);

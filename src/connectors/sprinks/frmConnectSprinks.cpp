@@ -105,7 +105,8 @@ QCoro::Task<bool> frmConnectSprinks::login(QString& sPage)
     for (int restarts = 0;; ++restarts) {
         QString page;
         QStringList headers;
-        if (!co_await GetPage(page, &headers, loginURL)) {
+        const bool reached = co_await GetPage(page, &headers, loginURL);
+        if (!reached) {
             setLastError(200103, QStringLiteral("Unable to Connect to Sprink"));
             co_return false;
         }
@@ -164,7 +165,8 @@ QCoro::Task<bool> frmConnectSprinks::login(QString& sPage)
 QCoro::Task<bool> frmConnectSprinks::GetBids()
 {
     QString page;
-    if (!co_await login(page))
+    const bool loggedIn = co_await login(page);
+    if (!loggedIn)
         co_return false;
     emit State(QStringLiteral("Logged in to your account ... "), notChange(), notChange());
     markLoggedIn();
@@ -177,13 +179,15 @@ QCoro::Task<bool> frmConnectSprinks::GetBids()
     const QString manageBidsURL = readEngineKey(QStringLiteral("ManageBidsURL"));
     emit State(QStringLiteral("Looking for Keywords in your account..."), notChange(), notChange());
     QStringList headers;
-    if (!co_await GetPage(page, &headers, manageBidsURL)) {
+    const bool listed = co_await GetPage(page, &headers, manageBidsURL);
+    if (!listed) {
         setLastError(200106, QStringLiteral("Get ManageListing page fail"));
         co_return false;
     }
     m_hiddenFields.clear();
     emit State(QStringLiteral("Retrieving keyword bid data ... "), notChange(), notChange());
-    if (!co_await GetAllPageKeywordBidsd(page)) {
+    const bool walked = co_await GetAllPageKeywordBidsd(page);
+    if (!walked) {
         setLastError(200107, QStringLiteral("Retrieving keyword bid failed."));
         co_return false;
     }
