@@ -8,6 +8,7 @@
 #include "KanoodleParty.h"
 #include "SearchFeedParty.h"
 #include "SevenSearchParty.h"
+#include "SprinksParty.h"
 
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
@@ -34,6 +35,8 @@ void SimEngines::installAll(SimServer& server)
             [](SimEngineModel& m) { return std::make_unique<SearchFeedParty>(m); });
     install(server, QStringLiteral("7Search"),
             [this](SimEngineModel& m) { return std::make_unique<SevenSearchParty>(m, m_dataFile); });
+    install(server, QStringLiteral("Sprinks.com"),
+            [this](SimEngineModel& m) { return std::make_unique<SprinksParty>(m, m_dataFile); });
     install(server, QStringLiteral("Epilot"), [](SimEngineModel& m) { return std::make_unique<EpilotParty>(m); });
     install(server, QStringLiteral("FindWhat"), [](SimEngineModel& m) { return std::make_unique<FindWhatParty>(m); });
     using Paths = EspottingParty::Paths;

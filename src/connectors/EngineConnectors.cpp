@@ -2,6 +2,7 @@
 #include "ConnectorRegistry.h"
 #include "kanoodle/frmConnectKanoodle.h"
 #include "searchfeed/frmConnectSearchFeed.h"
+#include "sprinks/frmConnectSprinks.h"
 
 #include "epilot/frmConnectEpilot.h"
 #include "findwhat/frmConnectFindWhat.h"
@@ -26,4 +27,5 @@ void ConnectorRegistry::installBuiltIn()
     add(frmConnectEspotting::engineNames(), [] { return new frmConnectEspotting; });
     add(frmConnectBrainFox::engineNames(), [] { return new frmConnectBrainFox; });
     add(frmConnectAhha::engineNames(), [] { return new frmConnectAhha; });
+    add(frmConnectSprinks::engineNames(), [] { return new frmConnectSprinks; });
 }

@@ -1,0 +1,157 @@
+#include "SprinksParty.h"
+
+#include "SimRequest.h"
+#include "SimResponse.h"
+#include "SimServer.h"
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text.toHtmlEscaped() + QLatin1Char('"');
+}
+
+QString item(const SimRequest& request, const QString& name)
+{
+    return QString::fromUtf8(request.bodyItem(name));
+}
+
+} // namespace
+
+SprinksParty::SprinksParty(SimEngineModel& model, const QString& dataFile)
+    : SimEngineParty(model, QStringLiteral("/sprinks")),
+      m_section(EngineDataSections::read(dataFile).value(QStringLiteral("Sprinks.com")))
+{}
+
+void SprinksParty::install(SimServer& server)
+{
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")), [this](const SimRequest& request) {
+        if (!options.loggedInUser.isEmpty())
+            return SimResponse(200, accountPage(options.loggedInUser));
+        if (model().hasSession(sessionCookie(request)))
+            return SimResponse(200, accountPage(model().userName));
+        return SimResponse(200, loginPage());
+    });
+    server.addRoute(QStringLiteral("POST"), path(QStringLiteral("amc/login.htm")), [this](const SimRequest& request) {
+        const QString session = model().login(item(request, marker(QStringLiteral("LoginUserNameField"))),
+                                              item(request, marker(QStringLiteral("LoginPasswordField"))));
+        if (session.isEmpty())
+            return SimResponse(200, loginPage());
+        SimResponse response(200, replyOf(QStringLiteral("amc/login.htm"), accountPage(model().userName)));
+        setSessionCookie(response, session);
+        return response;
+    });
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("amc/log_out.htm")), [this](const SimRequest&) {
+        model().endSessions();
+        return SimResponse(200, "<html><body>You have logged out.</body></html>");
+    });
+    server.addRoute(QString(), path(QStringLiteral("amc/manage_listings.htm")), [this](const SimRequest& request) {
+        if (!model().hasSession(sessionCookie(request)))
+            return SimResponse(200, loginPage());
+        int n = 1;
+        if (request.method == QLatin1String("POST")) {
+            applyBids(request);
+            const QString next = item(request, QStringLiteral("pagenumber"));
+            n = (next.isEmpty() ? item(request, QStringLiteral("currentPage")) : next).toInt();
+        }
+        return SimResponse(200, replyOf(QStringLiteral("amc/manage_listings.htm"), listingPage(qMax(1, n))));
+    });
+}
+
+void SprinksParty::applyBids(const SimRequest& request)
+{
+    const QList<SimKeywordRow> rows = model().rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString bid = item(request, QStringLiteral("bid_") + QString::number(i + 1));
+        if (bid.startsWith(QLatin1Char('$')))
+            bid.remove(0, 1);
+        if (!bid.isEmpty() && bid.toDouble() != rows.at(i).bid.toDouble())
+            model().setBid(rows.at(i).keyword, bid);
+    }
+}
+
+QString SprinksParty::input(const QString& type, const QString& name, const QString& value) const
+{
+    return marker(QStringLiteral("FieldStart")) + QStringLiteral(" type=") + quoted(type) + QLatin1Char(' ') +
+           marker(QStringLiteral("NameStart")) + quoted(name) + QLatin1Char(' ') +
+           marker(QStringLiteral("ValueStart")) + quoted(value) + marker(QStringLiteral("FieldEnd"));
+}
+
+QString SprinksParty::cell(const QString& content) const
+{
+    return marker(QStringLiteral("ColumStart")) + QLatin1Char('>') + content + marker(QStringLiteral("ColumEnd"));
+}
+
+QByteArray SprinksParty::loginPage() const
+{
+    return (QStringLiteral("<html><body><h1>LOG IN TO YOUR ACCOUNT</h1>\r\n") +
+            marker(QStringLiteral("LoginFormStart")) + QStringLiteral(" method=\"post\" ") +
+            marker(QStringLiteral("ActionStart")) + quoted(path(QStringLiteral("amc/login.htm"))) +
+            marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
+            input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +
+            input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString()) +
+            input(QStringLiteral("hidden"), QStringLiteral("next"), QStringLiteral("/amc/home.htm")) +
+            input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Log in")) + QStringLiteral("\r\n") +
+            marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>"))
+        .toUtf8();
+}
+
+QByteArray SprinksParty::accountPage(const QString& user) const
+{
+    if (model().balance.toDouble() == 0)
+        return "<html><body><h1>YOUR SPRINKS ACCOUNT HAS A $0 BALANCE</h1></body></html>";
+    return (QStringLiteral("<html><body><h1>View Sprinks Account Information</h1>\r\n<p>Welcome, ") +
+            user.toHtmlEscaped() + QStringLiteral("</p>\r\n<p>Balance: ") + marker(QStringLiteral("BalanceStart")) +
+            QLatin1Char('$') + model().balance + options.balanceUnit + marker(QStringLiteral("Balanceend")) +
+            QStringLiteral("</p>\r\n</body></html>"))
+        .toUtf8();
+}
+
+QString SprinksParty::rowPair(qsizetype index) const
+{
+    const SimKeywordRow& r = model().rows.at(index);
+    const QString n = QString::number(index + 1);
+    const QString bid = QString::number(r.bid.toDouble(), 'f', 2);
+    auto money = [](double v) -> QString { return QLatin1Char('$') + QString::number(v, 'f', 2); };
+    return QStringLiteral("<tr>") + cell(n) +
+           cell(input(QStringLiteral("checkbox"), QStringLiteral("pause_") + n, QStringLiteral("1"))) +
+           cell(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b>")) +
+           cell(QStringLiteral("Active")) +
+           cell(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + n, bid)) +
+           cell(r.position + QStringLiteral(" of 10")) + QStringLiteral("</tr>\r\n<tr>") +
+           cell(money(r.bid.toDouble() + 0.10)) + cell(money(r.bid.toDouble() + 0.05)) + cell(QStringLiteral("n/a")) +
+           cell(QString()) + cell(QString()) +
+           cell(QStringLiteral("URL: <i>") + r.url.toHtmlEscaped() + QStringLiteral("</i>")) +
+           QStringLiteral("</tr>\r\n");
+}
+
+QByteArray SprinksParty::listingPage(int n) const
+{
+    const qsizetype size = qMax(1, model().pageSize);
+    const qsizetype first = qsizetype(n - 1) * size;
+    const qsizetype total = model().rows.size();
+    const qsizetype last = qMin(total, first + size);
+    QString page = QStringLiteral("<html><body><h1>Manage listings</h1>\r\n");
+    if (n != model().faults.failPage) {
+        page += marker(QStringLiteral("MbFormStart")) +
+                QStringLiteral(" method=\"post\" action=\"manage_listings.htm\">") +
+                input(QStringLiteral("hidden"), QStringLiteral("currentPage"), QString::number(n)) +
+                input(QStringLiteral("hidden"), QStringLiteral("pagenumber"), QString()) +
+                input(QStringLiteral("hidden"), QStringLiteral("selectPage"), QStringLiteral("false")) +
+                input(QStringLiteral("hidden"), QStringLiteral("bidResultHash"),
+                      QStringLiteral("h&") + QString::number(n)) +
+                QStringLiteral("\r\n") + marker(QStringLiteral("SelectPageStart")) + QStringLiteral(">\r\n") +
+                QStringLiteral("<tr><td colspan=\"6\">Your listings</td></tr>\r\n") +
+                QStringLiteral("<tr><th>#</th><th></th><th>Keyword</th><th></th><th>Bid</th><th>Rank</th></tr>\r\n");
+        for (qsizetype i = first; i < last; ++i)
+            page += rowPair(i);
+        page += marker(QStringLiteral("SelectPageEnd")) + QStringLiteral("\r\n") + marker(QStringLiteral("MbFormEnd")) +
+                QStringLiteral("\r\n");
+    }
+    page += QStringLiteral("<p>Showing ") + QString::number(first + 1) + QLatin1Char('-') + QString::number(last) +
+            QStringLiteral(" of ") + QString::number(total) + marker(QStringLiteral("PageNumInforEnd")) +
+            QStringLiteral("</p>\r\n");
+    if (last < total)
+        page += QStringLiteral("<a href=\"javascript:next()\">Next &gt;&gt;</a>\r\n");
+    return (page + QStringLiteral("</body></html>")).toUtf8();
+}

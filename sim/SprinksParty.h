@@ -1,0 +1,51 @@
+#pragma once
+
+#include "EngineDataSections.h"
+#include "SimEngineParty.h"
+
+#include <QString>
+
+// The simulated Sprinks.com account pages (routes under /sprinks), written with the markers of the
+// engine's section of the engine data file:
+//   GET  login                     with the session cookie the account page ("View Sprinks Account
+//                                  Information", the user name, the balance), or the zero-balance
+//                                  page when the balance is 0; without it the login form
+//                                  ("LOG IN TO YOUR ACCOUNT") posting to "/sprinks/amc/login.htm"
+//   POST amc/login.htm             a good login: the session cookie and the account page (or the
+//                                  zero-balance page); a refused one: the login form again
+//   GET  amc/log_out.htm           ends the sessions
+//   GET/POST amc/manage_listings.htm   the manage-listing form: hidden fields currentPage,
+//                                  pagenumber, selectPage and bidResultHash, then a table of two
+//                                  heading rows and one row pair per keyword of the page, "1-n of
+//                                  total" and a "Next >>" link while pages follow. A post with
+//                                  "selectPage=true" answers the page "pagenumber" (or "currentPage"
+//                                  when that is empty); the bid inputs posted ("bid_<n>") set bids.
+// A manage-listing request without the session cookie answers the login form. The model's failPage
+// answers that page without its form.
+class SprinksParty : public SimEngineParty
+{
+public:
+    SprinksParty(SimEngineModel& model, const QString& dataFile);
+    void install(SimServer& server) override;
+
+    struct Options
+    {
+        // When set, the login page shows this user's account as logged in, whatever the session.
+        QString loggedInUser;
+        // The text after the balance ("USD").
+        QString balanceUnit = QStringLiteral(" USD");
+    };
+    Options options;
+
+private:
+    QByteArray loginPage() const;
+    QByteArray accountPage(const QString& user) const;
+    QByteArray listingPage(int n) const;
+    QString rowPair(qsizetype index) const;
+    void applyBids(const SimRequest& request);
+    QString marker(const QString& key) const { return m_section.value(key); }
+    QString input(const QString& type, const QString& name, const QString& value) const;
+    QString cell(const QString& content) const;
+
+    EngineDataSections::Section m_section;
+};

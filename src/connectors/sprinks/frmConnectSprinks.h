@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ScrapingConnector.h"
+
+#include <QHash>
+
+// The connector of the engine "Sprinks.com": it works on the advertiser's own account pages, found
+// by the markers of the engine's section of the engine data file. The download opens the login page,
+// which shows either the login form or the account still logged in, logs in when it must, shows the
+// balance, and walks the manage-listing pages by posting the page's own form with its page-selection
+// fields; each page holds one pair of table rows per keyword. The update posts the same form back
+// page by page with every bid input (bids as "$#0.00") and reads each reply page back.
+//
+// A page that belongs to another login is logged out of and the login page read again, at most
+// maxRestarts times; then the login fails (200101 "Login Fail."). A download that cannot read every
+// keyword page fails with 200107: a later page without its form is no complete list. Every name and
+// value of the form's own fields is form-encoded in the posts.
+class frmConnectSprinks : public ScrapingConnector
+{
+    Q_OBJECT
+
+public:
+    frmConnectSprinks();
+
+    static QStringList engineNames() { return {QStringLiteral("Sprinks.com")}; }
+    static ConnectorProfile sprinksProfile();
+    // The key of the engine's log-out page.
+    static QString logoutKey() { return QStringLiteral("LogoutURL"); }
+    static constexpr int maxRestarts = 2;
+
+    // The manage-listing form's own fields of a page as name "=" value joined by "&", with the
+    // placeholders "<currentPage>" and "<pagenumber>" for the values of those fields; the value of
+    // the field "bidResultHash" goes to sbidResultHash. "" (logged) without the form.
+    QString GetHiddenFields(const QString& sPageContents, QString& sbidResultHash);
+
+protected:
+    bool readEngineKeys() override;
+    QCoro::Task<bool> GetBids() override;
+    QCoro::Task<ConnectorResult> UpdateBids() override;
+
+private:
+    QCoro::Task<bool> login(QString& sPage);
+    QCoro::Task<> logOut();
+    QCoro::Task<bool> GetAllPageKeywordBidsd(QString sPage);
+    QString GetNumberOfPages(const QString& sPage) const;
+    bool GetPageKeywordBids(const QString& sPage, const QString& sPageNo);
+    void RetrieveKeywordAndField(QString sPair, const QString& sPageNo);
+    QCoro::Task<bool> SentBidsToServer();
+    static QList<FieldCollection> pageGroups(const FieldCollection& rows);
+    // The post of one page's bid inputs: the form's own fields, then "Page" and the bid of each row.
+    QString groupBody(const FieldCollection& group, const QString& sPage);
+    // The template with its placeholders filled and "selectPage=false" turned into "selectPage=true".
+    static QString pageSelection(QString sTemplate, const QString& sCurrent, const QString& sNext);
+
+    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
+
+    QHash<QString, QString> m_markers;
+    qint16 m_DefaultKeywordSize = 0;
+    QString m_hiddenFields;
+    QString m_rowBidFields;
+};

@@ -1,0 +1,192 @@
+#include "frmConnectSprinks.h"
+
+#include "NumberText.h"
+#include "modCommon.h"
+#include "modDSSock.h"
+
+#include <cmath>
+
+// The page walk, the page parse, the row parse and the form's own fields of the manage-listing pages.
+
+namespace {
+
+QString notChange()
+{
+    return QStringLiteral("NotChange");
+}
+
+QString stripped(const QString& sCell)
+{
+    return modDSSock::StripHTML(sCell).trimmed();
+}
+
+} // namespace
+
+QString frmConnectSprinks::pageSelection(QString sTemplate, const QString& sCurrent, const QString& sNext)
+{
+    sTemplate.replace(QStringLiteral("<currentPage>"), sCurrent, Qt::CaseInsensitive);
+    sTemplate.replace(QStringLiteral("<pagenumber>"), sNext, Qt::CaseInsensitive);
+    sTemplate.replace(QStringLiteral("selectPage=false"), QStringLiteral("selectPage=true"), Qt::CaseInsensitive);
+    return sTemplate;
+}
+
+QCoro::Task<bool> frmConnectSprinks::GetAllPageKeywordBidsd(QString sPage)
+{
+    if (!GetPageKeywordBids(sPage, QStringLiteral("1")))
+        co_return false;
+    const double total = std::nearbyint(NumberText::leadingValue(GetNumberOfPages(sPage)));
+    if (total != 0 && m_DefaultKeywordSize == 0) {
+        logError(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: "),
+                 QStringLiteral("The page size is 0."));
+        co_return false;
+    }
+    // Halves go to the even neighbour (the default rounding mode).
+    const int count = total == 0 ? 3 : int(std::nearbyint(total / m_DefaultKeywordSize + 1));
+    emit State(notChange(), notChange(), QLatin1Char('+') + QString::number(count + 3));
+    const QString postURL = HttpAutoBid.URL();
+    for (int i = 1; sPage.contains(QLatin1String(">Next &gt;&gt;"), Qt::CaseInsensitive) && i <= count; ++i) {
+        const QString next = QString::number(i + 1);
+        emit State(QStringLiteral("Retrieving keywords from your account (") + next + QStringLiteral(" of ") +
+                       QString::number(count) + QStringLiteral(" pages) ..."),
+                   notChange(), notChange());
+        const QString body = pageSelection(m_hiddenFields, QString::number(i), next) + m_rowBidFields;
+        sPage = co_await PostToServer(postURL, body);
+        if (sPage.isEmpty())
+            co_return false;
+        if (!GetPageKeywordBids(sPage, next))
+            co_return false; // a later page that cannot be read leaves the list incomplete
+    }
+    co_return true;
+}
+
+QString frmConnectSprinks::GetNumberOfPages(const QString& sPage) const
+{
+    const QString prefix = QStringLiteral("1-") + QString::number(m_DefaultKeywordSize) + QStringLiteral(" of ");
+    const qsizetype at = sPage.indexOf(prefix, 0, Qt::CaseInsensitive);
+    const QString text = at < 0 ? sPage : sPage.mid(at + prefix.size());
+    const qsizetype end = text.indexOf(marker(QStringLiteral("PageNumInforEnd")), 0, Qt::CaseInsensitive);
+    if (end < 0 || marker(QStringLiteral("PageNumInforEnd")).isEmpty()) {
+        modCommon::WriteErrorLog(
+            QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
+        return QString();
+    }
+    return QString::number(NumberText::leadingValue(text.left(end).trimmed()), 'g', 15);
+}
+
+bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& sPageNo)
+{
+    QString hash;
+    m_hiddenFields = GetHiddenFields(sPage, hash);
+    QString page = sPage;
+    QString form =
+        clsConnect::FindSection(page, marker(QStringLiteral("MbFormStart")), marker(QStringLiteral("MbFormEnd")));
+    if (form.isEmpty()) {
+        modCommon::WriteErrorLog(
+            QStringLiteral("frmConnectSprinks_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
+        return false;
+    }
+    QString table = clsConnect::FindSection(form, marker(QStringLiteral("SelectPageStart")),
+                                            marker(QStringLiteral("SelectPageEnd")));
+    const QString rowStart = marker(QStringLiteral("RowStart"));
+    const QString rowEnd = marker(QStringLiteral("RowEnd"));
+    clsConnect::FindSection(table, rowStart, rowEnd);
+    QString last = clsConnect::FindSection(table, rowStart, rowEnd); // the two heading rows
+    m_rowBidFields.clear();
+    while (last.contains(rowStart, Qt::CaseInsensitive)) {
+        const QString a = clsConnect::FindSection(table, rowStart, rowEnd);
+        const QString b = clsConnect::FindSection(table, rowStart, rowEnd);
+        last = b;
+        const QString pair = a + b;
+        if (pair.isEmpty())
+            break;
+        if (pair.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
+            pair.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive))
+            continue;
+        RetrieveKeywordAndField(pair, sPageNo);
+    }
+    return true;
+}
+
+void frmConnectSprinks::RetrieveKeywordAndField(QString sPair, const QString& sPageNo)
+{
+    const clsConnect& c = scraper();
+    auto nextCell = [&] {
+        return clsConnect::FindSection(sPair, marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
+    };
+    nextCell();
+    nextCell();
+    QString keyword = modCommon::CleanWhiteSpace(modDSSock::StripHTML(nextCell())).trimmed();
+    if (keyword.isEmpty())
+        return;
+    nextCell();
+    clsField field;
+    QString bidCell = nextCell();
+    const QString input = clsConnect::FindSection(bidCell, c.FieldStart(), c.FieldEnd());
+    if (!input.isEmpty()) {
+        field.sBidName = c.FindName(input);
+        field.sBidValue = c.FindValue(input);
+        m_rowBidFields += QLatin1Char('&') + formValue(field.sBidName) + QLatin1Char('=') +
+                          formValue(modDSSock::decodeCharacterReferences(field.sBidValue));
+    }
+    const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));
+    const QString first = stripped(nextCell());
+    QString second = stripped(nextCell());
+    if (!modCommon::IsCurrency(second))
+        second.clear();
+    QString third = stripped(nextCell());
+    if (!modCommon::IsCurrency(third))
+        third.clear();
+    nextCell();
+    nextCell();
+    const QString urlCell = nextCell();
+    const qsizetype at = urlCell.indexOf(QLatin1String("URL:"), 0, Qt::CaseInsensitive);
+    const QString url = at < 0 ? QString() : stripped(urlCell.mid(at + 4));
+
+    field.sFieldName5 = QStringLiteral("Page");
+    field.sFieldValue5 = sPageNo;
+    c.AddToFieldCol(field, formFields(), keyword);
+
+    auto oKeyword = std::make_shared<clsKeyword>();
+    oKeyword->setKeyword(keyword);
+    oKeyword->setCurBid(modCommon::RemoveDollorSign(field.sBidValue));
+    oKeyword->setNewBid(modCommon::RemoveDollorSign(field.sBidValue));
+    oKeyword->setCurPos(position);
+    oKeyword->setFirstBid(modCommon::RemoveDollorSign(first));
+    oKeyword->setSecondBid(modCommon::RemoveDollorSign(second));
+    oKeyword->setThirdBid(modCommon::RemoveDollorSign(third));
+    oKeyword->setURL(url);
+    c.AddKeywordValues(oKeyword, downloadTarget(), EngineName());
+}
+
+QString frmConnectSprinks::GetHiddenFields(const QString& sPageContents, QString& sbidResultHash)
+{
+    const qsizetype start = sPageContents.indexOf(marker(QStringLiteral("MbFormStart")), 0, Qt::CaseInsensitive);
+    if (start < 0 || marker(QStringLiteral("MbFormStart")).isEmpty()) {
+        modCommon::WriteErrorLog(
+            QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
+        return QString();
+    }
+    QString form = sPageContents.mid(start);
+    const qsizetype table = form.indexOf(QLatin1String("<table"), 0, Qt::CaseInsensitive);
+    if (table >= 0)
+        form.truncate(table + 1);
+    const clsConnect& c = scraper();
+    QStringList pairs;
+    for (;;) {
+        const QString input = clsConnect::FindSection(form, c.FieldStart(), c.FieldEnd());
+        if (input.isEmpty())
+            break;
+        const QString name = c.FindName(input);
+        QString value = formValue(modDSSock::decodeCharacterReferences(c.FindValue(input)));
+        if (name.compare(QLatin1String("bidResultHash"), Qt::CaseInsensitive) == 0)
+            sbidResultHash = c.FindValue(input);
+        else if (name.compare(QLatin1String("currentPage"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("<currentPage>");
+        else if (name.compare(QLatin1String("pagenumber"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("<pagenumber>");
+        pairs.append(formValue(name) + QLatin1Char('=') + value);
+        if (name.isEmpty())
+            break;
+    }
+    return pairs.join(QLatin1Char('&'));
+}

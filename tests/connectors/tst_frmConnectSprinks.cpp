@@ -1,0 +1,334 @@
+#include "ConnectorBench.h"
+#include "SprinksParty.h"
+
+#include "Globals.h"
+#include "IniFile.h"
+#include "modCommon.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+const QString engine = u"Sprinks.com"_qs;
+const QString user = u"adv-sprinks"_qs;
+const QString password = u"Spr1nks-secret"_qs;
+
+const QString loginPath = u"/sprinks/login"_qs;
+const QString loginPostPath = u"/sprinks/amc/login.htm"_qs;
+const QString logoutPath = u"/sprinks/amc/log_out.htm"_qs;
+const QString listPath = u"/sprinks/amc/manage_listings.htm"_qs;
+
+QString keywordText(int i)
+{
+    return u"garden item "_qs + QString::number(i);
+}
+
+} // namespace
+
+class tst_frmConnectSprinks : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ConnectorBench> bench;
+    SprinksParty* party = nullptr;
+    qsizetype seen = 0; // the requests before the step a test looks at
+
+    SimEngineModel& model() { return bench->engines.model(engine); }
+
+    // `count` keywords, 20 a page.
+    void fillModel(int count)
+    {
+        SimEngineModel& m = model();
+        m.rows.clear();
+        m.pageSize = 20;
+        for (int i = 1; i <= count; ++i)
+            m.addKeyword(keywordText(i), QString::number(0.20 + 0.01 * i, 'f', 2),
+                         u"http://www.garden.example/"_qs + QString::number(i));
+    }
+
+    void setEngineKey(const QString& key, const QString& value)
+    {
+        QCOMPARE(modCommon::WriteINI(g_sEngineDataFile, engine, key, value), u"1"_qs);
+        IniFile::clearCache();
+    }
+
+    QList<QUrlQuery> listPosts() const
+    {
+        QList<QUrlQuery> bodies;
+        for (const SimRequest& r : bench->server.requests().mid(seen)) {
+            if (r.path == listPath && r.method == u"POST"_qs)
+                bodies << QUrlQuery(QString::fromLatin1(r.body));
+        }
+        return bodies;
+    }
+
+    void getBids()
+    {
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QVERIFY2(bench->completions() == QStringList{u"GetBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
+        bench->events.clear();
+        seen = bench->server.requests().size();
+    }
+
+private slots:
+    void init()
+    {
+        bench = std::make_unique<ConnectorBench>();
+        const QString dataFile = TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs;
+        bench->engines.install(bench->server, engine, [this, dataFile](SimEngineModel& m) {
+            auto p = std::make_unique<SprinksParty>(m, dataFile);
+            party = p.get();
+            return p;
+        });
+        model().userName = user;
+        model().password = password;
+        model().balance = u"25.00"_qs;
+        fillModel(57);
+        QVERIFY(bench->start());
+        QVERIFY(bench->create(engine, user, password));
+    }
+
+    void cleanup()
+    {
+        QString why;
+        const bool clean = bench->logIsClean(&why);
+        const bool noUser = !bench->env.errorLog().contains(user.toUtf8());
+        bench.reset();
+        QVERIFY2(clean, qPrintable(why));
+        QVERIFY2(noUser, "Error.log holds the user name");
+    }
+
+    void getBidsReadsEveryPageAndMergesTheList()
+    {
+        bench->addKeyword(keywordText(3), u"0.10"_qs, u"0.10"_qs);
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"25.00"_qs});
+        QVERIFY(bench->events.contains(u"State|NotChange|NotChange|+7"_qs));
+        QVERIFY(bench->events.contains(
+            u"State|Retrieving keywords from your account (3 of 4 pages) ...|NotChange|NotChange"_qs));
+        QCOMPARE(model().logins(), 1);
+
+        // 57 keywords: "1-20 of 57", then two page posts (the third page has no next link).
+        const QList<QUrlQuery> posts = listPosts();
+        QCOMPARE(posts.size(), 2);
+        for (int i = 0; i < posts.size(); ++i) {
+            QCOMPARE(posts.at(i).queryItemValue(u"currentPage"_qs), QString::number(i + 1));
+            QCOMPARE(posts.at(i).queryItemValue(u"pagenumber"_qs), QString::number(i + 2));
+            QCOMPARE(posts.at(i).queryItemValue(u"selectPage"_qs), u"true"_qs);
+            QCOMPARE(posts.at(i).queryItemValue(u"bidResultHash"_qs, QUrl::FullyDecoded),
+                     u"h&"_qs + QString::number(i + 1));
+            // The page's own bid inputs follow the form's fields.
+            QCOMPARE(posts.at(i).queryItemValue(u"bid_"_qs + QString::number(20 * i + 1)),
+                     QString::number(0.20 + 0.01 * (20 * i + 1), 'f', 2));
+        }
+
+        QCOMPARE(bench->snapshot().size(), 57);
+        const auto k3 = bench->keyword(keywordText(3));
+        QCOMPARE(k3->CurBid(), u"0.23"_qs);
+        QCOMPARE(k3->NewBid(), u"0.23"_qs);
+        QCOMPARE(k3->FirstBid(), u"0.33"_qs);
+        QCOMPARE(k3->SecondBid(), u"0.28"_qs);
+        QCOMPARE(k3->ThirdBid(), QString()); // "n/a" is no amount
+        QCOMPARE(k3->URL(), u"http://www.garden.example/3"_qs);
+        QCOMPARE(bench->keyword(keywordText(57))->CurBid(), u"0.77"_qs);
+    }
+
+    void updatePostsEveryPageWithItsBids()
+    {
+        fillModel(25);
+        getBids();
+        if (QTest::currentTestFailed())
+            return;
+        bench->keyword(keywordText(2))->setNewBid(u"0.3"_qs);
+        bench->keyword(keywordText(24))->setNewBid(u"0.9"_qs);
+        bench->keyword(keywordText(5))->setNewBid(u"0.75"_qs);
+        model().faults.refuseBid(keywordText(5));
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(model().logins(), 1); // the login is still fresh
+
+        // Back to page 1, then one post per page with that page's bid inputs.
+        const QList<QUrlQuery> posts = listPosts();
+        QCOMPARE(posts.size(), 3);
+        QCOMPARE(posts.at(0).queryItemValue(u"currentPage"_qs), u"1"_qs);
+        QCOMPARE(posts.at(0).queryItemValue(u"pagenumber"_qs), u"1"_qs);
+        QCOMPARE(posts.at(1).queryItemValue(u"currentPage"_qs), u"1"_qs);
+        QCOMPARE(posts.at(1).queryItemValue(u"pagenumber"_qs), QString());
+        QCOMPARE(posts.at(1).queryItemValue(u"bid_2"_qs, QUrl::FullyDecoded), u"$0.30"_qs);
+        QCOMPARE(posts.at(1).queryItemValue(u"bid_1"_qs, QUrl::FullyDecoded), u"$0.21"_qs);
+        QCOMPARE(posts.at(1).allQueryItemValues(u"Page"_qs).size(), 20);
+        QVERIFY(!posts.at(1).hasQueryItem(u"bid_21"_qs));
+        QCOMPARE(posts.at(2).queryItemValue(u"currentPage"_qs), u"2"_qs);
+        QCOMPARE(posts.at(2).queryItemValue(u"bid_24"_qs, QUrl::FullyDecoded), u"$0.90"_qs);
+        QCOMPARE(posts.at(2).allQueryItemValues(u"Page"_qs), QStringList(5, u"2"_qs));
+
+        QCOMPARE(model().row(keywordText(2))->bid, u"0.30"_qs);
+        QCOMPARE(model().row(keywordText(24))->bid, u"0.90"_qs);
+        // The reply pages are read back: the refused change keeps the bid the engine shows.
+        QCOMPARE(bench->keyword(keywordText(2))->CurBid(), u"0.30"_qs);
+        QCOMPARE(bench->keyword(keywordText(5))->CurBid(), u"0.25"_qs);
+        QCOMPARE(bench->keyword(keywordText(5))->NewBid(), u"0.25"_qs);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<int>("logouts");
+        QTest::addColumn<QStringList>("balances");
+        QTest::newRow("login refused") << u"refuse"_qs << u"GetBidsCompleted|200101|Login Fail."_qs << 0
+                                       << QStringList();
+        QTest::newRow("logged in with $0") << u"zero logged in"_qs
+                                           << u"GetBidsCompleted|200104|YOUR SPRINKS ACCOUNT HAS A $0 BALANCE - "
+                                              "Log out!"_qs
+                                           << 1 << QStringList{u"$0.00"_qs};
+        QTest::newRow("login answers $0")
+            << u"zero after login"_qs
+            << u"GetBidsCompleted|200105|YOUR SPRINKS ACCOUNT HAS A $0 BALANCE. Please add money to your account."_qs
+            << 0 << QStringList{u"$0.00"_qs};
+        QTest::newRow("another login, restarts end")
+            << u"other user"_qs << u"GetBidsCompleted|200101|Login Fail."_qs << 3 << QStringList();
+        QTest::newRow("login page empty")
+            << u"empty login page"_qs << u"GetBidsCompleted|200102|Unable to Connect to Sprink"_qs << 0
+            << QStringList();
+        QTest::newRow("login page unreachable")
+            << u"drop login page"_qs << u"GetBidsCompleted|200103|Unable to Connect to Sprink"_qs << 0 << QStringList();
+        QTest::newRow("no login form") << u"no login form"_qs << u"GetBidsCompleted|200105|Unable to get login page"_qs
+                                       << 0 << QStringList();
+        QTest::newRow("manage-listing page unreachable")
+            << u"drop list"_qs << u"GetBidsCompleted|200106|Get ManageListing page fail"_qs << 0
+            << QStringList{u"25.00"_qs};
+        QTest::newRow("first page without its form")
+            << u"fail page 1"_qs << u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs << 0
+            << QStringList{u"25.00"_qs};
+        QTest::newRow("later page without its form")
+            << u"fail page 3"_qs << u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs << 0
+            << QStringList{u"25.00"_qs};
+        QTest::newRow("page size empty") << u"no page size"_qs
+                                         << u"GetBidsCompleted|20400|Error occured while initialize connect."_qs << 0
+                                         << QStringList();
+    }
+
+    void failures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, completion);
+        QFETCH(int, logouts);
+        QFETCH(QStringList, balances);
+        bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
+        if (setup == u"refuse"_qs)
+            model().faults.refuseLogin = true;
+        if (setup == u"zero logged in"_qs) {
+            model().balance = u"0"_qs;
+            party->options.loggedInUser = user;
+        }
+        if (setup == u"zero after login"_qs)
+            model().balance = u"0"_qs;
+        if (setup == u"other user"_qs)
+            party->options.loggedInUser = u"someone-else"_qs;
+        if (setup == u"empty login page"_qs)
+            bench->server.setFault(loginPath, SimFault::page(200, QByteArray()));
+        if (setup == u"drop login page"_qs)
+            bench->server.setFault(loginPath, SimFault::closeWithoutAnswer());
+        if (setup == u"no login form"_qs)
+            bench->server.setFault(loginPath, SimFault::page(200, "<html>LOG IN TO YOUR ACCOUNT later</html>"));
+        if (setup == u"drop list"_qs)
+            bench->server.setFault(listPath, SimFault::closeWithoutAnswer());
+        if (setup == u"fail page 1"_qs)
+            model().faults.failPage = 1;
+        if (setup == u"fail page 3"_qs)
+            model().faults.failPage = 3;
+        if (setup == u"no page size"_qs)
+            setEngineKey(u"DefaultKeywordSize"_qs, QString());
+
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->requestsTo(logoutPath), logouts);
+        QCOMPARE(bench->recorded(u"ShowBalance"_qs), balances);
+        // A failed download removes and adds nothing.
+        QCOMPARE(bench->snapshot().size(), 1);
+        QCOMPARE(bench->keyword(u"kept keyword"_qs)->CurBid(), u"0.40"_qs);
+        if (setup == u"other user"_qs)
+            QCOMPARE(bench->requestsTo(loginPath), 3);
+    }
+
+    void loginReuse_data()
+    {
+        QTest::addColumn<int>("laterMinutes");
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("12 minutes: posts at once") << 12 << true;
+        QTest::newRow("13 minutes: reads the pages first") << 13 << false;
+    }
+
+    void loginReuse()
+    {
+        QFETCH(int, laterMinutes);
+        QFETCH(bool, fresh);
+        fillModel(5);
+        bench->env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 59, 59)));
+        getBids();
+        bench->keyword(keywordText(1))->setNewBid(u"0.55"_qs);
+        bench->env.clock.advance(laterMinutes * 60000 - 1000);
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(bench->events.contains(u"State|Update Bids in Sprinks -Connecting... |0|20"_qs), !fresh);
+        // The session is still open: a fresh read finds the account logged in and posts no login.
+        QCOMPARE(model().logins(), 1);
+        QCOMPARE(bench->requestsTo(loginPath), fresh ? 1 : 2);
+        QCOMPARE(model().row(keywordText(1))->bid, u"0.55"_qs);
+    }
+
+    void anEmptyFormCollectionFailsTheUpdate()
+    {
+        fillModel(0);
+        getBids();
+        if (QTest::currentTestFailed())
+            return;
+        bench->addKeyword(u"lonely"_qs, u"0.40"_qs, u"0.50"_qs);
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|200300|Update Bid failed"_qs});
+    }
+
+    void cancelledRunsEndWithTheCancelCode_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("get bids") << u"GetBids"_qs << u"GetBidsCompleted|200101|Connection Cancelled"_qs;
+        QTest::newRow("update") << u"Update"_qs << u"UpdateBidsCompleted|200201|Connection Cancelled"_qs;
+    }
+
+    void cancelledRunsEndWithTheCancelCode()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, completion);
+        if (action == u"Update"_qs)
+            getBids();
+        if (QTest::currentTestFailed())
+            return;
+        const int before = bench->requestsTo(listPath);
+        bench->server.setFault(listPath, SimFault::hang());
+        bench->run(action);
+        QTRY_COMPARE(bench->requestsTo(listPath), before + 1);
+        bench->connector->Disconnect();
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{completion});
+    }
+
+    void actionIgnoresLetterCase()
+    {
+        bench->run(u"getbids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+    }
+};
+
+QTEST_MAIN(tst_frmConnectSprinks)
+#include "tst_frmConnectSprinks.moc"
