@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Clock.h"
 #include "DateText.h"
+#include "PartnerText.h"
 #include "modCommon.h"
 
 QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
@@ -93,17 +94,11 @@ bool PartnerConnector::loadReplyXml(const QString& sReply, QDomDocument& doc)
     return bool(doc.setContent(AnsiCodePage::encode(sReply), true));
 }
 
-QString PartnerConnector::localName(const QDomNode& node)
-{
-    const QString local = node.localName();
-    return local.isEmpty() ? node.nodeName() : local;
-}
-
 QList<QDomElement> PartnerConnector::elementsNamed(const QDomNode& node, const QString& sLocalName)
 {
     QList<QDomElement> found;
     for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (localName(e) == sLocalName)
+        if (PartnerText::localName(e) == sLocalName)
             found.append(e);
         found.append(elementsNamed(e, sLocalName));
     }

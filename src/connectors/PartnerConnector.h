@@ -77,8 +77,6 @@ protected:
     static bool loadReplyXml(const QString& sReply, QDomDocument& doc);
     // The elements of a local name (any prefix) at any depth under the node, in document order.
     static QList<QDomElement> elementsNamed(const QDomNode& node, const QString& sLocalName);
-    // The name of a node without its prefix.
-    static QString localName(const QDomNode& node);
     // The present date and time as the update's log lines write it.
     static QString logTime();
 };

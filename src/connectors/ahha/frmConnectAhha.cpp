@@ -1,5 +1,6 @@
 #include "frmConnectAhha.h"
 
+#include "PartnerText.h"
 #include "modCommon.h"
 #include "uucode.h"
 
@@ -107,7 +108,7 @@ bool frmConnectAhha::GetKeywordsList(const QString& sReply)
     for (const QDomElement& item : items) {
         auto keyword = std::make_shared<clsKeyword>();
         for (QDomElement child = item.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            const QString name = localName(child);
+            const QString name = PartnerText::localName(child);
             if (name == QLatin1String("numberkeyword"))
                 keyword->setListingId(child.text());
             else if (name == QLatin1String("keyword"))

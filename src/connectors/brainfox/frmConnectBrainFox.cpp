@@ -1,5 +1,6 @@
 #include "frmConnectBrainFox.h"
 
+#include "PartnerText.h"
 #include "espotting/frmConnectEspotting.h"
 #include "modCommon.h"
 
@@ -80,7 +81,7 @@ bool frmConnectBrainFox::GetListingResults(const QString& sReply)
              listing = listing.nextSiblingElement()) {
             auto keyword = std::make_shared<clsKeyword>();
             for (QDomElement child = listing.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-                const QString name = localName(child);
+                const QString name = PartnerText::localName(child);
                 if (name == QLatin1String("keyword"))
                     keyword->setKeyword(child.text());
                 else if (name == QLatin1String("bid"))

@@ -1,5 +1,6 @@
 #include "frmConnectEspotting.h"
 
+#include "PartnerText.h"
 #include "modCommon.h"
 #include "uucode.h"
 
@@ -163,7 +164,7 @@ bool frmConnectEspotting::GetListingResults(const QString& sReply)
     for (const QDomElement& term : terms) {
         auto keyword = std::make_shared<clsKeyword>();
         for (QDomElement child = term.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            const QString name = localName(child);
+            const QString name = PartnerText::localName(child);
             if (name == QLatin1String("value"))
                 keyword->setKeyword(child.text());
             else if (name == QLatin1String("bid"))
