@@ -379,11 +379,6 @@ void frmAutoBid::mnuReportItemsClick(int)
     // The HTML, text and Excel reports come with the keyword reports.
 }
 
-void frmAutoBid::HightLightCompetitorsURL()
-{
-    // Competitor listings are coloured by the ranking list, which this window does not fill yet.
-}
-
 void frmAutoBid::ShowButtonItemsClick(int Index)
 {
     load();

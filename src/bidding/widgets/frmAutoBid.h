@@ -105,6 +105,15 @@ public:
     // The colour of a row's "NewBid" cell: black when its keyword's NewBid equals CurBid, else blue.
     void HighLightNewBid(int lRow);
 
+    // --- The ranking list and the commands on the selected rows ---
+    // Reloads lvwRanking with the listings of the first selected row and colours them.
+    void ShowRankingResults();
+    // The keyword property dialog for the selected rows; on OK the rows are refreshed and the
+    // settings saved at once.
+    void KeywordsSetting();
+    // Rewrites the selected rows from their keywords, reloads the list and recomputes their new bids.
+    void RefreshSelectedKeywords();
+
 protected:
     void tmrScheduler_Timer() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -127,6 +136,11 @@ private:
     void writeBidCells(int row, const BidCells& cells);
     void ResizeControls();
     void moveSplitter(int dy);
+
+    // Ranking list colours and its double click.
+    void HightLightResult();
+    void HightLightMatchURL(const QString& sURL);
+    void lvwRanking_DblClick();
 
     // Connector events.
     void State(const QString& sMsg, const QString& sProgress, const QString& sMax);
