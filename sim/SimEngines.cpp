@@ -9,6 +9,7 @@
 #include "SearchFeedParty.h"
 #include "SevenSearchParty.h"
 #include "SprinksParty.h"
+#include "XuppaParty.h"
 
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
@@ -37,6 +38,8 @@ void SimEngines::installAll(SimServer& server)
             [this](SimEngineModel& m) { return std::make_unique<SevenSearchParty>(m, m_dataFile); });
     install(server, QStringLiteral("Sprinks.com"),
             [this](SimEngineModel& m) { return std::make_unique<SprinksParty>(m, m_dataFile); });
+    install(server, QStringLiteral("Xuppa(Bay9)"),
+            [this](SimEngineModel& m) { return std::make_unique<XuppaParty>(m, m_dataFile); });
     install(server, QStringLiteral("Epilot"), [](SimEngineModel& m) { return std::make_unique<EpilotParty>(m); });
     install(server, QStringLiteral("FindWhat"), [](SimEngineModel& m) { return std::make_unique<FindWhatParty>(m); });
     using Paths = EspottingParty::Paths;

@@ -3,6 +3,7 @@
 #include "kanoodle/frmConnectKanoodle.h"
 #include "searchfeed/frmConnectSearchFeed.h"
 #include "sprinks/frmConnectSprinks.h"
+#include "xuppa/frmConnectXuppa.h"
 
 #include "epilot/frmConnectEpilot.h"
 #include "findwhat/frmConnectFindWhat.h"
@@ -28,4 +29,5 @@ void ConnectorRegistry::installBuiltIn()
     add(frmConnectBrainFox::engineNames(), [] { return new frmConnectBrainFox; });
     add(frmConnectAhha::engineNames(), [] { return new frmConnectAhha; });
     add(frmConnectSprinks::engineNames(), [] { return new frmConnectSprinks; });
+    add(frmConnectXuppa::engineNames(), [] { return new frmConnectXuppa; });
 }

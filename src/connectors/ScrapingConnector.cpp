@@ -5,6 +5,14 @@
 
 #include <QUrl>
 
+void ScrapingConnector::readMarkers(const QStringList& keys)
+{
+    m_markers.clear();
+    for (const QString& key : keys)
+        m_markers.insert(key, readEngineKey(key));
+    readFormMarkers();
+}
+
 void ScrapingConnector::readFormMarkers()
 {
     clsConnect& c = scraper();

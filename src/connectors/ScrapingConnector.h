@@ -2,6 +2,8 @@
 
 #include "EngineConnector.h"
 
+#include <QHash>
+
 #include <optional>
 
 // The steps the connectors share that read an engine's own account pages instead of a partner
@@ -25,6 +27,12 @@ protected:
 
     FieldCollection& formFields() { return m_formFields; }
 
+    // Reads the keys of the engine's section, in the order given, into the marker table, then hands
+    // the form markers to scraper() (readFormMarkers).
+    void readMarkers(const QStringList& keys);
+    // A key read by readMarkers ("" when it was not read or is empty).
+    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
+
     // Hands the form markers of the engine's section (LoginFormStart, LoginFormEnd, ActionStart,
     // ActionEnd, FieldStart, FieldEnd, NameStart, ValueStart) to scraper().
     void readFormMarkers();
@@ -46,4 +54,5 @@ protected:
 
 private:
     FieldCollection m_formFields;
+    QHash<QString, QString> m_markers;
 };

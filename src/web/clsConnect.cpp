@@ -79,14 +79,6 @@ QString formPair(const QString& sName, const QString& sValue)
     return modDSSock::URLEncodeForm(sName) + QLatin1Char('=') + modDSSock::URLEncodeForm(sValue);
 }
 
-// Whether a keyword's new bid is its current one: the same amount however it is written ("$0.5",
-// "0,50" and "0.50" alike), or, where either is no amount, the same text in any case.
-bool sameBid(const QString& sNewBid, const QString& sCurBid)
-{
-    return sNewBid.compare(sCurBid, Qt::CaseInsensitive) == 0 ||
-           modCommon::RemoveDollorSign(sNewBid).compare(modCommon::RemoveDollorSign(sCurBid), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 clsConnect::clsConnect()
@@ -360,12 +352,9 @@ void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCol
         row->sBidValue = keyword->NewBid();
         if (!xuppa)
             continue;
-        if (sameBid(keyword->NewBid(), keyword->CurBid())) {
-            row->sFieldValue2.clear();
-        } else {
-            row->sFieldValue2 = QStringLiteral("1");
-            keyword->setCurBid(keyword->NewBid());
-        }
+        // The texts are compared, not the amounts: "0.5" against "0.50" is a change.
+        const bool changed = keyword->NewBid().compare(keyword->CurBid(), Qt::CaseInsensitive) != 0;
+        row->sFieldValue2 = changed ? QStringLiteral("1") : QString();
     }
 }
 

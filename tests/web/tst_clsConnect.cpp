@@ -687,22 +687,17 @@ private slots:
         QTest::addColumn<QString>("newBid");
         QTest::addColumn<QString>("curBid");
         QTest::addColumn<QString>("flag");
-        QTest::addColumn<QString>("curBidAfter");
-        QTest::newRow("other engine: no flag")
-            << u"Sprinks.com"_qs << u"0.55"_qs << u"0.50"_qs << u"old"_qs << u"0.50"_qs;
-        QTest::newRow("no engine name") << QString() << u"0.55"_qs << u"0.50"_qs << u"old"_qs << u"0.50"_qs;
-        QTest::newRow("Xuppa, changed") << u"Xuppa(Bay9)"_qs << u"0.55"_qs << u"0.50"_qs << u"1"_qs << u"0.55"_qs;
-        QTest::newRow("Xuppa, any case") << u"xuppa(bay9)"_qs << u"0.55"_qs << u"0.50"_qs << u"1"_qs << u"0.55"_qs;
-        QTest::newRow("Xuppa, unchanged") << u"Xuppa(Bay9)"_qs << u"0.50"_qs << u"0.50"_qs << QString() << u"0.50"_qs;
-        QTest::newRow("Xuppa, the same amount with a dollar sign")
-            << u"Xuppa(Bay9)"_qs << u"0.5"_qs << u"$0.50"_qs << QString() << u"$0.50"_qs;
-        QTest::newRow("Xuppa, the same amount with a decimal comma")
-            << u"Xuppa(Bay9)"_qs << u"0,50"_qs << u"0.5"_qs << QString() << u"0.5"_qs;
-        QTest::newRow("Xuppa, a cent more with a decimal comma")
-            << u"Xuppa(Bay9)"_qs << u"0,51"_qs << u"$0.50"_qs << u"1"_qs << u"0,51"_qs;
+        QTest::newRow("other engine: no flag") << u"Sprinks.com"_qs << u"0.55"_qs << u"0.50"_qs << u"old"_qs;
+        QTest::newRow("no engine name") << QString() << u"0.55"_qs << u"0.50"_qs << u"old"_qs;
+        QTest::newRow("Xuppa, changed") << u"Xuppa(Bay9)"_qs << u"0.55"_qs << u"0.50"_qs << u"1"_qs;
+        QTest::newRow("Xuppa, any case") << u"xuppa(bay9)"_qs << u"0.55"_qs << u"0.50"_qs << u"1"_qs;
+        QTest::newRow("Xuppa, unchanged") << u"Xuppa(Bay9)"_qs << u"0.50"_qs << u"0.50"_qs << QString();
+        QTest::newRow("Xuppa, the same amount written otherwise is a change")
+            << u"Xuppa(Bay9)"_qs << u"0.5"_qs << u"0.50"_qs << u"1"_qs;
+        QTest::newRow("Xuppa, a dollar sign is a change") << u"Xuppa(Bay9)"_qs << u"0.50"_qs << u"$0.50"_qs << u"1"_qs;
         QTest::newRow("Xuppa, texts that differ in case only")
-            << u"Xuppa(Bay9)"_qs << u"n/a"_qs << u"N/A"_qs << QString() << u"N/A"_qs;
-        QTest::newRow("Xuppa, no new bid") << u"Xuppa(Bay9)"_qs << QString() << u"0.50"_qs << u"1"_qs << QString();
+            << u"Xuppa(Bay9)"_qs << u"n/a"_qs << u"N/A"_qs << QString();
+        QTest::newRow("Xuppa, no new bid") << u"Xuppa(Bay9)"_qs << QString() << u"0.50"_qs << u"1"_qs;
     }
 
     void EditKeywordFields()
@@ -711,7 +706,6 @@ private slots:
         QFETCH(QString, newBid);
         QFETCH(QString, curBid);
         QFETCH(QString, flag);
-        QFETCH(QString, curBidAfter);
         FieldCollection fields;
         QString key = u"Blue Shoes"_qs;
         scraper->AddToFieldCol(makeField({u"id"_qs, u"7"_qs, u"chg"_qs, u"old"_qs, u"bid"_qs, u"$0.50"_qs}), fields,
@@ -729,7 +723,8 @@ private slots:
         const clsField& row = fields.at(1);
         QCOMPARE(row.sBidValue, newBid);
         QCOMPARE(row.sFieldValue2, flag);
-        QCOMPARE(keyword->CurBid(), curBidAfter);
+        // The keyword keeps its bids: only the engine's answer changes CurBid.
+        QCOMPARE(keyword->CurBid(), curBid);
         QCOMPARE(keyword->NewBid(), newBid);
         QCOMPARE(row.sFieldValue, u"7"_qs);
         QVERIFY(env->errorLog().isEmpty());

@@ -41,10 +41,8 @@ private:
     // The post of one batch of rows and the re-read of its page; false when either reply is empty.
     QCoro::Task<bool> postBatch(const FieldCollection& batch, QString sStartKeyword, qint16 j);
 
-    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
     QString nextPageImage() const { return address(nextPageImageKey()); }
     QString maxToShow() const { return QString::number(m_MaxKeywordSize); }
 
-    QHash<QString, QString> m_markers;
     qint16 m_MaxKeywordSize = 0;
 };

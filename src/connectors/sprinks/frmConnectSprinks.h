@@ -52,9 +52,6 @@ private:
     // The template with its placeholders filled and "selectPage=false" turned into "selectPage=true".
     static QString pageSelection(QString sTemplate, const QString& sCurrent, const QString& sNext);
 
-    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
-
-    QHash<QString, QString> m_markers;
     qint16 m_DefaultKeywordSize = 0;
     QString m_hiddenFields;
     QString m_rowBidFields;

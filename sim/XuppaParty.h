@@ -1,0 +1,63 @@
+#pragma once
+
+#include "EngineDataSections.h"
+#include "SimEngineParty.h"
+
+#include <QString>
+
+// The simulated Xuppa(Bay9) account pages (routes under /xuppa), written with the markers of the
+// engine's section of the engine data file:
+//   GET  login                     the login form, posting to "/xuppa/signin" (or, with
+//                                  options.unavailable, "System Temporarily Unavailable")
+//   POST signin                    a good login: the session cookie and the account page with the
+//                                  balance ("$0.00" when the balance is 0); a refused one: the login
+//                                  form again with "Invalid Password"
+//   GET  account_manage/text.cgi   the keyword report: report_start, report_limit and table (0 for
+//                                  keywords beginning with a digit, 1 to 26 for A to Z) choose the
+//                                  rows, sorted by keyword. The form holds the hidden head fields
+//                                  "section", "page_no" and "sid", a heading row, then one row per
+//                                  keyword: the change mark "chg_<id>", the keyword, its status,
+//                                  position, top bid, a blank cell, and the bid input "bid_<id>"
+//                                  with "kw_<id>", "lid_<id>", "old_<id>" and "pos_<id>". Every page
+//                                  links ">Next": the table's next page, else the next table's
+//                                  first, after table 26 table 0 again.
+//   POST account_manage/text.cgi   sets the bid of every row posted with its mark "1" (unless the
+//                                  model refuses it), then answers the report page that the post's
+//                                  table, report_start and report_limit name; a post whose "owner"
+//                                  is not the account's user answers a page without the form.
+// A report request without the session cookie answers the "not logged in" page (no form). The
+// model's failPage is the report page (from 1, in the order of the walk) answered without its form.
+class XuppaParty : public SimEngineParty
+{
+public:
+    XuppaParty(SimEngineModel& model, const QString& dataFile);
+    void install(SimServer& server) override;
+
+    struct Options
+    {
+        bool unavailable = false;
+        // The ">Next" links pass over tables without keywords (so a report without a keyword in Z
+        // never links table 26).
+        bool skipEmptyTables = false;
+    };
+    Options options;
+
+    // The report table of a keyword.
+    static int tableOf(const QString& keyword);
+
+private:
+    QByteArray loginPage(bool refused) const;
+    QByteArray accountPage() const;
+    QByteArray reportPage(int table, int start, int limit) const;
+    QString reportLink(int table, int start, int limit) const;
+    QString row(const SimKeywordRow& r) const;
+    QList<SimKeywordRow> tableRows(int table) const;
+    // The place of a page in the walk from the first page of table 0 (from 1).
+    int walkOrdinal(int table, int start, int limit) const;
+    void applyBids(const SimRequest& request);
+    QString marker(const QString& key) const { return m_section.value(key); }
+    QString input(const QString& type, const QString& name, const QString& value) const;
+    QString cell(const QString& content) const;
+
+    EngineDataSections::Section m_section;
+};

@@ -1,0 +1,161 @@
+#include "frmConnectXuppa.h"
+
+#include "modCommon.h"
+#include "modDSSock.h"
+
+#include <QSet>
+
+// The page walk, the page parse, the head fields and the row parse of the keyword report.
+
+namespace {
+
+QString notChange()
+{
+    return QStringLiteral("NotChange");
+}
+
+QString nextMarker()
+{
+    return QStringLiteral(">Next");
+}
+
+QString walkLabel()
+{
+    return QStringLiteral("frmConnectKanoodle_GetAllPageKeywordBids error: ");
+}
+
+} // namespace
+
+QCoro::Task<bool> frmConnectXuppa::GetAllPageKeywordBids(QString sPage)
+{
+    if (!GetPageKeywordBids(sPage, true))
+        co_return false;
+    bool lastTableSeen = false;
+    QSet<QString> followed;
+    for (int k = 1; sPage.contains(nextMarker(), Qt::CaseInsensitive); ++k) {
+        emit State(QStringLiteral("Retrieving Keywords from your account(page: ") + QString::number(k) +
+                       QStringLiteral(")... "),
+                   notChange(), notChange());
+        const QString link = scraper().getNextURL(sPage, nextMarker());
+        if (link.contains(QLatin1String("table=26"), Qt::CaseInsensitive))
+            lastTableSeen = true;
+        if (link.contains(QLatin1String("table=0"), Qt::CaseInsensitive) && lastTableSeen)
+            co_return true; // wrapped from the last letter table back to the digits
+        if (k > 27 && (k - 27) % 5 == 0)
+            emit State(notChange(), notChange(), QStringLiteral("+10"));
+        // A report that comes round again without passing table 26 would be walked for ever.
+        if (link.isEmpty() || followed.contains(link)) {
+            logError(walkLabel(), link.isEmpty() ? QStringLiteral("The next page has no link.")
+                                                 : QStringLiteral("The report links back to a page already read."));
+            co_return false;
+        }
+        followed.insert(link);
+        QString page;
+        QStringList headers;
+        const bool reached = co_await GetPage(page, &headers, link);
+        if (!reached || Cancelled())
+            co_return false;
+        // An empty page or one without its form leaves the list incomplete.
+        if (page.isEmpty()) {
+            logError(walkLabel(), QStringLiteral("A report page is empty."));
+            co_return false;
+        }
+        if (!GetPageKeywordBids(page, false))
+            co_return false;
+        sPage = page;
+    }
+    co_return true;
+}
+
+bool frmConnectXuppa::GetPageKeywordBids(const QString& sPage, bool bFirstPage)
+{
+    QString page = sPage;
+    QString form =
+        clsConnect::FindSection(page, marker(QStringLiteral("MbFormStart")), marker(QStringLiteral("MbFormEnd")));
+    if (form.isEmpty()) {
+        modCommon::WriteErrorLog(
+            QStringLiteral("frmConnectXuppa_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
+        return false;
+    }
+    const QString rowStart = marker(QStringLiteral("RowStart"));
+    if (bFirstPage) {
+        formFields() = FieldCollection();
+        m_headFields = FieldCollection();
+        const qsizetype at = form.indexOf(rowStart, 0, Qt::CaseInsensitive);
+        if (at < 0) {
+            logError(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids: error"),
+                     QStringLiteral("The report form holds no keyword row marker."));
+            return false;
+        }
+        readHeadFields(form.left(at).trimmed());
+        form = form.mid(at);
+    }
+    while (form.contains(rowStart, Qt::CaseInsensitive)) {
+        const QString row = clsConnect::FindSection(form, rowStart, marker(QStringLiteral("RowEnd")));
+        if (row.isEmpty())
+            break;
+        RetrieveKeywordAndField(row);
+    }
+    return true;
+}
+
+void frmConnectXuppa::readHeadFields(QString sHead)
+{
+    const clsConnect& c = scraper();
+    while (!sHead.isEmpty() && sHead.contains(c.FieldStart(), Qt::CaseInsensitive)) {
+        const QString input = clsConnect::FindSection(sHead, c.FieldStart(), c.FieldEnd());
+        const QString name = input.isEmpty() ? QString() : c.FindName(input);
+        if (name.isEmpty())
+            break;
+        clsField field;
+        field.sFieldName = name;
+        field.sFieldValue = c.FindValue(input);
+        m_headFields.Add(field);
+    }
+}
+
+void frmConnectXuppa::RetrieveKeywordAndField(QString sRow)
+{
+    const clsConnect& c = scraper();
+    auto nextCell = [&] {
+        return clsConnect::FindSection(sRow, marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
+    };
+    // The next input of a cell into a pair, which stays empty when the cell has no further input.
+    auto nextInput = [&c](QString& sCell, QString& sName, QString& sValue) {
+        const QString input = clsConnect::FindSection(sCell, c.FieldStart(), c.FieldEnd());
+        if (input.isEmpty())
+            return;
+        sName = c.FindName(input);
+        sValue = c.FindValue(input);
+    };
+    auto cleaned = [](const QString& sCell) {
+        return modCommon::CleanWhiteSpace(modDSSock::StripHTML(sCell)).trimmed();
+    };
+
+    clsField field;
+    QString cell = nextCell();
+    nextInput(cell, field.sFieldname2, field.sFieldValue2);
+    QString keyword = cleaned(nextCell());
+    if (keyword.isEmpty())
+        return;
+    nextCell();
+    const QString position = cleaned(nextCell());
+    const QString topBid = modDSSock::StripHTML(nextCell());
+    nextCell();
+    cell = nextCell();
+    nextInput(cell, field.sBidName, field.sBidValue);
+    nextInput(cell, field.sFieldName, field.sFieldValue);
+    nextInput(cell, field.sFieldname3, field.sFieldValue3);
+    nextInput(cell, field.sFieldname4, field.sFieldValue4);
+    nextInput(cell, field.sFieldName5, field.sFieldValue5);
+    c.AddToFieldCol(field, formFields(), keyword);
+
+    auto oKeyword = std::make_shared<clsKeyword>();
+    oKeyword->setKeyword(keyword);
+    oKeyword->setCurBid(modCommon::RemoveDollorSign(field.sBidValue));
+    oKeyword->setCurPos(position);
+    if (!topBid.isEmpty())
+        oKeyword->setFirstBid(modCommon::RemoveDollorSign(topBid));
+    oKeyword->setNewBid(modCommon::RemoveDollorSign(field.sBidValue));
+    c.AddKeywordValues(oKeyword, downloadTarget(), EngineName());
+}
