@@ -63,6 +63,8 @@ void XuppaParty::install(SimServer& server)
         return response;
     });
     server.addRoute(QString(), path(reportRoute), [this](const SimRequest& request) {
+        if (options.sessionPages > 0 && ++m_reportPages > options.sessionPages)
+            model().endSessions();
         if (!model().hasSession(sessionCookie(request)))
             return SimResponse(200, "<html><body><h1>You are not logged in.</h1><p>Please log in again.</p>"
                                     "</body></html>");

@@ -39,6 +39,8 @@ public:
         // The ">Next" links pass over tables without keywords (so a report without a keyword in Z
         // never links table 26).
         bool skipEmptyTables = false;
+        // When not 0, a session ends after this many report pages (the next asks for a login).
+        int sessionPages = 0;
     };
     Options options;
 
@@ -60,4 +62,5 @@ private:
     QString cell(const QString& content) const;
 
     EngineDataSections::Section m_section;
+    int m_reportPages = 0;
 };
