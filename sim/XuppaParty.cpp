@@ -78,7 +78,7 @@ void XuppaParty::install(SimServer& server)
         const int limit = qMax(1, number(value(QStringLiteral("report_limit")), model().pageSize));
         const QByteArray page = reportPage(number(value(QStringLiteral("table")), 0),
                                            qMax(0, number(value(QStringLiteral("report_start")), 0)), limit);
-        return SimResponse(200, replyOf(reportRoute, page));
+        return SimResponse(200, replyOf(post ? QStringLiteral("report post") : reportRoute, page));
     });
 }
 

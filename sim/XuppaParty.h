@@ -26,7 +26,9 @@
 //                                  table, report_start and report_limit name; a post whose "owner"
 //                                  is not the account's user answers a page without the form.
 // A report request without the session cookie answers the "not logged in" page (no form). The
-// model's failPage is the report page (from 1, in the order of the walk) answered without its form.
+// model's failPage is the report page (from 1, in the order of the walk) answered without its form;
+// its malformed routes are "signin", "account_manage/text.cgi" (the report pages asked for) and
+// "report post" (the answers to bid posts).
 class XuppaParty : public SimEngineParty
 {
 public:

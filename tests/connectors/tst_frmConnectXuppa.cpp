@@ -301,6 +301,250 @@ private slots:
         // A failed download removes, adds and changes nothing.
         QCOMPARE(bench->snapshot(), (QStringList{u"kept keyword|0.40|0.40|3|"_qs, u"fig 001|0.05|0.05|3|"_qs}));
     }
+
+    void balance_data()
+    {
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("funds") << u"37.5"_qs << u"37.50"_qs;
+        QTest::newRow("the $0 balance page") << u"0"_qs << u"0.00"_qs;
+    }
+
+    void balance()
+    {
+        QFETCH(QString, balance);
+        QFETCH(QString, shown);
+        model().balance = balance;
+        run(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{shown});
+    }
+
+    void updatePostsEachTableAndReadsTheEngineBack()
+    {
+        model().addKeyword(u"7 day trips"_qs, u"0.40"_qs);
+        model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
+        model().addKeyword(u"avocado"_qs, u"0.30"_qs);
+        model().addKeyword(u"banana bread"_qs, u"0.25"_qs);
+        getBids();
+        if (QTest::currentTestFailed())
+            return;
+        bench->keyword(u"apple pie"_qs)->setNewBid(u"0.5"_qs); // the same amount as another text: a change
+        bench->keyword(u"banana bread"_qs)->setNewBid(u"0.35"_qs);
+        bench->keyword(u"7 day trips"_qs)->setNewBid(u"0.45"_qs);
+        model().faults.refuseBid(u"7 day trips"_qs);
+        bench->addKeyword(u"local only"_qs, u"0.10"_qs, u"0.20"_qs); // not on the report: skipped
+
+        run(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        const QStringList states = bench->recorded(u"State"_qs);
+        QCOMPARE(states.first(), u"Please wait while updating your keyword bids ....|1|130"_qs);
+        QCOMPARE(states.last(), u"Keyword bids have been successfully updated|0|Notchange"_qs);
+        QCOMPARE(model().logins(), 1); // the login is fresh: no download first
+
+        // One report request and one post per table group, each group from its table's start.
+        QCOMPARE(reportGets(), (QStringList{u"0/0"_qs, u"1/0"_qs, u"2/0"_qs}));
+        QCOMPARE(reportPosts(), (QStringList{u"0/0/1"_qs, u"1/0/2"_qs, u"2/0/1"_qs}));
+        const QByteArray body = reportRequests(u"POST"_qs).at(1)->body;
+        QCOMPARE(bodyNames(body),
+                 (QStringList{u"section"_qs,     u"page_no"_qs, u"sid"_qs,       u"kw_L2"_qs,        u"chg_L2"_qs,
+                              u"lid_L2"_qs,      u"old_L2"_qs,  u"pos_L2"_qs,    u"bid_L2"_qs,       u"kw_L3"_qs,
+                              u"chg_L3"_qs,      u"lid_L3"_qs,  u"old_L3"_qs,    u"pos_L3"_qs,       u"bid_L3"_qs,
+                              u"update_bid"_qs,  u"owner"_qs,   u"total_num"_qs, u"report_limit"_qs, u"table"_qs,
+                              u"report_start"_qs}));
+        QCOMPARE(bodyItem(body, u"page_no"_qs), u"0"_qs);
+        QCOMPARE(bodyItem(body, u"sid"_qs), u"r&0"_qs); // the head of the first page, decoded and encoded
+        QCOMPARE(bodyItem(body, u"chg_L2"_qs), u"1"_qs);
+        QCOMPARE(bodyItem(body, u"bid_L2"_qs), u"0.5"_qs);
+        QCOMPARE(bodyItem(body, u"chg_L3"_qs), QString());
+        QCOMPARE(bodyItem(body, u"total_num"_qs), u"6"_qs);
+        QCOMPARE(bodyItem(body, u"report_limit"_qs), u"100"_qs);
+        QVERIFY(body.contains("&update_bid=Update%20Bids&owner=adv+xuppa%2B1%26co&total_num="));
+
+        QCOMPARE(model().bidChanges(), (QStringList{u"apple pie=0.50"_qs, u"banana bread=0.35"_qs}));
+        // CurBid is what the engine shows after the post: the refused change keeps the old bid.
+        QCOMPARE(bench->keyword(u"banana bread"_qs)->CurBid(), u"0.35"_qs);
+        QCOMPARE(bench->keyword(u"apple pie"_qs)->CurBid(), u"0.50"_qs);
+        QCOMPARE(bench->keyword(u"7 day trips"_qs)->CurBid(), u"0.40"_qs);
+        QCOMPARE(bench->keyword(u"7 day trips"_qs)->NewBid(), u"0.40"_qs);
+        QCOMPARE(bench->keyword(u"local only"_qs)->CurBid(), u"0.10"_qs);
+        QVERIFY(bench->env.errorLog().contains("clsConnect_EditKeywordFields error: "));
+    }
+
+    void postGroups_data()
+    {
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<QString>("pageSize");
+        QTest::addColumn<QStringList>("gets");
+        QTest::addColumn<QStringList>("posts");
+        QStringList apples;
+        for (int i = 1; i <= 101; ++i)
+            apples << u"apple "_qs + QString::number(i).rightJustified(3, u'0');
+        QTest::newRow("101 records of a table, 100 a page")
+            << apples << u"100"_qs << QStringList{u"1/0"_qs, u"1/100"_qs} << QStringList{u"1/0/100"_qs, u"1/100/1"_qs};
+        const QStringList aab{u"apple"_qs, u"Avocado"_qs, u"banana"_qs};
+        QTest::newRow("a, a, b") << aab << u"100"_qs << QStringList{u"1/0"_qs, u"2/0"_qs}
+                                 << QStringList{u"1/0/2"_qs, u"2/0/1"_qs};
+        QTest::newRow("a, a, b one a post") << aab << u"1"_qs << QStringList{u"1/0"_qs, u"1/1"_qs, u"2/0"_qs}
+                                            << QStringList{u"1/0/1"_qs, u"1/1/1"_qs, u"2/0/1"_qs};
+        QTest::newRow("digits together, then a letter")
+            << QStringList{u"1st choice"_qs, u"2nd choice"_qs, u"cab"_qs} << u"100"_qs
+            << QStringList{u"0/0"_qs, u"3/0"_qs} << QStringList{u"0/0/2"_qs, u"3/0/1"_qs};
+    }
+
+    void postGroups()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QString, pageSize);
+        QFETCH(QStringList, gets);
+        QFETCH(QStringList, posts);
+        for (const QString& k : keywords)
+            model().addKeyword(k, u"0.30"_qs);
+        setEngineKey(u"MaxKeywordSize"_qs, pageSize);
+        getBids();
+        if (QTest::currentTestFailed())
+            return;
+        run(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(reportGets(), gets);
+        QCOMPARE(reportPosts(), posts);
+        QCOMPARE(bench->snapshot().size(), keywords.size());
+    }
+
+    void loginReuse_data()
+    {
+        QTest::addColumn<QTime>("updateAt");
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("59 clock minutes: posts at once") << QTime(10, 59, 59) << true;
+        QTest::newRow("60 clock minutes: logs in again") << QTime(11, 0, 0) << false;
+    }
+
+    void loginReuse()
+    {
+        QFETCH(QTime, updateAt);
+        QFETCH(bool, fresh);
+        model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
+        const QDate day(2026, 3, 2);
+        bench->env.clock.setNow(QDateTime(day, QTime(10, 0, 29))); // the run starts a second later
+        getBids();
+        if (QTest::currentTestFailed())
+            return;
+        bench->keyword(u"apple pie"_qs)->setNewBid(u"0.55"_qs);
+        bench->env.clock.advance(QDateTime(day, QTime(10, 0, 30)).msecsTo(QDateTime(day, updateAt)) - 1000);
+        run(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(bench->events.contains(u"State|Update Bids in Xuppa... |0|12"_qs), !fresh);
+        QCOMPARE(model().logins(), fresh ? 1 : 2);
+        QCOMPARE(model().row(u"apple pie"_qs)->bid, u"0.55"_qs);
+        QCOMPARE(bench->keyword(u"apple pie"_qs)->CurBid(), u"0.55"_qs);
+    }
+
+    void failedPosts_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<QString>("engineBid");
+        QTest::newRow("the reply is no report page") << u"malformed reply"_qs << 1 << u"0.65"_qs;
+        QTest::newRow("the engine's session is gone") << u"session gone"_qs << 1 << u"0.50"_qs;
+        QTest::newRow("the report request fails") << u"drop report"_qs << 0 << u"0.50"_qs;
+        QTest::newRow("the page size is no number") << u"bad size"_qs << 0 << u"0.50"_qs;
+    }
+
+    void failedPosts()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, posts);
+        QFETCH(QString, engineBid);
+        model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
+        getBids();
+        if (QTest::currentTestFailed())
+            return;
+        bench->keyword(u"apple pie"_qs)->setNewBid(u"0.65"_qs);
+        if (setup == u"malformed reply"_qs)
+            model().faults.malformedRoutes.insert(u"report post"_qs);
+        if (setup == u"session gone"_qs)
+            model().endSessions();
+        if (setup == u"drop report"_qs)
+            bench->server.setFault(reportPath, SimFault::closeWithoutAnswer());
+        if (setup == u"bad size"_qs)
+            setEngineKey(u"MaxKeywordSize"_qs, u"many"_qs);
+
+        run(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|200300|Update Bid failed"_qs});
+        QCOMPARE(reportRequests(u"POST"_qs).size() > 0 ? 1 : 0, posts);
+        QCOMPARE(model().row(u"apple pie"_qs)->bid, engineBid);
+        // Nothing the engine confirmed: the keyword keeps its bids.
+        QCOMPARE(bench->keyword(u"apple pie"_qs)->CurBid(), u"0.50"_qs);
+        QCOMPARE(bench->keyword(u"apple pie"_qs)->NewBid(), u"0.65"_qs);
+    }
+
+    void updatesThatMustLogInFirst_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("a report without keyword rows")
+            << u"no rows"_qs << u"UpdateBidsCompleted|200300|Update Bid failed"_qs;
+        QTest::newRow("a refused login") << u"refuse"_qs << u"UpdateBidsCompleted|200105|login failed"_qs;
+        QTest::newRow("a report page without its form")
+            << u"fail page 2"_qs << u"UpdateBidsCompleted|200108|Retrieving keyword bid failed."_qs;
+    }
+
+    // The first Update of a connector downloads into a scratch collection first.
+    void updatesThatMustLogInFirst()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, completion);
+        if (setup != u"no rows"_qs)
+            model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
+        bench->addKeyword(u"apple pie"_qs, u"0.50"_qs, u"0.60"_qs);
+        if (setup == u"refuse"_qs)
+            model().faults.refuseLogin = true;
+        if (setup == u"fail page 2"_qs)
+            model().faults.failPage = 2;
+
+        run(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->recorded(u"State"_qs).first(), u"Update Bids in Xuppa... |0|12"_qs);
+        QCOMPARE(reportRequests(u"POST"_qs).size(), 0);
+        QCOMPARE(bench->snapshot(), QStringList{u"apple pie|0.50|0.60|3|"_qs});
+    }
+
+    void cancelledRuns_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("get bids") << u"GetBids"_qs << u"GetBidsCompleted|200101|Connection Cancelled"_qs;
+        QTest::newRow("update") << u"Update"_qs << u"UpdateBidsCompleted|200201|Connection Cancelled"_qs;
+    }
+
+    void cancelledRuns()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, completion);
+        model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
+        bench->addKeyword(u"apple pie"_qs, u"0.50"_qs);
+        if (action == u"Update"_qs)
+            getBids();
+        if (QTest::currentTestFailed())
+            return;
+        bench->keyword(u"apple pie"_qs)->setNewBid(u"0.70"_qs);
+        const int before = bench->requestsTo(reportPath);
+        bench->server.setFault(reportPath, SimFault::hang());
+        bench->events.clear();
+        bench->run(action);
+        QTRY_COMPARE(bench->requestsTo(reportPath), before + 1);
+        bench->connector->Disconnect();
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{completion});
+
+        // The next Update logs in and reads the report again before it posts.
+        bench->server.clearFaults();
+        run(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QVERIFY(bench->events.contains(u"State|Update Bids in Xuppa... |0|12"_qs));
+        QCOMPARE(model().logins(), 2);
+        QCOMPARE(bench->keyword(u"apple pie"_qs)->CurBid(), u"0.70"_qs);
+    }
 };
 
 QTEST_MAIN(tst_frmConnectXuppa)
