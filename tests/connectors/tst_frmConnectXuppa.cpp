@@ -70,9 +70,10 @@ class tst_frmConnectXuppa : public QObject
     QList<const SimRequest*> reportRequests(const QString& method) const
     {
         QList<const SimRequest*> found;
-        for (const SimRequest& r : bench->server.requests().mid(seen)) {
-            if (r.path == reportPath && r.method == method)
-                found << &r;
+        const QList<SimRequest>& all = bench->server.requests();
+        for (qsizetype i = seen; i < all.size(); ++i) {
+            if (all.at(i).path == reportPath && all.at(i).method == method)
+                found << &all.at(i);
         }
         return found;
     }

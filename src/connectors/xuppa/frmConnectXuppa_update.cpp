@@ -20,11 +20,10 @@ bool sameGroup(const QString& sFirst, const QString& sOther)
 {
     if (sFirst.isEmpty() || sOther.isEmpty())
         return false;
+    auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     const QChar a = sFirst.at(0);
     const QChar b = sOther.at(0);
-    if (a.isDigit() || b.isDigit())
-        return a >= QLatin1Char('0') && a <= QLatin1Char('9') && b >= QLatin1Char('0') && b <= QLatin1Char('9');
-    return QString(a).compare(QString(b), Qt::CaseInsensitive) == 0;
+    return (digit(a) && digit(b)) || QString(a).compare(QString(b), Qt::CaseInsensitive) == 0;
 }
 
 // The rows a page and a post hold, as a 16-bit integer (halves to the even neighbour); nothing for
