@@ -173,6 +173,11 @@ private slots:
         // The login form went with the account's login, form-encoded, and the page's own inputs.
         QCOMPARE(bench->requestsTo(signinPath), 1);
         QCOMPARE(model().logins(), 1);
+        for (const SimRequest& r : bench->server.requests()) {
+            if (r.path == signinPath)
+                QCOMPARE(r.body, QByteArray("login=adv+xuppa%2B1%26co&passwd=Xupp%40+secret%261&goto=account%5Fmanage&"
+                                            "enter=Log+in"));
+        }
 
         QCOMPARE(bench->snapshot(), (QStringList{u"banana bread|0.31|0.31|2|"_qs, u"kept keyword|0.40|0.40|3|"_qs,
                                                  u"2 for 1 deals|0.40|0.40|2|"_qs, u"apple pie|0.25|0.25|2|"_qs,
