@@ -31,6 +31,7 @@ inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, cons
         {QStringLiteral("AutoBidDate"), &clsKeyword::setAutoBidDate},
         {QStringLiteral("StartTime"), &clsKeyword::setStartTime},
         {QStringLiteral("EndTime"), &clsKeyword::setEndTime},
+        {QStringLiteral("URL"), &clsKeyword::setURL},
     };
     static const Setter bidSetters[] = {&clsKeyword::setFirstBid, &clsKeyword::setSecondBid, &clsKeyword::setThirdBid,
                                         &clsKeyword::setFourthBid, &clsKeyword::setFifthBid};

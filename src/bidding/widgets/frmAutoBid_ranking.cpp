@@ -108,9 +108,8 @@ void frmAutoBid::ShowRankingResults()
     int n = 0;
     for (const KeywordResultsFile::Listing& listing : listings) {
         ++n;
-        const QString sKey = QStringLiteral("Key") + QString::number(n);
-        lvwRanking->addItem(sKey, QString::number(n));
-        QTreeWidgetItem* item = lvwRanking->itemByKey(sKey);
+        lvwRanking->addItem(QStringLiteral("Key") + QString::number(n), QString::number(n));
+        QTreeWidgetItem* item = lvwRanking->topLevelItem(n - 1);
         item->setText(1, listing.Title);
         item->setText(urlColumn, listing.URL);
         item->setText(bidColumn, listing.Bid);
