@@ -40,7 +40,7 @@ bool KeywordSettingForm::offered(const QString& sPosition) const
 
 std::optional<QString> KeywordSettingForm::fill(const clsKeyword& oKeyword, int nKeywords, Values& values) const
 {
-    const auto notOffered = [](const QString& sPosition) {
+    const auto notOffered = [](const QString& sPosition) -> QString {
         return QStringLiteral("the position lists offer no position \"") + sPosition + QLatin1Char('"');
     };
     values.mode = nKeywords == 1 ? AllSettings : NoChange;
