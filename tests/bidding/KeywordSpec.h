@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clsKeyword.h"
+#include "clsKeywords.h"
 
 #include <QHash>
 #include <QStringList>
@@ -56,4 +57,11 @@ inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, cons
         }
     }
     return k;
+}
+
+// Adds the keywords written as "name: spec" lines (see keywordFromSpec) to the collection.
+inline void addKeywordSpecs(clsKeywords& oKeywords, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        oKeywords.AddKeyword(keywordFromSpec(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1)));
 }

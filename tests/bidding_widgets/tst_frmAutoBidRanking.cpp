@@ -39,8 +39,7 @@ class tst_frmAutoBidRanking : public QObject
         clsKeywords store;
         store.setEngine(account->Engine());
         store.setAccountName(account->name());
-        for (const QString& line : keywords)
-            store.AddKeyword(keywordFromSpec(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1)));
+        addKeywordSpecs(store, keywords);
         store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString());
         store.SaveKeywords();
     }

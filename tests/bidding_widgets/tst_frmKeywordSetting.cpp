@@ -36,9 +36,7 @@ class tst_frmKeywordSetting : public QObject
         keywords = std::make_unique<clsKeywords>();
         keywords->setEngine(sEngine);
         keywords->setAccountName(u"Garden Shop"_qs);
-        for (const QString& line : lines)
-            keywords->AddKeyword(
-                keywordFromSpec(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1)));
+        addKeywordSpecs(*keywords, lines);
         dialog = std::make_unique<frmKeywordSetting>();
         dialog->setLastPos(10);
         dialog->setEngineMin(u"0.05"_qs);
@@ -200,6 +198,7 @@ private slots:
         const QString lower = u"Please specify a Lower Position value."_qs;
         const QString order = u"The Higher position can not be lower than Lower position. Please specify a valid "
                               "position range."_qs;
+        const QString start = u"Invalid Start Time value. Please enter a valid time format as 'hh:mm'."_qs;
         const QString back = u"The valid back position range should be 1-10. . Please enter a valid target position "
                              "range."_qs;
         const auto row = [&](const char* name, const QString& engine, const QString& controls, const QString& message,
@@ -250,10 +249,8 @@ private slots:
             u"cboBestLow"_qs, info);
         row("best value 5 to 2", espotting, u"mode=5; optBestValue; cboBestHigh=5; cboBestLow=2"_qs,
             QLatin1Char(' ') + order, u"cboBestHigh"_qs, info);
-        row("start 24:00", espotting, u"mode=6; txtStartTime=24:00"_qs,
-            u"Invalid Start Time value. Please enter a valid time format as 'hh:mm'."_qs, u"txtStartTime"_qs, info);
-        row("start 9.30", espotting, u"mode=6; txtStartTime=9.30"_qs,
-            u"Invalid Start Time value. Please enter a valid time format as 'hh:mm'."_qs, u"txtStartTime"_qs, info);
+        row("start 24:00", espotting, u"mode=6; txtStartTime=24:00"_qs, start, u"txtStartTime"_qs, info);
+        row("start 9.30", espotting, u"mode=6; txtStartTime=9.30"_qs, start, u"txtStartTime"_qs, info);
         row("end 930", espotting, u"mode=6; txtStartTime=9:30; txtEndTime=930"_qs,
             u"Invalid End Time value. Please enter a valid time format as 'hh:mm'."_qs, u"txtEndTime"_qs, info);
         row("9:30 to 23:59", espotting, u"mode=6; txtStartTime=9:30; txtEndTime=23:59"_qs, QString(), QString(), 0);

@@ -38,11 +38,24 @@ bool KeywordSettingForm::offered(const QString& sPosition) const
     return ok && n >= 1 && n <= m_nLastPos && sPosition == QString::number(n);
 }
 
+std::optional<QString> KeywordSettingForm::choose(const QString& sPosition, QString& sChosen) const
+{
+    if (!offered(sPosition))
+        return QStringLiteral("the position lists offer no position \"") + sPosition + QLatin1Char('"');
+    sChosen = sPosition;
+    return std::nullopt;
+}
+
+std::optional<QString> KeywordSettingForm::chooseRange(const QString& sRange, qsizetype dash, QString& sHigh,
+                                                       QString& sLow) const
+{
+    if (std::optional<QString> failure = choose(sRange.left(dash), sHigh))
+        return failure;
+    return choose(sRange.mid(dash + 1), sLow);
+}
+
 std::optional<QString> KeywordSettingForm::fill(const clsKeyword& oKeyword, int nKeywords, Values& values) const
 {
-    const auto notOffered = [](const QString& sPosition) -> QString {
-        return QStringLiteral("the position lists offer no position \"") + sPosition + QLatin1Char('"');
-    };
     values.mode = nKeywords == 1 ? AllSettings : NoChange;
     values.maxBid = plainAmount(oKeyword.MaxBid());
     if (!m_bGoogle)
@@ -57,33 +70,20 @@ std::optional<QString> KeywordSettingForm::fill(const clsKeyword& oKeyword, int 
         values.strategy = Strategy::TargetPosition;
     } else {
         values.strategy = Strategy::BestValue;
-        const QString high = sTarget.left(dash);
-        const QString low = sTarget.mid(dash + 1);
-        if (!offered(high))
-            return notOffered(high);
-        values.bestHigh = high;
-        if (!offered(low))
-            return notOffered(low);
-        values.bestLow = low;
+        if (std::optional<QString> failure = chooseRange(sTarget, dash, values.bestHigh, values.bestLow))
+            return failure;
     }
     if (NumberText::isNumeric(sTarget)) {
-        if (!offered(sTarget))
-            return notOffered(sTarget);
-        values.targetPosition = sTarget;
+        if (std::optional<QString> failure = choose(sTarget, values.targetPosition))
+            return failure;
         const QString sRange = oKeyword.TargetRange();
         const qsizetype rangeDash = sRange.indexOf(QLatin1Char('-'));
         if (sRange.isEmpty()) {
             values.fallback = Fallback::StayCurrent;
         } else if (rangeDash > 0) {
             values.fallback = Fallback::BestLower;
-            const QString high = sRange.left(rangeDash);
-            const QString low = sRange.mid(rangeDash + 1);
-            if (!offered(high))
-                return notOffered(high);
-            values.high = high;
-            if (!offered(low))
-                return notOffered(low);
-            values.low = low;
+            if (std::optional<QString> failure = chooseRange(sRange, rangeDash, values.high, values.low))
+                return failure;
         } else if (sRange.compare(QLatin1String("UpperLimit"), Qt::CaseInsensitive) == 0) {
             values.fallback = Fallback::UpperLimit;
         }

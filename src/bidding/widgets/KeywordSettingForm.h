@@ -99,6 +99,11 @@ public:
     void write(const Values& values, bool bURLChanged, clsKeyword& oKeyword, clsAllCampaigns* campaigns) const;
 
 private:
+    // Chooses an offered position (or the two ends of a range "high-low" split at dash) for a list;
+    // the failure's description when the lists do not offer it.
+    std::optional<QString> choose(const QString& sPosition, QString& sChosen) const;
+    std::optional<QString> chooseRange(const QString& sRange, qsizetype dash, QString& sHigh, QString& sLow) const;
+
     int m_nLastPos;
     QString m_sEngineMin;
     QString m_sEngine;
