@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clsAccount.h"
 #include "clsKeyword.h"
 #include "clsKeywords.h"
 
@@ -64,4 +65,15 @@ inline void addKeywordSpecs(clsKeywords& oKeywords, const QStringList& lines)
 {
     for (const QString& line : lines)
         oKeywords.AddKeyword(keywordFromSpec(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1)));
+}
+
+// Writes the keywords as the account's keyword files, the account's limits and URL filling gaps.
+inline void storeKeywordSpecs(const clsAccount& account, const QStringList& lines)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    addKeywordSpecs(store, lines);
+    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
+    store.SaveKeywords();
 }

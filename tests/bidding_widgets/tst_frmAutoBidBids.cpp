@@ -34,12 +34,7 @@ class tst_frmAutoBidBids : public QObject
         account->setMinBid(0.1f);
         account->SaveSettings();
         shell->addAccount(account->Engine(), account->name());
-        clsKeywords store;
-        store.setEngine(account->Engine());
-        store.setAccountName(account->name());
-        addKeywordSpecs(store, keywords);
-        store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString());
-        store.SaveKeywords();
+        storeKeywordSpecs(*account, keywords);
         auto window = std::make_unique<frmAutoBid>(shell.get());
         window->setAccount(account);
         window->setSchedle(scheduled);

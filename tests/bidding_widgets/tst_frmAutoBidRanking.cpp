@@ -33,16 +33,7 @@ class tst_frmAutoBidRanking : public QObject
 
     static constexpr auto engine = u"Espotting";
 
-    // Stores the keywords ("name: spec", see keywordFromSpec) as the account's files.
-    void storeKeywords(const QStringList& keywords)
-    {
-        clsKeywords store;
-        store.setEngine(account->Engine());
-        store.setAccountName(account->name());
-        addKeywordSpecs(store, keywords);
-        store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString());
-        store.SaveKeywords();
-    }
+    void storeKeywords(const QStringList& keywords) const { storeKeywordSpecs(*account, keywords); }
 
     std::unique_ptr<clsKeywords> storedKeywords() const
     {
