@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -135,6 +136,9 @@ void frmKeywordSetting::Form_Load()
 {
     FillSelectItem();
     lblNotes->setText(limitNotes());
+    // A wrapped label asks for no height of its own: the tab must make room for all of the notes.
+    lblNotes->setMinimumHeight(lblNotes->heightForWidth(lblNotes->minimumWidth()));
+    layout()->activate();
     lblDescription->setText(descriptionLines.join(QLatin1Char('\n')));
     for (QComboBox* combo : {cboTargetPosition, cboHigh, cboLow, cboBestHigh, cboBestLow, cboBackUpPos})
         FillPositionCombo(combo);
