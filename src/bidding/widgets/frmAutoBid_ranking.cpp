@@ -4,7 +4,7 @@
 
 #include "FlexGrid.h"
 #include "KeywordResultsFile.h"
-#include "ListingColours.h"
+#include "RankingListColours.h"
 #include "ReportListView.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -17,60 +17,8 @@
 
 namespace {
 
-using ListingColours::Colour;
-
 constexpr int bidColumn = 3;
 constexpr int urlColumn = 2;
-
-QColor colourOf(Colour colour)
-{
-    switch (colour) {
-    case Colour::Red:
-        return {255, 0, 0};
-    case Colour::Green:
-        return {0, 128, 0};
-    case Colour::Blue:
-        return {0, 0, 255};
-    case Colour::Plain:
-        break;
-    }
-    return {};
-}
-
-Colour colourIn(const QTreeWidgetItem* item, int column)
-{
-    const QBrush brush = item->foreground(column);
-    if (brush.style() == Qt::NoBrush)
-        return Colour::Plain;
-    for (Colour colour : {Colour::Red, Colour::Green, Colour::Blue}) {
-        if (brush.color() == colourOf(colour))
-            return colour;
-    }
-    return Colour::Plain;
-}
-
-// The listings of the list with their colours, for ListingColours to recolour.
-QList<ListingColours::Listing> listingsOf(const ReportListView& list)
-{
-    QList<ListingColours::Listing> listings;
-    listings.reserve(list.topLevelItemCount());
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list.topLevelItem(i);
-        listings.append({item->text(urlColumn), item->text(bidColumn), colourIn(item, 0), colourIn(item, bidColumn)});
-    }
-    return listings;
-}
-
-void paint(ReportListView& list, const QList<ListingColours::Listing>& listings)
-{
-    for (int i = 0; i < list.topLevelItemCount() && i < listings.size(); ++i) {
-        QTreeWidgetItem* item = list.topLevelItem(i);
-        for (int column = 0; column < list.columnCount(); ++column) {
-            const QColor colour = colourOf(column == bidColumn ? listings[i].bid : listings[i].text);
-            item->setForeground(column, colour.isValid() ? QBrush(colour) : QBrush());
-        }
-    }
-}
 
 // A listing's address as the browser gets it: one without a scheme gets "http://" in front ("a
 // host:port" counts as no scheme); one with a scheme stays as it is, so that only http and https
@@ -123,16 +71,16 @@ void frmAutoBid::ShowRankingResults()
 
 void frmAutoBid::HightLightResult()
 {
-    QList<ListingColours::Listing> listings = listingsOf(*lvwRanking);
+    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
     ListingColours::markBidGaps(listings);
-    paint(*lvwRanking, listings);
+    RankingListColours::paint(*lvwRanking, listings, bidColumn);
 }
 
 void frmAutoBid::HightLightMatchURL(const QString& sURL)
 {
-    QList<ListingColours::Listing> listings = listingsOf(*lvwRanking);
+    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
     ListingColours::markOwnListing(listings, sURL);
-    paint(*lvwRanking, listings);
+    RankingListColours::paint(*lvwRanking, listings, bidColumn);
 }
 
 void frmAutoBid::HightLightCompetitorsURL()
@@ -142,9 +90,9 @@ void frmAutoBid::HightLightCompetitorsURL()
     const std::optional<URLCollection> colURLs = clsURL().GetURLCollection(m_Account->Engine(), m_Account->name());
     if (!colURLs)
         return;
-    QList<ListingColours::Listing> listings = listingsOf(*lvwRanking);
+    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
     ListingColours::markCompetitors(listings, colURLs->items());
-    paint(*lvwRanking, listings);
+    RankingListColours::paint(*lvwRanking, listings, bidColumn);
 }
 
 void frmAutoBid::lvwRanking_DblClick()
