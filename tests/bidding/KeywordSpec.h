@@ -1,6 +1,8 @@
 #pragma once
 
+#include "clsAccount.h"
 #include "clsKeyword.h"
+#include "clsKeywords.h"
 
 #include <QHash>
 #include <QStringList>
@@ -31,6 +33,7 @@ inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, cons
         {QStringLiteral("AutoBidDate"), &clsKeyword::setAutoBidDate},
         {QStringLiteral("StartTime"), &clsKeyword::setStartTime},
         {QStringLiteral("EndTime"), &clsKeyword::setEndTime},
+        {QStringLiteral("URL"), &clsKeyword::setURL},
     };
     static const Setter bidSetters[] = {&clsKeyword::setFirstBid, &clsKeyword::setSecondBid, &clsKeyword::setThirdBid,
                                         &clsKeyword::setFourthBid, &clsKeyword::setFifthBid};
@@ -55,4 +58,22 @@ inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, cons
         }
     }
     return k;
+}
+
+// Adds the keywords written as "name: spec" lines (see keywordFromSpec) to the collection.
+inline void addKeywordSpecs(clsKeywords& oKeywords, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        oKeywords.AddKeyword(keywordFromSpec(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1)));
+}
+
+// Writes the keywords as the account's keyword files, the account's limits and URL filling gaps.
+inline void storeKeywordSpecs(const clsAccount& account, const QStringList& lines)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    addKeywordSpecs(store, lines);
+    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
+    store.SaveKeywords();
 }

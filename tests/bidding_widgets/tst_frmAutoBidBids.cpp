@@ -34,13 +34,7 @@ class tst_frmAutoBidBids : public QObject
         account->setMinBid(0.1f);
         account->SaveSettings();
         shell->addAccount(account->Engine(), account->name());
-        clsKeywords store;
-        store.setEngine(account->Engine());
-        store.setAccountName(account->name());
-        for (const QString& line : keywords)
-            store.AddKeyword(keywordFromSpec(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1)));
-        store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString());
-        store.SaveKeywords();
+        storeKeywordSpecs(*account, keywords);
         auto window = std::make_unique<frmAutoBid>(shell.get());
         window->setAccount(account);
         window->setSchedle(scheduled);

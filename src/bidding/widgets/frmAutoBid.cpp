@@ -64,6 +64,9 @@ frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
         Qt::DirectConnection);
     connect(grdBidsManage, &FlexGrid::BeforeScrollTip, this, &frmAutoBid::grdBidsManage_BeforeScrollTip,
             Qt::DirectConnection);
+    connect(grdBidsManage, &FlexGrid::AfterSelChange, this, &frmAutoBid::grdBidsManage_AfterSelChange);
+    connect(grdBidsManage, &FlexGrid::DblClick, this, &frmAutoBid::grdBidsManage_DblClick);
+    connect(lvwRanking, &QTreeWidget::itemDoubleClicked, this, &frmAutoBid::lvwRanking_DblClick);
     connect(picSpliterHorizon, &SplitterBar::dragged, this, &frmAutoBid::moveSplitter);
     connect(picSpliterHorizon, &SplitterBar::released, this, &frmAutoBid::ResizeControls);
 }
@@ -331,6 +334,9 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
 {
     load();
     switch (Index) {
+    case 9:
+        KeywordsSetting();
+        break;
     case 12:
         if (m_oKeywords && heldAccountExists()) {
             saveHeldKeywords(false);
@@ -356,8 +362,7 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         RestoreKeywordSettings();
         break;
     default:
-        // Load Keyword (8), the keyword property dialog (9) and the export (11) come with the runs,
-        // the dialog and the reports.
+        // Load Keyword (8) and the export (11) come with the runs and the reports.
         break;
     }
 }

@@ -157,6 +157,8 @@ private:
     void grdBidsManage_AfterMoveColumn();
     void grdBidsManage_BeforeScroll(int oldTopRow, int newTopRow, bool& cancel);
     void grdBidsManage_BeforeScrollTip(int row);
+    void grdBidsManage_AfterSelChange();
+    void grdBidsManage_DblClick();
 
     ShellWindow* const m_shell;
     FlexGrid* const grdBidsManage;
@@ -186,4 +188,6 @@ private:
     bool m_bSplitterPlaced = true;
     QString m_sMinBid;
     int m_iLastPosition = 10;
+    // The grid row whose listings lvwRanking shows; 0 before the first.
+    int m_lRankingRow = 0;
 };

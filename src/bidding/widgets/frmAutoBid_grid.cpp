@@ -126,6 +126,8 @@ void frmAutoBid::grdBidsManage_AfterEdit(int row, int col)
     const int column = m_grid.columnAt(col);
     if (column == KeywordColumns::NewBid || column == KeywordColumns::Optimize || column == KeywordColumns::BackPos)
         HighLightNewBid(row);
+    else
+        RefreshSelectedKeywords();
 }
 
 void frmAutoBid::grdBidsManage_AfterMoveColumn()

@@ -2,19 +2,189 @@
 // commands that act on the selected grid rows: the keyword property dialog and the refresh.
 #include "frmAutoBid.h"
 
-void frmAutoBid::ShowRankingResults()
+#include "FlexGrid.h"
+#include "KeywordResultsFile.h"
+#include "RankingListColours.h"
+#include "ReportListView.h"
+#include "clsAccount.h"
+#include "clsKeywords.h"
+#include "clsURL.h"
+#include "frmKeywordSetting.h"
+#include "modCommon.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int bidColumn = 3;
+constexpr int urlColumn = 2;
+
+// A listing's address as the browser gets it: one without a scheme gets "http://" in front ("a
+// host:port" counts as no scheme); one with a scheme stays as it is, so that only http and https
+// addresses are opened and "file:", "javascript:" and the like are refused.
+QString listingAddress(const QString& sURL)
 {
-    // Not filled yet.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)"));
+    const QString url = sURL.trimmed();
+    return scheme.match(url).hasMatch() ? url : QStringLiteral("http://") + url;
 }
 
-void frmAutoBid::HightLightResult() {}
+} // namespace
 
-void frmAutoBid::HightLightMatchURL(const QString&) {}
+// --- The ranking list ---
 
-void frmAutoBid::HightLightCompetitorsURL() {}
+void frmAutoBid::ShowRankingResults()
+{
+    if (grdBidsManage->SelectedRows() == 0)
+        return;
+    const int row = grdBidsManage->SelectedRow(0);
+    const QString sKeyword = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Keyword));
+    const QString sURL = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::DestinationURL));
+    lvwRanking->clear();
 
-void frmAutoBid::lvwRanking_DblClick() {}
+    const QString sEngine = m_Account ? m_Account->Engine() : QString();
+    const QString sPath = sEngine.isEmpty() ? QString() : KeywordResultsFile::path(sEngine, sKeyword);
+    if (sPath.isEmpty() || !QFileInfo::exists(sPath))
+        return;
+    QString sError;
+    const QList<KeywordResultsFile::Listing> listings = KeywordResultsFile::read(sEngine, sKeyword, &sError);
+    if (!sError.isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("FileReadyOpen: ") + sPath);
+        return;
+    }
+    int n = 0;
+    for (const KeywordResultsFile::Listing& listing : listings) {
+        ++n;
+        lvwRanking->addItem(QStringLiteral("Key") + QString::number(n), QString::number(n));
+        QTreeWidgetItem* item = lvwRanking->topLevelItem(n - 1);
+        item->setText(1, listing.Title);
+        item->setText(urlColumn, listing.URL);
+        item->setText(bidColumn, listing.Bid);
+    }
+    if (n == 0)
+        return;
+    HightLightResult();
+    HightLightMatchURL(sURL);
+    HightLightCompetitorsURL();
+}
 
-void frmAutoBid::KeywordsSetting() {}
+void frmAutoBid::HightLightResult()
+{
+    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
+    ListingColours::markBidGaps(listings);
+    RankingListColours::paint(*lvwRanking, listings, bidColumn);
+}
 
-void frmAutoBid::RefreshSelectedKeywords() {}
+void frmAutoBid::HightLightMatchURL(const QString& sURL)
+{
+    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
+    ListingColours::markOwnListing(listings, sURL);
+    RankingListColours::paint(*lvwRanking, listings, bidColumn);
+}
+
+void frmAutoBid::HightLightCompetitorsURL()
+{
+    if (!m_Account || lvwRanking->topLevelItemCount() == 0)
+        return;
+    const std::optional<URLCollection> colURLs = clsURL().GetURLCollection(m_Account->Engine(), m_Account->name());
+    if (!colURLs)
+        return;
+    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
+    ListingColours::markCompetitors(listings, colURLs->items());
+    RankingListColours::paint(*lvwRanking, listings, bidColumn);
+}
+
+void frmAutoBid::lvwRanking_DblClick()
+{
+    if (lvwRanking->topLevelItemCount() == 0)
+        return;
+    const QTreeWidgetItem* item = lvwRanking->currentItem();
+    if (!item) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_lvwRanking_DblClick error :  no listing is selected"));
+        return;
+    }
+    modCommon::OpenWebAddress(listingAddress(item->text(urlColumn)), modCommon::swShowNormal,
+                              QStringLiteral("frmAutoBid_lvwRanking_DblClick"));
+}
+
+// --- The grid's selection and double click ---
+
+void frmAutoBid::grdBidsManage_AfterSelChange()
+{
+    if (grdBidsManage->SelectedRows() == 0)
+        return;
+    const int row = grdBidsManage->SelectedRow(0);
+    if (row <= 0)
+        return;
+    if (m_lRankingRow == 0 || row != m_lRankingRow || m_bPopulating)
+        ShowRankingResults();
+    m_lRankingRow = row;
+}
+
+void frmAutoBid::grdBidsManage_DblClick()
+{
+    if (grdBidsManage->Row() > 0 && m_grid.columnAt(grdBidsManage->Col()) == KeywordColumns::Keyword)
+        KeywordsSetting();
+}
+
+// --- Commands on the selected rows ---
+
+void frmAutoBid::KeywordsSetting()
+{
+    if (!m_oKeywords || grdBidsManage->SelectedRows() == 0)
+        return;
+    QStringList settingKeywords;
+    for (int i = 0; i < grdBidsManage->SelectedRows(); ++i)
+        settingKeywords.append(m_grid.keywordText(grdBidsManage->SelectedRow(i)));
+    // The keyword the dialog fills from: the window's keywords may be loaded afresh while the dialog
+    // is open (a scheduled run of the account ended); its settings then belong to keywords no longer
+    // shown, and nothing is refreshed or saved.
+    const std::optional<std::shared_ptr<clsKeyword>> first = m_oKeywords->Keywords().Item(settingKeywords.first());
+
+    auto* dialog = new frmKeywordSetting(this);
+    dialog->setLastPos(m_iLastPosition);
+    dialog->setEngineMin(m_sMinBid);
+    dialog->setKeywordObjects(*m_oKeywords);
+    dialog->setsettingKeywords(settingKeywords);
+    connect(dialog, &QDialog::finished, this, [this, dialog, first, sFirst = settingKeywords.first()] {
+        dialog->deleteLater();
+        if (dialog->Cancelled() || !m_oKeywords || !m_oKeywordsAccount || m_oKeywords->Keywords().Item(sFirst) != first)
+            return;
+        RefreshSelectedKeywords();
+        if (heldAccountExists())
+            m_oKeywords->SaveKeywordsSetting(m_oKeywordsAccount->MaxBid(), m_oKeywordsAccount->MinBid(),
+                                             m_oKeywordsAccount->URL(), QStringLiteral("Unknow"));
+        m_bSettingsChanged = false;
+    });
+    dialog->open();
+}
+
+void frmAutoBid::RefreshSelectedKeywords()
+{
+    if (!m_oKeywords || grdBidsManage->SelectedRows() == 0)
+        return;
+    static const int rewritten[] = {KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
+                                    KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
+                                    KeywordColumns::FourthBid, KeywordColumns::FifthBid,      KeywordColumns::Target,
+                                    KeywordColumns::BackPos,   KeywordColumns::DestinationURL};
+    const QString twoDecimals = QStringLiteral("##0.00");
+    for (int i = 0; i < grdBidsManage->SelectedRows(); ++i) {
+        const int row = grdBidsManage->SelectedRow(i);
+        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, m_oKeywords->Keywords());
+        if (!oKeyword) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
+                                     m_grid.keywordText(row) + QStringLiteral(" in the keyword list"));
+            return;
+        }
+        for (int column : rewritten)
+            grdBidsManage->setTextMatrix(row, m_grid.col(column), KeywordColumns::cellText(*oKeyword, column));
+        grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::UpperLimit),
+                                     modCommon::FormatAmount(oKeyword->MaxBid(), twoDecimals));
+        grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::LowerLimit),
+                                     modCommon::FormatAmount(oKeyword->MinBid(), twoDecimals));
+    }
+    ShowRankingResults();
+    m_lRankingRow = grdBidsManage->SelectedRow(0);
+    ChangeNewBid(true);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "KeywordSettingForm.h"
+#include "clsKeywords.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class clsAllCampaigns;
+
+// The modal dialog "Keyword Property": sets the bidding strategy of the selected keywords of an
+// account. One use changes one group of settings (the change mode chosen at the top) and writes the
+// same values into every selected keyword; the first selected keyword fills the controls. Only the
+// keywords in memory change: the caller saves the settings and recomputes the new bids.
+//
+// Calling order: create it; set LastPos, EngineMin, KeywordObjects and settingKeywords (and
+// AllCampaigns for a Google account); show it with open(); when it has finished read Cancelled
+// (false: OK wrote the settings) and delete it. The keywords given stay alive with the dialog, so
+// the caller may load others while it is open. Keyword texts beginning with "-" (negative keywords)
+// are never changed. For an engine whose name holds "Google" there is no lower limit, the URL is
+// written with its scheme and marks the keyword's ad group in AllCampaigns as changed.
+class frmKeywordSetting : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmKeywordSetting(QWidget* parent = nullptr);
+    ~frmKeywordSetting() override;
+
+    void setLastPos(int nLastPos) { m_nLastPos = nLastPos; }
+    QString EngineMin() const { return m_sEngineMin; }
+    void setEngineMin(const QString& sEngineMin) { m_sEngineMin = sEngineMin; }
+    // The account's keywords (their engine and the keywords themselves, shared with the caller).
+    void setKeywordObjects(const clsKeywords& oKeywords);
+    QStringList settingKeywords() const { return m_settingKeywords; }
+    void setsettingKeywords(const QStringList& colKeywords) { m_settingKeywords = colKeywords; }
+    // The Google campaigns of the account; the caller keeps them alive while the dialog is open.
+    clsAllCampaigns* AllCampaigns() const { return m_AllCampaigns; }
+    void setAllCampaigns(clsAllCampaigns* campaigns) { m_AllCampaigns = campaigns; }
+    bool Cancelled() const { return m_bCancelled; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    QWidget* createBidLimitTab();
+    QWidget* createPositionTab();
+    QWidget* createAutoBidTab();
+    QWidget* createAdvancedTab();
+
+    void Form_Load();
+    void FillSelectItem();
+    void FillPositionCombo(QComboBox* combo);
+    void PopulateControl();
+    void UpdateUI();
+    void cboSelectItem_Click();
+    void cmdOK_Click();
+    bool VqalidForm(KeywordSettingForm::Values& values);
+    void Savesetting(const KeywordSettingForm::Values& values);
+
+    KeywordSettingForm form() const;
+    KeywordSettingForm::Values values() const;
+    void showValues(const KeywordSettingForm::Values& values);
+    QWidget* control(KeywordSettingForm::Field field) const;
+
+    int m_nLastPos = 0;
+    QString m_sEngineMin;
+    QString m_sEngine;
+    KeywordCollection m_colKeywords;
+    QStringList m_settingKeywords;
+    clsAllCampaigns* m_AllCampaigns = nullptr;
+    bool m_bURLChanged = false;
+    bool m_bCancelled = false;
+    bool m_bLoaded = false;
+
+    QComboBox* cboSelectItem = nullptr;
+    QTabWidget* tabSetting = nullptr;
+    QLabel* lblDescription = nullptr;
+    QLineEdit* txtMaxBid = nullptr;
+    QLabel* lblMinBid = nullptr;
+    QLineEdit* txtMinBid = nullptr;
+    QLineEdit* txtURL = nullptr;
+    QLabel* lblNotes = nullptr;
+    QRadioButton* optTargetPosition = nullptr;
+    QComboBox* cboTargetPosition = nullptr;
+    QRadioButton* optStayCurrent = nullptr;
+    QRadioButton* optUpperLimit = nullptr;
+    QRadioButton* optBestLower = nullptr;
+    QComboBox* cboHigh = nullptr;
+    QComboBox* cboLow = nullptr;
+    QRadioButton* optBestValue = nullptr;
+    QComboBox* cboBestHigh = nullptr;
+    QComboBox* cboBestLow = nullptr;
+    QRadioButton* optStay = nullptr;
+    QCheckBox* chkAutoBid = nullptr;
+    QCheckBox* chkBetween = nullptr;
+    QLineEdit* txtStartTime = nullptr;
+    QLineEdit* txtEndTime = nullptr;
+    // By weekday digit: 1 = Sunday to 7 = Saturday (index 0 unused).
+    QCheckBox* chkDay[8] = {};
+    QComboBox* cboBackUpPos = nullptr;
+    QLineEdit* txtPreserve = nullptr;
+    QAbstractButton* cmdOK = nullptr;
+    QAbstractButton* cmdCancel = nullptr;
+};
