@@ -10,6 +10,7 @@
 #include "ahha/frmConnectAhha.h"
 #include "brainfox/frmConnectBrainFox.h"
 #include "espotting/frmConnectEspotting.h"
+#include "lycos/frmConnectLycos.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
@@ -28,4 +29,5 @@ void ConnectorRegistry::installBuiltIn()
     add(frmConnectBrainFox::engineNames(), [] { return new frmConnectBrainFox; });
     add(frmConnectAhha::engineNames(), [] { return new frmConnectAhha; });
     add(frmConnectSprinks::engineNames(), [] { return new frmConnectSprinks; });
+    add(frmConnectLycos::engineNames(), [] { return new frmConnectLycos; });
 }
