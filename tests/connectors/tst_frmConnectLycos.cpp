@@ -427,6 +427,19 @@ private slots:
         QCOMPARE(bench->keyword(keywordText(2, 1))->NewBid(), u"0.65"_qs);
     }
 
+    void anEmptyPageListUpdatesWithoutARequest()
+    {
+        fillModel({});
+        getBids();
+        if (QTest::currentTestFailed())
+            return;
+        bench->addKeyword(u"local only"_qs, u"0.40"_qs, u"0.50"_qs);
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(bench->server.requests().size(), seen);
+    }
+
     void updateFaults_data()
     {
         QTest::addColumn<int>("afterPosts");

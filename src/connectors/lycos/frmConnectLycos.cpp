@@ -102,7 +102,7 @@ bool frmConnectLycos::readEngineKeys()
         m_markers.insert(key, readEngineKey(key));
     readFormMarkers();
     // The leading number as a 16-bit integer; a number beyond that range is an error.
-    const double size = std::trunc(NumberText::leadingValue(marker(QStringLiteral("DisplayMaxNum"))));
+    const double size = std::nearbyint(NumberText::leadingValue(marker(QStringLiteral("DisplayMaxNum"))));
     if (size < -32768 || size > 32767)
         return false;
     m_DisplayMaxNum = qint16(size);
@@ -278,7 +278,7 @@ QCoro::Task<bool> frmConnectLycos::listWebSites(QString sPage, QStringList& webS
         const QString rest = sPage.mid(at + marker.size());
         const qsizetype open = rest.indexOf(QLatin1Char('('));
         if (open >= 0) {
-            const double pages = std::trunc(NumberText::leadingValue(rest.left(open).trimmed()));
+            const double pages = std::nearbyint(NumberText::leadingValue(rest.left(open).trimmed()));
             if (pages > 32767 || pages < -32768) {
                 logError(getBidsLabel(), QStringLiteral("The number of web-site list pages is out of range."));
                 co_return false;

@@ -66,7 +66,7 @@ QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
         const qsizetype at = sPage.indexOf(marker, 0, Qt::CaseInsensitive);
         const QString rest = at < 0 ? QString() : sPage.mid(at + marker.size());
         const qsizetype open = rest.indexOf(QLatin1Char('('));
-        const double total = open < 0 ? 0 : std::trunc(NumberText::leadingValue(rest.left(open).trimmed()));
+        const double total = open < 0 ? 0 : std::nearbyint(NumberText::leadingValue(rest.left(open).trimmed()));
         if (total > 10) {
             // The links after the tenth are the tenth with its page number replaced; a tenth link
             // that does not end in that number leaves no way to them.
