@@ -18,6 +18,14 @@ void ScrapingConnector::readFormMarkers()
     c.setValueStart(readEngineKey(QStringLiteral("ValueStart")));
 }
 
+void ScrapingConnector::readMarkers(const QStringList& keys)
+{
+    m_markers.clear();
+    for (const QString& key : keys)
+        m_markers.insert(key, readEngineKey(key));
+    readFormMarkers();
+}
+
 std::optional<FieldCollection> ScrapingConnector::loginForm(const QString& sLoginPage, QString& sActionURL,
                                                             const QString& sLabel)
 {

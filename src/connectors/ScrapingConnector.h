@@ -2,6 +2,8 @@
 
 #include "EngineConnector.h"
 
+#include <QHash>
+
 #include <optional>
 
 // The steps the connectors share that read an engine's own account pages instead of a partner
@@ -28,6 +30,11 @@ protected:
     // Hands the form markers of the engine's section (LoginFormStart, LoginFormEnd, ActionStart,
     // ActionEnd, FieldStart, FieldEnd, NameStart, ValueStart) to scraper().
     void readFormMarkers();
+    // Reads these keys of the engine's section, in order, as the run's markers (marker()), then
+    // hands the form markers to scraper().
+    void readMarkers(const QStringList& keys);
+    // A marker read by readMarkers ("" when it was not read).
+    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
 
     // The inputs of the login form of the page just read (the last URL reached) and its action URL,
     // made absolute. Nothing when the page holds no login form, or when the action leaves the
@@ -46,4 +53,5 @@ protected:
 
 private:
     FieldCollection m_formFields;
+    QHash<QString, QString> m_markers;
 };

@@ -80,10 +80,7 @@ frmConnect7Search::frmConnect7Search() : ScrapingConnector(sevenSearchProfile())
 
 bool frmConnect7Search::readEngineKeys()
 {
-    m_markers.clear();
-    for (const QString& key : engineKeys())
-        m_markers.insert(key, readEngineKey(key));
-    readFormMarkers();
+    readMarkers(engineKeys());
     // The leading number rounded to a 16-bit integer; a size beyond that range is an error.
     const double size = std::round(NumberText::leadingValue(marker(QStringLiteral("MaxKeywordSize"))));
     if (size < -32768 || size > 32767)

@@ -2,8 +2,6 @@
 
 #include "ScrapingConnector.h"
 
-#include <QHash>
-
 // The connector of the engine "7Search": it works on the advertiser's own account pages, found by
 // the markers of the engine's section of the engine data file. The download logs in through the
 // login form, shows the balance of the page the login returns, and walks the pages of the keyword
@@ -41,10 +39,8 @@ private:
     // The post of one batch of rows and the re-read of its page; false when either reply is empty.
     QCoro::Task<bool> postBatch(const FieldCollection& batch, QString sStartKeyword, qint16 j);
 
-    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
     QString nextPageImage() const { return address(nextPageImageKey()); }
     QString maxToShow() const { return QString::number(m_MaxKeywordSize); }
 
-    QHash<QString, QString> m_markers;
     qint16 m_MaxKeywordSize = 0;
 };

@@ -97,10 +97,7 @@ frmConnectLycos::frmConnectLycos() : ScrapingConnector(lycosProfile()) {}
 
 bool frmConnectLycos::readEngineKeys()
 {
-    m_markers.clear();
-    for (const QString& key : engineKeys())
-        m_markers.insert(key, readEngineKey(key));
-    readFormMarkers();
+    readMarkers(engineKeys());
     // The leading number as a 16-bit integer; a number beyond that range is an error.
     const double size = std::nearbyint(NumberText::leadingValue(marker(QStringLiteral("DisplayMaxNum"))));
     if (size < -32768 || size > 32767)

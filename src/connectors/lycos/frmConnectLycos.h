@@ -3,7 +3,6 @@
 #include "ScrapingConnector.h"
 #include "clsPage.h"
 
-#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -67,10 +66,8 @@ private:
     QCoro::Task<bool> SendBidToServer();
     QCoro::Task<bool> GetBidsAfterUpdate();
 
-    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
     QString input(QString& sText);
 
-    QHash<QString, QString> m_markers;
     qint16 m_DisplayMaxNum = 0;
     clsField m_firstHiddenField;
     QList<clsPage> m_pages;

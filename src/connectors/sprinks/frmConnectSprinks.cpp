@@ -74,10 +74,7 @@ frmConnectSprinks::frmConnectSprinks() : ScrapingConnector(sprinksProfile()) {}
 
 bool frmConnectSprinks::readEngineKeys()
 {
-    m_markers.clear();
-    for (const QString& key : engineKeys())
-        m_markers.insert(key, readEngineKey(key));
-    readFormMarkers();
+    readMarkers(engineKeys());
     scraper().setEngineName(EngineName());
     // A whole number in the 16-bit range (a fraction rounded); anything else fails Prepare.
     const QString size = marker(QStringLiteral("DefaultKeywordSize")).trimmed();

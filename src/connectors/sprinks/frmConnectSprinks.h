@@ -2,8 +2,6 @@
 
 #include "ScrapingConnector.h"
 
-#include <QHash>
-
 // The connector of the engine "Sprinks.com": it works on the advertiser's own account pages, found
 // by the markers of the engine's section of the engine data file. The download opens the login page,
 // which shows either the login form or the account still logged in, logs in when it must, shows the
@@ -52,9 +50,6 @@ private:
     // The template with its placeholders filled and "selectPage=false" turned into "selectPage=true".
     static QString pageSelection(QString sTemplate, const QString& sCurrent, const QString& sNext);
 
-    QString marker(const QString& sKey) const { return m_markers.value(sKey); }
-
-    QHash<QString, QString> m_markers;
     qint16 m_DefaultKeywordSize = 0;
     QString m_hiddenFields;
     QString m_rowBidFields;
