@@ -122,8 +122,8 @@ QCoro::Task<bool> frmConnectLycos::GetBids()
                              QStringLiteral(" ' at ") + DateText::generalDate(Clock::instance().now()) +
                              QStringLiteral(", ") + maskedSecret() + QLatin1Char('|') + maskedSecret());
     emit State(QStringLiteral("Retrieve Keyword Bid data from Lycos"), QStringLiteral("+1"), notChange());
-    // The proxy-use flag: HttpAutoBid goes through a proxy exactly when SetHttpProperties names one.
-
+    // There is no proxy-use flag to switch on: HttpAutoBid goes through a proxy exactly when
+    // SetHttpProperties names one.
     if (Account().UserName().compare(m_lastUserName, Qt::CaseInsensitive) != 0) {
         const QString logout = address(logoutKey()) + QStringLiteral("?m_PR=29&m_LO=1&m_CBURL=") +
                                QString::fromLatin1(QUrl::toPercentEncoding(address(portalKey())));
@@ -142,7 +142,7 @@ QCoro::Task<bool> frmConnectLycos::GetBids()
 
     const QString balance =
         showBalance(page, marker(QStringLiteral("BalanceStart")), marker(QStringLiteral("Balanceend")));
-    modCommon::WriteErrorLog(QStringLiteral("Get balance: ") + balance);
+    logError(QStringLiteral("Get balance: "), balance);
     markLoggedIn();
 
     QStringList webSites;
