@@ -6,6 +6,7 @@
 #include "EspottingParty.h"
 #include "FindWhatParty.h"
 #include "KanoodleParty.h"
+#include "LycosParty.h"
 #include "SearchFeedParty.h"
 #include "SevenSearchParty.h"
 #include "SprinksParty.h"
@@ -40,6 +41,8 @@ void SimEngines::installAll(SimServer& server)
             [this](SimEngineModel& m) { return std::make_unique<SprinksParty>(m, m_dataFile); });
     install(server, QStringLiteral("Xuppa(Bay9)"),
             [this](SimEngineModel& m) { return std::make_unique<XuppaParty>(m, m_dataFile); });
+    install(server, QStringLiteral("Lycos"),
+            [this](SimEngineModel& m) { return std::make_unique<LycosParty>(m, m_dataFile); });
     install(server, QStringLiteral("Epilot"), [](SimEngineModel& m) { return std::make_unique<EpilotParty>(m); });
     install(server, QStringLiteral("FindWhat"), [](SimEngineModel& m) { return std::make_unique<FindWhatParty>(m); });
     using Paths = EspottingParty::Paths;

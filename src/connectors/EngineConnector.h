@@ -158,6 +158,8 @@ protected:
     // Login reuse (ConnectorProfile::loginReuseMinutes).
     bool loginFresh() const;
     void markLoggedIn();
+    // The time of the last login (invalid before the first).
+    QDateTime lastLogin() const { return m_lastLogin; }
 
     // Writes the label and the description to the error log, without the account's password and
     // without the query of any URL in it.

@@ -11,6 +11,7 @@
 #include "ahha/frmConnectAhha.h"
 #include "brainfox/frmConnectBrainFox.h"
 #include "espotting/frmConnectEspotting.h"
+#include "lycos/frmConnectLycos.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
@@ -30,4 +31,5 @@ void ConnectorRegistry::installBuiltIn()
     add(frmConnectAhha::engineNames(), [] { return new frmConnectAhha; });
     add(frmConnectSprinks::engineNames(), [] { return new frmConnectSprinks; });
     add(frmConnectXuppa::engineNames(), [] { return new frmConnectXuppa; });
+    add(frmConnectLycos::engineNames(), [] { return new frmConnectLycos; });
 }

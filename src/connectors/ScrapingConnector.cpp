@@ -53,9 +53,11 @@ QCoro::Task<QString> ScrapingConnector::postLogin(FieldCollection fields, QStrin
     co_return co_await PostToServer(sActionURL, body);
 }
 
-void ScrapingConnector::showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd)
+QString ScrapingConnector::showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd)
 {
-    emit ShowBalance(scraper().GetBalance(sLoginReply, sStart, sEnd));
+    const QString balance = scraper().GetBalance(sLoginReply, sStart, sEnd);
+    emit ShowBalance(balance);
+    return balance;
 }
 
 QString ScrapingConnector::stamped(const QString& sText)

@@ -46,8 +46,8 @@ protected:
     QCoro::Task<QString> postLogin(FieldCollection fields, QString sActionURL, QString sUserNameField,
                                    QString sPasswordField);
     // The balance step: the balance between the markers on the page the login returned, raised
-    // with ShowBalance also when it is "".
-    void showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd);
+    // with ShowBalance also when it is ""; the balance shown.
+    QString showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd);
 
     // "<text><date and time>": the log lines that mark a run's steps.
     static QString stamped(const QString& sText);

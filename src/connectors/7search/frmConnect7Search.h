@@ -2,8 +2,6 @@
 
 #include "ScrapingConnector.h"
 
-#include <QHash>
-
 // The connector of the engine "7Search": it works on the advertiser's own account pages, found by
 // the markers of the engine's section of the engine data file. The download logs in through the
 // login form, shows the balance of the page the login returns, and walks the pages of the keyword

@@ -2,8 +2,6 @@
 
 #include "ScrapingConnector.h"
 
-#include <QHash>
-
 // The connector of the engine "Sprinks.com": it works on the advertiser's own account pages, found
 // by the markers of the engine's section of the engine data file. The download opens the login page,
 // which shows either the login form or the account still logged in, logs in when it must, shows the

@@ -1,0 +1,296 @@
+#include "LycosParty.h"
+
+#include "SimRequest.h"
+#include "SimResponse.h"
+#include "SimServer.h"
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text.toHtmlEscaped() + QLatin1Char('"');
+}
+
+QString item(const SimRequest& request, const QString& name)
+{
+    return QString::fromUtf8(request.bodyItem(name));
+}
+
+QString query(const SimRequest& request, const QString& name)
+{
+    return QString::fromUtf8(request.queryItem(name));
+}
+
+QString money(double value)
+{
+    return QLatin1Char('$') + QString::number(value, 'f', 2);
+}
+
+const QString otherAccount = QStringLiteral("9001");
+
+} // namespace
+
+LycosParty::LycosParty(SimEngineModel& model, const QString& dataFile)
+    : SimEngineParty(model, QStringLiteral("/lycos")),
+      m_section(EngineDataSections::read(dataFile).value(QStringLiteral("Lycos")))
+{}
+
+QString LycosParty::accountNumber() const
+{
+    return model().accountId.isEmpty() ? QStringLiteral("100") : model().accountId;
+}
+
+QStringList LycosParty::webSites() const
+{
+    QStringList sites;
+    for (const SimKeywordRow& r : model().rows) {
+        const QString site = r.webSite.isEmpty() ? QStringLiteral("1") : r.webSite;
+        if (!sites.contains(site))
+            sites << site;
+    }
+    return sites;
+}
+
+QList<qsizetype> LycosParty::rowsOf(const QString& site) const
+{
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < model().rows.size(); ++i) {
+        const QString s = model().rows.at(i).webSite;
+        if ((s.isEmpty() ? QStringLiteral("1") : s) == site)
+            found << i;
+    }
+    return found;
+}
+
+void LycosParty::install(SimServer& server)
+{
+    // Pages behind the login: the login form without the session cookie.
+    auto signedIn = [this](auto page) {
+        return [this, page](const SimRequest& request) {
+            if (!model().hasSession(sessionCookie(request)))
+                return SimResponse(200, loginPage());
+            return SimResponse(200, page(request));
+        };
+    };
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")), [this](const SimRequest& request) {
+        if (!model().hasSession(sessionCookie(request)))
+            return SimResponse(200, loginPage());
+        return SimResponse(200, (QStringLiteral("<html><body><h1>Welcome back</h1>\r\n<p><a href=\"") +
+                                 path(QStringLiteral("searchservices/accounts.asp")) +
+                                 QStringLiteral("\">Manage Accounts</a></p></body></html>"))
+                                    .toUtf8());
+    });
+    server.addRoute(QStringLiteral("POST"), path(QStringLiteral("login.asp")), [this](const SimRequest& request) {
+        const QString session = model().login(item(request, marker(QStringLiteral("LoginUserNameField"))),
+                                              item(request, marker(QStringLiteral("LoginPasswordField"))));
+        if (session.isEmpty())
+            return SimResponse(200, loginPage());
+        SimResponse response(200, accountList(options.javaScriptNotice));
+        setSessionCookie(response, session);
+        return response;
+    });
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("cgi-bin/mayaLogin")), [this](const SimRequest&) {
+        model().endSessions();
+        return SimResponse(200, "<html><body><p>You are signed out.</p></body></html>");
+    });
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("searchservices/accounts.asp")),
+                    signedIn([this](const SimRequest&) { return accountList(options.javaScriptNotice); }));
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("searchservices/central.asp")),
+                    signedIn([this](const SimRequest&) { return accountList(false); }));
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/manager.asp")),
+                    signedIn([this](const SimRequest& r) { return managerPage(query(r, QStringLiteral("account"))); }));
+    server.addRoute(QStringLiteral("POST"), path(QStringLiteral("adbuyer/manager_enter.asp")),
+                    signedIn([this](const SimRequest&) { return managerAnswer(); }));
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/listings.asp")),
+                    signedIn([this](const SimRequest& r) {
+                        return webSiteList(qMax(1, query(r, QStringLiteral("page")).toInt()));
+                    }));
+    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/keywords.asp")),
+                    signedIn([this](const SimRequest& r) {
+                        const QString page = query(r, QStringLiteral("page"));
+                        const int size = query(r, QStringLiteral("size")).toInt();
+                        return keywordPage(query(r, QStringLiteral("site")),
+                                           options.pageSizes.contains(size) ? size : options.pageSizes.value(0, 10),
+                                           page.isEmpty() ? options.startPage : page.toInt());
+                    }));
+    server.addRoute(QStringLiteral("POST"), path(QStringLiteral("adbuyer/update.asp")),
+                    signedIn([this](const SimRequest& r) {
+                        applyBids(r);
+                        return QByteArray("<html><body><p>Your bids have been saved.</p></body></html>");
+                    }));
+}
+
+void LycosParty::applyBids(const SimRequest& request)
+{
+    const QList<SimKeywordRow> rows = model().rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString bid = item(request, QStringLiteral("bid_") + QString::number(i + 1));
+        if (!bid.isEmpty() && bid.toDouble() != rows.at(i).bid.toDouble())
+            model().setBid(rows.at(i).keyword, bid);
+    }
+}
+
+QString LycosParty::input(const QString& type, const QString& name, const QString& value) const
+{
+    return marker(QStringLiteral("FieldStart")) + QStringLiteral(" type=") + quoted(type) + QLatin1Char(' ') +
+           marker(QStringLiteral("NameStart")) + quoted(name) + QLatin1Char(' ') +
+           marker(QStringLiteral("ValueStart")) + quoted(value) + marker(QStringLiteral("FieldEnd"));
+}
+
+QString LycosParty::cell(const QString& content) const
+{
+    return marker(QStringLiteral("ColumStart")) + QLatin1Char('>') + content + marker(QStringLiteral("ColumEnd"));
+}
+
+QByteArray LycosParty::loginPage() const
+{
+    return (QStringLiteral("<html><body><h1>Log In</h1>\r\n") + marker(QStringLiteral("LoginFormStart")) +
+            QStringLiteral(" method=\"post\" ") + marker(QStringLiteral("ActionStart")) +
+            quoted(path(QStringLiteral("login.asp"))) + marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
+            input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +
+            input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString()) +
+            input(QStringLiteral("hidden"), QStringLiteral("m_PR"), QStringLiteral("29")) +
+            input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Sign in")) + QStringLiteral("\r\n") +
+            marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>"))
+        .toUtf8();
+}
+
+QByteArray LycosParty::accountList(bool javaScriptNotice) const
+{
+    if (javaScriptNotice)
+        return "<html><body><p>This site requires that you have JavaScript enabled.</p></body></html>";
+    auto block = [this](const QString& number) -> QString {
+        return QStringLiteral("<div class=\"account\"><h2>ADBUYER</h2>\r\n<p>Account number <b>") + number +
+               QStringLiteral("</b></p>\r\n<a href=\"") + path(QStringLiteral("adbuyer/manager.asp?account=")) +
+               number + QStringLiteral("\">Manage</a> | <a href=\"") +
+               path(QStringLiteral("adbuyer/report.asp?account=")) + number +
+               QStringLiteral("\">Reporting</a></div>\r\n");
+    };
+    const QString own = block(accountNumber());
+    const QString other = block(otherAccount);
+    return (QStringLiteral("<html><body><h1>Manage Accounts</h1>\r\n") +
+            (options.otherAccountFirst ? other + own : own + other) + QStringLiteral("</body></html>"))
+        .toUtf8();
+}
+
+QByteArray LycosParty::managerPage(const QString& account) const
+{
+    if (account != accountNumber())
+        return "<html><body><p>The InSite AdBuyer Registration System is currently unavailable.</p></body></html>";
+    return (QStringLiteral("<html><body><h1>Account Manager</h1>\r\n") + marker(QStringLiteral("LoginFormStart")) +
+            QStringLiteral(" method=\"post\" ") + marker(QStringLiteral("ActionStart")) +
+            QStringLiteral("\"manager_enter.asp\"") + marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
+            input(QStringLiteral("hidden"), QStringLiteral("account"), account) +
+            input(QStringLiteral("hidden"), QStringLiteral("ticket"), QStringLiteral("T-") + account) +
+            input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Enter")) + QStringLiteral("\r\n") +
+            marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>"))
+        .toUtf8();
+}
+
+QByteArray LycosParty::managerAnswer() const
+{
+    return (QStringLiteral("<html><body><h1>Account Manager</h1>\r\n<p>Balance: ") +
+            marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
+            marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n<p><a href=\"listings.asp?account=") +
+            accountNumber() + QStringLiteral("\">Manage bids</a></p>\r\n</body></html>"))
+        .toUtf8();
+}
+
+QByteArray LycosParty::webSiteList(int page) const
+{
+    const QStringList sites = webSites();
+    const int perPage = options.sitesPerListPage > 0 ? options.sitesPerListPage : int(qMax<qsizetype>(1, sites.size()));
+    const int pages = int(qMax<qsizetype>(1, (sites.size() + perPage - 1) / perPage));
+    QString text = QStringLiteral("<html><body><h1>Your listings</h1>\r\n") +
+                   marker(QStringLiteral("WebSiteProfileTableStart")) +
+                   QStringLiteral(">\r\n<tr><th>Web site</th><th>Status</th><th>Keywords</th></tr>\r\n");
+    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin<qsizetype>(sites.size(), qsizetype(page) * perPage);
+         ++i) {
+        const QString site = sites.at(i);
+        text += QStringLiteral("<tr>") + cell(QStringLiteral("www.site") + site + QStringLiteral(".example")) +
+                cell(QStringLiteral("Active")) +
+                cell(QStringLiteral("<a href=\"keywords.asp?site=") + site + QStringLiteral("\">Keywords</a>")) +
+                QStringLiteral("</tr>\r\n");
+    }
+    text += QStringLiteral("</table>\r\n<p>Page ") + QString::number(page) + QStringLiteral(" of ") +
+            QString::number(pages) + QStringLiteral(" (") + QString::number(sites.size()) +
+            QStringLiteral(" web sites)</p>\r\n</body></html>");
+    return text.toUtf8();
+}
+
+QString LycosParty::keywordRow(qsizetype index) const
+{
+    const SimKeywordRow& r = model().rows.at(index);
+    const QString n = QString::number(index + 1);
+    const double bid = r.bid.toDouble();
+    const int position = qBound(1, r.position.toInt(), 10);
+    QString select = QStringLiteral("<select name=\"pos_") + n + QStringLiteral("\">");
+    for (int p = 1; p <= 10; ++p)
+        select += marker(QStringLiteral("OptionTagStart")) + QStringLiteral(" value=\"") + QString::number(p) +
+                  (p == position ? QStringLiteral("\" selected>") : QStringLiteral("\">")) + QString::number(p) +
+                  marker(QStringLiteral("OptionTagEnd"));
+    select += QStringLiteral("</select>");
+    QString top = marker(QStringLiteral("Top5BidTableStart")) + QStringLiteral("><tr>");
+    for (int p = 0; p < 5; ++p)
+        top += cell(money(bid + 0.05 * (5 - p)));
+    top += QStringLiteral("</tr></table>");
+    QString text;
+    if (!options.textlessKeywords.contains(r.keyword))
+        text = QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b>");
+    return QStringLiteral("<tr class=\"kw\">") +
+           cell(input(QStringLiteral("hidden"), QStringLiteral("kwid_") + n, r.listingId) +
+                input(QStringLiteral("hidden"), QStringLiteral("oldbid_") + n, r.bid) + text) +
+           cell(QStringLiteral("Active")) +
+           cell(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + n, r.bid) +
+                input(QStringLiteral("hidden"), QStringLiteral("max_") + n, QStringLiteral("10.00"))) +
+           cell(r.url.toHtmlEscaped()) + cell(select) + cell(top) + QStringLiteral("</tr>") +
+           marker(QStringLiteral("KeywordBidRowEnd")) + QStringLiteral("\r\n");
+}
+
+QByteArray LycosParty::keywordPage(const QString& site, int size, int page) const
+{
+    const QList<qsizetype> rows = rowsOf(site);
+    const int pages = int(qMax<qsizetype>(1, (rows.size() + size - 1) / size));
+    const QString base = QStringLiteral("keywords.asp?site=") + site;
+    QString text = QStringLiteral("<html><body><h1>Keywords of www.site") + site + QStringLiteral(".example</h1>\r\n");
+    text += marker(QStringLiteral("KeywordPerPageStart")) + QStringLiteral("Keywords per page:");
+    for (int s : options.pageSizes)
+        text += QStringLiteral(" <a href=\"") + base + QStringLiteral("&size=") + QString::number(s) +
+                QStringLiteral("\">[") + QString::number(s) + QStringLiteral("]</a>");
+    text += marker(QStringLiteral("KeywordPerPageEnd")) + QStringLiteral("\r\n") +
+            marker(QStringLiteral("PageTableStart")) + QStringLiteral("><tr><td>");
+    for (int p = 1; p <= qMin(pages, 10); ++p) {
+        if (p == page)
+            text += QStringLiteral(" <b>") + QString::number(p) + QStringLiteral("</b>");
+        else
+            text += QStringLiteral(" <a href=\"") + base + QStringLiteral("&size=") + QString::number(size) +
+                    QStringLiteral("&page=") + QString::number(p) + options.pageLinkSuffix + QStringLiteral("\">") +
+                    QString::number(p) + QStringLiteral("</a>");
+    }
+    text += QStringLiteral("</td></tr>") + marker(QStringLiteral("TableEnd")) + QStringLiteral("\r\n<p>Page ") +
+            QString::number(page) + QStringLiteral(" of ") + QString::number(pages) + QStringLiteral(" (") +
+            QString::number(rows.size()) + QStringLiteral(" keywords)</p>\r\n");
+    if (page != model().faults.failPage) {
+        text += marker(QStringLiteral("KeywordFormStart")) + QStringLiteral(" method=\"post\" ") +
+                marker(QStringLiteral("ActionStart")) + QStringLiteral("\"update.asp?site=") + site +
+                QStringLiteral("&page=") + QString::number(page) + QStringLiteral("\"") +
+                marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
+                input(QStringLiteral("hidden"), QStringLiteral("session_site"), site) + QStringLiteral("\r\n") +
+                marker(QStringLiteral("KeywordBidTableStart")) + QStringLiteral(">\r\n");
+        const qsizetype first = qsizetype(page - 1) * size;
+        for (qsizetype i = first; i < qMin<qsizetype>(rows.size(), first + size); ++i)
+            text += keywordRow(rows.at(i));
+        text += QStringLiteral("</table>") + marker(QStringLiteral("KeywordBidTableEnd")) + QStringLiteral("\r\n") +
+                marker(QStringLiteral("AdditionKeywordStart")) + QStringLiteral(">\r\n");
+        for (int i = 1; i <= 5; ++i)
+            text += QStringLiteral("<tr>") +
+                    cell(input(QStringLiteral("text"), QStringLiteral("newkw_") + QString::number(i), QString())) +
+                    cell(input(QStringLiteral("text"), QStringLiteral("newbid_") + QString::number(i), QString())) +
+                    QStringLiteral("</tr>\r\n");
+        text += marker(QStringLiteral("AdditionKeywordEnd")) + QStringLiteral("\r\n") +
+                marker(QStringLiteral("LastFieldsStart")) + QStringLiteral(" value=\"") +
+                QString::number(qMin<qsizetype>(rows.size(), first + size) - first) + QStringLiteral("\">\r\n") +
+                marker(QStringLiteral("KeywordFormEnd")) + QStringLiteral("\r\n");
+    }
+    return (text + QStringLiteral("</body></html>")).toUtf8();
+}

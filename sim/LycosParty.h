@@ -1,0 +1,84 @@
+#pragma once
+
+#include "EngineDataSections.h"
+#include "SimEngineParty.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The simulated Lycos portal and ad-buyer pages (routes under /lycos), written with the markers of
+// the engine's section of the engine data file:
+//   GET  login                        with the session cookie the portal home (a "Manage Accounts"
+//                                     link); without it the login form ("Log In") posting to
+//                                     "/lycos/login.asp"
+//   POST login.asp                    a good login: the session cookie and the account list; a
+//                                     refused one: the login form again
+//   GET  cgi-bin/mayaLogin            the log-out: ends the sessions
+//   GET  searchservices/accounts.asp, searchservices/central.asp   the account list: one block
+//                                     "<h2>ADBUYER</h2>" per advertiser account with its number,
+//                                     its "Manage" and "Reporting" links
+//   GET  adbuyer/manager.asp?account=  the account manager's form (the model's account only)
+//   POST adbuyer/manager_enter.asp    the account manager: the balance and the manage-bids link
+//   GET  adbuyer/listings.asp?account=&page=   the web-site table (the web sites are the rows'
+//                                     webSite values, "" being site "1"), "Page i of n (" below it
+//   GET  adbuyer/keywords.asp?site=&size=&page=   one keyword page of a web site: the page-size
+//                                     links "[10]" "[25]" "[50]", the page links (the page shown
+//                                     has none; at most ten), "Page p of t (", and the bid form:
+//                                     a hidden field, one row per keyword (inputs kwid_<n>,
+//                                     oldbid_<n>, the bid input bid_<n>, the position selector,
+//                                     the top five bids), five add-keyword rows and the trailing
+//                                     hidden field "TermCount"
+//   POST adbuyer/update.asp?site=&page=   sets the bid of each bid_<n> posted (n: the row's
+//                                     number in the model, from 1); refused bids stay
+// A page after the login asked for without the session cookie answers the login form. The model's
+// failPage answers that keyword page (of every web site) without its bid form.
+class LycosParty : public SimEngineParty
+{
+public:
+    LycosParty(SimEngineModel& model, const QString& dataFile);
+    void install(SimServer& server) override;
+
+    struct Options
+    {
+        // The login and the account list answer the portal's JavaScript notice instead (the
+        // central page still answers the list).
+        bool javaScriptNotice = false;
+        // Another advertiser's account block comes before the model's.
+        bool otherAccountFirst = false;
+        // Web sites per page of the web-site list; 0 for all on one page.
+        int sitesPerListPage = 0;
+        // The page-size links offered; the page size without a size asked for is the first.
+        QList<int> pageSizes{10, 25, 50};
+        // The page a keyword listing shows when no page is asked for.
+        int startPage = 1;
+        // Put after the page number of every page link (a listing whose links end otherwise).
+        QString pageLinkSuffix;
+        // Keywords whose rows show no keyword text (their inputs stay).
+        QSet<QString> textlessKeywords;
+    };
+    Options options;
+
+    // The number the model's account has in the account list ("100" when the model has none).
+    QString accountNumber() const;
+    // The web sites of the model's rows, in order of first appearance.
+    QStringList webSites() const;
+
+private:
+    QByteArray loginPage() const;
+    QByteArray accountList(bool javaScriptNotice) const;
+    QByteArray managerPage(const QString& account) const;
+    QByteArray managerAnswer() const;
+    QByteArray webSiteList(int page) const;
+    QByteArray keywordPage(const QString& site, int size, int page) const;
+    QString keywordRow(qsizetype index) const;
+    void applyBids(const SimRequest& request);
+    QList<qsizetype> rowsOf(const QString& site) const;
+
+    QString marker(const QString& key) const { return m_section.value(key); }
+    QString input(const QString& type, const QString& name, const QString& value) const;
+    QString cell(const QString& content) const;
+
+    EngineDataSections::Section m_section;
+};
