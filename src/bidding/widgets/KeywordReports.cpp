@@ -8,6 +8,7 @@
 #include "KeywordReport.h"
 #include "KeywordResultsFile.h"
 #include "PrivateFiles.h"
+#include "ReportMarkup.h"
 #include "WaitCursor.h"
 #include "WorkbookWriter.h"
 #include "clsAccount.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
 const QString pleaseWait = QStringLiteral("Please wait while generating report ....");
 const QString templateName = QStringLiteral("report.xlt");
 
@@ -139,7 +139,7 @@ void KeywordReports::excelFailed(const ExcelError& error)
 {
     const QString text = QStringLiteral("ExcelReport_Error: ") + error.description;
     m_context.ask(error.number == 70
-                      ? text + crlf + crlf +
+                      ? text + ReportMarkup::crlf + ReportMarkup::crlf +
                             QStringLiteral("Report file is already opened in MS Excel. Please close your previoues "
                                            "excel report file in MS Excel and try again.")
                       : text,
