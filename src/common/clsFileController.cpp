@@ -262,6 +262,19 @@ QString clsFileController::GetFileName(int iKind, const QString& sFilter, const 
     return answer.path;
 }
 
+bool clsFileController::exportLines(const QStringList& lines)
+{
+    int filter = 1;
+    const QString path = GetFileName(FileDialogService::Save,
+                                     QStringLiteral("Text files (*.txt)|*.txt|All Files (*.*)|*.*"), QString(), filter);
+    if (path.isEmpty())
+        return false;
+    QString text;
+    for (const QString& line : lines)
+        text += line + crlf;
+    return SaveTextFile(path, text);
+}
+
 bool clsFileController::isValidFileName(const QString& sName) const
 {
     return !sName.isEmpty() && modCommon::RemoveInvalidFileChars(sName) == sName;

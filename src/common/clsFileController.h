@@ -82,6 +82,12 @@ public:
     // cancelled or the kind is another.
     QString GetFileName(int iKind, const QString& sFilter, const QString& sFileName, int& iFilterIndex);
 
+    // The keyword export of the keyword grids: asks for a text file with the Save dialog (filter
+    // "Text files (*.txt)|*.txt|All Files (*.*)|*.*", no name proposed) and writes the texts to it,
+    // each followed by CR LF, replacing the file without a question. False when the user cancelled
+    // or the file was not written (SaveTextFile has then told why).
+    bool exportLines(const QStringList& lines);
+
     // True when the name holds none of the characters a file name cannot hold and is not "", "."
     // or "..".
     bool isValidFileName(const QString& sName) const;

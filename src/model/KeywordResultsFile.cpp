@@ -18,14 +18,13 @@ QString path(const QString& sEngine, const QString& sKeyword)
     return keywordFilePath(QStringLiteral("Results"), sEngine, sKeyword);
 }
 
-QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QString& sKeyword)
+QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QString& sKeyword, const QString& sEnding)
 {
     const QString fileName = modCommon::RemoveInvalidFileChars(sKeyword);
     if (fileName.isEmpty() || !EngineName::isSafe(sEngine) ||
-        !modCommon::windowsNameProblem(fileName + QStringLiteral(".dat")).isEmpty())
+        !modCommon::windowsNameProblem(fileName + sEnding).isEmpty())
         return QString();
-    return Folders::programPath(sFolder + QLatin1Char('/') + sEngine + QLatin1Char('/') + fileName +
-                                QStringLiteral(".dat"));
+    return Folders::programPath(sFolder + QLatin1Char('/') + sEngine + QLatin1Char('/') + fileName + sEnding);
 }
 
 QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sError)

@@ -22,9 +22,11 @@ struct Listing
 // cannot keep: a device name such as "con.dat", or a character that changes the direction of text).
 QString path(const QString& sEngine, const QString& sKeyword);
 
-// A file named after a keyword in an engine's folder under a folder of the program folder,
-// <sFolder>/<engine>/<keyword>.dat, cleaned and refused as path() says ("" when refused).
-QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QString& sKeyword);
+// A file named after a keyword (or another name) in an engine's folder under a folder of the
+// program folder, <sFolder>/<engine>/<keyword><sEnding>, cleaned and refused as path() says ("" when
+// refused).
+QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QString& sKeyword,
+                        const QString& sEnding = QStringLiteral(".dat"));
 
 // The listings of the file in order: empty lines and lines without exactly three fields skipped.
 // Nothing when the file is missing; *sError says why a file that is there could not be read.

@@ -241,6 +241,10 @@ bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet
     return true;
 }
 
+} // namespace
+
+namespace WorkbookWriter {
+
 ExcelError fileError(const QString& fileName)
 {
     const QFileInfo info(fileName);
@@ -250,10 +254,6 @@ ExcelError fileError(const QString& fileName)
         return {70, QStringLiteral("Permission denied: ") + fileName + QStringLiteral(" is in use")};
     return {75, QStringLiteral("Path/File access error: ") + fileName};
 }
-
-} // namespace
-
-namespace WorkbookWriter {
 
 bool isStoredAsNumber(const QString& value)
 {

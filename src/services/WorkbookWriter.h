@@ -12,6 +12,10 @@ namespace WorkbookWriter {
 // in use or read-only, 75 for other file errors, 1004 when the workbook cannot be written).
 bool save(const Workbook& workbook, const QString& fileName, ExcelError* error);
 
+// Why a file could not be written or replaced: 70 when it is there but cannot be replaced (in use,
+// read-only, a folder of that name), 75 when it cannot be made.
+ExcelError fileError(const QString& fileName);
+
 // The name an .xlsx file is saved under: a name with an Excel ending (.xls, .xlt, .xlsx, ...)
 // gets the ending .xlsx, any other name gets .xlsx appended.
 QString xlsxFileName(const QString& fileName);

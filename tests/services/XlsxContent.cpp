@@ -38,11 +38,13 @@ XlsxContent::XlsxContent(const QString& file) : m_file(file)
 
 QByteArray XlsxContent::member(const QString& name) const
 {
+    if (const auto cached = m_read.constFind(name); cached != m_read.constEnd())
+        return *cached;
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), m_file, name});
     if (!unzip.waitForFinished() || unzip.exitCode() != 0)
         return QByteArray();
-    return unzip.readAllStandardOutput();
+    return m_read[name] = unzip.readAllStandardOutput();
 }
 
 QStringList XlsxContent::sheetNames() const

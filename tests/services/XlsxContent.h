@@ -2,12 +2,13 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-// What an .xlsx file holds, read back for the tests: its members come out through `unzip -p`,
-// and the sheets' cells and their styles are looked up by cell reference ("B3").
+// What an .xlsx file holds, read back for the tests: its members come out through `unzip -p` (each
+// read once), and the sheets' cells and their styles are looked up by cell reference ("B3").
 class XlsxContent
 {
 public:
@@ -55,4 +56,5 @@ private:
     QStringList m_members;
     QStringList m_sharedStrings;
     QDomDocument m_styles;
+    mutable QHash<QString, QByteArray> m_read;
 };

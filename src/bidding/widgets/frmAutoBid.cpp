@@ -5,6 +5,7 @@
 #include "ColumnOrder.h"
 #include "FlexGrid.h"
 #include "Globals.h"
+#include "KeywordReports.h"
 #include "NumberText.h"
 #include "ReportListView.h"
 #include "ShellWindow.h"
@@ -337,6 +338,9 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
     case 9:
         KeywordsSetting();
         break;
+    case 11:
+        KeywordReports(m_grid, m_Account.get(), m_context, windowTitle()).Exportkeywords();
+        break;
     case 12:
         if (m_oKeywords && heldAccountExists()) {
             saveHeldKeywords(false);
@@ -362,7 +366,7 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         RestoreKeywordSettings();
         break;
     default:
-        // Load Keyword (8) and the export (11) come with the runs and the reports.
+        // Load Keyword (8) comes with the runs.
         break;
     }
 }
@@ -379,9 +383,16 @@ void frmAutoBid::mnuRunMenuBidsItemsClick(int)
     // Get Bids, the lookups and Update Bids come with the runs.
 }
 
-void frmAutoBid::mnuReportItemsClick(int)
+void frmAutoBid::mnuReportItemsClick(int Index)
 {
-    // The HTML, text and Excel reports come with the keyword reports.
+    load();
+    KeywordReports reports(m_grid, m_Account.get(), m_context, windowTitle());
+    if (Index == 1)
+        reports.HTMLReport();
+    else if (Index == 2)
+        reports.TextReport();
+    else if (Index == 3)
+        reports.ExcelReport();
 }
 
 void frmAutoBid::ShowButtonItemsClick(int Index)

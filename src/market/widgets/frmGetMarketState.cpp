@@ -382,16 +382,10 @@ void frmGetMarketState::Exportkeywords()
 {
     if (m_grdBidsManage->SelectedRows() <= 0 || !hasKeywordRows())
         return;
-    clsFileController files;
-    int filter = 1;
-    const QString path =
-        files.GetFileName(1, QStringLiteral("Text files (*.txt)|*.txt|All Files (*.*)|*.*"), QString(), filter);
-    if (path.isEmpty())
-        return;
-    QString text;
+    QStringList keywords;
     for (int i = 0; i < m_grdBidsManage->SelectedRows(); ++i)
-        text += m_grdBidsManage->TextMatrix(m_grdBidsManage->SelectedRow(i), colKeyword) + QStringLiteral("\r\n");
-    files.SaveTextFile(path, text);
+        keywords << m_grdBidsManage->TextMatrix(m_grdBidsManage->SelectedRow(i), colKeyword);
+    clsFileController().exportLines(keywords);
 }
 
 bool frmGetMarketState::hasKeywordRows() const
