@@ -50,7 +50,7 @@ public:
 // bids it posted, and whether it was asked to stop. Its jobs end as soon as they start: a download
 // returns the keywords of `download` (each merged with source 2, its CurBid taken), or fails with
 // getBidsCode; an update posts every keyword the common rule lets through (its CurBid becomes its
-// NewBid), or fails with updateCode.
+// NewBid), or fails with updateCode, or with the cancel code after Disconnect.
 class FakeConnector : public EngineConnector
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "frmAutoBid.h"
 #include "modCommon.h"
 
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -235,6 +236,124 @@ private slots:
         QVERIFY(!window->Online());
         if (expected.contains(u"post"_qs) && updateError == 0)
             QCOMPARE(connector()->posted, QStringList{u"roses=0.51"_qs});
+    }
+
+    void scheduledRunStopped_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("at the tick of a busy window") << u"busy"_qs << QStringList{};
+        QTest::newRow("while getting bids") << u"get bids"_qs << QStringList{u"get bids"_qs};
+        QTest::newRow("during the lookup") << u"lookup"_qs << QStringList{u"lookup"_qs};
+        QTest::newRow("before the update is posted")
+            << u"update"_qs << QStringList{u"lookup"_qs, u"update"_qs, u"post"_qs};
+    }
+
+    // A run stopped at any step ends with one Completed; events that come after its end (a late
+    // completion of the connector) take no further step and raise nothing.
+    void scheduledRunStopped()
+    {
+        QFETCH(QString, stage);
+        QFETCH(QStringList, expected);
+        auto account = makeAccount(u"Kanoodle.com"_qs, stage == u"get bids"_qs, true);
+        storeKeywords(*account, {{u"roses"_qs}});
+        setMarket(u"roses"_qs, u"0.50"_qs);
+        auto window = open(account, true);
+        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        if (stage == u"busy"_qs)
+            window->setBusyState(frmAutoBid::Busy::ConnectorJob);
+        if (stage == u"lookup"_qs)
+            w->server.setFault(u"/kanoodle-partner/cgi-bin/bidmanager.cgi"_qs, SimFault::hang());
+        window->startScheduledRun();
+        w->env.clock.advance(1000);
+        if (stage == u"busy"_qs) {
+            QCOMPARE(completed.size(), 1);
+            window->setBusyState(frmAutoBid::Busy::Idle);
+        } else {
+            const frmAutoBid::Busy busy =
+                stage == u"lookup"_qs ? frmAutoBid::Busy::Lookup : frmAutoBid::Busy::ConnectorJob;
+            QTRY_COMPARE(window->BusyState(), busy); // the job is armed or waits for its reply
+            QCOMPARE(completed.size(), 0);
+            window->Disconnect();
+        }
+        runUntil(completed);
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(steps(), expected);
+        QVERIFY(!window->Online());
+        QVERIFY(connector()->posted.isEmpty());
+
+        Q_EMIT connector()->GetBidsCompleted(0, QString());
+        Q_EMIT connector()->UpdateBidsCompleted(0, QString());
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(steps(), expected);
+    }
+
+    void lookUpSelected_data()
+    {
+        QTest::addColumn<QStringList>("keywords"); // "<text>" or "<text>:no URL" or "<text>:not optimised"
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lookedUp");
+        QTest::newRow("empty grid") << QStringList{} << QList<int>{}
+                                    << u"There is no keyword in the Keyword list. Please clicking the 'Load Keyword' "
+                                       u"button on the Toolbar to retrieve keywords from your search engine account."_qs
+                                    << u"Look Up"_qs << QStringList{};
+        QTest::newRow("no selected row")
+            << QStringList{u"roses"_qs} << QList<int>{}
+            << u"Please select(or highlight) the keywords you want to look up in the keyword list"_qs
+            << u"Keyword Look Up"_qs << QStringList{};
+        QTest::newRow("the second of three has no URL")
+            << QStringList{u"roses"_qs, u"tulips:no URL"_qs, u"daisies"_qs} << QList<int>{1, 2, 3}
+            << u"There is no URL for 'tulips'. Please enter correspondence URL from your account."_qs << u"Look Up"_qs
+            << QStringList{u"roses"_qs};
+        QTest::newRow("optimised rows only")
+            << QStringList{u"roses:not optimised"_qs, u"tulips"_qs, u"daisies"_qs} << QList<int>{1, 3} << QString()
+            << QString() << QStringList{u"daisies"_qs};
+    }
+
+    // Lookup Selected: its messages, and the lookup of the optimised selected rows up to the first
+    // without a URL; the rows are idle again afterwards with "Look up completed".
+    void lookUpSelected()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lookedUp);
+        auto account = makeAccount(u"Kanoodle.com"_qs);
+        QList<Keyword> stored;
+        for (const QString& k : keywords) {
+            const QString text = k.section(u':', 0, 0);
+            stored.append(
+                {text, !k.endsWith(u"not optimised"_qs), k.endsWith(u"no URL"_qs) ? QString() : MarketWorld::ownURL});
+            setMarket(text, u"0.50"_qs);
+        }
+        storeKeywords(*account, stored);
+        auto window = open(account, false);
+        FlexGrid* grid = window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
+        grid->clearSelection();
+        for (int row : selected)
+            grid->selectionModel()->select(grid->model()->index(row - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+        window->mnuRunMenuBidsItemsClick(2);
+        if (message.isEmpty()) {
+            QVERIFY(w->env.messages.boxes.isEmpty());
+        } else {
+            QCOMPARE(w->env.messages.boxes.size(), 1);
+            QCOMPARE(w->env.messages.boxes[0].prompt, message);
+            QCOMPARE(w->env.messages.boxes[0].title, title);
+        }
+        if (!lookedUp.isEmpty())
+            QTRY_COMPARE(shell->panels.value(u"Description"_qs), u"Look up completed"_qs);
+        QVERIFY(!window->Online());
+        QStringList actual;
+        for (const auto& k : window->keywordsObject()->Keywords().items()) {
+            if (!k->Status().isEmpty())
+                actual << k->Keyword();
+        }
+        QCOMPARE(actual, lookedUp);
     }
 };
 
