@@ -15,6 +15,7 @@ class FakeShell : public ShellWindow
 public:
     QWidget window;
     QHash<QString, QString> panels;
+    QStringList descriptions; // every text but "" the panel "Description" was given, in order
     int value = 0;
     int maximum = 100;
     int updates = 0;
@@ -29,7 +30,12 @@ public:
 
     QWidget* widget() override { return &window; }
     void UpdateUI() override { ++updates; }
-    void setPanelText(const QString& key, const QString& text) override { panels[key] = text; }
+    void setPanelText(const QString& key, const QString& text) override
+    {
+        panels[key] = text;
+        if (key == QLatin1String("Description") && !text.isEmpty())
+            descriptions << text;
+    }
     QString panelText(const QString& key) const override { return panels.value(key); }
     void setProgress(int v, int max) override
     {
