@@ -235,6 +235,9 @@ private slots:
         QCOMPARE(completed.size(), 1);
         QCOMPARE(steps(), expected);
         QVERIFY(!window->Online());
+        // A job an engine without connector cannot do is logged (the get-bids job, or the update).
+        QCOMPARE(w->env.errorLog().contains(" has no connector"),
+                 !ConnectorRegistry::hasConnector(engine) && (getBidsFirst || expected.contains(u"update"_qs)));
         // The report goes out (here to no one) before every update.
         QCOMPARE(w->env.errorLog().contains("SentMail to: "), expected.contains(u"update"_qs));
         if (expected.contains(u"post"_qs) && updateError == 0)
