@@ -72,6 +72,27 @@ QString generalDate(const QDateTime& dateTime)
            plainBlanks(locale.toString(dateTime.time(), timeFormat(locale, QLocale::LongFormat)));
 }
 
+QString dayMonthYear(const QDate& date)
+{
+    return QLocale().toString(date, QStringLiteral("dd MMMM yyyy"));
+}
+
+QString dayMonthYearTime(const QDateTime& dateTime)
+{
+    const QLocale locale;
+    QString separator = QStringLiteral("/");
+    for (const QChar c : dateFormat(locale)) {
+        if (!c.isLetter()) {
+            separator = c;
+            break;
+        }
+    }
+    const QString month = locale.toString(dateTime.date(), QStringLiteral("MMMM"));
+    return locale.toString(dateTime.date(), QStringLiteral("dd")) + separator + month + separator +
+           locale.toString(dateTime.date(), QStringLiteral("yyyy")) + QLatin1Char(' ') +
+           plainBlanks(locale.toString(dateTime.time(), timeFormat(locale, QLocale::LongFormat)));
+}
+
 std::optional<QDateTime> readDateTime(QStringView text)
 {
     const QString s = plainBlanks(text.toString()).simplified();

@@ -19,6 +19,13 @@ QString shortDate(const QDate& date);
 // ("3/2/2026 2:05:09 PM"); only the date when the time is exactly midnight.
 QString generalDate(const QDateTime& dateTime);
 
+// The date with its day in two digits, the full month name and the year: "02 March 2026".
+QString dayMonthYear(const QDate& date);
+
+// The same parts joined by the locale's date separator, then a blank and the long time:
+// "02/March/2026 2:05:09 PM" in the US.
+QString dayMonthYearTime(const QDateTime& dateTime);
+
 // The date and time of a text in the user's general format (with the long or the short time, or a
 // date alone, at midnight) or in ISO 8601 ("2026-03-02T14:05:09", also with a blank before the
 // time, or a date alone). A two-digit year, as older versions wrote, is taken as 1930..2029.

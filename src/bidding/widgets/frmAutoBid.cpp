@@ -13,6 +13,7 @@
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
+#include "clsRanking.h"
 #include "modCommon.h"
 
 #include <optional>
@@ -30,7 +31,7 @@ constexpr int designHeight = 8220;
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : AccountWindow(parent), m_shell(shell), grdBidsManage(new FlexGrid(this)),
       picSpliterHorizon(new SplitterBar(this)), lvwRanking(new ReportListView(this)), m_grid(*grdBidsManage),
-      m_relay(shell, label)
+      m_relay(shell, label), m_run([this] { Q_EMIT Completed(); })
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -74,6 +75,7 @@ frmAutoBid::~frmAutoBid()
     // handlers are gone.
     grdBidsManage->disconnect(this);
     releaseConnector();
+    releaseRanking();
 }
 
 QSize frmAutoBid::sizeHint() const
@@ -199,6 +201,7 @@ void frmAutoBid::unload()
         Disconnect();
     releaseConnector();
     saveHeldKeywords(false);
+    releaseRanking();
     ColumnOrder::Write(m_grid.columns().gridIndices());
     m_EngineObject.reset();
     m_oKeywords.reset();
@@ -237,6 +240,11 @@ void frmAutoBid::RestoreKeywordSettings()
 {
     if (!m_oKeywords || !m_Account)
         return;
+    if (Online()) {
+        // The connector or the lookup at work holds the keywords: they are not replaced under it.
+        modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordSettings_Error: a job is running"));
+        return;
+    }
     std::optional<WaitCursor> wait;
     if (!m_bSchedle)
         wait.emplace();
@@ -262,8 +270,8 @@ void frmAutoBid::chooseConnector()
     connect(connector, &EngineConnector::State, this, &frmAutoBid::State);
     connect(connector, &EngineConnector::Progress, this, &frmAutoBid::Progress);
     connect(connector, &EngineConnector::ShowBalance, this, &frmAutoBid::ShowBalance);
-    connect(connector, &EngineConnector::GetBidsCompleted, this, &frmAutoBid::connectorJobEnded);
-    connect(connector, &EngineConnector::UpdateBidsCompleted, this, &frmAutoBid::connectorJobEnded);
+    connect(connector, &EngineConnector::GetBidsCompleted, this, &frmAutoBid::GetBidCompleted);
+    connect(connector, &EngineConnector::UpdateBidsCompleted, this, &frmAutoBid::UpdateBidCompleted);
     connector->setAccount(*m_Account);
 }
 
@@ -281,7 +289,9 @@ void frmAutoBid::Disconnect()
         m_shell->setCommandEnabled(QStringLiteral("mnuRunItems"), 5, false);
         m_shell->setToolbarButtonEnabled(QStringLiteral("Stop"), false);
     }
-    if (m_iState == Busy::ConnectorJob && m_frmConnector)
+    if (m_iState == Busy::Lookup && m_oRanking)
+        m_oRanking->Disconnect(); // the lookup ends with its Cancelled event
+    else if (m_iState == Busy::ConnectorJob && m_frmConnector)
         m_frmConnector->Disconnect(); // the job ends with its completion event, carrying the cancel code
 }
 
@@ -301,20 +311,6 @@ void frmAutoBid::ShowBalance(const QString& sBal)
         m_relay.ShowBalance(*m_Account, sBal);
 }
 
-void frmAutoBid::connectorJobEnded()
-{
-    // What every end of a connector job does first; the runs go on from here.
-    m_iState = Busy::Idle;
-    RefreshMainWindow();
-}
-
-void frmAutoBid::tmrScheduler_Timer()
-{
-    // A busy window ends the scheduled run at once. The runs (get bids, lookup, update) are not part
-    // of this window yet, so every scheduled run ends here and the scheduler goes on to the next.
-    Q_EMIT Completed();
-}
-
 // --- Main window ---
 
 void frmAutoBid::RefreshMainWindow()
@@ -331,6 +327,10 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
 {
     load();
     switch (Index) {
+    case 8:
+        m_iGetBidsAction = 1;
+        GetBids();
+        break;
     case 12:
         if (m_oKeywords && heldAccountExists()) {
             saveHeldKeywords(false);
@@ -356,22 +356,54 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         RestoreKeywordSettings();
         break;
     default:
-        // Load Keyword (8), the keyword property dialog (9) and the export (11) come with the runs,
-        // the dialog and the reports.
+        // The keyword property dialog (9) and the export (11) come with the dialog and the reports.
         break;
     }
 }
 
 void frmAutoBid::mnuRunItemsClick(int Index)
 {
-    if (Index == 5)
+    switch (Index) {
+    case 1:
+        load();
+        if (m_Account && m_Account->GetBidBeforeUpdate()) {
+            m_iGetBidsAction = 3;
+            GetBids();
+        } else {
+            m_iLookupType = 3;
+            LookupInServerKeyword();
+        }
+        break;
+    case 5:
         Disconnect();
-    // Auto Bid (1) comes with the runs.
+        break;
+    default:
+        break;
+    }
 }
 
-void frmAutoBid::mnuRunMenuBidsItemsClick(int)
+void frmAutoBid::mnuRunMenuBidsItemsClick(int Index)
 {
-    // Get Bids, the lookups and Update Bids come with the runs.
+    load();
+    switch (Index) {
+    case 1:
+        m_iGetBidsAction = 2;
+        GetBids();
+        break;
+    case 2:
+        m_iLookupType = 1;
+        LookUpSelectedKeyword();
+        break;
+    case 3:
+        m_iLookupType = 4;
+        LookupALLKeyword();
+        break;
+    case 4:
+        LimitKeywordUpdate();
+        break;
+    default:
+        break;
+    }
 }
 
 void frmAutoBid::mnuReportItemsClick(int)

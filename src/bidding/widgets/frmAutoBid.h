@@ -3,8 +3,10 @@
 #include "AccountWindow.h"
 #include "ConnectorRegistry.h"
 #include "ConnectorStatusRelay.h"
+#include "GetBidsLimit.h"
 #include "KeywordGrid.h"
 #include "RunContext.h"
+#include "RunGuard.h"
 
 #include <memory>
 
@@ -15,6 +17,7 @@ class ReportListView;
 class ShellWindow;
 class SplitterBar;
 class clsKeywords;
+class clsRanking;
 
 // The account window of every pay-per-click engine but Google: one account's keywords in the grid
 // grdBidsManage, under it (below the splitter bar picSpliterHorizon) the listings of the selected
@@ -32,6 +35,14 @@ class clsKeywords;
 // Busy state. BusyState() is Idle, Lookup or ConnectorJob; Online() is true while it is not Idle,
 // and while it is, the window starts no second job. The runs set it when they start a lookup or hand
 // a job to the connector; the connector's completion event sets it back to Idle.
+//
+// Runs. Getting the account's keywords and bids through the connector, looking up the market of
+// keywords (clsRanking), computing new bids, posting the changed ones through the connector: the
+// interactive commands run one such job at a time, each step started by the previous job's end
+// event, never waiting inside a step. A scheduled window chains them from its start timer (get
+// bids when the account asks for it, lookup, new bids, the e-mailed report, update, and a second
+// lookup when the account asks for one) and ends every run, whichever way it goes, with exactly one
+// Completed (RunGuard): also after a cancel, a failed refill and a step that threw.
 //
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
@@ -77,6 +88,7 @@ public:
     // Rows of the grid less the header row.
     int KeywordsCount() const;
     // Copies the backed-up keyword settings over the settings file and loads the keywords afresh.
+    // Refused (logged) while a job runs: the job works on the keywords held.
     void RestoreKeywordSettings();
 
     // --- What the runs, the optimiser and the reports work with ---
@@ -94,8 +106,10 @@ public:
     // The context of the objects that work for the window: the user's messages and the main
     // window's status panels, or a scheduled run's silence.
     const RunContext& context() const { return m_context; }
-    // Refills the grid from the keyword collection.
-    void PopulateKeywords();
+    // Refills the grid from the keyword collection. A fill that fails is logged, says so on the
+    // status panel, ends a scheduled run and returns false: the step that asked for it goes no
+    // further.
+    bool PopulateKeywords();
     // Interactive windows: clears the grid's tool tip and has the main window enable its commands.
     void RefreshMainWindow();
     // New bids of the keywords of all data rows in grid order, or of the selected rows in selection
@@ -146,7 +160,37 @@ private:
     void State(const QString& sMsg, const QString& sProgress, const QString& sMax);
     void Progress();
     void ShowBalance(const QString& sBal);
-    void connectorJobEnded();
+
+    // --- Runs ---
+    // Hands a get-bids job (m_iGetBidsAction) to the connector.
+    void GetBids();
+    void GetBidCompleted(qint32 lErrorCode, const QString& sErrorDescription);
+    void RemoveInActiveKeyword(bool bKeepAll);
+    // Lookups: the optimised keywords with a URL, every keyword with a URL, the selected optimised
+    // rows, the keywords of the last update.
+    void LookupInServerKeyword();
+    void LookupALLKeyword();
+    void LookUpSelectedKeyword();
+    void LookupUpdatedKeywords();
+    void CreateRanking(const QStringList& colSelectedKeyword);
+    void Connect();
+    void LookUpComplete();
+    void m_oRanking_Cancelled();
+    void m_oRanking_Progress();
+    void releaseRanking();
+    // The entry of an update: the e-mailed report of a scheduled run, then UpdateBids.
+    void LimitKeywordUpdate();
+    void UpdateBids();
+    void UpdateBidCompleted(qint32 lErrorCode, const QString& sErrorDescription);
+    void SaveLimitation();
+    // Refill and recompute; false when the refill failed (the step goes no further).
+    bool refillAndRecompute();
+    // Writes the looked-up values (Keywords.dat) of an account still in the tree.
+    void saveLookupValues();
+    // Whether a step of a scheduled window has nothing more to do: its run is over (or never began).
+    bool runOver() const { return m_bSchedle && !m_run.open(); }
+    void endRun() { m_run.end(); }
+    bool isEngine(const QString& sName) const;
 
     // Grid events.
     void grdBidsManage_MouseMove(const QPoint& pos);
@@ -171,7 +215,10 @@ private:
     std::unique_ptr<clsKeywords> m_oKeywords;
     std::shared_ptr<clsAccount> m_oKeywordsAccount;
     ConnectorPtr m_frmConnector;
+    clsRanking* m_oRanking = nullptr;
     RunContext m_context;
+    RunGuard m_run;
+    GetBidsLimit m_limit;
 
     bool m_bLoaded = false;
     bool m_bUnloaded = false;
@@ -186,4 +233,7 @@ private:
     bool m_bSplitterPlaced = true;
     QString m_sMinBid;
     int m_iLastPosition = 10;
+    int m_iGetBidsAction = 0;
+    int m_iLookupType = 0;
+    QStringList m_colUpdateKeywords;
 };

@@ -16,25 +16,35 @@
 
 #include <optional>
 
-void frmAutoBid::PopulateKeywords()
+bool frmAutoBid::PopulateKeywords()
 {
     static const KeywordCollection none;
-    lvwRanking->clear();
-    const KeywordCollection& colKeywords = m_oKeywords ? m_oKeywords->Keywords() : none;
-    if (colKeywords.isEmpty()) {
+    bool bFilled = false;
+    m_run.step(QStringLiteral("frmAutoBid_PopulateKeywords error:  "), [&] {
+        lvwRanking->clear();
+        const KeywordCollection& colKeywords = m_oKeywords ? m_oKeywords->Keywords() : none;
+        if (colKeywords.isEmpty()) {
+            m_grid.fill(colKeywords, m_bShowAll);
+            bFilled = true;
+            return;
+        }
+        m_bPopulating = true;
+        std::optional<WaitCursor> wait;
+        if (!m_bSchedle)
+            wait.emplace();
+        m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
         m_grid.fill(colKeywords, m_bShowAll);
-        return;
+        if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
+            grdBidsManage->SelectRow(1);
+        m_bPopulating = false;
+        m_context.setStatus(StatusSink::Description, QString());
+        bFilled = true;
+    });
+    if (!bFilled) {
+        m_bPopulating = false;
+        m_context.setStatus(StatusSink::Description, QStringLiteral("Error occur while loading keywords"));
     }
-    m_bPopulating = true;
-    std::optional<WaitCursor> wait;
-    if (!m_bSchedle)
-        wait.emplace();
-    m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
-    m_grid.fill(colKeywords, m_bShowAll);
-    if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
-        grdBidsManage->SelectRow(1);
-    m_bPopulating = false;
-    m_context.setStatus(StatusSink::Description, QString());
+    return bFilled;
 }
 
 // --- Layout ---

@@ -1,0 +1,88 @@
+#include "BidRunRules.h"
+
+#include "EngineName.h"
+#include "clsAccount.h"
+#include "modCommon.h"
+
+namespace BidRunRules {
+
+namespace {
+
+QString limitText(float nAmount)
+{
+    return modCommon::FormatAmount(QString::number(double(nAmount)), QStringLiteral("#0.00"));
+}
+
+template <class Pick> QStringList texts(const KeywordCollection& colKeywords, Pick pick)
+{
+    QStringList out;
+    for (const std::shared_ptr<clsKeyword>& oKeyword : colKeywords.items()) {
+        if (pick(*oKeyword))
+            out.append(oKeyword->Keyword());
+    }
+    return out;
+}
+
+} // namespace
+
+void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& account, bool bKeepAll)
+{
+    modCommon::WriteErrorLog(QStringLiteral("TotalKeywordInCollection=") + QString::number(colKeywords.Count()));
+    const QString sMaxBid = limitText(account.MaxBid());
+    const QString sMinBid = limitText(account.MinBid());
+    for (int i = 1; i <= colKeywords.Count();) {
+        clsKeyword& oKeyword = *colKeywords.at(i);
+        if (oKeyword.URL().isEmpty())
+            oKeyword.setURL(account.URL());
+        if (oKeyword.MaxBid().isEmpty())
+            oKeyword.setMaxBid(sMaxBid);
+        if (oKeyword.MinBid().isEmpty())
+            oKeyword.setMinBid(sMinBid);
+        switch (oKeyword.source()) {
+        case 0:
+        case 3:
+            if (!bKeepAll) {
+                colKeywords.Remove(i);
+                continue; // the next keyword now stands at this position
+            }
+            break;
+        case 2:
+            oKeyword.setsource(3);
+            break;
+        default:
+            break;
+        }
+        ++i;
+    }
+}
+
+QStringList optimisedWithURL(const KeywordCollection& colKeywords)
+{
+    return texts(colKeywords, [](const clsKeyword& k) { return k.Show() && !k.URL().isEmpty(); });
+}
+
+QStringList withURL(const KeywordCollection& colKeywords)
+{
+    return texts(colKeywords, [](const clsKeyword& k) { return !k.URL().isEmpty(); });
+}
+
+QStringList toUpdate(const KeywordCollection& colKeywords)
+{
+    return texts(colKeywords, [](const clsKeyword& k) {
+        return k.Show() && modCommon::ParseAmount(k.CurBid()) != modCommon::ParseAmount(k.NewBid());
+    });
+}
+
+bool lookupAfterFailedGetBids(const QString& sEngine, qint32 lErrorCode)
+{
+    return lErrorCode == 200102 && sEngine.compare(EngineName::Espotting, Qt::CaseInsensitive) == 0;
+}
+
+bool lookupAfterUpdate(const QString& sEngine, bool bLookupAfterUpdate, bool bScheduled)
+{
+    if (EngineName::isEspottingFamily(sEngine) || EngineName::isLycos(sEngine))
+        return false;
+    return bLookupAfterUpdate || !bScheduled;
+}
+
+} // namespace BidRunRules
