@@ -30,8 +30,15 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
     modCommon::WriteErrorLog(QStringLiteral("TotalKeywordInCollection=") + QString::number(colKeywords.Count()));
     const QString sMaxBid = limitText(account.MaxBid());
     const QString sMinBid = limitText(account.MinBid());
-    for (int i = 1; i <= colKeywords.Count();) {
-        clsKeyword& oKeyword = *colKeywords.at(i);
+    // In collection order, each keyword once. A keyword is dropped by its key, which leaves the
+    // collection's positions unsettled until the end: one pass whatever is dropped.
+    QList<std::pair<QString, std::shared_ptr<clsKeyword>>> entries;
+    entries.reserve(colKeywords.Count());
+    for (int i = 1; i <= colKeywords.Count(); ++i)
+        entries.append({colKeywords.keyAt(i), colKeywords.at(i)});
+    int removed = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        clsKeyword& oKeyword = *entries[i].second;
         if (oKeyword.URL().isEmpty())
             oKeyword.setURL(account.URL());
         if (oKeyword.MaxBid().isEmpty())
@@ -42,8 +49,12 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
         case 0:
         case 3:
             if (!bKeepAll) {
-                colKeywords.Remove(i);
-                continue; // the next keyword now stands at this position
+                const QString& key = entries[i].first;
+                if (key.isEmpty())
+                    colKeywords.Remove(int(i) + 1 - removed);
+                else
+                    colKeywords.Remove(key);
+                ++removed;
             }
             break;
         case 2:
@@ -52,7 +63,6 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
         default:
             break;
         }
-        ++i;
     }
 }
 

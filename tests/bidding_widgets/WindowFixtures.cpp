@@ -95,6 +95,8 @@ QCoro::Task<bool> FakeConnector::GetBids()
 QCoro::Task<ConnectorResult> FakeConnector::UpdateBids()
 {
     jobs << QStringLiteral("Update");
+    if (Cancelled())
+        co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     if (updateCode != 0)
         co_return ConnectorResult{updateCode, QStringLiteral("Update failed (") + QString::number(updateCode) + u')'};
     for (const std::shared_ptr<clsKeyword>& keyword : updateKeywords().items()) {

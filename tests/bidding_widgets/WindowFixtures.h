@@ -15,6 +15,7 @@ class FakeShell : public ShellWindow
 public:
     QWidget window;
     QHash<QString, QString> panels;
+    QStringList descriptions; // every text but "" the panel "Description" was given, in order
     int value = 0;
     int maximum = 100;
     int updates = 0;
@@ -29,7 +30,12 @@ public:
 
     QWidget* widget() override { return &window; }
     void UpdateUI() override { ++updates; }
-    void setPanelText(const QString& key, const QString& text) override { panels[key] = text; }
+    void setPanelText(const QString& key, const QString& text) override
+    {
+        panels[key] = text;
+        if (key == QLatin1String("Description") && !text.isEmpty())
+            descriptions << text;
+    }
     QString panelText(const QString& key) const override { return panels.value(key); }
     void setProgress(int v, int max) override
     {
@@ -50,7 +56,7 @@ public:
 // bids it posted, and whether it was asked to stop. Its jobs end as soon as they start: a download
 // returns the keywords of `download` (each merged with source 2, its CurBid taken), or fails with
 // getBidsCode; an update posts every keyword the common rule lets through (its CurBid becomes its
-// NewBid), or fails with updateCode.
+// NewBid), or fails with updateCode, or with the cancel code after Disconnect.
 class FakeConnector : public EngineConnector
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "frmAutoBid.h"
 #include "modCommon.h"
 
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -220,6 +221,7 @@ private slots:
         getBidsCode = getBidsError;
         updateCode = updateError;
         auto account = makeAccount(engine, getBidsFirst, lookupAfterUpdate);
+        account->setSentReport(true);
         const QString url = withURL ? MarketWorld::ownURL : QString();
         storeKeywords(*account, {{u"roses"_qs, true, url}, {u"tulips"_qs, false, url}});
         download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
@@ -233,8 +235,376 @@ private slots:
         QCOMPARE(completed.size(), 1);
         QCOMPARE(steps(), expected);
         QVERIFY(!window->Online());
+        // A job an engine without connector cannot do is logged (the get-bids job, or the update).
+        QCOMPARE(w->env.errorLog().contains(" has no connector"),
+                 !ConnectorRegistry::hasConnector(engine) && (getBidsFirst || expected.contains(u"update"_qs)));
+        // The report goes out (here to no one) before every update.
+        QCOMPARE(w->env.errorLog().contains("SentMail to: "), expected.contains(u"update"_qs));
         if (expected.contains(u"post"_qs) && updateError == 0)
             QCOMPARE(connector()->posted, QStringList{u"roses=0.51"_qs});
+    }
+
+    void scheduledRunStopped_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("at the tick of a busy window") << u"busy"_qs << QStringList{};
+        QTest::newRow("while getting bids") << u"get bids"_qs << QStringList{u"get bids"_qs};
+        QTest::newRow("during the lookup") << u"lookup"_qs << QStringList{u"lookup"_qs};
+        QTest::newRow("before the update is posted")
+            << u"update"_qs << QStringList{u"lookup"_qs, u"update"_qs, u"post"_qs};
+    }
+
+    // A run stopped at any step ends with one Completed; events that come after its end (a late
+    // completion of the connector) take no further step and raise nothing.
+    void scheduledRunStopped()
+    {
+        QFETCH(QString, stage);
+        QFETCH(QStringList, expected);
+        auto account = makeAccount(u"Kanoodle.com"_qs, stage == u"get bids"_qs, true);
+        storeKeywords(*account, {{u"roses"_qs}});
+        setMarket(u"roses"_qs, u"0.50"_qs);
+        auto window = open(account, true);
+        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        if (stage == u"busy"_qs)
+            window->setBusyState(frmAutoBid::Busy::ConnectorJob);
+        if (stage == u"lookup"_qs)
+            w->server.setFault(u"/kanoodle-partner/cgi-bin/bidmanager.cgi"_qs, SimFault::hang());
+        window->startScheduledRun();
+        w->env.clock.advance(1000);
+        if (stage == u"busy"_qs) {
+            QCOMPARE(completed.size(), 1);
+            window->setBusyState(frmAutoBid::Busy::Idle);
+        } else {
+            const frmAutoBid::Busy busy =
+                stage == u"lookup"_qs ? frmAutoBid::Busy::Lookup : frmAutoBid::Busy::ConnectorJob;
+            QTRY_COMPARE(window->BusyState(), busy); // the job is armed or waits for its reply
+            QCOMPARE(completed.size(), 0);
+            window->Disconnect();
+        }
+        runUntil(completed);
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(steps(), expected);
+        QVERIFY(!window->Online());
+        QVERIFY(connector()->posted.isEmpty());
+
+        Q_EMIT connector()->GetBidsCompleted(0, QString());
+        Q_EMIT connector()->UpdateBidsCompleted(0, QString());
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(steps(), expected);
+    }
+
+    void lookUpSelected_data()
+    {
+        QTest::addColumn<QStringList>("keywords"); // "<text>" or "<text>:no URL" or "<text>:not optimised"
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lookedUp");
+        QTest::newRow("empty grid") << QStringList{} << QList<int>{}
+                                    << u"There is no keyword in the Keyword list. Please clicking the 'Load Keyword' "
+                                       u"button on the Toolbar to retrieve keywords from your search engine account."_qs
+                                    << u"Look Up"_qs << QStringList{};
+        QTest::newRow("no selected row")
+            << QStringList{u"roses"_qs} << QList<int>{}
+            << u"Please select(or highlight) the keywords you want to look up in the keyword list"_qs
+            << u"Keyword Look Up"_qs << QStringList{};
+        QTest::newRow("the second of three has no URL")
+            << QStringList{u"roses"_qs, u"tulips:no URL"_qs, u"daisies"_qs} << QList<int>{1, 2, 3}
+            << u"There is no URL for 'tulips'. Please enter correspondence URL from your account."_qs << u"Look Up"_qs
+            << QStringList{u"roses"_qs};
+        QTest::newRow("optimised rows only")
+            << QStringList{u"roses:not optimised"_qs, u"tulips"_qs, u"daisies"_qs} << QList<int>{1, 3} << QString()
+            << QString() << QStringList{u"daisies"_qs};
+    }
+
+    // Lookup Selected: its messages, and the lookup of the optimised selected rows up to the first
+    // without a URL; the rows are idle again afterwards with "Look up completed".
+    void lookUpSelected()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lookedUp);
+        auto account = makeAccount(u"Kanoodle.com"_qs);
+        QList<Keyword> stored;
+        for (const QString& k : keywords) {
+            const QString text = k.section(u':', 0, 0);
+            stored.append(
+                {text, !k.endsWith(u"not optimised"_qs), k.endsWith(u"no URL"_qs) ? QString() : MarketWorld::ownURL});
+            setMarket(text, u"0.50"_qs);
+        }
+        storeKeywords(*account, stored);
+        auto window = open(account, false);
+        FlexGrid* grid = window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
+        grid->clearSelection();
+        for (int row : selected)
+            grid->selectionModel()->select(grid->model()->index(row - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+        window->mnuRunMenuBidsItemsClick(2);
+        if (message.isEmpty()) {
+            QVERIFY(w->env.messages.boxes.isEmpty());
+        } else {
+            QCOMPARE(w->env.messages.boxes.size(), 1);
+            QCOMPARE(w->env.messages.boxes[0].prompt, message);
+            QCOMPARE(w->env.messages.boxes[0].title, title);
+        }
+        if (!lookedUp.isEmpty())
+            QTRY_COMPARE(shell->panels.value(u"Description"_qs), u"Look up completed"_qs);
+        QVERIFY(!window->Online());
+        QStringList actual;
+        for (const auto& k : window->keywordsObject()->Keywords().items()) {
+            if (!k->Status().isEmpty())
+                actual << k->Keyword();
+        }
+        QCOMPARE(actual, lookedUp);
+    }
+
+    void interactiveGetBids_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("command"); // Keywords 8 (Load Keyword) or Manual Bids 1 (Get Bids)
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("answer"); // 0: no question
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("kept"); // "<keyword>:<source>"
+        const QStringList afterDownload = {u"roses:3"_qs, u"local:1"_qs};
+        QTest::newRow("Load Keyword, then a lookup")
+            << u"Kanoodle.com"_qs << 8 << 0 << int(vbYes) << QStringList{u"get bids"_qs, u"lookup"_qs}
+            << u"Look up completed"_qs << afterDownload;
+        QTest::newRow("Get Bids without a lookup")
+            << u"Kanoodle.com"_qs << 1 << 0 << int(vbNo) << QStringList{u"get bids"_qs} << u"Get bids completed"_qs
+            << afterDownload;
+        QTest::newRow("Lycos asks nothing")
+            << u"Lycos"_qs << 1 << 0 << 0 << QStringList{u"get bids"_qs} << u"Get bids completed"_qs << afterDownload;
+        QTest::newRow("a failed download keeps every keyword")
+            << u"Kanoodle.com"_qs << 1 << 200200 << 0 << QStringList{u"get bids"_qs} << u"Get bid failed (200200)"_qs
+            << QStringList{u"roses:3"_qs, u"tulips:3"_qs, u"local:1"_qs};
+    }
+
+    // Load Keyword and Get Bids: the keywords the engine no longer returns go, the status says what
+    // happened, and, but on Lycos, the window offers a lookup; a failure shows its text and keeps
+    // the keywords.
+    void interactiveGetBids()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, command);
+        QFETCH(int, error);
+        QFETCH(int, answer);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, status);
+        QFETCH(QStringList, kept);
+        getBidsCode = error;
+        download = {{u"roses"_qs, u"0.40"_qs}};
+        setMarket(u"roses"_qs, u"0.50"_qs);
+        auto account = makeAccount(engine);
+        storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs}});
+        auto window = open(account, false);
+        auto local = std::make_shared<clsKeyword>();
+        local->setKeyword(u"local"_qs);
+        local->setsource(1);
+        window->keywordsObject()->AddKeyword(local);
+        if (answer != 0)
+            w->env.messages.answers.enqueue(answer);
+
+        if (command == 8)
+            window->mnuKeywordsItemClick(8);
+        else
+            window->mnuRunMenuBidsItemsClick(1);
+        QVERIFY(window->Online());
+        QTRY_VERIFY(advanced() && shell->descriptions.contains(status) && !window->Online());
+        QCOMPARE(steps(), expected);
+        if (answer == 0) {
+            QVERIFY(w->env.messages.boxes.isEmpty());
+        } else {
+            QCOMPARE(w->env.messages.boxes.size(), 1);
+            QCOMPARE(w->env.messages.boxes[0].prompt,
+                     u"The keyword ranking results may be changed since you last look up.\r\n"
+                     u"Do you want to perform keyword look up again? "_qs);
+            QCOMPARE(w->env.messages.boxes[0].buttons, vbQuestion + vbYesNo);
+            QCOMPARE(w->env.messages.boxes[0].title, engine + u" - Shop"_qs);
+        }
+        QStringList actual;
+        for (const auto& k : window->keywordsObject()->Keywords().items())
+            actual << k->Keyword() + u':' + QString::number(k->source());
+        QCOMPARE(actual, kept);
+        QCOMPARE(window->gridRows(), kept.size() + 1);
+    }
+
+    void interactiveUpdate_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("autoBid"); // Auto Bid (Run 1), else Update Bids (Manual Bids 4)
+        QTest::addColumn<bool>("bidChanges");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("status");
+        const QStringList updated = {u"update"_qs, u"post"_qs};
+        QTest::newRow("Update Bids on Lycos takes no lookup")
+            << u"Lycos"_qs << false << true << 0 << updated << QString();
+        QTest::newRow("Update Bids on Espotting takes no lookup")
+            << u"Espotting"_qs << false << true << 0 << updated << QString();
+        QTest::newRow("Update Bids on Kanoodle.com looks up the updated keywords")
+            << u"Kanoodle.com"_qs << false << true << 0 << updated + QStringList{u"lookup"_qs}
+            << u"Look up completed"_qs;
+        QTest::newRow("nothing to update")
+            << u"Kanoodle.com"_qs << false << false << 0 << QStringList{u"update"_qs} << u"No keyword to be updated"_qs;
+        QTest::newRow("Auto Bid on Kanoodle.com")
+            << u"Kanoodle.com"_qs << true << true << 0
+            << QStringList{u"lookup"_qs, u"update"_qs, u"post"_qs, u"lookup"_qs} << u"Look up completed"_qs;
+        QTest::newRow("Auto Bid on Espotting")
+            << u"Espotting"_qs << true << true << 0 << QStringList{u"lookup"_qs, u"update"_qs, u"post"_qs}
+            << u"Look up completed"_qs;
+        QTest::newRow("a failed update shows its text")
+            << u"Kanoodle.com"_qs << false << true << 200300 << updated << u"Update failed (200300)"_qs;
+    }
+
+    // Update Bids posts the changed bids and, except on the Espotting engines and Lycos, looks the
+    // updated keywords up again whatever LookupAfterUpdate says; Auto Bid looks up, computes and
+    // updates first. No e-mail, no Completed.
+    void interactiveUpdate()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, autoBid);
+        QFETCH(bool, bidChanges);
+        QFETCH(int, error);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, status);
+        updateCode = error;
+        auto account = makeAccount(engine);
+        account->setSentReport(true);
+        storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs, false}});
+        setMarket(u"roses"_qs, u"0.50"_qs);
+        auto window = open(account, false);
+        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        const std::shared_ptr<clsKeyword> roses = *window->keywordsObject()->Keywords().find(u"roses"_qs);
+        const std::shared_ptr<clsKeyword> tulips = *window->keywordsObject()->Keywords().find(u"tulips"_qs);
+        roses->setNewBid(bidChanges ? u"0.51"_qs : roses->CurBid());
+        tulips->setNewBid(u"0.77"_qs); // not optimised: never posted
+        shell->descriptions.clear();
+
+        if (autoBid)
+            window->mnuRunItemsClick(1);
+        else
+            window->mnuRunMenuBidsItemsClick(4);
+        QTRY_VERIFY(advanced() && !window->Online() && steps() == expected);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(advanced());
+        QTest::qWait(50);
+        QCOMPARE(steps(), expected);
+        QCOMPARE(shell->descriptions.contains(u"Look up completed"_qs), status == u"Look up completed"_qs);
+        if (!status.isEmpty())
+            QVERIFY(shell->descriptions.contains(status));
+        QCOMPARE(connector()->posted, bidChanges && error == 0 ? QStringList{u"roses=0.51"_qs} : QStringList{});
+        QCOMPARE(window->gridRows(), 3);
+        QVERIFY(!w->env.errorLog().contains("SentMail to: "));
+        QCOMPARE(completed.size(), 0);
+    }
+
+    // From the third successful download of the day on an Espotting engine the window logs the
+    // limit and downloads all the same; the count and the times are in the account's settings file.
+    void espottingDownloadLimit()
+    {
+        w->env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
+        auto account = makeAccount(u"Espotting(FR)"_qs);
+        storeKeywords(*account, {{u"roses"_qs}});
+        download = {{u"roses"_qs, u"0.40"_qs}};
+        auto window = open(account, false);
+        const QString limitLine = u"Espotting limits 'Get Bids' function 3 times per day. You have exceeded the "
+                                  u"rate limit. Please try again tomorrow."_qs;
+        const QString file = clsAccount::AccountSettingsFile(account->Engine(), account->name());
+        for (int run = 1; run <= 4; ++run) {
+            w->env.messages.answers.enqueue(vbNo);
+            window->mnuRunMenuBidsItemsClick(1);
+            QTRY_VERIFY(advanced() && !window->Online());
+            QCOMPARE(QString::fromLatin1(w->env.errorLog()).count(limitLine), run == 4 ? 1 : 0);
+            QCOMPARE(modCommon::ReadINI(file, u"GetBidsLimit"_qs, u"GetBidsNumber"_qs), QString::number(run));
+        }
+        QCOMPARE(connector()->jobs.size(), 4);
+        QCOMPARE(modCommon::ReadINI(file, u"GetBidsLimit"_qs, u"GetbidsDate"_qs), u"02 March 2026"_qs);
+        QCOMPARE(modCommon::ReadINI(file, u"GetBidsLimit"_qs, u"NextLookUpTime"_qs),
+                 u"30/December/1899 12:00:00 AM"_qs);
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("restored") << true << false << u"Restore keyword settings successfully."_qs << 2;
+        QTest::newRow("no backup") << false << false << QString() << 3;
+        QTest::newRow("a job is running") << true << true << QString() << 3;
+    }
+
+    // Restore: the backed-up settings are loaded with a message; without a backup the collection
+    // says so itself and the keywords stay; a running job keeps its keywords. The status is clear
+    // afterwards.
+    void restore()
+    {
+        QFETCH(bool, backup);
+        QFETCH(bool, busy);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        auto account = makeAccount(u"Kanoodle.com"_qs);
+        storeKeywords(*account, {{u"roses"_qs}});
+        auto window = open(account, false);
+        if (backup)
+            QVERIFY(window->keywordsObject()->BackupKeywordsSetting());
+        auto added = std::make_shared<clsKeyword>();
+        added->setKeyword(u"tulips"_qs);
+        window->keywordsObject()->AddKeyword(added);
+        window->PopulateKeywords();
+        if (busy)
+            window->setBusyState(frmAutoBid::Busy::ConnectorJob);
+        w->env.messages.boxes.clear();
+
+        window->mnuKeywordsItemClick(18);
+        QCOMPARE(window->gridRows(), rows);
+        QCOMPARE(window->Online(), busy);
+        if (!message.isEmpty()) {
+            QCOMPARE(w->env.messages.boxes.size(), 1);
+            QCOMPARE(w->env.messages.boxes[0].prompt, message);
+            QCOMPARE(w->env.messages.boxes[0].title, u"Restore Keyword Settings"_qs);
+        } else if (!backup) {
+            QCOMPARE(w->env.messages.boxes.size(), 1); // the collection's own
+        } else {
+            QVERIFY(w->env.messages.boxes.isEmpty());
+            QVERIFY(w->env.errorLog().contains("RestoreKeywordSettings_Error: a job is running"));
+        }
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
+        window->setBusyState(frmAutoBid::Busy::Idle);
+    }
+
+    void lookupAll_data()
+    {
+        QTest::addColumn<bool>("withURL");
+        QTest::addColumn<QStringList>("lookedUp");
+        QTest::newRow("every keyword with a URL, optimised or not") << true << QStringList{u"roses"_qs, u"tulips"_qs};
+        QTest::newRow("no keyword with a URL") << false << QStringList{};
+    }
+
+    // Lookup All looks up every keyword that has a URL; without one it starts nothing.
+    void lookupAll()
+    {
+        QFETCH(bool, withURL);
+        QFETCH(QStringList, lookedUp);
+        auto account = makeAccount(u"Kanoodle.com"_qs);
+        const QString url = withURL ? MarketWorld::ownURL : QString();
+        storeKeywords(*account, {{u"roses"_qs, true, url}, {u"tulips"_qs, false, url}});
+        auto window = open(account, false);
+        window->mnuRunMenuBidsItemsClick(3);
+        QTRY_VERIFY(!window->Online());
+        QCOMPARE(steps(), withURL ? QStringList{u"lookup"_qs} : QStringList{});
+        QStringList actual;
+        for (const auto& k : window->keywordsObject()->Keywords().items()) {
+            if (!k->Status().isEmpty())
+                actual << k->Keyword();
+        }
+        QCOMPARE(actual, lookedUp);
     }
 };
 

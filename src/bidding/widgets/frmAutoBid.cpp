@@ -248,15 +248,17 @@ void frmAutoBid::RestoreKeywordSettings()
     std::optional<WaitCursor> wait;
     if (!m_bSchedle)
         wait.emplace();
-    m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
-    if (m_oKeywords->RestoreKeywordsSetting()) {
-        loadKeywords();
-        m_iState = Busy::Idle;
-        RefreshMainWindow();
-        m_context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
-                      QStringLiteral("Restore Keyword Settings"));
-    }
-    m_context.setStatus(StatusSink::Description, QString());
+    RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [this] {
+        m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
+        if (m_oKeywords->RestoreKeywordsSetting()) {
+            loadKeywords();
+            m_iState = Busy::Idle;
+            RefreshMainWindow();
+            m_context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
+                          QStringLiteral("Restore Keyword Settings"));
+        }
+        m_context.setStatus(StatusSink::Description, QString());
+    });
 }
 
 // --- Connector ---

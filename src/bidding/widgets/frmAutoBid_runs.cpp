@@ -67,8 +67,9 @@ void frmAutoBid::GetBids()
             // An engine without a connector: nothing is shown, the window stays idle.
             endRun();
             m_iState = Busy::Idle;
-            log(label + QStringLiteral("the engine ") + (m_Account ? m_Account->Engine() : QString()) +
-                QStringLiteral(" has no connector"));
+            log(label + (m_oKeywords
+                             ? QStringLiteral("the engine ") + m_Account->Engine() + QStringLiteral(" has no connector")
+                             : QStringLiteral("no account is loaded")));
             return;
         }
         m_iState = Busy::ConnectorJob;
