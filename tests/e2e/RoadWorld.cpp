@@ -124,8 +124,13 @@ void RoadWorld::addAccount(const Account& a)
     account.setReportFormat(a.reportFormat);
     account.setMailTO(a.mailTo);
     QVERIFY(account.SaveSettings());
-    shell.addAccount(a.engine, a.name);
-    m_tree.append({a.engine, a.name});
+    addToTree(a.engine, a.name);
+}
+
+void RoadWorld::addToTree(const QString& engine, const QString& name)
+{
+    shell.addAccount(engine, name);
+    m_tree.append({engine, name});
 }
 
 void RoadWorld::storeKeywords(const QString& engine, const QString& name, const QStringList& keywords)

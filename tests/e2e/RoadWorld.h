@@ -58,6 +58,8 @@ public:
         QString mailTo;
     };
     void addAccount(const Account& account);
+    // Puts an account stored already (the demo's) into the tree after the ones added before.
+    void addToTree(const QString& engine, const QString& name);
     // Stores the account's keywords as its two keyword files: "text: spec" (see keywordFromSpec),
     // where the spec may also give "URL=..." and "source=n".
     void storeKeywords(const QString& engine, const QString& name, const QStringList& keywords);
@@ -80,6 +82,8 @@ public:
     QStringList logLines() const;
 
     AccountWindowHost& host() { return *m_host; }
+    // The engine definitions read from the engine data file.
+    std::shared_ptr<clsEngine> engineObject() const { return m_engine; }
     Scheduler& scheduler() { return *m_scheduler; }
 
 private:
