@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
+#include "Folders.h"
 #include "IniFile.h"
 #include "MarketParty.h"
 #include "SimEngines.h"
@@ -41,6 +42,8 @@ const QString engineName = QStringLiteral("Espotting");
 const QString accountName = QStringLiteral("Bench Shop");
 // The own listing among the simulator's generated ones: position 12 at 0.39, 0.38 below it.
 const QString ownURL = QStringLiteral("http://www.site12.example/");
+const QString lookupPath = QStringLiteral("/espotting-partner/search/xml/results.asp");
+const QString changePath = QStringLiteral("/espotting-api/uk/change_bid.asp");
 
 // The system clock that adds up the designed start delays armed on it (the window's start and the
 // connector's start of each job).
@@ -160,8 +163,8 @@ int main(int argc, char* argv[])
         m.password = QStringLiteral("bench-pw");
         m.balance = QStringLiteral("500.00");
         resetEngine();
-        server->setFault(QStringLiteral("/espotting-partner/search/xml/results.asp"), SimFault::delay(answerDelayMs));
-        server->setFault(QStringLiteral("/espotting-api/uk/change_bid.asp"), SimFault::delay(answerDelayMs));
+        server->setFault(lookupPath, SimFault::delay(answerDelayMs));
+        server->setFault(changePath, SimFault::delay(answerDelayMs));
         server->listen();
         host = server->hostAndPort();
     });
@@ -189,7 +192,9 @@ int main(int argc, char* argv[])
     account->SaveSettings();
     storeKeywords(*account);
 
-    // The run.
+    // The run, and what its log says it did: the saves of each keyword file and the bid passes.
+    const QString logPath = Folders::programPath(QStringLiteral("Error.log"));
+    qint64 logBefore = 0;
     double runMs = 0;
     int posted = 0;
     {
@@ -199,6 +204,7 @@ int main(int argc, char* argv[])
         window.setSchedle(true);
         window.load();
         clock.startDelays = 0;
+        logBefore = QFileInfo(logPath).size();
         QElapsedTimer wall;
         wall.start();
         window.startScheduledRun();
@@ -206,7 +212,35 @@ int main(int argc, char* argv[])
         runMs = msSince(wall);
         window.unload();
     }
-    sim.run([&] { posted = int(engines->model(engineName).bidChanges().size()); });
+    // The run's lookups and bid changes as the simulator saw them: from the first request to the
+    // last answer of each.
+    double runLookupMs = 0;
+    double runUpdateMs = 0;
+    sim.run([&] {
+        posted = int(engines->model(engineName).bidChanges().size());
+        const auto span = [&](const QString& path) {
+            QDateTime first;
+            QDateTime last;
+            for (const SimRequest& r : server->requests()) {
+                if (r.path != path)
+                    continue;
+                if (!first.isValid())
+                    first = r.receivedAt;
+                last = r.receivedAt;
+            }
+            return first.isValid() ? double(first.msecsTo(last) + answerDelayMs) : 0.0;
+        };
+        runLookupMs = span(lookupPath);
+        runUpdateMs = span(changePath);
+        server->clearLog();
+    });
+    QFile logFile(logPath);
+    logFile.open(QIODevice::ReadOnly);
+    logFile.seek(logBefore);
+    const QByteArray runLog = logFile.readAll();
+    const int valueSaves = int(runLog.count("SaveKeywords start ..."));
+    const int settingSaves = int(runLog.count("SaveKeywordsSetting start ..."));
+    const int passes = int(runLog.count("ChangeNewBid start"));
     const double delays = double(clock.startDelays);
 
     // The parts, each alone on the data the run started from.
@@ -227,6 +261,7 @@ int main(int argc, char* argv[])
     keywords->SaveKeywords();
 
     double passMs = 0;
+    double refillMs = 0;
     {
         frmAutoBid window(nullptr);
         window.setEngineObject(engine);
@@ -234,15 +269,16 @@ int main(int argc, char* argv[])
         window.setSchedle(true);
         window.load();
         passMs = timeOnce([&] { window.ChangeNewBid(false); });
+        refillMs = timeOnce([&] { window.PopulateKeywords(); });
         window.SaveKeywords();
         window.unload();
     }
 
     keywords = storedKeywords(*account);
-    const double saveMs = timeOnce([&] {
-        keywords->SaveKeywords();
-        keywords->SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString());
-    });
+    const double valueSaveMs = timeOnce([&] { keywords->SaveKeywords(); });
+    const double settingSaveMs = timeOnce(
+        [&] { keywords->SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString()); });
+    const double saveMs = valueSaveMs + settingSaveMs;
 
     ConnectorPtr connector = ConnectorRegistry::create(engineName);
     connector->setAccount(*account);
@@ -265,6 +301,14 @@ int main(int argc, char* argv[])
     std::printf("parts alone: lookup pool %.0f + update job %.0f + bid pass %.0f + both files saved %.0f = %.0f\n",
                 lookupMs, updateMs, passMs, saveMs, parts);
     std::printf("ratio %.2f (goal: within 1.30); the rest: %.0f\n", run / parts, run - parts);
+    std::printf("in the run, as the simulator saw them: lookups %.0f, bid changes %.0f\n", runLookupMs, runUpdateMs);
+    // What the run does beyond one of each part, priced at the parts' own times.
+    const double moreSaves = (valueSaves - 1) * valueSaveMs + (settingSaves - 1) * settingSaveMs;
+    const double morePasses = (passes - 1) * passMs;
+    std::printf("of the rest: %d saves of Keywords.dat and %d of KeywordsSetting.dat in place of one each (%.0f), "
+                "%d bid passes in place of one (%.0f), grid refills (%.0f each); left: %.0f\n",
+                valueSaves, settingSaves, moreSaves, passes, morePasses, refillMs,
+                run - parts - moreSaves - morePasses);
     connector.reset();
     sim.run([&] {
         engines.reset();

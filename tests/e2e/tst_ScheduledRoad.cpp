@@ -140,11 +140,11 @@ class tst_ScheduledRoad : public QObject
         // Both files hold the same keywords, one whole line each.
         const QString folder = w->env.programPath(u"Accounts/Espotting/Garden Shop/"_qs);
         const QByteArray settings = TestEnvironment::readFile(folder + u"KeywordsSetting.dat"_qs);
-        const QByteArray values = TestEnvironment::readFile(folder + u"Keywords.dat"_qs);
+        const QByteArray bids = TestEnvironment::readFile(folder + u"Keywords.dat"_qs);
         QVERIFY(settings.endsWith("\r\n"));
-        QVERIFY(values.endsWith("\r\n"));
+        QVERIFY(bids.endsWith("\r\n"));
         QCOMPARE(settings.count("\r\n"), stored->Keywords().Count());
-        QCOMPARE(values.count("\r\n"), stored->Keywords().Count());
+        QCOMPARE(bids.count("\r\n"), stored->Keywords().Count());
     }
 
 private slots:
