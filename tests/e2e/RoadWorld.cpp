@@ -98,7 +98,6 @@ bool RoadWorld::start()
     connect(m_host.get(), &AccountWindowHost::runCompleted, this, [this] {
         const std::shared_ptr<clsAccount> account = m_scheduler->scheduledAccount();
         completed << (account ? account->name() : QStringLiteral("?"));
-        m_completedPending = true;
     });
     connect(m_host.get(), &AccountWindowHost::runCompleted, m_scheduler.get(), &Scheduler::runCompleted);
     m_scheduler->start();
@@ -203,14 +202,11 @@ bool RoadWorld::runBatch(int ms)
     env.clock.advance(env.clock.remainingMs(m_scheduler->findChild<ClockTimer*>(QStringLiteral("tmrScheduler"))));
     QElapsedTimer elapsed;
     elapsed.start();
+    // The network answers in real time, the clock moves 50 ms a round: a window that raised
+    // Completed stays for the 20 rounds until the scheduler's finishing step, so whatever else it
+    // would raise is counted.
     while (m_scheduler->isRunning() && elapsed.elapsed() < ms) {
         QTest::qWait(5);
-        if (m_completedPending) {
-            // A window that raised Completed stays until the scheduler's finishing step a second
-            // later: whatever else it would raise comes now.
-            QTest::qWait(100);
-            m_completedPending = false;
-        }
         env.clock.advance(50);
     }
     return !m_scheduler->isRunning();

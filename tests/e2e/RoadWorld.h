@@ -104,5 +104,4 @@ private:
         QString ownURL;
     };
     QList<Market> m_markets;
-    bool m_completedPending = false;
 };
