@@ -7,6 +7,7 @@
 #include "FindWhatParty.h"
 #include "KanoodleParty.h"
 #include "LycosParty.h"
+#include "MarketParty.h"
 #include "SearchFeedParty.h"
 #include "SevenSearchParty.h"
 #include "SprinksParty.h"
@@ -60,6 +61,21 @@ void SimEngines::installAll(SimServer& server)
     install(server, QStringLiteral("Enhance"), [](SimEngineModel& m) { return std::make_unique<AhhaParty>(m); });
 }
 
+namespace {
+
+// The keywords every demo account holds.
+QList<SimKeywordRow> demoKeywords()
+{
+    return {{QStringLiteral("running shoes"), QStringLiteral("0.45"), QStringLiteral("http://www.mysite.example/shoes"),
+             QString(), QString()},
+            {QStringLiteral("trail shoes"), QStringLiteral("0.30"), QStringLiteral("http://www.mysite.example/trail"),
+             QString(), QString()},
+            {QStringLiteral("hiking boots"), QStringLiteral("0.25"), QStringLiteral("http://www.mysite.example/boots"),
+             QString(), QString()}};
+}
+
+} // namespace
+
 // The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine
 // that has a model.
 void SimEngines::demoAccounts()
@@ -69,12 +85,8 @@ void SimEngines::demoAccounts()
         m->password = QStringLiteral("demo");
         m->balance = QStringLiteral("125.40");
         if (m->rows.isEmpty()) {
-            m->addKeyword(QStringLiteral("running shoes"), QStringLiteral("0.45"),
-                          QStringLiteral("http://www.mysite.example/shoes"));
-            m->addKeyword(QStringLiteral("trail shoes"), QStringLiteral("0.30"),
-                          QStringLiteral("http://www.mysite.example/trail"));
-            m->addKeyword(QStringLiteral("hiking boots"), QStringLiteral("0.25"),
-                          QStringLiteral("http://www.mysite.example/boots"));
+            for (const SimKeywordRow& row : demoKeywords())
+                m->addKeyword(row.keyword, row.bid, row.url);
         }
     }
     // Kanoodle's demo account is a large one, read in many pages.
@@ -90,4 +102,12 @@ void SimEngines::demoAccounts()
             .addKeyword(QStringLiteral("running shoes"), QStringLiteral("0.40"),
                         QStringLiteral("http://shop.mysite.example/"))
             .webSite = QStringLiteral("2002");
+}
+
+void SimEngines::demoMarket(MarketModel& market)
+{
+    for (const SimKeywordRow& row : demoKeywords())
+        market.setListings(row.keyword, MarketModel::market({QStringLiteral("0.80"), row.bid, QStringLiteral("0.20"),
+                                                             QStringLiteral("0.15")},
+                                                            2, row.url));
 }

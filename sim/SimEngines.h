@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class MarketModel;
 class SimServer;
 
 // The simulated engines of the connectors: one model per engine name (any letter case) and the
@@ -33,6 +34,9 @@ public:
 
     // Gives each model of installAll the account and keywords of the demo.
     void demoAccounts();
+    // The market of the demo keywords: each shows the account's own listing second, at its demo
+    // bid, with room below it, so a run of a demo account computes a new bid for it.
+    static void demoMarket(MarketModel& market);
 
 private:
     std::map<QString, std::unique_ptr<SimEngineModel>> m_models;

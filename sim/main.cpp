@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
     EngineDataParty engineData(parser.value(dataOption));
     engineData.install(server);
     MarketModel market;
+    SimEngines::demoMarket(market);
     MarketParty engines(parser.value(dataOption), market);
     engines.install(server);
     // The suggestion services answer every master keyword with a good page but these four, which

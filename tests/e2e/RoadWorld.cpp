@@ -1,0 +1,234 @@
+#include "RoadWorld.h"
+
+#include "Globals.h"
+#include "IniFile.h"
+#include "KeywordSpec.h"
+#include "SimXml.h"
+#include "WindowFactory.h"
+#include "clsAccount.h"
+#include "clsEngine.h"
+#include "clsKeywords.h"
+#include "frmAutoBid.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// What a request of the road is, by its path: the engines' partner interfaces and their lookups.
+QString describe(const SimRequest& r)
+{
+    const QString p = r.path;
+    if (p.startsWith(u"/espotting-api/"))
+        return p.endsWith(u"balanceretrieval.asp", Qt::CaseInsensitive) ? QStringLiteral("espotting balance")
+               : p.endsWith(u"keywordretrieval.asp", Qt::CaseInsensitive)
+                   ? QStringLiteral("espotting keywords")
+                   : QStringLiteral("espotting change ") + QString::fromUtf8(r.queryItem(QStringLiteral("keyword"))) +
+                         QLatin1Char('=') + QString::fromUtf8(r.queryItem(QStringLiteral("Bid")));
+    if (p.startsWith(u"/espotting-partner/"))
+        return QStringLiteral("espotting lookup ") + QString::fromUtf8(r.queryItem(QStringLiteral("keyword")));
+    const QList<SimXmlElement> xml = SimXml::elements(QString::fromUtf8(r.queryItem(QStringLiteral("xml"))));
+    if (p.startsWith(u"/kanoodle-partner/"))
+        return QStringLiteral("kanoodle lookup ") +
+               SimXml::element(xml, QStringLiteral("PositionRequest")).attribute(QStringLiteral("phrase"));
+    if (p.endsWith(u"bidman_key.cool"))
+        return QStringLiteral("kanoodle key");
+    if (p.startsWith(u"/kanoodle-bidman/")) {
+        if (!SimXml::element(xml, QStringLiteral("GetBalance")).name.isEmpty())
+            return QStringLiteral("kanoodle balance");
+        if (!SimXml::element(xml, QStringLiteral("GetKeywords")).name.isEmpty())
+            return QStringLiteral("kanoodle keywords");
+        return QStringLiteral("kanoodle change ") +
+               SimXml::element(xml, QStringLiteral("SetKeyword")).attribute(QStringLiteral("phrase")) +
+               QLatin1Char('=') + SimXml::element(xml, QStringLiteral("Bid")).attribute(QStringLiteral("bid"));
+    }
+    return r.method + QLatin1Char(' ') + p;
+}
+
+bool isLookup(const QString& entry)
+{
+    return entry.contains(QLatin1String(" lookup "));
+}
+
+} // namespace
+
+RoadWorld::RoadWorld()
+{
+    WindowFactory::instance().autoBid = [](ShellWindow* shell) -> std::unique_ptr<AccountWindow> {
+        return std::make_unique<frmAutoBid>(shell);
+    };
+}
+
+RoadWorld::~RoadWorld()
+{
+    m_scheduler.reset();
+    m_host.reset();
+    WindowFactory::instance().clear();
+    // The connectors and lookups let go during the runs go from the event loop.
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool RoadWorld::start()
+{
+    const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
+    m_market = std::make_unique<MarketParty>(dataFile, market);
+    m_market->install(server);
+    engines.setDataFile(dataFile);
+    engines.installAll(server);
+    if (!server.listen())
+        return false;
+    QByteArray data = TestEnvironment::readFile(dataFile);
+    data.replace("%SIMHOST%", server.hostAndPort().toLatin1());
+    TestEnvironment::writeFile(g_sEngineDataFile, data);
+    IniFile::clearCache();
+    m_engine = std::make_shared<clsEngine>();
+    if (!m_engine->loadEngineData())
+        return false;
+    connect(&server, &SimServer::requestReceived, this, [this](const SimRequest& r) {
+        if (isLookup(describe(r)))
+            refreshMarket();
+    });
+
+    m_host = std::make_unique<AccountWindowHost>(shell, &m_documents);
+    m_host->setEngineObject(m_engine);
+    m_scheduler = std::make_unique<Scheduler>([this] { return m_tree; }, *m_host);
+    connect(m_host.get(), &AccountWindowHost::runCompleted, this, [this] {
+        const std::shared_ptr<clsAccount> account = m_scheduler->scheduledAccount();
+        completed << (account ? account->name() : QStringLiteral("?"));
+    });
+    connect(m_host.get(), &AccountWindowHost::runCompleted, m_scheduler.get(), &Scheduler::runCompleted);
+    m_scheduler->start();
+    return true;
+}
+
+void RoadWorld::addAccount(const Account& a)
+{
+    clsAccount account;
+    account.setEngine(a.engine);
+    account.setname(a.name);
+    account.setUserName(a.userName);
+    account.setPassword(a.password);
+    account.setMaxBid(2.0f);
+    account.setMinBid(0.1f);
+    account.setURL(QStringLiteral("http://www.mysite.example/"));
+    account.setSchedulerEnable(true);
+    account.setHours(24);
+    account.setLastLookup(env.clock.now().addDays(-2));
+    account.setGetBidBeforeUpdate(a.getBidsFirst ? 1 : 0);
+    account.setLookupAfterUpdate(a.lookupAfterUpdate ? 1 : 0);
+    account.setSentReport(a.sendReport);
+    account.setReportFormat(a.reportFormat);
+    account.setMailTO(a.mailTo);
+    QVERIFY(account.SaveSettings());
+    addToTree(a.engine, a.name);
+}
+
+void RoadWorld::addToTree(const QString& engine, const QString& name)
+{
+    shell.addAccount(engine, name);
+    m_tree.append({engine, name});
+}
+
+void RoadWorld::storeKeywords(const QString& engine, const QString& name, const QStringList& keywords)
+{
+    clsKeywords store;
+    store.setEngine(engine);
+    store.setAccountName(name);
+    for (const QString& line : keywords) {
+        // URL and source are the account's own fields, taken out before the strategy is read.
+        QStringList spec;
+        QString url;
+        int source = 3;
+        for (const QString& part : line.section(QLatin1Char(':'), 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString field = part.section(QLatin1Char('='), 0, 0).trimmed();
+            if (field == QLatin1String("URL"))
+                url = part.section(QLatin1Char('='), 1).trimmed();
+            else if (field == QLatin1String("source"))
+                source = part.section(QLatin1Char('='), 1).trimmed().toInt();
+            else
+                spec << part;
+        }
+        const std::shared_ptr<clsKeyword> k =
+            keywordFromSpec(line.section(QLatin1Char(':'), 0, 0).trimmed(), spec.join(QLatin1Char(';')));
+        k->setURL(url);
+        k->setsource(source);
+        store.AddKeyword(k);
+    }
+    store.SaveKeywordsSetting(2.0f, 0.1f, QString(), QString());
+    store.SaveKeywords();
+}
+
+std::unique_ptr<clsKeywords> RoadWorld::storedKeywords(const QString& engine, const QString& name) const
+{
+    auto stored = std::make_unique<clsKeywords>();
+    stored->setEngine(engine);
+    stored->setAccountName(name);
+    stored->LoadKeywordsetting(0, 0, QString());
+    stored->FillKeywordsLookupValue(true);
+    return stored;
+}
+
+void RoadWorld::setMarket(const QString& engine, const QString& keyword, const QStringList& rivalBids,
+                          const QString& ownURL)
+{
+    m_markets.append({engine, keyword, rivalBids, ownURL});
+    refreshMarket();
+}
+
+void RoadWorld::refreshMarket()
+{
+    for (const Market& m : std::as_const(m_markets)) {
+        const SimKeywordRow* own = engines.model(m.engine).row(m.keyword);
+        QList<SimListing> listings;
+        for (qsizetype i = 0; i < m.rivalBids.size(); ++i)
+            listings.append({QStringLiteral("http://www.rival%1.example/").arg(i + 1),
+                             QStringLiteral("Rival %1").arg(i + 1), m.rivalBids[i]});
+        if (own) {
+            const SimListing mine{m.ownURL, QStringLiteral("Own listing"), own->bid};
+            const auto below = std::find_if(listings.begin(), listings.end(), [&](const SimListing& l) {
+                return l.bid.toDouble() < mine.bid.toDouble();
+            });
+            listings.insert(below, mine);
+        }
+        market.setListings(m.keyword, listings);
+    }
+}
+
+bool RoadWorld::runBatch(int ms)
+{
+    env.clock.advance(env.clock.remainingMs(m_scheduler->findChild<ClockTimer*>(QStringLiteral("tmrScheduler"))));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // The network answers in real time, the clock moves 50 ms a round: a window that raised
+    // Completed stays for the 20 rounds until the scheduler's finishing step, so whatever else it
+    // would raise is counted.
+    while (m_scheduler->isRunning() && elapsed.elapsed() < ms) {
+        QTest::qWait(5);
+        env.clock.advance(50);
+    }
+    return !m_scheduler->isRunning();
+}
+
+QStringList RoadWorld::requestLog() const
+{
+    QStringList entries;
+    for (const SimRequest& r : server.requests())
+        entries << describe(r);
+    // The lookups of one run go out side by side: a run of them is compared in keyword order.
+    for (qsizetype i = 0; i < entries.size();) {
+        qsizetype end = i;
+        while (end < entries.size() && isLookup(entries[end]))
+            ++end;
+        std::sort(entries.begin() + i, entries.begin() + end);
+        i = end > i ? end : i + 1;
+    }
+    return entries;
+}
+
+QStringList RoadWorld::logLines() const
+{
+    return QString::fromUtf8(env.errorLog()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}

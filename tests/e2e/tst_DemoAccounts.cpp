@@ -1,0 +1,133 @@
+#include "ConnectorRegistry.h"
+#include "FlexGrid.h"
+#include "RoadWorld.h"
+#include "SecretStore.h"
+#include "TestMain.h"
+#include "clsAccount.h"
+#include "clsKeywords.h"
+#include "frmAutoBid.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <memory>
+
+namespace {
+
+QString demoFolder()
+{
+    return TestEnvironment::sourceDir() + u"/data/demo"_qs;
+}
+
+// The demo's account tree (data/demo/Account.wkv) as (engine, account) pairs in its order.
+QList<QPair<QString, QString>> demoTree()
+{
+    QList<QPair<QString, QString>> accounts;
+    QString engine;
+    const QString text = QString::fromLatin1(TestEnvironment::readFile(demoFolder() + u"/Account.wkv"_qs));
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'['))
+            engine = line.mid(1, line.size() - 2);
+        else if (line.contains(u'=') && !line.startsWith(u"Last="_qs))
+            accounts.append({engine, line.section(u'=', 1)});
+    }
+    return accounts;
+}
+
+} // namespace
+
+// The demo's data against the simulator as the demo runs it: every demo account on an engine with
+// a connector logs in and gets the simulator's keywords, and the demo's scheduled account runs at
+// the scheduler's first tick.
+class tst_DemoAccounts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RoadWorld> w;
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<RoadWorld>();
+        QVERIFY(w->start());
+        w->engines.demoAccounts();
+        SimEngines::demoMarket(w->market);
+        // The program folder holds the demo's accounts, and each the demo's password, as the demo
+        // script gives them.
+        QDirIterator files(demoFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            TestEnvironment::writeFile(w->env.programPath(QDir(demoFolder()).relativeFilePath(path)),
+                                       TestEnvironment::readFile(path));
+        }
+        for (const auto& [engine, name] : demoTree()) {
+            if (ConnectorRegistry::hasConnector(engine))
+                QVERIFY2(QFileInfo::exists(w->env.programPath(u"Accounts/"_qs + engine + u'/' + name)),
+                         qPrintable(name));
+            QVERIFY(SecretStore::write(u"Account/"_qs + engine + u'/' + name + u"/Password"_qs, u"demo"_qs));
+            w->addToTree(engine, name);
+        }
+    }
+
+    void cleanup() { w.reset(); }
+
+    void getBidsShowsTheSimulatorsKeywords_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("name");
+        for (const auto& [engine, name] : demoTree()) {
+            if (ConnectorRegistry::hasConnector(engine))
+                QTest::newRow(qPrintable(engine)) << engine << name;
+        }
+    }
+
+    void getBidsShowsTheSimulatorsKeywords()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, name);
+        frmAutoBid window(&w->shell);
+        window.setEngineObject(w->engineObject());
+        window.setAccount(clsAccount::withSettings(engine, name));
+        window.load();
+        // A download that succeeded asks whether to look the keywords up again; a Lycos window only
+        // shows the keywords.
+        const bool asks = engine != u"Lycos"_qs;
+        if (asks)
+            w->env.messages.answers.enqueue(vbNo);
+        window.mnuRunMenuBidsItemsClick(1);
+        w->env.clock.advance(1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(w->env.errorLog().contains("GetBidCompleted()") &&
+                                      window.BusyState() == frmAutoBid::Busy::Idle,
+                                  w->env.errorLog().constData(), 20000);
+        QCOMPARE(w->env.messages.boxes.size(), asks ? 1 : 0);
+        if (asks)
+            QVERIFY(w->env.messages.boxes.first().prompt.startsWith(u"The keyword ranking results may be changed"_qs));
+        QStringList shown;
+        for (int row = 1; row < window.gridRows(); ++row)
+            shown << window.keywordGrid().keywordText(row);
+        for (const QString& keyword : {u"running shoes"_qs, u"trail shoes"_qs, u"hiking boots"_qs})
+            QVERIFY2(shown.contains(keyword), qPrintable(keyword));
+        window.unload();
+    }
+
+    // The demo's Espotting account is due at once: the first tick (a minute after the start)
+    // runs it, it gets the simulator's keywords, finds new bids in the market and posts them.
+    void theScheduledAccountRunsAtTheFirstTick()
+    {
+        QVERIFY(w->runBatch());
+        QCOMPARE(w->completed, QStringList{u"Garden Shop"_qs});
+        QVERIFY(w->logLines().contains(u"Scheduler_AutoBid start for account: Garden Shop on 3/2/2026 9:01:00 AM"_qs));
+        QCOMPARE(w->engines.model(u"Espotting"_qs).bidChanges(),
+                 (QStringList{u"running shoes=0.21"_qs, u"trail shoes=0.21"_qs, u"hiking boots=0.21"_qs}));
+        QVERIFY(w->logLines().contains(u"UpdateBidCompleted: Account= Garden Shop"_qs));
+        // The account now holds the simulator's keywords with the bids posted.
+        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(u"Espotting"_qs, u"Garden Shop"_qs);
+        QCOMPARE(stored->Keywords().Count(), 3);
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(stored->Keywords().at(i)->CurBid(), u"0.21"_qs);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_DemoAccounts)
+#include "tst_DemoAccounts.moc"

@@ -1,0 +1,343 @@
+#include "AiosmtpdServer.h"
+#include "BrokenSmtpServer.h"
+#include "RoadWorld.h"
+#include "TestMain.h"
+#include "TestPreferences.h"
+#include "clsKeywords.h"
+#include "clsPreference.h"
+#include "frmSendMail.h"
+
+#include <QJsonArray>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString espotting = u"Espotting"_qs;
+const QString kanoodle = u"Kanoodle.com"_qs;
+const QString gardenShop = u"Garden Shop"_qs;
+const QString shoeStore = u"Shoe Store"_qs;
+const QString keywordsPath = u"/espotting-api/uk/keywordretrieval.asp"_qs;
+const QString changePath = u"/espotting-api/uk/change_bid.asp"_qs;
+const QString espottingLookupPath = u"/espotting-partner/search/xml/results.asp"_qs;
+
+// The first of the expected lines that the log does not hold after the ones before it ("" when it
+// holds them all in this order); a line matches when it begins with the expected text.
+QString missingInOrder(const QStringList& lines, const QStringList& expected)
+{
+    qsizetype at = 0;
+    for (const QString& e : expected) {
+        while (at < lines.size() && !lines[at].startsWith(e))
+            ++at;
+        if (at == lines.size())
+            return e;
+        ++at;
+    }
+    return QString();
+}
+
+// A keyword of a collection as "CurBid NewBid source URL".
+QString values(const clsKeywords& keywords, const QString& text)
+{
+    const std::shared_ptr<clsKeyword>* k = keywords.Keywords().find(text);
+    if (!k)
+        return u"missing"_qs;
+    return (*k)->CurBid() + u' ' + (*k)->NewBid() + u' ' + QString::number((*k)->source()) + u' ' + (*k)->URL();
+}
+
+// What the user set on a keyword: its strategy and limits as stored.
+QString strategy(const clsKeywords& keywords, const QString& text)
+{
+    const std::shared_ptr<clsKeyword>* k = keywords.Keywords().find(text);
+    if (!k)
+        return u"missing"_qs;
+    return u"Target="_qs + (*k)->Target() + u"; MaxBid="_qs + (*k)->MaxBid() + u"; Show="_qs +
+           ((*k)->Show() ? u"1"_qs : u"0"_qs);
+}
+
+} // namespace
+
+// The road of the scheduled automatic bid, end to end: the scheduler finds the accounts due, each
+// runs in a hidden account window against the simulated engines, their market and a real mail
+// server, and the next account follows. Then the same road with one fault at each step.
+class tst_ScheduledRoad : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AiosmtpdServer> smtp;
+    std::unique_ptr<RoadWorld> w;
+
+    void setMailServer(quint16 port)
+    {
+        clsPreference p;
+        p.GetSettings();
+        p.setReporterName(u"Report Robot"_qs);
+        p.setEmail(u"robot@example.test"_qs);
+        p.setSMTPServer(u"127.0.0.1"_qs);
+        p.setSMTPPort(QString::number(port));
+        p.setSMTPAuthentication(1);
+        p.setSMTPUsername(AiosmtpdServer::user);
+        p.setSMTPPassword(AiosmtpdServer::password);
+        QVERIFY(p.SaveSettings());
+    }
+
+    // Two accounts due: an Espotting account that gets its bids first, asks for a lookup after the
+    // update (which Espotting never takes) and mails a text report; then a Kanoodle account that
+    // looks up first and looks its updated keywords up again.
+    void twoAccountsDue()
+    {
+        SimEngineModel& e = w->engines.model(espotting);
+        e.userName = u"gardener"_qs;
+        e.password = u"pw-1"_qs;
+        e.balance = u"125.40"_qs;
+        e.addKeyword(u"garden tools"_qs, u"0.50"_qs, u"http://www.mysite.example/tools"_qs);
+        e.addKeyword(u"hedge trimmer"_qs, u"0.31"_qs, u"http://www.mysite.example/hedge"_qs);
+        e.addKeyword(u"garden hose"_qs, u"0.45"_qs, u"http://www.mysite.example/hose"_qs);
+        e.addKeyword(u"lawn feed"_qs, u"0.20"_qs, u"http://www.mysite.example/feed"_qs);
+        w->setMarket(espotting, u"garden tools"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/tools"_qs);
+        w->setMarket(espotting, u"hedge trimmer"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/hedge"_qs);
+        w->setMarket(espotting, u"garden hose"_qs, {u"0.90"_qs, u"0.60"_qs}, u"http://www.mysite.example/hose"_qs);
+        w->setMarket(espotting, u"lawn feed"_qs, {u"0.40"_qs, u"0.10"_qs}, u"http://www.mysite.example/feed"_qs);
+        w->addAccount(
+            {espotting, gardenShop, u"gardener"_qs, u"pw-1"_qs, true, true, true, 1, u"owner@example.test"_qs});
+        w->storeKeywords(espotting, gardenShop,
+                         {u"garden tools: CurBid=0.40"_qs, u"hedge trimmer: CurBid=0.31"_qs,
+                          u"garden hose: CurBid=0.45; Target=1; MaxBid=1.50"_qs,
+                          u"old keyword: CurBid=0.20; URL=http://www.mysite.example/old"_qs,
+                          u"my idea: CurBid=0.15; Show=0; source=1"_qs});
+
+        SimEngineModel& k = w->engines.model(kanoodle);
+        k.userName = u"shoes"_qs;
+        k.password = u"pw-2"_qs;
+        k.balance = u"80.00"_qs;
+        k.addKeyword(u"running shoes"_qs, u"0.45"_qs, u"http://www.mysite.example/running"_qs);
+        k.addKeyword(u"trail shoes"_qs, u"0.30"_qs, u"http://www.mysite.example/trail"_qs);
+        w->setMarket(kanoodle, u"running shoes"_qs, {u"0.90"_qs, u"0.20"_qs}, u"http://www.mysite.example/running"_qs);
+        w->setMarket(kanoodle, u"trail shoes"_qs, {u"0.60"_qs, u"0.29"_qs}, u"http://www.mysite.example/trail"_qs);
+        w->addAccount({kanoodle, shoeStore, u"shoes"_qs, u"pw-2"_qs, false, true, false, 0, QString()});
+        w->storeKeywords(kanoodle, shoeStore,
+                         {u"running shoes: CurBid=0.45; URL=http://www.mysite.example/running"_qs,
+                          u"trail shoes: CurBid=0.30; URL=http://www.mysite.example/trail"_qs});
+    }
+
+    // What every run of the two accounts leaves, whatever went wrong in the first: each ended
+    // once and in turn, the second did its whole road, and the first account's files are whole and
+    // hold what the user set.
+    void checkBothEndedAndNothingIsLost()
+    {
+        QCOMPARE(w->completed, (QStringList{gardenShop, shoeStore}));
+        QCOMPARE(w->engines.model(kanoodle).bidChanges(), QStringList{u"running shoes=0.21"_qs});
+        const QString missing = missingInOrder(
+            w->logLines(), {u"Scheduler: 1/2"_qs, u"Auto Bids End for Account: Garden Shop"_qs, u"Scheduler: 2/2"_qs,
+                            u"Auto Bids End for Account: Shoe Store"_qs, u"Scheduler completed."_qs});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+
+        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(espotting, gardenShop);
+        QCOMPARE(strategy(*stored, u"garden hose"_qs), u"Target=1; MaxBid=1.50; Show=1"_qs);
+        QCOMPARE(strategy(*stored, u"my idea"_qs), u"Target=; MaxBid=2.00; Show=0"_qs);
+        QCOMPARE(stored->Keywords().find(u"my idea"_qs)->get()->source(), 1);
+        // Both files hold the same keywords, one whole line each.
+        const QString folder = w->env.programPath(u"Accounts/Espotting/Garden Shop/"_qs);
+        const QByteArray settings = TestEnvironment::readFile(folder + u"KeywordsSetting.dat"_qs);
+        const QByteArray bids = TestEnvironment::readFile(folder + u"Keywords.dat"_qs);
+        QVERIFY(settings.endsWith("\r\n"));
+        QVERIFY(bids.endsWith("\r\n"));
+        QCOMPARE(settings.count("\r\n"), stored->Keywords().Count());
+        QCOMPARE(bids.count("\r\n"), stored->Keywords().Count());
+    }
+
+private slots:
+    void initTestCase() { smtp = std::make_unique<AiosmtpdServer>(false); }
+    void cleanupTestCase() { smtp.reset(); }
+
+    void init()
+    {
+        w = std::make_unique<RoadWorld>();
+        QVERIFY(w->start());
+        setPreference(u"TimeOut"_qs, u"1"_qs); // the lookups' time-out, in seconds
+        setMailServer(smtp->port());
+        twoAccountsDue();
+    }
+
+    void cleanup()
+    {
+        frmSendMail::releaseInstance();
+        w.reset();
+    }
+
+    void theScheduledRoad()
+    {
+        const qsizetype mailsBefore = smtp->mails().size();
+        QVERIFY(w->runBatch());
+
+        // Espotting: the bids and balance, the lookup of the optimised keywords with a URL, the
+        // balance and the changed bids posted one by one, no lookup after the update. Kanoodle: the
+        // lookup, the update (its key, the balance, the bid), the lookup of the keyword it updated.
+        QCOMPARE(w->requestLog(),
+                 (QStringList{u"espotting balance"_qs, u"espotting keywords"_qs, u"espotting lookup garden hose"_qs,
+                              u"espotting lookup garden tools"_qs, u"espotting lookup hedge trimmer"_qs,
+                              u"espotting lookup lawn feed"_qs, u"espotting balance"_qs,
+                              u"espotting change garden tools=0.31"_qs, u"espotting change garden hose=0.91"_qs,
+                              u"espotting change lawn feed=0.11"_qs, u"kanoodle lookup running shoes"_qs,
+                              u"kanoodle lookup trail shoes"_qs, u"kanoodle key"_qs, u"kanoodle balance"_qs,
+                              u"kanoodle change running shoes=0.21"_qs, u"kanoodle lookup running shoes"_qs}));
+        QCOMPARE(w->engines.model(espotting).bidChanges(),
+                 (QStringList{u"garden tools=0.31"_qs, u"garden hose=0.91"_qs, u"lawn feed=0.11"_qs}));
+        QCOMPARE(w->engines.model(kanoodle).bidChanges(), QStringList{u"running shoes=0.21"_qs});
+        QCOMPARE(w->completed, (QStringList{gardenShop, shoeStore}));
+
+        // The keyword files: the keyword the engine no longer has is gone, the one the engine
+        // added is in, the local one stays; the posted bids are the current ones.
+        const std::unique_ptr<clsKeywords> garden = w->storedKeywords(espotting, gardenShop);
+        QCOMPARE(garden->Keywords().Count(), 5);
+        QCOMPARE(values(*garden, u"garden tools"_qs), u"0.31 0.31 3 http://www.mysite.example/tools"_qs);
+        QCOMPARE(values(*garden, u"hedge trimmer"_qs), u"0.31 0.31 3 http://www.mysite.example/hedge"_qs);
+        QCOMPARE(values(*garden, u"garden hose"_qs), u"0.91 0.91 3 http://www.mysite.example/hose"_qs);
+        QCOMPARE(values(*garden, u"lawn feed"_qs), u"0.11 0.11 3 http://www.mysite.example/feed"_qs);
+        QCOMPARE(values(*garden, u"old keyword"_qs), u"missing"_qs);
+        QCOMPARE(values(*garden, u"my idea"_qs), u"0.15 0.15 1 http://www.mysite.example/"_qs);
+        const std::unique_ptr<clsKeywords> shoes = w->storedKeywords(kanoodle, shoeStore);
+        QCOMPARE(values(*shoes, u"running shoes"_qs), u"0.21 0.21 3 http://www.mysite.example/running"_qs);
+        QCOMPARE(values(*shoes, u"trail shoes"_qs), u"0.30 0.30 3 http://www.mysite.example/trail"_qs);
+        checkBothEndedAndNothingIsLost();
+
+        // The report went out before the update, with the bids it was about to post.
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->mails().size(), mailsBefore + 1, 15000);
+        const QJsonObject mail = smtp->mails().last();
+        QCOMPARE(mail.value(u"rcpt_tos").toArray().toVariantList(), QVariantList{u"owner@example.test"_qs});
+        const QByteArray content = QByteArray::fromBase64(mail.value(u"content").toString().toLatin1());
+        QVERIFY2(content.contains("\r\nSubject: Report for Espotting-Garden Shop\r\n"), content.constData());
+        QVERIFY2(content.contains("garden tools                          0.50   0.31   -0.19"), content.constData());
+        QVERIFY2(content.contains("garden hose                           0.45   0.91   +0.46"), content.constData());
+        QVERIFY(!content.contains("hedge trimmer"));
+
+        const QString missing = missingInOrder(w->logLines(), {u"Scheduler: 1/2"_qs,
+                                                               u"frmMain_AutoBid start ..."_qs,
+                                                               u"GetBids start ..."_qs,
+                                                               u"Garden Shop: Engine=Espotting GetBidCompleted() "_qs,
+                                                               u"TotalKeywordInCollection="_qs,
+                                                               u"Loop up Start for Account: Garden Shop"_qs,
+                                                               u"Lookup_completed: Garden Shop at ..."_qs,
+                                                               u"LimitKeywordUpdate ..."_qs,
+                                                               u"SentMail to: robot@example.test host: 127.0.0.1"_qs,
+                                                               u"get to UpdateBids ..."_qs,
+                                                               u"frmAutoBid_UpdateBids start ..."_qs,
+                                                               u"UpdateBidCompleted: Account= Garden Shop"_qs,
+                                                               u"Last Update time is "_qs,
+                                                               u"Auto Bids End for Account: Garden Shop"_qs,
+                                                               u"Scheduler: 2/2"_qs,
+                                                               u"Loop up Start for Account: Shoe Store"_qs,
+                                                               u"Lookup_completed: Shoe Store at ..."_qs,
+                                                               u"UpdateBidCompleted: Account= Shoe Store"_qs,
+                                                               u"Loop up Start for Account: Shoe Store"_qs,
+                                                               u"Lookup_completed: Shoe Store at ..."_qs,
+                                                               u"Auto Bids End for Account: Shoe Store"_qs,
+                                                               u"Scheduler completed."_qs});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing + u"\n"_qs + w->logLines().join(u'\n')));
+        // The Espotting bookkeeping of the run.
+        const QString settings = w->env.programPath(u"Accounts/Espotting/Garden Shop/Garden Shop.dat"_qs);
+        QVERIFY(TestEnvironment::readFile(settings).contains("[GetBidsLimit]\r\nGetBidsNumber=1\r\n"));
+    }
+
+    // One fault at one step of the Espotting run: where the run ends, what the engine holds after
+    // it (the answers lost after the engine took a bid do not undo it), and the trace of the fault
+    // in the error log or the mail transcript. The Kanoodle run after it goes its whole road.
+    void aFaultAtEachStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("bidsTaken");
+        QTest::addColumn<QString>("trace");
+        const auto row = [](const char* step, const char* fault, bool taken, const char* trace) {
+            QTest::addRow("%s, %s", step, fault)
+                << QString::fromLatin1(step) << QString::fromLatin1(fault) << taken << QString::fromUtf8(trace);
+        };
+        // The engines' partner interfaces wait 120 s for an answer, twice, as their connectors are
+        // specified: a time-out there is the HTTP client's own, tested with it; the run sees it as it
+        // sees a dropped connection.
+        row("get bids", "dropped connection", false, "frmConnectEspotting_PostToServer error:  Connection closed");
+        // Espotting's refused login (200102) goes on to the lookup; the update is refused as well.
+        row("get bids", "refused login", false, "Loop up Start for Account: Garden Shop");
+        row("get bids", "malformed reply", false, "GetListingResults_Error fail. Invalid XML file format.");
+        // A failed lookup leaves no market to bid on: nothing is posted.
+        row("lookup", "time-out", false, "Errorcode=10200, Error description=Time out");
+        row("lookup", "dropped connection", false, "Errorcode=10400");
+        row("lookup", "refused login", false, "Errorcode=403");
+        row("lookup", "malformed reply", false, "LimitKeywordUpdate ...");
+        // The run does not wait for its mail: the update goes on whatever the mail server does.
+        row("mail", "time-out", true, "Connected to mail server...: 127.0.0.1");
+        row("mail", "dropped connection", true, "the mail server closed the connection before the mail was sent");
+        row("mail", "refused login", true, "535 5.7.8 Authentication credentials invalid");
+        row("mail", "malformed reply", true, "this is no mail server");
+        row("update", "dropped connection", true, "frmConnectEspotting_GetPage error:  Connection closed");
+        row("update", "refused login", false, "Keyword \"garden tools\" update failed.0");
+        row("update", "malformed reply", true, "Keyword \"garden tools\" update failed.<<<");
+    }
+
+    void aFaultAtEachStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, fault);
+        QFETCH(bool, bidsTaken);
+        QFETCH(QString, trace);
+        SimEngineModel& e = w->engines.model(espotting);
+        std::unique_ptr<BrokenSmtpServer> brokenSmtp;
+        if (step == u"get bids"_qs) {
+            if (fault == u"dropped connection"_qs)
+                w->server.setFault(keywordsPath, SimFault::closeWithoutAnswer());
+            else if (fault == u"refused login"_qs)
+                e.faults.refuseLogin = true;
+            else
+                e.faults.malformedRoutes.insert(u"keywords"_qs);
+        } else if (step == u"lookup"_qs) {
+            if (fault == u"time-out"_qs)
+                w->server.setFault(espottingLookupPath, SimFault::hang());
+            else if (fault == u"dropped connection"_qs)
+                w->server.setFault(espottingLookupPath, SimFault::closeWithoutAnswer());
+            else if (fault == u"refused login"_qs)
+                w->server.setFault(espottingLookupPath, SimFault::page(403, "<html>Access denied</html>"));
+            else
+                w->server.setFault(espottingLookupPath, SimFault::page(200, SimEngineParty::malformedReply()));
+        } else if (step == u"mail"_qs) {
+            brokenSmtp =
+                std::make_unique<BrokenSmtpServer>(fault == u"time-out"_qs             ? BrokenSmtpServer::Fault::Silent
+                                                   : fault == u"dropped connection"_qs ? BrokenSmtpServer::Fault::Drop
+                                                   : fault == u"refused login"_qs ? BrokenSmtpServer::Fault::RefuseLogin
+                                                                                  : BrokenSmtpServer::Fault::Garbage);
+            QVERIFY(brokenSmtp->isListening());
+            setMailServer(brokenSmtp->serverPort());
+        } else {
+            // The fault comes with the first bid posted.
+            connect(&w->server, &SimServer::requestReceived, w.get(), [&](const SimRequest& r) {
+                if (r.path != changePath)
+                    return;
+                if (fault == u"dropped connection"_qs)
+                    w->server.setFault(changePath, SimFault::closeWithoutAnswer());
+                else if (fault == u"refused login"_qs)
+                    e.faults.refuseLogin = true;
+                else
+                    e.faults.malformedRoutes.insert(u"change"_qs);
+            });
+        }
+
+        QVERIFY(w->runBatch());
+        checkBothEndedAndNothingIsLost();
+        QStringList bids;
+        for (const SimKeywordRow& r : std::as_const(e.rows))
+            bids << r.keyword + u'=' + r.bid;
+        QCOMPARE(bids.join(u", "_qs),
+                 bidsTaken ? u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.11"_qs
+                           : u"garden tools=0.50, hedge trimmer=0.31, garden hose=0.45, lawn feed=0.20"_qs);
+        // The error log and the mail transcript (the mail server may answer after the runs).
+        const auto logs = [&] {
+            return QString::fromUtf8(w->env.errorLog() + TestEnvironment::readFile(frmSendMail::transcriptPath()));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(logs().contains(trace), qPrintable(logs()), 10000);
+        if (step == u"mail"_qs)
+            QVERIFY(!logs().contains(u"Send Message Done."_qs));
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_ScheduledRoad)
+#include "tst_ScheduledRoad.moc"
