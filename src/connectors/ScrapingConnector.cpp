@@ -99,6 +99,14 @@ ConnectorResult ScrapingConnector::updateFailed(qint32 lCode, const QString& sTe
     return ConnectorResult{lastErrorCode(), lastErrorText()};
 }
 
+ConnectorResult ScrapingConnector::updateEnded(bool bPosted, const QString& sSuccessText, const QString& sMax)
+{
+    if (!bPosted)
+        return updateFailed();
+    emit State(sSuccessText, QStringLiteral("0"), sMax);
+    return ConnectorResult();
+}
+
 QString ScrapingConnector::stamped(const QString& sText)
 {
     return sText + DateText::generalDate(Clock::instance().now());

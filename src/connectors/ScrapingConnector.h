@@ -69,6 +69,10 @@ protected:
     ConnectorResult updateFailed(qint32 lCode = ConnectorErrorCode::UpdateFailed,
                                  const QString& sText = ConnectorErrorCode::updateFailedText());
 
+    // The result of an update: after its post succeeded, the success State (sSuccessText, "0",
+    // sMax) and success; else updateFailed().
+    ConnectorResult updateEnded(bool bPosted, const QString& sSuccessText, const QString& sMax);
+
     // The State field that stays as it is.
     static QString notChange() { return QStringLiteral("NotChange"); }
     // Whether the page holds the text, in any letter case.

@@ -94,11 +94,17 @@ bool ConnectorBench::waitForCompletion(int ms)
     return !completions().isEmpty();
 }
 
-void ConnectorBench::getBids()
+void ConnectorBench::runToEnd(const QString& action)
 {
     events.clear();
-    run(QStringLiteral("GetBids"));
+    seen = server.requests().size();
+    run(action);
     QVERIFY(waitForCompletion());
+}
+
+void ConnectorBench::getBids()
+{
+    runToEnd(QStringLiteral("GetBids"));
     QVERIFY2(completions() == QStringList{QStringLiteral("GetBidsCompleted|0|")}, env.errorLog().constData());
     events.clear();
     seen = server.requests().size();

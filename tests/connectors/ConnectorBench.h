@@ -71,8 +71,10 @@ public:
     // Waits (while events are delivered) until a completion event has come; false when none came.
     bool waitForCompletion(int ms = 10000);
 
-    // A download that must succeed, from an empty record; then the record is emptied again and the
-    // requests so far are seen.
+    // Runs the action from an empty record, the requests so far seen, and waits for its completion.
+    void runToEnd(const QString& action);
+    // A download that must succeed (runToEnd); then the record is emptied again and the requests so
+    // far are seen.
     void getBids();
 
     // The recorded events of one kind, without the kind.

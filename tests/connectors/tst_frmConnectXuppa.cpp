@@ -77,15 +77,6 @@ class tst_frmConnectXuppa : public QObject
         return posts;
     }
 
-    // Runs the action from an empty record; the requests before it are seen.
-    void run(const QString& action)
-    {
-        bench->seen = bench->server.requests().size();
-        bench->events.clear();
-        bench->run(action);
-        QVERIFY(bench->waitForCompletion());
-    }
-
 private slots:
     void init()
     {
@@ -107,7 +98,7 @@ private slots:
         bench->addKeyword(u"banana bread"_qs, u"0.10"_qs);
         bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
 
-        run(u"getbids"_qs); // the action in any letter case
+        bench->runToEnd(u"getbids"_qs); // the action in any letter case
         QVERIFY2(bench->completions() == QStringList{u"GetBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"37.50"_qs});
         const QStringList states = bench->recorded(u"State"_qs);
@@ -180,7 +171,7 @@ private slots:
         bench->setEngineKey(u"MaxKeywordSize"_qs, pageSize);
         party->options.skipEmptyTables = skipEmptyTables;
 
-        run(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         const QStringList gets = reportGets();
         QCOMPARE(gets.mid(0, firstPages.size()), firstPages);
@@ -256,7 +247,7 @@ private slots:
         if (setup == u"session lost"_qs)
             party->options.sessionPages = 2;
 
-        run(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->requestsTo(signinPath), loginPosts);
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), balances);
@@ -277,7 +268,7 @@ private slots:
         QFETCH(QString, balance);
         QFETCH(QString, shown);
         model().balance = balance;
-        run(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{shown});
     }
@@ -297,7 +288,7 @@ private slots:
         model().faults.refuseBid(u"7 day trips"_qs);
         bench->addKeyword(u"local only"_qs, u"0.10"_qs, u"0.20"_qs); // not on the report: skipped
 
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         const QStringList states = bench->recorded(u"State"_qs);
         QCOMPARE(states.first(), u"Please wait while updating your keyword bids ....|1|130"_qs);
@@ -366,7 +357,7 @@ private slots:
         bench->getBids();
         if (QTest::currentTestFailed())
             return;
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(reportGets(), gets);
         QCOMPARE(reportPosts(), posts);
@@ -393,7 +384,7 @@ private slots:
             return;
         bench->keyword(u"apple pie"_qs)->setNewBid(u"0.55"_qs);
         bench->env.clock.advance(QDateTime(day, QTime(10, 0, 30)).msecsTo(QDateTime(day, updateAt)) - 1000);
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(bench->events.contains(u"State|Update Bids in Xuppa... |0|12"_qs), !fresh);
         QCOMPARE(model().logins(), fresh ? 1 : 2);
@@ -431,7 +422,7 @@ private slots:
         if (setup == u"bad size"_qs)
             bench->setEngineKey(u"MaxKeywordSize"_qs, u"many"_qs);
 
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|200300|Update Bid failed"_qs});
         QCOMPARE(reportRequests(u"POST"_qs).size() > 0 ? 1 : 0, posts);
         QCOMPARE(model().row(u"apple pie"_qs)->bid, engineBid);
@@ -464,7 +455,7 @@ private slots:
         if (setup == u"fail page 2"_qs)
             model().faults.failPage = 2;
 
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->recorded(u"State"_qs).first(), u"Update Bids in Xuppa... |0|12"_qs);
         QCOMPARE(reportRequests(u"POST"_qs).size(), 0);
@@ -501,7 +492,7 @@ private slots:
 
         // The next Update logs in and reads the report again before it posts.
         bench->server.clearFaults();
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QVERIFY(bench->events.contains(u"State|Update Bids in Xuppa... |0|12"_qs));
         QCOMPARE(model().logins(), 2);

@@ -22,11 +22,7 @@ QCoro::Task<ConnectorResult> frmConnect7Search::UpdateBids()
     modCommon::WriteErrorLog(stamped(QStringLiteral("frm7Search_UpdateBids start ...")));
     const bool posted = co_await SentBidsToServer();
     modCommon::WriteErrorLog(stamped(QStringLiteral("frm7Search_UpdateBids completed at ")));
-    if (posted) {
-        emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"), notChange());
-        co_return ConnectorResult();
-    }
-    co_return updateFailed();
+    co_return updateEnded(posted, QStringLiteral("Keyword bids have been updated successfully."), notChange());
 }
 
 QCoro::Task<bool> frmConnect7Search::SentBidsToServer()

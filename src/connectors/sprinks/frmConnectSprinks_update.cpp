@@ -11,12 +11,8 @@ QCoro::Task<ConnectorResult> frmConnectSprinks::UpdateBids()
     scraper().setEngineName(EngineName());
     startUpdate(QStringLiteral("1"), QStringLiteral("10"));
     const bool posted = co_await SentBidsToServer();
-    if (posted) {
-        emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),
-                   QStringLiteral("Notchange"));
-        co_return ConnectorResult();
-    }
-    co_return updateFailed();
+    co_return updateEnded(posted, QStringLiteral("Keyword bids have been successfully updated"),
+                          QStringLiteral("Notchange"));
 }
 
 // The rows in groups of one page each: a group ends where the next row's page differs from the

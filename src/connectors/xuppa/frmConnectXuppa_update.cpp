@@ -45,12 +45,8 @@ QCoro::Task<ConnectorResult> frmConnectXuppa::UpdateBids()
     scraper().setEngineName(EngineName());
     startUpdate(QStringLiteral("1"), QStringLiteral("130"));
     const bool posted = co_await SentBidsToServer();
-    if (posted) {
-        emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),
-                   QStringLiteral("Notchange"));
-        co_return ConnectorResult();
-    }
-    co_return updateFailed();
+    co_return updateEnded(posted, QStringLiteral("Keyword bids have been successfully updated"),
+                          QStringLiteral("Notchange"));
 }
 
 QString frmConnectXuppa::reportURL(const QString& sQueryAndFragment) const
