@@ -6,11 +6,6 @@
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text.toHtmlEscaped() + QLatin1Char('"');
-}
-
 QString item(const SimRequest& request, const QString& name)
 {
     return QString::fromUtf8(request.bodyItem(name));
@@ -31,8 +26,7 @@ const QString otherAccount = QStringLiteral("9001");
 } // namespace
 
 LycosParty::LycosParty(SimEngineModel& model, const QString& dataFile)
-    : SimEngineParty(model, QStringLiteral("/lycos")),
-      m_section(EngineDataSections::read(dataFile).value(QStringLiteral("Lycos")))
+    : SimPageParty(model, QStringLiteral("/lycos"), dataFile, QStringLiteral("Lycos"))
 {}
 
 QString LycosParty::accountNumber() const
@@ -81,8 +75,7 @@ void LycosParty::install(SimServer& server)
                                     .toUtf8());
     });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("login.asp")), [this](const SimRequest& request) {
-        const QString session = model().login(item(request, marker(QStringLiteral("LoginUserNameField"))),
-                                              item(request, marker(QStringLiteral("LoginPasswordField"))));
+        const QString session = loginSession(request);
         if (session.isEmpty())
             return SimResponse(200, loginPage());
         SimResponse response(200, accountList(options.javaScriptNotice));
@@ -130,28 +123,13 @@ void LycosParty::applyBids(const SimRequest& request)
     }
 }
 
-QString LycosParty::input(const QString& type, const QString& name, const QString& value) const
-{
-    return marker(QStringLiteral("FieldStart")) + QStringLiteral(" type=") + quoted(type) + QLatin1Char(' ') +
-           marker(QStringLiteral("NameStart")) + quoted(name) + QLatin1Char(' ') +
-           marker(QStringLiteral("ValueStart")) + quoted(value) + marker(QStringLiteral("FieldEnd"));
-}
-
-QString LycosParty::cell(const QString& content) const
-{
-    return marker(QStringLiteral("ColumStart")) + QLatin1Char('>') + content + marker(QStringLiteral("ColumEnd"));
-}
-
 QByteArray LycosParty::loginPage() const
 {
-    return (QStringLiteral("<html><body><h1>Log In</h1>\r\n") + marker(QStringLiteral("LoginFormStart")) +
-            QStringLiteral(" method=\"post\" ") + marker(QStringLiteral("ActionStart")) +
-            quoted(path(QStringLiteral("login.asp"))) + marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
-            input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +
-            input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString()) +
-            input(QStringLiteral("hidden"), QStringLiteral("m_PR"), QStringLiteral("29")) +
-            input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Sign in")) + QStringLiteral("\r\n") +
-            marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>"))
+    return (QStringLiteral("<html><body><h1>Log In</h1>\r\n") +
+            loginForm(path(QStringLiteral("login.asp")),
+                      {input(QStringLiteral("hidden"), QStringLiteral("m_PR"), QStringLiteral("29")),
+                       input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Sign in"))}) +
+            QStringLiteral("</body></html>"))
         .toUtf8();
 }
 
@@ -177,13 +155,12 @@ QByteArray LycosParty::managerPage(const QString& account) const
 {
     if (account != accountNumber())
         return "<html><body><p>The InSite AdBuyer Registration System is currently unavailable.</p></body></html>";
-    return (QStringLiteral("<html><body><h1>Account Manager</h1>\r\n") + marker(QStringLiteral("LoginFormStart")) +
-            QStringLiteral(" method=\"post\" ") + marker(QStringLiteral("ActionStart")) +
-            QStringLiteral("\"manager_enter.asp\"") + marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
-            input(QStringLiteral("hidden"), QStringLiteral("account"), account) +
-            input(QStringLiteral("hidden"), QStringLiteral("ticket"), QStringLiteral("T-") + account) +
-            input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Enter")) + QStringLiteral("\r\n") +
-            marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>"))
+    return (QStringLiteral("<html><body><h1>Account Manager</h1>\r\n") +
+            form(QStringLiteral("manager_enter.asp"),
+                 {input(QStringLiteral("hidden"), QStringLiteral("account"), account),
+                  input(QStringLiteral("hidden"), QStringLiteral("ticket"), QStringLiteral("T-") + account),
+                  input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Enter"))}) +
+            QStringLiteral("</body></html>"))
         .toUtf8();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDataSections.h"
-#include "SimEngineParty.h"
+#include "SimPageParty.h"
 
 #include <QList>
 #include <QSet>
@@ -34,7 +33,7 @@
 //                                     number in the model, from 1); refused bids stay
 // A page after the login asked for without the session cookie answers the login form. The model's
 // failPage answers that keyword page (of every web site) without its bid form.
-class LycosParty : public SimEngineParty
+class LycosParty : public SimPageParty
 {
 public:
     LycosParty(SimEngineModel& model, const QString& dataFile);
@@ -75,10 +74,4 @@ private:
     QString keywordRow(qsizetype index) const;
     void applyBids(const SimRequest& request);
     QList<qsizetype> rowsOf(const QString& site) const;
-
-    QString marker(const QString& key) const { return m_section.value(key); }
-    QString input(const QString& type, const QString& name, const QString& value) const;
-    QString cell(const QString& content) const;
-
-    EngineDataSections::Section m_section;
 };

@@ -16,16 +16,10 @@ QString formItem(const QByteArray& body, const QString& name)
     return QUrlQuery(text).queryItemValue(name, QUrl::FullyDecoded);
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text.toHtmlEscaped() + QLatin1Char('"');
-}
-
 } // namespace
 
 SevenSearchParty::SevenSearchParty(SimEngineModel& model, const QString& dataFile)
-    : SimEngineParty(model, QStringLiteral("/7search")),
-      m_section(EngineDataSections::read(dataFile).value(QStringLiteral("7Search")))
+    : SimPageParty(model, QStringLiteral("/7search"), dataFile, QStringLiteral("7Search"))
 {}
 
 void SevenSearchParty::install(SimServer& server)
@@ -33,8 +27,7 @@ void SevenSearchParty::install(SimServer& server)
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")),
                     [this](const SimRequest&) { return SimResponse(200, loginPage(options.loginAction)); });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("login.asp")), [this](const SimRequest& request) {
-        const QString session = model().login(formItem(request.body, marker(QStringLiteral("LoginUserNameField"))),
-                                              formItem(request.body, marker(QStringLiteral("LoginPasswordField"))));
+        const QString session = loginSession(request);
         if (session.isEmpty())
             return SimResponse(200, options.refusedLoginPage.toUtf8());
         SimResponse response(200, replyOf(QStringLiteral("login.asp"), accountPage()));
@@ -65,33 +58,16 @@ void SevenSearchParty::install(SimServer& server)
                     });
 }
 
-QString SevenSearchParty::input(const QString& type, const QString& name, const QString& value) const
-{
-    return marker(QStringLiteral("FieldStart")) + QStringLiteral(" type=") + quoted(type) + QLatin1Char(' ') +
-           marker(QStringLiteral("NameStart")) + quoted(name) + QLatin1Char(' ') +
-           marker(QStringLiteral("ValueStart")) + quoted(value) + marker(QStringLiteral("FieldEnd"));
-}
-
-QString SevenSearchParty::column(const QString& content) const
-{
-    return marker(QStringLiteral("ColumStart")) + QLatin1Char('>') + content + marker(QStringLiteral("ColumEnd"));
-}
-
 QByteArray SevenSearchParty::loginPage(const QString& action) const
 {
     const QString target = action.isEmpty() ? path(QStringLiteral("login.asp")) : action;
     const QString page =
         QStringLiteral("<html><head><title>Advertiser login</title></head><body>\r\n") +
-        marker(QStringLiteral("LoginFormStart")) + QStringLiteral(" method=\"post\" ") +
-        marker(QStringLiteral("ActionStart")) + quoted(target) + marker(QStringLiteral("ActionEnd")) +
-        QStringLiteral("\r\n") +
-        input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +
-        QStringLiteral("\r\n") +
-        input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString()) +
-        QStringLiteral("\r\n") +
-        input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("AdvertiserMain.asp")) +
-        QStringLiteral("\r\n") + input(QStringLiteral("submit"), QStringLiteral("login"), QStringLiteral("Log in")) +
-        QStringLiteral("\r\n") + marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>");
+        loginForm(target,
+                  {input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("AdvertiserMain.asp")),
+                   input(QStringLiteral("submit"), QStringLiteral("login"), QStringLiteral("Log in"))},
+                  QStringLiteral("\r\n")) +
+        QStringLiteral("</body></html>");
     return page.toUtf8();
 }
 
@@ -110,14 +86,14 @@ QByteArray SevenSearchParty::row(qsizetype index) const
     const QString amount = options.amounts.value(r.keyword, QString::number(r.bid.toDouble() + 0.05, 'f', 2));
     const QString text = marker(QStringLiteral("KeywordBidRowStart")) + QLatin1Char(' ') +
                          marker(QStringLiteral("RowStart")) + QStringLiteral(">") +
-                         column(input(QStringLiteral("hidden"), QStringLiteral("urlID_") + n, r.listingId) +
-                                input(QStringLiteral("hidden"), QStringLiteral("keywordID_") + n, n) +
-                                input(QStringLiteral("hidden"), QStringLiteral("oldbid_") + n, r.bid)) +
-                         column(input(QStringLiteral("checkbox"), QStringLiteral("delete_") + n, QStringLiteral("1"))) +
-                         column(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b> [") +
-                                r.url.toHtmlEscaped() + QLatin1Char(']')) +
-                         column(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + n, r.bid)) +
-                         column(r.position) + column(amount) + marker(QStringLiteral("KeywordBidRowEnd")) +
+                         cell(input(QStringLiteral("hidden"), QStringLiteral("urlID_") + n, r.listingId) +
+                              input(QStringLiteral("hidden"), QStringLiteral("keywordID_") + n, n) +
+                              input(QStringLiteral("hidden"), QStringLiteral("oldbid_") + n, r.bid)) +
+                         cell(input(QStringLiteral("checkbox"), QStringLiteral("delete_") + n, QStringLiteral("1"))) +
+                         cell(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b> [") +
+                              r.url.toHtmlEscaped() + QLatin1Char(']')) +
+                         cell(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + n, r.bid)) +
+                         cell(r.position) + cell(amount) + marker(QStringLiteral("KeywordBidRowEnd")) +
                          QStringLiteral("\r\n");
     return text.toUtf8();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDataSections.h"
-#include "SimEngineParty.h"
+#include "SimPageParty.h"
 
 #include <QHash>
 #include <QString>
@@ -21,7 +20,7 @@
 //   POST AdvertiserKeywords_updatebids.asp   sets the bid of each row posted ("bid_<n>")
 // A page of the bid manager or a bid post without the session cookie answers the login page.
 // The model's failPage answers that page without its keyword table.
-class SevenSearchParty : public SimEngineParty
+class SevenSearchParty : public SimPageParty
 {
 public:
     SevenSearchParty(SimEngineModel& model, const QString& dataFile);
@@ -50,9 +49,4 @@ private:
     QByteArray accountPage() const;
     QByteArray listingPage(const QString& startKeyword, const QString& host) const;
     QByteArray row(qsizetype index) const;
-    QString marker(const QString& key) const { return m_section.value(key); }
-    QString input(const QString& type, const QString& name, const QString& value) const;
-    QString column(const QString& content) const;
-
-    EngineDataSections::Section m_section;
 };

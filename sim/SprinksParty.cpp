@@ -6,11 +6,6 @@
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text.toHtmlEscaped() + QLatin1Char('"');
-}
-
 QString item(const SimRequest& request, const QString& name)
 {
     return QString::fromUtf8(request.bodyItem(name));
@@ -19,8 +14,7 @@ QString item(const SimRequest& request, const QString& name)
 } // namespace
 
 SprinksParty::SprinksParty(SimEngineModel& model, const QString& dataFile)
-    : SimEngineParty(model, QStringLiteral("/sprinks")),
-      m_section(EngineDataSections::read(dataFile).value(QStringLiteral("Sprinks.com")))
+    : SimPageParty(model, QStringLiteral("/sprinks"), dataFile, QStringLiteral("Sprinks.com"))
 {}
 
 void SprinksParty::install(SimServer& server)
@@ -33,8 +27,7 @@ void SprinksParty::install(SimServer& server)
         return SimResponse(200, loginPage());
     });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("amc/login.htm")), [this](const SimRequest& request) {
-        const QString session = model().login(item(request, marker(QStringLiteral("LoginUserNameField"))),
-                                              item(request, marker(QStringLiteral("LoginPasswordField"))));
+        const QString session = loginSession(request);
         if (session.isEmpty())
             return SimResponse(200, loginPage());
         SimResponse response(200, replyOf(QStringLiteral("amc/login.htm"), accountPage(model().userName)));
@@ -70,29 +63,13 @@ void SprinksParty::applyBids(const SimRequest& request)
     }
 }
 
-QString SprinksParty::input(const QString& type, const QString& name, const QString& value) const
-{
-    return marker(QStringLiteral("FieldStart")) + QStringLiteral(" type=") + quoted(type) + QLatin1Char(' ') +
-           marker(QStringLiteral("NameStart")) + quoted(name) + QLatin1Char(' ') +
-           marker(QStringLiteral("ValueStart")) + quoted(value) + marker(QStringLiteral("FieldEnd"));
-}
-
-QString SprinksParty::cell(const QString& content) const
-{
-    return marker(QStringLiteral("ColumStart")) + QLatin1Char('>') + content + marker(QStringLiteral("ColumEnd"));
-}
-
 QByteArray SprinksParty::loginPage() const
 {
     return (QStringLiteral("<html><body><h1>LOG IN TO YOUR ACCOUNT</h1>\r\n") +
-            marker(QStringLiteral("LoginFormStart")) + QStringLiteral(" method=\"post\" ") +
-            marker(QStringLiteral("ActionStart")) + quoted(path(QStringLiteral("amc/login.htm"))) +
-            marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
-            input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +
-            input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString()) +
-            input(QStringLiteral("hidden"), QStringLiteral("next"), QStringLiteral("/amc/home.htm")) +
-            input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Log in")) + QStringLiteral("\r\n") +
-            marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>"))
+            loginForm(path(QStringLiteral("amc/login.htm")),
+                      {input(QStringLiteral("hidden"), QStringLiteral("next"), QStringLiteral("/amc/home.htm")),
+                       input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Log in"))}) +
+            QStringLiteral("</body></html>"))
         .toUtf8();
 }
 

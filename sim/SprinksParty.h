@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDataSections.h"
-#include "SimEngineParty.h"
+#include "SimPageParty.h"
 
 #include <QString>
 
@@ -22,7 +21,7 @@
 //                                  when that is empty); the bid inputs posted ("bid_<n>") set bids.
 // A manage-listing request without the session cookie answers the login form. The model's failPage
 // answers that page without its form.
-class SprinksParty : public SimEngineParty
+class SprinksParty : public SimPageParty
 {
 public:
     SprinksParty(SimEngineModel& model, const QString& dataFile);
@@ -43,9 +42,4 @@ private:
     QByteArray listingPage(int n) const;
     QString rowPair(qsizetype index) const;
     void applyBids(const SimRequest& request);
-    QString marker(const QString& key) const { return m_section.value(key); }
-    QString input(const QString& type, const QString& name, const QString& value) const;
-    QString cell(const QString& content) const;
-
-    EngineDataSections::Section m_section;
 };

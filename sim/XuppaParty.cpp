@@ -8,11 +8,6 @@
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text.toHtmlEscaped() + QLatin1Char('"');
-}
-
 QString item(const SimRequest& request, const QString& name)
 {
     return QString::fromUtf8(request.bodyItem(name));
@@ -35,8 +30,7 @@ const QString reportRoute = QStringLiteral("account_manage/text.cgi");
 } // namespace
 
 XuppaParty::XuppaParty(SimEngineModel& model, const QString& dataFile)
-    : SimEngineParty(model, QStringLiteral("/xuppa")),
-      m_section(EngineDataSections::read(dataFile).value(QStringLiteral("Xuppa(Bay9)")))
+    : SimPageParty(model, QStringLiteral("/xuppa"), dataFile, QStringLiteral("Xuppa(Bay9)"))
 {}
 
 int XuppaParty::tableOf(const QString& keyword)
@@ -54,8 +48,7 @@ void XuppaParty::install(SimServer& server)
         return SimResponse(200, loginPage(false));
     });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("signin")), [this](const SimRequest& request) {
-        const QString session = model().login(item(request, marker(QStringLiteral("LoginUserNameField"))),
-                                              item(request, marker(QStringLiteral("LoginPasswordField"))));
+        const QString session = loginSession(request);
         if (session.isEmpty())
             return SimResponse(200, loginPage(true));
         SimResponse response(200, replyOf(QStringLiteral("signin"), accountPage()));
@@ -96,30 +89,14 @@ void XuppaParty::applyBids(const SimRequest& request)
     }
 }
 
-QString XuppaParty::input(const QString& type, const QString& name, const QString& value) const
-{
-    return marker(QStringLiteral("FieldStart")) + QStringLiteral(" type=") + quoted(type) + QLatin1Char(' ') +
-           marker(QStringLiteral("NameStart")) + quoted(name) + QLatin1Char(' ') +
-           marker(QStringLiteral("ValueStart")) + quoted(value) + marker(QStringLiteral("FieldEnd"));
-}
-
-QString XuppaParty::cell(const QString& content) const
-{
-    return marker(QStringLiteral("ColumStart")) + QLatin1Char('>') + content + marker(QStringLiteral("ColumEnd"));
-}
-
 QByteArray XuppaParty::loginPage(bool refused) const
 {
     return (QStringLiteral("<html><body><h1>Advertiser login</h1>\r\n") +
             (refused ? QStringLiteral("<p class=\"error\">Invalid Password</p>\r\n") : QString()) +
-            marker(QStringLiteral("LoginFormStart")) + QStringLiteral(" method=\"post\" ") +
-            marker(QStringLiteral("ActionStart")) + quoted(path(QStringLiteral("signin"))) +
-            marker(QStringLiteral("ActionEnd")) + QStringLiteral("\r\n") +
-            input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +
-            input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString()) +
-            input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("account_manage")) +
-            input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Log in")) +
-            QStringLiteral("\r\n") + marker(QStringLiteral("LoginFormEnd")) + QStringLiteral("\r\n</body></html>"))
+            loginForm(path(QStringLiteral("signin")),
+                      {input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("account_manage")),
+                       input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Log in"))}) +
+            QStringLiteral("</body></html>"))
         .toUtf8();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDataSections.h"
-#include "SimEngineParty.h"
+#include "SimPageParty.h"
 
 #include <QString>
 
@@ -29,7 +28,7 @@
 // model's failPage is the report page (from 1, in the order of the walk) answered without its form;
 // its malformed routes are "signin", "account_manage/text.cgi" (the report pages asked for) and
 // "report post" (the answers to bid posts).
-class XuppaParty : public SimEngineParty
+class XuppaParty : public SimPageParty
 {
 public:
     XuppaParty(SimEngineModel& model, const QString& dataFile);
@@ -59,10 +58,6 @@ private:
     // The place of a page in the walk from the first page of table 0 (from 1).
     int walkOrdinal(int table, int start, int limit) const;
     void applyBids(const SimRequest& request);
-    QString marker(const QString& key) const { return m_section.value(key); }
-    QString input(const QString& type, const QString& name, const QString& value) const;
-    QString cell(const QString& content) const;
 
-    EngineDataSections::Section m_section;
     int m_reportPages = 0;
 };

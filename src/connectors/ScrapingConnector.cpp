@@ -5,6 +5,29 @@
 
 #include <QUrl>
 
+ConnectorProfile ScrapingConnector::scrapingProfile()
+{
+    ConnectorProfile p;
+    p.keepsWasCancelled = true;
+    p.cancelBeforeFailure = true;
+    p.successText = QStringLiteral("Retrieve keyword bid data successfully.");
+    p.requireShow = false;
+    return p;
+}
+
+QStringList ScrapingConnector::formMarkerKeys()
+{
+    return {QStringLiteral("LoginFormStart"), QStringLiteral("LoginFormEnd"), QStringLiteral("ActionStart"),
+            QStringLiteral("ActionEnd"),      QStringLiteral("FieldStart"),   QStringLiteral("FieldEnd"),
+            QStringLiteral("NameStart"),      QStringLiteral("ValueStart")};
+}
+
+QStringList ScrapingConnector::loginKeys()
+{
+    return QStringList{QStringLiteral("LoginURL")} + formMarkerKeys() +
+           QStringList{QStringLiteral("LoginPasswordField"), QStringLiteral("LoginUserNameField")};
+}
+
 void ScrapingConnector::readMarkers(const QStringList& keys)
 {
     m_markers.clear();
@@ -58,6 +81,30 @@ QString ScrapingConnector::showBalance(QString sLoginReply, const QString& sStar
     const QString balance = scraper().GetBalance(sLoginReply, sStart, sEnd);
     emit ShowBalance(balance);
     return balance;
+}
+
+void ScrapingConnector::startUpdate(const QString& sProgress, const QString& sMax)
+{
+    emit State(QStringLiteral("Please wait while updating your keyword bids ...."), sProgress, sMax);
+    scraper().EditKeywordFields(updateKeywords(), formFields());
+}
+
+ConnectorResult ScrapingConnector::updateFailed(qint32 lCode, const QString& sText)
+{
+    if (Cancelled())
+        return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
+    CancelConnect();
+    if (lastErrorCode() == 0)
+        setLastError(lCode, sText);
+    return ConnectorResult{lastErrorCode(), lastErrorText()};
+}
+
+ConnectorResult ScrapingConnector::updateEnded(bool bPosted, const QString& sSuccessText, const QString& sMax)
+{
+    if (!bPosted)
+        return updateFailed();
+    emit State(sSuccessText, QStringLiteral("0"), sMax);
+    return ConnectorResult();
 }
 
 QString ScrapingConnector::stamped(const QString& sText)

@@ -20,8 +20,20 @@ class ScrapingConnector : public EngineConnector
 {
     Q_OBJECT
 
+public:
+    // The keys of the form markers, in the order readFormMarkers hands them over.
+    static QStringList formMarkerKeys();
+    // The keys of the login step, in the order Prepare reads them: LoginURL, the form markers,
+    // LoginPasswordField and LoginUserNameField.
+    static QStringList loginKeys();
+
 protected:
     using EngineConnector::EngineConnector;
+
+    // What every connector of this kind has in its profile: the was-cancelled flag kept, the
+    // transfer aborted before a failed download ends, the download's success text, and an update
+    // that posts hidden keywords too. The connector fills in the rest.
+    static ConnectorProfile scrapingProfile();
 
     bool downloadBeforeUpdate() const override { return wasCancelled() || !loginFresh(); }
 
@@ -48,6 +60,23 @@ protected:
     // The balance step: the balance between the markers on the page the login returned, raised
     // with ShowBalance also when it is ""; the balance shown.
     QString showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd);
+
+    // The start of an update: the wait State with sProgress and sMax, then the new bids of
+    // updateKeywords() written into the form rows.
+    void startUpdate(const QString& sProgress, const QString& sMax);
+    // The result of an update whose post or read-back failed: the cancel code after Disconnect;
+    // else the transfer is aborted and the stored code is the result (lCode and sText when none).
+    ConnectorResult updateFailed(qint32 lCode = ConnectorErrorCode::UpdateFailed,
+                                 const QString& sText = ConnectorErrorCode::updateFailedText());
+
+    // The result of an update: after its post succeeded, the success State (sSuccessText, "0",
+    // sMax) and success; else updateFailed().
+    ConnectorResult updateEnded(bool bPosted, const QString& sSuccessText, const QString& sMax);
+
+    // The State field that stays as it is.
+    static QString notChange() { return QStringLiteral("NotChange"); }
+    // Whether the page holds the text, in any letter case.
+    static bool has(const QString& sPage, const QString& sText) { return sPage.contains(sText, Qt::CaseInsensitive); }
 
     // "<text><date and time>": the log lines that mark a run's steps.
     static QString stamped(const QString& sText);

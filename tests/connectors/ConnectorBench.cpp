@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "IniFile.h"
+#include "modCommon.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,11 +22,22 @@ ConnectorBench::~ConnectorBench()
         qWarning("ConnectorBench: the connector is still there");
 }
 
+QString ConnectorBench::dataFile()
+{
+    return TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
+}
+
+void ConnectorBench::setEngineKey(const QString& key, const QString& value)
+{
+    QCOMPARE(modCommon::WriteINI(g_sEngineDataFile, account.Engine(), key, value), QStringLiteral("1"));
+    IniFile::clearCache();
+}
+
 bool ConnectorBench::start(const QByteArray& extraSections)
 {
     if (!server.listen())
         return false;
-    QByteArray data = TestEnvironment::readFile(TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat"));
+    QByteArray data = TestEnvironment::readFile(dataFile());
     data += "\r\n" + extraSections;
     data.replace("%SIMHOST%", server.hostAndPort().toLatin1());
     TestEnvironment::writeFile(g_sEngineDataFile, data);
@@ -82,6 +94,22 @@ bool ConnectorBench::waitForCompletion(int ms)
     return !completions().isEmpty();
 }
 
+void ConnectorBench::runToEnd(const QString& action)
+{
+    events.clear();
+    seen = server.requests().size();
+    run(action);
+    QVERIFY(waitForCompletion());
+}
+
+void ConnectorBench::getBids()
+{
+    runToEnd(QStringLiteral("GetBids"));
+    QVERIFY2(completions() == QStringList{QStringLiteral("GetBidsCompleted|0|")}, env.errorLog().constData());
+    events.clear();
+    seen = server.requests().size();
+}
+
 QStringList ConnectorBench::recorded(const QString& kind) const
 {
     QStringList found;
@@ -109,6 +137,24 @@ int ConnectorBench::requestsTo(const QString& path) const
     for (const SimRequest& r : server.requests())
         n += r.path == path ? 1 : 0;
     return n;
+}
+
+QList<SimRequest> ConnectorBench::requestsSince(const QString& path, const QString& method) const
+{
+    QList<SimRequest> found;
+    for (const SimRequest& r : server.requests().mid(seen)) {
+        if (r.path == path && (method.isEmpty() || r.method == method))
+            found << r;
+    }
+    return found;
+}
+
+QList<QUrlQuery> ConnectorBench::formsPostedTo(const QString& path) const
+{
+    QList<QUrlQuery> bodies;
+    for (const SimRequest& r : requestsSince(path, QStringLiteral("POST")))
+        bodies << QUrlQuery(QString::fromLatin1(r.body));
+    return bodies;
 }
 
 std::shared_ptr<clsKeyword> ConnectorBench::keyword(const QString& text) const
@@ -153,4 +199,17 @@ bool ConnectorBench::logIsClean(QString* why) const
         }
     }
     return true;
+}
+
+void ConnectorBench::close(std::unique_ptr<ConnectorBench>& bench, const QList<QByteArray>& absent, const char* sWhat)
+{
+    QString why;
+    const bool clean = bench->logIsClean(&why);
+    const QByteArray log = bench->env.errorLog();
+    bool holds = false;
+    for (const QByteArray& text : absent)
+        holds = holds || log.contains(text);
+    bench.reset();
+    QVERIFY2(clean, qPrintable(why));
+    QVERIFY2(!holds, sWhat);
 }

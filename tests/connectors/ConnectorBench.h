@@ -9,6 +9,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrlQuery>
+
+#include <memory>
 
 // The bench a connector is tried on: its own program and Windows folders, the simulator with the
 // simulated engines, the shipped engine data file pointed at the simulator (and extra sections a
@@ -31,6 +34,31 @@ public:
     clsKeywords keywords;
     ConnectorPtr connector;
     QStringList events;
+    // The requests the server had received before the step a test looks at (see getBids).
+    qsizetype seen = 0;
+
+    // The engine data file the program ships.
+    static QString dataFile();
+    // Serves the engine through a Party(model, dataFile()) whose account has the login and the
+    // balance given; the party.
+    template <class Party>
+    Party* installParty(const QString& engineName, const QString& userName, const QString& password,
+                        const QString& balance)
+    {
+        Party* made = nullptr;
+        engines.install(server, engineName, [&made](SimEngineModel& m) {
+            auto p = std::make_unique<Party>(m, dataFile());
+            made = p.get();
+            return p;
+        });
+        SimEngineModel& m = engines.model(engineName);
+        m.userName = userName;
+        m.password = password;
+        m.balance = balance;
+        return made;
+    }
+    // Writes a key of the account's engine section of the engine data file.
+    void setEngineKey(const QString& key, const QString& value);
 
     // Listens and writes the engine data file, every "%SIMHOST%" replaced by the server's address.
     bool start(const QByteArray& extraSections = QByteArray());
@@ -43,12 +71,23 @@ public:
     // Waits (while events are delivered) until a completion event has come; false when none came.
     bool waitForCompletion(int ms = 10000);
 
+    // Runs the action from an empty record, the requests so far seen, and waits for its completion.
+    void runToEnd(const QString& action);
+    // A download that must succeed (runToEnd); then the record is emptied again and the requests so
+    // far are seen.
+    void getBids();
+
     // The recorded events of one kind, without the kind.
     QStringList recorded(const QString& kind) const;
     QStringList completions() const;
     int progressCount() const { return int(events.count(QStringLiteral("Progress"))); }
     // The requests the server received on a path.
     int requestsTo(const QString& path) const;
+
+    // The requests received on a path since `seen`, of one method ("" for every method).
+    QList<SimRequest> requestsSince(const QString& path, const QString& method = QString()) const;
+    // The form bodies posted to a path since `seen`.
+    QList<QUrlQuery> formsPostedTo(const QString& path) const;
 
     // A keyword of the bench's collection (nullptr when missing).
     std::shared_ptr<clsKeyword> keyword(const QString& text) const;
@@ -58,6 +97,10 @@ public:
 
     // Error.log holds neither the password nor the query of any request the server received.
     bool logIsClean(QString* why) const;
+
+    // The end of a test: the bench goes; the log read before must be clean (logIsClean) and hold
+    // none of the texts given (failing with sWhat).
+    static void close(std::unique_ptr<ConnectorBench>& bench, const QList<QByteArray>& absent, const char* sWhat);
 
 signals:
     void completed();

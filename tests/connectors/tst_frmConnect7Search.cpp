@@ -2,10 +2,6 @@
 #include "SevenSearchParty.h"
 #include "TlsTestServer.h"
 
-#include "Globals.h"
-#include "IniFile.h"
-#include "modCommon.h"
-
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTest>
@@ -61,12 +57,6 @@ class tst_frmConnect7Search : public QObject
                          u"http://www.mysite.example/"_qs + QString::number(i));
     }
 
-    void setEngineKey(const QString& key, const QString& value)
-    {
-        QCOMPARE(modCommon::WriteINI(g_sEngineDataFile, engine, key, value), u"1"_qs);
-        IniFile::clearCache();
-    }
-
     int posts(const QString& path) const
     {
         int n = 0;
@@ -75,15 +65,7 @@ class tst_frmConnect7Search : public QObject
         return n;
     }
 
-    QList<QUrlQuery> bidPosts() const
-    {
-        QList<QUrlQuery> bodies;
-        for (const SimRequest& r : bench->server.requests()) {
-            if (r.path == updatePath)
-                bodies << QUrlQuery(QString::fromLatin1(r.body));
-        }
-        return bodies;
-    }
+    QList<QUrlQuery> bidPosts() const { return bench->formsPostedTo(updatePath); }
 
     bool credentialsReachedTheServer() const
     {
@@ -94,41 +76,17 @@ class tst_frmConnect7Search : public QObject
         return false;
     }
 
-    void getBids()
-    {
-        bench->run(u"GetBids"_qs);
-        QVERIFY(bench->waitForCompletion());
-        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
-        bench->events.clear();
-    }
-
 private slots:
     void init()
     {
         bench = std::make_unique<ConnectorBench>();
-        const QString dataFile = TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs;
-        bench->engines.install(bench->server, engine, [this, dataFile](SimEngineModel& m) {
-            auto p = std::make_unique<SevenSearchParty>(m, dataFile);
-            party = p.get();
-            return p;
-        });
-        model().userName = user;
-        model().password = password;
-        model().balance = u"125.40"_qs;
+        party = bench->installParty<SevenSearchParty>(engine, user, password, u"125.40"_qs);
         fillModel();
         QVERIFY(bench->start());
         QVERIFY(bench->create(engine, user, password));
     }
 
-    void cleanup()
-    {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        const bool noUser = !bench->env.errorLog().contains(user.toUtf8());
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-        QVERIFY2(noUser, "Error.log holds the user name");
-    }
+    void cleanup() { ConnectorBench::close(bench, {user.toUtf8()}, "Error.log holds the user name"); }
 
     void getBidsReadsEveryPageAndMergesTheList()
     {
@@ -270,7 +228,7 @@ private slots:
         QSslConfiguration trusting = before;
         trusting.addCaCertificate(tls.certificate());
         QSslConfiguration::setDefaultConfiguration(trusting);
-        setEngineKey(u"LoginURL"_qs, tls.url(u"/7search/login"_qs));
+        bench->setEngineKey(u"LoginURL"_qs, tls.url(u"/7search/login"_qs));
 
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
@@ -301,7 +259,7 @@ private slots:
         fillModel(rows);
         // A keyword added here first: the owner's order differs from the engine's.
         bench->addKeyword(u"new idea"_qs, u"0.00"_qs, u"0.90"_qs);
-        getBids();
+        bench->getBids();
         const int logins = model().logins();
         bench->keyword(u"blue shoes"_qs)->setNewBid(u"0.66"_qs);
         bench->keyword(u"sun hat"_qs)->setNewBid(u"0.77"_qs);
@@ -366,7 +324,7 @@ private slots:
         QFETCH(bool, newLogin);
         // The run's tick comes one second after Prepare: the login is at 10:00:<loginSecond>.
         bench->env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 59, 59).addSecs(loginSecond)));
-        getBids();
+        bench->getBids();
         const int logins = model().logins();
         bench->keyword(u"red shoes"_qs)->setNewBid(u"0.61"_qs);
         bench->env.clock.advance(laterMs - 1000);
@@ -380,7 +338,7 @@ private slots:
 
     void afterACancelTheUpdateLogsInFirst()
     {
-        getBids();
+        bench->getBids();
         bench->server.setFault(updatePath, SimFault::hang());
         bench->keyword(u"red shoes"_qs)->setNewBid(u"0.61"_qs);
         bench->run(u"Update"_qs);
@@ -441,7 +399,7 @@ private slots:
         if (fault == u"no rows"_qs)
             model().rows.clear();
         if (fault != u"refuse"_qs)
-            getBids();
+            bench->getBids();
         if (fault == u"refuse"_qs)
             model().password = u"another"_qs;
         if (fault == u"drop post"_qs)
@@ -465,7 +423,7 @@ private slots:
     void aFailedPrepareReportsOnGetBidsCompleted()
     {
         QFETCH(QString, action);
-        setEngineKey(u"MaxKeywordSize"_qs, u"40000"_qs);
+        bench->setEngineKey(u"MaxKeywordSize"_qs, u"40000"_qs);
         bench->run(action);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(),

@@ -52,13 +52,6 @@ class tst_frmConnectFindWhat : public QObject
         bench->keyword(text)->setListingId(listingId);
     }
 
-    void runAndWait(const QString& action)
-    {
-        bench->events.clear();
-        bench->run(action);
-        QVERIFY(bench->waitForCompletion());
-    }
-
 private slots:
     void init()
     {
@@ -90,7 +83,7 @@ private slots:
         bench->keyword(u"red shoes"_qs)->setCurPos(u"3"_qs);
         bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
 
-        runAndWait(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QCOMPARE(bench->recorded(u"State"_qs),
                  (QStringList{u"Retrieve Keyword Bid data from FindWhat|0|20"_qs,
@@ -179,7 +172,7 @@ private slots:
         else
             bench->server.setFault(paths.value(route), xmlPage(fault.section(u':', 1).toUtf8()));
 
-        runAndWait(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->events.last(), completion);
         QCOMPARE(snapshot(bench->keywords.Keywords()), before);
@@ -200,7 +193,7 @@ private slots:
         ownerKeyword(u"hidden"_qs, u"0.5"_qs, u"0.70"_qs, u"L9"_qs);
         bench->keyword(u"hidden"_qs)->setShow(false);
 
-        runAndWait(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(bench->recorded(u"State"_qs),
                  (QStringList{u"Please wait while updating your keyword bids ....|0|16"_qs,
@@ -224,7 +217,7 @@ private slots:
 
     void updateOfAnEmptyCollection()
     {
-        runAndWait(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(bench->events.first(), u"State|Please wait while updating your keyword bids ....|0|4"_qs);
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"125.40"_qs});
@@ -253,7 +246,7 @@ private slots:
             model().faults.refuseLogin = true;
         else
             bench->server.setFault(accountPath, xmlPage("<account/>"));
-        runAndWait(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->requestsTo(changePath), 0);
         QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.40"_qs);
@@ -281,7 +274,7 @@ private slots:
         bench->server.clearFault(loginPath);
         model().faults.refuseLogin = refuseSecondLogin;
 
-        runAndWait(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->events.first(), u"State|Update Bids in FindWhat-Connecting... |0|20"_qs);
         // The owner's keywords are untouched by the download: only the update changes them.
@@ -292,7 +285,7 @@ private slots:
             QCOMPARE(model().logins(), 3); // the cancelled run's, the download's and the update's own
             QVERIFY(bench->events.contains(u"State|Please wait while updating your keyword bids ....|0|6"_qs));
             // Only the first update after a cancel downloads.
-            runAndWait(u"Update"_qs);
+            bench->runToEnd(u"Update"_qs);
             QCOMPARE(bench->events.first(), u"State|Please wait while updating your keyword bids ....|0|6"_qs);
         }
     }

@@ -1,9 +1,6 @@
 #include "ConnectorBench.h"
 #include "LycosParty.h"
 
-#include "Globals.h"
-#include "IniFile.h"
-#include "modCommon.h"
 #include "uucode.h"
 
 #include <QScopeGuard>
@@ -41,7 +38,6 @@ class tst_frmConnectLycos : public QObject
 
     std::unique_ptr<ConnectorBench> bench;
     LycosParty* party = nullptr;
-    qsizetype seen = 0; // the requests before the step a test looks at
 
     SimEngineModel& model() { return bench->engines.model(engine); }
 
@@ -58,12 +54,6 @@ class tst_frmConnectLycos : public QObject
         }
     }
 
-    void setEngineKey(const QString& key, const QString& value)
-    {
-        QCOMPARE(modCommon::WriteINI(g_sEngineDataFile, engine, key, value), u"1"_qs);
-        IniFile::clearCache();
-    }
-
     // From now on, the fault is set on the path when a request the test names arrives (before it
     // is answered).
     void faultWhen(std::function<bool(const SimRequest&)> when, const QString& path, const SimFault& fault)
@@ -75,50 +65,30 @@ class tst_frmConnectLycos : public QObject
                 });
     }
 
-    QStringList requestsSince(const QString& path, const QString& method = u"GET"_qs) const
+    // The queries of the GET requests on the path since the requests seen.
+    QStringList requestsSince(const QString& path) const
     {
         QStringList queries;
-        for (const SimRequest& r : bench->server.requests().mid(seen)) {
-            if (r.path == path && r.method == method)
-                queries << r.query;
-        }
+        for (const SimRequest& r : bench->requestsSince(path, u"GET"_qs))
+            queries << r.query;
         return queries;
     }
 
     QList<QByteArray> postsSince() const
     {
         QList<QByteArray> bodies;
-        for (const SimRequest& r : bench->server.requests().mid(seen)) {
-            if (r.path == updatePath && r.method == u"POST"_qs)
-                bodies << r.body;
-        }
+        for (const SimRequest& r : bench->requestsSince(updatePath, u"POST"_qs))
+            bodies << r.body;
         return bodies;
     }
 
     QString pageURL(const QString& query) const { return bench->server.url(keywordsPath + u"?"_qs + query); }
 
-    void getBids()
-    {
-        bench->run(u"GetBids"_qs);
-        QVERIFY(bench->waitForCompletion());
-        QVERIFY2(bench->completions() == QStringList{u"GetBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
-        bench->events.clear();
-        seen = bench->server.requests().size();
-    }
-
 private slots:
     void init()
     {
         bench = std::make_unique<ConnectorBench>();
-        const QString dataFile = TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs;
-        bench->engines.install(bench->server, engine, [this, dataFile](SimEngineModel& m) {
-            auto p = std::make_unique<LycosParty>(m, dataFile);
-            party = p.get();
-            return p;
-        });
-        model().userName = user;
-        model().password = password;
-        model().balance = u"125.40"_qs;
+        party = bench->installParty<LycosParty>(engine, user, password, u"125.40"_qs);
         fillModel({5});
         QVERIFY(bench->start());
         QVERIFY(bench->create(engine, user, password));
@@ -126,19 +96,13 @@ private slots:
 
     void cleanup()
     {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        const QByteArray log = bench->env.errorLog();
-        const bool noUser = !log.contains(user.toUtf8()) && !log.contains(uucode::Encode(user).toUtf8()) &&
-                            !log.contains(uucode::Encode(password).toUtf8());
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-        QVERIFY2(noUser, "Error.log holds the login");
+        ConnectorBench::close(bench, {user.toUtf8(), uucode::Encode(user).toUtf8(), uucode::Encode(password).toUtf8()},
+                              "Error.log holds the login");
     }
 
     void getBidsReadsEveryWebSiteAndPage()
     {
-        setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
+        bench->setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
         fillModel({115, 3});
         bench->addKeyword(keywordText(1, 3), u"0.10"_qs);
         bench->run(u"GetBids"_qs);
@@ -266,7 +230,7 @@ private slots:
         QFETCH(QString, secondUser);
         QFETCH(int, logouts);
         QFETCH(QString, completion);
-        getBids();
+        bench->getBids();
         bench->account.setUserName(secondUser);
         bench->connector->setAccount(bench->account);
         bench->run(u"GetBids"_qs);
@@ -344,16 +308,16 @@ private slots:
             faultWhen([](const SimRequest& r) { return r.query == u"site=2"_qs; }, keywordsPath,
                       SimFault::closeWithoutAnswer());
         if (setup == u"fail page 2"_qs) {
-            setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
+            bench->setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
             model().faults.failPage = 2;
         }
         if (setup == u"link suffix"_qs) {
             fillModel({115});
-            setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
+            bench->setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
             party->options.pageLinkSuffix = u"&sort=kw"_qs;
         }
         if (setup == u"size 40000"_qs)
-            setEngineKey(u"DisplayMaxNum"_qs, u"40000"_qs);
+            bench->setEngineKey(u"DisplayMaxNum"_qs, u"40000"_qs);
 
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
@@ -367,10 +331,10 @@ private slots:
 
     void updatePostsEveryPageWithItsOwnRows()
     {
-        setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
+        bench->setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
         fillModel({25, 3});
         party->options.textlessKeywords = {keywordText(1, 4)}; // a row without keyword text on page 1
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(bench->snapshot().size(), 27);
@@ -430,14 +394,14 @@ private slots:
     void anEmptyPageListUpdatesWithoutARequest()
     {
         fillModel({});
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->addKeyword(u"local only"_qs, u"0.40"_qs, u"0.50"_qs);
         bench->run(u"Update"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
-        QCOMPARE(bench->server.requests().size(), seen);
+        QCOMPARE(bench->server.requests().size(), bench->seen);
     }
 
     void updateFaults_data()
@@ -461,9 +425,9 @@ private slots:
         QFETCH(int, afterPosts);
         QFETCH(QString, fault);
         QFETCH(QString, completion);
-        setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
+        bench->setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
         fillModel({25});
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->keyword(keywordText(1, 2))->setNewBid(u"0.55"_qs);
@@ -512,7 +476,7 @@ private slots:
         QFETCH(QString, hangPath);
         QFETCH(QString, completion);
         if (action == u"Update"_qs)
-            getBids();
+            bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->env.clock.advance(laterMinutes * 60000);
@@ -538,7 +502,7 @@ private slots:
         QFETCH(int, laterMinutes);
         QFETCH(bool, fresh);
         bench->env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 59, 59)));
-        getBids();
+        bench->getBids();
         bench->keyword(keywordText(1, 1))->setNewBid(u"0.55"_qs);
         bench->env.clock.advance(laterMinutes * 60000 - 1000);
         bench->run(u"update"_qs);

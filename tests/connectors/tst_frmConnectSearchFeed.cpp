@@ -87,13 +87,8 @@ private slots:
 
     void cleanup()
     {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        const QByteArray log = bench->env.errorLog();
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-        QVERIFY(!log.contains(password.toUtf8()));
-        QVERIFY(!log.contains("xml="));
+        ConnectorBench::close(bench, {password.toUtf8(), QByteArrayLiteral("xml=")},
+                              "Error.log holds the password or a request's xml=");
     }
 
     void pageSizeOfMaxListing_data()

@@ -1,10 +1,6 @@
 #include "ConnectorBench.h"
 #include "SprinksParty.h"
 
-#include "Globals.h"
-#include "IniFile.h"
-#include "modCommon.h"
-
 #include <QTest>
 #include <QUrlQuery>
 
@@ -32,7 +28,6 @@ class tst_frmConnectSprinks : public QObject
 
     std::unique_ptr<ConnectorBench> bench;
     SprinksParty* party = nullptr;
-    qsizetype seen = 0; // the requests before the step a test looks at
 
     SimEngineModel& model() { return bench->engines.model(engine); }
 
@@ -47,58 +42,19 @@ class tst_frmConnectSprinks : public QObject
                          u"http://www.garden.example/"_qs + QString::number(i));
     }
 
-    void setEngineKey(const QString& key, const QString& value)
-    {
-        QCOMPARE(modCommon::WriteINI(g_sEngineDataFile, engine, key, value), u"1"_qs);
-        IniFile::clearCache();
-    }
-
-    QList<QUrlQuery> listPosts() const
-    {
-        QList<QUrlQuery> bodies;
-        for (const SimRequest& r : bench->server.requests().mid(seen)) {
-            if (r.path == listPath && r.method == u"POST"_qs)
-                bodies << QUrlQuery(QString::fromLatin1(r.body));
-        }
-        return bodies;
-    }
-
-    void getBids()
-    {
-        bench->run(u"GetBids"_qs);
-        QVERIFY(bench->waitForCompletion());
-        QVERIFY2(bench->completions() == QStringList{u"GetBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
-        bench->events.clear();
-        seen = bench->server.requests().size();
-    }
+    QList<QUrlQuery> listPosts() const { return bench->formsPostedTo(listPath); }
 
 private slots:
     void init()
     {
         bench = std::make_unique<ConnectorBench>();
-        const QString dataFile = TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs;
-        bench->engines.install(bench->server, engine, [this, dataFile](SimEngineModel& m) {
-            auto p = std::make_unique<SprinksParty>(m, dataFile);
-            party = p.get();
-            return p;
-        });
-        model().userName = user;
-        model().password = password;
-        model().balance = u"25.00"_qs;
+        party = bench->installParty<SprinksParty>(engine, user, password, u"25.00"_qs);
         fillModel(57);
         QVERIFY(bench->start());
         QVERIFY(bench->create(engine, user, password));
     }
 
-    void cleanup()
-    {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        const bool noUser = !bench->env.errorLog().contains(user.toUtf8());
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-        QVERIFY2(noUser, "Error.log holds the user name");
-    }
+    void cleanup() { ConnectorBench::close(bench, {user.toUtf8()}, "Error.log holds the user name"); }
 
     void getBidsReadsEveryPageAndMergesTheList()
     {
@@ -140,7 +96,7 @@ private slots:
     void updatePostsEveryPageWithItsBids()
     {
         fillModel(25);
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->keyword(keywordText(2))->setNewBid(u"0.3"_qs);
@@ -244,7 +200,7 @@ private slots:
         if (setup == u"fail page 3"_qs)
             model().faults.failPage = 3;
         if (setup == u"no page size"_qs)
-            setEngineKey(u"DefaultKeywordSize"_qs, QString());
+            bench->setEngineKey(u"DefaultKeywordSize"_qs, QString());
 
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
@@ -272,7 +228,7 @@ private slots:
         QFETCH(bool, fresh);
         fillModel(5);
         bench->env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 59, 59)));
-        getBids();
+        bench->getBids();
         bench->keyword(keywordText(1))->setNewBid(u"0.55"_qs);
         bench->env.clock.advance(laterMinutes * 60000 - 1000);
         bench->run(u"Update"_qs);
@@ -288,7 +244,7 @@ private slots:
     void anEmptyFormCollectionFailsTheUpdate()
     {
         fillModel(0);
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->addKeyword(u"lonely"_qs, u"0.40"_qs, u"0.50"_qs);
@@ -310,7 +266,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, completion);
         if (action == u"Update"_qs)
-            getBids();
+            bench->getBids();
         if (QTest::currentTestFailed())
             return;
         const int before = bench->requestsTo(listPath);

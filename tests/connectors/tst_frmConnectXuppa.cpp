@@ -1,12 +1,7 @@
 #include "ConnectorBench.h"
 #include "XuppaParty.h"
 
-#include "Globals.h"
-#include "IniFile.h"
-#include "modCommon.h"
-
 #include <QTest>
-#include <QUrlQuery>
 
 namespace {
 
@@ -49,7 +44,6 @@ class tst_frmConnectXuppa : public QObject
 
     std::unique_ptr<ConnectorBench> bench;
     XuppaParty* party = nullptr;
-    qsizetype seen = 0; // the requests before the step a test looks at
 
     SimEngineModel& model() { return bench->engines.model(engine); }
 
@@ -61,30 +55,15 @@ class tst_frmConnectXuppa : public QObject
                                QString::number(0.20 + 0.01 * (i % 50), 'f', 2));
     }
 
-    void setEngineKey(const QString& key, const QString& value)
-    {
-        QCOMPARE(modCommon::WriteINI(g_sEngineDataFile, engine, key, value), u"1"_qs);
-        IniFile::clearCache();
-    }
-
-    QList<const SimRequest*> reportRequests(const QString& method) const
-    {
-        QList<const SimRequest*> found;
-        const QList<SimRequest>& all = bench->server.requests();
-        for (qsizetype i = seen; i < all.size(); ++i) {
-            if (all.at(i).path == reportPath && all.at(i).method == method)
-                found << &all.at(i);
-        }
-        return found;
-    }
+    QList<SimRequest> reportRequests(const QString& method) const { return bench->requestsSince(reportPath, method); }
 
     // The report pages asked for, as "table/report_start".
     QStringList reportGets() const
     {
         QStringList pages;
-        for (const SimRequest* r : reportRequests(u"GET"_qs))
-            pages << QString::fromUtf8(r->queryItem(u"table"_qs)) + u'/' +
-                         QString::fromUtf8(r->queryItem(u"report_start"_qs));
+        for (const SimRequest& r : reportRequests(u"GET"_qs))
+            pages << QString::fromUtf8(r.queryItem(u"table"_qs)) + u'/' +
+                         QString::fromUtf8(r.queryItem(u"report_start"_qs));
         return pages;
     }
 
@@ -92,54 +71,22 @@ class tst_frmConnectXuppa : public QObject
     QStringList reportPosts() const
     {
         QStringList posts;
-        for (const SimRequest* r : reportRequests(u"POST"_qs))
-            posts << bodyItem(r->body, u"table"_qs) + u'/' + bodyItem(r->body, u"report_start"_qs) + u'/' +
-                         QString::number(countPrefixed(bodyNames(r->body), u"bid_"_qs));
+        for (const SimRequest& r : reportRequests(u"POST"_qs))
+            posts << bodyItem(r.body, u"table"_qs) + u'/' + bodyItem(r.body, u"report_start"_qs) + u'/' +
+                         QString::number(countPrefixed(bodyNames(r.body), u"bid_"_qs));
         return posts;
-    }
-
-    void run(const QString& action)
-    {
-        seen = bench->server.requests().size();
-        bench->events.clear();
-        bench->run(action);
-        QVERIFY(bench->waitForCompletion());
-    }
-
-    void getBids()
-    {
-        run(u"GetBids"_qs);
-        QVERIFY2(bench->completions() == QStringList{u"GetBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
-        bench->events.clear();
-        seen = bench->server.requests().size();
     }
 
 private slots:
     void init()
     {
         bench = std::make_unique<ConnectorBench>();
-        const QString dataFile = TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs;
-        bench->engines.install(bench->server, engine, [this, dataFile](SimEngineModel& m) {
-            auto p = std::make_unique<XuppaParty>(m, dataFile);
-            party = p.get();
-            return p;
-        });
-        model().userName = user;
-        model().password = password;
-        model().balance = u"37.5"_qs;
+        party = bench->installParty<XuppaParty>(engine, user, password, u"37.5"_qs);
         QVERIFY(bench->start());
         QVERIFY(bench->create(engine, user, password));
     }
 
-    void cleanup()
-    {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        const bool noUser = !bench->env.errorLog().contains(user.toUtf8());
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-        QVERIFY2(noUser, "Error.log holds the user name");
-    }
+    void cleanup() { ConnectorBench::close(bench, {user.toUtf8()}, "Error.log holds the user name"); }
 
     void getBidsWalksEveryTableAndMerges()
     {
@@ -151,7 +98,7 @@ private slots:
         bench->addKeyword(u"banana bread"_qs, u"0.10"_qs);
         bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
 
-        run(u"getbids"_qs); // the action in any letter case
+        bench->runToEnd(u"getbids"_qs); // the action in any letter case
         QVERIFY2(bench->completions() == QStringList{u"GetBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"37.50"_qs});
         const QStringList states = bench->recorded(u"State"_qs);
@@ -221,10 +168,10 @@ private slots:
         QFETCH(int, pages);
         QFETCH(int, raises);
         addKeywords(prefix, count);
-        setEngineKey(u"MaxKeywordSize"_qs, pageSize);
+        bench->setEngineKey(u"MaxKeywordSize"_qs, pageSize);
         party->options.skipEmptyTables = skipEmptyTables;
 
-        run(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         const QStringList gets = reportGets();
         QCOMPARE(gets.mid(0, firstPages.size()), firstPages);
@@ -300,7 +247,7 @@ private slots:
         if (setup == u"session lost"_qs)
             party->options.sessionPages = 2;
 
-        run(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->requestsTo(signinPath), loginPosts);
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), balances);
@@ -321,7 +268,7 @@ private slots:
         QFETCH(QString, balance);
         QFETCH(QString, shown);
         model().balance = balance;
-        run(u"GetBids"_qs);
+        bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{shown});
     }
@@ -332,7 +279,7 @@ private slots:
         model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
         model().addKeyword(u"avocado"_qs, u"0.30"_qs);
         model().addKeyword(u"banana bread"_qs, u"0.25"_qs);
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->keyword(u"apple pie"_qs)->setNewBid(u"0.5"_qs); // the same amount as another text: a change
@@ -341,7 +288,7 @@ private slots:
         model().faults.refuseBid(u"7 day trips"_qs);
         bench->addKeyword(u"local only"_qs, u"0.10"_qs, u"0.20"_qs); // not on the report: skipped
 
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         const QStringList states = bench->recorded(u"State"_qs);
         QCOMPARE(states.first(), u"Please wait while updating your keyword bids ....|1|130"_qs);
@@ -351,7 +298,7 @@ private slots:
         // One report request and one post per table group, each group from its table's start.
         QCOMPARE(reportGets(), (QStringList{u"0/0"_qs, u"1/0"_qs, u"2/0"_qs}));
         QCOMPARE(reportPosts(), (QStringList{u"0/0/1"_qs, u"1/0/2"_qs, u"2/0/1"_qs}));
-        const QByteArray body = reportRequests(u"POST"_qs).at(1)->body;
+        const QByteArray body = reportRequests(u"POST"_qs).at(1).body;
         QCOMPARE(bodyNames(body),
                  (QStringList{u"section"_qs,     u"page_no"_qs, u"sid"_qs,       u"kw_L2"_qs,        u"chg_L2"_qs,
                               u"lid_L2"_qs,      u"old_L2"_qs,  u"pos_L2"_qs,    u"bid_L2"_qs,       u"kw_L3"_qs,
@@ -406,11 +353,11 @@ private slots:
         QFETCH(QStringList, posts);
         for (const QString& k : keywords)
             model().addKeyword(k, u"0.30"_qs);
-        setEngineKey(u"MaxKeywordSize"_qs, pageSize);
-        getBids();
+        bench->setEngineKey(u"MaxKeywordSize"_qs, pageSize);
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(reportGets(), gets);
         QCOMPARE(reportPosts(), posts);
@@ -432,12 +379,12 @@ private slots:
         model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
         const QDate day(2026, 3, 2);
         bench->env.clock.setNow(QDateTime(day, QTime(10, 0, 29))); // the run starts a second later
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->keyword(u"apple pie"_qs)->setNewBid(u"0.55"_qs);
         bench->env.clock.advance(QDateTime(day, QTime(10, 0, 30)).msecsTo(QDateTime(day, updateAt)) - 1000);
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(bench->events.contains(u"State|Update Bids in Xuppa... |0|12"_qs), !fresh);
         QCOMPARE(model().logins(), fresh ? 1 : 2);
@@ -462,7 +409,7 @@ private slots:
         QFETCH(int, posts);
         QFETCH(QString, engineBid);
         model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
-        getBids();
+        bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->keyword(u"apple pie"_qs)->setNewBid(u"0.65"_qs);
@@ -473,9 +420,9 @@ private slots:
         if (setup == u"drop report"_qs)
             bench->server.setFault(reportPath, SimFault::closeWithoutAnswer());
         if (setup == u"bad size"_qs)
-            setEngineKey(u"MaxKeywordSize"_qs, u"many"_qs);
+            bench->setEngineKey(u"MaxKeywordSize"_qs, u"many"_qs);
 
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|200300|Update Bid failed"_qs});
         QCOMPARE(reportRequests(u"POST"_qs).size() > 0 ? 1 : 0, posts);
         QCOMPARE(model().row(u"apple pie"_qs)->bid, engineBid);
@@ -508,7 +455,7 @@ private slots:
         if (setup == u"fail page 2"_qs)
             model().faults.failPage = 2;
 
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->recorded(u"State"_qs).first(), u"Update Bids in Xuppa... |0|12"_qs);
         QCOMPARE(reportRequests(u"POST"_qs).size(), 0);
@@ -530,7 +477,7 @@ private slots:
         model().addKeyword(u"apple pie"_qs, u"0.50"_qs);
         bench->addKeyword(u"apple pie"_qs, u"0.50"_qs);
         if (action == u"Update"_qs)
-            getBids();
+            bench->getBids();
         if (QTest::currentTestFailed())
             return;
         bench->keyword(u"apple pie"_qs)->setNewBid(u"0.70"_qs);
@@ -545,7 +492,7 @@ private slots:
 
         // The next Update logs in and reads the report again before it posts.
         bench->server.clearFaults();
-        run(u"Update"_qs);
+        bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QVERIFY(bench->events.contains(u"State|Update Bids in Xuppa... |0|12"_qs));
         QCOMPARE(model().logins(), 2);

@@ -10,67 +10,48 @@ namespace {
 // The engine data keys Prepare reads, in this order; the form markers among them go to clsConnect.
 const QStringList& engineKeys()
 {
-    static const QStringList keys{QStringLiteral("LoginURL"),
-                                  QStringLiteral("LoginFormStart"),
-                                  QStringLiteral("LoginFormEnd"),
-                                  QStringLiteral("ActionStart"),
-                                  QStringLiteral("ActionEnd"),
-                                  QStringLiteral("FieldStart"),
-                                  QStringLiteral("FieldEnd"),
-                                  QStringLiteral("NameStart"),
-                                  QStringLiteral("ValueStart"),
-                                  QStringLiteral("LoginPasswordField"),
-                                  QStringLiteral("LoginUserNameField"),
-                                  QStringLiteral("TabTableStart"),
-                                  QStringLiteral("TableEnd"),
-                                  QStringLiteral("ColumStart"),
-                                  QStringLiteral("ColumEnd"),
-                                  QStringLiteral("WebSiteProfileTableStart"),
-                                  QStringLiteral("WebSiteProfileTableEnd"),
-                                  QStringLiteral("RowStart"),
-                                  QStringLiteral("RowEnd"),
-                                  QStringLiteral("KeywordPerPageStart"),
-                                  QStringLiteral("KeywordPerPageEnd"),
-                                  QStringLiteral("PageTableStart"),
-                                  QStringLiteral("KeywordFormStart"),
-                                  QStringLiteral("KeywordFormEnd"),
-                                  QStringLiteral("KeywordBidTableStart"),
-                                  QStringLiteral("KeywordBidTableEnd"),
-                                  QStringLiteral("KeywordBidRowStart"),
-                                  QStringLiteral("KeywordBidRowEnd"),
-                                  QStringLiteral("OptionTagStart"),
-                                  QStringLiteral("OptionTagEnd"),
-                                  QStringLiteral("MaxKeywordSize"),
-                                  QStringLiteral("LastFieldsStart"),
-                                  QStringLiteral("BalanceStart"),
-                                  QStringLiteral("Balanceend")};
+    static const QStringList keys =
+        ScrapingConnector::loginKeys() + QStringList{QStringLiteral("TabTableStart"),
+                                                     QStringLiteral("TableEnd"),
+                                                     QStringLiteral("ColumStart"),
+                                                     QStringLiteral("ColumEnd"),
+                                                     QStringLiteral("WebSiteProfileTableStart"),
+                                                     QStringLiteral("WebSiteProfileTableEnd"),
+                                                     QStringLiteral("RowStart"),
+                                                     QStringLiteral("RowEnd"),
+                                                     QStringLiteral("KeywordPerPageStart"),
+                                                     QStringLiteral("KeywordPerPageEnd"),
+                                                     QStringLiteral("PageTableStart"),
+                                                     QStringLiteral("KeywordFormStart"),
+                                                     QStringLiteral("KeywordFormEnd"),
+                                                     QStringLiteral("KeywordBidTableStart"),
+                                                     QStringLiteral("KeywordBidTableEnd"),
+                                                     QStringLiteral("KeywordBidRowStart"),
+                                                     QStringLiteral("KeywordBidRowEnd"),
+                                                     QStringLiteral("OptionTagStart"),
+                                                     QStringLiteral("OptionTagEnd"),
+                                                     QStringLiteral("MaxKeywordSize"),
+                                                     QStringLiteral("LastFieldsStart"),
+                                                     QStringLiteral("BalanceStart"),
+                                                     QStringLiteral("Balanceend")};
     return keys;
-}
-
-QString notChange()
-{
-    return QStringLiteral("NotChange");
 }
 
 } // namespace
 
 ConnectorProfile frmConnect7Search::sevenSearchProfile()
 {
-    ConnectorProfile p;
+    ConnectorProfile p = scrapingProfile();
     p.engineNames = engineNames();
     p.labels = ConnectorLabels{
         QStringLiteral("frmConnect7Search_Prepare Error:  "), QStringLiteral("frmConnect7Search_Connect error: "),
         QStringLiteral("frmConnect7Search_GetPage error:  "), QStringLiteral("frmConnect7Search_PostToServer error:  "),
         QStringLiteral("frmConnect7Search_CancelConnect error: ")};
-    p.keepsWasCancelled = true;
-    p.cancelBeforeFailure = true;
     p.loginReuseMinutes = 13;
     p.startText = QStringLiteral("Retrieve Keyword Bid data from 7Search");
     p.getBidsMaximum = QStringLiteral("20");
-    p.successText = QStringLiteral("Retrieve keyword bid data successfully.");
     p.redownloadText = QStringLiteral("Update Bids in 7Search-Connecting... ");
     p.redownloadMaximum = QStringLiteral("20");
-    p.requireShow = false;
     // Found in the pages' text, never requested: the engine's pages show it over plain HTTP.
     p.addresses = {ConnectorAddress{nextPageImageKey(), QStringLiteral("http://www.7search.com/images/right.gif")}};
     return p;

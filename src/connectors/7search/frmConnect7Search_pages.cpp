@@ -8,11 +8,6 @@
 
 namespace {
 
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
 // The first-position bid of a row: the row's own bid at position 1, else one cent below the amount
 // the row shows when that is a number, else the amount as shown.
 QString firstPositionBid(const QString& sPosition, const QString& sBid, const QString& sAmount)

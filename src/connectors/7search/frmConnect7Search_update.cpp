@@ -8,11 +8,6 @@
 
 namespace {
 
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
 // A keyword as the listing's start keyword in a query or a form body.
 QString startKeyword(const QString& sKeyword)
 {
@@ -23,22 +18,11 @@ QString startKeyword(const QString& sKeyword)
 
 QCoro::Task<ConnectorResult> frmConnect7Search::UpdateBids()
 {
-    emit State(QStringLiteral("Please wait while updating your keyword bids ...."), QStringLiteral("0"),
-               QStringLiteral("18"));
-    scraper().EditKeywordFields(updateKeywords(), formFields());
+    startUpdate(QStringLiteral("0"), QStringLiteral("18"));
     modCommon::WriteErrorLog(stamped(QStringLiteral("frm7Search_UpdateBids start ...")));
     const bool posted = co_await SentBidsToServer();
     modCommon::WriteErrorLog(stamped(QStringLiteral("frm7Search_UpdateBids completed at ")));
-    if (posted) {
-        emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"), notChange());
-        co_return ConnectorResult();
-    }
-    if (Cancelled())
-        co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
-    CancelConnect();
-    if (lastErrorCode() == 0)
-        setLastError(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
-    co_return ConnectorResult{lastErrorCode(), lastErrorText()};
+    co_return updateEnded(posted, QStringLiteral("Keyword bids have been updated successfully."), notChange());
 }
 
 QCoro::Task<bool> frmConnect7Search::SentBidsToServer()

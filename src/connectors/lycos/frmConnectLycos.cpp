@@ -14,52 +14,32 @@ namespace {
 // The engine data keys Prepare reads, in this order; the form markers among them go to clsConnect.
 const QStringList& engineKeys()
 {
-    static const QStringList keys{QStringLiteral("LoginURL"),
-                                  QStringLiteral("LoginFormStart"),
-                                  QStringLiteral("LoginFormEnd"),
-                                  QStringLiteral("ActionStart"),
-                                  QStringLiteral("ActionEnd"),
-                                  QStringLiteral("FieldStart"),
-                                  QStringLiteral("FieldEnd"),
-                                  QStringLiteral("NameStart"),
-                                  QStringLiteral("ValueStart"),
-                                  QStringLiteral("LoginPasswordField"),
-                                  QStringLiteral("LoginUserNameField"),
-                                  QStringLiteral("TableEnd"),
-                                  QStringLiteral("ColumStart"),
-                                  QStringLiteral("ColumEnd"),
-                                  QStringLiteral("WebSiteProfileTableStart"),
-                                  QStringLiteral("WebSiteProfileTableEnd"),
-                                  QStringLiteral("RowStart"),
-                                  QStringLiteral("RowEnd"),
-                                  QStringLiteral("KeywordPerPageStart"),
-                                  QStringLiteral("KeywordPerPageEnd"),
-                                  QStringLiteral("DisplayMaxNum"),
-                                  QStringLiteral("PageTableStart"),
-                                  QStringLiteral("KeywordFormStart"),
-                                  QStringLiteral("KeywordFormEnd"),
-                                  QStringLiteral("KeywordBidTableStart"),
-                                  QStringLiteral("KeywordBidTableEnd"),
-                                  QStringLiteral("Top5BidTableStart"),
-                                  QStringLiteral("KeywordBidRowEnd"),
-                                  QStringLiteral("OptionTagStart"),
-                                  QStringLiteral("OptionTagEnd"),
-                                  QStringLiteral("AdditionKeywordStart"),
-                                  QStringLiteral("AdditionKeywordEnd"),
-                                  QStringLiteral("LastFieldsStart"),
-                                  QStringLiteral("BalanceStart"),
-                                  QStringLiteral("Balanceend")};
+    static const QStringList keys =
+        ScrapingConnector::loginKeys() + QStringList{QStringLiteral("TableEnd"),
+                                                     QStringLiteral("ColumStart"),
+                                                     QStringLiteral("ColumEnd"),
+                                                     QStringLiteral("WebSiteProfileTableStart"),
+                                                     QStringLiteral("WebSiteProfileTableEnd"),
+                                                     QStringLiteral("RowStart"),
+                                                     QStringLiteral("RowEnd"),
+                                                     QStringLiteral("KeywordPerPageStart"),
+                                                     QStringLiteral("KeywordPerPageEnd"),
+                                                     QStringLiteral("DisplayMaxNum"),
+                                                     QStringLiteral("PageTableStart"),
+                                                     QStringLiteral("KeywordFormStart"),
+                                                     QStringLiteral("KeywordFormEnd"),
+                                                     QStringLiteral("KeywordBidTableStart"),
+                                                     QStringLiteral("KeywordBidTableEnd"),
+                                                     QStringLiteral("Top5BidTableStart"),
+                                                     QStringLiteral("KeywordBidRowEnd"),
+                                                     QStringLiteral("OptionTagStart"),
+                                                     QStringLiteral("OptionTagEnd"),
+                                                     QStringLiteral("AdditionKeywordStart"),
+                                                     QStringLiteral("AdditionKeywordEnd"),
+                                                     QStringLiteral("LastFieldsStart"),
+                                                     QStringLiteral("BalanceStart"),
+                                                     QStringLiteral("Balanceend")};
     return keys;
-}
-
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
-bool has(const QString& sPage, const QString& sText)
-{
-    return sPage.contains(sText, Qt::CaseInsensitive);
 }
 
 const QString& getBidsLabel()
@@ -72,22 +52,18 @@ const QString& getBidsLabel()
 
 ConnectorProfile frmConnectLycos::lycosProfile()
 {
-    ConnectorProfile p;
+    ConnectorProfile p = scrapingProfile();
     p.engineNames = engineNames();
     p.labels = ConnectorLabels{
         QStringLiteral("frmConnectLycos_Prepare Error:  "), QStringLiteral("frmConnectLycos_Connect error: "),
         QStringLiteral("frmConnectLycos_GetPage error:  "), QStringLiteral("frmConnectLycos_PostToServer error:  "),
         QStringLiteral("frmConnectLycos_CancelConnect error: ")};
     p.actionCase = Qt::CaseInsensitive;
-    p.keepsWasCancelled = true;
-    p.cancelBeforeFailure = true;
     p.loginReuseMinutes = 13;
     p.startText = QStringLiteral("Retrieve Keyword Bid data from Lycos");
     p.getBidsMaximum = QStringLiteral("20");
-    p.successText = QStringLiteral("Retrieve keyword bid data successfully.");
     p.redownloadText = QStringLiteral("Update Bids in Lycos-Connecting... ");
     p.redownloadMaximum = QStringLiteral("20");
-    p.requireShow = false;
     p.addresses = {ConnectorAddress{logoutKey(), QStringLiteral("https://login.lycos.com/cgi-bin/mayaLogin")},
                    ConnectorAddress{portalKey(), QStringLiteral("https://adbuyer.lycos.com/")}};
     return p;
@@ -159,6 +135,12 @@ QCoro::Task<bool> frmConnectLycos::GetBids()
     co_return true;
 }
 
+QCoro::Task<bool> frmConnectLycos::readPage(QString& sPage, QString sURL)
+{
+    const bool fetched = co_await GetPage(sPage, nullptr, sURL);
+    co_return fetched && !sPage.isEmpty();
+}
+
 // The portal's login form, or the account list of a portal that still knows the user; the account
 // list in sPage.
 QCoro::Task<bool> frmConnectLycos::login(QString& sPage)
@@ -184,8 +166,7 @@ QCoro::Task<bool> frmConnectLycos::login(QString& sPage)
         if (ok) {
             emit State(QStringLiteral("Logged in to your account ..."), notChange(), notChange());
         } else if (has(sPage, QStringLiteral("This site requires that you have JavaScript"))) {
-            const bool fetched = co_await GetPage(sPage, nullptr, central);
-            ok = fetched && !sPage.isEmpty();
+            ok = co_await readPage(sPage, central);
         }
         if (!ok) {
             setLastError(200103, QStringLiteral("Unable log in to your account"));
@@ -195,15 +176,9 @@ QCoro::Task<bool> frmConnectLycos::login(QString& sPage)
     }
     modCommon::WriteErrorLog(QStringLiteral("already login - CLICK HERE TO ENTER"));
     const QString accounts = scraper().getNextURL(sPage, QStringLiteral(">Manage Accounts<"));
-    bool ok = !accounts.isEmpty();
-    if (ok) {
-        const bool fetched = co_await GetPage(sPage, nullptr, accounts);
-        ok = fetched && !sPage.isEmpty();
-    }
-    if (ok && has(sPage, QStringLiteral("This site requires that you have JavaScript"))) {
-        const bool fetched = co_await GetPage(sPage, nullptr, central);
-        ok = fetched && !sPage.isEmpty();
-    }
+    bool ok = !accounts.isEmpty() && co_await readPage(sPage, accounts);
+    if (ok && has(sPage, QStringLiteral("This site requires that you have JavaScript")))
+        ok = co_await readPage(sPage, central);
     if (!ok) {
         setLastError(200103, QStringLiteral("Unable log in to your account"));
         co_return false;
@@ -221,11 +196,7 @@ QCoro::Task<bool> frmConnectLycos::enterAccountManager(QString& sPage)
             ? clsConnect::FindSection(sPage, QStringLiteral("<h2>ADBUYER</h2>"), QStringLiteral(">Reporting<"))
             : clsConnect::FindSection(sPage, QLatin1Char('>') + accountID, QStringLiteral(">Reporting<"));
     const QString manager = scraper().getNextURL(block, QStringLiteral("Manage</a>"));
-    bool reached = !manager.isEmpty();
-    if (reached) {
-        const bool fetched = co_await GetPage(sPage, nullptr, manager);
-        reached = fetched && !sPage.isEmpty();
-    }
+    const bool reached = !manager.isEmpty() && co_await readPage(sPage, manager);
     if (!reached) {
         setLastError(200103, QStringLiteral("Unable to access manage account page"));
         co_return false;

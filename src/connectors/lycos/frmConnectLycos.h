@@ -45,6 +45,8 @@ protected:
     QCoro::Task<ConnectorResult> UpdateBids() override;
 
 private:
+    // GET of the page into sPage; false when the request failed or the page came back empty.
+    QCoro::Task<bool> readPage(QString& sPage, QString sURL);
     // The get-bids run's steps.
     QCoro::Task<bool> login(QString& sPage);
     QCoro::Task<bool> enterAccountManager(QString& sPage);

@@ -10,16 +10,6 @@
 
 namespace {
 
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
-bool has(const QString& sText, const QString& sPart)
-{
-    return sText.contains(sPart, Qt::CaseInsensitive);
-}
-
 QString cellText(const QString& sCell)
 {
     return modCommon::CleanWhiteSpace(modDSSock::StripHTML(sCell)).trimmed();

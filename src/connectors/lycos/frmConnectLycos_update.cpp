@@ -6,11 +6,6 @@
 
 namespace {
 
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
 // Each page's form holds its keyword rows and then this many add-keyword rows.
 constexpr int addKeywordRows = 5;
 
@@ -18,9 +13,7 @@ constexpr int addKeywordRows = 5;
 
 QCoro::Task<ConnectorResult> frmConnectLycos::UpdateBids()
 {
-    emit State(QStringLiteral("Please wait while updating your keyword bids ...."), QStringLiteral("0"),
-               QStringLiteral("18"));
-    scraper().EditKeywordFields(updateKeywords(), formFields());
+    startUpdate(QStringLiteral("0"), QStringLiteral("18"));
     modCommon::WriteErrorLog(QStringLiteral("frmLycos_UpdateBids start ..."));
     ConnectorResult result;
     const bool posted = co_await SendBidToServer();
@@ -30,21 +23,11 @@ QCoro::Task<ConnectorResult> frmConnectLycos::UpdateBids()
         if (readBack) {
             emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"),
                        notChange());
-        } else if (Cancelled()) {
-            result = ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
         } else {
-            CancelConnect();
-            if (lastErrorCode() == 0)
-                setLastError(200205, QStringLiteral("Unable to retrieve new bid."));
-            result = ConnectorResult{lastErrorCode(), lastErrorText()};
+            result = updateFailed(200205, QStringLiteral("Unable to retrieve new bid."));
         }
-    } else if (Cancelled()) {
-        result = ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     } else {
-        CancelConnect();
-        if (lastErrorCode() == 0)
-            setLastError(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
-        result = ConnectorResult{lastErrorCode(), lastErrorText()};
+        result = updateFailed();
     }
     modCommon::WriteErrorLog(QStringLiteral("frmLycos_UpdateBids completed."));
     co_return result;

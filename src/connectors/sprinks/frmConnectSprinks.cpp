@@ -29,27 +29,17 @@ const QStringList& engineKeys()
     return keys;
 }
 
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
 const QString& zeroBalance()
 {
     static const QString text = QStringLiteral("YOUR SPRINKS ACCOUNT HAS A $0 BALANCE");
     return text;
 }
 
-bool has(const QString& sPage, const QString& sText)
-{
-    return sPage.contains(sText, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 ConnectorProfile frmConnectSprinks::sprinksProfile()
 {
-    ConnectorProfile p;
+    ConnectorProfile p = scrapingProfile();
     p.engineNames = engineNames();
     p.labels = ConnectorLabels{QStringLiteral("frmConnectSprinks_Prepare Error:  "),
                                QStringLiteral("frmConnectSprinks_Connect error: "),
@@ -57,15 +47,11 @@ ConnectorProfile frmConnectSprinks::sprinksProfile()
                                QStringLiteral("frmConnectKanoodle_PostToServer error:  "),
                                QStringLiteral("frmConnectKanoodle_CancelConnect error: ")};
     p.actionCase = Qt::CaseInsensitive;
-    p.keepsWasCancelled = true;
-    p.cancelBeforeFailure = true;
     p.loginReuseMinutes = 13;
     p.startText = QStringLiteral("Retrieve Keyword Bid data from Sprinks");
     p.getBidsMaximum = QStringLiteral("20");
-    p.successText = QStringLiteral("Retrieve keyword bid data successfully.");
     p.redownloadText = QStringLiteral("Update Bids in Sprinks -Connecting... ");
     p.redownloadMaximum = QStringLiteral("20");
-    p.requireShow = false;
     p.addresses = {ConnectorAddress{logoutKey(), QStringLiteral("https://www.sprinks.com/amc/log_out.htm")}};
     return p;
 }

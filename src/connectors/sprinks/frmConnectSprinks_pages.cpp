@@ -10,11 +10,6 @@
 
 namespace {
 
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
 QString stripped(const QString& sCell)
 {
     return modDSSock::StripHTML(sCell).trimmed();

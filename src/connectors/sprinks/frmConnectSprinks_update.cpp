@@ -8,20 +8,11 @@
 
 QCoro::Task<ConnectorResult> frmConnectSprinks::UpdateBids()
 {
-    emit State(QStringLiteral("Please wait while updating your keyword bids ...."), QStringLiteral("1"),
-               QStringLiteral("10"));
     scraper().setEngineName(EngineName());
-    scraper().EditKeywordFields(updateKeywords(), formFields());
+    startUpdate(QStringLiteral("1"), QStringLiteral("10"));
     const bool posted = co_await SentBidsToServer();
-    if (posted) {
-        emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),
-                   QStringLiteral("Notchange"));
-        co_return ConnectorResult();
-    }
-    if (Cancelled())
-        co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
-    CancelConnect();
-    co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()};
+    co_return updateEnded(posted, QStringLiteral("Keyword bids have been successfully updated"),
+                          QStringLiteral("Notchange"));
 }
 
 // The rows in groups of one page each: a group ends where the next row's page differs from the

@@ -9,31 +9,19 @@ namespace {
 // ManageBidsURL and MaxKeywordSize when they need them.
 const QStringList& engineKeys()
 {
-    static const QStringList keys{
-        QStringLiteral("LoginFormStart"), QStringLiteral("LoginFormEnd"), QStringLiteral("ActionStart"),
-        QStringLiteral("ActionEnd"),      QStringLiteral("FieldStart"),   QStringLiteral("FieldEnd"),
-        QStringLiteral("NameStart"),      QStringLiteral("ValueStart"),   QStringLiteral("BalanceStart"),
-        QStringLiteral("Balanceend"),     QStringLiteral("MbFormStart"),  QStringLiteral("MbFormEnd"),
-        QStringLiteral("RowStart"),       QStringLiteral("RowEnd"),       QStringLiteral("ColumStart"),
-        QStringLiteral("ColumEnd"),       QStringLiteral("PageFieldName")};
+    static const QStringList keys =
+        ScrapingConnector::formMarkerKeys() +
+        QStringList{QStringLiteral("BalanceStart"), QStringLiteral("Balanceend"), QStringLiteral("MbFormStart"),
+                    QStringLiteral("MbFormEnd"),    QStringLiteral("RowStart"),   QStringLiteral("RowEnd"),
+                    QStringLiteral("ColumStart"),   QStringLiteral("ColumEnd"),   QStringLiteral("PageFieldName")};
     return keys;
-}
-
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
-bool has(const QString& sPage, const QString& sText)
-{
-    return sPage.contains(sText, Qt::CaseInsensitive);
 }
 
 } // namespace
 
 ConnectorProfile frmConnectXuppa::xuppaProfile()
 {
-    ConnectorProfile p;
+    ConnectorProfile p = scrapingProfile();
     p.engineNames = engineNames();
     p.labels = ConnectorLabels{QStringLiteral("frmConnectKanoodleOverture_Prepare Error:  "),
                                QStringLiteral("frmConnectKanoodle_Connect error:  "),
@@ -41,15 +29,11 @@ ConnectorProfile frmConnectXuppa::xuppaProfile()
                                QStringLiteral("frmConnectKanoodle_PostToServer error:  "),
                                QStringLiteral("frmConnectKanoodle_CancelConnect error: ")};
     p.actionCase = Qt::CaseInsensitive;
-    p.keepsWasCancelled = true;
-    p.cancelBeforeFailure = true;
     p.loginReuseMinutes = 60;
     p.startText = QStringLiteral("Connect to Xuppa");
     p.getBidsMaximum = QStringLiteral("60");
-    p.successText = QStringLiteral("Retrieve keyword bid data successfully.");
     p.redownloadText = QStringLiteral("Update Bids in Xuppa... ");
     p.redownloadMaximum = QStringLiteral("12");
-    p.requireShow = false;
     p.addresses = {ConnectorAddress{accountHostKey(), QStringLiteral("https://www.xuppa.com")}};
     return p;
 }

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString notChange()
-{
-    return QStringLiteral("NotChange");
-}
-
 QString nextMarker()
 {
     return QStringLiteral(">Next");

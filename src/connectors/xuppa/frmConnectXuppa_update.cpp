@@ -42,22 +42,11 @@ std::optional<qint16> pageSize(const QString& sText)
 
 QCoro::Task<ConnectorResult> frmConnectXuppa::UpdateBids()
 {
-    emit State(QStringLiteral("Please wait while updating your keyword bids ...."), QStringLiteral("1"),
-               QStringLiteral("130"));
     scraper().setEngineName(EngineName());
-    scraper().EditKeywordFields(updateKeywords(), formFields());
+    startUpdate(QStringLiteral("1"), QStringLiteral("130"));
     const bool posted = co_await SentBidsToServer();
-    if (posted) {
-        emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),
-                   QStringLiteral("Notchange"));
-        co_return ConnectorResult();
-    }
-    if (Cancelled())
-        co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
-    CancelConnect();
-    if (lastErrorCode() == 0)
-        setLastError(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
-    co_return ConnectorResult{lastErrorCode(), lastErrorText()};
+    co_return updateEnded(posted, QStringLiteral("Keyword bids have been successfully updated"),
+                          QStringLiteral("Notchange"));
 }
 
 QString frmConnectXuppa::reportURL(const QString& sQueryAndFragment) const
