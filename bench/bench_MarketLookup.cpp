@@ -7,6 +7,7 @@
 // own, as a site would.
 
 #include "AnsiCodePage.h"
+#include "BenchEngineData.h"
 #include "BenchFolders.h"
 #include "Folders.h"
 #include "Globals.h"
@@ -150,15 +151,7 @@ int main(int argc, char* argv[])
         host = server->hostAndPort();
     });
 
-    QFile in(dataFile);
-    in.open(QIODevice::ReadOnly);
-    QByteArray data = in.readAll();
-    data.replace("%SIMHOST%", host.toLatin1());
-    QFile out(g_sEngineDataFile);
-    out.open(QIODevice::WriteOnly);
-    out.write(data);
-    out.close();
-    IniFile::clearCache();
+    writeBenchEngineData(dataFile, host);
     clsEngine engine;
     engine.loadEngineData();
 

@@ -6,6 +6,7 @@
 // pool, the update job of the connector, the window's bid pass, the saves of both keyword files.
 // The simulator runs on a thread of its own, as a site would.
 
+#include "BenchEngineData.h"
 #include "BenchFolders.h"
 #include "Clock.h"
 #include "ClockTimer.h"
@@ -169,15 +170,7 @@ int main(int argc, char* argv[])
         host = server->hostAndPort();
     });
 
-    QFile in(dataFile);
-    in.open(QIODevice::ReadOnly);
-    QByteArray data = in.readAll();
-    data.replace("%SIMHOST%", host.toLatin1());
-    QFile out(g_sEngineDataFile);
-    out.open(QIODevice::WriteOnly);
-    out.write(data);
-    out.close();
-    IniFile::clearCache();
+    writeBenchEngineData(dataFile, host);
     auto engine = std::make_shared<clsEngine>();
     engine->loadEngineData();
 

@@ -7,6 +7,19 @@
 
 EngineDataParty::EngineDataParty(const QString& dataFile) : m_dataFile(dataFile) {}
 
+QByteArray EngineDataParty::rendered(const QString& dataFile, const QString& hostAndPort,
+                                     const QByteArray& extraSections)
+{
+    QFile file(dataFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray data = file.readAll();
+    if (!extraSections.isEmpty())
+        data += "\r\n" + extraSections;
+    data.replace(placeholder(), hostAndPort.toLatin1());
+    return data;
+}
+
 void EngineDataParty::install(SimServer& server)
 {
     server.addRoute(QStringLiteral("GET"), path(), [dataFile = m_dataFile, &server](const SimRequest& request) {

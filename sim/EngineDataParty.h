@@ -19,6 +19,10 @@ public:
 
     static QString path() { return QStringLiteral("/enginedata/rovore.dat"); }
     static QByteArray placeholder() { return QByteArrayLiteral("%SIMHOST%"); }
+    // The engine data file as a program that talks to this server needs it: the file, then the
+    // extra sections, with every placeholder replaced by hostAndPort ("" when the file is unreadable).
+    static QByteArray rendered(const QString& dataFile, const QString& hostAndPort,
+                               const QByteArray& extraSections = QByteArray());
 
 private:
     QString m_dataFile;

@@ -1,5 +1,6 @@
 #include "ConnectorBench.h"
 
+#include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "modCommon.h"
@@ -37,10 +38,8 @@ bool ConnectorBench::start(const QByteArray& extraSections)
 {
     if (!server.listen())
         return false;
-    QByteArray data = TestEnvironment::readFile(dataFile());
-    data += "\r\n" + extraSections;
-    data.replace("%SIMHOST%", server.hostAndPort().toLatin1());
-    TestEnvironment::writeFile(g_sEngineDataFile, data);
+    TestEnvironment::writeFile(g_sEngineDataFile,
+                               EngineDataParty::rendered(dataFile(), server.hostAndPort(), extraSections));
     IniFile::clearCache();
     return true;
 }

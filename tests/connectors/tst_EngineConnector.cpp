@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TlsTestServer.h"
 
+#include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
 
@@ -81,10 +82,9 @@ class tst_EngineConnector : public QObject
 
     void writeEngineData(const QByteArray& sections)
     {
-        QByteArray data = TestEnvironment::readFile(TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs);
-        data += "\r\n" + sections;
-        data.replace("%SIMHOST%", bench->server.hostAndPort().toLatin1());
-        TestEnvironment::writeFile(g_sEngineDataFile, data);
+        TestEnvironment::writeFile(g_sEngineDataFile,
+                                   EngineDataParty::rendered(TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs,
+                                                             bench->server.hostAndPort(), sections));
         IniFile::clearCache();
     }
 

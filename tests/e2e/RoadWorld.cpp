@@ -1,5 +1,6 @@
 #include "RoadWorld.h"
 
+#include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "KeywordSpec.h"
@@ -80,9 +81,7 @@ bool RoadWorld::start()
     engines.installAll(server);
     if (!server.listen())
         return false;
-    QByteArray data = TestEnvironment::readFile(dataFile);
-    data.replace("%SIMHOST%", server.hostAndPort().toLatin1());
-    TestEnvironment::writeFile(g_sEngineDataFile, data);
+    TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
     IniFile::clearCache();
     m_engine = std::make_shared<clsEngine>();
     if (!m_engine->loadEngineData())

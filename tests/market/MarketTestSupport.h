@@ -2,6 +2,7 @@
 
 #include "TestPreferences.h"
 
+#include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "KeywordResultsFile.h"
@@ -41,9 +42,7 @@ struct MarketWorld
         suggest->install(server);
         if (!server.listen())
             return false;
-        QByteArray data = TestEnvironment::readFile(dataFile);
-        data.replace("%SIMHOST%", server.hostAndPort().toLatin1());
-        TestEnvironment::writeFile(g_sEngineDataFile, data);
+        TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
         IniFile::clearCache();
         return engine.loadEngineData();
     }
