@@ -100,7 +100,8 @@ public:
 
     // The end of a test: the bench goes; the log read before must be clean (logIsClean) and hold
     // none of the texts given (failing with sWhat).
-    static void close(std::unique_ptr<ConnectorBench>& bench, const QList<QByteArray>& absent, const char* sWhat);
+    static void close(std::unique_ptr<ConnectorBench>& bench, const QList<QByteArray>& absent = {},
+                      const char* sWhat = "");
 
 signals:
     void completed();

@@ -131,13 +131,7 @@ private slots:
         QVERIFY(bench->create(engine, user, password));
     }
 
-    void cleanup()
-    {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-    }
+    void cleanup() { ConnectorBench::close(bench); }
 
     void registryChoosesByTheWholeEngineName_data()
     {

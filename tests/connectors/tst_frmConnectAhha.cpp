@@ -39,12 +39,7 @@ private slots:
 
     void cleanup()
     {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        const bool partnerHidden = !bench->env.errorLog().contains(AhhaParty::partnerPassword().toUtf8());
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-        QVERIFY(partnerHidden);
+        ConnectorBench::close(bench, {AhhaParty::partnerPassword().toUtf8()}, "Error.log holds the partner password");
     }
 
     // The list holds a bare "&": it is read again with every "&" escaped.

@@ -52,13 +52,7 @@ private slots:
         }
     }
 
-    void cleanup()
-    {
-        QString why;
-        const bool clean = bench->logIsClean(&why);
-        bench.reset();
-        QVERIFY2(clean, qPrintable(why));
-    }
+    void cleanup() { ConnectorBench::close(bench); }
 
     // The address set is chosen by the engine name written exactly so.
     void editionsReachTheirOwnAddresses_data()
