@@ -1,35 +1,23 @@
 #include "FlexGrid.h"
 #include "KeywordResultsFile.h"
 #include "MessageService.h"
+#include "RankingListColours.h"
 #include "ReportListView.h"
 #include "clsRanking.h"
 #include "frmGetMarketState.h"
 #include "modCommon.h"
-#include "modDSSock.h"
 
 #include <QComboBox>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <cmath>
-
 namespace {
 
 const QString lookUpTitle = QStringLiteral("Keyword Look Up");
-const QColor blue(0, 0, 255);
-const QColor red(255, 0, 0);
-
-void paintItem(QTreeWidgetItem* item, const QColor& colour)
-{
-    for (int col = 0; col < item->columnCount(); ++col)
-        item->setForeground(col, colour.isValid() ? QBrush(colour) : QBrush());
-}
-
-bool painted(const QTreeWidgetItem* item, int col, const QColor& colour)
-{
-    return item->foreground(col).style() != Qt::NoBrush && item->foreground(col).color() == colour;
-}
+// The listing list's columns: number, title, URL, bid.
+constexpr int urlColumn = 2;
+constexpr int bidColumn = 3;
 
 } // namespace
 
@@ -209,16 +197,9 @@ void frmGetMarketState::ShowRanking()
 
 void frmGetMarketState::HightLightResult()
 {
-    const int count = m_lvwRanking->topLevelItemCount();
-    for (int i = 0; i + 1 < count; ++i) {
-        QTreeWidgetItem* item = m_lvwRanking->topLevelItem(i);
-        const float gap =
-            modCommon::ParseAmount(item->text(3)) - modCommon::ParseAmount(m_lvwRanking->topLevelItem(i + 1)->text(3));
-        if (std::round(gap * 100.0f) / 100.0f > 0.01f)
-            item->setForeground(3, blue);
-        else if (painted(item, 3, blue))
-            item->setForeground(3, QBrush());
-    }
+    QList<ListingColours::Listing> listings = RankingListColours::read(*m_lvwRanking, urlColumn, bidColumn);
+    ListingColours::markBidGaps(listings);
+    RankingListColours::paint(*m_lvwRanking, listings, bidColumn);
 }
 
 void frmGetMarketState::HightLightMatchURL(const QString& sURL)
@@ -226,14 +207,7 @@ void frmGetMarketState::HightLightMatchURL(const QString& sURL)
     if (sURL.isEmpty())
         return;
     // The own listing is the first of the own site (by host); every other is plain.
-    bool found = false;
-    for (int i = 0; i < m_lvwRanking->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_lvwRanking->topLevelItem(i);
-        if (!found && modDSSock::URLFound(item->text(2).trimmed(), sURL.trimmed())) {
-            paintItem(item, red);
-            found = true;
-        } else if (painted(item, 0, red)) {
-            paintItem(item, QColor());
-        }
-    }
+    QList<ListingColours::Listing> listings = RankingListColours::read(*m_lvwRanking, urlColumn, bidColumn);
+    ListingColours::markOwnListing(listings, sURL);
+    RankingListColours::paint(*m_lvwRanking, listings, bidColumn);
 }
