@@ -42,10 +42,13 @@ struct Parsed
     QHash<QString, ParsedSection> sections; // folded section name → first section of that name
 };
 
-// Blanks and tabs, the only white space the profile functions drop around names and values.
+// Blanks, tabs, vertical tabs and form feeds: the only white space the profile functions drop
+// around names and values (line breaks end the line first).
 QStringView trimBlanks(QStringView text)
 {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+    };
     while (!text.isEmpty() && blank(text.front()))
         text = text.sliced(1);
     while (!text.isEmpty() && blank(text.back()))
@@ -156,8 +159,8 @@ std::shared_ptr<Parsed> parse(const QByteArray& fileContent)
         if (!current || !currentIsFirst)
             continue;
         current->last = index;
-        if (bare.startsWith(QLatin1Char(';'))) // a comment
-            continue;
+        // A comment line (";" first) is read as a key line, as the profile functions read it: a
+        // key named ";k" can be read and written by that name. Only the list of keys leaves it out.
         const qsizetype eq = text.indexOf(QLatin1Char('='));
         const QString key = fold(eq < 0 ? QStringView(text) : QStringView(text).left(eq));
         if (key.isEmpty() || current->keyLines.contains(key))
@@ -428,7 +431,7 @@ QStringList keyNames(const QString& path, const QString& section, QString* error
     // Keys whose line has no "=" are no keys to list (comment lines are none either).
     QList<int> lines;
     for (auto k = s->keyLines.cbegin(); k != s->keyLines.cend(); ++k) {
-        if (!s->withoutValue.contains(k.key()))
+        if (!s->withoutValue.contains(k.key()) && !k.key().startsWith(QLatin1Char(';')))
             lines.append(k.value());
     }
     std::sort(lines.begin(), lines.end());

@@ -9,11 +9,12 @@
 // Profile-string access to INI-style files with the rules of the Windows profile functions:
 //  - CR LF, LF and a lone CR end a line; Ctrl-Z characters that end the file are no text;
 //  - a line "[name]" opens a section; section and key names match without regard to case, and
-//    blanks and tabs around them are ignored (in the file and in the request; other white space,
-//    such as the no-break space, is part of the name);
-//  - the first "=" of a key line splits key and value; blanks and tabs around the value are
-//    dropped, then one pair of enclosing double or single quotes;
-//  - a line starting with ";" is a comment; it and a key line without "=" are listed as no key;
+//    blanks, tabs, vertical tabs and form feeds around them are ignored (in the file and in the
+//    request; other white space, such as the no-break space, is part of the name);
+//  - the first "=" of a key line splits key and value; blanks, tabs, vertical tabs and form feeds
+//    around the value are dropped, then one pair of enclosing double or single quotes;
+//  - a line starting with ";" is a comment: keyNames lists no key for it (nor for a key line
+//    without "="), but it is read and written as a key line, so a key named ";k" is found;
 //  - the first section and the first key of a name win;
 //  - a write replaces the value in the key's own line, adds a new key after the last line of its
 //    section and a new section at the end of the file, and keeps every other line byte for byte.

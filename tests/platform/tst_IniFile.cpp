@@ -79,6 +79,11 @@ private slots:
                                                              << "k" << OptionalText();
         QTest::newRow("a no-break space is part of the section") << QByteArray("[S\xA0]\r\nk=v\r\n") << "S"
                                                                  << "k" << OptionalText();
+        QTest::newRow("a key named like a comment") << QByteArray("[S]\r\n;k=v\r\nk=w\r\n") << "S"
+                                                    << ";k" << OptionalText(u"v"_qs);
+        QTest::newRow("vertical tabs and form feeds around the value")
+            << QByteArray("[S]\r\nk=\x0b\x0c v \x0c\x0b\r\n") << "S"
+            << "k" << OptionalText(u"v"_qs);
         QTest::newRow("a lone CR ends a line") << QByteArray("[S]\rk=v\rj=w") << "S"
                                                << "k" << OptionalText(u"v"_qs);
         QTest::newRow("the line after a lone CR") << QByteArray("[S]\rk=v\rj=w") << "S"
@@ -127,6 +132,10 @@ private slots:
             << QByteArray("; note\r\n[A]\r\nx = 1\r\n\r\n[B]\nk = old \ny=2\n") << "b"
             << "K"
             << "new" << QByteArray("; note\r\n[A]\r\nx = 1\r\n\r\n[B]\nk=new\ny=2\n");
+        QTest::newRow("a key named like a comment is written in its line")
+            << QByteArray("[A]\r\n;k=1\r\nx=2\r\n") << "A"
+            << ";k"
+            << "3" << QByteArray("[A]\r\n;k=3\r\nx=2\r\n");
         QTest::newRow("new key after the last line of its section")
             << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n") << "A"
             << "z"
