@@ -84,7 +84,8 @@ void PartnerConnector::reportBidChange(clsKeyword& oKeyword, bool bDone, bool bL
     if (bDone)
         oKeyword.setCurBid(oKeyword.NewBid());
     if (bLog)
-        logError(QStringLiteral("Keyword ") + keywordOutcome(oKeyword, bDone), bDone ? QString() : sReply);
+        logError(QStringLiteral("Keyword ") + modCommon::logExcerpt(keywordOutcome(oKeyword, bDone)),
+                 bDone ? QString() : sReply);
     reportKeyword(oKeyword, bDone);
 }
 

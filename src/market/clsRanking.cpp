@@ -250,7 +250,7 @@ void clsRanking::answer(int Index, int Status, const QString& sData)
             Status >= 200 && Status < 400
                 ? QStringLiteral(" Returned data empty")
                 : modCommon::logExcerpt(sData, {query < 0 ? QString() : url.mid(query + 1), lookup.PostData()});
-        modCommon::WriteErrorLog(m_sEngineName + QStringLiteral("-Look up '") + keyword +
+        modCommon::WriteErrorLog(m_sEngineName + QStringLiteral("-Look up '") + modCommon::logExcerpt(keyword) +
                                  QStringLiteral("' Fail. Errorcode=") + QString::number(Status) +
                                  QStringLiteral(", Error description=") + description);
         m_keywords->UpdateObject(keyword.trimmed(), QStringLiteral("Status"), QStringLiteral("Failed"));

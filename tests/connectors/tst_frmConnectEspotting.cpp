@@ -218,6 +218,39 @@ private slots:
         QVERIFY(log.contains("frmEspottingConnect_UpdateBidX finish at: "));
     }
 
+    // A text from the engine with line breaks and control characters in it stays on its own log line
+    // (and on one line where it is shown): it cannot write a log entry of its own.
+    void engineTextsStayOnTheirLogLine_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("balance") << u"GetBids"_qs << QByteArray("balance: 125.40 FORGED entry\r\n")
+                                 << QStringList{u"125.40 FORGED entry"_qs};
+        QTest::newRow("keyword of a refused change")
+            << u"Update"_qs << QByteArray("Keyword \"blue FORGED entry\" update failed.0\r\n")
+            << QStringList{u"125.40 FORGED entry"_qs};
+    }
+
+    void engineTextsStayOnTheirLogLine()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, logged);
+        QFETCH(QStringList, shown);
+        const QString forged = u"blue\r\nFORGED\x0b\x1b entry"_qs;
+        model().balance = u"125.40\r\nFORGED\t entry"_qs;
+        model().addKeyword(forged, u"0.30"_qs);
+        model().faults.refuseBid(forged);
+        startFor(engine);
+        bench->addKeyword(forged, u"0.30"_qs, u"0.35"_qs);
+        bench->run(action);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->recorded(u"ShowBalance"_qs), shown);
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(log.contains(logged), log.constData());
+        QVERIFY2(!log.contains("\nFORGED") && !log.contains("\rFORGED"), log.constData());
+    }
+
     // Keywords and logins with the characters a query gives a meaning to arrive as they are.
     void valuesArriveIntact_data()
     {

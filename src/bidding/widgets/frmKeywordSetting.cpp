@@ -355,8 +355,8 @@ void frmKeywordSetting::Savesetting(const KeywordSettingForm::Values& v)
     for (const QString& sKeyword : std::as_const(m_settingKeywords)) {
         const std::optional<std::shared_ptr<clsKeyword>> oKeyword = m_colKeywords.Item(sKeyword);
         if (!oKeyword || !*oKeyword) {
-            modCommon::WriteErrorLog(QStringLiteral("frmKeywordSetting_Savesetting error: m_colKeywords(") + sKeyword +
-                                     QStringLiteral(") not found"));
+            modCommon::WriteErrorLog(QStringLiteral("frmKeywordSetting_Savesetting error: m_colKeywords(") +
+                                     modCommon::logExcerpt(sKeyword) + QStringLiteral(") not found"));
             continue;
         }
         if (sKeyword.startsWith(QLatin1Char('-')))

@@ -102,7 +102,8 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
                    QStringLiteral("NotChange"));
         const QString balanceReply = co_await PostToServer(url(m_balancePath), body);
         if (!balanceReply.isEmpty() && balanceReply != QLatin1String("0")) {
-            const QString balance = GetAccountBalance(balanceReply);
+            // The engine's text, on one line: it is shown and logged.
+            const QString balance = modCommon::logExcerpt(GetAccountBalance(balanceReply));
             if (!balance.isEmpty())
                 emit ShowBalance(balance);
             modCommon::WriteErrorLog(QStringLiteral("balance: ") + balance);
@@ -184,7 +185,7 @@ QCoro::Task<bool> frmConnectEspotting::beforeUpdateLoop()
     emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
     const QString reply = co_await PostToServer(url(m_balancePath), credentials());
     if (!reply.isEmpty() && reply != QLatin1String("0")) {
-        const QString balance = GetAccountBalance(reply);
+        const QString balance = modCommon::logExcerpt(GetAccountBalance(reply));
         if (!balance.isEmpty())
             emit ShowBalance(balance);
     }

@@ -283,7 +283,7 @@ QCoro::Task<> frmConnectFindWhat::postBid(std::shared_ptr<clsKeyword> oKeyword)
     const bool confirmed = GetUpdateReturnData(*oKeyword, reply);
     reportKeyword(*oKeyword, confirmed);
     if (!confirmed)
-        modCommon::WriteErrorLog(QStringLiteral("Keyword \"") + oKeyword->Keyword() +
+        modCommon::WriteErrorLog(QStringLiteral("Keyword \"") + modCommon::logExcerpt(oKeyword->Keyword()) +
                                  QStringLiteral("\" update failed."));
 }
 

@@ -256,7 +256,8 @@ QCoro::Task<> frmConnectKanoodle::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
     const QString bid = oKeyword->NewBid();
     if (!NumberText::isNumeric(bid) || float(NumberText::leadingValue(bid)) < MinBid()) {
-        m_invalid += oKeyword->Keyword() + QLatin1Char('=') + bid + QStringLiteral("\r\n");
+        m_invalid += modCommon::logExcerpt(oKeyword->Keyword()) + QLatin1Char('=') + modCommon::logExcerpt(bid) +
+                     QStringLiteral("\r\n");
         co_return;
     }
     const QString action =
@@ -271,12 +272,12 @@ QCoro::Task<> frmConnectKanoodle::postBid(std::shared_ptr<clsKeyword> oKeyword)
     QString reply;
     const bool ok = co_await GetPage(reply, nullptr, url);
     if (!ok) {
-        m_failed += oKeyword->Keyword() + QStringLiteral(" update failed(connect error), \r\n");
+        m_failed += modCommon::logExcerpt(oKeyword->Keyword()) + QStringLiteral(" update failed(connect error), \r\n");
     } else if (reply.contains(QLatin1String("SetKeywordResponse success=\"true\""), Qt::CaseInsensitive)) {
         oKeyword->setCurBid(modCommon::RemoveDollorSign(bid));
     } else {
-        m_failed += oKeyword->Keyword() + QStringLiteral(" update failed(success=fail), ") + excerpt(reply) +
-                    QStringLiteral("\r\n");
+        m_failed += modCommon::logExcerpt(oKeyword->Keyword()) + QStringLiteral(" update failed(success=fail), ") +
+                    excerpt(reply) + QStringLiteral("\r\n");
     }
 }
 

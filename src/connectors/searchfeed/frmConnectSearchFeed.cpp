@@ -158,17 +158,18 @@ QCoro::Task<> frmConnectSearchFeed::postBid(std::shared_ptr<clsKeyword> oKeyword
                             QStringLiteral(" />");
     const QString reply = co_await post(command);
     const QString keyword = QStringLiteral("Keyword \"") + oKeyword->Keyword() + QLatin1Char('"');
+    const QString logged = QStringLiteral("Keyword \"") + modCommon::logExcerpt(oKeyword->Keyword()) + QLatin1Char('"');
     // An empty reply (no answer, or a cancelled request) confirms nothing.
     if (reply.isEmpty() || reply.contains(QLatin1String("status='ERROR'"))) {
-        const QString text = keyword + QStringLiteral(" update failed.");
-        modCommon::WriteErrorLog(text + modCommon::logExcerpt(reply, {Account().Password()}));
-        emit State(text, notChange(), notChange());
+        const QString text = QStringLiteral(" update failed.");
+        modCommon::WriteErrorLog(logged + text + modCommon::logExcerpt(reply, {Account().Password()}));
+        emit State(keyword + text, notChange(), notChange());
         co_return;
     }
     oKeyword->setCurBid(oKeyword->NewBid());
-    const QString text = keyword + QStringLiteral(" update successfully");
-    modCommon::WriteErrorLog(text);
-    emit State(text, notChange(), notChange());
+    const QString text = QStringLiteral(" update successfully");
+    modCommon::WriteErrorLog(logged + text);
+    emit State(keyword + text, notChange(), notChange());
 }
 
 void frmConnectSearchFeed::afterUpdateLoop(bool /*bCancelled*/)
