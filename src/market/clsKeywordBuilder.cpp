@@ -127,22 +127,23 @@ void clsKeywordBuilder::GetResult(const QString& sData)
     const QString beginKeyword = marker("begineKeywordSection");
     const QString endKeyword = marker("endKeywordSection");
 
-    QString area = sData;
+    // The area is walked with a moving offset: what is left of it is never copied.
+    QStringView area = sData;
     const qsizetype a = sData.indexOf(startString);
     if (a >= 0) {
         const qsizetype b = sData.indexOf(endString, a);
         if (b > a)
-            area = sData.mid(a, b - a);
+            area = area.sliced(a, b - a);
     }
-    while (!area.isEmpty()) {
-        const qsizetype s = area.indexOf(sectionStart);
+    for (qsizetype at = 0; at < area.size();) {
+        const qsizetype s = area.indexOf(sectionStart, at);
         if (s < 0)
             return;
         const qsizetype e = area.indexOf(sectionEnd, s);
         if (e < 0)
             return;
-        const QString suggestion = area.mid(s, e - s);
-        area = area.mid(e + sectionEnd.size());
+        const QStringView suggestion = area.sliced(s, e - s);
+        at = e + sectionEnd.size();
 
         const qsizetype c = suggestion.indexOf(beginCount);
         if (c < 0)
@@ -150,8 +151,8 @@ void clsKeywordBuilder::GetResult(const QString& sData)
         const qsizetype d = suggestion.indexOf(endCount, c + beginCount.size());
         if (d < 0)
             return;
-        const QString count = suggestion.mid(c + beginCount.size(), d - c - beginCount.size());
-        const QString rest = suggestion.mid(d + endCount.size());
+        const QString count = suggestion.sliced(c + beginCount.size(), d - c - beginCount.size()).toString();
+        const QStringView rest = suggestion.sliced(d + endCount.size());
 
         const qsizetype k = rest.indexOf(beginKeyword);
         if (k < 0)
@@ -159,7 +160,7 @@ void clsKeywordBuilder::GetResult(const QString& sData)
         const qsizetype f = rest.indexOf(endKeyword, k + beginKeyword.size());
         if (f < 0)
             return;
-        const QString keyword = rest.mid(k + beginKeyword.size(), f - k - beginKeyword.size());
+        const QString keyword = rest.sliced(k + beginKeyword.size(), f - k - beginKeyword.size()).toString();
 
         if (m_view &&
             !m_view->addSuggestion(CleanText(modDSSock::StripHTML(keyword)), CleanText(modDSSock::StripHTML(count)))) {

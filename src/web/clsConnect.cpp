@@ -3,6 +3,7 @@
 #include "EngineName.h"
 #include "HttpClient.h"
 #include "NumberText.h"
+#include "PageCursor.h"
 #include "clsAccount.h"
 #include "modDSSock.h"
 
@@ -133,16 +134,6 @@ QString clsConnect::FormatURL(const QString& sURL, const QString& sHttpCtlURL) c
     return scheme + modDSSock::GetURLDirectory(sHttpCtlURL) + QLatin1Char('/') + sURL;
 }
 
-QString clsConnect::FindSection(QString& sResult, const QString& sSTART, const QString& sEnd)
-{
-    return cutSection(sResult, sSTART, sEnd, false);
-}
-
-QString clsConnect::FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd)
-{
-    return cutSection(sResult, sSTART, sEnd, true);
-}
-
 QString clsConnect::FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)
 {
     return cutSection(sText, from, sSTART, sEnd, false);
@@ -151,17 +142,6 @@ QString clsConnect::FindSection(QStringView sText, qsizetype& from, const QStrin
 QString clsConnect::FindSectionA(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)
 {
     return cutSection(sText, from, sSTART, sEnd, true);
-}
-
-QString clsConnect::cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd)
-{
-    qsizetype from = 0;
-    const QString section = cutSection(sResult, from, sSTART, sEnd, bToTheEnd);
-    if (from >= sResult.size())
-        sResult.clear();
-    else if (from > 0)
-        sResult = sResult.mid(from);
-    return section;
 }
 
 QString clsConnect::cutSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd,
@@ -253,12 +233,13 @@ std::optional<FieldCollection> clsConnect::readFormFields(const QString& sConten
     const qsizetype end = sContent.indexOf(sFormEnd, qMax<qsizetype>(start, 0), Qt::CaseInsensitive);
     if (start < 0 || end <= start)
         return std::nullopt;
-    QString form = sContent.mid(start, end - start);
-    sActionURL = FindActionURL(form);
+    QString formText = sContent.mid(start, end - start);
+    sActionURL = FindActionURL(formText);
 
     FieldCollection fields;
-    while (!form.isEmpty() && form.contains(m_fieldStart, Qt::CaseInsensitive)) {
-        const QString section = FindSection(form, m_fieldStart, m_fieldEnd);
+    PageCursor form(formText);
+    while (!form.atEnd() && form.contains(m_fieldStart)) {
+        const QString section = form.FindSection(m_fieldStart, m_fieldEnd);
         if (section.isEmpty())
             break;
         const QString name = FindName(section);
@@ -345,8 +326,8 @@ void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCol
         if (!row) {
             modCommon::WriteErrorLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
                                      QStringLiteral("the bid form has no row for the keyword") +
-                                     QStringLiteral("\r\nKeyword: ") + keyword->Keyword() +
-                                     QStringLiteral(" NewBid: ") + keyword->NewBid());
+                                     QStringLiteral("\r\nKeyword: ") + modCommon::logExcerpt(keyword->Keyword()) +
+                                     QStringLiteral(" NewBid: ") + modCommon::logExcerpt(keyword->NewBid()));
             continue;
         }
         row->sBidValue = keyword->NewBid();
@@ -495,7 +476,9 @@ QString clsConnect::getNextURL(const QString& sResult, const QString& sNextPage1
 
 QString clsConnect::GetBalance(QString& sResult, const QString& sSTART, const QString& sEnd) const
 {
-    QString text = FindSection(sResult, sSTART, sEnd);
+    qsizetype from = 0;
+    QString text = FindSection(sResult, from, sSTART, sEnd);
+    sResult = sResult.mid(from);
     const qsizetype start = text.indexOf(sSTART, 0, Qt::CaseInsensitive);
     if (start >= 0)
         text = text.mid(start + sSTART.size());

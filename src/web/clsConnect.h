@@ -76,16 +76,13 @@ public:
     // "https://".
     QString FormatURL(const QString& sURL, const QString& sHttpCtlURL) const;
 
-    // The first section of sResult from sSTART (included) up to the next sEnd (excluded), trimmed;
-    // sResult then keeps the text after that sEnd. Without sEnd after the start: "" and sResult
-    // keeps the text from the second character of the start marker on. Without sSTART: "" and
-    // sResult unchanged.
-    static QString FindSection(QString& sResult, const QString& sSTART, const QString& sEnd);
-    // As FindSection, but without sEnd the rest of the text from sSTART, trimmed, and sResult "".
-    static QString FindSectionA(QString& sResult, const QString& sSTART, const QString& sEnd);
-    // The same on the text from position `from` on, which moves on where FindSection and
-    // FindSectionA cut the text: a parser walks a page without copying what is left of it.
+    // The first section of sText from position `from` on: from sSTART (included) up to the next sEnd
+    // (excluded), trimmed; `from` then moves past that sEnd. Without sEnd after the start: "" and
+    // `from` moves to the second character of the start marker, so a loop moves on. Without sSTART:
+    // "" and `from` stays. A parser walks a page with the offset (or a PageCursor) and never copies
+    // what is left of it.
     static QString FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);
+    // As FindSection, but without sEnd the rest of the text from sSTART, trimmed, and `from` at the end.
     static QString FindSectionA(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);
     // The action URL after ActionStart: up to the closing double quote when it is quoted, otherwise
     // up to ActionEnd, a blank before the terminator ending it earlier; trimmed. sResult then starts
@@ -141,7 +138,8 @@ public:
     // port, "&amp;" decoded, line breaks, backspaces and tabs removed. "" when the marker or the link
     // is missing; "" (logged) for an empty marker.
     QString getNextURL(const QString& sResult, const QString& sNextPage1) const;
-    // The balance shown between two markers (FindSection, which consumes sResult): the text after
+    // The balance shown between two markers (FindSection; sResult then keeps the text after the
+    // section, or from the start marker's second character when the end marker is missing): the text after
     // the start marker and after a first "$", without tags, "&nbsp;", brackets and line breaks,
     // trimmed; "" when the markers are missing.
     QString GetBalance(QString& sResult, const QString& sSTART, const QString& sEnd) const;
@@ -170,7 +168,6 @@ public:
 
 private:
     // FindSection, or with bToTheEnd FindSectionA.
-    static QString cutSection(QString& sResult, const QString& sSTART, const QString& sEnd, bool bToTheEnd);
     static QString cutSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd,
                               bool bToTheEnd);
     QString findMarkedValue(const QString& sSection, const QString& sMarker) const;

@@ -1,5 +1,6 @@
 #include "Globals.h"
 #include "HttpClient.h"
+#include "PageCursor.h"
 #include "RegistryAPI.h"
 #include "SecretStore.h"
 #include "SimServer.h"
@@ -221,12 +222,13 @@ private slots:
         QFETCH(QString, sectionA);
         QFETCH(QString, restA);
 
-        QString page = text;
-        QCOMPARE(scraper->FindSection(page, start, end), section);
-        QCOMPARE(page, rest);
-        page = text;
-        QCOMPARE(scraper->FindSectionA(page, start, end), sectionA);
-        QCOMPARE(page, restA);
+        // A page read from its front: the cursor moves where the text is cut.
+        PageCursor page(text);
+        QCOMPARE(page.FindSection(start, end), section);
+        QCOMPARE(page.rest().toString(), rest);
+        page = PageCursor(text);
+        QCOMPARE(page.FindSectionA(start, end), sectionA);
+        QCOMPARE(page.rest().toString(), restA);
 
         // The same on a page whose first part was read already: the offset moves where the text was cut.
         const QString read = u"<td>read</td>"_qs;
@@ -241,10 +243,10 @@ private slots:
 
     void FindSectionInALoopEnds()
     {
-        QString page = u"<td>1</td><td>2</td><td>3"_qs;
+        PageCursor page(u"<td>1</td><td>2</td><td>3"_qs);
         QStringList sections;
         for (int guard = 0; guard < 20 && page.contains(u"<td>"_qs); ++guard) {
-            const QString section = scraper->FindSection(page, u"<td>"_qs, u"</td>"_qs);
+            const QString section = page.FindSection(u"<td>"_qs, u"</td>"_qs);
             if (!section.isEmpty())
                 sections.append(section);
         }

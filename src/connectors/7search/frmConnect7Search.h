@@ -33,8 +33,8 @@ protected:
 private:
     QCoro::Task<bool> login();
     QCoro::Task<bool> GetAllPageKeywordBids(QString sPage);
-    bool GetPageKeywordBids(QString sPage, qint16 n);
-    void RetrieveKeywordAndField(QString sRow, const QString& sPageNo);
+    bool GetPageKeywordBids(const QString& sPage, qint16 n);
+    void RetrieveKeywordAndField(const QString& sRow, const QString& sPageNo);
     QCoro::Task<bool> SentBidsToServer();
     // The post of one batch of rows and the re-read of its page; false when either reply is empty.
     QCoro::Task<bool> postBatch(const FieldCollection& batch, QString sStartKeyword, qint16 j);

@@ -1,6 +1,7 @@
 #include "frmConnect7Search.h"
 
 #include "NumberText.h"
+#include "PageCursor.h"
 #include "modCommon.h"
 #include "modDSSock.h"
 
@@ -52,11 +53,12 @@ QCoro::Task<bool> frmConnect7Search::GetAllPageKeywordBids(QString sPage)
     co_return true;
 }
 
-bool frmConnect7Search::GetPageKeywordBids(QString sPage, qint16 n)
+bool frmConnect7Search::GetPageKeywordBids(const QString& sPage, qint16 n)
 {
-    QString table = clsConnect::FindSection(sPage, marker(QStringLiteral("KeywordBidTableStart")),
-                                            marker(QStringLiteral("KeywordBidTableEnd")));
-    if (table.isEmpty()) {
+    qsizetype at = 0;
+    PageCursor table(clsConnect::FindSection(sPage, at, marker(QStringLiteral("KeywordBidTableStart")),
+                                             marker(QStringLiteral("KeywordBidTableEnd"))));
+    if (table.atEnd()) {
         modCommon::WriteErrorLog(
             QStringLiteral("frmConnect7Search_GetPageKeywordBids error: Keyword table start and end not found."));
         return false;
@@ -64,10 +66,10 @@ bool frmConnect7Search::GetPageKeywordBids(QString sPage, qint16 n)
     const QString rowStart = marker(QStringLiteral("KeywordBidRowStart"));
     const QString rowEnd = marker(QStringLiteral("KeywordBidRowEnd"));
     if (n > 1)
-        clsConnect::FindSection(table, rowStart, rowEnd); // the row the page before ended with
+        table.FindSection(rowStart, rowEnd); // the row the page before ended with
     const QString keywordRow = marker(QStringLiteral("RowStart"));
-    while (!table.isEmpty() && table.contains(keywordRow, Qt::CaseSensitive)) {
-        const QString row = clsConnect::FindSection(table, rowStart, rowEnd);
+    while (!table.atEnd() && table.contains(keywordRow, Qt::CaseSensitive)) {
+        const QString row = table.FindSection(rowStart, rowEnd);
         if (row.isEmpty())
             break;
         RetrieveKeywordAndField(row, QString::number(n));
@@ -75,32 +77,32 @@ bool frmConnect7Search::GetPageKeywordBids(QString sPage, qint16 n)
     return true;
 }
 
-void frmConnect7Search::RetrieveKeywordAndField(QString sRow, const QString& sPageNo)
+void frmConnect7Search::RetrieveKeywordAndField(const QString& sRow, const QString& sPageNo)
 {
     const clsConnect& c = scraper();
-    auto nextInput = [&](QString& text) { return clsConnect::FindSection(text, c.FieldStart(), c.FieldEnd()); };
+    PageCursor row(sRow);
+    auto nextInput = [&](PageCursor& text) { return text.FindSection(c.FieldStart(), c.FieldEnd()); };
     auto nextColumn = [&] {
-        return clsConnect::FindSection(sRow, marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
+        return row.FindSection(marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
     };
 
     clsField field;
-    QString input = nextInput(sRow);
+    QString input = nextInput(row);
     field.sFieldname2 = c.FindName(input);
     field.sFieldValue2 = c.FindValue(input);
-    input = nextInput(sRow);
+    input = nextInput(row);
     field.sFieldname3 = c.FindName(input);
     field.sFieldValue3 = c.FindValue(input);
-    input = nextInput(sRow);
+    input = nextInput(row);
     field.sBidName2 = c.FindName(input);
     field.sBidValue2 = c.FindValue(input);
 
-    QString column = nextColumn();
+    PageCursor column(nextColumn());
     input = nextInput(column);
     if (!input.isEmpty())
         field.sFieldname4 = c.FindName(input);
 
-    column = nextColumn();
-    const QString listing = modCommon::CleanWhiteSpace(modDSSock::StripHTML(column));
+    const QString listing = modCommon::CleanWhiteSpace(modDSSock::StripHTML(nextColumn()));
     const qsizetype open = listing.indexOf(QLatin1Char('['));
     const qsizetype close = open < 0 ? -1 : listing.indexOf(QLatin1Char(']'), open + 1);
     QString keyword = close < 0 ? QString() : listing.left(open).trimmed();
@@ -108,7 +110,7 @@ void frmConnect7Search::RetrieveKeywordAndField(QString sRow, const QString& sPa
         return;
     const QString url = listing.mid(open + 1, close - open - 1).trimmed();
 
-    column = nextColumn();
+    column = PageCursor(nextColumn());
     input = nextInput(column);
     field.sBidName = c.FindName(input);
     field.sBidValue = c.FindValue(input);

@@ -1,5 +1,7 @@
 #include "frmConnectLycos.h"
 
+#include "PageCursor.h"
+
 #include "Clock.h"
 #include "DateText.h"
 #include "NumberText.h"
@@ -191,10 +193,11 @@ QCoro::Task<bool> frmConnectLycos::login(QString& sPage)
 QCoro::Task<bool> frmConnectLycos::enterAccountManager(QString& sPage)
 {
     const QString accountID = Account().AccountID();
+    qsizetype at = 0;
     const QString block =
         accountID.isEmpty()
-            ? clsConnect::FindSection(sPage, QStringLiteral("<h2>ADBUYER</h2>"), QStringLiteral(">Reporting<"))
-            : clsConnect::FindSection(sPage, QLatin1Char('>') + accountID, QStringLiteral(">Reporting<"));
+            ? clsConnect::FindSection(sPage, at, QStringLiteral("<h2>ADBUYER</h2>"), QStringLiteral(">Reporting<"))
+            : clsConnect::FindSection(sPage, at, QLatin1Char('>') + accountID, QStringLiteral(">Reporting<"));
     const QString manager = scraper().getNextURL(block, QStringLiteral("Manage</a>"));
     const bool reached = !manager.isEmpty() && co_await readPage(sPage, manager);
     if (!reached) {
@@ -304,24 +307,24 @@ QCoro::Task<bool> frmConnectLycos::walkWebSites(QStringList webSites)
     co_return true;
 }
 
-std::optional<QStringList> frmConnectLycos::GetEveryWebSiteURLs(QString sPage)
+std::optional<QStringList> frmConnectLycos::GetEveryWebSiteURLs(const QString& sPage)
 {
-    QString table = clsConnect::FindSection(sPage, marker(QStringLiteral("WebSiteProfileTableStart")),
-                                            marker(QStringLiteral("WebSiteProfileTableEnd")));
-    if (table.isEmpty())
+    qsizetype at = 0;
+    PageCursor table(clsConnect::FindSection(sPage, at, marker(QStringLiteral("WebSiteProfileTableStart")),
+                                             marker(QStringLiteral("WebSiteProfileTableEnd"))));
+    if (table.atEnd())
         return std::nullopt;
     const QString rowStart = marker(QStringLiteral("RowStart"));
     const QString rowEnd = marker(QStringLiteral("RowEnd"));
-    clsConnect::FindSection(table, rowStart, rowEnd); // the heading
+    table.FindSection(rowStart, rowEnd); // the heading
     QStringList urls;
-    while (!table.isEmpty() && has(table, rowStart)) {
-        QString row = clsConnect::FindSection(table, rowStart, rowEnd);
-        if (row.isEmpty())
+    while (!table.atEnd() && table.contains(rowStart)) {
+        PageCursor row(table.FindSection(rowStart, rowEnd));
+        if (row.atEnd())
             break;
         QString cell;
         for (int i = 0; i < 3; ++i)
-            cell =
-                clsConnect::FindSection(row, marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
+            cell = row.FindSection(marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
         if (cell.isEmpty())
             continue;
         const QString url = scraper().FormatURL(scraper().FindhrefURL(cell), HttpAutoBid.URL());
@@ -331,7 +334,8 @@ std::optional<QStringList> frmConnectLycos::GetEveryWebSiteURLs(QString sPage)
     return urls;
 }
 
-QString frmConnectLycos::GetManageBidsURL(QString sPage)
+QString frmConnectLycos::GetManageBidsURL(const QString& sPage)
 {
-    return clsConnect::FindSection(sPage, QStringLiteral("listings.asp?"), QStringLiteral("\""));
+    qsizetype at = 0;
+    return clsConnect::FindSection(sPage, at, QStringLiteral("listings.asp?"), QStringLiteral("\""));
 }

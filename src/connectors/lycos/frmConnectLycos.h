@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class PageCursor;
+
 // The connector of the engine "Lycos": the advertiser's pages sit behind a portal login. The
 // download logs out of the portal first when the account's user differs from the last run's, logs
 // in (or follows the account list of a portal that still knows the user), picks the advertiser
@@ -52,23 +54,24 @@ private:
     QCoro::Task<bool> enterAccountManager(QString& sPage);
     QCoro::Task<bool> listWebSites(QString sPage, QStringList& webSites);
     QCoro::Task<bool> walkWebSites(QStringList webSites);
-    std::optional<QStringList> GetEveryWebSiteURLs(QString sPage);
-    static QString GetManageBidsURL(QString sPage);
+    std::optional<QStringList> GetEveryWebSiteURLs(const QString& sPage);
+    static QString GetManageBidsURL(const QString& sPage);
 
     // One web site's keyword pages and the page and row parses.
     QCoro::Task<bool> GetWebSiteKeywordBid(QString sPage);
-    QString GetMaxKeywordPerPage(QString sPage);
-    QStringList GetEveryPageURLs(QString sPage);
+    QString GetMaxKeywordPerPage(const QString& sPage);
+    QStringList GetEveryPageURLs(const QString& sPage);
     bool GetPageKeywordBids(const QString& sPage);
     // True when the row stored a form-field row (it has keyword text).
-    bool RetrieveKeywordAndField(QString sRow);
-    void readAddKeywordRows(QString sTable);
+    bool RetrieveKeywordAndField(const QString& sRow);
+    void readAddKeywordRows(const QString& sTable);
 
     // The update.
     QCoro::Task<bool> SendBidToServer();
     QCoro::Task<bool> GetBidsAfterUpdate();
 
-    QString input(QString& sText);
+    // The next form field of the text.
+    QString input(PageCursor& text);
 
     qint16 m_DisplayMaxNum = 0;
     clsField m_firstHiddenField;

@@ -1,6 +1,7 @@
 #include "frmConnectLycos.h"
 
 #include "NumberText.h"
+#include "PageCursor.h"
 #include "modCommon.h"
 #include "modDSSock.h"
 
@@ -15,10 +16,10 @@ QString cellText(const QString& sCell)
     return modCommon::CleanWhiteSpace(modDSSock::StripHTML(sCell)).trimmed();
 }
 
-// The next "<a" ... "</a>" of the text, consumed from its front.
-QString nextLink(QString& sText)
+// The next "<a" ... "</a>" of the text.
+QString nextLink(PageCursor& text)
 {
-    return clsConnect::FindSection(sText, QStringLiteral("<a"), QStringLiteral("</a>"));
+    return text.FindSection(QStringLiteral("<a"), QStringLiteral("</a>"));
 }
 
 // The bid of the next position down from the position the keyword holds.
@@ -37,9 +38,9 @@ QString nextBid(const QString& sPosition, const QStringList& top)
 
 } // namespace
 
-QString frmConnectLycos::input(QString& sText)
+QString frmConnectLycos::input(PageCursor& text)
 {
-    return clsConnect::FindSection(sText, scraper().FieldStart(), scraper().FieldEnd());
+    return text.FindSection(scraper().FieldStart(), scraper().FieldEnd());
 }
 
 QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
@@ -89,12 +90,13 @@ QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
     co_return true;
 }
 
-QString frmConnectLycos::GetMaxKeywordPerPage(QString sPage)
+QString frmConnectLycos::GetMaxKeywordPerPage(const QString& sPage)
 {
-    QString section = clsConnect::FindSection(sPage, marker(QStringLiteral("KeywordPerPageStart")),
-                                              marker(QStringLiteral("KeywordPerPageEnd")));
+    qsizetype at = 0;
+    PageCursor section(clsConnect::FindSection(sPage, at, marker(QStringLiteral("KeywordPerPageStart")),
+                                               marker(QStringLiteral("KeywordPerPageEnd"))));
     const QString wanted = QLatin1Char('[') + QString::number(m_DisplayMaxNum) + QLatin1Char(']');
-    while (!section.isEmpty() && has(section, QStringLiteral("<a"))) {
+    while (!section.atEnd() && section.contains(QStringLiteral("<a"))) {
         const QString link = nextLink(section);
         if (link.contains(wanted))
             return scraper().FindhrefURL(link);
@@ -102,13 +104,14 @@ QString frmConnectLycos::GetMaxKeywordPerPage(QString sPage)
     return QString();
 }
 
-QStringList frmConnectLycos::GetEveryPageURLs(QString sPage)
+QStringList frmConnectLycos::GetEveryPageURLs(const QString& sPage)
 {
-    QString section =
-        clsConnect::FindSection(sPage, marker(QStringLiteral("PageTableStart")), marker(QStringLiteral("TableEnd")));
+    qsizetype at = 0;
+    PageCursor section(clsConnect::FindSection(sPage, at, marker(QStringLiteral("PageTableStart")),
+                                               marker(QStringLiteral("TableEnd"))));
     const QString current = HttpAutoBid.URL();
     QStringList links;
-    while (!section.isEmpty() && has(section, QStringLiteral("<a"))) {
+    while (!section.atEnd() && section.contains(QStringLiteral("<a"))) {
         const QString link = nextLink(section);
         const QString text = modDSSock::StripHTML(link + QStringLiteral("</a>")).trimmed();
         if (!NumberText::isNumeric(text))
@@ -139,10 +142,11 @@ bool frmConnectLycos::GetPageKeywordBids(const QString& sPage)
         modCommon::WriteErrorLog(label + QStringLiteral("m_sKeywordFormStart or m_sKeywordFormEnd."));
         return false;
     }
-    QString form = sPage.mid(start, end - start);
+    QString formText = sPage.mid(start, end - start);
 
     clsPage page;
-    const QString action = scraper().FindActionURL(form);
+    const QString action = scraper().FindActionURL(formText);
+    PageCursor form(formText);
     if (action.isEmpty()) {
         modCommon::WriteErrorLog(label + QStringLiteral("Can not found ActionURL"));
         return false;
@@ -164,16 +168,16 @@ bool frmConnectLycos::GetPageKeywordBids(const QString& sPage)
         m_firstHiddenField = field;
     }
 
-    QString table = clsConnect::FindSection(form, marker(QStringLiteral("KeywordBidTableStart")),
-                                            marker(QStringLiteral("KeywordBidTableEnd")));
-    if (table.isEmpty()) {
+    PageCursor table(
+        form.FindSection(marker(QStringLiteral("KeywordBidTableStart")), marker(QStringLiteral("KeywordBidTableEnd"))));
+    if (table.atEnd()) {
         modCommon::WriteErrorLog(label + QStringLiteral("Keyword table start and end not found."));
         return false;
     }
     const QString rowStart = marker(QStringLiteral("RowStart"));
     qint16 n = 0;
-    while (!table.isEmpty() && has(table, rowStart)) {
-        const QString row = clsConnect::FindSection(table, rowStart, marker(QStringLiteral("KeywordBidRowEnd")));
+    while (!table.atEnd() && table.contains(rowStart)) {
+        const QString row = table.FindSection(rowStart, marker(QStringLiteral("KeywordBidRowEnd")));
         if (row.isEmpty())
             break;
         // Only the rows stored count: the update posts each page's rows by this number.
@@ -181,21 +185,21 @@ bool frmConnectLycos::GetPageKeywordBids(const QString& sPage)
             ++n;
     }
 
-    const QString addTable = clsConnect::FindSection(form, marker(QStringLiteral("AdditionKeywordStart")),
-                                                     marker(QStringLiteral("AdditionKeywordEnd")));
+    const QString addTable =
+        form.FindSection(marker(QStringLiteral("AdditionKeywordStart")), marker(QStringLiteral("AdditionKeywordEnd")));
     if (addTable.isEmpty()) {
         modCommon::WriteErrorLog(label + QStringLiteral("addition 5 Keyword table start and end not found."));
         return false;
     }
     readAddKeywordRows(addTable);
 
-    const qsizetype last = form.indexOf(marker(QStringLiteral("LastFieldsStart")), 0, Qt::CaseInsensitive);
+    const qsizetype last = form.indexOf(marker(QStringLiteral("LastFieldsStart")));
     if (last < 0) {
         modCommon::WriteErrorLog(label + QStringLiteral("hidden field in the end of page do not found."));
         return false;
     }
-    QString rest = form.mid(last);
-    const QString trailing = input(rest);
+    form.moveTo(last);
+    const QString trailing = input(form);
     clsField term;
     term.sFieldName = scraper().FindName(trailing);
     term.sFieldValue = scraper().FindValue(trailing);
@@ -208,13 +212,14 @@ bool frmConnectLycos::GetPageKeywordBids(const QString& sPage)
     return true;
 }
 
-void frmConnectLycos::readAddKeywordRows(QString sTable)
+void frmConnectLycos::readAddKeywordRows(const QString& sTable)
 {
     const QString rowStart = marker(QStringLiteral("RowStart"));
     const QString rowEnd = marker(QStringLiteral("RowEnd"));
-    while (!sTable.isEmpty() && has(sTable, rowStart) && has(sTable, rowEnd)) {
-        QString row = clsConnect::FindSection(sTable, rowStart, rowEnd);
-        if (row.isEmpty())
+    PageCursor table(sTable);
+    while (!table.atEnd() && table.contains(rowStart) && table.contains(rowEnd)) {
+        PageCursor row(table.FindSection(rowStart, rowEnd));
+        if (row.atEnd())
             break;
         const QString first = input(row);
         if (first.isEmpty())
@@ -231,17 +236,19 @@ void frmConnectLycos::readAddKeywordRows(QString sTable)
     }
 }
 
-bool frmConnectLycos::RetrieveKeywordAndField(QString sRow)
+bool frmConnectLycos::RetrieveKeywordAndField(const QString& sRow)
 {
     const QString columStart = marker(QStringLiteral("ColumStart"));
     const QString columEnd = marker(QStringLiteral("ColumEnd"));
-    auto nextCell = [&] { return clsConnect::FindSection(sRow, columStart, columEnd); };
+    PageCursor row(sRow);
+    auto nextCell = [&] { return row.FindSection(columStart, columEnd); };
 
-    QString cell = nextCell() + columEnd;
-    QString keyword = cellText(cell);
+    const QString keywordCell = nextCell() + columEnd;
+    QString keyword = cellText(keywordCell);
     if (keyword.isEmpty())
         return false;
     clsField field;
+    PageCursor cell(keywordCell);
     QString in = input(cell);
     field.sFieldName = scraper().FindName(in);
     field.sFieldValue = scraper().FindValue(in);
@@ -250,7 +257,7 @@ bool frmConnectLycos::RetrieveKeywordAndField(QString sRow)
     field.sFieldValue2 = scraper().FindValue(in);
 
     nextCell();
-    cell = nextCell();
+    cell = PageCursor(nextCell());
     in = input(cell);
     field.sBidName = scraper().FindName(in);
     field.sBidValue = scraper().FindValue(in);
@@ -280,11 +287,10 @@ bool frmConnectLycos::RetrieveKeywordAndField(QString sRow)
         }
     }
 
-    QString top5 =
-        clsConnect::FindSection(sRow, marker(QStringLiteral("Top5BidTableStart")), marker(QStringLiteral("RowEnd")));
+    PageCursor top5(row.FindSection(marker(QStringLiteral("Top5BidTableStart")), marker(QStringLiteral("RowEnd"))));
     QStringList top;
     for (int i = 0; i < 5; ++i)
-        top << modCommon::RemoveDollorSign(cellText(clsConnect::FindSection(top5, columStart, columEnd)));
+        top << modCommon::RemoveDollorSign(cellText(top5.FindSection(columStart, columEnd)));
 
     scraper().AddToFieldCol(field, formFields(), keyword);
 

@@ -42,7 +42,7 @@ private:
     QCoro::Task<bool> GetAllPageKeywordBidsd(QString sPage);
     QString GetNumberOfPages(const QString& sPage) const;
     bool GetPageKeywordBids(const QString& sPage, const QString& sPageNo);
-    void RetrieveKeywordAndField(QString sPair, const QString& sPageNo);
+    void RetrieveKeywordAndField(const QString& sPair, const QString& sPageNo);
     QCoro::Task<bool> SentBidsToServer();
     static QList<FieldCollection> pageGroups(const FieldCollection& rows);
     // The post of one page's bid inputs: the form's own fields, then "Page" and the bid of each row.

@@ -1,6 +1,7 @@
 #include "frmConnectSprinks.h"
 
 #include "NumberText.h"
+#include "PageCursor.h"
 #include "modCommon.h"
 #include "modDSSock.h"
 
@@ -72,24 +73,25 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
 {
     QString hash;
     m_hiddenFields = GetHiddenFields(sPage, hash);
-    QString page = sPage;
-    QString form =
-        clsConnect::FindSection(page, marker(QStringLiteral("MbFormStart")), marker(QStringLiteral("MbFormEnd")));
+    qsizetype at = 0;
+    const QString form =
+        clsConnect::FindSection(sPage, at, marker(QStringLiteral("MbFormStart")), marker(QStringLiteral("MbFormEnd")));
     if (form.isEmpty()) {
         modCommon::WriteErrorLog(
             QStringLiteral("frmConnectSprinks_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
         return false;
     }
-    QString table = clsConnect::FindSection(form, marker(QStringLiteral("SelectPageStart")),
-                                            marker(QStringLiteral("SelectPageEnd")));
+    at = 0;
+    PageCursor table(clsConnect::FindSection(form, at, marker(QStringLiteral("SelectPageStart")),
+                                             marker(QStringLiteral("SelectPageEnd"))));
     const QString rowStart = marker(QStringLiteral("RowStart"));
     const QString rowEnd = marker(QStringLiteral("RowEnd"));
-    clsConnect::FindSection(table, rowStart, rowEnd);
-    QString last = clsConnect::FindSection(table, rowStart, rowEnd); // the two heading rows
+    table.FindSection(rowStart, rowEnd);
+    QString last = table.FindSection(rowStart, rowEnd); // the two heading rows
     m_rowBidFields.clear();
     while (last.contains(rowStart, Qt::CaseInsensitive)) {
-        const QString a = clsConnect::FindSection(table, rowStart, rowEnd);
-        const QString b = clsConnect::FindSection(table, rowStart, rowEnd);
+        const QString a = table.FindSection(rowStart, rowEnd);
+        const QString b = table.FindSection(rowStart, rowEnd);
         last = b;
         const QString pair = a + b;
         if (pair.isEmpty())
@@ -102,11 +104,12 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
     return true;
 }
 
-void frmConnectSprinks::RetrieveKeywordAndField(QString sPair, const QString& sPageNo)
+void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QString& sPageNo)
 {
     const clsConnect& c = scraper();
+    PageCursor pair(sPair);
     auto nextCell = [&] {
-        return clsConnect::FindSection(sPair, marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
+        return pair.FindSection(marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
     };
     nextCell();
     nextCell();
@@ -115,8 +118,7 @@ void frmConnectSprinks::RetrieveKeywordAndField(QString sPair, const QString& sP
         return;
     nextCell();
     clsField field;
-    QString bidCell = nextCell();
-    const QString input = clsConnect::FindSection(bidCell, c.FieldStart(), c.FieldEnd());
+    const QString input = PageCursor(nextCell()).FindSection(c.FieldStart(), c.FieldEnd());
     if (!input.isEmpty()) {
         field.sBidName = c.FindName(input);
         field.sBidValue = c.FindValue(input);
@@ -161,14 +163,13 @@ QString frmConnectSprinks::GetHiddenFields(const QString& sPageContents, QString
             QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
         return QString();
     }
-    QString form = sPageContents.mid(start);
-    const qsizetype table = form.indexOf(QLatin1String("<table"), 0, Qt::CaseInsensitive);
-    if (table >= 0)
-        form.truncate(table + 1);
+    const qsizetype table = sPageContents.indexOf(QLatin1String("<table"), start, Qt::CaseInsensitive);
+    const QStringView form =
+        QStringView(sPageContents).sliced(start, table < 0 ? sPageContents.size() - start : table + 1 - start);
     const clsConnect& c = scraper();
     QStringList pairs;
-    for (;;) {
-        const QString input = clsConnect::FindSection(form, c.FieldStart(), c.FieldEnd());
+    for (qsizetype at = 0;;) {
+        const QString input = clsConnect::FindSection(form, at, c.FieldStart(), c.FieldEnd());
         if (input.isEmpty())
             break;
         const QString name = c.FindName(input);

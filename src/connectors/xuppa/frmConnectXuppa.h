@@ -44,8 +44,8 @@ private:
     QCoro::Task<bool> GetAllPageKeywordBids(QString sPage);
     // False when the page has no report form (logged), or as first page no keyword row marker.
     bool GetPageKeywordBids(const QString& sPage, bool bFirstPage);
-    void readHeadFields(QString sHead);
-    void RetrieveKeywordAndField(QString sRow);
+    void readHeadFields(const QString& sHead);
+    void RetrieveKeywordAndField(const QString& sRow);
     QCoro::Task<bool> SentBidsToServer();
     // The body of the post of one group of rows of one table: the head fields, then the group's.
     QString groupBody(const FieldCollection& head, const FieldCollection& group, int nTable, qint16 nSize,

@@ -1,5 +1,6 @@
 #include "frmConnectXuppa.h"
 
+#include "PageCursor.h"
 #include "modCommon.h"
 #include "modDSSock.h"
 
@@ -64,10 +65,10 @@ QCoro::Task<bool> frmConnectXuppa::GetAllPageKeywordBids(QString sPage)
 
 bool frmConnectXuppa::GetPageKeywordBids(const QString& sPage, bool bFirstPage)
 {
-    QString page = sPage;
-    QString form =
-        clsConnect::FindSection(page, marker(QStringLiteral("MbFormStart")), marker(QStringLiteral("MbFormEnd")));
-    if (form.isEmpty()) {
+    qsizetype at = 0;
+    PageCursor form(
+        clsConnect::FindSection(sPage, at, marker(QStringLiteral("MbFormStart")), marker(QStringLiteral("MbFormEnd"))));
+    if (form.atEnd()) {
         modCommon::WriteErrorLog(
             QStringLiteral("frmConnectXuppa_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
         return false;
@@ -76,17 +77,17 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString& sPage, bool bFirstPage)
     if (bFirstPage) {
         formFields() = FieldCollection();
         m_headFields = FieldCollection();
-        const qsizetype at = form.indexOf(rowStart, 0, Qt::CaseInsensitive);
-        if (at < 0) {
+        const qsizetype rows = form.indexOf(rowStart);
+        if (rows < 0) {
             logError(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids: error"),
                      QStringLiteral("The report form holds no keyword row marker."));
             return false;
         }
-        readHeadFields(form.left(at).trimmed());
-        form = form.mid(at);
+        readHeadFields(form.rest().first(rows).trimmed().toString());
+        form.moveTo(rows);
     }
-    while (form.contains(rowStart, Qt::CaseInsensitive)) {
-        const QString row = clsConnect::FindSection(form, rowStart, marker(QStringLiteral("RowEnd")));
+    while (form.contains(rowStart)) {
+        const QString row = form.FindSection(rowStart, marker(QStringLiteral("RowEnd")));
         if (row.isEmpty())
             break;
         RetrieveKeywordAndField(row);
@@ -94,11 +95,12 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString& sPage, bool bFirstPage)
     return true;
 }
 
-void frmConnectXuppa::readHeadFields(QString sHead)
+void frmConnectXuppa::readHeadFields(const QString& sHead)
 {
     const clsConnect& c = scraper();
-    while (!sHead.isEmpty() && sHead.contains(c.FieldStart(), Qt::CaseInsensitive)) {
-        const QString input = clsConnect::FindSection(sHead, c.FieldStart(), c.FieldEnd());
+    PageCursor head(sHead);
+    while (!head.atEnd() && head.contains(c.FieldStart())) {
+        const QString input = head.FindSection(c.FieldStart(), c.FieldEnd());
         const QString name = input.isEmpty() ? QString() : c.FindName(input);
         if (name.isEmpty())
             break;
@@ -109,15 +111,16 @@ void frmConnectXuppa::readHeadFields(QString sHead)
     }
 }
 
-void frmConnectXuppa::RetrieveKeywordAndField(QString sRow)
+void frmConnectXuppa::RetrieveKeywordAndField(const QString& sRow)
 {
     const clsConnect& c = scraper();
+    PageCursor row(sRow);
     auto nextCell = [&] {
-        return clsConnect::FindSection(sRow, marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
+        return row.FindSection(marker(QStringLiteral("ColumStart")), marker(QStringLiteral("ColumEnd")));
     };
     // The next input of a cell into a pair, which stays empty when the cell has no further input.
-    auto nextInput = [&c](QString& sCell, QString& sName, QString& sValue) {
-        const QString input = clsConnect::FindSection(sCell, c.FieldStart(), c.FieldEnd());
+    auto nextInput = [&c](PageCursor& cell, QString& sName, QString& sValue) {
+        const QString input = cell.FindSection(c.FieldStart(), c.FieldEnd());
         if (input.isEmpty())
             return;
         sName = c.FindName(input);
@@ -128,7 +131,7 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString sRow)
     };
 
     clsField field;
-    QString cell = nextCell();
+    PageCursor cell(nextCell());
     nextInput(cell, field.sFieldname2, field.sFieldValue2);
     QString keyword = cleaned(nextCell());
     if (keyword.isEmpty())
@@ -137,7 +140,7 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString sRow)
     const QString position = cleaned(nextCell());
     const QString topBid = modDSSock::StripHTML(nextCell());
     nextCell();
-    cell = nextCell();
+    cell = PageCursor(nextCell());
     nextInput(cell, field.sBidName, field.sBidValue);
     nextInput(cell, field.sFieldName, field.sFieldValue);
     nextInput(cell, field.sFieldname3, field.sFieldValue3);

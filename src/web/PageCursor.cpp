@@ -1,0 +1,23 @@
+#include "PageCursor.h"
+
+#include "clsConnect.h"
+
+QString PageCursor::FindSection(const QString& sSTART, const QString& sEnd)
+{
+    return clsConnect::FindSection(m_text, m_at, sSTART, sEnd);
+}
+
+QString PageCursor::FindSectionA(const QString& sSTART, const QString& sEnd)
+{
+    return clsConnect::FindSectionA(m_text, m_at, sSTART, sEnd);
+}
+
+bool PageCursor::contains(const QString& sText, Qt::CaseSensitivity cs) const
+{
+    return rest().contains(sText, cs);
+}
+
+qsizetype PageCursor::indexOf(const QString& sText) const
+{
+    return m_text.indexOf(sText, m_at, Qt::CaseInsensitive);
+}
