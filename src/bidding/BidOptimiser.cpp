@@ -1,12 +1,9 @@
 #include "BidOptimiser.h"
 
 #include "BidAmounts.h"
-#include "Clock.h"
+#include "BidSchedule.h"
 #include "NumberText.h"
 #include "modCommon.h"
-
-#include <QLocale>
-#include <QTime>
 
 using namespace BidAmounts;
 
@@ -15,31 +12,6 @@ namespace {
 bool isAutoBidType(const clsKeyword& oKeyword)
 {
     return oKeyword.BidType().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
-}
-
-// The minute of the day of a time of day held as text ("hh:mm"); an empty text is midnight (the
-// date alone). Nothing when the text is no time of day.
-std::optional<int> minuteOfDay(const QString& sTime)
-{
-    const QString text = sTime.trimmed();
-    if (text.isEmpty())
-        return 0;
-    QTime time = QTime::fromString(text, QStringLiteral("H:m"));
-    if (!time.isValid())
-        time = QTime::fromString(text, QStringLiteral("H:m:s"));
-    if (!time.isValid())
-        time = QLocale().toTime(text, QLocale::ShortFormat);
-    if (!time.isValid())
-        time = QLocale().toTime(text, QLocale::LongFormat);
-    if (!time.isValid())
-        return std::nullopt;
-    return time.hour() * 60 + time.minute();
-}
-
-void toBackTarget(clsKeyword& oKeyword)
-{
-    oKeyword.setBidTo(oKeyword.BackTarget());
-    oKeyword.setRange(QString());
 }
 
 } // namespace
@@ -59,48 +31,11 @@ bool BidOptimiser::SetBidTo(clsKeyword& oKeyword)
         return true;
     bool optimise = false;
     QString error;
-    if (!applySchedule(oKeyword, &optimise, &error)) {
+    if (!BidSchedule::apply(oKeyword, &optimise, &error)) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_SetBidTo error: ") + error + QStringLiteral("\r\n"));
         return false;
     }
     return optimise;
-}
-
-bool BidOptimiser::applySchedule(clsKeyword& oKeyword, bool* bOptimise, QString* sError) const
-{
-    if (oKeyword.AutoBid().isEmpty())
-        oKeyword.setAutoBid(QStringLiteral("True"));
-    const std::optional<bool> autoBid = modCommon::truthValue(oKeyword.AutoBid());
-    if (!autoBid) {
-        *sError = QStringLiteral("Type mismatch: AutoBid \"") + oKeyword.AutoBid() +
-                  QStringLiteral("\" is not a truth value");
-        return false;
-    }
-    *bOptimise = *autoBid;
-    if (!*autoBid)
-        return true;
-
-    const QDateTime now = Clock::instance().now();
-    const int weekday = now.date().dayOfWeek() % 7 + 1; // 1 = Sunday .. 7 = Saturday
-    if (!oKeyword.AutoBidDate().contains(QString::number(weekday))) {
-        toBackTarget(oKeyword);
-        return true;
-    }
-    if (oKeyword.StartTime().isEmpty())
-        return true;
-    const std::optional<int> start = minuteOfDay(oKeyword.StartTime());
-    const std::optional<int> end = minuteOfDay(oKeyword.EndTime());
-    if (!start || !end) {
-        *sError = QStringLiteral("Type mismatch: the bidding hours \"") + oKeyword.StartTime() +
-                  QStringLiteral("\" to \"") + oKeyword.EndTime() + QStringLiteral("\" are no times of day");
-        return false;
-    }
-    // Minute boundaries from today at the start (end) time to now: the start minute and the end
-    // minute are inside; a window that ends before it starts is never inside.
-    const int minute = now.time().hour() * 60 + now.time().minute();
-    if (minute - *start < 0 || minute - *end > 0)
-        toBackTarget(oKeyword);
-    return true;
 }
 
 void BidOptimiser::EliminateGap(clsKeyword& oKeyword, BidCells& cells)

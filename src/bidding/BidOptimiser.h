@@ -99,9 +99,6 @@ private:
     // After EliminateGap: the target or range of BidTo, with the fall-back. False, with *sError,
     // when BidTo cannot be read.
     bool pursueGoal(clsKeyword& oKeyword, BidCells& cells, QString* sError);
-    // BidTo or Range to the back target outside the scheduled days and hours; False, with *sError,
-    // when AutoBid or the hours cannot be read.
-    bool applySchedule(clsKeyword& oKeyword, bool* bOptimise, QString* sError) const;
     // The failure description of a row whose keyword the collection does not hold.
     static QString notHeld(const QString& sKeyword);
 
