@@ -34,6 +34,7 @@ inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, cons
         {QStringLiteral("StartTime"), &clsKeyword::setStartTime},
         {QStringLiteral("EndTime"), &clsKeyword::setEndTime},
         {QStringLiteral("URL"), &clsKeyword::setURL},
+        {QStringLiteral("UpdateNumber"), &clsKeyword::setUpdateNumber},
     };
     static const Setter bidSetters[] = {&clsKeyword::setFirstBid, &clsKeyword::setSecondBid, &clsKeyword::setThirdBid,
                                         &clsKeyword::setFourthBid, &clsKeyword::setFifthBid};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "clsKeywords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What one grid row of a pass did.
+struct GoogleBidRow
+{
+    QString sKeyword;       // the row's key (GetRowKeyword)
+    bool bComputed = false; // SetBidTo took the keyword: Bidding ran (the window highlights the row)
+    bool bWritten = false;  // Bidding reached its end: the row's "New Bid" cell shows NewBid
+    QString NewBid;         // the keyword's NewBid after the row
+};
+
+// The outcome of a pass.
+struct GoogleBidPass
+{
+    QList<GoogleBidRow> rows; // the rows visited, in the order given
+    // The index (in the rows given) of the row whose key the collection does not hold, where the
+    // pass stopped (logged); -1 when it went through. A scheduled window ends its run there.
+    qsizetype iFailedRow = -1;
+};
+
+// The new maximum cost-per-click bid of the keywords of a Google account window. The price of a
+// position is estimated, not looked up: moving up one position costs one bid step
+// (PreserveBidValue), moving down saves one; only the number of listings n is taken from the
+// keyword's results file (its non-empty lines). It writes the keyword's BidTo, Range, NewBid (and
+// an empty AutoBid in a scheduled pass); the window copies NewBid into the rows handed back as
+// written.
+//
+// Keyword texts are read three ways, and which one is part of the behaviour: an amount
+// (modCommon::ParseAmount), a leading number ("." as decimal mark, 0 when there is none) and a
+// strict number (the user's locale; a text that is no number, or one beyond the range read,
+// takes the operation's error path: one line in the error log under the operation's label, the
+// operation's neutral result). Bids are written "#0.00#" (modCommon::FormatAmount), except a bid
+// bounded by the upper limit (MaxBid as stored) or the engine minimum (m_sngMinBid as plain text).
+// Positions are 16-bit whole numbers; the step and the estimated prices of positions are
+// single-precision, as is NewBid where it is held against the engine minimum.
+//
+// The pass runs through without handing control to the event loop: an event handled inside it
+// could change the collection it walks (10,000 rows take well under a second).
+class GoogleBidComputation
+{
+public:
+    // The engine names the results folder.
+    GoogleBidComputation(KeywordCollection& keywords, const QString& sEngine);
+
+    // The deepest target position the window offers (default 15): a single target there that the
+    // upper limit cannot reach takes no fall-back.
+    void setLastPosition(int iLastPosition) { m_iLastPosition = iLastPosition; }
+    // The engine's minimum bid (default 0.05).
+    void setMinBid(float sngMinBid) { m_sngMinBid = sngMinBid; }
+    // True in the hidden window of a scheduled run: the keywords' days, hours and AutoBid count.
+    void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
+
+    // The pass over grid rows given by their keys (every data row in grid order, or the selected
+    // rows in selection order): SetBidTo, and Bidding when it says so. Nothing when the collection
+    // is empty. An interactive pass shows the hourglass meanwhile. A key that the collection does
+    // not hold stops the pass ("frmAutoBidGoogle_ChangeNewBid error: ...").
+    GoogleBidPass ChangeNewBid(const QStringList& rowKeys);
+
+    // Sets BidTo = Target and Range = TargetRange (or the back target outside the scheduled days and
+    // hours); True when the keyword is to be computed now: not a negative keyword ("-" first),
+    // optimised, both limits money text, and in a scheduled pass AutoBid true.
+    bool SetBidTo(clsKeyword& oKeyword);
+    // Computes NewBid. True when it ran to its end (the window writes the "New Bid" cell); False
+    // after its error path, NewBid keeping what it had reached.
+    bool Bidding(clsKeyword& oKeyword);
+    // The bid for the single target BidTo, n = iListNum; False when it would exceed the upper limit
+    // (NewBid untouched) or after the error path.
+    bool FixedBidToTarget(clsKeyword& oKeyword, int iListNum);
+    // The bid for the best affordable position of the range iFrom-iTo (0, 0: the range of Range),
+    // cut at n = iListNum; the upper limit when no position of the range is affordable.
+    void FixedBidToBest(clsKeyword& oKeyword, int iListNum, int iFrom, int iTo);
+    // The number of non-empty lines of the keyword's results file; 0 without the file.
+    int GetListNum(const clsKeyword& oKeyword) const;
+
+    // Whether the keyword's current position meets BidTo as the last SetBidTo left it: a position
+    // inside the range "a-b", or the position text itself. False without a keyword.
+    static bool InTargeRange(const clsKeyword* oKeyword);
+
+private:
+    KeywordCollection& m_keywords;
+    QString m_sEngine;
+    int m_iLastPosition = 15;
+    float m_sngMinBid = 0.05f;
+    bool m_bSchedle = false;
+};
