@@ -2,6 +2,7 @@
 
 #include "BidAmounts.h"
 #include "BidSchedule.h"
+#include "Clock.h"
 #include "NumberText.h"
 #include "modCommon.h"
 
@@ -31,7 +32,7 @@ bool BidOptimiser::SetBidTo(clsKeyword& oKeyword)
         return true;
     bool optimise = false;
     QString error;
-    if (!BidSchedule::apply(oKeyword, &optimise, &error)) {
+    if (!BidSchedule::apply(oKeyword, Clock::instance().now(), &optimise, &error)) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_SetBidTo error: ") + error + QStringLiteral("\r\n"));
         return false;
     }

@@ -1,9 +1,9 @@
 #include "BidSchedule.h"
 
-#include "Clock.h"
 #include "clsKeyword.h"
 #include "modCommon.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QTime>
 
@@ -18,6 +18,19 @@ std::optional<int> minuteOfDay(const QString& sTime)
     const QString text = sTime.trimmed();
     if (text.isEmpty())
         return 0;
+    // "hh:mm" read directly: a pass reads the same few times for many keywords.
+    if (const qsizetype colon = text.indexOf(QLatin1Char(':')); colon == 1 || colon == 2) {
+        const qsizetype minutes = text.size() - colon - 1;
+        bool digits = minutes == 1 || minutes == 2;
+        for (qsizetype i = 0; digits && i < text.size(); ++i)
+            digits = i == colon || (text[i] >= u'0' && text[i] <= u'9');
+        if (digits) {
+            const int hour = text.left(colon).toInt();
+            const int minute = text.mid(colon + 1).toInt();
+            if (hour < 24 && minute < 60)
+                return hour * 60 + minute;
+        }
+    }
     QTime time = QTime::fromString(text, QStringLiteral("H:m"));
     if (!time.isValid())
         time = QTime::fromString(text, QStringLiteral("H:m:s"));
@@ -40,7 +53,7 @@ void toBackTarget(clsKeyword& oKeyword)
 
 namespace BidSchedule {
 
-bool apply(clsKeyword& oKeyword, bool* bBid, QString* sError)
+bool apply(clsKeyword& oKeyword, const QDateTime& now, bool* bBid, QString* sError)
 {
     if (oKeyword.AutoBid().isEmpty())
         oKeyword.setAutoBid(QStringLiteral("True"));
@@ -54,7 +67,6 @@ bool apply(clsKeyword& oKeyword, bool* bBid, QString* sError)
     if (!*autoBid)
         return true;
 
-    const QDateTime now = Clock::instance().now();
     const int weekday = now.date().dayOfWeek() % 7 + 1; // 1 = Sunday .. 7 = Saturday
     if (!oKeyword.AutoBidDate().contains(QString::number(weekday))) {
         toBackTarget(oKeyword);

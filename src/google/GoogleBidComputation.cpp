@@ -2,14 +2,17 @@
 
 #include "BidAmounts.h"
 #include "BidSchedule.h"
+#include "Clock.h"
 #include "KeywordResultsFile.h"
 #include "NumberText.h"
 #include "WaitCursor.h"
 #include "modCommon.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -22,7 +25,102 @@ using BidAmounts::isCurrency;
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-const QString gridPattern = QStringLiteral("#0.00#");
+
+// What a pass has read: the texts of a market recur from keyword to keyword (bids, steps), so
+// each is read once while a pass holds the readings. One thread only.
+struct Readings
+{
+    QHash<QString, std::optional<double>> strict;
+    QHash<QString, double> leading;
+    QHash<QString, QString> formatted;
+    // Whether the user's locale reads a plain decimal text ("3", "0.10") as "." reads it: its
+    // decimal mark is "." and "." groups no digits.
+    bool plainIsLocale = false;
+};
+
+Readings*& readings()
+{
+    static Readings* kept = nullptr;
+    return kept;
+}
+
+// Keeps the readings for its lifetime; the first of nested ones does the keeping.
+class KeepReadings
+{
+public:
+    KeepReadings()
+    {
+        if (readings())
+            return;
+        const QLocale locale;
+        m_readings.plainIsLocale =
+            locale.decimalPoint() == QLatin1String(".") && locale.groupSeparator() != QLatin1String(".");
+        readings() = &m_readings;
+    }
+    ~KeepReadings()
+    {
+        if (readings() == &m_readings)
+            readings() = nullptr;
+    }
+    KeepReadings(const KeepReadings&) = delete;
+    KeepReadings& operator=(const KeepReadings&) = delete;
+
+private:
+    Readings m_readings;
+};
+
+template <typename Value, typename Read>
+Value kept(QHash<QString, Value> Readings::*table, const QString& sText, Read read)
+{
+    Readings* r = readings();
+    if (!r)
+        return read(sText);
+    QHash<QString, Value>& values = r->*table;
+    const auto found = values.constFind(sText);
+    if (found != values.cend())
+        return *found;
+    const Value value = read(sText);
+    values.insert(sText, value);
+    return value;
+}
+
+// The value of a plain decimal text: a digit first, then digits and at most one "." (most
+// positions, bids and steps); nothing for any other text.
+std::optional<double> plainDecimal(const QString& sText)
+{
+    char digits[32];
+    if (sText.isEmpty() || sText.size() > qsizetype(sizeof digits) || !(sText[0] >= u'0' && sText[0] <= u'9'))
+        return std::nullopt;
+    bool point = false;
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        const char16_t c = sText[i].unicode();
+        if (c == u'.' && !point)
+            point = true;
+        else if (!(c >= u'0' && c <= u'9'))
+            return std::nullopt;
+        digits[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + sText.size(), value);
+    if (error != std::errc() || end != digits + sText.size())
+        return std::nullopt;
+    return value;
+}
+
+// The leading number of a text ("." as decimal mark, 0 when there is none).
+double leading(const QString& sText)
+{
+    if (const std::optional<double> plain = plainDecimal(sText))
+        return *plain;
+    return kept(&Readings::leading, sText, [](const QString& s) { return NumberText::leadingValue(s); });
+}
+
+// A bid text written "#0.00#".
+QString formatted(const QString& sText)
+{
+    return kept(&Readings::formatted, sText,
+                [](const QString& s) { return modCommon::FormatAmount(s, QStringLiteral("#0.00#")); });
+}
 
 // A strict reading that failed: it ends the operation through its error path.
 struct Unreadable
@@ -39,7 +137,11 @@ struct Unreadable
 // A text read strictly in the user's locale.
 double number(const QString& sText, const QString& what)
 {
-    const std::optional<double> value = NumberText::localeNumber(sText);
+    std::optional<double> value;
+    if (readings() && readings()->plainIsLocale)
+        value = plainDecimal(sText);
+    if (!value)
+        value = kept(&Readings::strict, sText, [](const QString& s) { return NumberText::localeNumber(s); });
     if (!value)
         fail(QStringLiteral("Type mismatch: "), what, sText, QStringLiteral("is not a number"));
     return *value;
@@ -105,9 +207,13 @@ GoogleBidPass GoogleBidComputation::ChangeNewBid(const QStringList& rowKeys)
     if (!m_bSchedle)
         hourglass.emplace();
     const BidAmounts::Memo memo;
+    const KeepReadings keep;
     GoogleBidPass pass;
     if (m_keywords.Count() == 0)
         return pass;
+    // One pass, one moment: every keyword is held against the scheduled days and hours of the
+    // moment the pass starts.
+    m_passNow = Clock::instance().now();
     pass.rows.reserve(rowKeys.size());
     for (qsizetype i = 0; i < rowKeys.size(); ++i) {
         const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(rowKeys[i]);
@@ -125,6 +231,7 @@ GoogleBidPass GoogleBidComputation::ChangeNewBid(const QStringList& rowKeys)
         row.NewBid = keyword.NewBid();
         pass.rows.append(row);
     }
+    m_passNow = QDateTime();
     return pass;
 }
 
@@ -139,7 +246,7 @@ bool GoogleBidComputation::SetBidTo(clsKeyword& oKeyword)
         return true;
     bool bid = false;
     QString error;
-    if (!BidSchedule::apply(oKeyword, &bid, &error)) {
+    if (!BidSchedule::apply(oKeyword, m_passNow.isValid() ? m_passNow : Clock::instance().now(), &bid, &error)) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_SetBidTo error: ") + error + crlf);
         return false;
     }
@@ -149,10 +256,10 @@ bool GoogleBidComputation::SetBidTo(clsKeyword& oKeyword)
 bool GoogleBidComputation::Bidding(clsKeyword& oKeyword)
 {
     try {
-        oKeyword.setNewBid(modCommon::FormatAmount(oKeyword.CurBid(), gridPattern));
+        oKeyword.setNewBid(formatted(oKeyword.CurBid()));
         const QString& bidTo = oKeyword.BidTo();
         if (!bidTo.isEmpty() && !isText(oKeyword.UpdateNumber(), QStringLiteral("Over Budget"))) {
-            if (NumberText::leadingValue(oKeyword.CurPos()) != 0) {
+            if (leading(oKeyword.CurPos()) != 0) {
                 const int n = GetListNum(oKeyword);
                 // Nothing to gain with no listings, or as the only listing at the top.
                 if (n != 0 && !(whole(oKeyword.CurPos(), thePosition) == 1 && n == 1)) {
@@ -173,10 +280,9 @@ bool GoogleBidComputation::Bidding(clsKeyword& oKeyword)
                 // Not listed: one step up, within the upper limit.
                 const double step = number(oKeyword.PreserveBidValue(), theStep);
                 const double limit = number(oKeyword.MaxBid(), theLimit);
-                const double bid = NumberText::leadingValue(oKeyword.CurBid()) + step;
+                const double bid = leading(oKeyword.CurBid()) + step;
                 const double written = limit >= bid ? bid : limit;
-                oKeyword.setNewBid(modCommon::FormatAmount(
-                    QString::number(written, 'g', QLocale::FloatingPointShortest), gridPattern));
+                oKeyword.setNewBid(formatted(QString::number(written, 'g', QLocale::FloatingPointShortest)));
             }
         }
         if (amount(oKeyword.NewBid()) > amount(oKeyword.MaxBid()))
@@ -199,7 +305,7 @@ bool GoogleBidComputation::FixedBidToTarget(clsKeyword& oKeyword, int iListNum)
         const int position = whole(oKeyword.CurPos(), thePosition);
         if (iListNum == position && target >= iListNum) {
             // The last listing already: deeper there is nothing to reach.
-            oKeyword.setNewBid(modCommon::FormatAmount(oKeyword.CurBid(), gridPattern));
+            oKeyword.setNewBid(formatted(oKeyword.CurBid()));
             return true;
         }
         if (iListNum != position && target > iListNum)
@@ -264,15 +370,14 @@ int GoogleBidComputation::GetListNum(const clsKeyword& oKeyword) const
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_GetListNum error ") + file.errorString());
         return 0;
     }
-    // Lines end at CR, LF or CR LF; a line counts when it holds anything (a byte-order mark aside).
-    qsizetype count = 0;
-    bool lineStart = true;
-    for (qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < bytes.size(); ++i) {
-        const bool lineEnd = bytes[i] == '\r' || bytes[i] == '\n';
-        if (lineStart && !lineEnd)
-            ++count;
-        lineStart = lineEnd;
-    }
+    // Lines end at CR, LF or CR LF; a line counts when it holds anything (a byte-order mark aside):
+    // every byte that is no line break and follows one (or the start) begins a line that counts.
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const char* const text = bytes.constData();
+    auto isBreak = [](char c) { return int(c == '\r') | int(c == '\n'); };
+    qsizetype count = start < bytes.size() ? 1 - isBreak(text[start]) : 0;
+    for (qsizetype i = start + 1; i < bytes.size(); ++i)
+        count += isBreak(text[i - 1]) & (1 - isBreak(text[i]));
     if (count > std::numeric_limits<qint16>::max()) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_GetListNum error Overflow: ") +
                                  QString::number(count) + QStringLiteral(" listings"));

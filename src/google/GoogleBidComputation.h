@@ -2,6 +2,7 @@
 
 #include "clsKeywords.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,7 +54,8 @@ public:
     void setLastPosition(int iLastPosition) { m_iLastPosition = iLastPosition; }
     // The engine's minimum bid (default 0.05).
     void setMinBid(float sngMinBid) { m_sngMinBid = sngMinBid; }
-    // True in the hidden window of a scheduled run: the keywords' days, hours and AutoBid count.
+    // True in the hidden window of a scheduled run: the keywords' days, hours and AutoBid count (in a
+    // pass, those of the moment the pass starts).
     void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
 
     // The pass over grid rows given by their keys (every data row in grid order, or the selected
@@ -88,4 +90,5 @@ private:
     int m_iLastPosition = 15;
     float m_sngMinBid = 0.05f;
     bool m_bSchedle = false;
+    QDateTime m_passNow; // the moment of the running pass
 };
