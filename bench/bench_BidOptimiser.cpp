@@ -6,9 +6,9 @@
 // back target, and keywords that are not optimised. Best of several runs of each, interleaved.
 
 #include "BenchFolders.h"
+#include "BenchListings.h"
 #include "BidOptimiser.h"
 #include "KeywordResultsFile.h"
-#include "NumberText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,11 +25,6 @@ constexpr int keywordCount = 10000;
 constexpr int listings = 30;
 constexpr int runs = 7;
 
-QString cents(int value)
-{
-    return NumberText::formatPattern(value / 100.0, u"##0.00#");
-}
-
 // The keywords and their results files: 30 listings with bids falling from about 5.00.
 QStringList generate(KeywordCollection& keywords)
 {
@@ -39,31 +34,21 @@ QStringList generate(KeywordCollection& keywords)
     keywords.reserve(keywordCount);
     for (int i = 0; i < keywordCount; ++i) {
         const QString text = QStringLiteral("running shoes offer ") + QString::number(i);
-        int bid = 450 + int(random.bounded(100));
-        QList<int> bids;
-        KeywordResultsFile::Writer file(engine, text);
-        for (int p = 1; p <= listings; ++p) {
-            bids.append(bid);
-            file.add(QStringLiteral("http://www.competitor") + QString::number(p) + QStringLiteral(".example/shop"),
-                     QStringLiteral("Listing ") + QString::number(p), cents(bid));
-            bid = std::max(5, bid - 1 - int(random.bounded(30)));
-        }
-        if (!file.close())
-            qFatal("cannot write %s", qPrintable(file.filePath()));
+        const QList<int> bids = writeBenchListings(engine, text, listings, random);
 
         auto k = std::make_shared<clsKeyword>();
         k->setKeyword(text);
         const int own = 3 + int(random.bounded(20));
         k->setCurPos(QString::number(own));
-        k->setCurBid(cents(bids[own - 1]));
-        k->setNextBid(cents(bids[own]));
-        k->setFirstBid(cents(bids[0]));
-        k->setSecondBid(cents(bids[1]));
-        k->setThirdBid(cents(bids[2]));
-        k->setFourthBid(cents(bids[3]));
-        k->setFifthBid(cents(bids[4]));
+        k->setCurBid(benchCents(bids[own - 1]));
+        k->setNextBid(benchCents(bids[own]));
+        k->setFirstBid(benchCents(bids[0]));
+        k->setSecondBid(benchCents(bids[1]));
+        k->setThirdBid(benchCents(bids[2]));
+        k->setFourthBid(benchCents(bids[3]));
+        k->setFifthBid(benchCents(bids[4]));
         k->setMinBid(QStringLiteral("0.10"));
-        k->setMaxBid(cents(150 + int(random.bounded(300))));
+        k->setMaxBid(benchCents(150 + int(random.bounded(300))));
         switch (random.bounded(10)) {
         case 0: // no goal: only the gap
             break;
@@ -96,11 +81,6 @@ QStringList generate(KeywordCollection& keywords)
     return texts;
 }
 
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -128,21 +108,17 @@ int main(int argc, char* argv[])
         bidsRead = 0;
         for (const QString& text : texts)
             bidsRead += KeywordResultsFile::read(engine, text).size();
-        reading = std::min(reading, elapsedMs(timer));
+        reading = std::min(reading, benchElapsedMs(timer));
 
         timer.restart();
         const QList<BidRow> rows = optimiser.ChangeNewBid(texts);
-        pass = std::min(pass, elapsedMs(timer));
+        pass = std::min(pass, benchElapsedMs(timer));
         computed = int(std::count_if(rows.cbegin(), rows.cend(), [](const BidRow& row) { return row.bComputed; }));
     }
     if (bidsRead != qsizetype(keywordCount) * listings || computed != keywordCount)
         qFatal("read %lld listings and computed %d rows", static_cast<long long>(bidsRead), computed);
 
-    int changed = 0;
-    for (int i = 1; i <= keywords.Count(); ++i) {
-        const clsKeyword& k = *keywords.at(i);
-        changed += k.NewBid() != k.CurBid() ? 1 : 0;
-    }
+    const int changed = benchChangedBids(keywords);
     std::printf("ChangeNewBid over %d keywords (scheduled, results files of %d listings), best of %d runs, ms\n",
                 keywordCount, listings, runs);
     std::printf("%10s %10s %8s %10s\n", "pass", "reading", "ratio", "changed");

@@ -6,9 +6,9 @@
 // Best of several runs of each, interleaved.
 
 #include "BenchFolders.h"
+#include "BenchListings.h"
 #include "GoogleBidComputation.h"
 #include "KeywordResultsFile.h"
-#include "NumberText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,11 +26,6 @@ constexpr int keywordCount = 10000;
 constexpr int listings = 30;
 constexpr int runs = 7;
 
-QString cents(int value)
-{
-    return NumberText::formatPattern(value / 100.0, u"##0.00#");
-}
-
 // The keywords and their results files of 30 listings.
 QStringList generate(KeywordCollection& keywords)
 {
@@ -40,23 +35,15 @@ QStringList generate(KeywordCollection& keywords)
     keywords.reserve(keywordCount);
     for (int i = 0; i < keywordCount; ++i) {
         const QString text = QStringLiteral("running shoes offer ") + QString::number(i);
-        KeywordResultsFile::Writer file(engine, text);
-        int bid = 450 + int(random.bounded(100));
-        for (int p = 1; p <= listings; ++p) {
-            file.add(QStringLiteral("http://www.competitor") + QString::number(p) + QStringLiteral(".example/shop"),
-                     QStringLiteral("Listing ") + QString::number(p), cents(bid));
-            bid = std::max(5, bid - 1 - int(random.bounded(30)));
-        }
-        if (!file.close())
-            qFatal("cannot write %s", qPrintable(file.filePath()));
+        writeBenchListings(engine, text, listings, random);
 
         auto k = std::make_shared<clsKeyword>();
         k->setKeyword(text);
         k->setCurPos(random.bounded(8) == 0 ? QString() : QString::number(1 + random.bounded(listings)));
-        k->setCurBid(cents(20 + int(random.bounded(300))));
+        k->setCurBid(benchCents(20 + int(random.bounded(300))));
         k->setMinBid(QStringLiteral("0.10"));
-        k->setMaxBid(cents(100 + int(random.bounded(300))));
-        k->setPreserveBidValue(cents(1 + int(random.bounded(10))));
+        k->setMaxBid(benchCents(100 + int(random.bounded(300))));
+        k->setPreserveBidValue(benchCents(1 + int(random.bounded(10))));
         switch (random.bounded(10)) {
         case 0: // no goal
             break;
@@ -99,11 +86,6 @@ qsizetype lineCount(const QString& sPath)
     return std::count(bytes.cbegin(), bytes.cend(), '\n');
 }
 
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -129,11 +111,11 @@ int main(int argc, char* argv[])
         lines = 0;
         for (const QString& text : texts)
             lines += lineCount(KeywordResultsFile::path(engine, text));
-        counting = std::min(counting, elapsedMs(timer));
+        counting = std::min(counting, benchElapsedMs(timer));
 
         timer.restart();
         const GoogleBidPass result = computation.ChangeNewBid(texts);
-        pass = std::min(pass, elapsedMs(timer));
+        pass = std::min(pass, benchElapsedMs(timer));
         computed = std::count_if(result.rows.cbegin(), result.rows.cend(),
                                  [](const GoogleBidRow& row) { return row.bWritten; });
     }
@@ -141,11 +123,7 @@ int main(int argc, char* argv[])
         qFatal("counted %lld lines and computed %lld rows", static_cast<long long>(lines),
                static_cast<long long>(computed));
 
-    int changed = 0;
-    for (int i = 1; i <= keywords.Count(); ++i) {
-        const clsKeyword& k = *keywords.at(i);
-        changed += k.NewBid() != k.CurBid() ? 1 : 0;
-    }
+    const int changed = benchChangedBids(keywords);
     std::printf("ChangeNewBid over %d keywords (scheduled, results files of %d listings), best of %d runs, ms\n",
                 keywordCount, listings, runs);
     std::printf("%10s %10s %8s %10s %10s\n", "pass", "counting", "ratio", "written", "changed");
