@@ -4,10 +4,13 @@
 #include "Globals.h"
 #include "SecretStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // Gives a benchmark folders, registry and secret file of its own inside the temporary folder, so it
-// never reads or writes the user's settings.
+// never reads or writes the user's settings, and makes the program folder and the folder of the
+// engine data file.
 inline void useBenchFolders(const QTemporaryDir& folder)
 {
     Folders::setProgramDir(folder.filePath(QStringLiteral("program")));
@@ -16,4 +19,6 @@ inline void useBenchFolders(const QTemporaryDir& folder)
     Folders::setSecretFile(folder.filePath(QStringLiteral("secrets.json")));
     SecretStore::setSystemStoreEnabled(false);
     Globals::initialise();
+    QDir().mkpath(Folders::programDir());
+    QDir().mkpath(QFileInfo(g_sEngineDataFile).absolutePath());
 }

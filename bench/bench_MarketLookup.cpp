@@ -21,7 +21,6 @@
 #include "clsRanking.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -133,8 +132,6 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);
-    QDir().mkpath(Folders::programDir());
-    QDir().mkpath(QFileInfo(g_sEngineDataFile).absolutePath());
 
     const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
     MarketModel model;

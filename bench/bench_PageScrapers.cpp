@@ -31,9 +31,7 @@
 #include "clsKeywords.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -215,8 +213,6 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);
-    QDir().mkpath(Folders::programDir());
-    QDir().mkpath(QFileInfo(g_sEngineDataFile).absolutePath());
     NoStartDelayClock clock;
     Clock::setInstance(&clock);
 

@@ -24,7 +24,6 @@
 #include "frmAutoBid.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -134,8 +133,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);
-    QDir().mkpath(Folders::programDir());
-    QDir().mkpath(QFileInfo(g_sEngineDataFile).absolutePath());
     CountingClock clock;
     Clock::setInstance(&clock);
 
