@@ -7,24 +7,71 @@
 #include "PrivateFiles.h"
 #include "modCommon.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace KeywordResultsFile {
 
+namespace {
+
+const QString ending = QStringLiteral(".dat");
+
+// The longest name of a results file: the file systems hold names of 255 bytes (the usual Linux
+// ones) or 255 UTF-16 code units (Windows), and a file is written through a temporary one whose
+// name is 4 longer (AtomicFile::writeCache).
+constexpr qsizetype maxNameLength = 251;
+
+bool nameFits(const QString& sName)
+{
+    return sName.size() <= maxNameLength && sName.toUtf8().size() <= maxNameLength;
+}
+
+// The file in the engine's folder under a folder of the program folder; "" when the engine name
+// or the file name cannot name a file.
+QString programFile(const QString& sFolder, const QString& sEngine, const QString& sFileName)
+{
+    if (!EngineName::isSafe(sEngine) || !modCommon::windowsNameProblem(sFileName).isEmpty())
+        return QString();
+    return Folders::programPath(sFolder + QLatin1Char('/') + sEngine + QLatin1Char('/') + sFileName);
+}
+
+} // namespace
+
+QString digest(const QString& sKeyword)
+{
+    const QByteArray hash = QCryptographicHash::hash(sKeyword.toUtf8(), QCryptographicHash::Sha1);
+    return QString::fromLatin1(hash.toHex().left(16));
+}
+
+QString fileName(const QString& sKeyword)
+{
+    if (sKeyword.isEmpty())
+        return QString();
+    const QString cleaned = modCommon::RemoveInvalidFileChars(sKeyword);
+    if (cleaned == sKeyword && nameFits(cleaned + ending))
+        return cleaned + ending;
+    const QString tail = QLatin1Char('~') + digest(sKeyword) + ending;
+    QString head = cleaned;
+    while (!head.isEmpty() && !nameFits(head + tail)) {
+        head.chop(1);
+        if (!head.isEmpty() && head.back().isHighSurrogate())
+            head.chop(1);
+    }
+    return head + tail;
+}
+
 QString path(const QString& sEngine, const QString& sKeyword)
 {
-    return keywordFilePath(QStringLiteral("Results"), sEngine, sKeyword);
+    const QString name = fileName(sKeyword);
+    return name.isEmpty() ? QString() : programFile(QStringLiteral("Results"), sEngine, name);
 }
 
 QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QString& sKeyword, const QString& sEnding)
 {
-    const QString fileName = modCommon::RemoveInvalidFileChars(sKeyword);
-    if (fileName.isEmpty() || !EngineName::isSafe(sEngine) ||
-        !modCommon::windowsNameProblem(fileName + sEnding).isEmpty())
-        return QString();
-    return Folders::programPath(sFolder + QLatin1Char('/') + sEngine + QLatin1Char('/') + fileName + sEnding);
+    const QString name = modCommon::RemoveInvalidFileChars(sKeyword);
+    return name.isEmpty() ? QString() : programFile(sFolder, sEngine, name + sEnding);
 }
 
 QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sError)

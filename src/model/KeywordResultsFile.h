@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-// The listings of a keyword's last market lookup on an engine: Results/<engine>/<keyword>.dat in
-// the program folder, the keyword without the characters a file name cannot hold. One line per
+// The listings of a keyword's last market lookup on an engine: Results/<engine>/<name> in the
+// program folder, every keyword a file of its own (see fileName). One line per
 // listing in result order, "URL;#title;#bid" and CR LF, in the program's file code page. Nothing
 // is escaped: the writer turns CR and LF in a value into blanks and drops a "#" that would follow
 // a ";", so every listing written reads back.
@@ -17,14 +17,27 @@ struct Listing
     QString Bid;
 };
 
+// The name of a keyword's results file, the one naming every reader and writer goes through.
+// A keyword that a file name can hold as it is keeps the name it has always had, "<keyword>.dat",
+// so files written before stay valid. A keyword that cleaning changes (the characters
+// \ / : * ? < > | and the double quote removed, control characters, "." and "..") or whose name
+// would pass 251 bytes or UTF-16 units (the file systems' 255 for one name, less the 4 that the
+// temporary file of the write adds) is named by what is left of it, cut to fit, then "~" and
+// digest(keyword): "../x" and "..x", "who?" and "who" get files of their own. "" for an empty
+// keyword.
+QString fileName(const QString& sKeyword);
+// A short digest of the keyword's own text that stays the same from run to run: the first 16
+// hexadecimal digits of the SHA-1 of its UTF-8 bytes.
+QString digest(const QString& sKeyword);
+
 // The file of the keyword on the engine; "" when the names cannot name a file (an unsafe engine
-// name, a keyword with nothing left after cleaning, "." or "..", or a file name that Windows
-// cannot keep: a device name such as "con.dat", or a character that changes the direction of text).
+// name, an empty keyword, or a file name that Windows cannot keep: a device name such as
+// "con.dat", or a character that changes the direction of text).
 QString path(const QString& sEngine, const QString& sKeyword);
 
-// A file named after a keyword (or another name) in an engine's folder under a folder of the
-// program folder, <sFolder>/<engine>/<keyword><sEnding>, cleaned and refused as path() says ("" when
-// refused).
+// A file named after a name (an account's, or a keyword of the keyword builder's cache) in an
+// engine's folder under a folder of the program folder, <sFolder>/<engine>/<name><sEnding>, the
+// name cleaned; "" when nothing is left of it or the names cannot name a file (as path() says).
 QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QString& sKeyword,
                         const QString& sEnding = QStringLiteral(".dat"));
 

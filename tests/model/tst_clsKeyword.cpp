@@ -1,3 +1,4 @@
+#include "KeywordResultsFile.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsKeyword.h"
@@ -137,7 +138,9 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("characters a file name cannot hold")
-            << u"shoes: what? \"cheap\""_qs << u"shoes what cheap.dat"_qs << QByteArray("shop.example;#S;#0.90\r\n");
+            << u"shoes: what? \"cheap\""_qs
+            << u"shoes what cheap~"_qs + KeywordResultsFile::digest(u"shoes: what? \"cheap\""_qs) + u".dat"_qs
+            << QByteArray("shop.example;#S;#0.90\r\n");
         QTest::newRow("non-Latin keyword, UTF-8 file")
             << u"красные туфли"_qs << u"красные туфли.dat"_qs
             << QByteArray("\xEF\xBB\xBF") + u"shop.example/обувь;#Обувь;#0.90\r\n"_qs.toUtf8();
@@ -156,9 +159,10 @@ private slots:
 
     void unusableNamesLookForNoFile()
     {
-        QCOMPARE(clsKeyword::resultsFilePath(u"Espotting"_qs, u".."_qs), QString());
+        QCOMPARE(clsKeyword::resultsFilePath(u"Espotting"_qs, u"con"_qs), QString());
         QCOMPARE(clsKeyword::resultsFilePath(u"../Espotting"_qs, u"shoes"_qs), QString());
-        clsKeyword k = lookedUp(u".."_qs);
+        TestEnvironment::writeFile(resultsFile(u"Espotting"_qs, u"con.dat"_qs), "shop.example;#S;#0.90\r\n");
+        clsKeyword k = lookedUp(u"con"_qs);
         k.ChangeURL(u"shop.example"_qs, u"Espotting"_qs);
         QCOMPARE(marketOf(k), (QStringList{"shop.example", "old bid", "old pos", "old next"}));
     }
