@@ -220,9 +220,34 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
             co_return m_profile.redownloadKeepsStoredCode ? storedFailure() : downloadFailed();
         m_wasCancelled = false;
     }
-    const ConnectorResult result = co_await UpdateBids();
+    m_updating = true;
+    m_unansweredInRow = 0;
+    m_engineSilent = false;
+    ConnectorResult result = co_await UpdateBids();
+    m_updating = false;
     commit(m_runKeywords);
+    if (m_engineSilent) {
+        logError(m_profile.labels.Connect,
+                 QStringLiteral("The engine left two requests in a row without an answer (time-out or lost "
+                                "connection): the update stops, the keywords not posted keep their bids"));
+        result = ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
+    }
     co_return result;
+}
+
+void EngineConnector::noteUpdateRequest(bool bAnswered)
+{
+    if (!m_updating || m_cancelled)
+        return;
+    const HttpClient::ErrorCode error = HttpAutoBid.LastError();
+    if (bAnswered || (error != HttpClient::ErrorTimeout && error != HttpClient::ErrorTransfer)) {
+        m_unansweredInRow = 0;
+        return;
+    }
+    if (++m_unansweredInRow < 2)
+        return;
+    m_engineSilent = true;
+    m_cancelled = true;
 }
 
 ConnectorResult EngineConnector::downloadFailed()

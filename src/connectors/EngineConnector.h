@@ -34,7 +34,12 @@
 // The keyword collection is the owner's. A download works on a copy of it and only a download that
 // succeeded is merged into the owner's collection (a download cut short leaves it as it was); an
 // update works on the owner's keyword objects themselves, so each confirmed bid is in them at once.
-// An update without a collection ends with UpdateBidsCompleted 200300.
+// An update without a collection ends with UpdateBidsCompleted 200300. An engine that stops
+// answering does not hold an update for hours: once two requests of the update in a row have
+// failed by time-out or a lost connection (each after its retry), nothing more is sent, the update
+// ends with 200300 "Error occured while update bids" and the log says why; the keywords not posted
+// keep their bids. The stop works as a cancel does (Cancelled() holds until the next Prepare), so
+// every connector's update ends at its next test of the cancelled flag.
 //
 // Lifetime: a connector is made by ConnectorRegistry and held through ConnectorPtr, whose deleter
 // calls Unload. Unload drops the owner's collection, and when no run is armed or in progress the
@@ -174,6 +179,9 @@ private:
     QCoro::Task<ConnectorResult> update();
     QCoro::Task<bool> request(bool bPost, QString sBody, QStringList* headers, QString& sReply);
     bool needsRetry(bool bOk, const QString& sReply) const;
+    // Counts the requests of an update that the engine left without an answer (time-out or lost
+    // connection, after the retry); at the second in a row the update is stopped (see update()).
+    void noteUpdateRequest(bool bAnswered);
     bool isAction(const QString& sAction) const;
     void failPrepare(const QString& sDescription);
     // After Unload, once no run is in progress: the armed run is run at once, else the connector
@@ -201,6 +209,12 @@ private:
     qint32 m_lastErrorCode = 0;
     QString m_lastErrorText;
     QDateTime m_lastLogin;
+
+    // The update routine is running; the requests it has left unanswered in a row; whether it was
+    // stopped for them.
+    bool m_updating = false;
+    int m_unansweredInRow = 0;
+    bool m_engineSilent = false;
 
     // The run: started by the tick, ended after its completion event.
     bool m_running = false;

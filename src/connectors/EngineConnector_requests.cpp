@@ -22,6 +22,7 @@ QCoro::Task<bool> EngineConnector::GetPage(QString& sReply, QStringList* headers
         scraper().SetHttpProperties(HttpAutoBid, url);
         ok = co_await request(false, QString(), headers, reply);
     }
+    noteUpdateRequest(ok);
     if (!ok) {
         logError(m_profile.labels.GetPage, HttpAutoBid.LastErrorText());
         co_return false;
@@ -46,6 +47,7 @@ QCoro::Task<QString> EngineConnector::PostToServer(QString sURL, QString sBody, 
         scraper().SetHttpProperties(HttpAutoBid, url);
         ok = co_await request(true, sBody, &headers, reply);
     }
+    noteUpdateRequest(ok);
     if (!ok) {
         logError(m_profile.labels.PostToServer, HttpAutoBid.LastErrorText());
         co_return QString();

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "IniFile.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QScopeGuard>
@@ -358,6 +359,93 @@ private slots:
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.55"_qs);
+    }
+
+    // An engine that leaves the update's requests unanswered: after two keywords in a row (each
+    // asked twice) the update stops with its failure code, and the keywords after them are not
+    // posted and keep their bids. Single stalls between answers do not stop it.
+    void anUpdateStopsAfterTwoUnansweredPostsInARow_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("stalled"); // the keywords whose posts get no answer
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<QStringList>("requests"); // the keyword of every bid request, in order
+        QTest::addColumn<QStringList>("bids");     // the keywords' CurBid afterwards
+        const QStringList all{u"red shoes"_qs, u"blue shoes"_qs, u"green hat"_qs, u"white socks"_qs};
+        const QString stopped = u"UpdateBidsCompleted|200300|Error occured while update bids"_qs;
+        const QStringList untouched{u"0.40"_qs, u"0.30"_qs, u"0.20"_qs, u"0.25"_qs};
+        QTest::newRow("every post times out")
+            << u"time-out"_qs << all << stopped
+            << QStringList{u"red shoes"_qs, u"red shoes"_qs, u"blue shoes"_qs, u"blue shoes"_qs} << untouched;
+        QTest::newRow("every connection is lost")
+            << u"drop"_qs << all << stopped
+            << QStringList{u"red shoes"_qs, u"red shoes"_qs, u"blue shoes"_qs, u"blue shoes"_qs} << untouched;
+        QTest::newRow("the second and third time out")
+            << u"time-out"_qs << QStringList{u"blue shoes"_qs, u"green hat"_qs} << stopped
+            << QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"blue shoes"_qs, u"green hat"_qs, u"green hat"_qs}
+            << QStringList{u"0.55"_qs, u"0.30"_qs, u"0.20"_qs, u"0.25"_qs};
+        QTest::newRow("stalls between answers")
+            << u"time-out"_qs << QStringList{u"red shoes"_qs, u"green hat"_qs} << u"UpdateBidsCompleted|0|"_qs
+            << QStringList{u"red shoes"_qs, u"red shoes"_qs, u"blue shoes"_qs,
+                           u"green hat"_qs, u"green hat"_qs, u"white socks"_qs}
+            << QStringList{u"0.40"_qs, u"0.35"_qs, u"0.20"_qs, u"0.35"_qs};
+        QTest::newRow("a stall answered on its retry")
+            << u"time-out once"_qs << all << u"UpdateBidsCompleted|0|"_qs
+            << QStringList{u"red shoes"_qs, u"red shoes"_qs, u"blue shoes"_qs,  u"blue shoes"_qs,
+                           u"green hat"_qs, u"green hat"_qs, u"white socks"_qs, u"white socks"_qs}
+            << QStringList{u"0.55"_qs, u"0.35"_qs, u"0.30"_qs, u"0.35"_qs};
+    }
+
+    void anUpdateStopsAfterTwoUnansweredPostsInARow()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, stalled);
+        QFETCH(QString, completion);
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, bids);
+        model().addKeyword(u"white socks"_qs, u"0.25"_qs);
+        bench->addKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.55"_qs);
+        bench->addKeyword(u"blue shoes"_qs, u"0.30"_qs, u"0.35"_qs);
+        bench->addKeyword(u"green hat"_qs, u"0.20"_qs, u"0.30"_qs);
+        bench->addKeyword(u"white socks"_qs, u"0.25"_qs, u"0.35"_qs);
+        TestConnector::options.timeOut = 150;
+        QStringList asked;
+        connect(&bench->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+            if (r.path != bidPath)
+                return;
+            const QString keyword = QString::fromUtf8(r.queryItem(u"keyword"_qs));
+            const bool retry = asked.contains(keyword);
+            asked << keyword;
+            if (stalled.contains(keyword) && !(retry && fault == u"time-out once"_qs))
+                bench->server.setFault(bidPath, fault == u"drop"_qs ? dropped() : SimFault::hang());
+            else
+                bench->server.clearFault(bidPath);
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QTest::qWait(0);
+        QVERIFY(elapsed.elapsed() < 5000);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->events.last(), completion);
+        QCOMPARE(asked, requests);
+        QStringList after;
+        for (const QString& k : {u"red shoes"_qs, u"blue shoes"_qs, u"green hat"_qs, u"white socks"_qs})
+            after << bench->keyword(k)->CurBid();
+        QCOMPARE(after, bids);
+        const QByteArray why = "frmConnectTest_Connect error:  The engine left two requests in a row without an "
+                               "answer (time-out or lost connection): the update stops, the keywords not posted keep "
+                               "their bids";
+        QCOMPARE(bench->env.errorLog().count(why), completion.contains(u"|200300|"_qs) ? 1 : 0);
+
+        // The next update runs as usual.
+        stalled.clear();
+        bench->server.clearFault(bidPath);
+        bench->events.clear();
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
     }
 
     void updateWithoutKeywordsEndsWithItsEvent()

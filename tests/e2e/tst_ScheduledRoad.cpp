@@ -247,39 +247,45 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<bool>("bidsTaken");
+        QTest::addColumn<QString>("bids"); // what the engine holds afterwards
         QTest::addColumn<QString>("trace");
-        const auto row = [](const char* step, const char* fault, bool taken, const char* trace) {
+        const auto row = [](const char* step, const char* fault, const QString& bids, const char* trace) {
             QTest::addRow("%s, %s", step, fault)
-                << QString::fromLatin1(step) << QString::fromLatin1(fault) << taken << QString::fromUtf8(trace);
+                << QString::fromLatin1(step) << QString::fromLatin1(fault) << bids << QString::fromUtf8(trace);
         };
+        const QString taken = u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.11"_qs;
+        const QString untouched = u"garden tools=0.50, hedge trimmer=0.31, garden hose=0.45, lawn feed=0.20"_qs;
         // The engines' partner interfaces wait 120 s for an answer, twice, as their connectors are
         // specified: a time-out there is the HTTP client's own, tested with it; the run sees it as it
         // sees a dropped connection.
-        row("get bids", "dropped connection", false, "frmConnectEspotting_PostToServer error:  Connection closed");
+        row("get bids", "dropped connection", untouched, "frmConnectEspotting_PostToServer error:  Connection closed");
         // Espotting's refused login (200102) goes on to the lookup; the update is refused as well.
-        row("get bids", "refused login", false, "Loop up Start for Account: Garden Shop");
-        row("get bids", "malformed reply", false, "GetListingResults_Error fail. Invalid XML file format.");
+        row("get bids", "refused login", untouched, "Loop up Start for Account: Garden Shop");
+        row("get bids", "malformed reply", untouched, "GetListingResults_Error fail. Invalid XML file format.");
         // A failed lookup leaves no market to bid on: nothing is posted.
-        row("lookup", "time-out", false, "Errorcode=10200, Error description=Time out");
-        row("lookup", "dropped connection", false, "Errorcode=10400");
-        row("lookup", "refused login", false, "Errorcode=403");
-        row("lookup", "malformed reply", false, "LimitKeywordUpdate ...");
+        row("lookup", "time-out", untouched, "Errorcode=10200, Error description=Time out");
+        row("lookup", "dropped connection", untouched, "Errorcode=10400");
+        row("lookup", "refused login", untouched, "Errorcode=403");
+        row("lookup", "malformed reply", untouched, "LimitKeywordUpdate ...");
         // The run does not wait for its mail: the update goes on whatever the mail server does.
-        row("mail", "time-out", true, "Connected to mail server...: 127.0.0.1");
-        row("mail", "dropped connection", true, "the mail server closed the connection before the mail was sent");
-        row("mail", "refused login", true, "535 5.7.8 Authentication credentials invalid");
-        row("mail", "malformed reply", true, "this is no mail server");
-        row("update", "dropped connection", true, "frmConnectEspotting_GetPage error:  Connection closed");
-        row("update", "refused login", false, "Keyword \"garden tools\" update failed.0");
-        row("update", "malformed reply", true, "Keyword \"garden tools\" update failed.<<<");
+        row("mail", "time-out", taken, "Connected to mail server...: 127.0.0.1");
+        row("mail", "dropped connection", taken, "the mail server closed the connection before the mail was sent");
+        row("mail", "refused login", taken, "535 5.7.8 Authentication credentials invalid");
+        row("mail", "malformed reply", taken, "this is no mail server");
+        // The engine takes the first two bids but the answers are lost: the update stops there, and the
+        // last keyword is not posted.
+        row("update", "dropped connection",
+            u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.20"_qs,
+            "frmConnectEspotting_Connect error:  The engine left two requests in a row without an answer");
+        row("update", "refused login", untouched, "Keyword \"garden tools\" update failed.0");
+        row("update", "malformed reply", taken, "Keyword \"garden tools\" update failed.<<<");
     }
 
     void aFaultAtEachStep()
     {
         QFETCH(QString, step);
         QFETCH(QString, fault);
-        QFETCH(bool, bidsTaken);
+        QFETCH(QString, bids);
         QFETCH(QString, trace);
         SimEngineModel& e = w->engines.model(espotting);
         std::unique_ptr<BrokenSmtpServer> brokenSmtp;
@@ -323,12 +329,10 @@ private slots:
 
         QVERIFY(w->runBatch());
         checkBothEndedAndNothingIsLost();
-        QStringList bids;
+        QStringList held;
         for (const SimKeywordRow& r : std::as_const(e.rows))
-            bids << r.keyword + u'=' + r.bid;
-        QCOMPARE(bids.join(u", "_qs),
-                 bidsTaken ? u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.11"_qs
-                           : u"garden tools=0.50, hedge trimmer=0.31, garden hose=0.45, lawn feed=0.20"_qs);
+            held << r.keyword + u'=' + r.bid;
+        QCOMPARE(held.join(u", "_qs), bids);
         // The error log and the mail transcript (the mail server may answer after the runs).
         const auto logs = [&] {
             return QString::fromUtf8(w->env.errorLog() + TestEnvironment::readFile(frmSendMail::transcriptPath()));
