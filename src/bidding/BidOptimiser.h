@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,9 @@ public:
     void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
     // Where an interactive pass says that it works (status panel "Description").
     void setContext(const RunContext& context) { m_context = context; }
+    // The keywords whose last lookup brought no market data (see frmAutoBid): they are not
+    // optimised, so they keep their current bid (NewBid = CurBid) and no update posts them.
+    void setWithoutMarket(const QSet<QString>& keywords) { m_withoutMarket = keywords; }
 
     // The pass over grid rows, given by the texts of their "Keyword" cells in grid order (all data
     // rows, or the selected rows in selection order), between the log lines "======== ChangeNewBid
@@ -108,4 +112,5 @@ private:
     int m_iLastPosition = 10;
     bool m_bSchedle = false;
     RunContext m_context;
+    QSet<QString> m_withoutMarket;
 };

@@ -117,6 +117,7 @@ void clsSearchKeyword::logPageError(const char* label, const QString& sError, co
 
 void clsSearchKeyword::GetResult(const QString& sResult, int nXML)
 {
+    m_bResultsWritten = false;
     const QString& name = m_sEngineName;
     auto has = [&](const QString& part) { return name.contains(part, Qt::CaseInsensitive); };
     if (nXML == 1 && has(EngineName::Overture))
@@ -229,6 +230,12 @@ QString clsSearchKeyword::cleanURL(const QString& sURL, Area area) const
     return url;
 }
 
+bool clsSearchKeyword::closeResults(KeywordResultsFile::Writer& file)
+{
+    m_bResultsWritten = file.close();
+    return m_bResultsWritten;
+}
+
 // --- Results pages ---
 
 void clsSearchKeyword::getResultGeneric(const QString& sResult)
@@ -245,13 +252,13 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
         }
     }
     if (m_SectionStart.isEmpty() && m_SectionEnd.isEmpty()) {
-        if (!file.close())
+        if (!closeResults(file))
             logPageError("clsRanking_GetResult: Engine Name = ", file.errorString(), file.filePath());
         return;
     }
     QString own;
     if (!ownURL(own)) {
-        file.close();
+        closeResults(file);
         logPageError("clsRanking_GetResult: Engine Name = ", QStringLiteral("the keyword is not in the collection"),
                      file.filePath());
         return;
@@ -307,7 +314,7 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
             nextBid = QStringLiteral("0.00");
     }
     m_keywords->UpdateObject(m_Keyword, QStringLiteral("NextBid"), nextBid);
-    if (!file.close())
+    if (!closeResults(file))
         logPageError("clsRanking_GetResult: Engine Name = ", file.errorString(), file.filePath());
 }
 
@@ -321,7 +328,7 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
         at = qMax<qsizetype>(0, text.indexOf(m_ResultStartString, 0, Qt::CaseInsensitive));
     QString own;
     if (!ownURL(own)) {
-        file.close();
+        closeResults(file);
         logPageError("clsRanking_GetResultGoogle: Engine Name = ",
                      QStringLiteral("the keyword is not in the collection"), file.filePath());
         return;
@@ -364,7 +371,7 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
         }
     }
     m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurPos"), ownPos);
-    if (!file.close())
+    if (!closeResults(file))
         logPageError("clsRanking_GetResultGoogle: Engine Name = ", file.errorString(), file.filePath());
 }
 
@@ -384,7 +391,7 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
     }
     QString own;
     if (!ownURL(own)) {
-        file.close();
+        closeResults(file);
         logPageError("clsRanking_GetResultLycos: Engine Name = ",
                      QStringLiteral("the keyword is not in the collection"), file.filePath());
         return;
@@ -419,7 +426,7 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
         const QString url = clsConnect::GetRankingElement(listing, m_beginURL2, m_endURL2);
         file.add(cleanURL(url, Area::SecondArea), cleanTitle(title, Area::SecondArea), QString());
     }
-    if (!file.close())
+    if (!closeResults(file))
         logPageError("clsRanking_GetResultLycos: Engine Name = ", file.errorString(), file.filePath());
 }
 
@@ -491,7 +498,7 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
     }
     KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
     auto fail = [&](const QString& sError) {
-        file.close();
+        closeResults(file);
         modCommon::WriteErrorLog(QLatin1String(label) + m_sEngineName + QStringLiteral("Error= ") + sError);
     };
     if (!m_keywords) {
@@ -608,6 +615,6 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
             nextBid = QStringLiteral("0.00");
     }
     m_keywords->UpdateObject(m_Keyword, QStringLiteral("NextBid"), nextBid);
-    if (!file.close())
+    if (!closeResults(file))
         modCommon::WriteErrorLog(QLatin1String(label) + m_sEngineName + QStringLiteral("Error= ") + file.errorString());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeywordResultsFile.h"
+
 #include <QString>
 
 class clsKeywords;
@@ -51,6 +53,11 @@ public:
     // Parses an answer (status 200 to 399, not empty); nXML is the lookup's LookUpXML preference.
     // Failures are logged; the values found before a failure stay.
     void GetResult(const QString& sResult, int nXML);
+    // Whether the last GetResult wrote the keyword's results file (an empty market the engine
+    // answered included). False before any answer, for a reply the parser could not read (a feed
+    // that is no XML) and for a file that could not be written (a name the system refuses such as
+    // "con", a full disk): the keyword then has no market from this lookup.
+    bool resultsWritten() const { return m_bResultsWritten; }
 
     // The six partner feeds.
     void GetResultOverture(const QString& sResult);
@@ -82,6 +89,8 @@ private:
     QString cleanTitle(const QString& sTitle, Area area) const;
     QString cleanURL(const QString& sURL, Area area) const;
     void logPageError(const char* label, const QString& sError, const QString& sPath) const;
+    // Closes the results file; whether it was written.
+    bool closeResults(KeywordResultsFile::Writer& file);
 
     QString m_URL;
     QString m_SubmitMethod;
@@ -95,4 +104,5 @@ private:
     QString m_beginTitle, m_endTitle, m_beginTitle2, m_endTitle2;
     QString m_beginURL, m_endURL, m_beginURL2, m_endURL2;
     QString m_beginPrice, m_endPrice;
+    bool m_bResultsWritten = false;
 };

@@ -240,6 +240,66 @@ private slots:
         QVERIFY(TestEnvironment::readFile(settings).contains("[GetBidsLimit]\r\nGetBidsNumber=1\r\n"));
     }
 
+    // A keyword whose lookup brings the run no market data (its request fails, or its results file
+    // cannot be written) keeps its bid and is not posted, where the market it held from an earlier
+    // lookup would have given it another bid; the run posts the others as before.
+    void aKeywordWithoutMarketDataIsNotPosted_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("lost connection") << u"trail shoes"_qs << u"drop"_qs;
+        QTest::newRow("server error") << u"trail shoes"_qs << u"503"_qs;
+        QTest::newRow("time-out") << u"trail shoes"_qs << u"hang"_qs;
+        QTest::newRow("a name no file may have") << u"con"_qs << QString();
+    }
+
+    void aKeywordWithoutMarketDataIsNotPosted()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, fault);
+        SimEngineModel& k = w->engines.model(kanoodle);
+        // The market of the earlier lookup: a bid of 0.10 below the keyword's own.
+        const QString stale = u"; NextBid=0.10; CurPos=2; bids=0.60,0.30,0.10"_qs;
+        if (keyword == u"con"_qs) {
+            k.addKeyword(keyword, u"0.30"_qs, u"http://www.mysite.example/con"_qs);
+            w->setMarket(kanoodle, keyword, {u"0.60"_qs, u"0.10"_qs}, u"http://www.mysite.example/con"_qs);
+        }
+        QStringList stored{u"running shoes: CurBid=0.45; URL=http://www.mysite.example/running"_qs,
+                           u"trail shoes: CurBid=0.30; URL=http://www.mysite.example/trail"_qs};
+        if (keyword == u"con"_qs)
+            stored << u"con: CurBid=0.30; URL=http://www.mysite.example/con"_qs + stale;
+        else
+            stored[1] += stale;
+        w->storeKeywords(kanoodle, shoeStore, stored);
+        const QString lookupPath = u"/kanoodle-partner/cgi-bin/bidmanager.cgi"_qs;
+        connect(&w->server, &SimServer::requestReceived, w.get(), [&](const SimRequest& r) {
+            if (r.path != lookupPath || fault.isEmpty())
+                return;
+            if (!QString::fromUtf8(r.queryItem(u"xml"_qs)).contains(u'"' + keyword + u'"'))
+                w->server.clearFault(lookupPath);
+            else if (fault == u"drop"_qs)
+                w->server.setFault(lookupPath, SimFault::closeWithoutAnswer());
+            else if (fault == u"503"_qs)
+                w->server.setFault(lookupPath,
+                                   SimFault::page(503, "<error>Service unavailable</error>", u"text/xml"_qs));
+            else
+                w->server.setFault(lookupPath, SimFault::hang());
+        });
+
+        QVERIFY(w->runBatch());
+        checkBothEndedAndNothingIsLost();
+        QCOMPARE(w->engines.model(kanoodle).bidChanges(), QStringList{u"running shoes=0.21"_qs});
+        const std::unique_ptr<clsKeywords> shoes = w->storedKeywords(kanoodle, shoeStore);
+        QCOMPARE(values(*shoes, keyword), u"0.30 0.30 3 http://www.mysite.example/"_qs + keyword.section(u' ', 0, 0));
+        const QString line =
+            u"Shoe Store: Keyword '"_qs + keyword + u"' not optimised: no market data from this run's lookup"_qs;
+        QCOMPARE(w->logLines().count(line), 1);
+        const QString missing = missingInOrder(w->logLines(), {u"Lookup_completed: Shoe Store at ..."_qs, line,
+                                                               u"======== ChangeNewBid start at "_qs,
+                                                               u"UpdateBidCompleted: Account= Shoe Store"_qs});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing + u"\n"_qs + w->logLines().join(u'\n')));
+    }
+
     // One fault at one step of the Espotting run: where the run ends, what the engine holds after
     // it (the answers lost after the engine took a bid do not undo it), and the trace of the fault
     // in the error log or the mail transcript. The Kanoodle run after it goes its whole road.

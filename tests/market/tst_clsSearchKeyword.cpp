@@ -176,6 +176,51 @@ private slots:
         QCOMPARE(!KeywordResultsFile::path(engine, keyword).isEmpty(), named);
     }
 
+    // Whether an answer gave the keyword market data: its results file written, also for an empty
+    // market; not for a name the system refuses or a feed that is no XML.
+    void resultsWritten_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("answer"); // "page", "feed", "empty feed" or the text itself
+        QTest::addColumn<bool>("written");
+        QTest::newRow("page") << "7Search"
+                              << "k"
+                              << "page" << true;
+        QTest::newRow("feed") << "Kanoodle.com"
+                              << "k"
+                              << "feed" << true;
+        QTest::newRow("empty market") << "Kanoodle.com"
+                                      << "k"
+                                      << "empty feed" << true;
+        QTest::newRow("name the system refuses") << "Kanoodle.com"
+                                                 << "con"
+                                                 << "feed" << false;
+        QTest::newRow("feed that is no XML") << "Kanoodle.com"
+                                             << "k"
+                                             << "<html>Busy</html" << false;
+    }
+
+    void resultsWritten()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, keyword);
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        w->model.setListings(keyword,
+                             MarketModel::market(answer == u"empty feed"_qs ? QStringList() : QStringList{"0.50"}, 0,
+                                                 MarketWorld::ownURL));
+        auto ranking = prepared(engine, keyword);
+        clsSearchKeyword& lookup = const_cast<clsSearchKeyword&>(ranking->queued(0));
+        QVERIFY(!lookup.resultsWritten());
+        const QString text = answer == u"page"_qs          ? QString::fromUtf8(w->party->page(engine, keyword))
+                             : answer.endsWith(u"feed"_qs) ? QString::fromUtf8(w->party->feed(engine, keyword))
+                                                           : answer;
+        lookup.GetResult(text, 0);
+        QCOMPARE(lookup.resultsWritten(), written);
+        QCOMPARE(QFileInfo::exists(KeywordResultsFile::path(engine, keyword)), written);
+    }
+
     void googleSecondAreaContinuesPositions()
     {
         w->model.setListings("k", MarketModel::market({"", "", "", "", ""}, 5, MarketWorld::ownURL));

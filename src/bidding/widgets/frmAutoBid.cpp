@@ -189,6 +189,7 @@ void frmAutoBid::loadKeywords()
     oKeywords->FillKeywordsLookupValue(true);
     m_oKeywords = std::move(oKeywords);
     m_oKeywordsAccount = m_Account;
+    m_withoutMarket.clear();
     PopulateKeywords();
     for (int row = 1; row < grdBidsManage->Rows(); ++row)
         HighLightNewBid(row);

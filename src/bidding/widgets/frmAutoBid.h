@@ -8,6 +8,8 @@
 #include "RunContext.h"
 #include "RunGuard.h"
 
+#include <QSet>
+
 #include <memory>
 
 class BidOptimiser;
@@ -177,6 +179,9 @@ private:
     void LookUpComplete();
     void m_oRanking_Cancelled();
     void m_oRanking_Progress();
+    // After a lookup ended or stopped: its keywords without market data from it (see
+    // m_withoutMarket) are logged, one line each, and the others leave m_withoutMarket.
+    void noteLookupOutcome();
     void releaseRanking();
     // The entry of an update: the e-mailed report of a scheduled run, then UpdateBids.
     void LimitKeywordUpdate();
@@ -240,4 +245,8 @@ private:
     int m_iGetBidsAction = 0;
     int m_iLookupType = 0;
     QStringList m_colUpdateKeywords;
+    // The keywords of the account held whose last lookup in this window wrote no results file (its
+    // request failed or was cancelled, or its file could not be written): the optimiser keeps
+    // their current bids, so an update does not post a bid guessed without market data.
+    QSet<QString> m_withoutMarket;
 };

@@ -14,6 +14,7 @@ BidOptimiser frmAutoBid::bidOptimiser()
     optimiser.setLastPosition(m_iLastPosition);
     optimiser.setSchedle(m_bSchedle);
     optimiser.setContext(m_context);
+    optimiser.setWithoutMarket(m_withoutMarket);
     return optimiser;
 }
 

@@ -276,6 +276,7 @@ void frmAutoBid::LookUpComplete()
         m_iState = Busy::Idle;
         if (runOver())
             return;
+        noteLookupOutcome();
         saveLookupValues();
         if (GetBidsLimit::appliesTo(m_Account->Engine())) {
             m_limit.lookupEnded(now);
@@ -310,6 +311,7 @@ void frmAutoBid::m_oRanking_Cancelled()
 {
     m_run.step(QStringLiteral("frmAutoBid_m_oRanking_Cancelled error: "), [this] {
         if (!runOver()) {
+            noteLookupOutcome();
             if (m_iLookupType == 1)
                 RefreshSelectedKeywords();
             else if (m_iLookupType == 3 || m_iLookupType == 4)
@@ -320,6 +322,23 @@ void frmAutoBid::m_oRanking_Cancelled()
         RefreshMainWindow();
         endRun(); // a stopped scheduled run ends here
     });
+}
+
+void frmAutoBid::noteLookupOutcome()
+{
+    if (!m_oRanking || !m_Account)
+        return;
+    for (int i = 0; i < m_oRanking->queuedCount(); ++i) {
+        const clsSearchKeyword& lookup = m_oRanking->queued(i);
+        const QString& sKeyword = lookup.Keyword();
+        if (lookup.resultsWritten()) {
+            m_withoutMarket.remove(sKeyword);
+            continue;
+        }
+        m_withoutMarket.insert(sKeyword);
+        log(m_Account->name() + QStringLiteral(": Keyword '") + sKeyword +
+            QStringLiteral("' not optimised: no market data from this run's lookup"));
+    }
 }
 
 void frmAutoBid::m_oRanking_Progress()
