@@ -542,6 +542,10 @@ void frmSendMail::dispatch(const QString& reply)
             QStringLiteral("Error sending mail: ") + QString::number(code) + QStringLiteral(" - ") +
             modCommon::logExcerpt(withoutPassword(text)) +
             (code == 334 || code == 432 ? QStringLiteral(" (a login prompt out of turn: no login sent)") : QString()));
+        // The dialogue ends before DATA: the recipients the server took get nothing either.
+        if (code >= 400 && m_nState == StateRecipients && m_nNextRecipient > 0)
+            MailLog(QStringLiteral("Error sending mail: the mail server refused the recipient ") +
+                    lstAddressList.at(m_nNextRecipient - 1) + QStringLiteral("; the mail went to nobody"));
         if (m_nState != StateError) {
             sendCommand(QStringLiteral("QUIT"));
             m_nState = StateError;

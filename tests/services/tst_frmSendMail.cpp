@@ -256,20 +256,41 @@ private slots:
         QVERIFY(server.mails().isEmpty());
     }
 
+    // A refused recipient ends the dialogue before the message: the log says which one was refused
+    // and that the mail went to nobody, also to the recipient the server took.
+    void anErrorReplyEndsTheDialogueWithQuit_data()
+    {
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<QList<QByteArray>>("commands");
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("the second recipient")
+            << QByteArray("RCPT 2") << QList<QByteArray>({"HELO", "MAIL", "RCPT", "RCPT", "QUIT"})
+            << QByteArray("two@example.test");
+        QTest::newRow("the first recipient")
+            << QByteArray("RCPT 1") << QList<QByteArray>({"HELO", "MAIL", "RCPT", "QUIT"})
+            << QByteArray("one@example.test");
+    }
+
     void anErrorReplyEndsTheDialogueWithQuit()
     {
+        QFETCH(QByteArray, refused);
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(QByteArray, address);
         ScriptedPeer peer;
-        peer.replies["RCPT 2"] = "550 5.1.1 No such user\r\n";
+        peer.replies[refused] = "550 5.1.1 No such user\r\n";
         frmSendMail sender;
         sendThrough(sender, peer, false, u"one@example.test,two@example.test"_qs);
 
         QCOMPARE(peer.lines.first(), QByteArray("HELO 127.0.0.1"));
-        QCOMPARE(peer.commands(), QList<QByteArray>({"HELO", "MAIL", "RCPT", "RCPT", "QUIT"}));
+        QCOMPARE(peer.commands(), commands);
         QCOMPARE(peer.lines.at(2), QByteArray("RCPT TO: <one@example.test>"));
         QCOMPARE(sender.state(), int(frmSendMail::StateGreeting));
         QVERIFY(transcript().contains("550 - 550 5.1.1 No such user\r\n"));
-        QVERIFY(env->errorLog().contains("Error sending mail: 550 - 550 5.1.1 No such user\r\n"
-                                         "Disconnected from mail server after error...\r\n"));
+        const QByteArray lines = "Error sending mail: 550 - 550 5.1.1 No such user\r\n"
+                                 "Error sending mail: the mail server refused the recipient " +
+                                 address +
+                                 "; the mail went to nobody\r\nDisconnected from mail server after error...\r\n";
+        QVERIFY2(env->errorLog().contains(lines), env->errorLog().constData());
     }
 
     void aThirdPromptIsAnsweredWithThePasswordAgain()
