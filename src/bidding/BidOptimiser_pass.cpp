@@ -43,7 +43,7 @@ BidRow BidOptimiser::computeRow(const QString& sKeyword)
     }
     clsKeyword& keyword = **item;
     m_bids.holdRow(keyword);
-    const bool eligible = SetBidTo(keyword);
+    const bool eligible = SetBidTo(keyword) && !m_withoutMarket.contains(sKeyword);
     keyword.setNewBid(keyword.CurBid());
     keyword.setNewPos(keyword.CurPos());
     row.bComputed = true;
