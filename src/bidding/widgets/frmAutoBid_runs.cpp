@@ -336,7 +336,7 @@ void frmAutoBid::noteLookupOutcome()
             continue;
         }
         m_withoutMarket.insert(sKeyword);
-        log(m_Account->name() + QStringLiteral(": Keyword '") + sKeyword +
+        log(m_Account->name() + QStringLiteral(": Keyword '") + modCommon::logExcerpt(sKeyword) +
             QStringLiteral("' not optimised: no market data from this run's lookup"));
     }
 }
