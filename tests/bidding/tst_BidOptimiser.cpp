@@ -67,8 +67,9 @@ struct Window
 
     Window() { optimiser.setMinBid(QStringLiteral("0.05")); }
 
-    // "scheduled; at=2026-03-02T09:00:59; min=0.60; last=3"; anything not named keeps the default
-    // (interactive, Monday 2 March 2026 9:00, engine minimum bid 0.05, last position 10).
+    // "scheduled; at=2026-03-02T09:00:59; min=0.60; last=3; without market" (the keyword "kw" had no
+    // market data from its last lookup); anything not named keeps the default (interactive, Monday
+    // 2 March 2026 9:00, engine minimum bid 0.05, last position 10, market data for every keyword).
     void configure(const QString& spec, FakeClock& clock)
     {
         for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -84,6 +85,8 @@ struct Window
                 optimiser.setMinBid(value);
             else if (name == QLatin1String("last"))
                 optimiser.setLastPosition(value.toInt());
+            else if (name == QLatin1String("without market"))
+                optimiser.setWithoutMarket({QStringLiteral("kw")});
             else
                 QFAIL(qPrintable(QStringLiteral("unknown window setting ") + name));
         }
@@ -298,6 +301,9 @@ private slots:
         row("not optimised", {}, u"Show=0; CurBid=0.50; NextBid=0.30; CurPos=3; MinBid=0.10; MaxBid=2.00"_qs, {},
             unchanged);
         row("at its target", {}, sched + u"Target=3"_qs, {}, u"0.31 | 3 | 0.31 | red | blue"_qs);
+        // Its last lookup brought no market data: the bid of the market before is not acted on.
+        row("no market data from its lookup", u"without market"_qs, sched, {}, unchanged);
+        row("no market data, scheduled", u"scheduled; without market"_qs, sched, {}, unchanged);
         row("step that is not a number", {}, sched + u"PreserveBidValue=abc"_qs, {}, unchanged, {},
             u"frmAutoBid_EliminateGap error:  Type mismatch: the bid step \"abc\" is not a number\r\n"
             u"frmAutoBid FixedBidToTarget error:  Type mismatch: the bid step \"abc\" is not a number\r\n"_qs);
