@@ -62,6 +62,17 @@ void MarketModel::setListings(const QString& keyword, const QList<SimListing>& l
     m_listings.insert(keyword.toLower(), listings);
 }
 
+void MarketModel::setListings(const QString& engine, const QString& keyword, const QList<SimListing>& listings)
+{
+    m_listings.insert(engine.toLower() + QLatin1Char('\n') + keyword.toLower(), listings);
+}
+
+QList<SimListing> MarketModel::listings(const QString& engine, const QString& keyword) const
+{
+    const auto it = m_listings.constFind(engine.toLower() + QLatin1Char('\n') + keyword.toLower());
+    return it != m_listings.constEnd() ? *it : listings(keyword);
+}
+
 QList<SimListing> MarketModel::listings(const QString& keyword) const
 {
     const auto it = m_listings.constFind(keyword.toLower());
@@ -92,7 +103,7 @@ QByteArray MarketParty::page(const QString& section, const QString& keyword) con
 {
     const QMap<QString, QString> s = m_sections.value(section);
     auto k = [&](const char* key) { return s.value(QLatin1String(key)); };
-    const QList<SimListing> listings = m_model.listings(keyword);
+    const QList<SimListing> listings = m_model.listings(section, keyword);
     auto listing = [&](const SimListing& l, bool side) -> QString {
         const QString n = side ? QStringLiteral("2") : QString();
         QString html = s.value(QStringLiteral("Sectionstart") + n) + QLatin1Char('\n');
@@ -131,7 +142,7 @@ QByteArray MarketParty::page(const QString& section, const QString& keyword) con
 
 QByteArray MarketParty::feed(const QString& section, const QString& keyword) const
 {
-    const QList<SimListing> listings = m_model.listings(keyword);
+    const QList<SimListing> listings = m_model.listings(section, keyword);
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     auto attr = [](const char* name, const QString& value) -> QString {
         return value.isEmpty()

@@ -25,6 +25,10 @@ class MarketModel
 public:
     void setListings(const QString& keyword, const QList<SimListing>& listings);
     QList<SimListing> listings(const QString& keyword) const;
+    // The listings of a keyword on one engine (named as in the data file) only; an engine without
+    // its own shows the keyword's listings of every engine.
+    void setListings(const QString& engine, const QString& keyword, const QList<SimListing>& listings);
+    QList<SimListing> listings(const QString& engine, const QString& keyword) const;
     void clear() { m_listings.clear(); }
 
     // Listings with the given bids, the own URL at ownPosition (1-based; 0: absent) and the others

@@ -13,6 +13,13 @@
 #include "SprinksParty.h"
 #include "XuppaParty.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QUrl>
+
+#include <algorithm>
+
 SimEngineModel& SimEngines::model(const QString& engineName)
 {
     std::unique_ptr<SimEngineModel>& m = m_models[engineName.toCaseFolded()];
@@ -63,51 +70,153 @@ void SimEngines::installAll(SimServer& server)
 
 namespace {
 
-// The keywords every demo account holds.
-QList<SimKeywordRow> demoKeywords()
+// The fields of one line of an account's keyword file.
+QStringList fields(const QString& line)
 {
-    return {{QStringLiteral("running shoes"), QStringLiteral("0.45"), QStringLiteral("http://www.mysite.example/shoes"),
-             QString(), QString()},
-            {QStringLiteral("trail shoes"), QStringLiteral("0.30"), QStringLiteral("http://www.mysite.example/trail"),
-             QString(), QString()},
-            {QStringLiteral("hiking boots"), QStringLiteral("0.25"), QStringLiteral("http://www.mysite.example/boots"),
-             QString(), QString()}};
+    return line.split(QStringLiteral("#|#"));
+}
+
+// The lines of a text file of the demo (empty when it cannot be read).
+QStringList fileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines;
+}
+
+// The keywords an account's folder holds, as its engine holds them: the text and URL of each line
+// of KeywordsSetting.dat, the bid of Keywords.dat (its current bid) or 0.30 where it gives none.
+QList<SimKeywordRow> folderKeywords(const QString& folder)
+{
+    QHash<QString, QString> bids;
+    for (const QString& line : fileLines(folder + QStringLiteral("/Keywords.dat"))) {
+        const QStringList f = fields(line);
+        if (f.size() > 2 && !f[2].isEmpty())
+            bids.insert(f[0].toCaseFolded(), f[2]);
+    }
+    QList<SimKeywordRow> rows;
+    for (const QString& line : fileLines(folder + QStringLiteral("/KeywordsSetting.dat"))) {
+        const QStringList f = fields(line);
+        if (f.size() > 12 && !f[0].isEmpty())
+            rows.append({f[0], bids.value(f[0].toCaseFolded(), QStringLiteral("0.30")), f[12], QString(), QString()});
+    }
+    return rows;
+}
+
+QString amount(double value)
+{
+    return QString::number(qMax(0.01, value), 'f', 2);
 }
 
 } // namespace
 
-// The demo accounts: the login "demo" / "demo" with a balance and a few keywords on every engine
-// that has a model.
-void SimEngines::demoAccounts()
+// The demo accounts: the login "demo" / "demo" with a balance on every engine that has a model,
+// and the keywords of the demo's account of that engine (the folder <engine>/<account> under
+// accountsFolder), so that a download shows the account's own keywords.
+void SimEngines::demoAccounts(const QString& accountsFolder)
 {
     for (auto& [name, m] : m_models) {
         m->userName = QStringLiteral("demo");
         m->password = QStringLiteral("demo");
         m->balance = QStringLiteral("125.40");
-        if (m->rows.isEmpty()) {
-            for (const SimKeywordRow& row : demoKeywords())
-                m->addKeyword(row.keyword, row.bid, row.url);
-        }
+        if (!m->rows.isEmpty())
+            continue;
+        const QDir engineFolder(accountsFolder + QLatin1Char('/') + m->engineName);
+        const QStringList accounts = engineFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        if (accounts.isEmpty())
+            continue;
+        for (const SimKeywordRow& row : folderKeywords(engineFolder.filePath(accounts.first())))
+            m->addKeyword(row.keyword, row.bid, row.url);
     }
-    // Kanoodle's demo account is a large one, read in many pages.
+    // Kanoodle's demo account is a large one, read in many pages: more keywords of the same site.
     if (hasModel(QStringLiteral("Kanoodle.com"))) {
         SimEngineModel& kanoodle = model(QStringLiteral("Kanoodle.com"));
+        const QString site =
+            kanoodle.rows.isEmpty() ? QStringLiteral("www.mysite.example") : QUrl(kanoodle.rows.first().url).host();
         for (int i = int(kanoodle.rows.size()) + 1; i <= 3200; ++i)
             kanoodle.addKeyword(QStringLiteral("garden product %1").arg(i), QStringLiteral("0.%1").arg(10 + i % 80),
-                                QStringLiteral("http://www.mysite.example/garden/%1").arg(i));
+                                QStringLiteral("http://%1/garden/%2").arg(site).arg(i));
     }
-    // FindWhat keeps keywords per web site: the demo account has a second one.
-    if (hasModel(QStringLiteral("FindWhat")) && model(QStringLiteral("FindWhat")).rows.size() == 3)
-        model(QStringLiteral("FindWhat"))
-            .addKeyword(QStringLiteral("running shoes"), QStringLiteral("0.40"),
-                        QStringLiteral("http://shop.mysite.example/"))
-            .webSite = QStringLiteral("2002");
+    // FindWhat keeps keywords per web site: the demo account has its first keyword on a second one
+    // too, a shop under the same site.
+    if (hasModel(QStringLiteral("FindWhat"))) {
+        SimEngineModel& findWhat = model(QStringLiteral("FindWhat"));
+        if (!findWhat.rows.isEmpty() && findWhat.rows.last().webSite.isEmpty()) {
+            const SimKeywordRow first = findWhat.rows.first();
+            QString site = QUrl(first.url).host();
+            if (site.startsWith(QStringLiteral("www.")))
+                site = site.mid(4);
+            findWhat
+                .addKeyword(first.keyword, amount(first.bid.toDouble() - 0.05),
+                            QStringLiteral("http://shop.%1/").arg(site))
+                .webSite = QStringLiteral("2002");
+        }
+    }
 }
 
-void SimEngines::demoMarket(MarketModel& market)
+namespace {
+
+// A keyword's market around the own listings given: two rival listings above them (by bid) and two
+// below.
+QList<SimListing> marketAround(const QString& keyword, QList<SimListing> own)
 {
-    for (const SimKeywordRow& row : demoKeywords())
-        market.setListings(row.keyword, MarketModel::market({QStringLiteral("0.80"), row.bid, QStringLiteral("0.20"),
-                                                             QStringLiteral("0.15")},
-                                                            2, row.url));
+    std::stable_sort(own.begin(), own.end(),
+                     [](const SimListing& a, const SimListing& b) { return a.bid.toDouble() > b.bid.toDouble(); });
+    const double top = own.first().bid.toDouble();
+    const double low = own.last().bid.toDouble();
+    auto rival = [&](int n, double bid) {
+        return SimListing{QStringLiteral("http://www.rival%1.example/").arg(n),
+                          keyword + QStringLiteral(" at Rival %1").arg(n), amount(bid)};
+    };
+    own.prepend(rival(2, top + 0.20));
+    own.prepend(rival(1, top + 0.45));
+    own.append(rival(3, low - 0.08));
+    own.append(rival(4, low - 0.10));
+    return own;
+}
+
+// Adds an account's listing of a keyword to the own listings, once per site.
+void addOwn(QList<SimListing>& own, const SimKeywordRow& row)
+{
+    const QString host = QUrl(row.url).host();
+    const bool known = std::any_of(own.cbegin(), own.cend(), [&](const SimListing& l) {
+        return QUrl(l.url).host().compare(host, Qt::CaseInsensitive) == 0;
+    });
+    if (!known && !host.isEmpty())
+        own.append({row.url, row.keyword + QStringLiteral(" - ") + host, amount(row.bid.toDouble())});
+}
+
+} // namespace
+
+// Every keyword an engine holds gets a market on that engine: its account's own listing between
+// rival ones, so each account finds its listing, its position and the bids around it, and a run has
+// room to move. Where the engine's results are asked for under another name, the keyword's market
+// holds the own listings of every engine.
+void SimEngines::demoMarket(MarketModel& market) const
+{
+    QMap<QString, QList<SimListing>> everyEngine; // keyword (case folded) -> the own listings
+    QHash<QString, QString> shownAs;
+    for (const auto& [name, m] : m_models) {
+        QMap<QString, QList<SimListing>> engine;
+        for (const SimKeywordRow& row : m->rows) {
+            const QString key = row.keyword.toCaseFolded();
+            shownAs.insert(key, row.keyword);
+            addOwn(engine[key], row);
+            addOwn(everyEngine[key], row);
+        }
+        for (auto it = engine.cbegin(); it != engine.cend(); ++it) {
+            if (!it.value().isEmpty())
+                market.setListings(m->engineName, shownAs.value(it.key()),
+                                   marketAround(shownAs.value(it.key()), it.value()));
+        }
+    }
+    for (auto it = everyEngine.cbegin(); it != everyEngine.cend(); ++it) {
+        if (!it.value().isEmpty())
+            market.setListings(shownAs.value(it.key()), marketAround(shownAs.value(it.key()), it.value()));
+    }
 }

@@ -32,11 +32,13 @@ public:
     // The engine data file whose markers the engines' account pages are written with.
     void setDataFile(const QString& dataFile) { m_dataFile = dataFile; }
 
-    // Gives each model of installAll the account and keywords of the demo.
-    void demoAccounts();
-    // The market of the demo keywords: each shows the account's own listing second, at its demo
-    // bid, with room below it, so a run of a demo account computes a new bid for it.
-    static void demoMarket(MarketModel& market);
+    // Gives each model of installAll the demo's login and the keywords of the demo's account of its
+    // engine (data/demo/Accounts/<engine>/<account>, under accountsFolder).
+    void demoAccounts(const QString& accountsFolder);
+    // The market of every keyword the models hold: the accounts' own listings, at their URLs and
+    // bids, between rival listings above and below, so a lookup of any demo account finds its own
+    // listing and a run computes a new bid for it.
+    void demoMarket(MarketModel& market) const;
 
 private:
     std::map<QString, std::unique_ptr<SimEngineModel>> m_models;

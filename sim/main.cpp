@@ -22,8 +22,12 @@ int main(int argc, char* argv[])
                                         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The engine data file to serve."),
                                         QStringLiteral("PATH"), QStringLiteral(QUORLEN_SIM_DATA_FILE));
+    const QCommandLineOption accountsOption(
+        QStringLiteral("accounts"), QStringLiteral("The demo's account folders, whose keywords the engines hold."),
+        QStringLiteral("PATH"), QStringLiteral(QUORLEN_SIM_DEMO_ACCOUNTS));
     parser.addOption(portOption);
     parser.addOption(dataOption);
+    parser.addOption(accountsOption);
     parser.process(app);
 
     bool ok = false;
@@ -37,7 +41,6 @@ int main(int argc, char* argv[])
     EngineDataParty engineData(parser.value(dataOption));
     engineData.install(server);
     MarketModel market;
-    SimEngines::demoMarket(market);
     MarketParty engines(parser.value(dataOption), market);
     engines.install(server);
     // The suggestion services answer every master keyword with a good page but these four, which
@@ -49,10 +52,12 @@ int main(int argc, char* argv[])
     suggestions.setPage(QStringLiteral("broken"), SuggestModel::ServerError);
     SuggestParty suggest(parser.value(dataOption), suggestions);
     suggest.install(server);
+    // The engines hold the demo accounts' keywords, and the market their listings.
     SimEngines accounts;
     accounts.setDataFile(parser.value(dataOption));
     accounts.installAll(server);
-    accounts.demoAccounts();
+    accounts.demoAccounts(parser.value(accountsOption));
+    accounts.demoMarket(market);
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "quorlen-sim: cannot listen on 127.0.0.1:%u: %s\n", port,
                      qPrintable(server.errorString()));

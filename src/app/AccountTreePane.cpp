@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cmath>
 
@@ -21,6 +23,7 @@ constexpr int leftPaneWidth = 1965;
 constexpr int splitterWidth = 50;
 constexpr int minimumLeftPaneWidth = 500;
 constexpr int arrowSide = 255;
+constexpr int treeMargin = 25; // between the tree's right edge and the pane's
 
 double whole(double value)
 {
@@ -149,7 +152,7 @@ void AccountTreePane::resizeControl()
     if (labelWidth <= 0)
         labelWidth = 0;
     const double labelTop = m_bURLBoxStatus ? a - labelHeight - 80 : a * 2.0 / 3.0;
-    const double treeWidth = whole(paneWidth - 25);
+    const double treeWidth = whole(paneWidth - treeMargin);
     double treeHeight = whole(labelTop - 40);
     if (treeHeight <= 0)
         treeHeight = 0;
@@ -164,6 +167,26 @@ void AccountTreePane::resizeControl()
     lblURLs->setGeometry(0, px(labelTop), px(labelWidth), lblURLs->height());
     cmdArrow->move(px(arrowLeft), px(labelTop));
     lvwURLs->setGeometry(0, px(listTop), px(treeWidth), px(listHeight));
+}
+
+int AccountTreePane::namesWidth() const
+{
+    // The tree measures only the nodes it shows: every node is shown for the measure, then the tree
+    // is folded back as it was.
+    QList<QTreeWidgetItem*> folded;
+    for (QTreeWidgetItemIterator it(tvwAccount); *it; ++it) {
+        if ((*it)->childCount() > 0 && !(*it)->isExpanded()) {
+            folded.append(*it);
+            (*it)->setExpanded(true);
+        }
+    }
+    tvwAccount->resizeColumnToContents(0);
+    const int names = tvwAccount->columnWidth(0);
+    for (QTreeWidgetItem* node : folded)
+        node->setExpanded(false);
+    const int frame = 2 * tvwAccount->frameWidth() +
+                      tvwAccount->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvwAccount);
+    return names + frame + px(treeMargin);
 }
 
 void AccountTreePane::resizeEvent(QResizeEvent* event)
@@ -206,9 +229,9 @@ MainSplitter::MainSplitter(QWidget* leftPane, QWidget* documents, QWidget* paren
     handle(1)->setObjectName(QStringLiteral("picSpliterVertical")); // the splitter names its handles itself
 }
 
-void MainSplitter::setDesignedSizes()
+void MainSplitter::setDesignedSizes(int atLeast)
 {
-    const int pane = Twips::toPixels(this, leftPaneWidth);
+    const int pane = qMax(Twips::toPixels(this, leftPaneWidth), atLeast);
     setSizes({pane, qMax(1, width() - pane - handleWidth())});
 }
 

@@ -33,6 +33,8 @@ public:
     void resizeControl();
     // True while the main window loads: the list's column then follows the pane's width.
     void setLoading(bool bLoading) { m_bLoading = bLoading; }
+    // The pane's width that shows the name of every node of the tree whole, expanded or not.
+    int namesWidth() const;
 
 signals:
     void nodeClicked(QTreeWidgetItem* node);
@@ -75,8 +77,9 @@ class MainSplitter : public QSplitter
 public:
     MainSplitter(QWidget* leftPane, QWidget* documents, QWidget* parent);
 
-    // Gives the left pane its designed width (1965 twips), the document area the rest.
-    void setDesignedSizes();
+    // Gives the left pane its designed width (1965 twips), or the width given when that is more,
+    // and the document area the rest.
+    void setDesignedSizes(int atLeast = 0);
 
 protected:
     QSplitterHandle* createHandle() override;

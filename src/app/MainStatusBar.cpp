@@ -18,6 +18,9 @@ const Panel panels[] = {
     {"Description", 500}, {"Progress", 1890}, {"Balance", 2301}, {"KeywordCount", 1600}, {"AutoRun", 2100},
 };
 
+// The property of a fixed panel that keeps its designed width in pixels.
+const char* const designedWidth = "designedWidth";
+
 } // namespace
 
 MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
@@ -31,8 +34,11 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
         const bool first = qstrcmp(p.key, "Description") == 0;
         if (first)
             label->setMinimumWidth(Twips::toPixels(this, p.width));
-        else
-            label->setFixedWidth(Twips::toPixels(this, p.width));
+        else {
+            const int width = Twips::toPixels(this, p.width);
+            label->setFixedWidth(width);
+            label->setProperty(designedWidth, width);
+        }
         addWidget(label, first ? 1 : 0);
     }
     QLabel* progress = panel(QStringLiteral("Progress"));
@@ -51,8 +57,14 @@ QLabel* MainStatusBar::panel(const QString& key) const
 
 void MainStatusBar::setText(const QString& key, const QString& text)
 {
-    if (QLabel* label = panel(key))
-        label->setText(text);
+    QLabel* label = panel(key);
+    if (!label)
+        return;
+    label->setText(text);
+    // A panel of fixed width grows to show its text whole; it never becomes narrower than designed.
+    const QVariant designed = label->property(designedWidth);
+    if (designed.isValid())
+        label->setFixedWidth(qMax(designed.toInt(), label->sizeHint().width()));
 }
 
 QString MainStatusBar::text(const QString& key) const

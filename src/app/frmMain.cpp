@@ -142,6 +142,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         },
         *m_accountWindows, this);
     connect(m_accountWindows, &AccountWindowHost::runCompleted, m_scheduler, &Scheduler::runCompleted);
+    // A scheduled run shows its connector's progress; its end takes the bar away, unless the account
+    // window on screen is working.
+    connect(m_accountWindows, &AccountWindowHost::runCompleted, this, [this] {
+        if (AccountWindow* shown = activeAccountWindow(); !shown || !shown->Online())
+            stbStatus->hideProgress(true);
+    });
     connect(m_scheduler, &Scheduler::autoRunStateChanged, this, &frmMain::ShowAutoRunState);
 
     tmrTrayIcon = new ClockTimer(this);
@@ -193,7 +199,7 @@ void frmMain::setProgress(int value, int maximum)
 
 void frmMain::hideProgress()
 {
-    stbStatus->hideProgress(false);
+    stbStatus->hideProgress(true);
 }
 
 int frmMain::progressValue() const
@@ -285,7 +291,7 @@ void frmMain::UpdateUI()
             stbStatus->panel(QStringLiteral("Progress"))->setVisible(true);
             stbStatus->progressBar()->setVisible(true);
         } else {
-            stbStatus->hideProgress(false);
+            stbStatus->hideProgress(true);
         }
         showKeywordCount(window);
         return;
@@ -328,8 +334,10 @@ void frmMain::Form_Load()
     m_oAccountTree = std::make_unique<clsMain>(tree());
     m_oAccountTree->setEngineObject(m_oEngine);
     const bool loaded = m_oAccountTree->loadProject(tree());
-    if (loaded)
+    if (loaded) {
+        m_splitter->setDesignedSizes(picLeft->namesWidth()); // the pane opens wide enough for every name
         SelectFirstAccount();
+    }
     ScreenPointer::setDefault();
     frmSplash::Unload();
     picLeft->setLoading(false);

@@ -50,9 +50,9 @@ bool frmMain::closeTutorialInFront()
 
 void frmMain::showKeywordCount(AccountWindow* window)
 {
-    QLabel* count = stbStatus->panel(QStringLiteral("KeywordCount"));
-    count->setVisible(true);
-    count->setText(QString::number(window->gridRows() - 1) + QStringLiteral(" keywords"));
+    stbStatus->panel(QStringLiteral("KeywordCount"))->setVisible(true);
+    stbStatus->setText(QStringLiteral("KeywordCount"),
+                       QString::number(window->gridRows() - 1) + QStringLiteral(" keywords"));
 }
 
 bool frmMain::rebuildAccountTree()

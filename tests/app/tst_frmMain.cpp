@@ -557,6 +557,23 @@ private slots:
 
     // --- Scheduler ---
 
+    // The progress a scheduled run showed goes with its end.
+    void theEndOfAScheduledRunHidesTheProgressBar()
+    {
+        schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addSecs(-2 * 3600));
+        loadAccounts();
+        makeFakeAccountWindows();
+        schedulerTick();
+        QCOMPARE(made.size(), 1);
+        form->setProgress(3, 6);
+        auto* bar = control<QProgressBar>("pbrSearch");
+        QVERIFY(bar->isVisibleTo(form.get()));
+        emit made[0]->Completed();
+        QVERIFY(!bar->isVisibleTo(form.get()));
+        QVERIFY(!panel("Progress")->isVisibleTo(form.get()));
+        finishingStep();
+    }
+
     void dueAccountsRunOneAfterTheOther()
     {
         const QDateTime start = env->clock.now();

@@ -719,6 +719,7 @@ private slots:
         QCOMPARE(panel("Balance")->text(), u"Balance: $4.20"_qs);
         QCOMPARE(panel("KeywordCount")->text(), QString::number(rows - 1) + u" keywords"_qs);
         QCOMPARE(control<QProgressBar>("pbrSearch")->isVisibleTo(form.get()), online);
+        QCOMPARE(panel("Progress")->isVisibleTo(form.get()), online);
         QCOMPARE(tree()->isEnabled(), !online);
     }
 

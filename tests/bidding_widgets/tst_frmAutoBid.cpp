@@ -556,6 +556,47 @@ private slots:
         QCOMPARE(window->findChild<QWidget*>(u"lvwRanking"_qs)->y(), bar->y() + 2);
     }
 
+    // Every caption shows whole: each column is at least as wide as its caption (the sorted one with
+    // its sort mark), and the columns share the grid's width as designed where that allows; at the
+    // account window's size on a 1280 x 800 screen they fit in the grid side by side.
+    void everyCaptionShowsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280 x 800 screen") << 1010;
+        QTest::newRow("wide") << 1900;
+    }
+
+    void everyCaptionShowsWhole()
+    {
+        QFETCH(int, width);
+        auto window = open(makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString()));
+        window->resize(width, 560);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        FlexGrid* g = grid(*window);
+        auto columnsFit = [&] {
+            int total = 0;
+            for (int col = 0; col < g->Cols(); ++col) {
+                if (g->ColWidth(col) < g->CaptionWidth(col))
+                    return false;
+                total += g->ColWidth(col);
+            }
+            return total <= g->viewport()->width();
+        };
+        QVERIFY(columnsFit());
+        QCOMPARE(g->ColWidth(window->keywordGrid().col(KeywordColumns::Status)), 0);
+        const int keyword = g->ColWidth(window->keywordGrid().col(KeywordColumns::Keyword));
+        const int shareOfOne = g->ColWidth(window->keywordGrid().col(KeywordColumns::Target));
+        if (width > 1600)
+            QVERIFY(keyword >= 4 * shareOfOne); // five shares against one
+        QHeaderView* header = g->horizontalHeader();
+        const int lowerLimit = header->logicalIndex(window->keywordGrid().col(KeywordColumns::LowerLimit));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(lowerLimit) + 5, 5));
+        QCOMPARE(header->sortIndicatorSection(), lowerLimit);
+        QVERIFY(columnsFit());
+    }
+
     // A scheduled run always ends with Completed.
     void scheduledRunEndsWithCompleted()
     {

@@ -4,11 +4,13 @@
 #include "SecretStore.h"
 #include "TestMain.h"
 #include "clsAccount.h"
+#include "clsKeyword.h"
 #include "clsKeywords.h"
 #include "frmAutoBid.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -51,8 +53,8 @@ private slots:
     {
         w = std::make_unique<RoadWorld>();
         QVERIFY(w->start());
-        w->engines.demoAccounts();
-        SimEngines::demoMarket(w->market);
+        w->engines.demoAccounts(demoFolder() + u"/Accounts"_qs);
+        w->engines.demoMarket(w->market);
         // The program folder holds the demo's accounts, and each the demo's password, as the demo
         // script gives them.
         QDirIterator files(demoFolder(), QDir::Files, QDirIterator::Subdirectories);
@@ -72,7 +74,7 @@ private slots:
 
     void cleanup() { w.reset(); }
 
-    void getBidsShowsTheSimulatorsKeywords_data()
+    void getBidsAndLookUpFillTheGrid_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("name");
@@ -82,7 +84,10 @@ private slots:
         }
     }
 
-    void getBidsShowsTheSimulatorsKeywords()
+    // Get Bids shows the account's own keywords, as its engine holds them; Look Up All then finds
+    // the account's own listing of every keyword in the market: its bid, its position and the
+    // listings around it.
+    void getBidsAndLookUpFillTheGrid()
     {
         QFETCH(QString, engine);
         QFETCH(QString, name);
@@ -103,29 +108,53 @@ private slots:
         QCOMPARE(w->env.messages.boxes.size(), asks ? 1 : 0);
         if (asks)
             QVERIFY(w->env.messages.boxes.first().prompt.startsWith(u"The keyword ranking results may be changed"_qs));
+        const FlexGrid& grid = window.keywordGrid().grid();
         QStringList shown;
-        for (int row = 1; row < window.gridRows(); ++row)
+        for (int row = 1; row < grid.Rows(); ++row)
             shown << window.keywordGrid().keywordText(row);
-        for (const QString& keyword : {u"running shoes"_qs, u"trail shoes"_qs, u"hiking boots"_qs})
-            QVERIFY2(shown.contains(keyword), qPrintable(keyword));
+        const QList<SimKeywordRow>& held = w->engines.model(engine).rows;
+        QVERIFY(held.size() >= 30);
+        for (const SimKeywordRow& row : held)
+            QVERIFY2(shown.contains(row.keyword), qPrintable(row.keyword));
+
+        window.mnuRunMenuBidsItemsClick(3);
+        auto unfilled = [&] {
+            QStringList rows;
+            for (int row = 1; row < grid.Rows(); ++row) {
+                for (const int column : {KeywordColumns::CurBid, KeywordColumns::CurPos, KeywordColumns::FirstBid}) {
+                    if (grid.TextMatrix(row, window.keywordGrid().col(column)).isEmpty())
+                        rows << window.keywordGrid().keywordText(row);
+                }
+            }
+            return rows;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(window.BusyState() == frmAutoBid::Busy::Idle && unfilled().isEmpty(),
+                                  qPrintable(unfilled().mid(0, 5).join(u", "_qs)), 60000);
+        QVERIFY(window.findChild<QTreeWidget*>(u"lvwRanking"_qs)->topLevelItemCount() >= 5);
         window.unload();
     }
 
     // The demo's Espotting account is due at once: the first tick (a minute after the start)
-    // runs it, it gets the simulator's keywords, finds new bids in the market and posts them.
+    // runs it, it gets its keywords from the simulator, finds new bids in the market and posts them.
     void theScheduledAccountRunsAtTheFirstTick()
     {
         QVERIFY(w->runBatch());
         QCOMPARE(w->completed, QStringList{u"Garden Shop"_qs});
         QVERIFY(w->logLines().contains(u"Scheduler_AutoBid start for account: Garden Shop on 3/2/2026 9:01:00 AM"_qs));
-        QCOMPARE(w->engines.model(u"Espotting"_qs).bidChanges(),
-                 (QStringList{u"running shoes=0.21"_qs, u"trail shoes=0.21"_qs, u"hiking boots=0.21"_qs}));
+        const QStringList changes = w->engines.model(u"Espotting"_qs).bidChanges();
+        QVERIFY(changes.size() >= 20);
         QVERIFY(w->logLines().contains(u"UpdateBidCompleted: Account= Garden Shop"_qs));
-        // The account now holds the simulator's keywords with the bids posted.
+        // The account holds its keywords with the bids posted, as the engine does.
         const std::unique_ptr<clsKeywords> stored = w->storedKeywords(u"Espotting"_qs, u"Garden Shop"_qs);
-        QCOMPARE(stored->Keywords().Count(), 3);
-        for (int i = 1; i <= 3; ++i)
-            QCOMPARE(stored->Keywords().at(i)->CurBid(), u"0.21"_qs);
+        QCOMPARE(stored->Keywords().Count(), 40);
+        for (const QString& change : changes) {
+            const QString keyword = change.section(u'=', 0, 0);
+            const QString bid = change.section(u'=', 1);
+            QCOMPARE(w->engines.model(u"Espotting"_qs).row(keyword)->bid, bid);
+            const std::shared_ptr<clsKeyword>* held = stored->Keywords().find(keyword);
+            QVERIFY2(held, qPrintable(keyword));
+            QCOMPARE((*held)->CurBid().toDouble(), bid.toDouble());
+        }
     }
 };
 

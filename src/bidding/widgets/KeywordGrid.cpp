@@ -126,10 +126,12 @@ void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)
     const double d = gridWidth * twipsPerPixel - 250;
     if (d <= 0)
         return;
+    QList<int> wanted(KeywordColumns::Count);
     for (int column = 0; column < KeywordColumns::Count; ++column) {
         const double twips = KeywordColumns::spec(column).widthShare * d / 21;
-        m_grid.setColWidth(col(column), int(std::lround(twips / twipsPerPixel)));
+        wanted[col(column)] = int(std::lround(twips / twipsPerPixel));
     }
+    m_grid.setColWidthsToFit(wanted);
 }
 
 std::optional<QString> KeywordGrid::headerToolTip(int gridIndex) const

@@ -46,8 +46,9 @@ public:
     // Sets Show and the Optimize cell of every selected row.
     void SetOptimize(bool vNewValue, const KeywordCollection& colKeywords);
 
-    // The widths of the columns in shares of the grid's width less 250 twips (Status hidden);
-    // nothing when the grid is narrower than that.
+    // The widths of the columns in shares of the grid's width less 250 twips (Status hidden), each
+    // at least as wide as its caption, all within the grid where they fit (FlexGrid::
+    // setColWidthsToFit); nothing when the grid is narrower than that.
     void setColumnWidths(int gridWidth, double twipsPerPixel);
     // The tool tip of the header of a grid column; nothing for Status and for no column.
     std::optional<QString> headerToolTip(int gridIndex) const;

@@ -76,6 +76,9 @@ void frmKeywordSetting::createControls()
     tabSetting->addTab(createPositionTab(), QStringLiteral("Bid To Position"));
     tabSetting->addTab(createAutoBidTab(), QStringLiteral("AutoBid"));
     tabSetting->addTab(createAdvancedTab(), QStringLiteral("Advanced"));
+    // The dialog keeps the size that shows every tab: a change mode that hides some of them leaves
+    // it as it is.
+    tabSetting->setMinimumSize(tabSetting->sizeHint());
 
     auto* ok = named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
     ok->setDefault(true);

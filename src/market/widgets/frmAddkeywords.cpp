@@ -59,6 +59,19 @@ frmAddkeywords::frmAddkeywords(QWidget* parent)
     m_cmdCancel->setAutoDefault(false);
     place(m_cmdCancel, 3750, 3060, 1095, 345);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmAddkeywords::cmdCancel_Click);
+
+    // The dialog grows sideways by what its widest label needs beyond its designed width: the
+    // labels show whole in any font, the boxes widen with them and the buttons keep to the right.
+    int extra = 0;
+    for (const QLabel* label : {label1, lblURL})
+        extra = qMax(extra, label->sizeHint().width() - label->width());
+    if (extra > 0) {
+        setFixedSize(width() + extra, height());
+        for (QWidget* widget : std::initializer_list<QWidget*>{label1, m_txtKeywords, lblURL, m_txtURL})
+            widget->resize(widget->width() + extra, widget->height());
+        for (QWidget* button : {m_cmdOK, m_cmdCancel})
+            button->move(button->x() + extra, button->y());
+    }
 }
 
 void frmAddkeywords::PopulateSearchTerms(const QStringList& col)

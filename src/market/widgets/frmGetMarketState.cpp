@@ -218,14 +218,15 @@ void frmGetMarketState::LoadEngineCombo()
 
 void frmGetMarketState::ResizeControls()
 {
-    // Column widths from the grid's width: Keyword 3/16, the eight market columns 1/16 each, URL 5/16.
+    // Column widths from the grid's width: Keyword 3/16, the eight market columns 1/16 each, URL 5/16;
+    // each at least as wide as its caption.
     const int d = Twips::fromPixels(this, m_grdBidsManage->width()) - 350;
     if (d <= 0)
         return;
-    m_grdBidsManage->setColWidth(colKeyword, Twips::toPixels(this, 3.0 * d / 16));
-    for (int col = colCurBid; col <= col5Bid; ++col)
-        m_grdBidsManage->setColWidth(col, Twips::toPixels(this, d / 16.0));
-    m_grdBidsManage->setColWidth(colURL, Twips::toPixels(this, 5.0 * d / 16));
+    QList<int> wanted(10, Twips::toPixels(this, d / 16.0));
+    wanted[colKeyword] = Twips::toPixels(this, 3.0 * d / 16);
+    wanted[colURL] = Twips::toPixels(this, 5.0 * d / 16);
+    m_grdBidsManage->setColWidthsToFit(wanted);
 }
 
 void frmGetMarketState::cboEngine_Click()

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 
 namespace {
 
@@ -28,6 +29,7 @@ const QString caption = QStringLiteral("Keyword Builder");
 const QString getCaption = QStringLiteral("&Get...");
 const QString stopCaption = QStringLiteral("S&top");
 const QString duplicateKey = QStringLiteral("This key is already associated with an element of this collection");
+constexpr int progressWidth = 2895; // twips
 
 QString rowKey(const QString& sKeyword)
 {
@@ -129,7 +131,7 @@ void frmKeywordBuilder::buildControls()
     m_pbrSearch->setRange(0, 3);
     m_pbrSearch->setValue(0);
     m_pbrSearch->setTextVisible(false);
-    m_pbrSearch->setFixedSize(Twips::toPixels(this, 2895), Twips::toPixels(this, 135));
+    m_pbrSearch->setFixedSize(Twips::toPixels(this, progressWidth), Twips::toPixels(this, 135));
     m_stbStatus->addPermanentWidget(m_pbrSearch);
     place(m_stbStatus, 0, 6075, 6375, 270);
 
@@ -221,7 +223,13 @@ void frmKeywordBuilder::setProgressValue(int nValue)
 
 void frmKeywordBuilder::setStatusText(const QString& sText)
 {
-    statusPanel()->setText(sText);
+    QLabel* panel = statusPanel();
+    panel->setText(sText);
+    // The progress bar keeps its designed width but gives up what a longer status text needs.
+    const int designed = Twips::toPixels(this, progressWidth);
+    const int room = m_stbStatus->width() - panel->sizeHint().width() -
+                     4 * m_stbStatus->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    m_pbrSearch->setFixedWidth(qBound(designed / 3, room, designed));
 }
 
 void frmKeywordBuilder::cmdGet_Click()

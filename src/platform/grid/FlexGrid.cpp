@@ -4,8 +4,11 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <cmath>
 
 using ColourKind = FlexGridModel::ColourKind;
 
@@ -37,6 +40,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int logicalColumn, Qt::SortOrder order) {
         if (m_sortOnClick)
             m_model->sort(logicalColumn, order);
+        if (!m_fittedWidths.isEmpty())
+            setColWidthsToFit(m_fittedWidths); // the sort mark moved to another caption
     });
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FlexGrid::selectionMayHaveChanged);
@@ -162,6 +167,54 @@ void FlexGrid::setColWidth(int col, int width)
     setColumnHidden(column, width <= 0);
     if (width > 0)
         setColumnWidth(column, width);
+}
+
+int FlexGrid::CaptionWidth(int col) const
+{
+    const int column = logical(col);
+    if (column < 0 || isColumnHidden(column))
+        return 0;
+    // The caption as the header draws it: its own font, not the bold one the header measures with,
+    // and the sort mark only on the column that shows it.
+    const QHeaderView* header = horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    option.fontMetrics = header->fontMetrics();
+    option.sortIndicator = header->isSortIndicatorShown() && header->sortIndicatorSection() == column
+                               ? QStyleOptionHeader::SortDown
+                               : QStyleOptionHeader::None;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+void FlexGrid::setColWidthsToFit(const QList<int>& wanted)
+{
+    m_fittedWidths = wanted;
+    const int n = qMin(int(wanted.size()), Cols());
+    QList<int> widths(n);
+    QList<int> least(n);
+    int wantedTotal = 0;
+    int total = 0;
+    int slack = 0;
+    for (int col = 0; col < n; ++col) {
+        setColumnHidden(logical(col), wanted[col] <= 0);
+        least[col] = CaptionWidth(col);
+        widths[col] = wanted[col] > 0 ? qMax(wanted[col], least[col]) : 0;
+        wantedTotal += qMax(0, wanted[col]);
+        total += widths[col];
+        slack += widths[col] - least[col];
+    }
+    const int shown = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int excess = total - qMin(wantedTotal, shown);
+    if (excess > 0 && slack > 0) {
+        const double part = qMin(1.0, double(excess) / slack);
+        for (int col = 0; col < n; ++col)
+            widths[col] -= int(std::lround((widths[col] - least[col]) * part));
+    }
+    for (int col = 0; col < n; ++col)
+        setColWidth(col, widths[col]);
 }
 
 void FlexGrid::setRowHeight(int row, int height)

@@ -72,6 +72,15 @@ public:
     // Width in pixels; 0 hides the column.
     int ColWidth(int col) const;
     void setColWidth(int col, int width);
+    // The narrowest width that shows the caption of a column whole (its text in the header's font,
+    // the header's margins and, on the sorted column, the sort mark); 0 for a hidden column.
+    int CaptionWidth(int col) const;
+    // Sets the widths of the first columns from the widths wanted (pixels, 0 hides), each at least
+    // its caption's width. Where that makes the columns wider than the view shows (or than the
+    // widths wanted together, when they are narrower), the columns wider than their captions give
+    // the difference back, each in proportion to its width beyond its caption. The widths are fitted
+    // again when the sort mark moves to another column.
+    void setColWidthsToFit(const QList<int>& wanted);
     // Height in pixels of data row `row` (the header row keeps the height its captions need).
     void setRowHeight(int row, int height);
 
@@ -177,6 +186,7 @@ private:
     bool m_redraw = true;
     bool m_editable = true;
     bool m_sortOnClick = true;
+    QList<int> m_fittedWidths; // the widths last wanted of setColWidthsToFit
     bool m_scrollTips = false;
     QString m_toolTipText;
     QString m_scrollTipText;
