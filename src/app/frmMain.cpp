@@ -336,6 +336,7 @@ void frmMain::Form_Load()
     const bool loaded = m_oAccountTree->loadProject(tree());
     if (loaded) {
         m_splitter->setDesignedSizes(picLeft->namesWidth()); // the pane opens wide enough for every name
+        picLeft->resizeControl();
         SelectFirstAccount();
     }
     ScreenPointer::setDefault();

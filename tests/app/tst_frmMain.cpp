@@ -614,6 +614,7 @@ private slots:
         finishingStep();
         QVERIFY(!made[1]);
         QCOMPARE(panel("AutoRun")->text(), u"Next AutoBid: 10:33 AM"_qs); // Brand Terms, ended 9:32
+        QVERIFY(panel("AutoRun")->width() >= qMax(px(2100), panel("AutoRun")->sizeHint().width())); // shown whole
 
         const QString on = u" on "_qs;
         QCOMPARE(schedulerLog(),
