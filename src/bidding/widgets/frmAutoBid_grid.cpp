@@ -125,7 +125,8 @@ void frmAutoBid::grdBidsManage_AfterEdit(int row, int col)
     const std::shared_ptr<clsKeyword> oKeyword = m_oKeywords ? m_grid.keywordAt(row, m_oKeywords->Keywords()) : nullptr;
     if (!oKeyword || !m_Account) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_grdBidsManage_AfterEdit error: no keyword ") +
-                                 m_grid.keywordText(row) + QStringLiteral(" in the keyword list"));
+                                 modCommon::logExcerpt(m_grid.keywordText(row)) +
+                                 QStringLiteral(" in the keyword list"));
         return;
     }
     const KeywordEditRules rules(m_iLastPosition, m_context, windowTitle());

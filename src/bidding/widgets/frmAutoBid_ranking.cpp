@@ -174,7 +174,8 @@ void frmAutoBid::RefreshSelectedKeywords()
         const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, m_oKeywords->Keywords());
         if (!oKeyword) {
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
-                                     m_grid.keywordText(row) + QStringLiteral(" in the keyword list"));
+                                     modCommon::logExcerpt(m_grid.keywordText(row)) +
+                                     QStringLiteral(" in the keyword list"));
             return;
         }
         for (int column : rewritten)

@@ -177,7 +177,8 @@ void frmKeywordSetting::PopulateControl()
     const std::optional<std::shared_ptr<clsKeyword>> oKeyword = m_colKeywords.Item(m_settingKeywords.first());
     if (!oKeyword || !*oKeyword) {
         modCommon::WriteErrorLog(QStringLiteral("frmKeywordSetting_PopulateControl error: no keyword ") +
-                                 m_settingKeywords.first() + QStringLiteral(" in the keyword list"));
+                                 modCommon::logExcerpt(m_settingKeywords.first()) +
+                                 QStringLiteral(" in the keyword list"));
         return;
     }
     KeywordSettingForm::Values shown = values();
