@@ -46,6 +46,13 @@ function(quorlen_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QUORLEN_SECRET_STORE=file;QUORLEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# coroutine-check: fails when a source awaits in a way GCC 12 resumes with dangling temporaries
+# (cmake/CheckCoroutines.cmake says which); format-check runs it first.
+add_custom_target(coroutine-check
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckCoroutines.cmake
+    COMMENT "Checking how the sources await"
+    VERBATIM)
+
 # format-check: fails when a source of the project is not formatted as .clang-format says.
 find_program(QUORLEN_CLANG_FORMAT clang-format)
 if(QUORLEN_CLANG_FORMAT)
@@ -59,4 +66,5 @@ if(QUORLEN_CLANG_FORMAT)
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         COMMENT "Checking the format of the sources"
         VERBATIM)
+    add_dependencies(format-check coroutine-check)
 endif()

@@ -5,9 +5,10 @@
 
 namespace {
 
+// A value of the query: the text a URL carries as UTF-8.
 QString item(const SimRequest& request, const QString& name)
 {
-    return AnsiCodePage::decode(request.queryItem(name));
+    return QString::fromUtf8(request.queryItem(name));
 }
 
 SimResponse xml(const QByteArray& body)
@@ -18,6 +19,13 @@ SimResponse xml(const QByteArray& body)
 QByteArray escaped(const QString& text)
 {
     return AnsiCodePage::encode(text.toHtmlEscaped());
+}
+
+// A text of the listing reply as the engine writes it: unescaped, its ampersands raw (keyword texts
+// and links alike).
+QByteArray raw(const QString& text)
+{
+    return AnsiCodePage::encode(text);
 }
 
 } // namespace
@@ -42,12 +50,9 @@ void EpilotParty::install(SimServer& server)
         if (!loggedIn(r, QStringLiteral("password")))
             return xml("0");
         QByteArray reply = "<?xml version=\"1.0\"?>\r\n<Listings>";
-        for (const SimKeywordRow& row : model().rows) {
-            QByteArray link = escaped(row.url);
-            link.replace("&amp;", "&");
-            reply += "<Listing><keyword>" + escaped(row.keyword) + "</keyword><bid>$" + escaped(row.bid) +
-                     "</bid><link>" + link + "</link><position>" + escaped(row.position) + "</position></Listing>";
-        }
+        for (const SimKeywordRow& row : model().rows)
+            reply += "<Listing><keyword>" + raw(row.keyword) + "</keyword><bid>$" + raw(row.bid) + "</bid><link>" +
+                     raw(row.url) + "</link><position>" + raw(row.position) + "</position></Listing>";
         reply += "</Listings>";
         return xml(replyOf(QStringLiteral("getkeyword.asp"), reply));
     });

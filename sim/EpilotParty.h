@@ -9,12 +9,14 @@
 //                                                           the login is refused or there is no balance
 //   getkeyword.asp  ?partnerid=..&login=..&password=..     <Listings> with one <Listing> (keyword, bid,
 //                                                           link, position) per keyword; "0" when the login
-//                                                           is refused. Texts are escaped, but an "&" of a
-//                                                           link is left raw, as the engine does.
+//                                                           is refused. The texts are not escaped: every
+//                                                           "&" (of a keyword and of a link alike) is raw,
+//                                                           as the engine writes it.
 //   updatebids.asp  ?partnerid=..&login=..&Password=..&keyword=..&newbid=..
 //                                                           "<Result>OK</Result>" when taken,
 //                                                           "<Result>Failed</Result>" when not
-// A request with another partner id is refused like a wrong login.
+// A request with another partner id is refused like a wrong login. Query values are read as the
+// UTF-8 of the text.
 class EpilotParty : public SimEngineParty
 {
 public:

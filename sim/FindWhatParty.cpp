@@ -45,7 +45,7 @@ void FindWhatParty::install(SimServer& server)
     const auto item = [](const QByteArray& encoded, const QString& name) {
         SimRequest form;
         form.query = QString::fromLatin1(encoded);
-        return AnsiCodePage::decode(form.queryItem(name));
+        return QString::fromUtf8(form.queryItem(name)); // the UTF-8 of a URL's text
     };
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("login_session.asp")), [=, this](const SimRequest& r) {
         QString session;

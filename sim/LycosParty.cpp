@@ -21,8 +21,6 @@ QString money(double value)
     return QLatin1Char('$') + QString::number(value, 'f', 2);
 }
 
-const QString otherAccount = QStringLiteral("9001");
-
 } // namespace
 
 LycosParty::LycosParty(SimEngineModel& model, const QString& dataFile)
@@ -145,7 +143,7 @@ QByteArray LycosParty::accountList(bool javaScriptNotice) const
                QStringLiteral("\">Reporting</a></div>\r\n");
     };
     const QString own = block(accountNumber());
-    const QString other = block(otherAccount);
+    const QString other = block(options.otherAccount);
     return (QStringLiteral("<html><body><h1>Manage Accounts</h1>\r\n") +
             (options.otherAccountFirst ? other + own : own + other) + QStringLiteral("</body></html>"))
         .toUtf8();

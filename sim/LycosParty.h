@@ -46,6 +46,8 @@ public:
         bool javaScriptNotice = false;
         // Another advertiser's account block comes before the model's.
         bool otherAccountFirst = false;
+        // The number of that other account (one that begins with the model's "900", say).
+        QString otherAccount = QStringLiteral("9001");
         // Web sites per page of the web-site list; 0 for all on one page.
         int sitesPerListPage = 0;
         // The page-size links offered; the page size without a size asked for is the first.

@@ -120,11 +120,16 @@ QByteArray SevenSearchParty::listingPage(const QString& startKeyword, const QStr
             page += row(i);
         page += (marker(QStringLiteral("KeywordBidTableEnd")) + QStringLiteral("\r\n")).toUtf8();
     }
-    if (first + size < rows.size()) {
+    const bool more = first + size < rows.size();
+    if (more || options.lastPageLinksTo > 0) {
+        // Page p begins with the row at (p - 1) * (size - 1); the first page has no start keyword.
+        const qsizetype next = more ? first + size - 1 : (options.lastPageLinksTo - 1) * (size - 1);
+        const QString start = next == 0 ? QString()
+                                        : QStringLiteral("&amp;startkeyword=") +
+                                              QString::fromLatin1(QUrl::toPercentEncoding(rows.at(next).keyword));
         const QString image = QStringLiteral("<img src=\"http://") + host + QStringLiteral("/images/right.gif\">");
-        const QString link = QStringLiteral("AdvertiserAllKeywords.asp?urlID_db=none&amp;maxtoshow=") +
-                             QString::number(size) + QStringLiteral("&amp;startkeyword=") +
-                             QString::fromLatin1(QUrl::toPercentEncoding(rows.at(first + size - 1).keyword));
+        const QString link =
+            QStringLiteral("AdvertiserAllKeywords.asp?urlID_db=none&amp;maxtoshow=") + QString::number(size) + start;
         page += (options.imageWithoutLink
                      ? image
                      : QStringLiteral("<a href=\"") + link + QStringLiteral("\">") + image + QStringLiteral("</a>"))

@@ -16,7 +16,8 @@
 //                                        keyword (the first page without one): pageSize rows, each
 //                                        page after the first beginning with the last row of the
 //                                        page before; a link around the next-page image
-//                                        "http://<host>/images/right.gif" while rows follow
+//                                        "http://<host>/images/right.gif" while rows follow (or,
+//                                        as a fault, back to an earlier page from the last)
 //   POST AdvertiserKeywords_updatebids.asp   sets the bid of each row posted ("bid_<n>")
 // A page of the bid manager or a bid post without the session cookie answers the login page.
 // The model's failPage answers that page without its keyword table.
@@ -39,6 +40,9 @@ public:
         QHash<QString, QString> amounts;
         // The next-page image shown without the link around it.
         bool imageWithoutLink = false;
+        // The last page shows the next-page image too, its link leading back to this page (from 1);
+        // 0: the last page has no next page.
+        int lastPageLinksTo = 0;
     };
     Options options;
 

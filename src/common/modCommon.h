@@ -26,7 +26,8 @@ void WriteErrorLog(const QString& sText);
 void LogFailure(const QString& sLabel, const std::exception& e);
 
 // A text from outside the program (a server's reply, a page, a value read from one) cut down to a
-// part of one log line: the hidden texts (a request's query, its post body) and every URL query
+// part of one log line: the hidden texts (a password, a request's query, its post body; each also
+// percent-encoded in UTF-8 or Windows-1252 and XML-escaped) and every URL query
 // ("?" up to the next blank or quote) left out, nothing kept after "password=" (any case), line
 // breaks, control and format characters as blanks, runs of blanks as one, at most nMax characters
 // (then "..." follows).

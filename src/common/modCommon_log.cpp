@@ -3,10 +3,12 @@
 #include "AnsiCodePage.h"
 #include "Folders.h"
 #include "PrivateFiles.h"
+#include "modDSSock.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,6 +22,30 @@ LogState& logState()
 {
     static LogState state;
     return state;
+}
+
+// The forms a hidden text takes in a request or a reply: as it is, percent-encoded (UTF-8 and
+// Windows-1252, a blank as "+" or "%20") and XML-escaped.
+QStringList hiddenForms(const QString& sSecret)
+{
+    if (sSecret.isEmpty())
+        return {};
+    QStringList forms{sSecret};
+    for (const modDSSock::UrlCharset charset : {modDSSock::UrlCharset::Utf8, modDSSock::UrlCharset::Windows1252}) {
+        const QString encoded = modDSSock::URLEncodeForm(sSecret, charset);
+        forms << encoded << QString(encoded).replace(QLatin1Char('+'), QLatin1String("%20"));
+    }
+    QString escaped = sSecret;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    forms << escaped;
+    forms.removeDuplicates();
+    // The longest first: a shorter form may lie inside a longer one.
+    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return forms;
 }
 
 } // namespace
@@ -61,8 +87,8 @@ QString logExcerpt(const QString& sText, const QStringList& hidden, qsizetype nM
 {
     QString text = sText;
     for (const QString& secret : hidden) {
-        if (!secret.isEmpty())
-            text.remove(secret, Qt::CaseInsensitive);
+        for (const QString& form : hiddenForms(secret))
+            text.remove(form, Qt::CaseInsensitive);
     }
     const qsizetype password = text.indexOf(QLatin1String("password="), 0, Qt::CaseInsensitive);
     if (password >= 0)

@@ -165,9 +165,9 @@ QString EncodedString(const QString& sText)
     return out;
 }
 
-QString URLEncodeForm(const QString& sText)
+QString URLEncodeForm(const QString& sText, UrlCharset charset)
 {
-    const QByteArray bytes = AnsiCodePage::encode(sText);
+    const QByteArray bytes = charset == UrlCharset::Utf8 ? sText.toUtf8() : AnsiCodePage::encode(sText);
     QString out;
     out.reserve(bytes.size() * 3);
     for (const char b : bytes) {

@@ -37,9 +37,18 @@ bool URLFound(const QString& sListingURL, const QString& sOwnURL);
 // Every byte of the text in the ANSI code page as "%" and two upper-case hexadecimal digits.
 QString EncodedString(const QString& sText);
 
-// Form encoding: a blank as "+", "-", ".", digits and ASCII letters as they are, every other
-// byte of the ANSI code page as "%" and two upper-case hexadecimal digits.
-QString URLEncodeForm(const QString& sText);
+// The character encoding whose bytes a value is percent-encoded in.
+enum class UrlCharset {
+    Utf8,
+    // The bytes of a page that was read as Windows-1252 go back as they came (a character the code
+    // page cannot hold becomes "?").
+    Windows1252,
+};
+
+// Form encoding, the one percent-encoder of every value put into a query or a form body: a blank
+// as "+", "-", ".", digits and ASCII letters as they are, every other byte of the text in the
+// charset as "%" and two upper-case hexadecimal digits.
+QString URLEncodeForm(const QString& sText, UrlCharset charset = UrlCharset::Utf8);
 
 // The text of an HTML attribute value as a browser reads it: the character references "&amp;",
 // "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (any case) and "&#NNN;" / "&#xHH;" decoded (codes

@@ -50,6 +50,8 @@ struct ConnectorProfile
     int loginReuseMinutes = 0;
     // The time-out of one request in milliseconds.
     int timeOut = 120000;
+    // The most pages one page walk reads (EngineConnector::followPage).
+    int maxWalkPages = 5000;
 
     // The State events of a get-bids run: its start text and maximum, its success text.
     QString startText;

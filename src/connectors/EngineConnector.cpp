@@ -7,7 +7,6 @@
 #include "modCommon.h"
 
 #include <QSignalBlocker>
-#include <QUrl>
 
 #include <exception>
 
@@ -64,6 +63,11 @@ void EngineConnector::Prepare()
         return;
     if (m_running && !m_completed) {
         failPrepare(QStringLiteral("A run is in progress"));
+        return;
+    }
+    if (tmrStart.isActive()) {
+        // The run armed keeps its own completion event; this Prepare ends with one of its own.
+        failPrepare(QStringLiteral("A run is armed"));
         return;
     }
     if (m_engineName.isEmpty()) {
@@ -166,7 +170,8 @@ QCoro::Task<> EngineConnector::Connect()
         if (getBids) {
             emit State(m_profile.startText, QStringLiteral("0"), m_profile.getBidsMaximum);
             KeywordCollection work = detachedCopy(m_collection);
-            if (co_await download(work)) {
+            const bool downloaded = co_await download(work);
+            if (downloaded) {
                 commit(work);
                 emit State(m_profile.successText, QStringLiteral("0"), QStringLiteral("NotChange"));
                 complete(true, ConnectorResult());
@@ -174,7 +179,8 @@ QCoro::Task<> EngineConnector::Connect()
                 complete(true, downloadFailed());
             }
         } else if (update) {
-            complete(false, co_await this->update());
+            const ConnectorResult result = co_await this->update();
+            complete(false, result);
         }
     } catch (const std::exception& e) {
         failConnect(getBids, QString::fromLocal8Bit(e.what()));
@@ -201,6 +207,8 @@ QCoro::Task<bool> EngineConnector::download(KeywordCollection& target)
     m_target = &target;
     const bool ok = co_await GetBids();
     m_target = &m_runKeywords;
+    if (!ok || m_cancelled)
+        downloadAbandoned();
     co_return ok;
 }
 
@@ -216,7 +224,8 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
     if (downloadBeforeUpdate()) {
         emit State(m_profile.redownloadText, QStringLiteral("0"), m_profile.redownloadMaximum);
         KeywordCollection scratch;
-        if (!co_await download(scratch))
+        const bool downloaded = co_await download(scratch);
+        if (!downloaded)
             co_return m_profile.redownloadKeepsStoredCode ? storedFailure() : downloadFailed();
         m_wasCancelled = false;
     }
@@ -317,6 +326,31 @@ void EngineConnector::markLoggedIn()
     m_lastLogin = Clock::instance().now();
 }
 
+void EngineConnector::startPageWalk(const QString& sFirstURL)
+{
+    m_walked.clear();
+    if (!sFirstURL.isEmpty())
+        m_walked.insert(scraper().FormatURL(sFirstURL, HttpAutoBid.URL()));
+}
+
+bool EngineConnector::followPage(const QString& sURL, const QString& sLabel, const QString& sBody)
+{
+    QString address = scraper().FormatURL(sURL, HttpAutoBid.URL());
+    if (!sBody.isEmpty())
+        address += QLatin1Char('\n') + sBody;
+    if (m_walked.contains(address)) {
+        logError(sLabel, QStringLiteral("A page links back to a page already read."));
+        return false;
+    }
+    if (m_walked.size() >= m_profile.maxWalkPages) {
+        logError(sLabel, QStringLiteral("The pages go on beyond ") + QString::number(m_profile.maxWalkPages) +
+                             QStringLiteral(" pages."));
+        return false;
+    }
+    m_walked.insert(address);
+    return true;
+}
+
 void EngineConnector::logError(const QString& sLabel, const QString& sDescription) const
 {
     const QString password = m_account.Password();
@@ -336,11 +370,4 @@ bool EngineConnector::isBidToPost(const clsKeyword& oKeyword, float nMinBid, boo
     if (modCommon::ParseAmount(oKeyword.NewBid()) == modCommon::ParseAmount(oKeyword.CurBid()))
         return false;
     return float(NumberText::leadingValue(oKeyword.NewBid())) >= nMinBid;
-}
-
-QString EngineConnector::formValue(const QString& sText)
-{
-    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(sText));
-    encoded.replace(QLatin1String("%20"), QLatin1String("+"));
-    return encoded;
 }

@@ -7,10 +7,12 @@
 #include "clsAccount.h"
 #include "clsConnect.h"
 #include "clsKeywords.h"
+#include "modDSSock.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 #include <qcorotask.h>
@@ -27,7 +29,7 @@
 // (GetPage, PostToServer) and so never blocks the event loop: the owner's dialogs, Stop command and
 // other windows go on while it waits. An action other than "GetBids" and "Update" starts nothing
 // and raises nothing. Every other Prepare ends with one completion event: a Prepare that fails
-// (no account, a run still in progress, the connector's own keys unreadable) raises
+// (no account, a run still armed or in progress, the connector's own keys unreadable) raises
 // GetBidsCompleted 20400 from the event loop, never from inside Prepare; a run raises its event on
 // every path: success, a step's code, the cancel code, or the fall-backs 200200 and 200300.
 //
@@ -48,6 +50,12 @@
 // at any time, also while a request waits: nothing of it is used after it has gone (its connections
 // go with it; an owner that stays still gets the cancelled run's completion event). A connector has
 // no parent and is never deleted otherwise.
+//
+// Awaiting (GCC 12 resumes some frames with dangling temporaries): a co_await stands at the start
+// of its statement, after co_return, or alone on the right of "="; never inside a condition or a
+// larger expression. The awaited call's arguments are locals (names, addresses, nullptr): build a
+// URL, a body or any other value into a local first, never in the call. The coroutine-check target
+// (run by format-check) refuses anything else.
 //
 // Log lines carry no password and no query of a request: request errors are logged without the
 // URL's query and without the account's password; a connector that logs a masked password writes
@@ -95,9 +103,12 @@ public:
     static bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow = true);
     // What a log line shows for a password.
     static QString maskedSecret() { return QStringLiteral("********"); }
-    // A value put into a query or a form body: its UTF-8 bytes, A-Z a-z 0-9 "-" "." "_" "~" as they
-    // are, a blank as "+", every other byte as "%" and two upper-case hexadecimal digits.
-    static QString formValue(const QString& sText);
+    // A value put into a query or a form body (modDSSock::URLEncodeForm): by default its UTF-8
+    // bytes; a text read from a page that was read as Windows-1252 goes back in those bytes.
+    static QString formValue(const QString& sText, modDSSock::UrlCharset charset = modDSSock::UrlCharset::Utf8)
+    {
+        return modDSSock::URLEncodeForm(sText, charset);
+    }
 
 signals:
     void GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);
@@ -126,6 +137,9 @@ protected:
     // Whether an update downloads the keywords first (into a copy that is then dropped): by
     // default after a cancelled run, in a connector that keeps the was-cancelled flag.
     virtual bool downloadBeforeUpdate() const { return m_profile.keepsWasCancelled && m_wasCancelled; }
+    // A download failed or was cancelled: what it kept of the engine's pages or session for a later
+    // update is dropped (a page-scraping connector's form rows and login time).
+    virtual void downloadAbandoned() {}
     // The result of a failed download: the cancel code after Disconnect, else the stored code
     // (200200 "Get Bid failed" when none), the transfer aborted first where the profile says so.
     virtual ConnectorResult downloadFailed();
@@ -163,8 +177,21 @@ protected:
     // Login reuse (ConnectorProfile::loginReuseMinutes).
     bool loginFresh() const;
     void markLoggedIn();
+    // The next run logs in again.
+    void forgetLogin() { m_lastLogin = QDateTime(); }
     // The time of the last login (invalid before the first).
     QDateTime lastLogin() const { return m_lastLogin; }
+
+    // A page walk: a download that reads pages one after another, each found on the page before
+    // (a next-page link, a page number's link or form). startPageWalk begins one with the page
+    // just read (or none); followPage tells whether the walk may go on to the next page's address
+    // (made absolute against the last URL reached; with the body for a page reached by a post):
+    // false, with the reason logged under sLabel, when the walk has followed that address already
+    // (a page that links back to one read before would be read for ever) or has read
+    // ConnectorProfile::maxWalkPages pages. The connector then fails its download with the code
+    // it gives a page walk that fails.
+    void startPageWalk(const QString& sFirstURL = QString());
+    bool followPage(const QString& sURL, const QString& sLabel, const QString& sBody = QString());
 
     // Writes the label and the description to the error log, without the account's password and
     // without the query of any URL in it.
@@ -209,6 +236,7 @@ private:
     qint32 m_lastErrorCode = 0;
     QString m_lastErrorText;
     QDateTime m_lastLogin;
+    QSet<QString> m_walked;
 
     // The update routine is running; the requests it has left unanswered in a row; whether it was
     // stopped for them.

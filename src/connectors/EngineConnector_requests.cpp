@@ -15,12 +15,13 @@ QCoro::Task<bool> EngineConnector::GetPage(QString& sReply, QStringList* headers
     if (headers)
         headers->clear();
     QString reply;
-    bool ok = co_await request(false, QString(), headers, reply);
+    const QString noBody;
+    bool ok = co_await request(false, noBody, headers, reply);
     if (needsRetry(ok, reply) && !m_cancelled) {
         if (HttpAutoBid.State() != HttpClient::StateIdle)
             HttpAutoBid.Abort();
         scraper().SetHttpProperties(HttpAutoBid, url);
-        ok = co_await request(false, QString(), headers, reply);
+        ok = co_await request(false, noBody, headers, reply);
     }
     noteUpdateRequest(ok);
     if (!ok) {
@@ -59,8 +60,11 @@ QCoro::Task<bool> EngineConnector::request(bool bPost, QString sBody, QStringLis
 {
     sReply.clear();
     const QStringList sent = bPost && headers ? *headers : QStringList();
-    const bool ok =
-        bPost ? co_await HttpTransfer::post(HttpAutoBid, sBody, sent) : co_await HttpTransfer::get(HttpAutoBid, sent);
+    bool ok = false;
+    if (bPost)
+        ok = co_await HttpTransfer::post(HttpAutoBid, sBody, sent);
+    else
+        ok = co_await HttpTransfer::get(HttpAutoBid, sent);
     if (!ok)
         co_return false;
     sReply = HttpAutoBid.Reply();

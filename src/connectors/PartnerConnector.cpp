@@ -10,13 +10,14 @@ QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
 {
     KeywordCollection& keywords = updateKeywords();
     const int n = keywords.Count();
-    if (2 * qint64(n) > 32767) {
+    if (updateSteps(n) > 32767) {
         CancelConnect();
         logError(updateLabel(), QStringLiteral("Overflow"));
         co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
     }
     emit State(profile().updateText, QStringLiteral("0"), updateMaximum(n));
-    if (!co_await beforeUpdateLoop()) {
+    const bool ready = co_await beforeUpdateLoop();
+    if (!ready) {
         if (Cancelled())
             co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
         CancelConnect();

@@ -14,8 +14,9 @@
 // keywords fails, with the stored code (200300 "Error occured while update bids" when none).
 //
 // A connector writes what differs: the steps before the keywords (a login, the balance), the
-// request of one keyword and what its reply means, and the maximum of the progress bar. An update
-// whose progress maximum would not fit 16 bits breaks off before its first request with 200300.
+// request of one keyword and what its reply means, and the steps of the progress bar. An update
+// whose steps would not fit 16 bits (updateSteps above 32767) breaks off before its first request
+// with 200300, its label (updateLabel) logged.
 //
 // The engines answer in XML: loadReplyXml and elementsNamed read a reply as these connectors do.
 class PartnerConnector : public EngineConnector
@@ -27,8 +28,11 @@ protected:
 
     QCoro::Task<ConnectorResult> UpdateBids() override;
 
-    // The maximum of the progress bar for n keywords (two steps per keyword).
-    virtual QString updateMaximum(int n) const { return QString::number(2 * n); }
+    // The steps of the progress bar of an update of n keywords (two per keyword); the engine's own
+    // limit on the size of an update.
+    virtual qint64 updateSteps(int n) const { return 2 * qint64(n); }
+    // The maximum the update's first State sets (by default its steps).
+    virtual QString updateMaximum(int n) const { return QString::number(updateSteps(n)); }
     // The steps before the first keyword; false ends the update (after a setLastError, or not).
     virtual QCoro::Task<bool> beforeUpdateLoop() { co_return true; }
     // Whether the keyword is posted.

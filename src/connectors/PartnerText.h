@@ -11,9 +11,8 @@
 // their XML replies.
 namespace PartnerText {
 
-// "name=value" pairs joined by "&", each value form-encoded (modDSSock::URLEncodeForm: a blank as
-// "+", every byte that is not a letter, a digit, "-" or "." as %XX), so that no value can split
-// the query or body it is put into. The names are written as they are.
+// "name=value" pairs joined by "&", each value form-encoded in UTF-8 (modDSSock::URLEncodeForm), so
+// that no value can split the query or body it is put into. The names are written as they are.
 QString formPairs(const QList<QPair<QString, QString>>& pairs);
 
 // Loads a reply into a new document; false when it is not well-formed XML (also for "").

@@ -28,6 +28,12 @@ QStringList ScrapingConnector::loginKeys()
            QStringList{QStringLiteral("LoginPasswordField"), QStringLiteral("LoginUserNameField")};
 }
 
+void ScrapingConnector::downloadAbandoned()
+{
+    m_formFields = FieldCollection();
+    forgetLogin();
+}
+
 void ScrapingConnector::readMarkers(const QStringList& keys)
 {
     m_markers.clear();

@@ -36,6 +36,9 @@ protected:
     static ConnectorProfile scrapingProfile();
 
     bool downloadBeforeUpdate() const override { return wasCancelled() || !loginFresh(); }
+    // A download cut short leaves form rows of some pages only: they and the login time go, so the
+    // next update downloads (and logs in) first and never posts a part of the list.
+    void downloadAbandoned() override;
 
     FieldCollection& formFields() { return m_formFields; }
 

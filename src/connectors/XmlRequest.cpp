@@ -1,7 +1,8 @@
 #include "XmlRequest.h"
 
+#include "modDSSock.h"
+
 #include <QDomNamedNodeMap>
-#include <QUrl>
 
 namespace XmlRequest {
 
@@ -43,7 +44,7 @@ QString attributes(const Attributes& pairs)
 
 QString formValue(const QString& sDocument)
 {
-    return QStringLiteral("xml=") + QString::fromLatin1(QUrl::toPercentEncoding(sDocument));
+    return QStringLiteral("xml=") + modDSSock::URLEncodeForm(sDocument);
 }
 
 std::optional<QDomDocument> load(const QString& sReply)

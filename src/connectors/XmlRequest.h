@@ -20,8 +20,7 @@ using Attributes = QList<std::pair<QString, QString>>;
 QString escaped(const QString& sValue);
 // For each pair in order: a blank, the name, "=" and the escaped value in double quotes.
 QString attributes(const Attributes& pairs);
-// "xml=" followed by the document's UTF-8 bytes percent-encoded (every byte but the unreserved
-// ASCII letters, digits, "-", ".", "_" and "~").
+// "xml=" followed by the document form-encoded in UTF-8 (modDSSock::URLEncodeForm).
 QString formValue(const QString& sDocument);
 
 // The reply as a document; nothing when it is not well-formed XML.

@@ -77,7 +77,9 @@ QString pageText(const QString& sText)
 
 QString formPair(const QString& sName, const QString& sValue)
 {
-    return modDSSock::URLEncodeForm(sName) + QLatin1Char('=') + modDSSock::URLEncodeForm(sValue);
+    // The page was read as Windows-1252: its names and values go back as the bytes it held.
+    return modDSSock::URLEncodeForm(sName, modDSSock::UrlCharset::Windows1252) + QLatin1Char('=') +
+           modDSSock::URLEncodeForm(sValue, modDSSock::UrlCharset::Windows1252);
 }
 
 } // namespace

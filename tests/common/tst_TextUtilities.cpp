@@ -322,39 +322,52 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
         QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("form1252");
         QTest::newRow("blank and slash") << "a b/c"
                                          << "%61%20%62%2F%63"
+                                         << "a+b%2Fc"
                                          << "a+b%2Fc";
         QTest::newRow("line break") << "\r\n"
+                                    << "%0D%0A"
                                     << "%0D%0A"
                                     << "%0D%0A";
         QTest::newRow("unreserved marks") << "x_y~z*"
                                           << "%78%5F%79%7E%7A%2A"
+                                          << "x%5Fy%7Ez%2A"
                                           << "x%5Fy%7Ez%2A";
         QTest::newRow("number") << "1.5-2"
                                 << "%31%2E%35%2D%32"
+                                << "1.5-2"
                                 << "1.5-2";
         QTest::newRow("query marks") << "a=b&c"
                                      << "%61%3D%62%26%63"
+                                     << "a%3Db%26c"
                                      << "a%3Db%26c";
         QTest::newRow("Latin-1 letter") << QString(u"\u00e9"_qs) << "%E9"
+                                        << "%C3%A9"
                                         << "%E9";
         QTest::newRow("euro sign") << QString(u"\u20ac"_qs) << "%80"
+                                   << "%E2%82%AC"
                                    << "%80";
         QTest::newRow("outside the code page") << QString(u"\u03a9"_qs) << "%3F"
+                                               << "%CE%A9"
                                                << "%3F";
         QTest::newRow("empty") << ""
+                               << ""
                                << ""
                                << "";
     }
 
+    // Form encoding writes UTF-8 unless asked for the bytes of Windows-1252.
     void encoding()
     {
         QFETCH(QString, text);
         QFETCH(QString, encoded);
         QFETCH(QString, form);
+        QFETCH(QString, form1252);
         QCOMPARE(modDSSock::EncodedString(text), encoded);
         QCOMPARE(modDSSock::URLEncodeForm(text), form);
+        QCOMPARE(modDSSock::URLEncodeForm(text, modDSSock::UrlCharset::Windows1252), form1252);
     }
 
     void addHTTPToURL_data()

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,14 @@ void ConnectorBench::setEngineKey(const QString& key, const QString& value)
 
 bool ConnectorBench::start(const QByteArray& extraSections)
 {
+    // Without the shipped file the connectors would take their built-in addresses: the engines'
+    // own hosts on the internet, with the tests' logins.
+    if (!QFileInfo::exists(dataFile())) {
+        qCritical("ConnectorBench: the engine data file \"%s\" is missing; run the test through ctest or set "
+                  "QUORLEN_SOURCE_DIR to the source folder. No connector runs without it.",
+                  qPrintable(dataFile()));
+        return false;
+    }
     if (!server.listen())
         return false;
     TestEnvironment::writeFile(g_sEngineDataFile,
@@ -151,8 +160,12 @@ QList<SimRequest> ConnectorBench::requestsSince(const QString& path, const QStri
 QList<QUrlQuery> ConnectorBench::formsPostedTo(const QString& path) const
 {
     QList<QUrlQuery> bodies;
-    for (const SimRequest& r : requestsSince(path, QStringLiteral("POST")))
-        bodies << QUrlQuery(QString::fromLatin1(r.body));
+    for (const SimRequest& r : requestsSince(path, QStringLiteral("POST"))) {
+        // Form encoding writes a blank as "+" (a "+" itself as "%2B").
+        QString body = QString::fromLatin1(r.body);
+        body.replace(QLatin1Char('+'), QLatin1String("%20"));
+        bodies << QUrlQuery(body);
+    }
     return bodies;
 }
 
@@ -169,6 +182,12 @@ void ConnectorBench::addKeyword(const QString& text, const QString& curBid, cons
     k->setCurBid(curBid);
     k->setNewBid(newBid.isEmpty() ? curBid : newBid);
     keywords.AddKeyword(k);
+}
+
+void ConnectorBench::addKeywords(int n, const QString& bid)
+{
+    for (int i = 1; i <= n; ++i)
+        addKeyword(QStringLiteral("keyword %1").arg(i), bid);
 }
 
 QStringList ConnectorBench::snapshot() const

@@ -61,6 +61,8 @@ public:
     void setEngineKey(const QString& key, const QString& value);
 
     // Listens and writes the engine data file, every "%SIMHOST%" replaced by the server's address.
+    // False at once, with a message saying why, when the shipped file is not there (a test binary
+    // started outside ctest): no connector then ever leaves loopback.
     bool start(const QByteArray& extraSections = QByteArray());
     // The engine's connector from the registry for an account of the engine; false when the
     // registry has none.
@@ -86,12 +88,14 @@ public:
 
     // The requests received on a path since `seen`, of one method ("" for every method).
     QList<SimRequest> requestsSince(const QString& path, const QString& method = QString()) const;
-    // The form bodies posted to a path since `seen`.
+    // The form bodies posted to a path since `seen` (a "+" read as a blank).
     QList<QUrlQuery> formsPostedTo(const QString& path) const;
 
     // A keyword of the bench's collection (nullptr when missing).
     std::shared_ptr<clsKeyword> keyword(const QString& text) const;
     void addKeyword(const QString& text, const QString& curBid, const QString& newBid = QString());
+    // n keywords "keyword 1" to "keyword n", each with the bid as CurBid and NewBid.
+    void addKeywords(int n, const QString& bid);
     // The bench's keywords as "text|CurBid|NewBid|source|URL", in order.
     QStringList snapshot() const;
 

@@ -32,6 +32,7 @@ ConnectorProfile TestConnector::testProfile()
     p.updateSuccessText = QStringLiteral("Keyword bids have been updated successfully.");
     p.addresses = {ConnectorAddress{addressKey(), QStringLiteral("https://api.testengine.example")}};
     p.loginReuseMinutes = options.loginReuseMinutes;
+    p.maxWalkPages = options.maxWalkPages;
     return p;
 }
 
@@ -49,9 +50,10 @@ bool TestConnector::readEngineKeys()
 QCoro::Task<bool> TestConnector::login()
 {
     modCommon::WriteErrorLog(QStringLiteral("frmTestConnect_GetBidX ...") + maskedSecret());
-    const QString reply = co_await PostToServer(base() + QStringLiteral("/login"),
-                                                QStringLiteral("user=") + enc(Account().UserName()) +
-                                                    QStringLiteral("&password=") + enc(Account().Password()));
+    const QString url = base() + QStringLiteral("/login");
+    const QString body =
+        QStringLiteral("user=") + enc(Account().UserName()) + QStringLiteral("&password=") + enc(Account().Password());
+    const QString reply = co_await PostToServer(url, body);
     if (!reply.startsWith(QLatin1String("session="))) {
         setLastError(200102, QStringLiteral("Unable log in to your account"));
         co_return false;
@@ -66,17 +68,25 @@ QCoro::Task<bool> TestConnector::GetBids()
     emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
     if (options.breakDown)
         throw std::runtime_error("broken down");
-    if (!co_await login())
+    const bool loggedIn = co_await login();
+    if (!loggedIn)
         co_return false;
     QString page;
-    if (co_await GetPage(page, nullptr, base() + QStringLiteral("/balance")) &&
-        page.startsWith(QLatin1String("balance=")))
+    const QString balanceURL = base() + QStringLiteral("/balance");
+    const bool balanceRead = co_await GetPage(page, nullptr, balanceURL);
+    if (balanceRead && page.startsWith(QLatin1String("balance=")))
         emit ShowBalance(page.mid(8));
     int pages = 1;
+    startPageWalk();
     for (int n = 1; n <= pages; ++n) {
         const QString url = base() + QStringLiteral("/keywords?session=") + enc(m_session) + QStringLiteral("&page=") +
                             QString::number(n);
-        if (!co_await GetPage(page, nullptr, url) || page.isEmpty()) {
+        if (!followPage(url, QStringLiteral("frmConnectTest_GetBids error: "))) {
+            setLastError(200103, QStringLiteral("Can not get the return data from Testengine."));
+            co_return false;
+        }
+        const bool read = co_await GetPage(page, nullptr, url);
+        if (!read || page.isEmpty()) {
             setLastError(200103, QStringLiteral("Can not get the return data from Testengine."));
             co_return false;
         }

@@ -17,6 +17,7 @@ public:
         bool cache = false;
         bool followRedirects = false;
         int loginReuseMinutes = 0;
+        int maxWalkPages = 5000;
         bool breakDown = false; // the download and the update throw (a fault of the connector's code)
     };
     static Options options;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslConfiguration>
@@ -234,6 +235,22 @@ private slots:
             QCOMPARE(bench->requestsTo(loginPath), 2);
             QVERIFY(bench->env.errorLog().contains("frmConnectTest_PostToServer error:  Time out"));
         }
+    }
+
+    // A page walk reads at most its bound of pages: a list that goes on beyond it fails the
+    // download with the walk's code, the owner's keywords as they were.
+    void aPageWalkStopsAtItsBound()
+    {
+        TestConnector::options.maxWalkPages = 1;
+        QVERIFY(bench->create(engine, user, password)); // made again, with the bound
+        ownerKeywords();
+        const QStringList before = snapshot(bench->keywords.Keywords());
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(),
+                 QStringList{u"GetBidsCompleted|200103|Can not get the return data from Testengine."_qs});
+        QCOMPARE(bench->requestsTo(keywordsPath), 1);
+        QCOMPARE(snapshot(bench->keywords.Keywords()), before);
+        QVERIFY(bench->env.errorLog().contains("frmConnectTest_GetBids error: The pages go on beyond 1 pages."));
     }
 
     void aDropFollowedByAGoodAnswerIsAskedOnce_data()
@@ -504,21 +521,26 @@ private slots:
 
     void failedPrepareEndsWithOneEvent_data()
     {
-        QTest::addColumn<bool>("runInProgress");
-        QTest::newRow("no account") << false;
-        QTest::newRow("a run in progress") << true;
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no account") << u"nothing"_qs;
+        QTest::newRow("a run armed") << u"armed"_qs;
+        QTest::newRow("a run in progress") << u"running"_qs;
     }
 
+    // Every Prepare ends with one completion event: one that cannot arm a run with 20400, and a
+    // run armed or in progress before it still with its own.
     void failedPrepareEndsWithOneEvent()
     {
-        QFETCH(bool, runInProgress);
+        QFETCH(QString, before);
         ConnectorPtr connector = ConnectorRegistry::create(engine);
-        if (runInProgress) {
+        if (before != u"nothing"_qs) {
             connector->setAccount(bench->account);
             connector->setKeywordsCollection(&bench->keywords.Keywords());
             connector->setAction(u"GetBids"_qs);
-            bench->server.setFault(keywordsPath, SimFault::hang());
             connector->Prepare();
+        }
+        if (before == u"running"_qs) {
+            bench->server.setFault(keywordsPath, SimFault::hang());
             bench->env.clock.advance(1000);
             QTRY_COMPARE(bench->requestsTo(keywordsPath), 1);
         }
@@ -529,11 +551,19 @@ private slots:
         QCOMPARE(completed.at(0).at(0).toInt(), 20400);
         QCOMPARE(completed.at(0).at(1).toString(), u"Error occured while initialize connect."_qs);
         QVERIFY(bench->env.errorLog().contains("frmConnectTest_Prepare Error:  "));
-        if (runInProgress) {
+        if (before == u"running"_qs) {
             // The run in progress still ends with its own event.
             connector->Disconnect();
             QTRY_COMPARE(completed.count(), 2);
             QCOMPARE(completed.at(1).at(0).toInt(), 200101);
+        } else if (before == u"armed"_qs) {
+            // The armed run starts on its tick and ends with its own event.
+            bench->env.clock.advance(1000);
+            QTRY_COMPARE(completed.count(), 2);
+            QCOMPARE(completed.at(1).at(0).toInt(), 0);
+            bench->env.clock.advance(5000);
+            QTest::qWait(0);
+            QCOMPARE(completed.count(), 2);
         } else {
             bench->env.clock.advance(5000);
             QTest::qWait(0);
@@ -662,21 +692,49 @@ private slots:
         QCOMPARE(EngineConnector::isBidToPost(k, 0.05f), posted);
     }
 
+    // A test binary started outside ctest has no source folder: its bench refuses to start, with a
+    // message, before any connector could reach an engine's own host.
+    void aBenchWithoutTheEngineDataFileRefusesToStart()
+    {
+        const QByteArray saved = qgetenv("QUORLEN_SOURCE_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("QUORLEN_SOURCE_DIR", saved); });
+        qunsetenv("QUORLEN_SOURCE_DIR");
+        ConnectorBench outside;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"engine data file .* is missing"_qs));
+        QVERIFY(!outside.start());
+        QVERIFY(!outside.server.isListening());
+    }
+
     void requestErrorsAreLoggedWithoutSecrets_data()
     {
+        QTest::addColumn<QString>("secret");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("logged");
         QTest::newRow("a URL with its query")
-            << u"Error transferring https://api.example/bid?session=S1&keyword=red - server replied"_qs
+            << password << u"Error transferring https://api.example/bid?session=S1&keyword=red - server replied"_qs
             << u"Error transferring https://api.example/bid - server replied"_qs;
-        QTest::newRow("the password") << u"refused for Pa55-w0rd!x at login"_qs << u"refused for at login"_qs;
-        QTest::newRow("a password field") << u"body user=a&password=x&keyword=b"_qs << u"body user=a&password="_qs;
+        QTest::newRow("the password") << password << u"refused for Pa55-w0rd!x at login"_qs
+                                      << u"refused for at login"_qs;
+        QTest::newRow("a password field")
+            << password << u"body user=a&password=x&keyword=b"_qs << u"body user=a&password="_qs;
+        QTest::newRow("the password percent-encoded")
+            << password << u"body pw=Pa55-w0rd%21x&k=1"_qs << u"body pw=&k=1"_qs;
+        QTest::newRow("percent-encoded UTF-8, a blank as %20")
+            << u"пароль 1"_qs << u"sent pw=%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%201 end"_qs << u"sent pw= end"_qs;
+        QTest::newRow("percent-encoded Windows-1252")
+            << u"naïve 1"_qs << u"sent pw=na%EFve+1 end"_qs << u"sent pw= end"_qs;
+        QTest::newRow("XML-escaped") << u"a<b&c'd"_qs << u"<login pw=\"a&lt;b&amp;c&apos;d\"/>"_qs
+                                     << u"<login pw=\"\"/>"_qs;
     }
 
+    // The account's password never reaches the log: as it is, percent-encoded or XML-escaped.
     void requestErrorsAreLoggedWithoutSecrets()
     {
+        QFETCH(QString, secret);
         QFETCH(QString, error);
         QFETCH(QString, logged);
+        bench->account.setPassword(secret);
+        bench->connector->setAccount(bench->account);
         static_cast<TestConnector*>(bench->connector.get())->logError(u"frmConnectTest_GetPage error:  "_qs, error);
         QCOMPARE(QString::fromLatin1(bench->env.errorLog()),
                  u"frmConnectTest_GetPage error:  "_qs + logged + u"\r\n"_qs);

@@ -131,6 +131,32 @@ private slots:
         QVERIFY(log.contains("Retrieving keyword bids from your account ..."));
     }
 
+    void aNextPageLinkThatComesRoundFailsTheDownload_data()
+    {
+        QTest::addColumn<int>("linksTo");
+        QTest::addColumn<int>("pagesRead");
+        QTest::newRow("the last page links to the second") << 2 << 3;
+        // The first page by another address: read once more, then its link to the second ends it.
+        QTest::newRow("the last page links to the first") << 1 << 4;
+    }
+
+    // A walk never follows a link it has followed before: a next-page link that comes round again
+    // fails the download (the list would be read for ever), and the owner's keywords stay.
+    void aNextPageLinkThatComesRoundFailsTheDownload()
+    {
+        QFETCH(int, linksTo);
+        QFETCH(int, pagesRead);
+        party->options.lastPageLinksTo = linksTo;
+        bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
+        const QStringList before = bench->snapshot();
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs});
+        QCOMPARE(bench->requestsTo(listPath), pagesRead);
+        QCOMPARE(bench->snapshot(), before);
+        QVERIFY(bench->env.errorLog().contains(
+            "frmConnectEpilot_GetAllPageKeywordBids error: A page links back to a page already read."));
+    }
+
     void aFourthPageMovesTheProgressOn()
     {
         fillModel(8);
@@ -356,6 +382,23 @@ private slots:
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(model().logins(), logins + 1);
         QCOMPARE(model().row(u"red shoes"_qs)->bid, u"0.61"_qs);
+    }
+
+    // A download that failed part of the way leaves no form rows and no login behind: the next
+    // update, well within the login's minutes, logs in and reads every page before it posts, so a
+    // keyword of the pages never read is posted too.
+    void anUpdateAfterAFailedDownloadDownloadsFirst()
+    {
+        model().faults.failPage = 2;
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs});
+        model().faults.failPage = 0;
+        bench->addKeyword(u"rain coat"_qs, u"0.40"_qs, u"0.90"_qs);
+        const int logins = model().logins();
+        bench->runToEnd(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(model().logins(), logins + 1);
+        QCOMPARE(model().row(u"rain coat"_qs)->bid, u"0.90"_qs);
     }
 
     void cancelledDownloadEndsWithTheCancelCode_data()

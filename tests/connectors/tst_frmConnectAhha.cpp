@@ -60,8 +60,8 @@ private slots:
                          u"salt & pepper|0.30|0.30|2|http://www.mysite.example/salt"_qs, u"обувь|0.20|0.20|2|"_qs}));
         QCOMPARE(bench->keyword(u"salt & pepper"_qs)->ListingId(), model().row(u"salt & pepper"_qs)->listingId);
         const QByteArray log = bench->env.errorLog();
-        QVERIFY(log.contains("frmAh-ha_GetBidX ..."));
-        QVERIFY(log.contains("|********\r\n"));
+        // The start line names nobody: the uuencoded user name would name anyone who decodes it.
+        QVERIFY(log.contains("frmAh-ha_GetBidX ...********|********\r\n"));
         QVERIFY(log.contains("ah-ha: oNodeList.length=3\r\nah-ha: TotalKeywordsRetrieved=3\r\n"));
     }
 

@@ -72,6 +72,8 @@ private slots:
         m.addKeyword(u"red shoes"_qs, u"0.40"_qs, u"http://www.mysite.example/red"_qs);
         m.addKeyword(u"salt & pepper"_qs, u"0.30"_qs, u"http://www.mysite.example/find?a=1&b=2"_qs);
         m.addKeyword(u"green hat"_qs, u"0.20"_qs, u"http://www.mysite.example/hat"_qs);
+        // A keyword whose "&" looks like a character reference, and its link's.
+        m.addKeyword(u"fish &amp; chips"_qs, u"0.25"_qs, u"http://www.mysite.example/find?a=1&amp;b=2"_qs);
         QVERIFY(bench->start());
         QVERIFY(bench->create(engine, user, password));
     }
@@ -92,13 +94,15 @@ private slots:
                               u"Logged in to your account ...|NotChange|NotChange"_qs,
                               u"Keyword bid data has been successfully retrieved|0|NotChange"_qs}));
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"125.40"_qs});
-        QCOMPARE(snapshot(bench->keywords.Keywords()),
-                 (QStringList{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs,
-                              u"salt & pepper|0.30|0.30|2"_qs, u"green hat|0.20|0.20|2"_qs}));
+        QCOMPARE(
+            snapshot(bench->keywords.Keywords()),
+            (QStringList{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs, u"salt & pepper|0.30|0.30|2"_qs,
+                         u"green hat|0.20|0.20|2"_qs, u"fish &amp; chips|0.25|0.25|2"_qs}));
         const auto red = bench->keyword(u"red shoes"_qs);
         QCOMPARE(red->CurPos(), u"1"_qs);
         QCOMPARE(red->FirstBid(), QString());
         QCOMPARE(bench->keyword(u"salt & pepper"_qs)->URL(), u"http://www.mysite.example/find?a=1&b=2"_qs);
+        QCOMPARE(bench->keyword(u"fish &amp; chips"_qs)->URL(), u"http://www.mysite.example/find?a=1&amp;b=2"_qs);
         // The password reached the engine whole (else it answers "0"), under "password".
         const QString query = bench->server.requests().last().query;
         QVERIFY2(
@@ -106,19 +110,21 @@ private slots:
             qPrintable(query));
     }
 
+    // The engine writes its texts unescaped: every "&" is raw, so one that looks like a character
+    // reference is the keyword's own text.
     void listingRepliesAreReadAsTheEngineWritesThem()
     {
         bench->server.setFault(
             listingPath,
-            xmlPage("<Listings><Listing><keyword>salt &amp; pepper</keyword><bid>$0.30</bid>"
+            xmlPage("<Listings><Listing><keyword>salt & pepper</keyword><bid>$0.30</bid>"
                     "<link>http://x.example/?a=1&b=2</link><position>3</position><position>4</position></Listing>"
-                    "<Listing><KEYWORD>fish &#38; chips</KEYWORD><Bid>0.5</Bid><extra>x</extra></Listing>"
+                    "<Listing><KEYWORD>fish &amp; chips</KEYWORD><Bid>0.5</Bid><extra>x</extra></Listing>"
                     "<listing><keyword>not a listing</keyword></listing></Listings>"));
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QCOMPARE(snapshot(bench->keywords.Keywords()),
-                 (QStringList{u"salt & pepper|0.30|0.30|2"_qs, u"fish & chips|0.50|0.50|2"_qs}));
+                 (QStringList{u"salt & pepper|0.30|0.30|2"_qs, u"fish &amp; chips|0.50|0.50|2"_qs}));
         const auto salt = bench->keyword(u"salt & pepper"_qs);
         QCOMPARE(salt->URL(), u"http://x.example/?a=1&b=2"_qs);
         QCOMPARE(salt->CurPos(), u"4"_qs); // of a repeated child the last one
@@ -232,6 +238,20 @@ private slots:
         const QString first = bench->server.requests().at(1).query;
         QVERIFY2(first.contains(u"&Password="_qs) && first.endsWith(u"&keyword=red+shoes&newbid=0.55"_qs),
                  qPrintable(first));
+    }
+
+    // A keyword in a non-Latin script reaches the engine whole (its UTF-8 bytes), and its change is
+    // taken.
+    void aNonLatinKeywordIsPostedWhole()
+    {
+        model().addKeyword(u"жаркое"_qs, u"0.30"_qs);
+        bench->addKeyword(u"жаркое"_qs, u"0.30"_qs, u"0.45"_qs);
+        bench->runToEnd(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(model().bidChanges(), QStringList{u"жаркое=0.45"_qs});
+        QCOMPARE(bench->keyword(u"жаркое"_qs)->CurBid(), u"0.45"_qs);
+        const QString query = bench->requestsSince(updatePath).constFirst().query;
+        QVERIFY2(query.endsWith(u"&keyword=%D0%B6%D0%B0%D1%80%D0%BA%D0%BE%D0%B5&newbid=0.45"_qs), qPrintable(query));
     }
 
     void updateOfAnEmptyCollectionAsksOnlyTheBalance()

@@ -105,8 +105,8 @@ private slots:
         QCOMPARE(bench->requestsTo(balancePath), 1);
         QCOMPARE(bench->requestsTo(keywordsPath), 1);
         const QByteArray log = bench->env.errorLog();
-        QVERIFY(log.contains("frmEspottingConnect_GetBidX ..."));
-        QVERIFY(log.contains("|********\r\n"));
+        // The start line names nobody: the uuencoded user name would name anyone who decodes it.
+        QVERIFY(log.contains("frmEspottingConnect_GetBidX ...********|********\r\n"));
         QVERIFY(log.contains("balance: 125.40\r\n"));
         QVERIFY(log.contains("ListItems count: 2\r\n"));
     }

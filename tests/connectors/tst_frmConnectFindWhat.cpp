@@ -70,6 +70,33 @@ private slots:
 
     void cleanup() { ConnectorBench::close(bench); }
 
+    void updateSizeLimit_data()
+    {
+        QTest::addColumn<int>("keywords");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("2n + 4 is 32766") << 16381 << true;
+        QTest::newRow("2n + 4 is 32768") << 16382 << false;
+    }
+
+    // An update holds as many keywords as its progress steps (2n + 4) fit 16 bits; one more
+    // breaks off before its first request, with the update's own label logged.
+    void updateSizeLimit()
+    {
+        QFETCH(int, keywords);
+        QFETCH(bool, fits);
+        bench->addKeywords(keywords, u"0.25"_qs);
+        bench->runToEnd(u"Update"_qs);
+        if (fits) {
+            QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+            QVERIFY(bench->server.requests().size() > bench->seen);
+        } else {
+            QCOMPARE(bench->completions(),
+                     QStringList{u"UpdateBidsCompleted|200300|Error occured while update bids"_qs});
+            QCOMPARE(bench->server.requests().size(), bench->seen);
+            QVERIFY(bench->env.errorLog().contains("frmConnectOverture_UpdateBidX error:  Overflow"));
+        }
+    }
+
     void getBidsReadsEveryWebSite()
     {
         model().addKeyword(u"red shoes"_qs, u"$0.50"_qs, u"http://shop.example/"_qs).webSite = u"2002"_qs; // L4
@@ -96,7 +123,8 @@ private slots:
         QCOMPARE(bench->keyword(u"red shoes"_qs)->CurPos(), QString());
         QCOMPARE(bench->keyword(u"red shoes"_qs)->URL(), u"http://shop.example/"_qs);
         const QByteArray log = bench->env.errorLog();
-        QVERIFY(log.contains("frmFindWhat_GetBidX ..."));
+        // The start line names nobody: the uuencoded user name would name anyone who decodes it.
+        QVERIFY(log.contains("frmFindWhat_GetBidX ...********|********\r\n"));
         QVERIFY(log.contains("FindWhat: TotalKeywordsRetrieved=4\r\n"));
         // The login carried the partner manager; every later request carries the session first.
         QCOMPARE(bench->server.requests().size(), 6);
@@ -107,6 +135,19 @@ private slots:
         for (qsizetype i = 1; i < bench->server.requests().size(); ++i)
             QVERIFY(bench->server.requests().at(i).query.startsWith(u"session_var=S"_qs));
         QCOMPARE(bench->server.requests().last().path, logoutPath);
+    }
+
+    // A login in a non-Latin script reaches the engine whole (its UTF-8 bytes) and is taken.
+    void aNonLatinLoginLogsIn()
+    {
+        const QString buyer = u"покупатель"_qs;
+        model().userName = buyer;
+        QVERIFY(bench->create(engine, buyer, password));
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QByteArray body = bench->requestsSince(loginPath).constFirst().body;
+        QVERIFY2(body.startsWith("username=%D0%BF%D0%BE%D0%BA%D1%83%D0%BF%D0%B0%D1%82%D0%B5%D0%BB%D1%8C&"),
+                 body.constData());
     }
 
     void getBidsFailures_data()

@@ -87,6 +87,34 @@ private slots:
                               "Error.log holds the password or a request's xml=");
     }
 
+    void updateSizeLimit_data()
+    {
+        QTest::addColumn<int>("keywords");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("20,000") << 20000 << true;
+        QTest::newRow("n + 3 is 32767") << 32764 << true;
+        QTest::newRow("n + 3 is 32768") << 32765 << false;
+    }
+
+    // An update holds as many keywords as its progress steps (n + 3) fit 16 bits; one more
+    // breaks off before its first request, with the update's own label logged.
+    void updateSizeLimit()
+    {
+        QFETCH(int, keywords);
+        QFETCH(bool, fits);
+        bench->addKeywords(keywords, u"0.25"_qs);
+        bench->runToEnd(u"Update"_qs);
+        if (fits) {
+            QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|Updated bids successully."_qs});
+            QVERIFY(bench->server.requests().size() > bench->seen);
+        } else {
+            QCOMPARE(bench->completions(),
+                     QStringList{u"UpdateBidsCompleted|200300|Error occured while update bids"_qs});
+            QCOMPARE(bench->server.requests().size(), bench->seen);
+            QVERIFY(bench->env.errorLog().contains("frmConnectOverture_UpdateBidsX error:  Overflow"));
+        }
+    }
+
     void pagesOfAHundred_data()
     {
         QTest::addColumn<int>("keywords");

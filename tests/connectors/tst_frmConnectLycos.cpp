@@ -195,6 +195,8 @@ private slots:
         QTest::addColumn<bool>("notice");
         QTest::newRow("first ADBUYER block") << QString() << false << false;
         QTest::newRow("account by its number") << u"100"_qs << true << false;
+        // The whole number picks the account: 900 is not the 9001 listed before it.
+        QTest::newRow("a number that begins another's") << u"900"_qs << true << false;
         QTest::newRow("JavaScript notice: the central page") << QString() << false << true;
     }
 
@@ -205,6 +207,7 @@ private slots:
         QFETCH(bool, notice);
         bench->account.setAccountID(accountID);
         bench->connector->setAccount(bench->account);
+        model().accountId = accountID;
         party->options.otherAccountFirst = otherFirst;
         party->options.javaScriptNotice = notice;
         bench->run(u"GetBids"_qs);

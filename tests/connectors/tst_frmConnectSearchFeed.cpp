@@ -91,6 +91,33 @@ private slots:
                               "Error.log holds the password or a request's xml=");
     }
 
+    void updateSizeLimit_data()
+    {
+        QTest::addColumn<int>("keywords");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("2n is 32766") << 16383 << true;
+        QTest::newRow("2n is 32768") << 16384 << false;
+    }
+
+    // An update holds as many keywords as its progress steps (2n) fit 16 bits; one more
+    // breaks off before its first request, with the update's own label logged.
+    void updateSizeLimit()
+    {
+        QFETCH(int, keywords);
+        QFETCH(bool, fits);
+        bench->addKeywords(keywords, u"0.25"_qs);
+        bench->runToEnd(u"Update"_qs);
+        if (fits) {
+            QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+            QVERIFY(bench->server.requests().size() > bench->seen);
+        } else {
+            QCOMPARE(bench->completions(),
+                     QStringList{u"UpdateBidsCompleted|200300|Error occured while update bids"_qs});
+            QCOMPARE(bench->server.requests().size(), bench->seen);
+            QVERIFY(bench->env.errorLog().contains("frmConnectSearchFeed_UpdateBidX error:  Overflow"));
+        }
+    }
+
     void pageSizeOfMaxListing_data()
     {
         QTest::addColumn<QString>("maxListing");

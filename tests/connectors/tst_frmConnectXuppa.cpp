@@ -180,6 +180,25 @@ private slots:
         QCOMPARE(bench->snapshot().size(), completion == u"GetBidsCompleted|0|"_qs ? count : 0);
     }
 
+    // A download that failed part of the way leaves no form rows and no login behind: the next
+    // update, well within the login's hour, logs in and reads the whole report before it posts,
+    // so a keyword of the tables never read is posted too.
+    void anUpdateAfterAFailedDownloadDownloadsFirst()
+    {
+        addKeywords(u"fig"_qs, 3);
+        model().addKeyword(u"kiwi"_qs, u"0.30"_qs);
+        model().faults.failPage = 8; // the table after "fig"
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200108|Retrieving keyword bid failed."_qs});
+        model().faults.failPage = 0;
+        bench->addKeyword(u"kiwi"_qs, u"0.30"_qs, u"0.90"_qs);
+        const int logins = model().logins();
+        bench->runToEnd(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(model().logins(), logins + 1);
+        QCOMPARE(model().row(u"kiwi"_qs)->bid, u"0.90"_qs);
+    }
+
     void downloadFailures_data()
     {
         QTest::addColumn<QString>("setup");

@@ -74,19 +74,23 @@ QCoro::Task<bool> frmConnect7Search::GetBids()
 {
     modCommon::WriteErrorLog(stamped(QStringLiteral("7Search GetBids start ...")));
     emit State(QStringLiteral("Retrieve Keyword Bid data from 7Search"), QStringLiteral("+1"), notChange());
-    if (!co_await login())
+    const bool loggedIn = co_await login();
+    if (!loggedIn)
         co_return false;
     modCommon::WriteErrorLog(stamped(QStringLiteral("Retrieving keyword bids from your account ...")));
     formFields() = FieldCollection();
     emit State(QStringLiteral("Retrieving keyword bids from your account ..."), notChange(), notChange());
     QString page;
     QStringList headers;
-    if (!co_await GetPage(page, &headers, readEngineKey(QStringLiteral("ManageBidsURL")))) {
+    const QString manageBidsURL = readEngineKey(QStringLiteral("ManageBidsURL"));
+    const bool reached = co_await GetPage(page, &headers, manageBidsURL);
+    if (!reached) {
         setLastError(200106, QString());
         co_return false;
     }
     emit State(QStringLiteral("Retrieving keyword bid data ... "), notChange(), notChange());
-    if (!co_await GetAllPageKeywordBids(page)) {
+    const bool walked = co_await GetAllPageKeywordBids(page);
+    if (!walked) {
         setLastError(200107, QStringLiteral("Retrieving keyword bid failed."));
         co_return false;
     }
@@ -99,7 +103,9 @@ QCoro::Task<bool> frmConnect7Search::login()
 {
     QString page;
     QStringList headers;
-    if (!co_await GetPage(page, &headers, marker(QStringLiteral("LoginURL"))) || page.isEmpty()) {
+    const QString loginURL = marker(QStringLiteral("LoginURL"));
+    const bool reached = co_await GetPage(page, &headers, loginURL);
+    if (!reached || page.isEmpty()) {
         setLastError(200102, QStringLiteral("Unable to get login page"));
         co_return false;
     }
@@ -110,8 +116,9 @@ QCoro::Task<bool> frmConnect7Search::login()
     if (!fields)
         co_return false;
     emit State(QStringLiteral("Connecting to your account ...."), notChange(), notChange());
-    const QString reply = co_await postLogin(*fields, action, marker(QStringLiteral("LoginUserNameField")),
-                                             marker(QStringLiteral("LoginPasswordField")));
+    const QString userNameField = marker(QStringLiteral("LoginUserNameField"));
+    const QString passwordField = marker(QStringLiteral("LoginPasswordField"));
+    const QString reply = co_await postLogin(*fields, action, userNameField, passwordField);
     if (reply.contains(QLatin1String("invalid!"), Qt::CaseSensitive)) {
         setLastError(200103, QStringLiteral("Unable log in to your account"));
         co_return false;

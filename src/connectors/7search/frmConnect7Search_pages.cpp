@@ -28,6 +28,8 @@ QCoro::Task<bool> frmConnect7Search::GetAllPageKeywordBids(QString sPage)
         co_return false;
     const QString image = nextPageImage();
     const QString text = QStringLiteral("Retrieving keyword bid data from your account ...Page");
+    const QString label = QStringLiteral("frmConnectEpilot_GetAllPageKeywordBids error: ");
+    startPageWalk(HttpAutoBid.URL());
     qint16 n = 1;
     emit State(text + QString::number(n), notChange(), QStringLiteral("+6"));
     while (sPage.contains(image, Qt::CaseSensitive)) {
@@ -37,13 +39,15 @@ QCoro::Task<bool> frmConnect7Search::GetAllPageKeywordBids(QString sPage)
         const QString link = scraper().getNextURL(sPage, image);
         if (link.isEmpty()) {
             // The pages after this one cannot be reached: the list is not complete.
-            logError(QStringLiteral("frmConnectEpilot_GetAllPageKeywordBids error: "),
-                     QStringLiteral("The next-page image has no link."));
+            logError(label, QStringLiteral("The next-page image has no link."));
             co_return false;
         }
-        sPage = co_await PostToServer(link, QString());
+        if (!followPage(link, label))
+            co_return false;
+        const QString noBody;
+        sPage = co_await PostToServer(link, noBody);
         if (sPage.isEmpty())
-            sPage = co_await PostToServer(link, QString());
+            sPage = co_await PostToServer(link, noBody);
         if (sPage.isEmpty())
             co_return false;
         ++n;

@@ -2,16 +2,15 @@
 
 #include "modCommon.h"
 
-#include <QUrl>
-
 // The update run and the form post: the rows of the bid pages posted back page by page.
 
 namespace {
 
-// A keyword as the listing's start keyword in a query or a form body.
+// A keyword read from the pages as the listing's start keyword in a query or a form body: the bytes
+// the page held.
 QString startKeyword(const QString& sKeyword)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(sKeyword));
+    return EngineConnector::formValue(sKeyword, modDSSock::UrlCharset::Windows1252);
 }
 
 } // namespace
@@ -38,7 +37,8 @@ QCoro::Task<bool> frmConnect7Search::SentBidsToServer()
     QString page;
     QStringList headers;
     const QString current = HttpAutoBid.URL();
-    co_await GetPage(page, &headers, current.left(current.indexOf(QLatin1Char('&'))));
+    const QString listing = current.left(current.indexOf(QLatin1Char('&')));
+    co_await GetPage(page, &headers, listing);
 
     const int P = rows.at(N).sFieldValue5.toInt();
     if (P > 1)
@@ -55,7 +55,8 @@ QCoro::Task<bool> frmConnect7Search::SentBidsToServer()
             continue;
         if (i + 1 == N)
             batch.Add(rows.at(i + 1));
-        if (!co_await postBatch(batch, start, j))
+        const bool posted = co_await postBatch(batch, start, j);
+        if (!posted)
             co_return false;
         start = startKeyword(rows.keyAt(i));
         batch = FieldCollection();
@@ -71,17 +72,20 @@ QCoro::Task<bool> frmConnect7Search::postBatch(const FieldCollection& batch, QSt
 {
     const QString body = scraper().CreatePostStringFromCollection(batch) + QStringLiteral("&startkeyword=") +
                          sStartKeyword + QStringLiteral("&maxtoshow=") + maxToShow() + QStringLiteral("&urlID_db=") +
-                         QString::fromLatin1(QUrl::toPercentEncoding(batch.at(1).sFieldValue2)) +
+                         formValue(batch.at(1).sFieldValue2, modDSSock::UrlCharset::Windows1252) +
                          QStringLiteral("&maxtoshow_var=") + maxToShow() + QStringLiteral("&startkeyword_var=") +
                          sStartKeyword + QStringLiteral("&Counter=") + QString::number(batch.Count() + 2) +
                          QStringLiteral("&View=All");
-    if ((co_await PostToServer(QStringLiteral("AdvertiserKeywords_updatebids.asp"), body)).isEmpty())
+    const QString updatePage = QStringLiteral("AdvertiserKeywords_updatebids.asp");
+    const QString reply = co_await PostToServer(updatePage, body);
+    if (reply.isEmpty())
         co_return false;
     QString page;
     QStringList headers;
     const QString reread = QStringLiteral("AdvertiserAllKeywords.asp?urlID_db=none&maxtoshow=") + maxToShow() +
                            QStringLiteral("&startkeyword=") + sStartKeyword;
-    if (!co_await GetPage(page, &headers, reread) || page.isEmpty())
+    const bool reached = co_await GetPage(page, &headers, reread);
+    if (!reached || page.isEmpty())
         co_return false;
     GetPageKeywordBids(page, j); // refills the rows and merges the bids the engine now shows
     const QString link = scraper().getNextURL(page, nextPageImage());

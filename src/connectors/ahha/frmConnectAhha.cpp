@@ -2,7 +2,6 @@
 
 #include "PartnerText.h"
 #include "modCommon.h"
-#include "uucode.h"
 
 namespace {
 
@@ -55,7 +54,8 @@ QString frmConnectAhha::service(const QString& sOperation) const
 QCoro::Task<bool> frmConnectAhha::GetBids()
 {
     try {
-        co_return co_await GetBidX();
+        const bool read = co_await GetBidX();
+        co_return read;
     } catch (const std::exception& e) {
         logError(QStringLiteral("frmConnectAhha_GetBidX error: "), QString::fromLocal8Bit(e.what()));
         co_return false;
@@ -64,12 +64,14 @@ QCoro::Task<bool> frmConnectAhha::GetBids()
 
 QCoro::Task<bool> frmConnectAhha::GetBidX()
 {
-    modCommon::WriteErrorLog(QStringLiteral("frmAh-ha_GetBidX ...") + uucode::Encode(Account().UserName()) +
-                             QLatin1Char('|') + maskedSecret());
+    // Neither the user name nor the password is logged, not even encoded (the encoding hides nothing).
+    modCommon::WriteErrorLog(QStringLiteral("frmAh-ha_GetBidX ...") + maskedSecret() + QLatin1Char('|') +
+                             maskedSecret());
     const QString body = credentials();
     emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
                QStringLiteral("NotChange"));
-    const QString reply = co_await PostToServer(service(QStringLiteral("KeywordList")), body);
+    const QString url = service(QStringLiteral("KeywordList"));
+    const QString reply = co_await PostToServer(url, body);
     if (reply == QLatin1String("0")) {
         setLastError(200102, kLoginFailed);
         co_return false;
@@ -129,10 +131,10 @@ bool frmConnectAhha::GetKeywordsList(const QString& sReply)
 QCoro::Task<> frmConnectAhha::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
     QString reply;
-    co_await GetPage(reply, nullptr,
-                     service(QStringLiteral("UpdateBidByNumberKeyword")) + credentials() +
-                         QStringLiteral("&numberKeyword=") + formValue(oKeyword->ListingId()) +
-                         QStringLiteral("&bid=") + formValue(oKeyword->NewBid()));
+    const QString url = service(QStringLiteral("UpdateBidByNumberKeyword")) + credentials() +
+                        QStringLiteral("&numberKeyword=") + formValue(oKeyword->ListingId()) + QStringLiteral("&bid=") +
+                        formValue(oKeyword->NewBid());
+    co_await GetPage(reply, nullptr, url);
     const QString refused =
         QStringLiteral("<boolean xmlns=\"") + serviceNamespace() + QStringLiteral("\">false</boolean>");
     reportBidChange(*oKeyword, !reply.isEmpty() && !reply.contains(refused), false);

@@ -46,9 +46,9 @@ QCoro::Task<bool> frmConnectBrainFox::GetBids()
                    QStringLiteral("NotChange"));
         QString reply;
         QStringList headers;
-        co_await GetPage(reply, &headers,
-                         address(kSearchURL) + QStringLiteral("/search/xml/") + formValue(m_partner) +
-                             QStringLiteral("/?") + query);
+        const QString url =
+            address(kSearchURL) + QStringLiteral("/search/xml/") + formValue(m_partner) + QStringLiteral("/?") + query;
+        co_await GetPage(reply, &headers, url);
         if (reply == QLatin1String("0")) {
             setLastError(200102, frmConnectEspotting::refusedText());
             co_return false;
@@ -106,10 +106,10 @@ QCoro::Task<bool> frmConnectBrainFox::beforeUpdateLoop()
 QCoro::Task<> frmConnectBrainFox::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
     QString reply;
-    co_await GetPage(reply, nullptr,
-                     address(kManageURL) + QStringLiteral("/cgi-bin/manage.cgi?action=changebid&partner=") +
-                         formValue(m_partner) + login() + QStringLiteral("&keyword=") + formValue(oKeyword->Keyword()) +
-                         QStringLiteral("&newbid=") + formValue(oKeyword->NewBid()));
+    const QString url = address(kManageURL) + QStringLiteral("/cgi-bin/manage.cgi?action=changebid&partner=") +
+                        formValue(m_partner) + login() + QStringLiteral("&keyword=") + formValue(oKeyword->Keyword()) +
+                        QStringLiteral("&newbid=") + formValue(oKeyword->NewBid());
+    co_await GetPage(reply, nullptr, url);
     reportBidChange(*oKeyword, reply == QLatin1String("SUCCESS"), true, reply);
 }
 

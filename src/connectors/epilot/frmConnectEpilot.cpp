@@ -3,8 +3,6 @@
 #include "PartnerText.h"
 #include "modCommon.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 ConnectorProfile epilotProfile()
@@ -30,12 +28,11 @@ ConnectorProfile epilotProfile()
     return p;
 }
 
-// The reply with every "&" that does not begin a character reference written as "&amp;": the
-// engine leaves ampersands of its texts raw, but escapes some.
+// The reply with every "&" written as "&amp;": the engine leaves the ampersands of its texts raw
+// (so an "&amp;" it sends is the text "&amp;").
 QString escapeRawAmpersands(QString sReply)
 {
-    static const QRegularExpression raw(QStringLiteral("&(?!(?:amp|lt|gt|quot|apos|#[0-9]+|#[xX][0-9A-Fa-f]+);)"));
-    return sReply.replace(raw, QStringLiteral("&amp;"));
+    return sReply.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
 }
 
 } // namespace
@@ -64,7 +61,8 @@ QCoro::Task<> frmConnectEpilot::showBalance(QString sQuery)
 {
     emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
     QString reply;
-    co_await GetPage(reply, nullptr, page(QStringLiteral("getbalance.asp"), sQuery));
+    const QString url = page(QStringLiteral("getbalance.asp"), sQuery);
+    co_await GetPage(reply, nullptr, url);
     if (!reply.isEmpty() && reply != QLatin1String("0"))
         emit ShowBalance(GetAccountBalance(reply));
 }
@@ -76,7 +74,8 @@ QCoro::Task<bool> frmConnectEpilot::GetBids()
     emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
                QStringLiteral("NotChange"));
     QString reply;
-    co_await GetPage(reply, nullptr, page(QStringLiteral("getkeyword.asp"), query));
+    const QString url = page(QStringLiteral("getkeyword.asp"), query);
+    co_await GetPage(reply, nullptr, url);
     if (reply == QLatin1String("0")) {
         setLastError(200102, QStringLiteral("Log in failed, please check your user name and password."));
         co_return false;
@@ -145,11 +144,8 @@ QString frmConnectEpilot::GetAccountBalance(const QString& sPageContent)
 
 QCoro::Task<bool> frmConnectEpilot::beforeUpdateLoop()
 {
-    if (2 * updateKeywords().Count() > 32767) {
-        logError(QStringLiteral("frmConnectOverture_UpdateBidX error:  "), QStringLiteral("Overflow"));
-        co_return false;
-    }
-    co_await showBalance(credentials(QStringLiteral("Password")));
+    const QString query = credentials(QStringLiteral("Password"));
+    co_await showBalance(query);
     co_return true;
 }
 
@@ -159,7 +155,8 @@ QCoro::Task<> frmConnectEpilot::postBid(std::shared_ptr<clsKeyword> oKeyword)
                           PartnerText::formPairs({{QStringLiteral("keyword"), oKeyword->Keyword()},
                                                   {QStringLiteral("newbid"), oKeyword->NewBid()}});
     QString reply;
-    co_await GetPage(reply, nullptr, page(QStringLiteral("updatebids.asp"), query));
+    const QString url = page(QStringLiteral("updatebids.asp"), query);
+    co_await GetPage(reply, nullptr, url);
     const bool confirmed = reply.contains(QLatin1String("<Result>OK</Result>"), Qt::CaseInsensitive);
     if (confirmed)
         oKeyword->setCurBid(oKeyword->NewBid());

@@ -2,7 +2,6 @@
 
 #include "PartnerText.h"
 #include "modCommon.h"
-#include "uucode.h"
 
 namespace {
 
@@ -95,12 +94,14 @@ QString frmConnectEspotting::credentials() const
 QCoro::Task<bool> frmConnectEspotting::GetBids()
 {
     try {
-        modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_GetBidX ...") +
-                                 uucode::Encode(Account().UserName()) + QLatin1Char('|') + maskedSecret());
+        // Neither the user name nor the password is logged, not even encoded (the encoding hides nothing).
+        modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_GetBidX ...") + maskedSecret() + QLatin1Char('|') +
+                                 maskedSecret());
         const QString body = credentials();
         emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"),
                    QStringLiteral("NotChange"));
-        const QString balanceReply = co_await PostToServer(url(m_balancePath), body);
+        const QString balanceURL = url(m_balancePath);
+        const QString balanceReply = co_await PostToServer(balanceURL, body);
         if (!balanceReply.isEmpty() && balanceReply != QLatin1String("0")) {
             // The engine's text, on one line: it is shown and logged.
             const QString balance = modCommon::logExcerpt(GetAccountBalance(balanceReply));
@@ -112,7 +113,8 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
         }
         emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
                    QStringLiteral("NotChange"));
-        const QString reply = co_await PostToServer(url(m_keywordPath), body);
+        const QString keywordURL = url(m_keywordPath);
+        const QString reply = co_await PostToServer(keywordURL, body);
         if (reply == QLatin1String("0")) {
             setLastError(200102, refusedText());
             modCommon::WriteErrorLog(refusedText());
@@ -183,7 +185,9 @@ QCoro::Task<bool> frmConnectEspotting::beforeUpdateLoop()
 {
     modCommon::WriteErrorLog(QStringLiteral("frmEspottingConnect_UpdateBidX at: ") + logTime());
     emit State(QStringLiteral("Get account balance ...."), QStringLiteral("NotChange"), QStringLiteral("NotChange"));
-    const QString reply = co_await PostToServer(url(m_balancePath), credentials());
+    const QString balanceURL = url(m_balancePath);
+    const QString body = credentials();
+    const QString reply = co_await PostToServer(balanceURL, body);
     if (!reply.isEmpty() && reply != QLatin1String("0")) {
         const QString balance = modCommon::logExcerpt(GetAccountBalance(reply));
         if (!balance.isEmpty())
@@ -195,10 +199,10 @@ QCoro::Task<bool> frmConnectEspotting::beforeUpdateLoop()
 QCoro::Task<> frmConnectEspotting::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
     QString reply;
-    co_await GetPage(reply, nullptr,
-                     url(m_changePath) + QLatin1Char('?') + credentials() + QStringLiteral("&keyword=") +
-                         formValue(oKeyword->Keyword()) + QStringLiteral("&Bid=") + formValue(oKeyword->NewBid()) +
-                         QStringLiteral("&URL=") + formValue(oKeyword->URL()));
+    const QString change = url(m_changePath) + QLatin1Char('?') + credentials() + QStringLiteral("&keyword=") +
+                           formValue(oKeyword->Keyword()) + QStringLiteral("&Bid=") + formValue(oKeyword->NewBid()) +
+                           QStringLiteral("&URL=") + formValue(oKeyword->URL());
+    co_await GetPage(reply, nullptr, change);
     reportBidChange(*oKeyword, reply == QLatin1String("1"), true, reply);
 }
 

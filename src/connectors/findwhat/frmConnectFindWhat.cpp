@@ -2,7 +2,6 @@
 
 #include "PartnerText.h"
 #include "modCommon.h"
-#include "uucode.h"
 
 namespace {
 
@@ -87,8 +86,9 @@ QString frmConnectFindWhat::loginBody() const
 
 QCoro::Task<bool> frmConnectFindWhat::login()
 {
-    const QString reply = co_await PostToServer(
-        address(addressKey()) + QStringLiteral("/accountmanagement-developer/login_session.asp"), loginBody());
+    const QString url = address(addressKey()) + QStringLiteral("/accountmanagement-developer/login_session.asp");
+    const QString body = loginBody();
+    const QString reply = co_await PostToServer(url, body);
     m_session = GetSessionVar(reply);
     if (m_session.isEmpty() || m_session == QLatin1String("0")) {
         setLastError(200101, QStringLiteral("Unable log in to your account"));
@@ -127,16 +127,20 @@ QString frmConnectFindWhat::GetBalance(const QString& sXMLData, bool* pbOk)
 
 QCoro::Task<bool> frmConnectFindWhat::GetBids()
 {
-    modCommon::WriteErrorLog(QStringLiteral("frmFindWhat_GetBidX ...") + uucode::Encode(Account().UserName()) +
-                             QLatin1Char('|') + maskedSecret());
+    // Neither the user name nor the password is logged, not even encoded (the encoding hides nothing).
+    modCommon::WriteErrorLog(QStringLiteral("frmFindWhat_GetBidX ...") + maskedSecret() + QLatin1Char('|') +
+                             maskedSecret());
     emit State(profile().startText, QStringLiteral("+1"), notChange);
-    if (!co_await login())
+    const bool loggedIn = co_await login();
+    if (!loggedIn)
         co_return false;
     emit State(QStringLiteral("Logged in to your account ..."), notChange, notChange);
     emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("+1"), notChange);
 
     QString reply;
-    if (!co_await GetPage(reply, nullptr, page(QStringLiteral("retrieve_account_information.asp")))) {
+    const QString accountPage = page(QStringLiteral("retrieve_account_information.asp"));
+    const bool accountRead = co_await GetPage(reply, nullptr, accountPage);
+    if (!accountRead) {
         setLastError(200102, QStringLiteral("Retrieve Balance failed"));
         co_return false;
     }
@@ -153,7 +157,9 @@ QCoro::Task<bool> frmConnectFindWhat::GetBids()
 
     emit State(QStringLiteral("Retrieve listing information ..."), QStringLiteral("+1"), notChange);
     std::optional<KeyedCollection<std::shared_ptr<clsWebSiteInfo>>> sites;
-    if (co_await GetPage(reply, nullptr, page(QStringLiteral("retrieve_listings.asp"))))
+    const QString listingsPage = page(QStringLiteral("retrieve_listings.asp"));
+    const bool listingsRead = co_await GetPage(reply, nullptr, listingsPage);
+    if (listingsRead)
         sites = RetrieveListingInfo(reply);
     if (!sites || sites->isEmpty()) {
         setLastError(200103, QStringLiteral("Retrieve Listing Information failed"));
@@ -163,7 +169,8 @@ QCoro::Task<bool> frmConnectFindWhat::GetBids()
     for (int i = 1; i <= sites->Count(); ++i) {
         emit State(QStringLiteral("Retrieve Keyword bid Information ..."), QStringLiteral("+1"), notChange);
         const QString site = sites->at(i)->WebSite_ID;
-        bool read = co_await GetPage(reply, nullptr, keywordListPage(site));
+        const QString listPage = keywordListPage(site);
+        bool read = co_await GetPage(reply, nullptr, listPage);
         if (read)
             total += GetListingResults(reply, &read);
         if (!read) {
@@ -254,11 +261,14 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
 
 QCoro::Task<bool> frmConnectFindWhat::beforeUpdateLoop()
 {
-    if (!co_await login())
+    const bool loggedIn = co_await login();
+    if (!loggedIn)
         co_return false;
     emit State(QStringLiteral("Logged in to your account ..."), notChange, notChange);
     QString reply;
-    if (co_await GetPage(reply, nullptr, page(QStringLiteral("retrieve_account_information.asp")))) {
+    const QString accountPage = page(QStringLiteral("retrieve_account_information.asp"));
+    const bool accountRead = co_await GetPage(reply, nullptr, accountPage);
+    if (accountRead) {
         bool ok = true;
         const QString balance = GetBalance(reply, &ok);
         if (!ok) {
@@ -279,7 +289,8 @@ bool frmConnectFindWhat::shouldPost(const clsKeyword& oKeyword) const
 QCoro::Task<> frmConnectFindWhat::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
     QString reply;
-    co_await GetPage(reply, nullptr, changePage(*oKeyword));
+    const QString url = changePage(*oKeyword);
+    co_await GetPage(reply, nullptr, url);
     const bool confirmed = GetUpdateReturnData(*oKeyword, reply);
     reportKeyword(*oKeyword, confirmed);
     if (!confirmed)
@@ -313,5 +324,6 @@ QCoro::Task<> frmConnectFindWhat::afterLastKeyword()
 QCoro::Task<> frmConnectFindWhat::logout()
 {
     QString reply;
-    co_await GetPage(reply, nullptr, page(QStringLiteral("logout_session.asp")));
+    const QString url = page(QStringLiteral("logout_session.asp"));
+    co_await GetPage(reply, nullptr, url);
 }

@@ -36,7 +36,7 @@ public:
 protected:
     bool readEngineKeys() override;
     QCoro::Task<bool> GetBids() override;
-    QString updateMaximum(int n) const override { return QString::number(2 * n + 4); }
+    qint64 updateSteps(int n) const override { return 2 * qint64(n) + 4; }
     QCoro::Task<bool> beforeUpdateLoop() override;
     bool shouldPost(const clsKeyword& oKeyword) const override;
     QCoro::Task<> postBid(std::shared_ptr<clsKeyword> oKeyword) override;

@@ -243,7 +243,7 @@ QCoro::Task<bool> frmConnectKanoodle::beforeUpdateLoop()
         }
     }
     co_await readBalance(false);
-    emit State(pleaseWait, QStringLiteral("+1"), QString::number(updateKeywords().Count() + 3));
+    emit State(pleaseWait, QStringLiteral("+1"), QString::number(updateSteps(updateKeywords().Count())));
     co_return true;
 }
 

@@ -35,7 +35,9 @@ public:
 protected:
     bool readEngineKeys() override;
     QCoro::Task<bool> GetBids() override;
+    qint64 updateSteps(int n) const override { return qint64(n) + 3; }
     QString updateMaximum(int n) const override;
+    QString updateLabel() const override { return QStringLiteral("frmConnectOverture_UpdateBidsX error:  "); }
     QCoro::Task<bool> beforeUpdateLoop() override;
     bool shouldPost(const clsKeyword& oKeyword) const override;
     void notPosted(const clsKeyword&) override {}

@@ -7,8 +7,6 @@
 #include "NumberText.h"
 #include "modCommon.h"
 
-#include <QUrl>
-
 #include <cmath>
 
 namespace {
@@ -42,6 +40,22 @@ const QStringList& engineKeys()
                                                      QStringLiteral("BalanceStart"),
                                                      QStringLiteral("Balanceend")};
     return keys;
+}
+
+// The account list's block of the account: from ">" and the account's whole number (a number that
+// only begins with it, such as 9001 for 900, is another account's) to ">Reporting<".
+QString accountBlock(const QString& sPage, const QString& sAccountID)
+{
+    const QString start = QLatin1Char('>') + sAccountID;
+    for (qsizetype at = sPage.indexOf(start, 0, Qt::CaseInsensitive); at >= 0;
+         at = sPage.indexOf(start, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype after = at + start.size();
+        if (after < sPage.size() && sPage.at(after).isDigit())
+            continue;
+        qsizetype from = at;
+        return clsConnect::FindSection(sPage, from, start, QStringLiteral(">Reporting<"));
+    }
+    return QString();
 }
 
 const QString& getBidsLabel()
@@ -93,6 +107,12 @@ bool frmConnectLycos::downloadBeforeUpdate() const
     return walk;
 }
 
+void frmConnectLycos::downloadAbandoned()
+{
+    ScrapingConnector::downloadAbandoned();
+    m_pages.clear();
+}
+
 QCoro::Task<bool> frmConnectLycos::GetBids()
 {
     // The user name and the password are never logged, not even encoded (the encoding hides nothing).
@@ -103,8 +123,8 @@ QCoro::Task<bool> frmConnectLycos::GetBids()
     // There is no proxy-use flag to switch on: HttpAutoBid goes through a proxy exactly when
     // SetHttpProperties names one.
     if (Account().UserName().compare(m_lastUserName, Qt::CaseInsensitive) != 0) {
-        const QString logout = address(logoutKey()) + QStringLiteral("?m_PR=29&m_LO=1&m_CBURL=") +
-                               QString::fromLatin1(QUrl::toPercentEncoding(address(portalKey())));
+        const QString logout =
+            address(logoutKey()) + QStringLiteral("?m_PR=29&m_LO=1&m_CBURL=") + formValue(address(portalKey()));
         QString reply;
         co_await GetPage(reply, nullptr, logout);
     }
@@ -162,8 +182,9 @@ QCoro::Task<bool> frmConnectLycos::login(QString& sPage)
         if (!fields)
             co_return false;
         emit State(QStringLiteral("Connecting to your account ...."), notChange(), notChange());
-        sPage = co_await postLogin(*fields, action, marker(QStringLiteral("LoginUserNameField")),
-                                   marker(QStringLiteral("LoginPasswordField")));
+        const QString userNameField = marker(QStringLiteral("LoginUserNameField"));
+        const QString passwordField = marker(QStringLiteral("LoginPasswordField"));
+        sPage = co_await postLogin(*fields, action, userNameField, passwordField);
         bool ok = has(sPage, QStringLiteral("Manage Account"));
         if (ok) {
             emit State(QStringLiteral("Logged in to your account ..."), notChange(), notChange());
@@ -178,7 +199,9 @@ QCoro::Task<bool> frmConnectLycos::login(QString& sPage)
     }
     modCommon::WriteErrorLog(QStringLiteral("already login - CLICK HERE TO ENTER"));
     const QString accounts = scraper().getNextURL(sPage, QStringLiteral(">Manage Accounts<"));
-    bool ok = !accounts.isEmpty() && co_await readPage(sPage, accounts);
+    bool ok = false;
+    if (!accounts.isEmpty())
+        ok = co_await readPage(sPage, accounts);
     if (ok && has(sPage, QStringLiteral("This site requires that you have JavaScript")))
         ok = co_await readPage(sPage, central);
     if (!ok) {
@@ -194,12 +217,13 @@ QCoro::Task<bool> frmConnectLycos::enterAccountManager(QString& sPage)
 {
     const QString accountID = Account().AccountID();
     qsizetype at = 0;
-    const QString block =
-        accountID.isEmpty()
-            ? clsConnect::FindSection(sPage, at, QStringLiteral("<h2>ADBUYER</h2>"), QStringLiteral(">Reporting<"))
-            : clsConnect::FindSection(sPage, at, QLatin1Char('>') + accountID, QStringLiteral(">Reporting<"));
+    const QString block = accountID.isEmpty() ? clsConnect::FindSection(sPage, at, QStringLiteral("<h2>ADBUYER</h2>"),
+                                                                        QStringLiteral(">Reporting<"))
+                                              : accountBlock(sPage, accountID);
     const QString manager = scraper().getNextURL(block, QStringLiteral("Manage</a>"));
-    const bool reached = !manager.isEmpty() && co_await readPage(sPage, manager);
+    bool reached = false;
+    if (!manager.isEmpty())
+        reached = co_await readPage(sPage, manager);
     if (!reached) {
         setLastError(200103, QStringLiteral("Unable to access manage account page"));
         co_return false;

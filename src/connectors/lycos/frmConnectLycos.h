@@ -43,6 +43,7 @@ public:
 protected:
     bool readEngineKeys() override;
     bool downloadBeforeUpdate() const override;
+    void downloadAbandoned() override;
     QCoro::Task<bool> GetBids() override;
     QCoro::Task<ConnectorResult> UpdateBids() override;
 

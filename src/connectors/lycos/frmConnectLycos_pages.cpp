@@ -72,8 +72,13 @@ QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
         }
     }
     const qsizetype P = links.size();
-    if (links.first().compare(HttpAutoBid.URL(), Qt::CaseInsensitive) != 0) {
-        const bool fetched = co_await GetPage(sPage, nullptr, links.first());
+    const QString walkLabel = QStringLiteral("frmConnectLycos_GetWebSiteKeywordBid error: ");
+    startPageWalk();
+    const QString first = links.first();
+    if (!followPage(first, walkLabel))
+        co_return false;
+    if (first.compare(HttpAutoBid.URL(), Qt::CaseInsensitive) != 0) {
+        const bool fetched = co_await GetPage(sPage, nullptr, first);
         if (!fetched)
             co_return false;
     }
@@ -83,6 +88,8 @@ QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
                QLatin1Char('*') + QString::number(P));
     for (qsizetype i = 1; i < P; ++i) {
         const QString link = links.at(i);
+        if (!followPage(link, walkLabel))
+            co_return false;
         const bool fetched = co_await GetPage(sPage, nullptr, link);
         if (!fetched || !GetPageKeywordBids(sPage))
             co_return false;

@@ -74,7 +74,8 @@ QCoro::Task<QString> frmConnectSearchFeed::post(QString sCommand)
 QCoro::Task<> frmConnectSearchFeed::readBalance()
 {
     emit State(QStringLiteral("Get account balance ...."), notChange(), notChange());
-    const QString reply = co_await post(QStringLiteral("<GetBalance/>"));
+    const QString command = QStringLiteral("<GetBalance/>");
+    const QString reply = co_await post(command);
     if (!reply.contains(QLatin1String("login failed")))
         emit ShowBalance(GetAccountBalance(reply));
 }

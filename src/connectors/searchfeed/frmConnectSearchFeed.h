@@ -34,6 +34,7 @@ public:
 protected:
     QCoro::Task<bool> GetBids() override;
     QCoro::Task<bool> beforeUpdateLoop() override;
+    QString updateLabel() const override { return QStringLiteral("frmConnectSearchFeed_UpdateBidX error:  "); }
     QCoro::Task<> postBid(std::shared_ptr<clsKeyword> oKeyword) override;
     void afterUpdateLoop(bool bCancelled) override;
     QCoro::Task<int> readKeywordPage(int nStart, int nCount) override;

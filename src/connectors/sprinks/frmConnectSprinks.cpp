@@ -114,8 +114,9 @@ QCoro::Task<bool> frmConnectSprinks::login(QString& sPage)
                 co_return false;
             }
             emit State(QStringLiteral("Logging in to your account ... "), notChange(), notChange());
-            page = co_await postLogin(*fields, action, marker(QStringLiteral("LoginUserNameField")),
-                                      marker(QStringLiteral("LoginPasswordField")));
+            const QString userNameField = marker(QStringLiteral("LoginUserNameField"));
+            const QString passwordField = marker(QStringLiteral("LoginPasswordField"));
+            page = co_await postLogin(*fields, action, userNameField, passwordField);
             if (page.isEmpty()) {
                 setLastError(200101, QStringLiteral("Login Fail."));
                 co_return false;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The form's names and values go back as the bytes the page (read as Windows-1252) held.
+constexpr modDSSock::UrlCharset pageBytes = modDSSock::UrlCharset::Windows1252;
+
 QString stripped(const QString& sCell)
 {
     return modDSSock::StripHTML(sCell).trimmed();
@@ -40,12 +43,15 @@ QCoro::Task<bool> frmConnectSprinks::GetAllPageKeywordBidsd(QString sPage)
     const int count = total == 0 ? 3 : int(std::nearbyint(total / m_DefaultKeywordSize + 1));
     emit State(notChange(), notChange(), QLatin1Char('+') + QString::number(count + 3));
     const QString postURL = HttpAutoBid.URL();
+    startPageWalk();
     for (int i = 1; sPage.contains(QLatin1String(">Next &gt;&gt;"), Qt::CaseInsensitive) && i <= count; ++i) {
         const QString next = QString::number(i + 1);
         emit State(QStringLiteral("Retrieving keywords from your account (") + next + QStringLiteral(" of ") +
                        QString::number(count) + QStringLiteral(" pages) ..."),
                    notChange(), notChange());
         const QString body = pageSelection(m_hiddenFields, QString::number(i), next) + m_rowBidFields;
+        if (!followPage(postURL, QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: "), body))
+            co_return false;
         sPage = co_await PostToServer(postURL, body);
         if (sPage.isEmpty())
             co_return false;
@@ -122,8 +128,8 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
     if (!input.isEmpty()) {
         field.sBidName = c.FindName(input);
         field.sBidValue = c.FindValue(input);
-        m_rowBidFields += QLatin1Char('&') + formValue(field.sBidName) + QLatin1Char('=') +
-                          formValue(modDSSock::decodeCharacterReferences(field.sBidValue));
+        m_rowBidFields += QLatin1Char('&') + formValue(field.sBidName, pageBytes) + QLatin1Char('=') +
+                          formValue(modDSSock::decodeCharacterReferences(field.sBidValue), pageBytes);
     }
     const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));
     const QString first = stripped(nextCell());
@@ -173,14 +179,14 @@ QString frmConnectSprinks::GetHiddenFields(const QString& sPageContents, QString
         if (input.isEmpty())
             break;
         const QString name = c.FindName(input);
-        QString value = formValue(modDSSock::decodeCharacterReferences(c.FindValue(input)));
+        QString value = formValue(modDSSock::decodeCharacterReferences(c.FindValue(input)), pageBytes);
         if (name.compare(QLatin1String("bidResultHash"), Qt::CaseInsensitive) == 0)
             sbidResultHash = c.FindValue(input);
         else if (name.compare(QLatin1String("currentPage"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("<currentPage>");
         else if (name.compare(QLatin1String("pagenumber"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("<pagenumber>");
-        pairs.append(formValue(name) + QLatin1Char('=') + value);
+        pairs.append(formValue(name, pageBytes) + QLatin1Char('=') + value);
         if (name.isEmpty())
             break;
     }

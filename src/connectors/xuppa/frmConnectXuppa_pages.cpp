@@ -4,8 +4,6 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
-#include <QSet>
-
 // The page walk, the page parse, the head fields and the row parse of the keyword report.
 
 namespace {
@@ -27,7 +25,7 @@ QCoro::Task<bool> frmConnectXuppa::GetAllPageKeywordBids(QString sPage)
     if (!GetPageKeywordBids(sPage, true))
         co_return false;
     bool lastTableSeen = false;
-    QSet<QString> followed;
+    startPageWalk(HttpAutoBid.URL());
     for (int k = 1; sPage.contains(nextMarker(), Qt::CaseInsensitive); ++k) {
         emit State(QStringLiteral("Retrieving Keywords from your account(page: ") + QString::number(k) +
                        QStringLiteral(")... "),
@@ -39,13 +37,13 @@ QCoro::Task<bool> frmConnectXuppa::GetAllPageKeywordBids(QString sPage)
             co_return true; // wrapped from the last letter table back to the digits
         if (k > 27 && (k - 27) % 5 == 0)
             emit State(notChange(), notChange(), QStringLiteral("+10"));
-        // A report that comes round again without passing table 26 would be walked for ever.
-        if (link.isEmpty() || followed.contains(link)) {
-            logError(walkLabel(), link.isEmpty() ? QStringLiteral("The next page has no link.")
-                                                 : QStringLiteral("The report links back to a page already read."));
+        if (link.isEmpty()) {
+            logError(walkLabel(), QStringLiteral("The next page has no link."));
             co_return false;
         }
-        followed.insert(link);
+        // A report that comes round again without passing table 26 would be walked for ever.
+        if (!followPage(link, walkLabel()))
+            co_return false;
         QString page;
         QStringList headers;
         const bool reached = co_await GetPage(page, &headers, link);

@@ -1,0 +1,52 @@
+# cmake -DSOURCE_DIR=<dir> -P CheckCoroutines.cmake: fails when a source awaits in a way GCC 12
+# resumes with dangling temporaries. A co_await stands at the start of its statement, after
+# "co_return", or alone on the right of "=", and the awaited call fits on its line with arguments
+# that are names, addresses, dereferences, nullptr or numbers: no call, no "+" (a QStringBuilder
+# expression), no initializer list and no string literal. Build anything else into a local first.
+cmake_policy(SET CMP0007 NEW)
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/tests/*.cpp
+     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/sim/*.cpp ${SOURCE_DIR}/sim/*.h ${SOURCE_DIR}/bench/*.cpp
+     ${SOURCE_DIR}/bench/*.h)
+set(before_ok "^[ ]*(([A-Za-z_][A-Za-z0-9_:<>,*& .-]*|[A-Za-z_][A-Za-z0-9_:<>,*& .-]*\\[[A-Za-z0-9_]*\\]) = )?(co_return )?$")
+set(call_ok "^[A-Za-z_][A-Za-z0-9_:.>-]*\\([^(){}+\"]*\\)@SC@[ ]*(//.*)?$")
+set(failures "")
+foreach(source IN LISTS sources)
+    file(READ ${source} text)
+    if(NOT text MATCHES "co_await")
+        continue()
+    endif()
+    # One list element per line: the characters CMake lists treat specially are masked first.
+    string(REPLACE ";" "@SC@" text "${text}")
+    string(REPLACE "[" "@LB@" text "${text}")
+    string(REPLACE "]" "@RB@" text "${text}")
+    string(REPLACE "\\" "@BS@" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+        math(EXPR number "${number} + 1")
+        if(NOT line MATCHES "co_await" OR line MATCHES "^[ ]*//")
+            continue()
+        endif()
+        string(FIND "${line}" "co_await" at)
+        string(SUBSTRING "${line}" 0 ${at} head)
+        math(EXPR rest_at "${at} + 9")
+        string(SUBSTRING "${line}" ${rest_at} -1 call)
+        string(REPLACE "@LB@" "[" head "${head}")
+        string(REPLACE "@RB@" "]" head "${head}")
+        if(NOT head MATCHES "${before_ok}" OR NOT call MATCHES "${call_ok}")
+            file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
+            foreach(mask IN ITEMS "@SC@|;" "@LB@|[" "@RB@|]" "@BS@|\\")
+                string(REPLACE "|" ";" pair "${mask}")
+                list(GET pair 0 from)
+                list(GET pair 1 to)
+                string(REPLACE "${from}" "${to}" line "${line}")
+            endforeach()
+            string(STRIP "${line}" line)
+            string(APPEND failures "\n  ${where}:${number}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "co_await inside an expression, or an awaited call with a temporary argument "
+                        "(await into a local, build arguments into locals first):${failures}")
+endif()
