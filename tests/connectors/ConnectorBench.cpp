@@ -190,6 +190,37 @@ void ConnectorBench::addKeywords(int n, const QString& bid)
         addKeyword(QStringLiteral("keyword %1").arg(i), bid);
 }
 
+void ConnectorBench::checkUpdateSize(int n, bool fits, const QString& successText, const QByteArray& label)
+{
+    addKeywords(n, QStringLiteral("0.25"));
+    runToEnd(QStringLiteral("Update"));
+    if (fits) {
+        QCOMPARE(completions(), QStringList{QStringLiteral("UpdateBidsCompleted|0|") + successText});
+        QVERIFY(server.requests().size() > seen);
+    } else {
+        QCOMPARE(completions(),
+                 QStringList{QStringLiteral("UpdateBidsCompleted|200300|Error occured while update bids")});
+        QCOMPARE(server.requests().size(), seen);
+        QVERIFY(env.errorLog().contains(QByteArray(label + "Overflow")));
+    }
+}
+
+void ConnectorBench::checkUpdateAfterFailedDownload(SimEngineModel& model, int failPage, const QString& failure,
+                                                    const QString& keyword, const QString& curBid,
+                                                    const QString& newBid)
+{
+    model.faults.failPage = failPage;
+    runToEnd(QStringLiteral("GetBids"));
+    QCOMPARE(completions(), QStringList{failure});
+    model.faults.failPage = 0;
+    addKeyword(keyword, curBid, newBid);
+    const int logins = model.logins();
+    runToEnd(QStringLiteral("Update"));
+    QCOMPARE(completions(), QStringList{QStringLiteral("UpdateBidsCompleted|0|")});
+    QCOMPARE(model.logins(), logins + 1);
+    QCOMPARE(model.row(keyword)->bid, newBid);
+}
+
 QStringList ConnectorBench::snapshot() const
 {
     QStringList rows;

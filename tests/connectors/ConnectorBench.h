@@ -96,6 +96,16 @@ public:
     void addKeyword(const QString& text, const QString& curBid, const QString& newBid = QString());
     // n keywords "keyword 1" to "keyword n", each with the bid as CurBid and NewBid.
     void addKeywords(int n, const QString& bid);
+    // An update of n unchanged keywords: when it fits the engine's limit, it sends its requests and
+    // ends with 0 and the success text; when not, it ends with 200300 "Error occured while update
+    // bids" before any request, with the label and "Overflow" logged.
+    void checkUpdateSize(int n, bool fits, const QString& successText, const QByteArray& label);
+    // A download that fails with the completion given while the model's page failPage fails, then,
+    // the fault gone, an update of a keyword's new bid: the update logs in and reads the whole list
+    // again first (the rows the failed download had read are not posted alone), and the engine
+    // takes the bid.
+    void checkUpdateAfterFailedDownload(SimEngineModel& model, int failPage, const QString& failure,
+                                        const QString& keyword, const QString& curBid, const QString& newBid);
     // The bench's keywords as "text|CurBid|NewBid|source|URL", in order.
     QStringList snapshot() const;
 

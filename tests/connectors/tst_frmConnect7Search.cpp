@@ -389,16 +389,8 @@ private slots:
     // keyword of the pages never read is posted too.
     void anUpdateAfterAFailedDownloadDownloadsFirst()
     {
-        model().faults.failPage = 2;
-        bench->runToEnd(u"GetBids"_qs);
-        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs});
-        model().faults.failPage = 0;
-        bench->addKeyword(u"rain coat"_qs, u"0.40"_qs, u"0.90"_qs);
-        const int logins = model().logins();
-        bench->runToEnd(u"Update"_qs);
-        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
-        QCOMPARE(model().logins(), logins + 1);
-        QCOMPARE(model().row(u"rain coat"_qs)->bid, u"0.90"_qs);
+        bench->checkUpdateAfterFailedDownload(model(), 2, u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs,
+                                              u"rain coat"_qs, u"0.40"_qs, u"0.90"_qs);
     }
 
     void cancelledDownloadEndsWithTheCancelCode_data()

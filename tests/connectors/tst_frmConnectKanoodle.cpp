@@ -102,17 +102,8 @@ private slots:
     {
         QFETCH(int, keywords);
         QFETCH(bool, fits);
-        bench->addKeywords(keywords, u"0.25"_qs);
-        bench->runToEnd(u"Update"_qs);
-        if (fits) {
-            QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|Updated bids successully."_qs});
-            QVERIFY(bench->server.requests().size() > bench->seen);
-        } else {
-            QCOMPARE(bench->completions(),
-                     QStringList{u"UpdateBidsCompleted|200300|Error occured while update bids"_qs});
-            QCOMPARE(bench->server.requests().size(), bench->seen);
-            QVERIFY(bench->env.errorLog().contains("frmConnectOverture_UpdateBidsX error:  Overflow"));
-        }
+        bench->checkUpdateSize(keywords, fits, u"Updated bids successully."_qs,
+                               "frmConnectOverture_UpdateBidsX error:  ");
     }
 
     void pagesOfAHundred_data()

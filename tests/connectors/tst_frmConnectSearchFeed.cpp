@@ -105,17 +105,7 @@ private slots:
     {
         QFETCH(int, keywords);
         QFETCH(bool, fits);
-        bench->addKeywords(keywords, u"0.25"_qs);
-        bench->runToEnd(u"Update"_qs);
-        if (fits) {
-            QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
-            QVERIFY(bench->server.requests().size() > bench->seen);
-        } else {
-            QCOMPARE(bench->completions(),
-                     QStringList{u"UpdateBidsCompleted|200300|Error occured while update bids"_qs});
-            QCOMPARE(bench->server.requests().size(), bench->seen);
-            QVERIFY(bench->env.errorLog().contains("frmConnectSearchFeed_UpdateBidX error:  Overflow"));
-        }
+        bench->checkUpdateSize(keywords, fits, u""_qs, "frmConnectSearchFeed_UpdateBidX error:  ");
     }
 
     void pageSizeOfMaxListing_data()

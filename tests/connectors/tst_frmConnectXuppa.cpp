@@ -187,16 +187,9 @@ private slots:
     {
         addKeywords(u"fig"_qs, 3);
         model().addKeyword(u"kiwi"_qs, u"0.30"_qs);
-        model().faults.failPage = 8; // the table after "fig"
-        bench->runToEnd(u"GetBids"_qs);
-        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200108|Retrieving keyword bid failed."_qs});
-        model().faults.failPage = 0;
-        bench->addKeyword(u"kiwi"_qs, u"0.30"_qs, u"0.90"_qs);
-        const int logins = model().logins();
-        bench->runToEnd(u"Update"_qs);
-        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
-        QCOMPARE(model().logins(), logins + 1);
-        QCOMPARE(model().row(u"kiwi"_qs)->bid, u"0.90"_qs);
+        // Page 8 is the table after "fig": the rows of "fig" are read, "kiwi" is not.
+        bench->checkUpdateAfterFailedDownload(model(), 8, u"GetBidsCompleted|200108|Retrieving keyword bid failed."_qs,
+                                              u"kiwi"_qs, u"0.30"_qs, u"0.90"_qs);
     }
 
     void downloadFailures_data()
