@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -135,6 +136,14 @@ public:
         connector->Prepare();
         loop.exec();
         const double ms = threadMs() - start;
+        // One page of n rows takes as many requests whatever n is; more would be a page split.
+        int requests = 0;
+        m_sim.run([&] { requests = int(m_server.requests().size()); });
+        const int first = m_requests.value(engineName, requests);
+        m_requests.insert(engineName, first);
+        if (requests != first)
+            std::printf("   %s: %d requests at %d rows, %d at the first download: the page was split\n",
+                        qPrintable(engineName), requests, n, first);
         if (code != 0 || keywords.Keywords().Count() != n) {
             std::printf("   %s failed: %d %s, %d of %d keywords\n", qPrintable(engineName), code, qPrintable(text),
                         int(keywords.Keywords().Count()), n);
@@ -147,6 +156,7 @@ private:
     SimThread& m_sim;
     SimEngines& m_engines;
     SimServer& m_server;
+    QHash<QString, int> m_requests; // engine name -> requests of its first download
 };
 
 // The messages of the keyword suggestion download, left unshown.
@@ -249,8 +259,13 @@ int main(int argc, char* argv[])
     writeBenchEngineData(dataFile, host);
 
     Downloads downloads(sim, *engines, *server);
-    const auto download = [&](const QString& engineName, const std::function<void(SimEngineModel&, int)>& prepare) {
-        return [&downloads, engineName, prepare](int n) {
+    // A download at n rows; pageSizeKey: the key of the engine's section that sets the rows of the
+    // page the connector asks for ("" when the simulator's page size decides).
+    const auto download = [&](const QString& engineName, const std::function<void(SimEngineModel&, int)>& prepare,
+                              const QString& pageSizeKey = QString()) {
+        return [&downloads, engineName, prepare, pageSizeKey](int n) {
+            if (!pageSizeKey.isEmpty())
+                IniFile::write(g_sEngineDataFile, engineName, pageSizeKey, QString::number(n));
             downloads.fill(engineName, n, [&](SimEngineModel& m) { prepare(m, n); });
             return downloads.run(engineName, n);
         };
@@ -263,15 +278,13 @@ int main(int argc, char* argv[])
         {QStringLiteral("Sprinks keyword rows (two table rows each)"), 1000,
          download(QStringLiteral("Sprinks.com"), [](SimEngineModel&, int) {})},
         {QStringLiteral("Xuppa(Bay9) keyword rows"), 1000,
-         download(QStringLiteral("Xuppa(Bay9)"), [](SimEngineModel&, int) {})},
+         download(
+             QStringLiteral("Xuppa(Bay9)"), [](SimEngineModel&, int) {}, QStringLiteral("MaxKeywordSize"))},
         // The page size link the connector asks for is the one the listing offers.
         {QStringLiteral("Lycos keyword rows"), 1000,
-         [&, lycosPage = download(QStringLiteral("Lycos"),
-                                  [&lycos](SimEngineModel&, int n) { lycos->options.pageSizes = {n}; })](int n) {
-             IniFile::write(g_sEngineDataFile, QStringLiteral("Lycos"), QStringLiteral("DisplayMaxNum"),
-                            QString::number(n));
-             return lycosPage(n);
-         }},
+         download(
+             QStringLiteral("Lycos"), [&lycos](SimEngineModel&, int n) { lycos->options.pageSizes = {n}; },
+             QStringLiteral("DisplayMaxNum"))},
         {QStringLiteral("form fields (clsConnect)"), 4000, formFieldsMs},
         {QStringLiteral("keyword suggestions"), 5000,
          [&](int n) {
