@@ -239,8 +239,8 @@ QByteArray LycosParty::keywordPage(const QString& site, int size, int page) cons
             text += QStringLiteral(" <b>") + QString::number(p) + QStringLiteral("</b>");
         else
             text += QStringLiteral(" <a href=\"") + base + QStringLiteral("&size=") + QString::number(size) +
-                    QStringLiteral("&page=") + QString::number(p) + options.pageLinkSuffix + QStringLiteral("\">") +
-                    QString::number(p) + QStringLiteral("</a>");
+                    QStringLiteral("&page=") + QString::number(p == options.pageLinkLeadsBack ? p - 1 : p) +
+                    options.pageLinkSuffix + QStringLiteral("\">") + QString::number(p) + QStringLiteral("</a>");
     }
     text += QStringLiteral("</td></tr>") + marker(QStringLiteral("TableEnd")) + QStringLiteral("\r\n<p>Page ") +
             QString::number(page) + QStringLiteral(" of ") + QString::number(pages) + QStringLiteral(" (") +

@@ -56,6 +56,9 @@ public:
         int startPage = 1;
         // Put after the page number of every page link (a listing whose links end otherwise).
         QString pageLinkSuffix;
+        // The link of this page number (from 2) leads to the page before it, by that page's own
+        // address: a listing that links back to a page already read. 0 for none.
+        int pageLinkLeadsBack = 0;
         // Keywords whose rows show no keyword text (their inputs stay).
         QSet<QString> textlessKeywords;
     };

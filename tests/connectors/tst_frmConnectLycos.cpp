@@ -217,6 +217,25 @@ private slots:
         QCOMPARE(bench->snapshot().size(), 5);
     }
 
+    // A page link that leads to a page already read (the third page's link has the second's
+    // address) fails the download: that page's keywords would be read twice.
+    void aPageLinkToAPageAlreadyReadFailsTheDownload()
+    {
+        bench->setEngineKey(u"DisplayMaxNum"_qs, u"10"_qs);
+        fillModel({25});
+        party->options.pageLinkLeadsBack = 3;
+        bench->addKeyword(keywordText(1, 1), u"0.10"_qs);
+        const QStringList before = bench->snapshot();
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions().size(), 1);
+        QVERIFY2(bench->completions().constFirst().startsWith(
+                     u"GetBidsCompleted|200106|Unable to retrieve keyword bids from "_qs),
+                 qPrintable(bench->completions().constFirst()));
+        QCOMPARE(bench->snapshot(), before);
+        QVERIFY(bench->env.errorLog().contains(
+            "frmConnectLycos_GetWebSiteKeywordBid error: A page links back to a page already read."));
+    }
+
     void logOutOnlyWhenTheUserChanges_data()
     {
         QTest::addColumn<QString>("secondUser");
