@@ -5,7 +5,6 @@
 #include "modCommon.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <bit>
 #include <cmath>
@@ -17,7 +16,8 @@ struct Kept
 {
     QHash<QString, float> amounts;
     QHash<QString, bool> currency;
-    QHash<quint64, QString> forms; // by pattern and the amount's bits
+    QHash<quint64, QString> forms;         // by pattern and the amount's bits
+    QHash<QString, QString> moneyForms[2]; // by pattern (grid, limit) and the money text
 };
 
 std::unique_ptr<Kept>& kept()
@@ -70,13 +70,10 @@ bool isCurrency(const QString& sText)
 
 std::optional<float> plainNumber(const QString& sText)
 {
-    bool ok = false;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    const float value = c.toFloat(sText.trimmed(), &ok);
-    if (ok)
-        return value;
-    return NumberText::localeValue(sText);
+    const std::optional<double> value = NumberText::plainNumber(sText);
+    if (!value || !NumberText::fitsSingle(*value))
+        return std::nullopt;
+    return float(*value);
 }
 
 bool step(const clsKeyword& oKeyword, float* nStep, QString* sError)
@@ -127,20 +124,44 @@ QString gridForm(float nValue)
     return written(nValue, Form::Grid);
 }
 
+namespace {
+
+QString writtenMoney(const QString& sMoney, Form form)
+{
+    const QString pattern = form == Form::Grid ? QStringLiteral("#0.00#") : QStringLiteral("##0.00#");
+    Kept* k = kept().get();
+    if (!k)
+        return modCommon::FormatAmount(sMoney, pattern);
+    QHash<QString, QString>& forms = k->moneyForms[form == Form::Grid ? 0 : 1];
+    const auto found = forms.constFind(sMoney);
+    if (found != forms.cend())
+        return *found;
+    const QString text = modCommon::FormatAmount(sMoney, pattern);
+    forms.insert(sMoney, text);
+    return text;
+}
+
+} // namespace
+
 QString gridForm(const QString& sMoney)
 {
-    return written(amount(sMoney), Form::Grid);
+    return writtenMoney(sMoney, Form::Grid);
 }
 
 QString limitForm(const QString& sMoney)
 {
-    return written(amount(sMoney), Form::Limit);
+    return writtenMoney(sMoney, Form::Limit);
 }
 
 bool wholeNumber(const QString& sText, int* nOut, const QString& what, QString* sError)
 {
+    const std::optional<double> number = NumberText::plainNumber(sText);
+    if (!number) {
+        *sError = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
+        return false;
+    }
     qint16 value = 0;
-    if (!NumberText::toInt16(sText, &value, what, sError))
+    if (!NumberText::toInt16(*number, &value, what, sError))
         return false;
     *nOut = value;
     return true;

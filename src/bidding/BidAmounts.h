@@ -31,8 +31,8 @@ private:
     bool m_owner;
 };
 
-// A text read as a plain number: a decimal number with "." or with the user's decimal mark (not
-// the money parser); nothing when the text is not such a number.
+// A text read as a plain number (NumberText::plainNumber, not the money parser) in single
+// precision; nothing when the text is not such a number, is not finite or does not fit.
 std::optional<float> plainNumber(const QString& sText);
 
 // The keyword's step (PreserveBidValue read as a plain number). False, with *sError, when it is not
@@ -45,14 +45,15 @@ float round2(float nValue);
 // The shortest text of an amount: at most 7 significant digits ("0.31", never "0.31000003").
 QString plainForm(float nValue);
 // The grid form of an amount, "#0.00#": two decimals, a third one when it is not zero. Money text
-// is written by its amount, so that a currency mark ("$0.10") gives "0.10", never "0.00".
+// is written by modCommon::FormatAmount.
 QString gridForm(float nValue);
 QString gridForm(const QString& sMoney);
-// The limit form, "##0.00#".
+// The limit form, "##0.00#", of money text (modCommon::FormatAmount).
 QString limitForm(const QString& sMoney);
 
-// A position or position-range part read as a whole number (rounded, halves to even). False, with
-// *sError naming `what`, when it is not a number or does not fit.
+// A position or position-range part read as a plain number (as the numeric test reads it: "$3" is
+// 3) and rounded to a whole number (halves to even). False, with *sError naming `what`, when it is
+// not a number or does not fit.
 bool wholeNumber(const QString& sText, int* nOut, const QString& what, QString* sError);
 
 // A position held as text (CurPos): its whole value when the text is a number that fits.

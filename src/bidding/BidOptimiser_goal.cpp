@@ -101,7 +101,7 @@ bool BidOptimiser::FixedBidToTarget(clsKeyword& oKeyword, BidCells& cells)
     const float bid = competitor + s;
     if (bid > hi)
         return false;
-    setGoalBid(oKeyword, cells, bid, oKeyword.BidTo());
+    setGoalBid(oKeyword, cells, bid, QString::number(target)); // the position read: "$3" is 3
     return true;
 }
 

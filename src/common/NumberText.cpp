@@ -191,6 +191,24 @@ std::optional<double> localeNumber(QStringView text)
     return value;
 }
 
+std::optional<double> cNumber(QStringView text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value)) // the C conversion takes "nan" and "inf" for numbers
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> plainNumber(QStringView text)
+{
+    if (const std::optional<double> value = cNumber(text))
+        return value;
+    return localeNumber(text);
+}
+
 std::optional<float> localeValue(QStringView text)
 {
     const std::optional<double> value = localeNumber(text);
@@ -303,15 +321,12 @@ bool toInt16(double value, qint16* out, const QString& what, QString* error)
 
 bool toInt16(const QString& text, qint16* out, const QString& what, QString* error)
 {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double d = c.toDouble(text.trimmed(), &ok);
-    if (!ok) {
+    const std::optional<double> d = cNumber(text);
+    if (!d) {
         *error = QStringLiteral("Type mismatch: ") + what + QStringLiteral(" is not a number");
         return false;
     }
-    return toInt16(d, out, what, error);
+    return toInt16(*d, out, what, error);
 }
 
 QString plainText(float value)

@@ -33,6 +33,14 @@ std::optional<float> localeValue(QStringView text);
 // the range of a double.
 std::optional<double> localeNumber(QStringView text);
 
+// The value of a text in the C locale's form ("-1234.5e3": "." as the decimal mark, no thousands
+// separators), white space at either end ignored; nothing when the text is not such a number or its
+// value is not finite ("nan", "inf", "-Infinity", "1e999").
+std::optional<double> cNumber(QStringView text);
+// A plain number: cNumber, or else localeNumber (the user's decimal mark and currency symbol, as
+// the numeric test reads them: "$3" is 3). Nothing for a text that is neither or not finite.
+std::optional<double> plainNumber(QStringView text);
+
 // The value written with a pattern of "0" (a digit always shown), "#" (a digit shown only when
 // needed) and "." (the place of the locale's decimal mark): the integer part has at least as many
 // digits as the pattern has "0"s before the mark and no thousands separators; the decimals are as
@@ -70,8 +78,7 @@ std::optional<qint16> wholeInt16(double value);
 // False, with *error naming `what` ("Type mismatch: ..." or "Overflow: ..."), when the value is not
 // finite or is outside -32768..32767; *out is not changed then.
 bool toInt16(double value, qint16* out, const QString& what, QString* error);
-// The same for a text: a number with "." as decimal mark and without thousands separators, white
-// space at either end ignored.
+// The same for a text read by cNumber.
 bool toInt16(const QString& text, qint16* out, const QString& what, QString* error);
 
 } // namespace NumberText

@@ -140,8 +140,9 @@ QString RemoveDollorSign(const QString& sAmount);
 // become points and one leading character that is not ".", "-" or a digit is dropped. Never fails.
 bool IsCurrency(const QString& sText);
 
-// The amount (commas read as points) written with a pattern of "0", "#" and "." ("##0.00",
-// "#0.00#", ...); the pattern applied to zero when the text cannot be read.
+// The amount of money text (currency signs and "EUR" dropped as ParseAmount drops them, commas
+// read as points) written with a pattern of "0", "#" and "." ("##0.00", "#0.00#", ...): "$0.80"
+// gives "0.80". The pattern applied to zero when the text cannot be read.
 QString FormatAmount(const QString& sAmount, const QString& sFormat);
 
 // True when the text is a plain number in the user's locale: numeric, starting with a digit, its
@@ -212,7 +213,8 @@ qsizetype hostEnd(const QString& sURL);
 QString trimBlanks(const QString& sText);
 
 // The truth value of a stored text: "True" or "False" in any letter case, or a number with "." as
-// decimal mark (0 is False), white space at either end ignored; nothing for any other text.
+// decimal mark (0 is False), white space at either end ignored; nothing for any other text ("nan"
+// and "inf" are no numbers).
 std::optional<bool> truthValue(const QString& sText);
 
 // --- File dialogs ---

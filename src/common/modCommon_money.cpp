@@ -23,6 +23,15 @@ QString withoutCurrency(QString sText)
     return sText;
 }
 
+// Money text as its amount is read: withoutCurrency, and every "Â" (left by a pound or euro sign
+// decoded in the wrong code page) removed.
+QString amountText(const QString& sAmount)
+{
+    QString rest = withoutCurrency(sAmount);
+    rest.remove(QChar(0x00C2), Qt::CaseInsensitive);
+    return rest;
+}
+
 // After the commas became points, a text with more than one point holds several separators and
 // no single amount ("1,234.56" in every locale; the numeric test alone would take the points for
 // thousands separators where the decimal mark is a comma).
@@ -51,8 +60,7 @@ namespace modCommon {
 
 float ParseAmount(const QString& sAmount)
 {
-    QString rest = withoutCurrency(sAmount);
-    rest.remove(QChar(0x00C2), Qt::CaseInsensitive);
+    const QString rest = amountText(sAmount);
     if (!holdsOneAmount(rest))
         return 0.0f;
     bool ok = false;
@@ -88,10 +96,8 @@ bool IsCurrency(const QString& sText)
 
 QString FormatAmount(const QString& sAmount, const QString& sFormat)
 {
-    QString text = sAmount;
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool read = false;
-    const double value = NumberText::leadingValue(text, &read);
+    const double value = NumberText::leadingValue(amountText(sAmount), &read);
     bool formatted = false;
     const QString out = NumberText::formatPattern(value, sFormat, &formatted);
     if (read && formatted)

@@ -1,6 +1,6 @@
 #include "modCommon.h"
 
-#include <QLocale>
+#include "NumberText.h"
 
 #include <algorithm>
 
@@ -140,10 +140,8 @@ std::optional<bool> truthValue(const QString& sText)
         return true;
     if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
-    bool number = false;
-    const double d = QLocale::c().toDouble(value, &number);
-    if (number)
-        return d != 0.0;
+    if (const std::optional<double> d = NumberText::cNumber(value))
+        return *d != 0.0;
     return std::nullopt;
 }
 

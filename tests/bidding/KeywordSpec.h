@@ -61,7 +61,7 @@ inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, cons
     return k;
 }
 
-// Adds the keywords written as "name: spec" lines (see keywordFromSpec) to the collection.
+// Adds the keywords written as "name: fields" lines (see keywordFromSpec) to the collection.
 inline void addKeywordSpecs(clsKeywords& oKeywords, const QStringList& lines)
 {
     for (const QString& line : lines)

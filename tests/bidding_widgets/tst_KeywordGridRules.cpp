@@ -263,28 +263,39 @@ private slots:
     }
 
     // Grid above the bar, list below it, both as wide as the window less 100 twips (15 twips to a
-    // pixel here); a bar dragged out of the window leaves the sizes that do not fit as they were.
+    // pixel here); a bar dragged out of the window comes back inside it with 8 pixels of the grid
+    // above it and of the list (which ends 400 twips above the window's bottom) below it.
     void splitterLayout_data()
     {
         QTest::addColumn<int>("splitterTop");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("barTop");
         QTest::addColumn<QRect>("grid");
         QTest::addColumn<QRect>("list");
-        QTest::newRow("in the middle") << 300 << QRect(0, 0, 793, 299) << QRect(0, 302, 793, 271);
-        QTest::newRow("above the grid's top") << 1 << QRect(0, 0, 793, 200) << QRect(0, 3, 793, 570);
-        QTest::newRow("below the window") << 700 << QRect(0, 0, 793, 699) << QRect(0, 702, 793, 150);
+        QTest::newRow("in the middle") << 300 << 600 << 300 << QRect(0, 0, 793, 299) << QRect(0, 302, 793, 271);
+        QTest::newRow("highest place") << 9 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
+        QTest::newRow("above the grid's top") << 1 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
+        QTest::newRow("lowest place") << 563 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
+        QTest::newRow("below the window") << 700 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
+        QTest::newRow("the window shrank under the bar")
+            << 500 << 300 << 263 << QRect(0, 0, 793, 262) << QRect(0, 265, 793, 8);
+        QTest::newRow("a window too low for both keeps the grid's pixels")
+            << 300 << 30 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 150);
     }
 
     void splitterLayout()
     {
         QFETCH(int, splitterTop);
+        QFETCH(int, windowHeight);
+        QFETCH(int, barTop);
         QFETCH(QRect, grid);
         QFETCH(QRect, list);
         const SplitterLayout::Geometry before{QRect(4, 4, 500, 200), QRect(8, splitterTop, 400, 3),
                                               QRect(0, 400, 500, 150)};
-        const SplitterLayout::Geometry after = SplitterLayout::arrange(before, QSize(800, 600), 15.0);
+        const SplitterLayout::Geometry after = SplitterLayout::arrange(before, QSize(800, windowHeight), 15.0);
         QCOMPARE(after.grid, grid);
         QCOMPARE(after.list, list);
-        QCOMPARE(after.splitter, QRect(0, splitterTop, 793, 3));
+        QCOMPARE(after.splitter, QRect(0, barTop, 793, 3));
     }
 };
 

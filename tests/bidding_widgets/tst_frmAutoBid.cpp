@@ -597,6 +597,40 @@ private slots:
         QVERIFY(columnsFit());
     }
 
+    // A bar dragged below the window (or above it) stops inside it: a few pixels of the list stay
+    // under it, so it can be dragged back, and the grid keeps its scroll bar in view.
+    void theSplitterStaysInsideTheWindow()
+    {
+        auto window = open(makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString()));
+        window->resize(800, 600);
+        auto* bar = window->findChild<QWidget*>(u"picSpliterHorizon"_qs);
+        auto* list = window->findChild<QWidget*>(u"lvwRanking"_qs);
+        auto drag = [bar](int dy) {
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 1));
+            QMouseEvent move(QEvent::MouseMove, QPointF(10, dy), QPointF(), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &move);
+        };
+
+        drag(2000);
+        QVERIFY(bar->geometry().bottom() < window->height());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));
+        QVERIFY(list->height() >= 8);
+        QVERIFY(list->geometry().bottom() < window->height());
+        QCOMPARE(grid(*window)->geometry().bottom(), bar->y() - 2);
+
+        drag(-2000);
+        QVERIFY(bar->y() > 0);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));
+        QVERIFY(grid(*window)->height() >= 8);
+        QCOMPARE(list->y(), bar->y() + 2);
+
+        drag(300); // and back to the middle
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));
+        QVERIFY(grid(*window)->height() > 250);
+        QVERIFY(list->height() > 200);
+    }
+
     // A scheduled run always ends with Completed.
     void scheduledRunEndsWithCompleted()
     {

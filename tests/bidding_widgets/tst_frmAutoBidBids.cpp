@@ -24,7 +24,7 @@ class tst_frmAutoBidBids : public QObject
     std::unique_ptr<FakeShell> shell;
 
     // An Espotting account (engine minimum bid 0.10, last position 10) whose files hold the
-    // keywords given as "name: spec" (see keywordFromSpec), shown in a loaded window.
+    // keywords given as "name: fields" (see keywordFromSpec), shown in a loaded window.
     std::unique_ptr<frmAutoBid> open(const QStringList& keywords, bool scheduled = false)
     {
         auto account = std::make_shared<clsAccount>();

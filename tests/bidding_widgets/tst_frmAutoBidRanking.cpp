@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 #include "Globals.h"
+#include "KeywordColumns.h"
 #include "KeywordResultsFile.h"
 #include "KeywordSpec.h"
 #include "TestEnvironment.h"
@@ -248,6 +249,34 @@ private slots:
         grid(*window).SelectRow(rowOf(*window, u"tulips"_qs));
         QCOMPARE(window->rankingCount(), 2);
         QCOMPARE(window->rankingURL(2), u"c.com"_qs);
+    }
+
+    // A header-click sort puts another keyword into the row the list was loaded for; selecting that
+    // row shows that keyword's listings, and the list stays with a keyword the sort only moved.
+    void listFollowsTheKeywordAfterASort()
+    {
+        storeKeywords({u"tulips:"_qs, u"roses:"_qs});
+        writeResults(u"roses"_qs, u"a.com;#Roses;#0.50\r\n"_qs);
+        writeResults(u"tulips"_qs, u"b.com;#Tulips;#0.40\r\nc.com;#More;#0.30\r\n"_qs);
+        auto window = open();
+        FlexGrid& g = grid(*window);
+        QCOMPARE(rowOf(*window, u"tulips"_qs), 1);
+        g.SelectRow(1);
+        QCOMPARE(window->rankingURL(1), u"b.com"_qs);
+
+        QHeaderView* header = g.horizontalHeader();
+        const int keywordSection = header->logicalIndex(window->keywordGrid().col(KeywordColumns::Keyword));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(keywordSection) + 5, 5));
+        QCOMPARE(rowOf(*window, u"roses"_qs), 1);
+        QCOMPARE(window->rankingURL(1), u"b.com"_qs);
+
+        g.SelectRow(1);
+        QCOMPARE(window->rankingCount(), 1);
+        QCOMPARE(window->rankingURL(1), u"a.com"_qs);
+        g.SelectRow(rowOf(*window, u"tulips"_qs));
+        QCOMPARE(window->rankingCount(), 2);
+        QCOMPARE(window->rankingURL(1), u"b.com"_qs);
     }
 
     // Only web addresses are opened; an address without a scheme gets "http://" in front.

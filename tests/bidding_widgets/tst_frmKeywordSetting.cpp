@@ -29,7 +29,7 @@ class tst_frmKeywordSetting : public QObject
                                         "AutoBidDate=1234567; StartTime=09:00; EndTime=18:00; BackTarget=4; "
                                         "PreserveBidValue=0.02; URL=www.shop.example";
 
-    // The keywords ("name: spec") of an account on the engine, and the dialog opened for the
+    // The keywords ("name: fields") of an account on the engine, and the dialog opened for the
     // texts given (last position 10, engine minimum 0.05).
     frmKeywordSetting& open(const QString& sEngine, const QStringList& lines, const QStringList& selected)
     {

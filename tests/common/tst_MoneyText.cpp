@@ -387,10 +387,10 @@ private slots:
                                         << " 1 000"
                                         << "##0.00"
                                         << "1000.00";
-        QTest::newRow("currency sign reads as 0") << "en"
-                                                  << "$5"
-                                                  << "##0.00"
-                                                  << "0.00";
+        QTest::newRow("currency sign dropped") << "en"
+                                               << "$5"
+                                               << "##0.00"
+                                               << "5.00";
         QTest::newRow("huge") << "en"
                               << "1e20"
                               << "##0.00"
@@ -403,6 +403,21 @@ private slots:
                                << ""
                                << "##0.00#"
                                << "0.00";
+        // Money text shows the amount it holds, whatever sign or word stands with it.
+        QTest::newRow("dollar sign") << "en"
+                                     << "$0.80"
+                                     << "##0.00"
+                                     << "0.80";
+        QTest::newRow("pound sign, third place") << "en" << pound + u"0.125"_qs << "#0.00#"
+                                                 << "0.125";
+        QTest::newRow("EUR and a decimal comma") << "de"
+                                                 << "EUR 1,20"
+                                                 << "##0.00"
+                                                 << "1,20";
+        QTest::newRow("euro sign after the amount") << "en" << u"0,35 "_qs + euro << "#0.00"
+                                                    << "0.35";
+        QTest::newRow("pound sign read in the wrong code page") << "en" << aCircumflex + pound + u"2.5"_qs << "###0.00#"
+                                                                << "2.50";
     }
 
     void formatAmount()
@@ -413,6 +428,49 @@ private slots:
         QFETCH(QString, result);
         useLocale(locale);
         QCOMPARE(modCommon::FormatAmount(text, pattern), result);
+    }
+
+    // A text that names no finite number ("nan", "inf" and their kin, a value beyond a double) is no
+    // number to any reader: the numeric test, the C, plain and locale conversions, whole numbers,
+    // amounts, truth values and the validators refuse it or read it as their neutral value.
+    void nonFiniteRefused_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        for (const QString& locale : {u"en"_qs, u"de"_qs}) {
+            for (const QString& text : {u"nan"_qs, u"NaN"_qs, u"inf"_qs, u"-Infinity"_qs, u"1e999"_qs, u" -inf "_qs,
+                                        u"+INF"_qs, u"$nan"_qs, u"EUR inf"_qs})
+                QTest::addRow("%s %s", qPrintable(text), qPrintable(locale)) << locale << text;
+        }
+    }
+
+    void nonFiniteRefused()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        useLocale(locale);
+
+        QVERIFY(!NumberText::isNumeric(text));
+        QVERIFY(!NumberText::cNumber(text));
+        QVERIFY(!NumberText::plainNumber(text));
+        QVERIFY(!NumberText::localeNumber(text));
+        QVERIFY(!NumberText::localeValue(text));
+        QCOMPARE(NumberText::leadingValue(text), 0.0);
+        QCOMPARE(NumberText::fileValue(text), 0.0);
+        qint16 whole = 7;
+        QString error;
+        QVERIFY(!NumberText::toInt16(text, &whole, u"the value"_qs, &error));
+        QCOMPARE(error, u"Type mismatch: the value is not a number"_qs);
+        QCOMPARE(whole, qint16(7));
+
+        QCOMPARE(modCommon::ParseAmount(text), 0.0f);
+        QCOMPARE(modCommon::RemoveDollorSign(text), text);
+        QVERIFY(!modCommon::IsCurrency(text));
+        QCOMPARE(modCommon::FormatAmount(text, u"##0.00#"_qs), NumberText::formatPattern(0.0, u"##0.00#"));
+        QVERIFY(!modCommon::IsValidNumber(text));
+        QVERIFY(!modCommon::truthValue(text));
+        QVERIFY(!modCommon::IsValidTime(text + u":30"_qs));
+        QVERIFY(!modCommon::IsValidTime(u"12:"_qs + text));
     }
 
     void isValidNumber_data()

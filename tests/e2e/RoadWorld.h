@@ -60,8 +60,8 @@ public:
     void addAccount(const Account& account);
     // Puts an account stored already (the demo's) into the tree after the ones added before.
     void addToTree(const QString& engine, const QString& name);
-    // Stores the account's keywords as its two keyword files: "text: spec" (see keywordFromSpec),
-    // where the spec may also give "URL=..." and "source=n".
+    // Stores the account's keywords as its two keyword files, one "text: fields" line each (see
+    // keywordFromSpec), where the fields may also give "URL=..." and "source=n".
     void storeKeywords(const QString& engine, const QString& name, const QStringList& keywords);
     // The account's keywords as its files hold them now.
     std::unique_ptr<clsKeywords> storedKeywords(const QString& engine, const QString& name) const;

@@ -74,6 +74,11 @@ private slots:
         QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
         model.setEditable(false);
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+        // A text that names no finite number is no true value.
+        for (const QString& text : {u"nan"_qs, u"inf"_qs}) {
+            model.setText(0, 1, text);
+            QCOMPARE(model.index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        }
     }
 
     void outOfRangeReadsEmptyAndWritesNothing()
@@ -145,6 +150,9 @@ private slots:
         QTest::newRow("descending") << QStringList{u"b"_qs, u"2"_qs, QString(), u"1"_qs, u"a"_qs}
                                     << int(Qt::DescendingOrder)
                                     << QStringList{u"b"_qs, u"a"_qs, u"2"_qs, u"1"_qs, QString()};
+        QTest::newRow("texts of no finite number sort as text")
+            << QStringList{u"nan"_qs, u"2"_qs, u"inf"_qs, u"-inf"_qs, u"1"_qs, u"1e999"_qs} << int(Qt::AscendingOrder)
+            << QStringList{u"1"_qs, u"2"_qs, u"-inf"_qs, u"1e999"_qs, u"inf"_qs, u"nan"_qs};
         QTest::newRow("blanks around numbers")
             << QStringList{u" 3 "_qs, u"20"_qs} << int(Qt::AscendingOrder) << QStringList{u" 3 "_qs, u"20"_qs};
     }

@@ -2,20 +2,37 @@
 
 #include <cmath>
 
+namespace {
+
+int pixels(double twips, double twipsPerPixel)
+{
+    return int(std::lround(twips / twipsPerPixel));
+}
+
+} // namespace
+
+int SplitterLayout::barTop(int top, int windowHeight, double twipsPerPixel)
+{
+    const int highest = pixels(20, twipsPerPixel) + visiblePane;
+    const int lowest = windowHeight - pixels(400, twipsPerPixel) - pixels(30, twipsPerPixel) - visiblePane;
+    return std::max(highest, std::min(top, lowest));
+}
+
 SplitterLayout::Geometry SplitterLayout::arrange(const Geometry& current, const QSize& window, double twipsPerPixel)
 {
-    const auto pixels = [twipsPerPixel](double twips) { return int(std::lround(twips / twipsPerPixel)); };
+    const auto pixels = [twipsPerPixel](double twips) { return ::pixels(twips, twipsPerPixel); };
     Geometry next = current;
+    const int top = barTop(current.splitter.top(), window.height(), twipsPerPixel);
 
     next.grid.moveTo(0, 0);
     next.grid.setWidth(std::max(window.width() - pixels(100), 0));
-    const int gridHeight = current.splitter.top() - next.grid.top() - pixels(20);
+    const int gridHeight = top - next.grid.top() - pixels(20);
     if (gridHeight > 0)
         next.grid.setHeight(gridHeight);
 
-    next.splitter = QRect(next.grid.left(), current.splitter.top(), next.grid.width(), current.splitter.height());
+    next.splitter = QRect(next.grid.left(), top, next.grid.width(), current.splitter.height());
 
-    const int listTop = current.splitter.top() + pixels(30);
+    const int listTop = top + pixels(30);
     const int listHeight = window.height() - listTop - pixels(400);
     next.list =
         QRect(next.grid.left(), listTop, next.grid.width(), listHeight > 0 ? listHeight : current.list.height());

@@ -8,14 +8,18 @@
 //  - the grid stands at the top left, as wide as the window less 100 twips (0 when that is not
 //    positive); its height reaches to 20 twips above the bar, and stays as it was when the bar stands
 //    above that;
-//  - the bar and the list take the grid's left and width; the bar keeps its top and height;
+//  - the bar and the list take the grid's left and width; the bar keeps its height, and its top as
+//    far as barTop allows;
 //  - the list starts 30 twips below the bar's top and reaches to 400 twips above the window's
 //    bottom, keeping its height when the window leaves no room for it.
-// No bound is put on the bar: dragged above the grid or below the window, it leaves the sizes that
-// no longer fit as they were.
+// The bar stays inside the window, so that it can always be dragged back: however far it is dragged
+// or the window shrinks, a few pixels of the grid stay above it and of the list below it.
 class SplitterLayout
 {
 public:
+    // The pixels of each pane that stay visible.
+    static constexpr int visiblePane = 8;
+
     struct Geometry
     {
         QRect grid;
@@ -26,4 +30,8 @@ public:
 
     // current: where the controls stand now; window: the window's inner size; both in pixels.
     static Geometry arrange(const Geometry& current, const QSize& window, double twipsPerPixel);
+    // The nearest top of the bar to `top` that keeps visiblePane pixels of the grid (below the
+    // window's top) and of the list (above its bottom end) in a window of this height; the grid's
+    // pixels win in a window too low for both.
+    static int barTop(int top, int windowHeight, double twipsPerPixel);
 };

@@ -242,6 +242,9 @@ private:
     int m_iLastPosition = 10;
     // The grid row whose listings lvwRanking shows; 0 before the first.
     int m_lRankingRow = 0;
+    // The keyword whose listings lvwRanking shows: a header-click sort moves keywords to other rows,
+    // so the list follows the selected keyword, not the row number.
+    QString m_sRankingKeyword;
     int m_iGetBidsAction = 0;
     int m_iLookupType = 0;
     QStringList m_colUpdateKeywords;

@@ -73,7 +73,8 @@ void frmAutoBid::ResizeControls()
 void frmAutoBid::moveSplitter(int dy)
 {
     m_bSplitterPlaced = true;
-    picSpliterHorizon->move(picSpliterHorizon->x(), picSpliterHorizon->y() + dy);
+    picSpliterHorizon->move(picSpliterHorizon->x(),
+                            SplitterLayout::barTop(picSpliterHorizon->y() + dy, height(), Twips::perPixel(this)));
 }
 
 // --- Grid events ---

@@ -42,6 +42,7 @@ void frmAutoBid::ShowRankingResults()
     const QString sKeyword = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Keyword));
     const QString sURL = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::DestinationURL));
     lvwRanking->clear();
+    m_sRankingKeyword = sKeyword;
 
     const QString sEngine = m_Account ? m_Account->Engine() : QString();
     const QString sPath = sEngine.isEmpty() ? QString() : KeywordResultsFile::path(sEngine, sKeyword);
@@ -117,7 +118,8 @@ void frmAutoBid::grdBidsManage_AfterSelChange()
     const int row = grdBidsManage->SelectedRow(0);
     if (row <= 0)
         return;
-    if (m_lRankingRow == 0 || row != m_lRankingRow || m_bPopulating)
+    if (m_lRankingRow == 0 || m_bPopulating ||
+        grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Keyword)) != m_sRankingKeyword)
         ShowRankingResults();
     m_lRankingRow = row;
 }

@@ -3,6 +3,7 @@
 #include <QBrush>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -28,7 +29,8 @@ SortKey sortKey(const QString& text)
         return {0, 0};
     bool ok = false;
     const double number = trimmed.toDouble(&ok);
-    return ok ? SortKey{1, number} : SortKey{2, 0};
+    // "nan" and "inf" convert, but are no numbers: they sort as text.
+    return ok && std::isfinite(number) ? SortKey{1, number} : SortKey{2, 0};
 }
 
 } // namespace
@@ -335,7 +337,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         if (!boolean)
             return QVariant();
         const double value = text(row, column).trimmed().toDouble();
-        return value != 0 ? Qt::Checked : Qt::Unchecked;
+        return std::isfinite(value) && value != 0 ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[size_t(column)].alignment);
