@@ -307,6 +307,32 @@ private slots:
         row("step that is not a number", {}, sched + u"PreserveBidValue=abc"_qs, {}, unchanged, {},
             u"frmAutoBid_EliminateGap error:  Type mismatch: the bid step \"abc\" is not a number\r\n"
             u"frmAutoBid FixedBidToTarget error:  Type mismatch: the bid step \"abc\" is not a number\r\n"_qs);
+
+        // A step, last bid or AutoBid that names no finite number is no number: the rule that reads
+        // it fails through its failure path. A target with the currency symbol is the position the
+        // numeric test reads in it.
+        for (const QString& step : {u"nan"_qs, u"NaN"_qs, u"-inf"_qs, u"-Infinity"_qs, u"1e999"_qs}) {
+            QTest::addRow("step %s", qPrintable(step))
+                << QString() << sched + u"PreserveBidValue="_qs + step << QString() << unchanged << QString()
+                << u"frmAutoBid_EliminateGap error:  Type mismatch: the bid step \""_qs + step +
+                       u"\" is not a number\r\n"_qs;
+        }
+        for (const QString& autoBid : {u"nan"_qs, u"inf"_qs}) {
+            QTest::addRow("AutoBid %s", qPrintable(autoBid))
+                << u"scheduled"_qs << sched + u"AutoBid="_qs + autoBid << QString() << unchanged << QString()
+                << u"frmAutoBid_SetBidTo error: Type mismatch: AutoBid \""_qs + autoBid +
+                       u"\" is not a truth value\r\n"_qs;
+        }
+        row("last bid nan", {}, u"CurBid=0.50; bids=0.90,0.80,0.70,0.60,nan; MaxBid=2.00; Target=6; MinBid=0.10"_qs, {},
+            u"0.50 |  | 0.50 | black | black"_qs, {},
+            u"frmAutoBid FixedBidToTarget error:  Type mismatch: the bid \"nan\" is not a number\r\n"_qs);
+        row("target with a dollar sign", {},
+            u"CurPos=4; CurBid=0.45; NextBid=0.40; bids=1.00,0.80,0.60,0.45,0.40; PreserveBidValue=0.05; "
+            u"MinBid=0.10; MaxBid=2.00; Target=$2"_qs,
+            {}, u"0.85 | 2 | 0.85 | black | blue"_qs);
+        row("target with a dollar sign, beyond the list", {},
+            u"CurBid=0.50; bids=0.90,0.80,0.70,0.60,0.40; MaxBid=2.00; Target=$6; MinBid=0.10"_qs, {},
+            u"0.10 | 6 | 0.10 | black | blue"_qs);
     }
 
     void edgeCases()
@@ -333,65 +359,6 @@ private slots:
             QCOMPARE(k->AutoBid(), u"True"_qs);
         if (!log.isEmpty())
             QVERIFY2(QString::fromLatin1(env->errorLog()).contains(log), env->errorLog().constData());
-    }
-
-    // A step, last bid or AutoBid that names no finite number is no number: the rule that reads it
-    // fails through its failure path and the keyword keeps its bid. A target with the currency
-    // symbol is the position the numeric test reads in it.
-    void numbersThatAreNoNumbers_data()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("keyword");
-        QTest::addColumn<QString>("row");
-        QTest::addColumn<QString>("log"); // a text the error log holds after the pass, or ""
-
-        const QString sched = QStringLiteral("CurBid=0.50; NextBid=0.30; CurPos=3; bids=1.00,0.80,0.50,0.30,0.20; "
-                                             "MinBid=0.10; MaxBid=2.00; Target=1; BackTarget=4; ");
-        const QString unchanged = QStringLiteral("0.50 | 3 | - | - | black");
-        for (const QString& step : {u"nan"_qs, u"NaN"_qs, u"-inf"_qs, u"-Infinity"_qs, u"1e999"_qs}) {
-            QTest::addRow("step %s", qPrintable(step))
-                << QString() << sched + u"PreserveBidValue="_qs + step << unchanged
-                << u"frmAutoBid_EliminateGap error:  Type mismatch: the bid step \""_qs + step +
-                       u"\" is not a number\r\n"_qs;
-        }
-        for (const QString& autoBid : {u"nan"_qs, u"inf"_qs}) {
-            QTest::addRow("AutoBid %s", qPrintable(autoBid))
-                << u"scheduled"_qs << sched + u"AutoBid="_qs + autoBid << unchanged
-                << u"frmAutoBid_SetBidTo error: Type mismatch: AutoBid \""_qs + autoBid +
-                       u"\" is not a truth value\r\n"_qs;
-        }
-        QTest::newRow("last bid nan") << QString()
-                                      << "CurBid=0.50; bids=0.90,0.80,0.70,0.60,nan; MaxBid=2.00; Target=6; MinBid=0.10"
-                                      << "0.50 |  | 0.50 | black | black"
-                                      << "frmAutoBid FixedBidToTarget error:  Type mismatch: the bid \"nan\" is not a "
-                                         "number\r\n";
-        const QString target = QStringLiteral("CurPos=4; CurBid=0.45; NextBid=0.40; bids=1.00,0.80,0.60,0.45,0.40; "
-                                              "PreserveBidValue=0.05; MinBid=0.10; MaxBid=2.00; ");
-        QTest::newRow("target with a dollar sign")
-            << QString() << target + u"Target=$2"_qs << "0.85 | 2 | 0.85 | black | blue" << QString();
-        QTest::newRow("target with a dollar sign, beyond the list")
-            << QString() << u"CurBid=0.50; bids=0.90,0.80,0.70,0.60,0.40; MaxBid=2.00; MinBid=0.10; Target=$6"_qs
-            << "0.10 | 6 | 0.10 | black | blue" << QString();
-    }
-
-    void numbersThatAreNoNumbers()
-    {
-        QFETCH(QString, window);
-        QFETCH(QString, keyword);
-        QFETCH(QString, row);
-        QFETCH(QString, log);
-        Window w;
-        w.configure(window, env->clock);
-        const auto k = w.add(u"kw"_qs, keyword);
-        const QList<BidRow> rows = w.optimiser.ChangeNewBid({u"kw"_qs});
-        QCOMPARE(rows.size(), 1);
-        QVERIFY(rows[0].bComputed);
-        QCOMPARE(rendered(rows[0], *k), row);
-        const QString errorLog = QString::fromLatin1(env->errorLog());
-        if (log.isEmpty())
-            QVERIFY2(!errorLog.contains(u" error"_qs, Qt::CaseInsensitive), qPrintable(errorLog));
-        else
-            QVERIFY2(errorLog.contains(log), qPrintable(errorLog));
     }
 
     void bidListFromKeywordAndResultsFile_data()
