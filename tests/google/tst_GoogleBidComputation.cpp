@@ -4,7 +4,6 @@
 #include "ScreenPointer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
-#include "modCommon.h"
 
 #include <memory>
 
@@ -259,8 +258,6 @@ private slots:
         QFETCH(QString, outcome);
         QFETCH(QString, after);
         QFETCH(QString, log);
-        if (fields.contains(u"CurBid=$"_qs) && modCommon::FormatAmount(u"$0.80"_qs, u"#0.00#"_qs) != u"0.80"_qs)
-            QSKIP("money text with a currency mark formats once modCommon::FormatAmount reads past the mark");
         Window win;
         win.configure(window, env->clock);
         const auto k = win.add(keyword, fields);
