@@ -2,6 +2,7 @@
 
 #include "AccountWindow.h"
 #include "EngineName.h"
+#include "ShellWindow.h"
 #include "WindowFactory.h"
 #include "clsAccount.h"
 #include "modCommon.h"
@@ -55,6 +56,18 @@ AccountWindow* AccountWindowHost::scheduledWindow() const
     return m_frmAutoBidPPC ? m_frmAutoBidPPC.get() : m_frmAutoBidGoogle.get();
 }
 
+bool AccountWindowHost::runHolds(const QString& sEngine, const QString& sName) const
+{
+    return shows(scheduledWindow(), sEngine, sName);
+}
+
+QList<AccountWindow*> AccountWindowHost::showing(const QString& sEngine, const QString& sName) const
+{
+    QList<AccountWindow*> windows = interactiveWindows();
+    windows.removeIf([&](const AccountWindow* window) { return !shows(window, sEngine, sName); });
+    return windows;
+}
+
 AccountWindowHost::Shown AccountWindowHost::showAccount(const std::shared_ptr<clsAccount>& oAccount)
 {
     m_oSelectedAccount = oAccount;
@@ -101,8 +114,17 @@ bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)
                                  oAccount->name() + QStringLiteral(" is not run"));
         return false;
     }
-    if (m_frmCurrentAccount && m_selectedNodeShows && m_selectedNodeShows(oAccount->Engine(), oAccount->name()))
-        m_frmCurrentAccount->SaveKeywords();
+    const QList<AccountWindow*> interactive = showing(oAccount->Engine(), oAccount->name());
+    for (AccountWindow* shown : interactive) {
+        if (!shown->Online())
+            continue;
+        // The run and the window's job would work on the same files at once: no merge is safe.
+        modCommon::WriteErrorLog(QStringLiteral("Scheduler: the account ") + oAccount->name() +
+                                 QStringLiteral(" is at work in its window; it is passed over this time"));
+        return false;
+    }
+    for (AccountWindow* shown : interactive)
+        shown->SaveKeywords();
 
     std::unique_ptr<AccountWindow> window = make(&m_shell);
     if (!window) {
@@ -118,6 +140,10 @@ bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)
     window->load();
     window->startScheduledRun();
     (EngineName::isGoogle(oAccount->Engine()) ? m_frmAutoBidGoogle : m_frmAutoBidPPC) = std::move(window);
+    if (!interactive.isEmpty())
+        m_shell.setPanelText(StatusSink::Description,
+                             QStringLiteral("AutoBid is running on this account: its keywords can be changed when "
+                                            "the run has completed."));
     return true;
 }
 
@@ -131,13 +157,11 @@ void AccountWindowHost::abandonRun()
 
 void AccountWindowHost::finishRun(const std::shared_ptr<clsAccount>& oAccount)
 {
-    const bool bSameAccount = m_frmCurrentAccount && m_oSelectedAccount && sameAccount(*m_oSelectedAccount, *oAccount);
-    if (bSameAccount)
-        m_oSelectedAccount = oAccount;
     unloadScheduled();
-    if (bSameAccount && m_frmCurrentAccount) {
-        m_frmCurrentAccount->setAccount(m_oSelectedAccount);
-        m_frmCurrentAccount->RefreshForm();
+    for (AccountWindow* shown : showing(oAccount->Engine(), oAccount->name())) {
+        if (const std::shared_ptr<clsAccount> account = shown->Account())
+            account->GetSettings(); // the dialog's settings and the run's balance, as the file has them
+        shown->RefreshForm();
     }
 }
 

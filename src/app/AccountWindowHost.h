@@ -29,12 +29,6 @@ public:
     ~AccountWindowHost() override;
 
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) { m_oEngine = std::move(oEngine); }
-    // Tells whether the tree's selected node shows an account (engine, name): the interactive
-    // window's keywords are saved before a scheduled run of that account.
-    void setSelectedNodeTest(std::function<bool(const QString&, const QString&)> test)
-    {
-        m_selectedNodeShows = std::move(test);
-    }
 
     // The active interactive window (nullptr when none is shown) and the account it shows.
     AccountWindow* current() const { return m_frmCurrentAccount.data(); }
@@ -44,6 +38,8 @@ public:
     QList<AccountWindow*> interactiveWindows() const;
     // The hidden window of the scheduled run in progress (nullptr between runs).
     AccountWindow* scheduledWindow() const;
+    // Whether the scheduled run in progress works on the account (ShellWindow::runHoldsAccount).
+    bool runHolds(const QString& sEngine, const QString& sName) const;
 
     enum class Shown {
         NoWindow,    // this build has no window for the account's engine
@@ -65,6 +61,11 @@ public:
     void unloadAll();
 
     // --- ScheduledRunLauncher ---
+    // One account, one writer: an interactive window that shows the account and works (its own job
+    // or lookup) makes the run pass the account over (logged, false); an idle one saves what changed
+    // and is held while the run works (ShellWindow::runHoldsAccount). At the end every interactive
+    // window that shows the account reads its settings and keywords again from the files the run
+    // wrote; the run's account object is not handed on.
     bool startRun(const std::shared_ptr<clsAccount>& oAccount) override;
     void abandonRun() override;
     void finishRun(const std::shared_ptr<clsAccount>& oAccount) override;
@@ -76,11 +77,12 @@ signals:
 private:
     void unloadScheduled();
     static void unloadInteractive(QPointer<AccountWindow>& window);
+    // The interactive windows that show the account.
+    QList<AccountWindow*> showing(const QString& sEngine, const QString& sName) const;
 
     ShellWindow& m_shell;
     QMdiArea* const m_documents;
     std::shared_ptr<clsEngine> m_oEngine;
-    std::function<bool(const QString&, const QString&)> m_selectedNodeShows;
     std::shared_ptr<clsAccount> m_oSelectedAccount;
     QPointer<AccountWindow> m_frmCurrentAccount;
     QPointer<AccountWindow> m_frmInteractivePPC;

@@ -128,11 +128,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_statusSink = std::make_shared<StatusBarPanels>(stbStatus);
 
     m_accountWindows = new AccountWindowHost(*this, MDIClient, this);
-    m_accountWindows->setSelectedNodeTest([this](const QString& sEngine, const QString& sName) {
-        const QTreeWidgetItem* selected = tree()->currentItem();
-        return selected && selected->parent() && selected->text(0).compare(sName, Qt::CaseInsensitive) == 0 &&
-               selected->parent()->text(0).compare(sEngine, Qt::CaseInsensitive) == 0;
-    });
     m_scheduler = new Scheduler(
         [this] {
             QList<QPair<QString, QString>> accounts;
@@ -247,6 +242,11 @@ void frmMain::addAccount(const QString& sEngine, const QString& sName)
         clsMain::addEngineNode(tree(), sEngine);
     if (QTreeWidgetItem* node = clsMain::addAccountNode(tree(), sEngine, sName))
         tree()->setCurrentItem(node);
+}
+
+bool frmMain::runHoldsAccount(const QString& sEngine, const QString& sName) const
+{
+    return m_accountWindows->runHolds(sEngine, sName);
 }
 
 bool frmMain::releaseAccount(const QString& sEngine, const QString& sName)

@@ -147,6 +147,7 @@ public:
     void showKeywordsMenu(const QPoint& globalPos) override;
     bool hasAccount(const QString& sEngine, const QString& sName) const override;
     void addAccount(const QString& sEngine, const QString& sName) override;
+    bool runHoldsAccount(const QString& sEngine, const QString& sName) const override;
     bool releaseAccount(const QString& sEngine, const QString& sName) override;
     void renameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName) override;
 

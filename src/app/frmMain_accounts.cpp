@@ -7,6 +7,7 @@
 #include "EngineSettingDialog.h"
 #include "MessageService.h"
 #include "OwnedDialog.h"
+#include "Scheduler.h"
 #include "TreeNodes.h"
 #include "WindowFactory.h"
 #include "clsAccount.h"
@@ -98,6 +99,13 @@ void frmMain::DeleteAccount()
     }
     if (!m_oAccountTree)
         return;
+    if (m_scheduler->isRunning()) {
+        // A run of the batch would write the deleted account's files again (its balance, its stamp).
+        MsgBox(QStringLiteral("The account can not be deleted while the scheduler is running. Please try again when "
+                              "the runs have completed."),
+               vbInformation, QStringLiteral("Delete Account"));
+        return;
+    }
 
     m_oAccountTree->setSelectNode(selected);
     m_oAccountTree->DeleteAccount();

@@ -103,7 +103,7 @@ QString RunReport::generatedAt() const
 QString RunReport::EmailHTMLReport()
 {
     clsPreference preference;
-    preference.GetSettings();
+    preference.GetSettings(RunContext::hidden()); // a scheduled run's report
     const QList<Line> lines = listedKeywords();
     QString balance = m_account.Balance();
     balance.remove(QLatin1String("Balance:"), Qt::CaseInsensitive);
@@ -148,7 +148,7 @@ QString RunReport::EmailHTMLReport()
 QString RunReport::EamilTextReport()
 {
     clsPreference preference;
-    preference.GetSettings();
+    preference.GetSettings(RunContext::hidden()); // a scheduled run's report
     const QList<Line> lines = listedKeywords();
 
     QString body = QStringLiteral("Account Name   : ") + m_account.name() + crlf;

@@ -29,8 +29,9 @@ public:
     // separated by commas), with the subject "Report for <engine>-<account>", through the sender
     // given or else the program's one (frmSendMail::instance()). Logs "SentMail to: " first; with
     // no recipient nothing else happens. The SMTP port is read as a whole number from 0 to 65535
-    // (0 is port 25); another value is logged and nothing is sent. Returns at once: the mail goes
-    // out on the sender's own events.
+    // (0 is port 25); another value is logged and nothing is sent. Returns at once: the mail is
+    // queued (frmSendMail::QueueMail) and goes out on the sender's own events, after the mails
+    // queued before it.
     void SentEmail(const QString& sMsg, frmSendMail* sender = nullptr);
 
 private:

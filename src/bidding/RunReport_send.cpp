@@ -31,7 +31,7 @@ bool portNumber(const QString& sPort, int* nPort, QString* sError)
 void RunReport::SentEmail(const QString& sMsg, frmSendMail* sender)
 {
     clsPreference preference;
-    preference.GetSettings();
+    preference.GetSettings(RunContext::hidden()); // a scheduled run's report
     modCommon::WriteErrorLog(QStringLiteral("SentMail to: ") + preference.Email() + QStringLiteral(" host: ") +
                              preference.SMTPServer());
     const QString recipient = m_account.MailTO().isEmpty() ? preference.Email() : m_account.MailTO();
@@ -46,10 +46,8 @@ void RunReport::SentEmail(const QString& sMsg, frmSendMail* sender)
     }
     if (!sender)
         sender = frmSendMail::instance();
-    sender->From(preference.ReporterName(), preference.Email());
-    sender->setSMTPAuth(preference.SMTPAuthentication());
-    sender->setSMTPUsername(preference.SMTPUsername());
-    sender->setSMTPPassword(preference.SMTPPassword());
-    sender->MailServer(preference.SMTPServer(), port);
-    sender->SendMail(recipient, subject, sMsg, QString(), QString());
+    // The mail of an earlier account of the batch may still be on its way: this one waits its turn.
+    sender->QueueMail({preference.ReporterName(), preference.Email(), preference.SMTPServer(), port,
+                       preference.SMTPAuthentication(), preference.SMTPUsername(), preference.SMTPPassword(), recipient,
+                       subject, sMsg});
 }

@@ -75,7 +75,7 @@ void EngineConnector::Prepare()
         return;
     }
     m_engineDataFile = g_sEngineDataFile;
-    m_scraper = std::make_unique<clsConnect>();
+    m_scraper = std::make_unique<clsConnect>(m_context);
     m_scraper->setAccountObject(&m_account);
     m_scraper->setCache(false);
     m_scraper->setSecurity(0);
@@ -169,10 +169,11 @@ QCoro::Task<> EngineConnector::Connect()
     try {
         if (getBids) {
             emit State(m_profile.startText, QStringLiteral("0"), m_profile.getBidsMaximum);
-            KeywordCollection work = detachedCopy(m_collection);
+            const KeywordCollection before = detachedCopy(m_collection);
+            KeywordCollection work = detachedCopy(&before);
             const bool downloaded = co_await download(work);
             if (downloaded) {
-                commit(work);
+                commitDownload(before, work);
                 emit State(m_profile.successText, QStringLiteral("0"), QStringLiteral("NotChange"));
                 complete(true, ConnectorResult());
             } else {
@@ -221,6 +222,7 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
         co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()};
     }
     m_runKeywords = *m_collection;
+    const KeywordCollection started = m_runKeywords;
     if (downloadBeforeUpdate()) {
         emit State(m_profile.redownloadText, QStringLiteral("0"), m_profile.redownloadMaximum);
         KeywordCollection scratch;
@@ -234,13 +236,14 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
     m_engineSilent = false;
     ConnectorResult result = co_await UpdateBids();
     m_updating = false;
-    commit(m_runKeywords);
     if (m_engineSilent) {
         logError(m_profile.labels.Connect,
                  QStringLiteral("The engine left two requests in a row without an answer (time-out or lost "
                                 "connection): the update stops, the keywords not posted keep their bids"));
         result = ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
     }
+    if (result.lErrorCode == 0)
+        commitReadBack(started);
     co_return result;
 }
 
@@ -286,7 +289,7 @@ void EngineConnector::complete(bool bGetBids, const ConnectorResult& result)
         emit UpdateBidsCompleted(result.lErrorCode, result.sErrorDescription);
 }
 
-void EngineConnector::commit(const KeywordCollection& work)
+void EngineConnector::commitDownload(const KeywordCollection& before, const KeywordCollection& work)
 {
     if (!m_collection || m_unloaded)
         return;
@@ -295,10 +298,26 @@ void EngineConnector::commit(const KeywordCollection& work)
         const std::shared_ptr<clsKeyword>& item = work.at(i);
         const QString key = work.keyAt(i);
         std::shared_ptr<clsKeyword>* held = key.isEmpty() ? nullptr : owner.find(key);
+        const std::shared_ptr<clsKeyword>* copied = key.isEmpty() ? nullptr : before.find(key);
+        if (copied && !held)
+            continue; // the owner removed it while the download ran
         if (!held)
             owner.Add(item, key);
-        else if (held->get() != item.get())
-            **held = *item;
+        else
+            (*held)->takeEngineAnswer(copied ? **copied : clsKeyword(), *item);
+    }
+}
+
+void EngineConnector::commitReadBack(const KeywordCollection& started)
+{
+    if (!m_collection || m_unloaded)
+        return;
+    KeywordCollection& owner = *m_collection;
+    for (int i = 1; i <= m_runKeywords.Count(); ++i) {
+        const QString key = m_runKeywords.keyAt(i);
+        if (key.isEmpty() || started.Exists(key) || owner.Exists(key))
+            continue; // the owner's own keywords, also those it removed while the update ran
+        owner.Add(m_runKeywords.at(i), key);
     }
 }
 

@@ -33,15 +33,21 @@
 // GetBidsCompleted 20400 from the event loop, never from inside Prepare; a run raises its event on
 // every path: success, a step's code, the cancel code, or the fall-backs 200200 and 200300.
 //
-// The keyword collection is the owner's. A download works on a copy of it and only a download that
-// succeeded is merged into the owner's collection (a download cut short leaves it as it was); an
-// update works on the owner's keyword objects themselves, so each confirmed bid is in them at once.
-// An update without a collection ends with UpdateBidsCompleted 200300. An engine that stops
-// answering does not hold an update for hours: once two requests of the update in a row have
-// failed by time-out or a lost connection (each after its retry), nothing more is sent, the update
-// ends with 200300 "Error occured while update bids" and the log says why; the keywords not posted
-// keep their bids. The stop works as a cancel does (Cancelled() holds until the next Prepare), so
-// every connector's update ends at its next test of the cancelled flag.
+// The keyword collection is the owner's, and the owner may change it while a run waits (the user
+// edits a limit, deletes a keyword). A download works on a copy of it and only a download that
+// succeeded is merged into the owner's collection (a download cut short leaves it as it was): the
+// merge takes into each keyword the fields the engine's answer changed, never the user's strategy
+// (clsKeyword::takeEngineAnswer), adds the keywords new to the owner, and does not bring back one
+// the owner removed meanwhile. An update works on the owner's keyword objects themselves, so each
+// bid the engine confirmed is in them at once; what an update commits besides is the keywords it
+// read back from the engine that the owner did not hold when it began and does not hold now, and
+// only when the update succeeded: a failed update adds nothing, and a keyword the owner removed
+// during the update stays removed. An update without a collection ends with UpdateBidsCompleted
+// 200300. An engine that stops answering does not hold an update for hours: once two requests of
+// the update in a row have failed by time-out or a lost connection (each after its retry), nothing
+// more is sent, the update ends with 200300 "Error occured while update bids" and the log says why;
+// the keywords not posted keep their bids. The stop works as a cancel does (Cancelled() holds until
+// the next Prepare), so every connector's update ends at its next test of the cancelled flag.
 //
 // Lifetime: a connector is made by ConnectorRegistry and held through ConnectorPtr, whose deleter
 // calls Unload. Unload drops the owner's collection, and when no run is armed or in progress the
@@ -77,6 +83,10 @@ public:
     QString Action() const { return m_action; }
     void setAction(const QString& sNewValue) { m_action = sNewValue; }
     bool Cancelled() const { return m_cancelled; }
+    // Where the run's message boxes go (the preferences a run reads): the owner's context; a hidden
+    // scheduled run's is silent, so its connector never waits on the user.
+    const RunContext& context() const { return m_context; }
+    void setContext(const RunContext& context) { m_context = context; }
 
     // Readies one run of the action set and arms tmrStart.
     void Prepare();
@@ -220,11 +230,17 @@ private:
     // A failed download's stored code (200200 "Get Bid failed" when none), the transfer aborted
     // first where the profile says so.
     ConnectorResult storedFailure();
-    void commit(const KeywordCollection& work);
+    // The merge of a download that succeeded: `before` is the owner's keywords as copied when it
+    // began, `work` the copy it read into.
+    void commitDownload(const KeywordCollection& before, const KeywordCollection& work);
+    // The keywords a successful update read back that are new to the owner (`started`: the
+    // update's keywords when it began).
+    void commitReadBack(const KeywordCollection& started);
 
     ConnectorProfile m_profile;
     KeywordCollection* m_collection = nullptr;
     clsAccount m_account;
+    RunContext m_context;
     QString m_engineName;
     QString m_action;
     QString m_engineDataFile;

@@ -54,6 +54,11 @@ public:
     // unloaded (their keywords saved first), and the account opens anew when it is chosen again.
     // False, with nothing unloaded, while the scheduler runs accounts or a window works on it.
     virtual bool releaseAccount(const QString& sEngine, const QString& sName) = 0;
+    // Whether a scheduled run works on the account now. Until it ends the run alone writes the
+    // account's files: an interactive window that shows the account takes no edit, starts no job
+    // and saves nothing, and the account dialog's OK is refused; at the run's end the window reads
+    // the account again.
+    virtual bool runHoldsAccount(const QString& sEngine, const QString& sName) const = 0;
     // Gives an account's node another name (its key and text), once the account's folder moved.
     virtual void renameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName) = 0;
 };

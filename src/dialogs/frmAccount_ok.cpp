@@ -92,6 +92,12 @@ bool frmAccount::NewAccount()
 
 bool frmAccount::EditAccount()
 {
+    if (m_shell && m_shell->runHoldsAccount(m_Account->Engine(), m_Account->name())) {
+        MsgBox(QStringLiteral("The account can not be changed while a scheduled run works on it. Please try again "
+                              "when the run has completed."),
+               vbInformation, windowTitle());
+        return false;
+    }
     const QString name = modCommon::trimBlanks(txtAccountName->text());
     if (name.compare(m_Account->name(), Qt::CaseInsensitive) == 0) {
         // Another letter case alone renames nothing: the folder and the node keep the name.

@@ -34,11 +34,11 @@ QString queryDocument(const QString& sDocument)
 
 } // namespace
 
-clsRanking::clsRanking(const LookupLogin& login, QObject* parent)
+clsRanking::clsRanking(const LookupLogin& login, QObject* parent, const RunContext& context)
     : QObject(parent), m_login(login), m_frmRanking(new frmHTTP)
 {
     clsPreference preference;
-    preference.GetSettings();
+    preference.GetSettings(context);
     m_nLookUpXML = preference.LookUpXML();
     connect(m_frmRanking, &frmHTTP::Completed, this, &clsRanking::answer);
     connect(m_frmRanking, &frmHTTP::Cancelled, this, &clsRanking::Cancelled);

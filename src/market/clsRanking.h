@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunContext.h"
 #include "clsEngine.h"
 #include "clsSearchKeyword.h"
 
@@ -27,7 +28,8 @@ class clsRanking : public QObject
     Q_OBJECT
 
 public:
-    explicit clsRanking(const LookupLogin& login, QObject* parent = nullptr);
+    // The preferences are read through the context's message sink (a hidden run's is silent).
+    explicit clsRanking(const LookupLogin& login, QObject* parent = nullptr, const RunContext& context = RunContext());
     ~clsRanking() override;
 
     // The collection the lookup updates (not owned); its Engine is the run's engine.

@@ -263,14 +263,26 @@ bool clsAccount::SaveSettings()
 
 bool clsAccount::SaveLastLookupTime()
 {
+    return saveRunKey("clsAccount_SaveLastLookupTime", loginDetail, QStringLiteral("LastLookup"),
+                      DateText::generalDate(m_LastLookup));
+}
+
+bool clsAccount::SaveBalance()
+{
+    return saveRunKey("clsAccount_SaveBalance", rol, QStringLiteral("Balance"), m_Balance);
+}
+
+bool clsAccount::saveRunKey(const char* sLabel, const QString& section, const QString& key, const QString& value) const
+{
     QString problem;
     const QString path = AccountSettingsFile(m_Engine, m_name, &problem);
     if (!path.isEmpty() && !QFileInfo(path).absoluteDir().exists())
         problem = QStringLiteral("the account folder of ") + m_name + QStringLiteral(" is missing");
+    else if (!path.isEmpty() && !QFileInfo(path).isFile())
+        problem = QStringLiteral("the settings file of ") + m_name + QStringLiteral(" is missing");
     if (!problem.isEmpty()) {
-        modCommon::WriteErrorLog(QStringLiteral("clsAccount_SaveLastLookupTime error: ") + problem);
+        modCommon::WriteErrorLog(QLatin1String(sLabel) + QStringLiteral(" error: ") + problem);
         return false;
     }
-    return modCommon::WriteINI(path, loginDetail, QStringLiteral("LastLookup"), DateText::generalDate(m_LastLookup)) ==
-           QLatin1String("1");
+    return modCommon::WriteINI(path, section, key, value) == QLatin1String("1");
 }

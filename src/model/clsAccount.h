@@ -120,8 +120,14 @@ public:
     // cannot name the account's folder (nothing is written then).
     bool SaveSettings();
 
-    // Writes "LastLookup" alone; creates no folder (False, with a log line, when there is none).
+    // What a run writes into the account's settings: one key alone, changed in the file as it
+    // stands, every other key (the account dialog's, the password's absence) left as the file has
+    // it. Neither creates a folder nor a file: nothing is written for an account whose settings
+    // file is gone (deleted meanwhile); False, with a log line, then.
+    // "LastLookup" (the scheduler's last-run stamp):
     bool SaveLastLookupTime();
+    // "Balance" of section "ROL" (the balance a connector reported):
+    bool SaveBalance();
 
     // A new account of the engine and name with its settings read (GetSettings; a failure is logged
     // there and leaves the defaults).
@@ -137,6 +143,8 @@ public:
     static QString passwordSecret(const QString& sEngine, const QString& sName);
 
 private:
+    // Writes one key into the existing settings file (see SaveLastLookupTime).
+    bool saveRunKey(const char* sLabel, const QString& section, const QString& key, const QString& value) const;
     // The months' rows under their keys in "ROL".
     std::array<std::pair<const char*, QString*>, 12> months();
 

@@ -15,6 +15,27 @@ void clsKeyword::setWebsiteID(const QVariant& value)
     m_WebsiteID = NumberText::scalarText(value);
 }
 
+void clsKeyword::takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered)
+{
+    // What an engine reports of a keyword and what the runs compute from it; the other fields are
+    // the user's strategy.
+    static constexpr QString clsKeyword::*engineFields[] = {
+        &clsKeyword::m_ListingId, &clsKeyword::m_WebsiteID, &clsKeyword::m_Count,           &clsKeyword::m_CurBid,
+        &clsKeyword::m_OldBid,    &clsKeyword::m_FirstBid,  &clsKeyword::m_SecondBid,       &clsKeyword::m_ThirdBid,
+        &clsKeyword::m_Status,    &clsKeyword::m_CurPos,    &clsKeyword::m_NextBid,         &clsKeyword::m_NewBid,
+        &clsKeyword::m_FourthBid, &clsKeyword::m_FifthBid,  &clsKeyword::m_FirstUpdateTime, &clsKeyword::m_UpdateNumber,
+        &clsKeyword::m_BidTo,     &clsKeyword::m_Range,     &clsKeyword::m_NewPos,          &clsKeyword::m_URL,
+        &clsKeyword::m_BidType,   &clsKeyword::m_Category,  &clsKeyword::m_ConvRate,        &clsKeyword::m_CostConv,
+        &clsKeyword::m_BidCost,
+    };
+    for (QString clsKeyword::*field : engineFields) {
+        if (answered.*field != before.*field)
+            this->*field = answered.*field;
+    }
+    if (answered.m_source != before.m_source)
+        m_source = answered.m_source;
+}
+
 QString clsKeyword::resultsFilePath(const QString& sEngine, const QString& sKeyword)
 {
     return KeywordResultsFile::path(sEngine, sKeyword);

@@ -141,6 +141,13 @@ public:
     // NextBid. A listing without a host matches nothing. Values not found keep what they held.
     void ChangeURL(const QString& sURL, const QString& sEngine);
 
+    // Takes what an engine's answer changed: every field that differs between `before` (this
+    // keyword as a download copied it) and `answered` (the copy after the download) gets the
+    // answered value; the other fields keep what they hold now, so an edit made meanwhile stays.
+    // The user's strategy (the limits, targets, schedule, optimise and competitor rules) is never
+    // taken: an engine's answer does not change it.
+    void takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered);
+
     // The file of a keyword's last lookup result on an engine: Results/<engine>/<keyword>.dat in the
     // program folder, the keyword without the characters a file name cannot hold; "" when the
     // names cannot name a file.

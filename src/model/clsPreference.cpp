@@ -122,7 +122,7 @@ bool clsPreference::setUpdateEngineData(const QVariant& value)
     return setNumber(value, m_UpdateEngineData, "UpdateEngineData");
 }
 
-void clsPreference::GetSettings()
+void clsPreference::GetSettings(const RunContext& context)
 {
     const QString own = Globals::versionText();
     if (readText(g_sRegVersion, QStringLiteral("Version"), QString()) != own)
@@ -135,14 +135,21 @@ void clsPreference::GetSettings()
     };
     auto number = [&](const char* name, const char* sDefault, qint16& member) {
         qint16 value = 0;
-        if (!NumberText::toInt16(text(name, sDefault), &value, QStringLiteral("the preference ") + QLatin1String(name),
-                                 &error))
+        if (NumberText::toInt16(text(name, sDefault), &value, QStringLiteral("the preference ") + QLatin1String(name),
+                                &error)) {
+            member = value;
+            return true;
+        }
+        if (!context.silent())
             return false;
-        member = value;
+        // A hidden run waits on no one: it goes on with the default.
+        modCommon::WriteErrorLog(QStringLiteral("clsPreference_Getsetting") + error + QStringLiteral("; the default ") +
+                                 QLatin1String(sDefault) + QStringLiteral(" is used"));
+        member = qint16(QByteArray(sDefault).toShort());
         return true;
     };
     auto fail = [&]() {
-        MsgBox(error, vbOKOnly, QStringLiteral("GetSetting Preference"));
+        context.ask(error, vbOKOnly, QStringLiteral("GetSetting Preference"));
         modCommon::WriteErrorLog(QStringLiteral("clsPreference_Getsetting") + error);
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunContext.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,9 +15,11 @@ class clsPreference
 public:
     // Loads every value (a missing or empty value gives its default), keeps the values Version and
     // Location of the Version key current and stamps an empty LastUpdate with today's date. A stored
-    // number that does not convert to a 16-bit integer stops the load with a message box and a log
-    // line: the values read before it keep what was read, it and the later ones what they held.
-    void GetSettings();
+    // number that does not convert to a 16-bit integer stops the load with a message box (to the
+    // context's sink) and a log line: the values read before it keep what was read, it and the later
+    // ones what they held. A silent context (a hidden scheduled run) asks no one: the number's
+    // default is used, the log line says so, and the load goes on.
+    void GetSettings(const RunContext& context = RunContext());
 
     // Writes every value to the registry and the two passwords to the secret store. A failure is
     // logged with the progress made and shown, and gives False; values written before it stay

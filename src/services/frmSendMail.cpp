@@ -280,6 +280,27 @@ void frmSendMail::SendMail(const QString& sTo, const QString& sSubject, const QS
     dsSocket1->connectToHost(oneLine(m_sHost), quint16(m_nPort));
 }
 
+void frmSendMail::QueueMail(const Mail& mail)
+{
+    m_queue.append(mail);
+    sendQueued();
+}
+
+void frmSendMail::sendQueued()
+{
+    if (m_bSending || m_queue.isEmpty())
+        return;
+    const Mail mail = m_queue.takeFirst();
+    From(mail.fromName, mail.fromEmail);
+    setSMTPAuth(mail.auth);
+    setSMTPUsername(mail.userName);
+    setSMTPPassword(mail.password);
+    MailServer(mail.host, mail.port);
+    SendMail(mail.to, mail.subject, mail.message, QString(), QString());
+    if (!m_bSending) // refused at once (no recipient): the next one's turn
+        sendQueued();
+}
+
 void frmSendMail::SendCancel()
 {
     ScreenPointer::setDefault();
@@ -614,6 +635,9 @@ void frmSendMail::endDialogue()
     m_lineBuffer.clear();
     m_reply.clear();
     ScreenPointer::setDefault();
+    // The next queued mail starts from the event loop, once the socket's handler has returned.
+    if (!m_queue.isEmpty())
+        QMetaObject::invokeMethod(this, &frmSendMail::sendQueued, Qt::QueuedConnection);
 }
 
 // --- logs ---

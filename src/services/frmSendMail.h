@@ -69,6 +69,29 @@ public:
     // Gives the running dialogue up and closes the connection.
     void SendCancel();
 
+    // Ours: one mail with its own sender, server and login, for the queue.
+    struct Mail
+    {
+        QString fromName;
+        QString fromEmail;
+        QString host;
+        int port = 0;
+        int auth = 0;
+        QString userName;
+        QString password;
+        QString to;
+        QString subject;
+        QString message;
+    };
+    // Sends the mail at once when no mail is on its way, else after the mails queued before it
+    // have ended: the mails of a scheduled batch go out one after another, in order, each sent or
+    // failed on its own with its own log lines, none waiting on another's server. The sender's
+    // settings are set from the mail when its turn comes. A mail started with SendMail while
+    // another is on its way is still refused.
+    void QueueMail(const Mail& mail);
+    // The mails waiting for their turn.
+    qsizetype queuedMails() const { return m_queue.size(); }
+
     // Ours: the dialogue state, and whether a mail is on its way.
     int state() const { return m_nState; }
     bool isSending() const { return m_bSending; }
@@ -100,6 +123,8 @@ private:
     void sendEhlo();
     void sendMessage();
     void endDialogue();
+    // Starts the first queued mail when no mail is on its way.
+    void sendQueued();
     QByteArray wireBytes(const QString& text) const;
 
     QSslSocket* dsSocket1;
@@ -133,4 +158,5 @@ private:
     QByteArray m_lineBuffer;
     QByteArray m_reply;
     int m_nReplyLines = 0; // the lines of the reply being gathered
+    QList<Mail> m_queue;
 };

@@ -84,9 +84,9 @@ QString formPair(const QString& sName, const QString& sValue)
 
 } // namespace
 
-clsConnect::clsConnect()
+clsConnect::clsConnect(const RunContext& context)
 {
-    m_preferences.GetSettings();
+    m_preferences.GetSettings(context);
 }
 
 void clsConnect::setFieldStart(const QString& sValue)

@@ -35,7 +35,8 @@ class clsConnect
 {
 public:
     // Loads the preferences that SetHttpProperties reads.
-    clsConnect();
+    // The preferences are read through the context's message sink (a hidden run's is silent).
+    explicit clsConnect(const RunContext& context = RunContext());
 
     // The account of the run (not owned: the connector's caller keeps it for the run).
     clsAccount* AccountObject() const { return m_account; }

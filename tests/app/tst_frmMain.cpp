@@ -712,16 +712,44 @@ private slots:
         FakeAccountWindow* shown = made[0];
         shown->calls.clear();
 
+        const std::shared_ptr<clsAccount> own = shown->account;
         schedulerTick();
         QCOMPARE(made.size(), 2);
         QCOMPARE(shown->calls, QStringList{u"SaveKeywords"_qs}); // the run reads what the user last saw
+        QVERIFY(form->runHoldsAccount(u"Google"_qs, u"Brand Terms"_qs));
+        QVERIFY(!form->runHoldsAccount(u"Google"_qs, u"Spring Sale"_qs));
         const std::shared_ptr<clsAccount> scheduled = made[1]->account;
+        QVERIFY(scheduled != own);
+        // The run writes its balance into the settings file.
+        scheduled->setBalance(u"Balance: 12.00"_qs);
+        QVERIFY(scheduled->SaveBalance());
         emit made[1]->Completed();
         finishingStep();
-        // The window shows the account as the run left it (its balance among the rest).
-        QCOMPARE(shown->calls, (QStringList{u"SaveKeywords"_qs, u"setAccount"_qs, u"RefreshForm"_qs}));
-        QCOMPARE(shown->account, scheduled);
-        QCOMPARE(accountWindows()->selectedAccount(), scheduled);
+        QVERIFY(!form->runHoldsAccount(u"Google"_qs, u"Brand Terms"_qs));
+        // The window keeps its own account object, read again from the file the run wrote, and
+        // reads the keyword files again.
+        QCOMPARE(shown->calls, (QStringList{u"SaveKeywords"_qs, u"RefreshForm"_qs}));
+        QCOMPARE(shown->account, own);
+        QCOMPARE(own->Balance(), u"Balance: 12.00"_qs);
+    }
+
+    // A window at work on the account when it falls due: the run and the window's job would write
+    // the same files at once, so the account is passed over this time.
+    void aRunOfAnAccountWhoseWindowWorksIsPassedOver()
+    {
+        schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));
+        makeFakeAccountWindows();
+        loadAccounts();
+        QCOMPARE(made.size(), 1);
+        made[0]->online = true;
+        made[0]->calls.clear();
+
+        schedulerTick();
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made[0]->calls.isEmpty());
+        QVERIFY(!scheduler()->isRunning());
+        QVERIFY(env->errorLog().contains("Scheduler: the account Brand Terms is at work in its window; it is passed "
+                                         "over this time"));
     }
 
     void anAccountWithoutPasswordIsSkipped()

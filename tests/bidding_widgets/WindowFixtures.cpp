@@ -34,6 +34,11 @@ bool FakeShell::hasAccount(const QString& sEngine, const QString& sName) const
     return accounts.contains(accountKey(sEngine, sName));
 }
 
+bool FakeShell::runHoldsAccount(const QString& sEngine, const QString& sName) const
+{
+    return runAccounts.contains(accountKey(sEngine, sName));
+}
+
 void FakeShell::removeAccount(const QString& sEngine, const QString& sName)
 {
     accounts.remove(accountKey(sEngine, sName));

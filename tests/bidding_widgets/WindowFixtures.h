@@ -27,6 +27,8 @@ public:
     void removeAccount(const QString& sEngine, const QString& sName);
     bool releaseAccount(const QString&, const QString&) override { return true; }
     void renameAccount(const QString&, const QString&, const QString&) override {}
+    QSet<QString> runAccounts; // "<engine>/<name>" a scheduled run holds, any case
+    bool runHoldsAccount(const QString& sEngine, const QString& sName) const override;
 
     QWidget* widget() override { return &window; }
     void UpdateUI() override { ++updates; }

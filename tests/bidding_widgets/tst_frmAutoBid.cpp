@@ -414,6 +414,37 @@ private slots:
         QCOMPARE(shell->panels.value(u"Balance"_qs), scheduled ? QString() : balance);
     }
 
+    // The balance is written as its one key: what the account dialog saved after the run read the
+    // account (a limit, a recipient, a password) stays, and a deleted account's file is not made
+    // again.
+    void theBalanceChangesOnlyItsKey()
+    {
+        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), u"gardener"_qs);
+        garden->setPassword(u"old-secret"_qs);
+        QVERIFY(garden->SaveSettings());
+        auto window = open(garden, true);
+        const std::shared_ptr<clsAccount> dialog = clsAccount::withSettings(u"Espotting"_qs, u"Garden Shop"_qs);
+        dialog->setMaxBid(2);
+        dialog->setMailTO(u"owner@example.com"_qs);
+        dialog->setPassword(u"new-secret"_qs);
+        QVERIFY(dialog->SaveSettings());
+
+        Q_EMIT connectors[0]->ShowBalance(u"25"_qs);
+        const std::shared_ptr<clsAccount> stored = clsAccount::withSettings(u"Espotting"_qs, u"Garden Shop"_qs);
+        QCOMPARE(stored->Balance(), u"Balance: 25.00"_qs);
+        QCOMPARE(stored->MaxBid(), 2.0f);
+        QCOMPARE(stored->MailTO(), u"owner@example.com"_qs);
+        QCOMPARE(stored->Password(), u"new-secret"_qs);
+
+        const QString file = clsAccount::AccountSettingsFile(u"Espotting"_qs, u"Garden Shop"_qs);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(clsAccount::forgetPassword(u"Espotting"_qs, u"Garden Shop"_qs));
+        Q_EMIT connectors[0]->ShowBalance(u"26"_qs);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!clsAccount::withSettings(u"Espotting"_qs, u"Garden Shop"_qs)->Password().size());
+        QVERIFY(env->errorLog().contains("clsAccount_SaveBalance error: the settings file of Garden Shop is missing"));
+    }
+
     // State moves the main window's status and bar from either kind of window; a step of the bar
     // only from an interactive one; a refused number is logged with the event's texts.
     void stateReachesTheMainWindow()

@@ -178,6 +178,34 @@ private slots:
         QVERIFY(!bench->connector->busy());
     }
 
+    void aDownloadKeepsWhatTheOwnerChangedWhileItRan()
+    {
+        ownerKeywords();
+        bench->addKeyword(u"blue shoes"_qs, u"0.10"_qs);
+        bench->keyword(u"red shoes"_qs)->setMaxBid(u"1.00"_qs);
+        bench->keyword(u"red shoes"_qs)->setURL(u"http://www.mysite.example/red"_qs);
+        bool edited = false;
+        connect(bench->connector.get(), &EngineConnector::Progress, this, [&] {
+            if (edited)
+                return;
+            edited = true; // the user, while the first request waits
+            bench->keyword(u"red shoes"_qs)->setMaxBid(u"2.50"_qs);
+            bench->keyword(u"red shoes"_qs)->setTarget(u"3"_qs);
+            bench->keywords.Remove(u"blue shoes"_qs);
+        });
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QVERIFY(edited);
+        // The engine's bid came in, the user's limit and target stayed, the removed keyword did not
+        // come back, the keyword new to the owner was added.
+        QCOMPARE(
+            snapshot(bench->keywords.Keywords()),
+            (QStringList{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs, u"green hat|0.20|0.20|2"_qs}));
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->MaxBid(), u"2.50"_qs);
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->Target(), u"3"_qs);
+    }
+
     void oneCompletionPerRun_data()
     {
         QTest::addColumn<QString>("fault");
@@ -463,6 +491,24 @@ private slots:
         bench->run(u"Update"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+    }
+
+    // The update works on the owner's keyword objects: a keyword the owner removes while the update
+    // runs stays removed.
+    void aKeywordRemovedDuringAnUpdateStaysRemoved()
+    {
+        bench->addKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.55"_qs);
+        bench->addKeyword(u"blue shoes"_qs, u"0.30"_qs, u"0.45"_qs);
+        bool removed = false;
+        connect(bench->connector.get(), &EngineConnector::Progress, this, [&] {
+            if (!removed)
+                removed = bench->keywords.Remove(u"blue shoes"_qs);
+        });
+        bench->run(u"Update"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QVERIFY(removed);
+        QCOMPARE(snapshot(bench->keywords.Keywords()), QStringList{u"red shoes|0.55|0.55|3"_qs});
     }
 
     void updateWithoutKeywordsEndsWithItsEvent()

@@ -241,6 +241,31 @@ private slots:
         QCOMPARE(model().row(keywordText(1))->bid, u"0.55"_qs);
     }
 
+    void anUpdateAddsTheKeywordsItReadBackOnlyWhenItSucceeds_data()
+    {
+        QTest::addColumn<int>("failPage");
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<int>("keywords");
+        QTest::newRow("succeeded: the engine's keywords are added") << 0 << u"UpdateBidsCompleted|0|"_qs << 25;
+        QTest::newRow("page 2 without its form: the keywords of page 1 are not added")
+            << 2 << u"UpdateBidsCompleted|200107|Retrieving keyword bid failed."_qs << 1;
+    }
+
+    void anUpdateAddsTheKeywordsItReadBackOnlyWhenItSucceeds()
+    {
+        QFETCH(int, failPage);
+        QFETCH(QString, completion);
+        QFETCH(int, keywords);
+        fillModel(25);
+        bench->addKeyword(keywordText(3), u"0.23"_qs, u"0.45"_qs);
+        model().faults.failPage = failPage;
+        bench->run(u"Update"_qs); // not logged in: the pages are read first, then posted and read back
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->snapshot().size(), keywords);
+        QVERIFY(bench->keyword(keywordText(3)));
+    }
+
     void anEmptyFormCollectionFailsTheUpdate()
     {
         fillModel(0);

@@ -72,7 +72,7 @@ RoadWorld::~RoadWorld()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool RoadWorld::start()
+bool RoadWorld::start(bool bOwnScheduler)
 {
     const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
     m_market = std::make_unique<MarketParty>(dataFile, market);
@@ -90,6 +90,8 @@ bool RoadWorld::start()
         if (isLookup(describe(r)))
             refreshMarket();
     });
+    if (!bOwnScheduler)
+        return true;
 
     m_host = std::make_unique<AccountWindowHost>(shell, &m_documents);
     m_host->setEngineObject(m_engine);

@@ -40,8 +40,10 @@ public:
     MarketModel market;
     FakeShell shell;
 
-    // Listens and writes the engine data file; false when the server cannot listen.
-    bool start();
+    // Listens and writes the engine data file; false when the server cannot listen. Without
+    // bOwnScheduler the world makes no host nor scheduler of its own (a test that runs the real main
+    // window, which has both).
+    bool start(bool bOwnScheduler = true);
 
     // An account as the scheduler finds it: stored with its login, limits and schedule (due now),
     // in the tree after the ones added before.

@@ -3,6 +3,11 @@
 #include "TestMain.h"
 #include "clsKeyword.h"
 
+using KeywordSetter = void (clsKeyword::*)(const QString&);
+using KeywordGetter = const QString& (clsKeyword::*)() const;
+Q_DECLARE_METATYPE(KeywordSetter)
+Q_DECLARE_METATYPE(KeywordGetter)
+
 class tst_clsKeyword : public QObject
 {
     Q_OBJECT
@@ -155,6 +160,67 @@ private slots:
         clsKeyword k = lookedUp(keyword);
         k.ChangeURL(u"shop.example"_qs, u"Overture(UK)"_qs);
         QCOMPARE(marketOf(k), (QStringList{"shop.example", "0.90", "1", "old next"}));
+    }
+
+    void anEngineAnswerChangesOnlyTheEngineFields_data()
+    {
+        // The field, how the user left it meanwhile, what the engine answered; what the keyword
+        // holds afterwards. Every field was "before" when the download copied the keyword.
+        using Set = KeywordSetter;
+        using Get = KeywordGetter;
+        QTest::addColumn<Set>("set");
+        QTest::addColumn<Get>("get");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("engine changed the bid")
+            << Set(&clsKeyword::setCurBid) << Get(&clsKeyword::CurBid) << u"before"_qs << u"0.40"_qs << u"0.40"_qs;
+        QTest::newRow("both changed the URL: the engine's")
+            << Set(&clsKeyword::setURL) << Get(&clsKeyword::URL) << u"http://user"_qs << u"http://engine"_qs
+            << u"http://engine"_qs;
+        QTest::newRow("the user changed the URL, the engine not")
+            << Set(&clsKeyword::setURL) << Get(&clsKeyword::URL) << u"http://user"_qs << u"before"_qs
+            << u"http://user"_qs;
+        QTest::newRow("upper limit typed meanwhile")
+            << Set(&clsKeyword::setMaxBid) << Get(&clsKeyword::MaxBid) << u"2.50"_qs << u"before"_qs << u"2.50"_qs;
+        QTest::newRow("the engine never sets a limit")
+            << Set(&clsKeyword::setMinBid) << Get(&clsKeyword::MinBid) << u"before"_qs << u"0.01"_qs << u"before"_qs;
+        QTest::newRow("nor a target") << Set(&clsKeyword::setTarget) << Get(&clsKeyword::Target) << u"3"_qs << u"1"_qs
+                                      << u"3"_qs;
+        QTest::newRow("nor the schedule") << Set(&clsKeyword::setAutoBidDate) << Get(&clsKeyword::AutoBidDate)
+                                          << u"before"_qs << u"17"_qs << u"before"_qs;
+    }
+
+    void anEngineAnswerChangesOnlyTheEngineFields()
+    {
+        using Set = KeywordSetter;
+        using Get = KeywordGetter;
+        QFETCH(Set, set);
+        QFETCH(Get, get);
+        QFETCH(QString, user);
+        QFETCH(QString, engine);
+        QFETCH(QString, after);
+        clsKeyword before;
+        (before.*set)(u"before"_qs);
+        clsKeyword held = before;
+        (held.*set)(user);
+        clsKeyword answered = before;
+        (answered.*set)(engine);
+        held.takeEngineAnswer(before, answered);
+        QCOMPARE((held.*get)(), after);
+    }
+
+    void optimiseIsTheUsersAndTheSourceTheEngines()
+    {
+        clsKeyword before;
+        clsKeyword held = before;
+        held.setShow(false); // Disable Optimize while the download ran
+        clsKeyword answered = before;
+        answered.setShow(true);
+        answered.setsource(2);
+        held.takeEngineAnswer(before, answered);
+        QCOMPARE(held.Show(), false);
+        QCOMPARE(held.source(), 2);
     }
 
     void unusableNamesLookForNoFile()

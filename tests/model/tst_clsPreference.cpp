@@ -202,6 +202,35 @@ private slots:
         QVERIFY(env->errorLog().startsWith("clsPreference_GetsettingType mismatch: the preference LookUpXML"));
     }
 
+    // A hidden scheduled run waits on no one: no box, the default in its place, the rest read.
+    void aHiddenRunTakesTheDefaultOfABadNumber_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("defaulted");
+        QTest::newRow("AccessType") << u"AccessType"_qs << u"1"_qs;
+        QTest::newRow("LookUpXML") << u"LookUpXML"_qs << u"0"_qs;
+    }
+
+    void aHiddenRunTakesTheDefaultOfABadNumber()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, defaulted);
+        store(key, u"yes"_qs);
+        store(u"Proxy"_qs, u"new.proxy"_qs);
+        store(u"SMTPServer"_qs, u"mail.example"_qs);
+        clsPreference p;
+        p.setAccessType(9);
+        p.GetSettings(RunContext::hidden());
+        QVERIFY(env->messages.boxes.isEmpty());
+        QCOMPARE(key == u"AccessType"_qs ? p.AccessType() : p.LookUpXML(), qint16(defaulted.toShort()));
+        QCOMPARE(p.Proxy(), u"new.proxy"_qs);
+        QCOMPARE(p.SMTPServer(), u"mail.example"_qs);
+        QVERIFY(!p.LastUpdate().isEmpty()); // read to the end
+        const QByteArray logged = "clsPreference_GetsettingType mismatch: the preference " + key.toLatin1() +
+                                  " is not a number; the default " + defaulted.toLatin1() + " is used";
+        QVERIFY2(env->errorLog().contains(logged), env->errorLog().constData());
+    }
+
     void numberSetters()
     {
         clsPreference p;

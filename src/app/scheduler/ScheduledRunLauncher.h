@@ -11,15 +11,16 @@ class ScheduledRunLauncher
 public:
     virtual ~ScheduledRunLauncher();
 
-    // Starts the hidden run of the account: the interactive window's keywords are saved first when
-    // it shows that account, then a hidden account window of the account's kind is made, given the
-    // engine definitions, the account and the scheduled mark, loaded, and its start is set for a
+    // Starts the hidden run of the account: the keywords of an interactive window that shows that
+    // account are saved first, then a hidden account window of the account's kind is made, given
+    // the engine definitions, the account and the scheduled mark, loaded, and its start is set for a
     // second later. The launcher reports the run's end through Scheduler::runCompleted. False when
-    // no window could be made (the launcher logs why); nothing is left running then.
+    // no window could be made or a window is at work on the account (the launcher logs why);
+    // nothing is left running then.
     virtual bool startRun(const std::shared_ptr<clsAccount>& oAccount) = 0;
     // Stops the run in progress (its job is disconnected); its end is no longer reported.
     virtual void abandonRun() = 0;
     // Ends the run in progress: the hidden window is unloaded, and an interactive window that shows
-    // the same account takes the run's account object and reads its files again.
+    // the same account reads its settings and keyword files again.
     virtual void finishRun(const std::shared_ptr<clsAccount>& oAccount) = 0;
 };

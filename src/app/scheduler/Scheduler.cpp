@@ -92,6 +92,9 @@ void Scheduler::runNext()
 bool Scheduler::autoBid(const std::shared_ptr<clsAccount>& oAccount)
 {
     modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid start ..."));
+    // Read at the tick, the account may have been changed since (the account dialog, while an
+    // earlier account of the batch ran): it runs with its settings as they are now.
+    oAccount->GetSettings();
     if (!SchedulerRules::IsAccountReady(*oAccount))
         return false;
     if (!m_launcher.startRun(oAccount))

@@ -64,7 +64,8 @@ void ConnectorStatusRelay::ShowBalance(clsAccount& oAccount, const QString& sBal
     if (text.isEmpty())
         return;
     oAccount.setBalance(text);
-    oAccount.SaveSettings();
+    oAccount.SaveBalance(); // that key alone: the file may hold newer settings than this object
+
     if (m_shell && !m_bScheduled)
         m_shell->setPanelText(QStringLiteral("Balance"), text);
 }

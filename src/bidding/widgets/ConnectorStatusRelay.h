@@ -8,7 +8,9 @@ class clsAccount;
 // What an account window shows of the work of its connector and its lookups: the connector's State
 // reports (ConnectorStateProtocol) on the main window's status panel "Description" and progress bar,
 // its Progress steps and the lookups' steps on that bar, and a reported balance, which is stored in
-// the account and its settings file and shown in the panel "Balance".
+// the account and as the one key "Balance" of its settings file (clsAccount::SaveBalance: never the
+// whole account, which a dialog may have changed since the run read it, never a password) and shown
+// in the panel "Balance".
 //
 // State is applied by interactive and scheduled windows alike; the steps and the balance panel only
 // by interactive ones (a scheduled window still stores the balance). Failures are logged under the

@@ -95,6 +95,8 @@ void frmAutoBid::setSchedle(bool bScheduled)
         bScheduled ? RunContext::hidden() : RunContext{MessageSink::user(), m_shell ? m_shell->statusSink() : nullptr};
     if (m_oKeywords)
         m_oKeywords->setContext(m_context);
+    if (m_frmConnector)
+        m_frmConnector->setContext(m_context);
 }
 
 // --- Life of the window ---
@@ -221,10 +223,27 @@ bool frmAutoBid::heldAccountExists() const
     return !m_shell || m_shell->hasAccount(m_oKeywordsAccount->Engine(), m_oKeywordsAccount->name());
 }
 
+bool frmAutoBid::runHolds(const clsAccount* account) const
+{
+    return !m_bSchedle && m_shell && account && m_shell->runHoldsAccount(account->Engine(), account->name());
+}
+
+bool frmAutoBid::refusedWhileRunHolds()
+{
+    if (!runHolds(m_Account.get()))
+        return false;
+    m_context.ask(QStringLiteral("A scheduled run is working on this account. Its keywords can be changed when the run "
+                                 "has completed."),
+                  vbInformation, windowTitle());
+    return true;
+}
+
 void frmAutoBid::saveHeldKeywords(bool bOnlyChanged)
 {
     if (!m_oKeywords || !m_oKeywordsAccount)
         return;
+    if (runHolds(m_oKeywordsAccount.get()))
+        return; // the run writes the files; this window reads them again at its end
     if (heldAccountExists()) {
         if (!bOnlyChanged || m_bKeywordsChanged)
             m_oKeywords->SaveKeywords();
@@ -279,6 +298,7 @@ void frmAutoBid::chooseConnector()
     connect(connector, &EngineConnector::ShowBalance, this, &frmAutoBid::ShowBalance);
     connect(connector, &EngineConnector::GetBidsCompleted, this, &frmAutoBid::GetBidCompleted);
     connect(connector, &EngineConnector::UpdateBidsCompleted, this, &frmAutoBid::UpdateBidCompleted);
+    connector->setContext(m_context);
     connector->setAccount(*m_Account);
 }
 
@@ -333,6 +353,8 @@ void frmAutoBid::RefreshMainWindow()
 void frmAutoBid::mnuKeywordsItemClick(int Index)
 {
     load();
+    if (Index != 11 && refusedWhileRunHolds())
+        return;
     switch (Index) {
     case 8:
         m_iGetBidsAction = 1;
@@ -355,6 +377,7 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         if (m_oKeywords) {
             m_grid.SetOptimize(Index == 14, m_oKeywords->Keywords());
             m_bKeywordsChanged = true;
+            m_bSettingsChanged = true; // optimise is a keyword setting: saved as any other
         }
         break;
     case 17:
@@ -378,6 +401,8 @@ void frmAutoBid::mnuRunItemsClick(int Index)
     switch (Index) {
     case 1:
         load();
+        if (refusedWhileRunHolds())
+            break;
         if (m_Account && m_Account->GetBidBeforeUpdate()) {
             m_iGetBidsAction = 3;
             GetBids();
@@ -397,6 +422,8 @@ void frmAutoBid::mnuRunItemsClick(int Index)
 void frmAutoBid::mnuRunMenuBidsItemsClick(int Index)
 {
     load();
+    if (Index >= 1 && Index <= 4 && refusedWhileRunHolds())
+        return;
     switch (Index) {
     case 1:
         m_iGetBidsAction = 2;

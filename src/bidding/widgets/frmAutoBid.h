@@ -46,6 +46,10 @@ class clsRanking;
 // lookup when the account asks for one) and ends every run, whichever way it goes, with exactly one
 // Completed (RunGuard): also after a cancel, a failed refill and a step that threw.
 //
+// One account, one writer. While a scheduled run works on the account shown (ShellWindow::
+// runHoldsAccount), an interactive window shows the keywords but refuses every edit, keyword
+// command and job with a message, and writes none of the account's files; the run's end reloads it.
+//
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
 // scheduled run with Completed.
@@ -145,6 +149,11 @@ private:
     // the settings, or only what changed.
     void saveHeldKeywords(bool bOnlyChanged);
     bool heldAccountExists() const;
+    // Whether a scheduled run works on the account (never true in the scheduled window itself):
+    // an interactive window then takes no edit, starts no job and writes none of its files.
+    bool runHolds(const clsAccount* account) const;
+    // Refuses an action on the account shown while a run holds it, telling the user why.
+    bool refusedWhileRunHolds();
     void chooseConnector();
     void releaseConnector();
     // The optimiser over the keywords held, with the engine's values and the window's kind.

@@ -104,6 +104,8 @@ void frmAutoBid::grdBidsManage_BeforeEdit(int row, int col, bool& cancel)
 {
     if (row == 0 || !m_grid.editable(col))
         cancel = true;
+    else if (refusedWhileRunHolds())
+        cancel = true;
 }
 
 void frmAutoBid::grdBidsManage_ValidateEdit(int row, int col, bool& cancel)

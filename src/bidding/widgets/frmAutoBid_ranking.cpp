@@ -134,14 +134,14 @@ void frmAutoBid::grdBidsManage_DblClick()
 
 void frmAutoBid::KeywordsSetting()
 {
-    if (!m_oKeywords || grdBidsManage->SelectedRows() == 0)
+    if (!m_oKeywords || grdBidsManage->SelectedRows() == 0 || refusedWhileRunHolds())
         return;
     QStringList settingKeywords;
     for (int i = 0; i < grdBidsManage->SelectedRows(); ++i)
         settingKeywords.append(m_grid.keywordText(grdBidsManage->SelectedRow(i)));
-    // The keyword the dialog fills from: the window's keywords may be loaded afresh while the dialog
-    // is open (a scheduled run of the account ended); its settings then belong to keywords no longer
-    // shown, and nothing is refreshed or saved.
+    // The keyword the dialog fills from: a scheduled run of the account may start while the dialog
+    // is open, and the window's keywords may be loaded afresh (the run ended); the dialog's settings
+    // then belong to keywords no longer shown: the user is told, and nothing is refreshed or saved.
     const std::optional<std::shared_ptr<clsKeyword>> first = m_oKeywords->Keywords().Item(settingKeywords.first());
 
     auto* dialog = new frmKeywordSetting(this);
@@ -151,8 +151,16 @@ void frmAutoBid::KeywordsSetting()
     dialog->setsettingKeywords(settingKeywords);
     connect(dialog, &QDialog::finished, this, [this, dialog, first, sFirst = settingKeywords.first()] {
         dialog->deleteLater();
-        if (dialog->Cancelled() || !m_oKeywords || !m_oKeywordsAccount || m_oKeywords->Keywords().Item(sFirst) != first)
+        if (dialog->Cancelled() || !m_oKeywords || !m_oKeywordsAccount)
             return;
+        if (refusedWhileRunHolds())
+            return;
+        if (m_oKeywords->Keywords().Item(sFirst) != first) {
+            m_context.ask(QStringLiteral("The keywords were loaded again while the dialog was open: the keyword "
+                                         "properties were not changed. Please set them again."),
+                          vbInformation, windowTitle());
+            return;
+        }
         RefreshSelectedKeywords();
         if (heldAccountExists())
             m_oKeywords->SaveKeywordsSetting(m_oKeywordsAccount->MaxBid(), m_oKeywordsAccount->MinBid(),

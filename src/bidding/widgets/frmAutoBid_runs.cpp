@@ -240,7 +240,7 @@ void frmAutoBid::CreateRanking(const QStringList& colSelectedKeyword)
             if (!m_bSchedle && m_shell)
                 m_shell->setProgress(0, int(colSelectedKeyword.size()) + 1);
             releaseRanking();
-            m_oRanking = new clsRanking(LookupLogin{m_Account->UserName(), m_Account->Password()}, this);
+            m_oRanking = new clsRanking(LookupLogin{m_Account->UserName(), m_Account->Password()}, this, m_context);
             connect(m_oRanking, &clsRanking::Completed, this, &frmAutoBid::LookUpComplete);
             connect(m_oRanking, &clsRanking::Cancelled, this, &frmAutoBid::m_oRanking_Cancelled);
             connect(m_oRanking, &clsRanking::Progress, this, &frmAutoBid::m_oRanking_Progress);

@@ -55,7 +55,7 @@ int frmConnectSearchFeed::pageSizeOf(const QString& sMaxListing)
 frmConnectSearchFeed::frmConnectSearchFeed() : PartnerConnector(searchFeedProfile())
 {
     clsPreference preferences;
-    preferences.GetSettings();
+    preferences.GetSettings(context());
     m_pageSize = pageSizeOf(preferences.MaxListing());
 }
 

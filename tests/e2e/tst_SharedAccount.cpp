@@ -1,0 +1,317 @@
+#include "AccountDialog.h"
+#include "AccountWindowHost.h"
+#include "AppWindows.h"
+#include "ClockTimer.h"
+#include "FakeTrayIcon.h"
+#include "FlexGrid.h"
+#include "RoadWorld.h"
+#include "Scheduler.h"
+#include "SecretStore.h"
+#include "TestMain.h"
+#include "WindowFactory.h"
+#include "clsAccount.h"
+#include "clsKeywords.h"
+#include "frmAutoBid.h"
+#include "frmKeywordSetting.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+#include "frmTrayIcon.h"
+#include "modCommon.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QString espotting = u"Espotting"_qs;
+const QString gardenShop = u"Garden Shop"_qs;
+const QString keywordsPath = u"/espotting-api/uk/keywordretrieval.asp"_qs;
+const QString lookupPath = u"/espotting-partner/search/xml/results.asp"_qs;
+const QString changePath = u"/espotting-api/uk/change_bid.asp"_qs;
+
+const QString windowRefusal = u"A scheduled run is working on this account."_qs;
+const QString dialogRefusal = u"The account can not be changed while a scheduled run works on it."_qs;
+const QString deleteRefusal = u"The account can not be deleted while the scheduler is running."_qs;
+const QString reloaded = u"The keywords were loaded again while the dialog was open"_qs;
+
+} // namespace
+
+// One account's data in every place it is open at once: the real main window with the account in
+// its interactive account window, the account dialog and the keyword property dialog, and the
+// scheduled run of the same account in its hidden window against the simulated engine. Each row
+// is a user action at one phase of the run; afterwards the files, the secret store, the window and
+// the engine hold both the user's change and the run's results, or the user was told why the action
+// was refused.
+class tst_SharedAccount : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RoadWorld> w;
+    std::unique_ptr<frmMain> form;
+    QPointer<frmKeywordSetting> propertyDialog;
+
+    Scheduler* scheduler() const { return form->findChild<Scheduler*>(u"scheduler"_qs); }
+    frmAutoBid* shown() const
+    {
+        return qobject_cast<frmAutoBid*>(form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current());
+    }
+    QTreeWidget* tree() const { return form->findChild<QTreeWidget*>(u"tvwAccount"_qs); }
+    static FlexGrid* grid(frmAutoBid* window) { return window->findChild<FlexGrid*>(u"grdBidsManage"_qs); }
+
+    static int rowOf(frmAutoBid* window, const QString& keyword)
+    {
+        for (int row = 1; row < grid(window)->Rows(); ++row) {
+            if (window->keywordGrid().keywordText(row) == keyword)
+                return row;
+        }
+        return 0;
+    }
+    static std::shared_ptr<clsKeyword> held(frmAutoBid* window, const QString& keyword)
+    {
+        const std::shared_ptr<clsKeyword>* k = window->keywordsObject()->Keywords().find(keyword);
+        return k ? *k : nullptr;
+    }
+    std::shared_ptr<clsKeyword> stored(const QString& keyword) const
+    {
+        const std::unique_ptr<clsKeywords> keywords = w->storedKeywords(espotting, gardenShop);
+        const std::shared_ptr<clsKeyword>* k = keywords->Keywords().find(keyword);
+        return k ? *k : nullptr;
+    }
+    QString settingsFile() const { return clsAccount::AccountSettingsFile(espotting, gardenShop); }
+    std::optional<QString> storedPassword() const
+    {
+        return SecretStore::read(clsAccount::passwordSecret(espotting, gardenShop));
+    }
+    bool told(const QString& text) const
+    {
+        return std::any_of(w->env.messages.boxes.cbegin(), w->env.messages.boxes.cend(),
+                           [&](const ScriptedMessages::Box& box) { return box.prompt.startsWith(text); });
+    }
+
+    // The main window's tick, then the clock in steps while the network answers, until the batch
+    // has ended.
+    bool runBatch(int ms = 30000)
+    {
+        ClockTimer* tick = scheduler()->findChild<ClockTimer*>(u"tmrScheduler"_qs);
+        w->env.clock.advance(w->env.clock.remainingMs(tick));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (scheduler()->isRunning() && elapsed.elapsed() < ms) {
+            QTest::qWait(5);
+            w->env.clock.advance(50);
+        }
+        // The finishing step of the last run and the windows' reloads.
+        QTest::qWait(5);
+        return !scheduler()->isRunning();
+    }
+
+    void selectKeyword(const QString& keyword)
+    {
+        frmAutoBid* window = shown();
+        grid(window)->SelectRow(rowOf(window, keyword));
+    }
+
+    // The user's actions; each leaves the dialogs it opened closed.
+    void act(const QString& action)
+    {
+        frmAutoBid* window = shown();
+        if (action == u"edit a limit"_qs) {
+            FlexGrid* g = grid(window);
+            const int row = rowOf(window, u"garden hose"_qs);
+            const int col = window->keywordGrid().col(KeywordColumns::UpperLimit);
+            g->setCurrentIndex(g->gridModel()->index(row - 1, g->horizontalHeader()->logicalIndex(col)));
+            QTest::keyClick(g, Qt::Key_F2);
+            if (!g->EditorOpen())
+                return; // refused
+            g->setEditText(u"2.50"_qs);
+            QTest::keyClick(g->viewport()->findChild<QLineEdit*>(), Qt::Key_Return);
+            QTRY_VERIFY(!g->EditorOpen());
+        } else if (action == u"disable optimize"_qs) {
+            selectKeyword(u"garden tools"_qs);
+            form->mnuKeywordsItem_Click(15);
+        } else if (action == u"account dialog"_qs) {
+            // The main window's Edit Account: the dialog, modal, is filled and OK clicked.
+            QTimer::singleShot(0, this, [this] {
+                auto* dialog = dynamic_cast<AccountDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"3.00"_qs);
+                dialog->findChild<QLineEdit*>(u"txtSendTo"_qs)->setText(u"new@example.test"_qs);
+                dialog->findChild<QLineEdit*>(u"txtPassword"_qs)->setText(u"pw-new"_qs);
+                dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+                if (dialog->isVisible()) // refused: the user gives up
+                    dialog->findChild<QAbstractButton*>(u"cmdCancel"_qs)->click();
+                else
+                    w->engines.model(espotting).password = u"pw-new"_qs; // changed on the engine as well
+            });
+            tree()->setCurrentItem(tree()->findItems(gardenShop, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+            form->mnuFileItems_Click(2);
+        } else if (action == u"property dialog"_qs) {
+            // Opened before the tick; its OK now.
+            QVERIFY(propertyDialog);
+            propertyDialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+        } else if (action == u"delete the account"_qs) {
+            tree()->setCurrentItem(tree()->findItems(gardenShop, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+            w->env.messages.answers.enqueue(vbYes);
+            form->mnuFileItems_Click(3);
+            w->env.messages.answers.clear();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<RoadWorld>();
+        QVERIFY(w->start(false));
+        AppWindows::install(WindowFactory::instance());
+        frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
+
+        SimEngineModel& e = w->engines.model(espotting);
+        e.userName = u"gardener"_qs;
+        e.password = u"pw-1"_qs;
+        e.balance = u"125.40"_qs;
+        e.addKeyword(u"garden tools"_qs, u"0.50"_qs, u"http://www.mysite.example/tools"_qs);
+        e.addKeyword(u"hedge trimmer"_qs, u"0.31"_qs, u"http://www.mysite.example/hedge"_qs);
+        e.addKeyword(u"garden hose"_qs, u"0.45"_qs, u"http://www.mysite.example/hose"_qs);
+        w->setMarket(espotting, u"garden tools"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/tools"_qs);
+        w->setMarket(espotting, u"hedge trimmer"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/hedge"_qs);
+        w->setMarket(espotting, u"garden hose"_qs, {u"0.90"_qs, u"0.60"_qs}, u"http://www.mysite.example/hose"_qs);
+        TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs), "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n");
+        w->addAccount({espotting, gardenShop, u"gardener"_qs, u"pw-1"_qs, true, false, false, 0, QString()});
+        w->storeKeywords(espotting, gardenShop,
+                         {u"garden tools: CurBid=0.40"_qs, u"hedge trimmer: CurBid=0.31"_qs,
+                          u"garden hose: CurBid=0.45; Target=1; MaxBid=1.50"_qs});
+
+        form = std::make_unique<frmMain>();
+        form->Form_Load();
+        QVERIFY(shown());
+        QCOMPARE(shown()->windowTitle(), u"Espotting - Garden Shop"_qs);
+    }
+
+    void cleanup()
+    {
+        delete propertyDialog.data();
+        form.reset();
+        frmSplash::Unload();
+        WindowFactory::instance().clear();
+        frmTrayIcon::setTrayIconMaker({});
+        w.reset();
+    }
+
+    void theUsersChangeAndTheRunsResultsBothStay_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("refusal"); // what the user is told; "" when the action is taken
+        const QList<std::pair<QString, QString>> actions = {{u"edit a limit"_qs, windowRefusal},
+                                                            {u"disable optimize"_qs, windowRefusal},
+                                                            {u"account dialog"_qs, dialogRefusal},
+                                                            {u"property dialog"_qs, windowRefusal},
+                                                            {u"delete the account"_qs, deleteRefusal}};
+        const QStringList during = {u"during get bids"_qs, u"during the lookup"_qs, u"during the update"_qs};
+        for (const auto& [action, refusal] : actions) {
+            QTest::addRow("%s, before the tick", qPrintable(action)) << action << u"before the tick"_qs << QString();
+            for (const QString& phase : during)
+                QTest::addRow("%s, %s", qPrintable(action), qPrintable(phase)) << action << phase << refusal;
+            // The property dialog was open while the run reloaded the window's keywords.
+            QTest::addRow("%s, after the run", qPrintable(action))
+                << action << u"after the run"_qs << (action == u"property dialog"_qs ? reloaded : QString());
+        }
+    }
+
+    void theUsersChangeAndTheRunsResultsBothStay()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, phase);
+        QFETCH(QString, refusal);
+        if (action == u"property dialog"_qs) {
+            selectKeyword(u"garden hose"_qs);
+            form->mnuKeywordsItem_Click(9);
+            propertyDialog = shown()->findChild<frmKeywordSetting*>();
+            QVERIFY(propertyDialog);
+            propertyDialog->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"1.80"_qs);
+        }
+
+        bool acted = false;
+        const QString path = phase == u"during get bids"_qs     ? keywordsPath
+                             : phase == u"during the lookup"_qs ? lookupPath
+                             : phase == u"during the update"_qs ? changePath
+                                                                : QString();
+        connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+            if (acted || path.isEmpty() || r.path != path)
+                return;
+            acted = true;
+            act(action);
+        });
+        if (phase == u"before the tick"_qs) {
+            act(action);
+            if (action == u"account dialog"_qs) // its OK stamps the account as run now: it is due again
+                modCommon::WriteINI(settingsFile(), u"Login Detail"_qs, u"LastLookup"_qs, u"1/1/2026 9:00:00 AM"_qs);
+        }
+        QVERIFY(runBatch());
+        if (phase == u"after the run"_qs)
+            act(action);
+        else if (!path.isEmpty())
+            QVERIFY(acted);
+        w->server.disconnect(this);
+        // A while later (the scheduler's ticks): nothing the run wrote comes back.
+        w->env.clock.advance(120000);
+        QTest::qWait(5);
+
+        const bool taken = refusal.isEmpty();
+        if (taken) {
+            QVERIFY2(!told(windowRefusal) && !told(dialogRefusal) && !told(deleteRefusal) && !told(reloaded),
+                     qPrintable(w->env.messages.boxes.value(0).prompt));
+        } else {
+            QVERIFY(told(refusal));
+        }
+
+        if (action == u"delete the account"_qs) {
+            QCOMPARE(QFileInfo::exists(settingsFile()), !taken);
+            QCOMPARE(storedPassword().has_value(), !taken);
+            if (taken) {
+                // Deleted before the tick: the account did not run.
+                QCOMPARE(w->engines.model(espotting).bidChanges().isEmpty(), phase == u"before the tick"_qs);
+                return;
+            }
+        } else {
+            // The user's save after all (Keywords, Save Keyword Settings).
+            form->mnuKeywordsItem_Click(17);
+        }
+
+        // The run's results: its bids on the engine, in the files and in the window, its balance.
+        const bool toolsOptimised = !(action == u"disable optimize"_qs && phase == u"before the tick"_qs);
+        QCOMPARE(w->engines.model(espotting).row(u"garden hose"_qs)->bid, u"0.91"_qs);
+        QCOMPARE(w->engines.model(espotting).row(u"garden tools"_qs)->bid, toolsOptimised ? u"0.31"_qs : u"0.50"_qs);
+        QCOMPARE(stored(u"garden hose"_qs)->CurBid(), u"0.91"_qs);
+        QCOMPARE(held(shown(), u"garden hose"_qs)->CurBid(), u"0.91"_qs);
+        const std::shared_ptr<clsAccount> account = clsAccount::withSettings(espotting, gardenShop);
+        QCOMPARE(account->Balance(), u"Balance: 125.40"_qs);
+
+        // The user's change, where it was taken.
+        if (action == u"edit a limit"_qs || action == u"property dialog"_qs) {
+            const QString limit = !taken ? u"1.50"_qs : action == u"edit a limit"_qs ? u"2.50"_qs : u"1.80"_qs;
+            QCOMPARE(stored(u"garden hose"_qs)->MaxBid(), limit);
+            QCOMPARE(held(shown(), u"garden hose"_qs)->MaxBid(), limit);
+        } else if (action == u"disable optimize"_qs) {
+            QCOMPARE(stored(u"garden tools"_qs)->Show(), !taken);
+            QCOMPARE(held(shown(), u"garden tools"_qs)->Show(), !taken);
+        } else if (action == u"account dialog"_qs) {
+            QCOMPARE(account->MaxBid(), taken ? 3.0f : 2.0f);
+            QCOMPARE(account->MailTO(), taken ? u"new@example.test"_qs : QString());
+            QCOMPARE(storedPassword().value_or(QString()), taken ? u"pw-new"_qs : u"pw-1"_qs);
+            QCOMPARE(shown()->Account()->MaxBid(), taken ? 3.0f : 2.0f);
+        }
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_SharedAccount)
+#include "tst_SharedAccount.moc"
