@@ -200,17 +200,41 @@ void RoadWorld::refreshMarket()
 
 bool RoadWorld::runBatch(int ms)
 {
-    env.clock.advance(env.clock.remainingMs(m_scheduler->findChild<ClockTimer*>(QStringLiteral("tmrScheduler"))));
+    return runBatch(*m_scheduler, ms);
+}
+
+bool RoadWorld::runBatch(Scheduler& scheduler, int ms)
+{
+    env.clock.advance(env.clock.remainingMs(scheduler.findChild<ClockTimer*>(QStringLiteral("tmrScheduler"))));
     QElapsedTimer elapsed;
     elapsed.start();
     // The network answers in real time, the clock moves 50 ms a round: a window that raised
     // Completed stays for the 20 rounds until the scheduler's finishing step, so whatever else it
     // would raise is counted.
-    while (m_scheduler->isRunning() && elapsed.elapsed() < ms) {
+    while (scheduler.isRunning() && elapsed.elapsed() < ms) {
         QTest::qWait(5);
         env.clock.advance(50);
     }
-    return !m_scheduler->isRunning();
+    return !scheduler.isRunning();
+}
+
+void RoadWorld::gardenShopEngine()
+{
+    SimEngineModel& e = engines.model(QStringLiteral("Espotting"));
+    e.userName = QStringLiteral("gardener");
+    e.password = QStringLiteral("pw-1");
+    e.balance = QStringLiteral("125.40");
+    const QList<std::pair<const char*, const char*>> keywords = {
+        {"garden tools", "0.50"}, {"hedge trimmer", "0.31"}, {"garden hose", "0.45"}};
+    const QList<QStringList> rivals = {{QStringLiteral("0.80"), QStringLiteral("0.30")},
+                                       {QStringLiteral("0.80"), QStringLiteral("0.30")},
+                                       {QStringLiteral("0.90"), QStringLiteral("0.60")}};
+    const QStringList pages = {QStringLiteral("tools"), QStringLiteral("hedge"), QStringLiteral("hose")};
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        const QString url = QStringLiteral("http://www.mysite.example/") + pages[i];
+        e.addKeyword(QString::fromLatin1(keywords[i].first), QString::fromLatin1(keywords[i].second), url);
+        setMarket(QStringLiteral("Espotting"), QString::fromLatin1(keywords[i].first), rivals[i], url);
+    }
 }
 
 QStringList RoadWorld::requestLog() const

@@ -73,8 +73,14 @@ public:
     void setMarket(const QString& engine, const QString& keyword, const QStringList& rivalBids, const QString& ownURL);
 
     // Moves the clock to the scheduler's next minute tick, then runs the batch it starts until the
-    // batch has ended (true) or the time given (real milliseconds) has passed.
+    // batch has ended (true) or the time given (real milliseconds) has passed; the world's own
+    // scheduler, or the one given (the real main window's).
     bool runBatch(int ms = 30000);
+    bool runBatch(Scheduler& scheduler, int ms = 30000);
+
+    // The Espotting engine of the account "Garden Shop" (login "gardener", "pw-1", balance 125.40):
+    // "garden tools" at 0.50, "hedge trimmer" at 0.31 and "garden hose" at 0.45 with their markets.
+    void gardenShopEngine();
 
     // The accounts whose hidden window raised Completed, one entry per Completed.
     QStringList completed;

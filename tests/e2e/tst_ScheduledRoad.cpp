@@ -88,17 +88,8 @@ class tst_ScheduledRoad : public QObject
     // looks up first and looks its updated keywords up again.
     void twoAccountsDue()
     {
-        SimEngineModel& e = w->engines.model(espotting);
-        e.userName = u"gardener"_qs;
-        e.password = u"pw-1"_qs;
-        e.balance = u"125.40"_qs;
-        e.addKeyword(u"garden tools"_qs, u"0.50"_qs, u"http://www.mysite.example/tools"_qs);
-        e.addKeyword(u"hedge trimmer"_qs, u"0.31"_qs, u"http://www.mysite.example/hedge"_qs);
-        e.addKeyword(u"garden hose"_qs, u"0.45"_qs, u"http://www.mysite.example/hose"_qs);
-        e.addKeyword(u"lawn feed"_qs, u"0.20"_qs, u"http://www.mysite.example/feed"_qs);
-        w->setMarket(espotting, u"garden tools"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/tools"_qs);
-        w->setMarket(espotting, u"hedge trimmer"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/hedge"_qs);
-        w->setMarket(espotting, u"garden hose"_qs, {u"0.90"_qs, u"0.60"_qs}, u"http://www.mysite.example/hose"_qs);
+        w->gardenShopEngine();
+        w->engines.model(espotting).addKeyword(u"lawn feed"_qs, u"0.20"_qs, u"http://www.mysite.example/feed"_qs);
         w->setMarket(espotting, u"lawn feed"_qs, {u"0.40"_qs, u"0.10"_qs}, u"http://www.mysite.example/feed"_qs);
         w->addAccount(
             {espotting, gardenShop, u"gardener"_qs, u"pw-1"_qs, true, true, true, 1, u"owner@example.test"_qs});

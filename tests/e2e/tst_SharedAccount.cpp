@@ -97,21 +97,12 @@ class tst_SharedAccount : public QObject
                            [&](const ScriptedMessages::Box& box) { return box.prompt.startsWith(text); });
     }
 
-    // The main window's tick, then the clock in steps while the network answers, until the batch
-    // has ended.
-    bool runBatch(int ms = 30000)
+    // The main window's batch; then the finishing step of the last run and the windows' reloads.
+    bool runBatch()
     {
-        ClockTimer* tick = scheduler()->findChild<ClockTimer*>(u"tmrScheduler"_qs);
-        w->env.clock.advance(w->env.clock.remainingMs(tick));
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (scheduler()->isRunning() && elapsed.elapsed() < ms) {
-            QTest::qWait(5);
-            w->env.clock.advance(50);
-        }
-        // The finishing step of the last run and the windows' reloads.
+        const bool ended = w->runBatch(*scheduler());
         QTest::qWait(5);
-        return !scheduler()->isRunning();
+        return ended;
     }
 
     void selectKeyword(const QString& keyword)
@@ -174,16 +165,7 @@ private slots:
         AppWindows::install(WindowFactory::instance());
         frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
 
-        SimEngineModel& e = w->engines.model(espotting);
-        e.userName = u"gardener"_qs;
-        e.password = u"pw-1"_qs;
-        e.balance = u"125.40"_qs;
-        e.addKeyword(u"garden tools"_qs, u"0.50"_qs, u"http://www.mysite.example/tools"_qs);
-        e.addKeyword(u"hedge trimmer"_qs, u"0.31"_qs, u"http://www.mysite.example/hedge"_qs);
-        e.addKeyword(u"garden hose"_qs, u"0.45"_qs, u"http://www.mysite.example/hose"_qs);
-        w->setMarket(espotting, u"garden tools"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/tools"_qs);
-        w->setMarket(espotting, u"hedge trimmer"_qs, {u"0.80"_qs, u"0.30"_qs}, u"http://www.mysite.example/hedge"_qs);
-        w->setMarket(espotting, u"garden hose"_qs, {u"0.90"_qs, u"0.60"_qs}, u"http://www.mysite.example/hose"_qs);
+        w->gardenShopEngine();
         TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs), "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n");
         w->addAccount({espotting, gardenShop, u"gardener"_qs, u"pw-1"_qs, true, false, false, 0, QString()});
         w->storeKeywords(espotting, gardenShop,
