@@ -290,163 +290,162 @@ private slots:
                                                                u"======== ChangeNewBid start at "_qs,
                                                                u"UpdateBidCompleted: Account= Shoe Store"_qs});
         QVERIFY2(missing.isEmpty(), qPrintable(missing + u"\n"_qs + w->logLines().join(u'\n')));
-        // Both accounts of the batch mail their reports. The first mail is still on its way when the
-        // second account's report is made: the second waits its turn and is sent or fails on its own.
-        void theReportsOfABatchGoOutEachOnItsOwn_data()
-        {
-            QTest::addColumn<bool>("refusing");
-            QTest::newRow("a slow mail server") << false;
-            QTest::newRow("a mail server that refuses the login") << true;
+    }
+
+    // Both accounts of the batch mail their reports. The first mail is still on its way when the
+    // second account's report is made: the second waits its turn and is sent or fails on its own.
+    void theReportsOfABatchGoOutEachOnItsOwn_data()
+    {
+        QTest::addColumn<bool>("refusing");
+        QTest::newRow("a slow mail server") << false;
+        QTest::newRow("a mail server that refuses the login") << true;
+    }
+
+    void theReportsOfABatchGoOutEachOnItsOwn()
+    {
+        QFETCH(bool, refusing);
+        const std::shared_ptr<clsAccount> shoes = clsAccount::withSettings(kanoodle, shoeStore);
+        shoes->setSentReport(true);
+        shoes->setMailTO(u"shoes@example.test"_qs);
+        QVERIFY(shoes->SaveSettings());
+        BrokenSmtpServer mailServer(refusing ? BrokenSmtpServer::Fault::RefuseLogin : BrokenSmtpServer::Fault::Slow);
+        QVERIFY(mailServer.isListening());
+        setMailServer(mailServer.serverPort());
+
+        QVERIFY(w->runBatch());
+        checkBothEndedAndNothingIsLost();
+        const auto logs = [&] {
+            return QString::fromUtf8(w->env.errorLog() + TestEnvironment::readFile(frmSendMail::transcriptPath()));
+        };
+        if (refusing) {
+            QTRY_COMPARE_WITH_TIMEOUT(w->env.errorLog().count("Error sending mail: 535 - 535 5.7.8"), 2, 15000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                mailServer.subjects,
+                (QStringList{u"Report for Espotting-Garden Shop"_qs, u"Report for Kanoodle.com-Shoe Store"_qs}), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(logs().count(u"Send Message Done."_qs), 2, 5000);
         }
+        QVERIFY2(!logs().contains(u"21056"_qs), qPrintable(logs()));
+        const QString missing =
+            missingInOrder(w->logLines(), {u"SendTo: owner@example.test, SMTPServer: 127.0.0.1"_qs,
+                                           u"SendTo: shoes@example.test, SMTPServer: 127.0.0.1"_qs});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
 
-        void theReportsOfABatchGoOutEachOnItsOwn()
-        {
-            QFETCH(bool, refusing);
-            const std::shared_ptr<clsAccount> shoes = clsAccount::withSettings(kanoodle, shoeStore);
-            shoes->setSentReport(true);
-            shoes->setMailTO(u"shoes@example.test"_qs);
-            QVERIFY(shoes->SaveSettings());
-            BrokenSmtpServer mailServer(refusing ? BrokenSmtpServer::Fault::RefuseLogin
-                                                 : BrokenSmtpServer::Fault::Slow);
-            QVERIFY(mailServer.isListening());
-            setMailServer(mailServer.serverPort());
+    // A stored preference that is no number asks no one in a hidden run: its default is used and
+    // the log says so, and the run goes its whole road.
+    void aBadPreferenceNumberAsksNoOne()
+    {
+        setPreference(u"AccessType"_qs, u"yes"_qs);
+        QVERIFY(w->runBatch());
+        checkBothEndedAndNothingIsLost();
+        QVERIFY(w->env.messages.boxes.isEmpty());
+        QVERIFY(w->env.errorLog().contains(
+            "clsPreference_GetsettingType mismatch: the preference AccessType is not a number; the default 1 is used"));
+    }
 
-            QVERIFY(w->runBatch());
-            checkBothEndedAndNothingIsLost();
-            const auto logs = [&] {
-                return QString::fromUtf8(w->env.errorLog() + TestEnvironment::readFile(frmSendMail::transcriptPath()));
-            };
-            if (refusing) {
-                QTRY_COMPARE_WITH_TIMEOUT(w->env.errorLog().count("Error sending mail: 535 - 535 5.7.8"), 2, 15000);
-            } else {
-                QTRY_COMPARE_WITH_TIMEOUT(
-                    mailServer.subjects,
-                    (QStringList{u"Report for Espotting-Garden Shop"_qs, u"Report for Kanoodle.com-Shoe Store"_qs}),
-                    20000);
-                QTRY_COMPARE_WITH_TIMEOUT(logs().count(u"Send Message Done."_qs), 2, 5000);
-            }
-            QVERIFY2(!logs().contains(u"21056"_qs), qPrintable(logs()));
-            const QString missing =
-                missingInOrder(w->logLines(), {u"SendTo: owner@example.test, SMTPServer: 127.0.0.1"_qs,
-                                               u"SendTo: shoes@example.test, SMTPServer: 127.0.0.1"_qs});
-            QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        }
+    // One fault at one step of the Espotting run: where the run ends, what the engine holds after
+    // it (the answers lost after the engine took a bid do not undo it), and the trace of the fault
+    // in the error log or the mail transcript. The Kanoodle run after it goes its whole road.
+    void aFaultAtEachStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("bids"); // what the engine holds afterwards
+        QTest::addColumn<QString>("trace");
+        const auto row = [](const char* step, const char* fault, const QString& bids, const char* trace) {
+            QTest::addRow("%s, %s", step, fault)
+                << QString::fromLatin1(step) << QString::fromLatin1(fault) << bids << QString::fromUtf8(trace);
+        };
+        const QString taken = u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.11"_qs;
+        const QString untouched = u"garden tools=0.50, hedge trimmer=0.31, garden hose=0.45, lawn feed=0.20"_qs;
+        // The engines' partner interfaces wait 120 s for an answer, twice, as their connectors are
+        // specified: a time-out there is the HTTP client's own, tested with it; the run sees it as it
+        // sees a dropped connection.
+        row("get bids", "dropped connection", untouched, "frmConnectEspotting_PostToServer error:  Connection closed");
+        // Espotting's refused login (200102) goes on to the lookup; the update is refused as well.
+        row("get bids", "refused login", untouched, "Loop up Start for Account: Garden Shop");
+        row("get bids", "malformed reply", untouched, "GetListingResults_Error fail. Invalid XML file format.");
+        // A failed lookup leaves no market to bid on: nothing is posted.
+        row("lookup", "time-out", untouched, "Errorcode=10200, Error description=Time out");
+        row("lookup", "dropped connection", untouched, "Errorcode=10400");
+        row("lookup", "refused login", untouched, "Errorcode=403");
+        row("lookup", "malformed reply", untouched, "LimitKeywordUpdate ...");
+        // The run does not wait for its mail: the update goes on whatever the mail server does.
+        row("mail", "time-out", taken, "Connected to mail server...: 127.0.0.1");
+        row("mail", "dropped connection", taken, "the mail server closed the connection before the mail was sent");
+        row("mail", "refused login", taken, "535 5.7.8 Authentication credentials invalid");
+        row("mail", "malformed reply", taken, "this is no mail server");
+        // The engine takes the first two bids but the answers are lost: the update stops there, and the
+        // last keyword is not posted.
+        row("update", "dropped connection",
+            u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.20"_qs,
+            "frmConnectEspotting_Connect error:  The engine left two requests in a row without an answer");
+        row("update", "refused login", untouched, "Keyword \"garden tools\" update failed.0");
+        row("update", "malformed reply", taken, "Keyword \"garden tools\" update failed.<<<");
+    }
 
-        // A stored preference that is no number asks no one in a hidden run: its default is used and
-        // the log says so, and the run goes its whole road.
-        void aBadPreferenceNumberAsksNoOne()
-        {
-            setPreference(u"AccessType"_qs, u"yes"_qs);
-            QVERIFY(w->runBatch());
-            checkBothEndedAndNothingIsLost();
-            QVERIFY(w->env.messages.boxes.isEmpty());
-            QVERIFY(w->env.errorLog().contains("clsPreference_GetsettingType mismatch: the preference AccessType is "
-                                               "not a number; the default 1 is used"));
-        }
-
-        // One fault at one step of the Espotting run: where the run ends, what the engine holds after
-        // it (the answers lost after the engine took a bid do not undo it), and the trace of the fault
-        // in the error log or the mail transcript. The Kanoodle run after it goes its whole road.
-        void aFaultAtEachStep_data()
-        {
-            QTest::addColumn<QString>("step");
-            QTest::addColumn<QString>("fault");
-            QTest::addColumn<QString>("bids"); // what the engine holds afterwards
-            QTest::addColumn<QString>("trace");
-            const auto row = [](const char* step, const char* fault, const QString& bids, const char* trace) {
-                QTest::addRow("%s, %s", step, fault)
-                    << QString::fromLatin1(step) << QString::fromLatin1(fault) << bids << QString::fromUtf8(trace);
-            };
-            const QString taken = u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.11"_qs;
-            const QString untouched = u"garden tools=0.50, hedge trimmer=0.31, garden hose=0.45, lawn feed=0.20"_qs;
-            // The engines' partner interfaces wait 120 s for an answer, twice, as their connectors are
-            // specified: a time-out there is the HTTP client's own, tested with it; the run sees it as it
-            // sees a dropped connection.
-            row("get bids", "dropped connection", untouched,
-                "frmConnectEspotting_PostToServer error:  Connection closed");
-            // Espotting's refused login (200102) goes on to the lookup; the update is refused as well.
-            row("get bids", "refused login", untouched, "Loop up Start for Account: Garden Shop");
-            row("get bids", "malformed reply", untouched, "GetListingResults_Error fail. Invalid XML file format.");
-            // A failed lookup leaves no market to bid on: nothing is posted.
-            row("lookup", "time-out", untouched, "Errorcode=10200, Error description=Time out");
-            row("lookup", "dropped connection", untouched, "Errorcode=10400");
-            row("lookup", "refused login", untouched, "Errorcode=403");
-            row("lookup", "malformed reply", untouched, "LimitKeywordUpdate ...");
-            // The run does not wait for its mail: the update goes on whatever the mail server does.
-            row("mail", "time-out", taken, "Connected to mail server...: 127.0.0.1");
-            row("mail", "dropped connection", taken, "the mail server closed the connection before the mail was sent");
-            row("mail", "refused login", taken, "535 5.7.8 Authentication credentials invalid");
-            row("mail", "malformed reply", taken, "this is no mail server");
-            // The engine takes the first two bids but the answers are lost: the update stops there, and the
-            // last keyword is not posted.
-            row("update", "dropped connection",
-                u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.20"_qs,
-                "frmConnectEspotting_Connect error:  The engine left two requests in a row without an answer");
-            row("update", "refused login", untouched, "Keyword \"garden tools\" update failed.0");
-            row("update", "malformed reply", taken, "Keyword \"garden tools\" update failed.<<<");
-        }
-
-        void aFaultAtEachStep()
-        {
-            QFETCH(QString, step);
-            QFETCH(QString, fault);
-            QFETCH(QString, bids);
-            QFETCH(QString, trace);
-            SimEngineModel& e = w->engines.model(espotting);
-            std::unique_ptr<BrokenSmtpServer> brokenSmtp;
-            if (step == u"get bids"_qs) {
+    void aFaultAtEachStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, fault);
+        QFETCH(QString, bids);
+        QFETCH(QString, trace);
+        SimEngineModel& e = w->engines.model(espotting);
+        std::unique_ptr<BrokenSmtpServer> brokenSmtp;
+        if (step == u"get bids"_qs) {
+            if (fault == u"dropped connection"_qs)
+                w->server.setFault(keywordsPath, SimFault::closeWithoutAnswer());
+            else if (fault == u"refused login"_qs)
+                e.faults.refuseLogin = true;
+            else
+                e.faults.malformedRoutes.insert(u"keywords"_qs);
+        } else if (step == u"lookup"_qs) {
+            if (fault == u"time-out"_qs)
+                w->server.setFault(espottingLookupPath, SimFault::hang());
+            else if (fault == u"dropped connection"_qs)
+                w->server.setFault(espottingLookupPath, SimFault::closeWithoutAnswer());
+            else if (fault == u"refused login"_qs)
+                w->server.setFault(espottingLookupPath, SimFault::page(403, "<html>Access denied</html>"));
+            else
+                w->server.setFault(espottingLookupPath, SimFault::page(200, SimEngineParty::malformedReply()));
+        } else if (step == u"mail"_qs) {
+            brokenSmtp =
+                std::make_unique<BrokenSmtpServer>(fault == u"time-out"_qs             ? BrokenSmtpServer::Fault::Silent
+                                                   : fault == u"dropped connection"_qs ? BrokenSmtpServer::Fault::Drop
+                                                   : fault == u"refused login"_qs ? BrokenSmtpServer::Fault::RefuseLogin
+                                                                                  : BrokenSmtpServer::Fault::Garbage);
+            QVERIFY(brokenSmtp->isListening());
+            setMailServer(brokenSmtp->serverPort());
+        } else {
+            // The fault comes with the first bid posted.
+            connect(&w->server, &SimServer::requestReceived, w.get(), [&](const SimRequest& r) {
+                if (r.path != changePath)
+                    return;
                 if (fault == u"dropped connection"_qs)
-                    w->server.setFault(keywordsPath, SimFault::closeWithoutAnswer());
+                    w->server.setFault(changePath, SimFault::closeWithoutAnswer());
                 else if (fault == u"refused login"_qs)
                     e.faults.refuseLogin = true;
                 else
-                    e.faults.malformedRoutes.insert(u"keywords"_qs);
-            } else if (step == u"lookup"_qs) {
-                if (fault == u"time-out"_qs)
-                    w->server.setFault(espottingLookupPath, SimFault::hang());
-                else if (fault == u"dropped connection"_qs)
-                    w->server.setFault(espottingLookupPath, SimFault::closeWithoutAnswer());
-                else if (fault == u"refused login"_qs)
-                    w->server.setFault(espottingLookupPath, SimFault::page(403, "<html>Access denied</html>"));
-                else
-                    w->server.setFault(espottingLookupPath, SimFault::page(200, SimEngineParty::malformedReply()));
-            } else if (step == u"mail"_qs) {
-                brokenSmtp = std::make_unique<BrokenSmtpServer>(
-                    fault == u"time-out"_qs             ? BrokenSmtpServer::Fault::Silent
-                    : fault == u"dropped connection"_qs ? BrokenSmtpServer::Fault::Drop
-                    : fault == u"refused login"_qs      ? BrokenSmtpServer::Fault::RefuseLogin
-                                                        : BrokenSmtpServer::Fault::Garbage);
-                QVERIFY(brokenSmtp->isListening());
-                setMailServer(brokenSmtp->serverPort());
-            } else {
-                // The fault comes with the first bid posted.
-                connect(&w->server, &SimServer::requestReceived, w.get(), [&](const SimRequest& r) {
-                    if (r.path != changePath)
-                        return;
-                    if (fault == u"dropped connection"_qs)
-                        w->server.setFault(changePath, SimFault::closeWithoutAnswer());
-                    else if (fault == u"refused login"_qs)
-                        e.faults.refuseLogin = true;
-                    else
-                        e.faults.malformedRoutes.insert(u"change"_qs);
-                });
-            }
-
-            QVERIFY(w->runBatch());
-            checkBothEndedAndNothingIsLost();
-            QStringList held;
-            for (const SimKeywordRow& r : std::as_const(e.rows))
-                held << r.keyword + u'=' + r.bid;
-            QCOMPARE(held.join(u", "_qs), bids);
-            // The error log and the mail transcript (the mail server may answer after the runs).
-            const auto logs = [&] {
-                return QString::fromUtf8(w->env.errorLog() + TestEnvironment::readFile(frmSendMail::transcriptPath()));
-            };
-            QTRY_VERIFY2_WITH_TIMEOUT(logs().contains(trace), qPrintable(logs()), 10000);
-            if (step == u"mail"_qs)
-                QVERIFY(!logs().contains(u"Send Message Done."_qs));
+                    e.faults.malformedRoutes.insert(u"change"_qs);
+            });
         }
-    };
 
-    QUORLEN_TEST_MAIN(tst_ScheduledRoad)
+        QVERIFY(w->runBatch());
+        checkBothEndedAndNothingIsLost();
+        QStringList held;
+        for (const SimKeywordRow& r : std::as_const(e.rows))
+            held << r.keyword + u'=' + r.bid;
+        QCOMPARE(held.join(u", "_qs), bids);
+        // The error log and the mail transcript (the mail server may answer after the runs).
+        const auto logs = [&] {
+            return QString::fromUtf8(w->env.errorLog() + TestEnvironment::readFile(frmSendMail::transcriptPath()));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(logs().contains(trace), qPrintable(logs()), 10000);
+        if (step == u"mail"_qs)
+            QVERIFY(!logs().contains(u"Send Message Done."_qs));
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_ScheduledRoad)
 #include "tst_ScheduledRoad.moc"
