@@ -6,6 +6,7 @@
 #include "clsKeywords.h"
 #include "frmAutoBid.h"
 
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 
@@ -69,7 +70,7 @@ private slots:
         QCOMPARE(window->gridRows(), 2);
     }
 
-    void deletingTheShownAccountLeavesItsFilesAlone()
+    void deletingTheShownAccountWritesNoneOfItsFiles()
     {
         select(u"Espotting"_qs, u"Garden Shop"_qs);
         frmAutoBid* window = shown();
@@ -77,12 +78,14 @@ private slots:
         window->findChild<FlexGrid*>(u"grdBidsManage"_qs)->selectAll();
         form->mnuKeywordsItem_Click(15); // an unsaved change: both keywords no longer optimised
         const QString settings = window->keywordsObject()->settingsFilePath();
-        const QByteArray before = TestEnvironment::readFile(settings);
+        QVERIFY(QFileInfo::exists(settings));
 
         env->messages.answers.enqueue(vbYes);
         form->mnuFileItems_Click(3);
         QCOMPARE(window->windowTitle(), u"Espotting - Pond Shop"_qs);
-        QCOMPARE(TestEnvironment::readFile(settings), before);
+        // The delete took the keyword files; the re-targeted window did not make them again.
+        QVERIFY(!QFileInfo::exists(settings));
+        QVERIFY(!QFileInfo::exists(QFileInfo(settings).absolutePath()));
     }
 
     void stateMovesTheProgressBar()

@@ -260,6 +260,8 @@ private slots:
             QCOMPARE(QFileInfo::exists(settingsFile()), !taken);
             QCOMPARE(storedPassword().has_value(), !taken);
             if (taken) {
+                // Its keyword files went with it and nothing made them again.
+                QVERIFY(!QFileInfo::exists(QFileInfo(settingsFile()).absolutePath()));
                 // Deleted before the tick: the account did not run.
                 QCOMPARE(w->engines.model(espotting).bidChanges().isEmpty(), phase == u"before the tick"_qs);
                 return;

@@ -338,7 +338,10 @@ private slots:
         const bool deleted = answer == vbYes;
         QCOMPARE(QFileInfo::exists(doomedFile), !deleted);
         QCOMPARE(bool(SecretStore::read(clsAccount::passwordSecret(u"Overture"_qs, doomed))), !deleted);
-        QVERIFY(QFileInfo::exists(QFileInfo(doomedFile).absolutePath() + u"/URLs.dat"_qs));
+        // Its other files went with it (a new account of the name starts empty), and so did its
+        // folder.
+        QCOMPARE(QFileInfo::exists(QFileInfo(doomedFile).absolutePath() + u"/URLs.dat"_qs), !deleted);
+        QCOMPARE(QFileInfo::exists(QFileInfo(doomedFile).absolutePath()), !deleted);
         if (deleted) // the selection moved without changing any image
             QCOMPARE(image(main.SelectNode()), u"AccountFolder"_qs);
         QVERIFY(env->errorLog().isEmpty());

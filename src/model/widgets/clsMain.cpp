@@ -8,6 +8,7 @@
 #include "modCommon.h"
 #include "modCommon_tree.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -290,6 +291,17 @@ bool clsMain::DeleteAccount()
             return fail(file.errorString());
     }
     clsAccount::forgetPassword(engine, account);
+    // The account's other files go too: a new account of the same name starts empty instead of
+    // taking over the deleted one's keywords, competitors and campaigns. A file of another kind
+    // keeps the folder.
+    for (const char* name :
+         {"KeywordsSetting.dat", "KeywordsSetting.bak", "Keywords.dat", "URLs.dat", "Campaigns.dat"}) {
+        QFile file(AccountFolder::filePath(engine, account, QLatin1String(name)));
+        if (file.exists() && !file.remove())
+            modCommon::WriteErrorLog(QStringLiteral("clsMain_DeleteAccount error: ") + file.errorString() +
+                                     QStringLiteral("\r\n") + step);
+    }
+    QDir().rmdir(QFileInfo(path).absolutePath());
 
     step = QStringLiteral("frmMain.tvwAccount.Nodes.Remove ...");
     delete node;

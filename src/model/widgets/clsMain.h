@@ -63,7 +63,8 @@ public:
     bool SaveAccount();
 
     // Asks the user, then deletes the settings file (and the stored password) of the account of
-    // SelectNode and removes its node; SelectNode becomes the next sibling, else the previous one,
+    // SelectNode, its keyword files, competitor list and campaigns (and its folder when nothing else
+    // is left in it), and removes its node; SelectNode becomes the next sibling, else the previous one,
     // else the engine node (no image changes). True when the account was deleted. The caller selects
     // SelectNode in the tree and saves the tree.
     bool DeleteAccount();
