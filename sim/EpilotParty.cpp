@@ -16,9 +16,10 @@ SimResponse xml(const QByteArray& body)
     return SimResponse(200, body, QStringLiteral("text/xml"));
 }
 
+// Text as the replies write it: UTF-8, as their declaration (which names no encoding) says.
 QByteArray escaped(const QString& text)
 {
-    return AnsiCodePage::encode(text.toHtmlEscaped());
+    return text.toHtmlEscaped().toUtf8();
 }
 
 // A text of the listing reply as the engine writes it: unescaped, its ampersands raw (keyword texts

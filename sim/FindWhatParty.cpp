@@ -10,9 +10,10 @@ SimResponse xml(const QByteArray& body)
     return SimResponse(200, "<?xml version=\"1.0\"?>\r\n" + body, QStringLiteral("text/xml"));
 }
 
+// Text as the replies write it: UTF-8, as their declaration (which names no encoding) says.
 QByteArray escaped(const QString& text)
 {
-    return AnsiCodePage::encode(text.toHtmlEscaped());
+    return text.toHtmlEscaped().toUtf8();
 }
 
 QByteArray element(const char* name, const QString& text)

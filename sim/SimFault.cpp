@@ -45,6 +45,22 @@ SimFault SimFault::contentLength(const QList<QByteArray>& values)
     return SimFault{.contentLengths = values};
 }
 
+SimFault SimFault::redirect(int status, const QString& location, const QByteArray& body)
+{
+    return SimFault{.status = status,
+                    .replaceBody = true,
+                    .body = body,
+                    .contentType = QStringLiteral("text/html"),
+                    .location = location};
+}
+
+SimFault SimFault::redirectToItself(int status)
+{
+    SimFault fault = redirect(status, QString());
+    fault.locationIsRequest = true;
+    return fault;
+}
+
 SimFault SimFault::forNext(int n, const SimFault& fault)
 {
     SimFault limited = fault;

@@ -30,6 +30,12 @@ struct SimFault
     // When not empty, these Content-Length fields are sent in place of the true one, and the
     // connection is closed after the body (a reply that says its length wrongly, or twice).
     QList<QByteArray> contentLengths{};
+    // When not empty, the answer carries a Location field with this address (a redirection); the
+    // handler's other fields (a session cookie) stay.
+    QString location{};
+    // With a redirection status: the Location is the request's own address (path and query), so a
+    // fault for the next request only sends the client back to where it was (a moved page).
+    bool locationIsRequest = false;
     // 0: the fault stays until it is cleared; n: it applies to the next n requests of the route,
     // then it is gone (a connection dropped once, then answered).
     int times = 0;
@@ -47,6 +53,11 @@ struct SimFault
     static SimFault contentLength(const QList<QByteArray>& values);
     // Answers the status with the given body in place of the handler's.
     static SimFault page(int status, const QByteArray& body, const QString& contentType = QStringLiteral("text/html"));
+    // Answers with a redirection of that status to the location, with the given body in place of
+    // the handler's (a moved site: the handler has still seen the request, a login is still made).
+    static SimFault redirect(int status, const QString& location, const QByteArray& body = QByteArray());
+    // A redirection back to the request's own address (see locationIsRequest).
+    static SimFault redirectToItself(int status);
     // The fault for the next n requests only.
     static SimFault forNext(int n, const SimFault& fault);
 };

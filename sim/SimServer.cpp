@@ -103,6 +103,10 @@ void SimServer::handleRequest(SimConnection& connection, SimRequest request)
         else
             response.headers.set(QStringLiteral("Content-Type"), fault.contentType);
     }
+    if (!fault.location.isEmpty())
+        response.headers.set(QStringLiteral("Location"), fault.location);
+    if (fault.locationIsRequest)
+        response.headers.set(QStringLiteral("Location"), request.target);
     connection.respond(response, fault);
 }
 

@@ -29,6 +29,7 @@ KeywordCollection detachedCopy(const KeywordCollection* owner)
 EngineConnector::EngineConnector(ConnectorProfile profile) : m_profile(std::move(profile))
 {
     HttpAutoBid.setObjectName(QStringLiteral("HttpAutoBid"));
+    HttpAutoBid.setFollowRedirects(true);
     tmrStart.setObjectName(QStringLiteral("tmrStart"));
     tmrStart.setInterval(1000);
     tmrStart.setSingleShot(true);
@@ -86,6 +87,14 @@ void EngineConnector::Prepare()
         const QString value = readEngineKey(a.key);
         m_addresses.insert(a.key, value.isEmpty() ? a.defaultURL : value);
     }
+    // Besides the request's own host, a redirection may lead to any host of the engine's addresses.
+    QStringList hosts;
+    for (const QString& address : std::as_const(m_addresses)) {
+        const QString host = QUrl(address).host();
+        if (!host.isEmpty() && !hosts.contains(host, Qt::CaseInsensitive))
+            hosts.append(host);
+    }
+    HttpAutoBid.setRedirectHosts(hosts);
     if (!readEngineKeys()) {
         failPrepare(QStringLiteral("The engine data of ") + m_engineName + QStringLiteral(" cannot be read"));
         return;

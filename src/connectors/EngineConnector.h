@@ -214,6 +214,8 @@ private:
     QCoro::Task<> Connect();
     QCoro::Task<bool> download(KeywordCollection& target);
     QCoro::Task<ConnectorResult> update();
+    // One request; false for a failed transfer and for a reply whose status is not 2xx (with
+    // m_failure, the line logged, and m_answered when the request is not to be asked again).
     QCoro::Task<bool> request(bool bPost, QString sBody, QStringList* headers, QString& sReply);
     bool needsRetry(bool bOk, const QString& sReply) const;
     // Counts the requests of an update that the engine left without an answer (time-out or lost
@@ -259,6 +261,8 @@ private:
     bool m_updating = false;
     int m_unansweredInRow = 0;
     bool m_engineSilent = false;
+    QString m_failure;
+    bool m_answered = false;
 
     // The run: started by the tick, ended after its completion event.
     bool m_running = false;

@@ -3,7 +3,11 @@
 #include "HttpTransfer.h"
 
 // The requests of a run: one at a time through HttpAutoBid, each awaited, each asked once more
-// after a failure or an empty reply unless the run has been cancelled meanwhile.
+// after a failure or an empty reply unless the run has been cancelled meanwhile. The client follows
+// the engine's redirections (to the request's host or the connector's other hosts, never from HTTPS
+// to HTTP, at most ten steps); a reply whose final status is not 2xx is a failed request, never a
+// page to read. A redirection that cannot be followed, and a 3xx answer without a place to go, are
+// not asked again: the engine has answered, and a repeated POST would send its body twice.
 
 QCoro::Task<bool> EngineConnector::GetPage(QString& sReply, QStringList* headers, QString sURL)
 {
@@ -17,7 +21,7 @@ QCoro::Task<bool> EngineConnector::GetPage(QString& sReply, QStringList* headers
     QString reply;
     const QString noBody;
     bool ok = co_await request(false, noBody, headers, reply);
-    if (needsRetry(ok, reply) && !m_cancelled) {
+    if (needsRetry(ok, reply) && !m_cancelled && !m_answered) {
         if (HttpAutoBid.State() != HttpClient::StateIdle)
             HttpAutoBid.Abort();
         scraper().SetHttpProperties(HttpAutoBid, url);
@@ -25,7 +29,7 @@ QCoro::Task<bool> EngineConnector::GetPage(QString& sReply, QStringList* headers
     }
     noteUpdateRequest(ok);
     if (!ok) {
-        logError(m_profile.labels.GetPage, HttpAutoBid.LastErrorText());
+        logError(m_profile.labels.GetPage, m_failure);
         co_return false;
     }
     sReply = reply;
@@ -42,7 +46,7 @@ QCoro::Task<QString> EngineConnector::PostToServer(QString sURL, QString sBody, 
     scraper().SetHttpProperties(HttpAutoBid, url);
     QString reply;
     bool ok = co_await request(true, sBody, &headers, reply);
-    if ((!ok || reply.isEmpty()) && !m_cancelled) {
+    if ((!ok || reply.isEmpty()) && !m_cancelled && !m_answered) {
         if (HttpAutoBid.State() != HttpClient::StateIdle)
             HttpAutoBid.Abort();
         scraper().SetHttpProperties(HttpAutoBid, url);
@@ -50,7 +54,7 @@ QCoro::Task<QString> EngineConnector::PostToServer(QString sURL, QString sBody, 
     }
     noteUpdateRequest(ok);
     if (!ok) {
-        logError(m_profile.labels.PostToServer, HttpAutoBid.LastErrorText());
+        logError(m_profile.labels.PostToServer, m_failure);
         co_return QString();
     }
     co_return reply;
@@ -59,14 +63,26 @@ QCoro::Task<QString> EngineConnector::PostToServer(QString sURL, QString sBody, 
 QCoro::Task<bool> EngineConnector::request(bool bPost, QString sBody, QStringList* headers, QString& sReply)
 {
     sReply.clear();
+    m_failure.clear();
+    m_answered = false;
     const QStringList sent = bPost && headers ? *headers : QStringList();
     bool ok = false;
-    if (bPost)
+    if (bPost) {
         ok = co_await HttpTransfer::post(HttpAutoBid, sBody, sent);
-    else
+    } else {
         ok = co_await HttpTransfer::get(HttpAutoBid, sent);
-    if (!ok)
+    }
+    if (!ok) {
+        m_failure = HttpAutoBid.LastErrorText();
+        m_answered = HttpAutoBid.LastError() == HttpClient::ErrorRedirect;
         co_return false;
+    }
+    const int status = HttpAutoBid.StatusCode();
+    if (!HttpAutoBid.IsSuccessStatus()) {
+        m_failure = QStringLiteral("The server answered with the status ") + QString::number(status);
+        m_answered = status >= 300 && status <= 399;
+        co_return false;
+    }
     sReply = HttpAutoBid.Reply();
     if (headers && !bPost)
         *headers = HttpAutoBid.ReplyHeaders();

@@ -1,9 +1,7 @@
 #include "PartnerConnector.h"
 
-#include "AnsiCodePage.h"
 #include "Clock.h"
 #include "DateText.h"
-#include "PartnerText.h"
 #include "modCommon.h"
 
 QCoro::Task<ConnectorResult> PartnerConnector::UpdateBids()
@@ -88,23 +86,6 @@ void PartnerConnector::reportBidChange(clsKeyword& oKeyword, bool bDone, bool bL
         logError(QStringLiteral("Keyword ") + modCommon::logExcerpt(keywordOutcome(oKeyword, bDone)),
                  bDone ? QString() : sReply);
     reportKeyword(oKeyword, bDone);
-}
-
-bool PartnerConnector::loadReplyXml(const QString& sReply, QDomDocument& doc)
-{
-    doc = QDomDocument();
-    return bool(doc.setContent(AnsiCodePage::encode(sReply), true));
-}
-
-QList<QDomElement> PartnerConnector::elementsNamed(const QDomNode& node, const QString& sLocalName)
-{
-    QList<QDomElement> found;
-    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (PartnerText::localName(e) == sLocalName)
-            found.append(e);
-        found.append(elementsNamed(e, sLocalName));
-    }
-    return found;
 }
 
 QString PartnerConnector::logTime()

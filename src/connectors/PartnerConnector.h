@@ -2,9 +2,6 @@
 
 #include "EngineConnector.h"
 
-#include <QDomDocument>
-#include <QList>
-
 // The update run the connectors of the engines' partner interfaces share: the keywords in the
 // owner's order, each posted when its bid is one to post (isBidToPost with the engine's minimum
 // bid, or the connector's own test), one request per keyword. Before each keyword the run tests
@@ -18,7 +15,7 @@
 // whose steps would not fit 16 bits (updateSteps above 32767) breaks off before its first request
 // with 200300, its label (updateLabel) logged.
 //
-// The engines answer in XML: loadReplyXml and elementsNamed read a reply as these connectors do.
+// The engines answer in XML, which every connector reads through XmlReply.
 class PartnerConnector : public EngineConnector
 {
     Q_OBJECT
@@ -76,11 +73,6 @@ protected:
     // the reply).
     void reportBidChange(clsKeyword& oKeyword, bool bDone, bool bLog, const QString& sReply = QString());
 
-    // A reply as an XML document, read from the bytes the reply came as, so the encoding the
-    // document declares holds. False when it is not well-formed XML.
-    static bool loadReplyXml(const QString& sReply, QDomDocument& doc);
-    // The elements of a local name (any prefix) at any depth under the node, in document order.
-    static QList<QDomElement> elementsNamed(const QDomNode& node, const QString& sLocalName);
     // The present date and time as the update's log lines write it.
     static QString logTime();
 };

@@ -18,26 +18,6 @@ QString formPairs(const QList<QPair<QString, QString>>& pairs)
     return text;
 }
 
-bool loadXml(const QString& sReply, QDomDocument& document)
-{
-    document = QDomDocument();
-    return !sReply.isEmpty() && document.setContent(sReply);
-}
-
-QString localName(const QDomNode& node)
-{
-    const QString name = node.nodeName();
-    return name.mid(name.indexOf(QLatin1Char(':')) + 1);
-}
-
-std::optional<QString> firstElementText(const QDomDocument& document, const QString& sName)
-{
-    const QDomNodeList found = document.elementsByTagName(sName);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.at(0).toElement().text();
-}
-
 int leadingInteger(const QString& sText)
 {
     const double value = NumberText::leadingValue(sText);

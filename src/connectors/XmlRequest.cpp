@@ -2,8 +2,6 @@
 
 #include "modDSSock.h"
 
-#include <QDomNamedNodeMap>
-
 namespace XmlRequest {
 
 QString escaped(const QString& sValue)
@@ -45,31 +43,6 @@ QString attributes(const Attributes& pairs)
 QString formValue(const QString& sDocument)
 {
     return QStringLiteral("xml=") + modDSSock::URLEncodeForm(sDocument);
-}
-
-std::optional<QDomDocument> load(const QString& sReply)
-{
-    QDomDocument document;
-    if (!document.setContent(sReply))
-        return std::nullopt;
-    return document;
-}
-
-bool rootHasChildren(const QDomDocument& document)
-{
-    return document.documentElement().hasChildNodes();
-}
-
-QString attribute(const QDomElement& element, const QString& sName, Qt::CaseSensitivity cs)
-{
-    const QDomNamedNodeMap all = element.attributes();
-    for (int i = 0; i < all.length(); ++i) {
-        const QDomNode node = all.item(i);
-        const QString name = node.localName().isEmpty() ? node.nodeName() : node.localName();
-        if (name.compare(sName, cs) == 0)
-            return node.nodeValue();
-    }
-    return QString();
 }
 
 } // namespace XmlRequest

@@ -2,15 +2,11 @@
 
 #include "EngineName.h"
 #include "KeywordResultsFile.h"
+#include "XmlReply.h"
 #include "clsConnect.h"
 #include "clsKeywords.h"
 #include "modCommon.h"
 #include "modDSSock.h"
-
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNamedNodeMap>
-#include <QDomNodeList>
 
 #include <cmath>
 
@@ -23,18 +19,6 @@ void tagPositions(const QString& sText, qsizetype& g, qsizetype& l)
     l = sText.indexOf(QLatin1Char('<')) + 1;
 }
 
-bool nameIs(const QDomNode& node, const QString& sName)
-{
-    QString name = node.localName();
-    if (name.isEmpty()) {
-        name = node.nodeName();
-        const qsizetype colon = name.indexOf(QLatin1Char(':'));
-        if (colon >= 0)
-            name = name.mid(colon + 1);
-    }
-    return name.compare(sName, Qt::CaseInsensitive) == 0;
-}
-
 // A feed value as one line of a results file can hold it: line breaks and tabs as blanks (as the
 // page parsers clean theirs), trimmed of blanks.
 QString feedValue(const QString& sText)
@@ -44,24 +28,19 @@ QString feedValue(const QString& sText)
 
 // The value of the element's attribute or child element of that name (any case, no prefix),
 // cleaned (feedValue); false when it has none.
-bool attributeValue(const QDomElement& e, const QString& sName, QString& sValue)
+bool attributeValue(const XmlElement& e, const QString& sName, QString& sValue)
 {
-    const QDomNamedNodeMap attributes = e.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomNode a = attributes.item(i);
-        if (nameIs(a, sName)) {
-            sValue = feedValue(a.nodeValue());
-            return true;
-        }
-    }
-    return false;
+    if (!e.hasAttribute(sName, Qt::CaseInsensitive))
+        return false;
+    sValue = feedValue(e.attribute(sName, Qt::CaseInsensitive));
+    return true;
 }
 
-bool childValue(const QDomElement& e, const QString& sName, QString& sValue)
+bool childValue(const XmlElement& e, const QString& sName, QString& sValue)
 {
-    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isElement() && nameIs(n, sName)) {
-            sValue = feedValue(n.toElement().text());
+    for (const XmlElement& child : e.children()) {
+        if (child.localName().compare(sName, Qt::CaseInsensitive) == 0) {
+            sValue = feedValue(child.text());
             return true;
         }
     }
@@ -464,11 +443,10 @@ void clsSearchKeyword::GetResultEpilot(const QString& sResult)
 
 void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
 {
-    QDomDocument document;
-    if (!document.setContent(sResult))
-        return;
-    const QDomElement root = document.documentElement();
-    if (root.isNull() || !root.hasChildNodes())
+    // The feed's bytes, so the encoding it declares holds; a feed that is no well-formed document
+    // (or nests deeper than any feed does) is not read.
+    const XmlReply document = XmlReply::fromReplyText(sResult);
+    if (!document.isValid() || !document.root().hasChildNodes())
         return;
 
     const char* label = "";
@@ -513,12 +491,8 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
     }
 
     // The listing elements in document order.
-    QList<QDomElement> listings;
-    auto elements = [&](const QString& tag) {
-        const QDomNodeList list = document.elementsByTagName(tag);
-        for (int i = 0; i < list.count(); ++i)
-            listings.append(list.item(i).toElement());
-    };
+    QList<XmlElement> listings;
+    auto elements = [&](const QString& tag) { listings = document.elementsNamed(tag); };
     switch (feed) {
     case Feed::Overture:
         elements(QStringLiteral("Listing"));
@@ -534,11 +508,8 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
         elements(QStringLiteral("row"));
         break;
     case Feed::BrainFox: {
-        const QDomNodeList results = document.elementsByTagName(QStringLiteral("results"));
-        for (int i = 0; i < results.count(); ++i)
-            for (QDomNode n = results.item(i).firstChild(); !n.isNull(); n = n.nextSibling())
-                if (n.isElement())
-                    listings.append(n.toElement());
+        for (const XmlElement& results : document.elementsNamed(QStringLiteral("results")))
+            listings += results.children();
         break;
     }
     }
@@ -547,7 +518,7 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
     int position = 0;
     QString ownBid, ownPos, nextBid;
     bool found = false;
-    for (const QDomElement& listing : listings) {
+    for (const XmlElement& listing : listings) {
         QString value;
         switch (feed) {
         case Feed::Overture:

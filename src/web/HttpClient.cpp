@@ -169,10 +169,13 @@ void HttpClient::send(const QUrl& url)
             setState(StateReceivingHeader);
         checkHeaders();
     });
-    connect(transfer, &QNetworkReply::downloadProgress, this, &HttpClient::checkSize);
+    // Qt keeps no more of the body than this for the client, and the client takes it as it comes.
+    transfer->setReadBufferSize(readChunk);
+    m_arriving.clear();
     connect(transfer, &QNetworkReply::readyRead, this, [this] {
         if (m_state == StateRequesting || m_state == StateReceivingHeader)
             setState(StateReceiving);
+        readBody();
     });
     connect(transfer, &QNetworkReply::downloadProgress, this, &HttpClient::Progress);
     connect(transfer, &QNetworkReply::finished, this, &HttpClient::replyFinished);
@@ -192,11 +195,15 @@ void HttpClient::replyFinished()
             return;
         }
     }
+    readBody();
+    if (!m_transfer)
+        return; // the rest of the body passed the limit
     m_timer.stop();
     m_url = transfer->url().toString();
     if (isWholeReply(transfer, status)) {
         m_statusCode = status;
-        m_reply = AnsiCodePage::decode(transfer->readAll());
+        m_reply = AnsiCodePage::decode(m_arriving);
+        m_arriving = QByteArray();
         for (const auto& pair : transfer->rawHeaderPairs())
             m_replyHeaders.append(AnsiCodePage::decode(pair.first) + QStringLiteral(": ") +
                                   AnsiCodePage::decode(pair.second));
@@ -243,6 +250,32 @@ void HttpClient::checkHeaders()
         checkSize(*length);
 }
 
+void HttpClient::readBody()
+{
+    QNetworkReply* transfer = m_transfer;
+    if (!transfer)
+        return;
+    while (transfer->bytesAvailable() > 0) {
+        const qint64 available = transfer->bytesAvailable();
+        if (m_arriving.size() + available > m_maxReplySize) {
+            checkSize(m_arriving.size() + available);
+            return;
+        }
+        // The announced length is room enough for the whole body at once.
+        if (m_arriving.isEmpty()) {
+            const qint64 announced = transfer->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > 0 && announced <= m_maxReplySize)
+                m_arriving.reserve(qsizetype(announced));
+        }
+        const qsizetype at = m_arriving.size();
+        m_arriving.resize(at + qsizetype(available));
+        const qint64 read = transfer->read(m_arriving.data() + at, available);
+        m_arriving.resize(at + qsizetype(qMax<qint64>(read, 0)));
+        if (read <= 0)
+            break;
+    }
+}
+
 void HttpClient::checkSize(qint64 nReceived)
 {
     if (m_transfer && nReceived > m_maxReplySize)
@@ -260,12 +293,12 @@ void HttpClient::followRedirect(const QUrl& target, int nStatus)
     const bool downgrade =
         from.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https");
     if (!allowedHost || downgrade || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        endWithoutReply(ErrorTransfer, QStringLiteral("The redirection to ") + scheme + QStringLiteral("://") + host +
+        endWithoutReply(ErrorRedirect, QStringLiteral("The redirection to ") + scheme + QStringLiteral("://") + host +
                                            QStringLiteral(" is not followed"));
         return;
     }
     if (++m_redirects > maxRedirects) {
-        endWithoutReply(ErrorTransfer, QStringLiteral("Too many redirections"));
+        endWithoutReply(ErrorRedirect, QStringLiteral("Too many redirections"));
         return;
     }
     // As browsers do: 303, and 301 or 302 after a POST, fetch the new address with GET.
@@ -316,6 +349,7 @@ void HttpClient::releaseReply()
 {
     QNetworkReply* transfer = m_transfer;
     m_transfer = nullptr;
+    m_arriving = QByteArray();
     if (!transfer)
         return;
     transfer->disconnect(this);

@@ -27,9 +27,13 @@ class QNetworkReply;
 //
 // Certificates are always verified; an HTTPS site whose certificate fails is a failed transfer.
 // Redirections are not followed unless setFollowRedirects(true); then only to the request's own
-// host or one of RedirectHosts(), and never from HTTPS to HTTP: any other redirection ends the
-// transfer as a failure. Reply bytes are read as Windows-1252 and post bodies written as
-// Windows-1252.
+// host or one of RedirectHosts(), never from HTTPS to HTTP and at most maxRedirects steps: any
+// other redirection ends the transfer as a failure (ErrorRedirect). A POST answered by 301, 302 or
+// 303 goes on with a GET without its body; 307 and 308 repeat the request as it was. Reply bytes
+// are read as Windows-1252 and post bodies written as Windows-1252.
+//
+// The body is taken as it arrives and the transfer ends as soon as it passes MaxReplySize(), so a
+// transfer never holds much more than that limit, whatever the server sends.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -51,7 +55,8 @@ public:
         ErrorBusy = 2,       // the request could not start: a transfer is in progress
         ErrorTransfer = 3,   // no whole reply: connection refused or lost, reply cut short, TLS refused
         ErrorTimeout = 4,    // the client's own time-out ended the transfer
-        ErrorAborted = 5     // Abort() ended the transfer
+        ErrorAborted = 5,    // Abort() ended the transfer
+        ErrorRedirect = 6    // a redirection the client does not follow (another host, HTTPS to HTTP, too many)
     };
 
     explicit HttpClient(QObject* parent = nullptr);
@@ -80,6 +85,7 @@ public:
     qint64 MaxReplySize() const { return m_maxReplySize; }
     void setMaxReplySize(qint64 nBytes) { m_maxReplySize = nBytes > 0 ? nBytes : defaultMaxReplySize; }
 
+    static constexpr int maxRedirects = 10;
     bool FollowRedirects() const { return m_followRedirects; }
     void setFollowRedirects(bool bFollow) { m_followRedirects = bFollow; }
     // The hosts besides the request's own that a followed redirection may lead to (an engine's
@@ -113,6 +119,8 @@ public:
     // What the last transfer brought: the HTTP status and the body of a whole reply (0 and "" after
     // a failure or an abort), and the reply's header lines.
     int StatusCode() const { return m_statusCode; }
+    // Whether the last transfer brought a whole reply with a status of 200 to 299.
+    bool IsSuccessStatus() const { return m_statusCode >= 200 && m_statusCode <= 299; }
     QString Reply() const { return m_reply; }
     QStringList ReplyHeaders() const { return m_replyHeaders; }
     ErrorCode LastError() const { return m_error; }
@@ -137,6 +145,8 @@ private:
     // different ones, or one beyond the limit ends the transfer.
     void checkHeaders();
     void checkSize(qint64 nReceived);
+    // Takes the body that has arrived; ends the transfer once it passes the limit.
+    void readBody();
     void send(const QUrl& url);
     void followRedirect(const QUrl& target, int nStatus);
     void endWithoutReply(ErrorCode code, const QString& sText);
@@ -155,7 +165,6 @@ private:
     qint64 m_maxReplySize = defaultMaxReplySize;
     bool m_followRedirects = false;
     QStringList m_redirectHosts;
-    static constexpr int maxRedirects = 10;
     // The request being made, kept to follow a redirection with.
     QByteArray m_verb;
     QByteArray m_body;
@@ -164,6 +173,9 @@ private:
     int m_redirects = 0;
     int m_state = StateIdle;
     int m_statusCode = 0;
+    // The body of the reply arriving, taken from the network manager in pieces of readChunk.
+    static constexpr qint64 readChunk = 64 * 1024;
+    QByteArray m_arriving;
     QString m_reply;
     QStringList m_replyHeaders;
     ErrorCode m_error = NoError;

@@ -846,7 +846,9 @@ private slots:
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200102|Unable log in to your account"_qs});
-        QCOMPARE(tls.requests(), 2); // the login and its one repetition
+        // The login went once: an engine that answers with a redirection has answered, and its
+        // credentials are not posted again.
+        QCOMPARE(tls.requests(), 1);
         QCOMPARE(bench->requestsTo(loginPath), 0);
     }
 };

@@ -366,6 +366,12 @@ private slots:
         // Espotting's refused login (200102) goes on to the lookup; the update is refused as well.
         row("get bids", "refused login", untouched, "Loop up Start for Account: Garden Shop");
         row("get bids", "malformed reply", untouched, "GetListingResults_Error fail. Invalid XML file format.");
+        // Replies that are no keyword list, even an empty one: the download fails and removes nothing.
+        row("get bids", "302 with an HTML body", untouched,
+            "frmConnectEspotting_PostToServer error:  The server answered with the status 302");
+        row("get bids", "503 with an XML body", untouched,
+            "frmConnectEspotting_PostToServer error:  The server answered with the status 503");
+        row("get bids", "200 with another root", untouched, "Return data from Espotting is wrong.");
         // A failed lookup leaves no market to bid on: nothing is posted.
         row("lookup", "time-out", untouched, "Errorcode=10200, Error description=Time out");
         row("lookup", "dropped connection", untouched, "Errorcode=10400");
@@ -398,6 +404,15 @@ private slots:
                 w->server.setFault(keywordsPath, SimFault::closeWithoutAnswer());
             else if (fault == u"refused login"_qs)
                 e.faults.refuseLogin = true;
+            else if (fault == u"302 with an HTML body"_qs)
+                w->server.setFault(keywordsPath, SimFault::page(302, "<html>Moved</html>"));
+            else if (fault == u"503 with an XML body"_qs)
+                w->server.setFault(keywordsPath,
+                                   SimFault::page(503, "<?xml version=\"1.0\"?><error>Busy</error>", u"text/xml"_qs));
+            else if (fault == u"200 with another root"_qs)
+                w->server.setFault(keywordsPath,
+                                   SimFault::page(200, "<?xml version=\"1.0\"?>\r\n<html><head><title>Object moved"
+                                                       "</title></head><body>Object moved</body></html>"));
             else
                 e.faults.malformedRoutes.insert(u"keywords"_qs);
         } else if (step == u"lookup"_qs) {

@@ -158,9 +158,46 @@ private slots:
         if (followed) {
             QCOMPARE(reply, QString::fromLatin1(pageBody));
         } else {
-            QCOMPARE(client.LastError(), HttpClient::ErrorTransfer);
+            QCOMPARE(client.LastError(), HttpClient::ErrorRedirect);
             QVERIFY2(client.LastErrorText().contains(u"localhost"_qs), qPrintable(client.LastErrorText()));
         }
+    }
+
+    // A POST answered by 301, 302 or 303 goes on with a GET that carries no body; 307 and 308 send
+    // the request again as it was. A loop of redirections ends after ten steps.
+    void redirectedPosts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("301") << 301 << u"GET"_qs;
+        QTest::newRow("302") << 302 << u"GET"_qs;
+        QTest::newRow("303") << 303 << u"GET"_qs;
+        QTest::newRow("307") << 307 << u"POST"_qs;
+        QTest::newRow("308") << 308 << u"POST"_qs;
+    }
+
+    void redirectedPosts()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, method);
+        server->addRoute(QString(), u"/login-moved"_qs, [](const SimRequest& request) {
+            return SimResponse(200, request.method.toLatin1() + "|" + request.body);
+        });
+        server->setFault(u"/login-moved"_qs, SimFault::forNext(1, SimFault::redirectToItself(status)));
+        HttpClient client;
+        client.setFollowRedirects(true);
+        client.setURL(server->url(u"/login-moved"_qs));
+        QString reply;
+        QVERIFY2(client.Post(reply, u"user=a&pw=secret"_qs), qPrintable(client.LastErrorText()));
+        QCOMPARE(reply, method == u"GET"_qs ? u"GET|"_qs : u"POST|user=a&pw=secret"_qs);
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(server->requests().at(1).body.isEmpty(), method == u"GET"_qs);
+
+        server->setFault(u"/login-moved"_qs, SimFault::redirectToItself(302));
+        client.setURL(server->url(u"/login-moved"_qs));
+        QVERIFY(!client.Get(reply));
+        QCOMPARE(client.LastError(), HttpClient::ErrorRedirect);
+        QCOMPARE(server->requests().size(), 2 + 1 + HttpClient::maxRedirects);
     }
 
     void timeOutSettings()

@@ -1,6 +1,6 @@
 #include "frmConnectAhha.h"
 
-#include "PartnerText.h"
+#include "XmlReply.h"
 #include "modCommon.h"
 
 namespace {
@@ -85,32 +85,32 @@ QCoro::Task<bool> frmConnectAhha::GetBidX()
 
 bool frmConnectAhha::GetListingResults(const QString& sReply)
 {
-    QDomDocument doc;
-    if (loadReplyXml(sReply, doc))
-        return GetKeywordsList(sReply);
-    if (!sReply.contains(QLatin1Char('&')))
-        return false;
+    const XmlReply xml = XmlReply::fromReplyText(sReply);
+    if (xml.isValid() || !sReply.contains(QLatin1Char('&')))
+        return GetKeywordsList(xml);
     QString escaped = sReply;
     escaped.replace(QLatin1String("&"), QLatin1String("&amp;"));
-    return GetKeywordsList(escaped);
+    return GetKeywordsList(XmlReply::fromReplyText(escaped));
 }
 
-bool frmConnectAhha::GetKeywordsList(const QString& sReply)
+bool frmConnectAhha::GetKeywordsList(const XmlReply& xml)
 {
-    QDomDocument doc;
-    if (!loadReplyXml(sReply, doc)) {
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetKeywordsList_Error fail. Invalid XML file format."));
         return false;
     }
-    if (!doc.documentElement().hasChildNodes())
+    // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
+    if (!xml.rootIs(QStringLiteral("ArrayOfKEYWORD_LIST")))
+        return false;
+    if (!xml.root().hasChildNodes())
         return true;
-    const QList<QDomElement> items = elementsNamed(doc, QStringLiteral("KEYWORD_LIST"));
+    const QList<XmlElement> items = xml.elementsNamed(QStringLiteral("KEYWORD_LIST"));
     modCommon::WriteErrorLog(QStringLiteral("ah-ha: oNodeList.length=") + QString::number(items.size()));
     int retrieved = 0;
-    for (const QDomElement& item : items) {
+    for (const XmlElement& item : items) {
         auto keyword = std::make_shared<clsKeyword>();
-        for (QDomElement child = item.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            const QString name = PartnerText::localName(child);
+        for (const XmlElement& child : item.children()) {
+            const QString name = child.localName();
             if (name == QLatin1String("numberkeyword"))
                 keyword->setListingId(child.text());
             else if (name == QLatin1String("keyword"))

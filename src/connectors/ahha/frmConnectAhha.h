@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PartnerConnector.h"
+#include "XmlReply.h"
 
 // The connector of the engine shown as "Enhance" (Ah-ha), on its keyword web service: the keyword
 // list is one POST of the credentials (the partner's PartnerUsername and PartnerPassword, the
@@ -34,7 +35,7 @@ protected:
 private:
     QCoro::Task<bool> GetBidX();
     bool GetListingResults(const QString& sReply);
-    bool GetKeywordsList(const QString& sReply);
+    bool GetKeywordsList(const XmlReply& xml);
     QString credentials() const;
     QString service(const QString& sOperation) const;
 

@@ -1,6 +1,6 @@
 #include "frmConnectBrainFox.h"
 
-#include "PartnerText.h"
+#include "XmlReply.h"
 #include "espotting/frmConnectEspotting.h"
 #include "modCommon.h"
 
@@ -69,19 +69,19 @@ QCoro::Task<bool> frmConnectBrainFox::GetBids()
 
 bool frmConnectBrainFox::GetListingResults(const QString& sReply)
 {
-    QDomDocument doc;
-    if (!loadReplyXml(sReply, doc)) {
+    const XmlReply xml = XmlReply::fromReplyText(sReply);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return false;
     }
-    if (!doc.documentElement().hasChildNodes())
+    // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
+    if (!xml.rootIs(QStringLiteral("searchResults")) || !xml.root().hasChildNodes())
         return false;
-    for (const QDomElement& results : elementsNamed(doc, QStringLiteral("results"))) {
-        for (QDomElement listing = results.firstChildElement(); !listing.isNull();
-             listing = listing.nextSiblingElement()) {
+    for (const XmlElement& results : xml.elementsNamed(QStringLiteral("results"))) {
+        for (const XmlElement& listing : results.children()) {
             auto keyword = std::make_shared<clsKeyword>();
-            for (QDomElement child = listing.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-                const QString name = PartnerText::localName(child);
+            for (const XmlElement& child : listing.children()) {
+                const QString name = child.localName();
                 if (name == QLatin1String("keyword"))
                     keyword->setKeyword(child.text());
                 else if (name == QLatin1String("bid"))

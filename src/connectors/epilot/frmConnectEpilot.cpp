@@ -1,6 +1,7 @@
 #include "frmConnectEpilot.h"
 
 #include "PartnerText.h"
+#include "XmlReply.h"
 #include "modCommon.h"
 
 namespace {
@@ -93,19 +94,20 @@ QCoro::Task<bool> frmConnectEpilot::GetBids()
 
 bool frmConnectEpilot::GetListingResults(const QString& sReply)
 {
-    QDomDocument document;
-    if (!PartnerText::loadXml(escapeRawAmpersands(sReply), document)) {
+    const XmlReply xml = XmlReply::fromReplyText(escapeRawAmpersands(sReply));
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return false;
     }
-    if (!document.documentElement().hasChildNodes())
+    // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
+    if (!xml.rootIs(QStringLiteral("Listings")))
+        return false;
+    if (!xml.root().hasChildNodes())
         return true;
-    const QDomNodeList listings = document.elementsByTagName(QStringLiteral("Listing"));
-    for (int i = 0; i < listings.size(); ++i) {
+    for (const XmlElement& listing : xml.elementsNamed(QStringLiteral("Listing"))) {
         auto keyword = std::make_shared<clsKeyword>();
-        for (QDomElement child = listings.at(i).firstChildElement(); !child.isNull();
-             child = child.nextSiblingElement()) {
-            const QString name = PartnerText::localName(child);
+        for (const XmlElement& child : listing.children()) {
+            const QString name = child.localName();
             const auto is = [&name](const char* wanted) {
                 return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
             };
@@ -126,14 +128,14 @@ bool frmConnectEpilot::GetListingResults(const QString& sReply)
 
 QString frmConnectEpilot::GetAccountBalance(const QString& sPageContent)
 {
-    QDomDocument document;
-    if (!PartnerText::loadXml(sPageContent, document)) {
+    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("getAccountBalance fail. Invalid XML file format."));
         return QString();
     }
-    if (!document.documentElement().hasChildNodes())
+    if (!xml.root().hasChildNodes())
         return QString();
-    const std::optional<QString> balance = PartnerText::firstElementText(document, QStringLiteral("Balance"));
+    const std::optional<QString> balance = xml.firstText(QStringLiteral("Balance"));
     if (!balance) {
         modCommon::WriteErrorLog(QStringLiteral("getAccountBalance_Error: ") +
                                  QStringLiteral("The reply has no Balance element"));

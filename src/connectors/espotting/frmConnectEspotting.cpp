@@ -1,6 +1,6 @@
 #include "frmConnectEspotting.h"
 
-#include "PartnerText.h"
+#include "XmlReply.h"
 #include "modCommon.h"
 
 namespace {
@@ -138,36 +138,37 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
 
 QString frmConnectEspotting::GetAccountBalance(const QString& sPageContent) const
 {
-    QDomDocument doc;
-    if (!loadReplyXml(sPageContent, doc)) {
+    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("getAccountBalance fail. Invalid XML file format."));
         return QString();
     }
-    if (!doc.documentElement().hasChildNodes())
+    if (!xml.root().hasChildNodes())
         return QString();
-    const QList<QDomElement> found = elementsNamed(doc, QStringLiteral("accountBalance"));
-    if (found.isEmpty()) {
+    const std::optional<QString> balance = xml.firstText(QStringLiteral("accountBalance"));
+    if (!balance) {
         logError(QStringLiteral("getAccountBalance_Error: "), QStringLiteral("No accountBalance element"));
         return QString();
     }
-    return found.first().text();
+    return *balance;
 }
 
 bool frmConnectEspotting::GetListingResults(const QString& sReply)
 {
-    QDomDocument doc;
-    if (!loadReplyXml(sReply, doc)) {
+    const XmlReply xml = XmlReply::fromReplyText(sReply);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return false;
     }
-    if (!doc.documentElement().hasChildNodes())
+    // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
+    if (!xml.rootIs(QStringLiteral("keywordRetrieval")) || !xml.root().hasChildNodes())
         return false;
-    const QList<QDomElement> terms = elementsNamed(doc, QStringLiteral("term"));
+    const QList<XmlElement> terms = xml.elementsNamed(QStringLiteral("term"));
     modCommon::WriteErrorLog(QStringLiteral("ListItems count: ") + QString::number(terms.size()));
-    for (const QDomElement& term : terms) {
+    for (const XmlElement& term : terms) {
         auto keyword = std::make_shared<clsKeyword>();
-        for (QDomElement child = term.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            const QString name = PartnerText::localName(child);
+        for (const XmlElement& child : term.children()) {
+            const QString name = child.localName();
             if (name == QLatin1String("value"))
                 keyword->setKeyword(child.text());
             else if (name == QLatin1String("bid"))

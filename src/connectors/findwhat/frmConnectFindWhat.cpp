@@ -1,6 +1,7 @@
 #include "frmConnectFindWhat.h"
 
 #include "PartnerText.h"
+#include "XmlReply.h"
 #include "modCommon.h"
 
 namespace {
@@ -28,12 +29,12 @@ ConnectorProfile findWhatProfile()
     return p;
 }
 
-// Loads a reply as every parser here reads it: a leading CR LF dropped.
-bool loadReply(QString sReply, QDomDocument& document)
+// A reply as every parser here reads it: a leading CR LF dropped.
+XmlReply loadReply(QString sReply)
 {
     if (sReply.startsWith(QLatin1String("\r\n")))
         sReply.remove(0, 2);
-    return PartnerText::loadXml(sReply, document);
+    return XmlReply::fromReplyText(sReply);
 }
 
 QString notFound(const QString& sName)
@@ -99,11 +100,11 @@ QCoro::Task<bool> frmConnectFindWhat::login()
 
 QString frmConnectFindWhat::GetSessionVar(const QString& sReply)
 {
-    QDomDocument document;
-    if (sReply.isEmpty() || !loadReply(sReply, document))
+    const XmlReply document = loadReply(sReply);
+    if (!document.isValid())
         return QString();
-    const std::optional<QString> code = PartnerText::firstElementText(document, QStringLiteral("success_code"));
-    const std::optional<QString> session = PartnerText::firstElementText(document, QStringLiteral("session_var"));
+    const std::optional<QString> code = document.firstText(QStringLiteral("success_code"));
+    const std::optional<QString> session = document.firstText(QStringLiteral("session_var"));
     if (!code || !session) {
         modCommon::WriteErrorLog(QStringLiteral("frmConnectFindwhat_GetSessionVar: ") +
                                  notFound(code ? QStringLiteral("session_var") : QStringLiteral("success_code")));
@@ -116,10 +117,10 @@ QString frmConnectFindWhat::GetBalance(const QString& sXMLData, bool* pbOk)
 {
     if (pbOk)
         *pbOk = true;
-    QDomDocument document;
-    if (sXMLData.isEmpty() || !loadReply(sXMLData, document))
+    const XmlReply document = loadReply(sXMLData);
+    if (!document.isValid())
         return QString();
-    const std::optional<QString> balance = PartnerText::firstElementText(document, QStringLiteral("balance"));
+    const std::optional<QString> balance = document.firstText(QStringLiteral("balance"));
     if (!balance && pbOk)
         *pbOk = false;
     return balance.value_or(QString());
@@ -189,20 +190,19 @@ QCoro::Task<bool> frmConnectFindWhat::GetBids()
 std::optional<KeyedCollection<std::shared_ptr<clsWebSiteInfo>>>
 frmConnectFindWhat::RetrieveListingInfo(const QString& sReply)
 {
-    QDomDocument document;
-    if (!loadReply(sReply, document)) {
+    const XmlReply document = loadReply(sReply);
+    if (!document.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("RetrieveListingInfo_Error fail. Invalid XML file format."));
         return std::nullopt;
     }
-    const QDomNodeList listings = document.elementsByTagName(QStringLiteral("listing"));
+    const QList<XmlElement> listings = document.elementsNamed(QStringLiteral("listing"));
     if (listings.isEmpty())
         return std::nullopt;
     KeyedCollection<std::shared_ptr<clsWebSiteInfo>> sites;
-    for (int i = 0; i < listings.size(); ++i) {
+    for (const XmlElement& listing : listings) {
         auto site = std::make_shared<clsWebSiteInfo>();
-        for (QDomElement child = listings.at(i).firstChildElement(); !child.isNull();
-             child = child.nextSiblingElement()) {
-            const QString name = PartnerText::localName(child);
+        for (const XmlElement& child : listing.children()) {
+            const QString name = child.localName();
             if (name == QLatin1String("website_id"))
                 site->WebSite_ID = child.text();
             else if (name == QLatin1String("url"))
@@ -224,25 +224,24 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
 {
     if (pbOk)
         *pbOk = false;
-    QDomDocument document;
-    if (!loadReply(sPageContent, document)) {
+    const XmlReply document = loadReply(sPageContent);
+    if (!document.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return 0;
     }
-    const QDomElement head = document.elementsByTagName(QStringLiteral("listing_keywords")).at(0).toElement();
-    if (head.isNull()) {
+    const QList<XmlElement> heads = document.elementsNamed(QStringLiteral("listing_keywords"));
+    if (heads.isEmpty()) {
         modCommon::WriteErrorLog(QStringLiteral("frmFindWhat_GetListingResults_Error: ") +
                                  notFound(QStringLiteral("listing_keywords")));
         return 0;
     }
-    const QString siteId = head.attribute(QStringLiteral("website_id"));
-    const QString siteURL = head.attribute(QStringLiteral("url"));
-    const QDomNodeList keywords = document.elementsByTagName(QStringLiteral("keyword"));
-    for (int i = 0; i < keywords.size(); ++i) {
+    const QString siteId = heads.first().attribute(QStringLiteral("website_id"));
+    const QString siteURL = heads.first().attribute(QStringLiteral("url"));
+    const QList<XmlElement> keywords = document.elementsNamed(QStringLiteral("keyword"));
+    for (const XmlElement& item : keywords) {
         auto keyword = std::make_shared<clsKeyword>();
-        for (QDomElement child = keywords.at(i).firstChildElement(); !child.isNull();
-             child = child.nextSiblingElement()) {
-            const QString name = PartnerText::localName(child);
+        for (const XmlElement& child : item.children()) {
+            const QString name = child.localName();
             if (name == QLatin1String("term_id"))
                 keyword->setListingId(child.text());
             else if (name == QLatin1String("term_singular") || name == QLatin1String("term"))
@@ -256,7 +255,7 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
     }
     if (pbOk)
         *pbOk = true;
-    return keywords.size();
+    return qint32(keywords.size());
 }
 
 QCoro::Task<bool> frmConnectFindWhat::beforeUpdateLoop()
@@ -300,11 +299,11 @@ QCoro::Task<> frmConnectFindWhat::postBid(std::shared_ptr<clsKeyword> oKeyword)
 
 bool frmConnectFindWhat::GetUpdateReturnData(clsKeyword& oKeyword, const QString& sReply)
 {
-    QDomDocument document;
-    if (sReply.isEmpty() || !loadReply(sReply, document))
+    const XmlReply document = loadReply(sReply);
+    if (!document.isValid())
         return false;
-    const std::optional<QString> code = PartnerText::firstElementText(document, QStringLiteral("success_code"));
-    const std::optional<QString> bid = PartnerText::firstElementText(document, QStringLiteral("bid"));
+    const std::optional<QString> code = document.firstText(QStringLiteral("success_code"));
+    const std::optional<QString> bid = document.firstText(QStringLiteral("bid"));
     if (!code || !bid) {
         modCommon::WriteErrorLog(QStringLiteral("frmConnectFindwhat_GetUpdateReturnData: ") +
                                  notFound(code ? QStringLiteral("bid") : QStringLiteral("success_code")));

@@ -1,6 +1,7 @@
 #include "frmConnectKanoodle.h"
 
 #include "NumberText.h"
+#include "XmlReply.h"
 #include "XmlRequest.h"
 #include "modCommon.h"
 
@@ -107,17 +108,15 @@ QCoro::Task<QString> frmConnectKanoodle::getAccountId()
 
 QString frmConnectKanoodle::passkeyOf(const QString& sReply) const
 {
-    const std::optional<QDomDocument> xml = XmlRequest::load(sReply);
-    if (!xml) {
+    const XmlReply xml = XmlReply::fromReplyText(sReply);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("getAccountId_loadXML fail. Invalid XML file format."));
         return QString();
     }
-    if (!XmlRequest::rootHasChildren(*xml))
+    if (!xml.root().hasChildNodes())
         return QString();
-    const QDomNodeList keys = xml->elementsByTagName(QStringLiteral("Key"));
-    for (int i = 0; i < keys.length(); ++i) {
-        const QString value =
-            XmlRequest::attribute(keys.item(i).toElement(), QStringLiteral("value"), Qt::CaseInsensitive);
+    for (const XmlElement& key : xml.elementsNamed(QStringLiteral("Key"))) {
+        const QString value = key.attribute(QStringLiteral("value"), Qt::CaseInsensitive);
         if (!value.isEmpty())
             return value;
     }
@@ -141,16 +140,14 @@ QCoro::Task<> frmConnectKanoodle::readBalance(bool bDownload)
 
 QString frmConnectKanoodle::GetAccountBalance(const QString& sPageContent)
 {
-    const std::optional<QDomDocument> xml = XmlRequest::load(sPageContent);
-    if (!xml) {
+    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("getAccountBalance fail. Invalid XML file format."));
         return QString();
     }
     QString amount;
-    const QDomNodeList balances = xml->elementsByTagName(QStringLiteral("GetBalanceResponse"));
-    for (int i = 0; i < balances.length(); ++i) {
-        const QString value =
-            XmlRequest::attribute(balances.item(i).toElement(), QStringLiteral("amount"), Qt::CaseInsensitive);
+    for (const XmlElement& balance : xml.elementsNamed(QStringLiteral("GetBalanceResponse"))) {
+        const QString value = balance.attribute(QStringLiteral("amount"), Qt::CaseInsensitive);
         if (!value.isEmpty())
             amount = value;
     }
@@ -199,28 +196,28 @@ QCoro::Task<int> frmConnectKanoodle::readKeywordPage(int nStart, int nCount)
 
 int frmConnectKanoodle::GetListingResults(const QString& sPageContent)
 {
-    const std::optional<QDomDocument> xml = XmlRequest::load(sPageContent);
-    if (!xml) {
+    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return -1;
     }
-    if (!XmlRequest::rootHasChildren(*xml))
+    // Another document (an error page, a moved notice) is no page of the keyword list.
+    if (!xml.rootIs(QStringLiteral("Response")))
+        return -1;
+    if (!xml.root().hasChildNodes())
         return 0;
-    const QDomNodeList keywords = xml->elementsByTagName(QStringLiteral("Keyword"));
-    for (int i = 0; i < keywords.length(); ++i) {
-        const QDomElement e = keywords.item(i).toElement();
+    const QList<XmlElement> keywords = xml.elementsNamed(QStringLiteral("Keyword"));
+    for (const XmlElement& e : keywords) {
         auto keyword = std::make_shared<clsKeyword>();
-        keyword->setKeyword(
-            modCommon::DecodeHTML(XmlRequest::attribute(e, QStringLiteral("phrase"), Qt::CaseInsensitive)));
-        keyword->setCurPos(XmlRequest::attribute(e, QStringLiteral("rank"), Qt::CaseInsensitive));
-        keyword->setCurBid(
-            modCommon::RemoveDollorSign(XmlRequest::attribute(e, QStringLiteral("bid"), Qt::CaseInsensitive)));
-        keyword->setURL(modCommon::DecodeHTML(XmlRequest::attribute(e, QStringLiteral("url"), Qt::CaseInsensitive)));
+        keyword->setKeyword(modCommon::DecodeHTML(e.attribute(QStringLiteral("phrase"), Qt::CaseInsensitive)));
+        keyword->setCurPos(e.attribute(QStringLiteral("rank"), Qt::CaseInsensitive));
+        keyword->setCurBid(modCommon::RemoveDollorSign(e.attribute(QStringLiteral("bid"), Qt::CaseInsensitive)));
+        keyword->setURL(modCommon::DecodeHTML(e.attribute(QStringLiteral("url"), Qt::CaseInsensitive)));
         keyword->setNewBid(keyword->CurBid());
         keyword->setNewPos(keyword->CurPos());
         scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
     }
-    return keywords.length();
+    return int(keywords.size());
 }
 
 QString frmConnectKanoodle::updateMaximum(int /*n*/) const

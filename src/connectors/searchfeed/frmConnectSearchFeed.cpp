@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DateText.h"
 #include "NumberText.h"
+#include "XmlReply.h"
 #include "XmlRequest.h"
 #include "modCommon.h"
 
@@ -82,15 +83,15 @@ QCoro::Task<> frmConnectSearchFeed::readBalance()
 
 QString frmConnectSearchFeed::GetAccountBalance(const QString& sPageContent)
 {
-    const std::optional<QDomDocument> xml = XmlRequest::load(sPageContent);
-    if (!xml) {
+    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("getAccountBalance fail. Invalid XML file format."));
         return QString();
     }
-    if (!XmlRequest::rootHasChildren(*xml))
+    if (!xml.root().hasChildNodes())
         return QString();
-    const QDomElement balance = xml->elementsByTagName(QStringLiteral("GetBalanceReply")).item(0).toElement();
-    return XmlRequest::attribute(balance, QStringLiteral("amount"), Qt::CaseSensitive);
+    const QList<XmlElement> balances = xml.elementsNamed(QStringLiteral("GetBalanceReply"));
+    return balances.isEmpty() ? QString() : balances.first().attribute(QStringLiteral("amount"));
 }
 
 QCoro::Task<bool> frmConnectSearchFeed::GetBids()
@@ -118,29 +119,30 @@ QCoro::Task<int> frmConnectSearchFeed::readKeywordPage(int nStart, int /*nCount*
 
 int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
 {
-    const std::optional<QDomDocument> xml = XmlRequest::load(sPageContent);
-    if (!xml) {
+    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return -1;
     }
-    if (!XmlRequest::rootHasChildren(*xml))
+    // Another document (an error page, a moved notice) is no page of the keyword list.
+    if (!xml.rootIs(QStringLiteral("AccountInfoReply")))
+        return -1;
+    if (!xml.root().hasChildNodes())
         return 0;
-    const QDomNodeList keywords = xml->elementsByTagName(QStringLiteral("Keyword"));
-    for (int i = 0; i < keywords.length(); ++i) {
-        const QDomElement e = keywords.item(i).toElement();
+    const QList<XmlElement> keywords = xml.elementsNamed(QStringLiteral("Keyword"));
+    for (const XmlElement& e : keywords) {
         auto keyword = std::make_shared<clsKeyword>();
-        keyword->setKeyword(XmlRequest::attribute(e, QStringLiteral("keyword"), Qt::CaseSensitive));
-        keyword->setCurBid(
-            modCommon::RemoveDollorSign(XmlRequest::attribute(e, QStringLiteral("bid"), Qt::CaseSensitive)));
-        keyword->setListingId(XmlRequest::attribute(e, QStringLiteral("keywordID"), Qt::CaseSensitive));
-        keyword->setURL(XmlRequest::attribute(e, QStringLiteral("url"), Qt::CaseSensitive));
-        const QString status = XmlRequest::attribute(e, QStringLiteral("status"), Qt::CaseSensitive);
+        keyword->setKeyword(e.attribute(QStringLiteral("keyword")));
+        keyword->setCurBid(modCommon::RemoveDollorSign(e.attribute(QStringLiteral("bid"))));
+        keyword->setListingId(e.attribute(QStringLiteral("keywordID")));
+        keyword->setURL(e.attribute(QStringLiteral("url")));
+        const QString status = e.attribute(QStringLiteral("status"));
         if (status != QLatin1String("active"))
             keyword->setCurPos(status);
         keyword->setNewBid(keyword->CurBid());
         scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
     }
-    return keywords.length();
+    return int(keywords.size());
 }
 
 QCoro::Task<bool> frmConnectSearchFeed::beforeUpdateLoop()

@@ -1,0 +1,417 @@
+#include "XmlReply.h"
+
+#include "AnsiCodePage.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <vector>
+
+struct XmlReplyData
+{
+    struct Node
+    {
+        int name = 0;         // index into names
+        int parent = -1;      // -1 for the document element
+        int firstChild = -1;  // the first child element
+        int lastChild = -1;   // the last child element (while reading)
+        int nextSibling = -1; // the next element of the same parent
+        int end = 0;          // one past the last element under it (elements are kept in document order)
+        int textBegin = 0;    // its texts and those under it: texts[textBegin, textEnd)
+        int textEnd = 0;
+        bool hasText = false; // holds text other than white space
+        QList<std::pair<int, QString>> attributes;
+    };
+
+    std::vector<Node> nodes;
+    QStringList names;
+    QList<int> localStart; // where each name's local part starts
+    QStringList texts;
+
+    QString localName(int nameIndex) const { return names.at(nameIndex).mid(localStart.at(nameIndex)); }
+    bool nameMatches(int nameIndex, const QString& sLocalName, Qt::CaseSensitivity cs) const
+    {
+        return QStringView(names.at(nameIndex)).mid(localStart.at(nameIndex)).compare(sLocalName, cs) == 0;
+    }
+};
+
+namespace {
+
+// The encoding a document declares: a byte-order mark, else the encoding of its XML declaration.
+// valueStart and valueLength locate the declared name in the bytes (-1 without one).
+struct Declared
+{
+    QByteArray name; // lower case; "" for none
+    qsizetype bomLength = 0;
+    qsizetype valueStart = -1;
+    qsizetype valueLength = 0;
+};
+
+Declared declaredEncoding(const QByteArray& bytes)
+{
+    Declared d;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        d.name = "utf-8";
+        d.bomLength = 3;
+        return d;
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        d.name = bytes.startsWith("\xFF\xFE") ? "utf-16le" : "utf-16be";
+        d.bomLength = 2;
+        return d;
+    }
+    if (!bytes.startsWith("<?xml"))
+        return d;
+    const qsizetype close = bytes.indexOf("?>");
+    if (close < 0 || close > 1024)
+        return d;
+    const QByteArray head = bytes.left(close);
+    const qsizetype key = head.indexOf("encoding");
+    if (key < 0)
+        return d;
+    qsizetype i = key + 8;
+    while (i < head.size() && (head.at(i) == ' ' || head.at(i) == '\t' || head.at(i) == '\r' || head.at(i) == '\n'))
+        ++i;
+    if (i >= head.size() || head.at(i) != '=')
+        return d;
+    ++i;
+    while (i < head.size() && (head.at(i) == ' ' || head.at(i) == '\t' || head.at(i) == '\r' || head.at(i) == '\n'))
+        ++i;
+    if (i >= head.size() || (head.at(i) != '"' && head.at(i) != '\''))
+        return d;
+    const char quote = head.at(i);
+    const qsizetype end = head.indexOf(quote, i + 1);
+    if (end < 0)
+        return d;
+    d.valueStart = i + 1;
+    d.valueLength = end - i - 1;
+    d.name = head.mid(d.valueStart, d.valueLength).trimmed().toLower();
+    return d;
+}
+
+bool isUtf8(const QByteArray& name)
+{
+    return name.isEmpty() || name == "utf-8" || name == "utf8";
+}
+
+bool isWindows1252(const QByteArray& name)
+{
+    return name == "windows-1252" || name == "cp1252" || name == "iso-8859-1" || name == "iso8859-1" ||
+           name == "latin1" || name == "latin-1" || name == "us-ascii" || name == "ascii";
+}
+
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.append(char(c));
+    } else if (c < 0x800) {
+        out.append(char(0xC0 | (c >> 6)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else {
+        out.append(char(0xE0 | (c >> 12)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// The length of the valid UTF-8 sequence at i, or 0 when the byte there does not start one.
+qsizetype utf8Sequence(const QByteArray& bytes, qsizetype i)
+{
+    const auto at = [&bytes](qsizetype k) { return uchar(bytes.at(k)); };
+    const uchar b = at(i);
+    if (b < 0x80)
+        return 1;
+    qsizetype n = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        c = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        c = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        c = b & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > bytes.size())
+        return 0;
+    for (qsizetype k = 1; k < n; ++k) {
+        const uchar t = at(i + k);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (t & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// The bytes as UTF-8: valid sequences as they are, every other byte as the UTF-8 of its
+// Windows-1252 character. Nothing is copied when every sequence is valid.
+QByteArray utf8WithFallback(const QByteArray& bytes, qsizetype from)
+{
+    qsizetype i = from;
+    while (i < bytes.size()) {
+        const qsizetype n = utf8Sequence(bytes, i);
+        if (n == 0)
+            break;
+        i += n;
+    }
+    if (i == bytes.size())
+        return from == 0 ? bytes : bytes.mid(from);
+    QByteArray out;
+    out.reserve(bytes.size() - from + 64);
+    out.append(bytes.constData() + from, i - from);
+    while (i < bytes.size()) {
+        const qsizetype n = utf8Sequence(bytes, i);
+        if (n > 0) {
+            out.append(bytes.constData() + i, n);
+            i += n;
+            continue;
+        }
+        const QString c = AnsiCodePage::decode(QByteArrayView(bytes.constData() + i, 1));
+        appendUtf8(out, c.isEmpty() ? char32_t(0xFFFD) : char32_t(c.at(0).unicode()));
+        ++i;
+    }
+    return out;
+}
+
+// The document as UTF-8 bytes, its declaration (when it names an encoding) saying so.
+QByteArray asUtf8(const QByteArray& bytes)
+{
+    const Declared d = declaredEncoding(bytes);
+    QByteArray out;
+    if (isUtf8(d.name)) {
+        out = utf8WithFallback(bytes, d.bomLength);
+    } else if (isWindows1252(d.name)) {
+        out = AnsiCodePage::decode(QByteArrayView(bytes)).toUtf8();
+    } else {
+        QStringDecoder decoder(d.name.constData());
+        if (!decoder.isValid())
+            return utf8WithFallback(bytes, d.bomLength);
+        const QString text =
+            decoder.decode(QByteArrayView(bytes.constData() + d.bomLength, bytes.size() - d.bomLength));
+        if (decoder.hasError())
+            return AnsiCodePage::decode(QByteArrayView(bytes)).toUtf8();
+        out = text.toUtf8();
+        // A UTF-16 document's declaration is found again in its text.
+        if (d.bomLength > 0) {
+            const Declared again = declaredEncoding(out);
+            if (again.valueStart >= 0)
+                out.replace(again.valueStart, again.valueLength, "UTF-8");
+            return out;
+        }
+    }
+    if (d.valueStart >= 0 && d.bomLength == 0) {
+        // The declaration is ASCII, so it stands at the same place in the UTF-8 bytes.
+        out.replace(d.valueStart, d.valueLength, "UTF-8");
+    }
+    return out;
+}
+
+} // namespace
+
+XmlReply XmlReply::fromReplyText(const QString& sReply)
+{
+    return read(AnsiCodePage::encode(sReply));
+}
+
+XmlReply XmlReply::read(const QByteArray& bytes)
+{
+    XmlReply reply;
+    if (bytes.trimmed().isEmpty())
+        return reply;
+
+    auto data = std::make_shared<XmlReplyData>();
+    QHash<QString, int> nameIndex;
+    const auto nameOf = [&](QStringView qualified) {
+        const QString key = qualified.toString();
+        const auto found = nameIndex.constFind(key);
+        if (found != nameIndex.cend())
+            return *found;
+        const int index = int(data->names.size());
+        data->names.append(key);
+        data->localStart.append(int(key.indexOf(QLatin1Char(':')) + 1));
+        nameIndex.insert(key, index);
+        return index;
+    };
+
+    QXmlStreamReader reader(asUtf8(bytes));
+    // Prefixes are read as part of the names, as the engines' replies use them (declared or not).
+    reader.setNamespaceProcessing(false);
+    std::vector<int> open;
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (open.empty() && rootSeen) {
+                reader.raiseError(QStringLiteral("A second document element"));
+                break;
+            }
+            if (open.size() >= size_t(maxDepth)) {
+                reply.m_error = TooDeep;
+                reply.m_errorText = QStringLiteral("The reply nests its elements deeper than %1 levels").arg(maxDepth);
+                return reply;
+            }
+            const int index = int(data->nodes.size());
+            XmlReplyData::Node node;
+            node.name = nameOf(reader.qualifiedName());
+            node.parent = open.empty() ? -1 : open.back();
+            node.textBegin = int(data->texts.size());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            node.attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute& a : attributes)
+                node.attributes.append({nameOf(a.qualifiedName()), a.value().toString()});
+            if (node.parent >= 0) {
+                XmlReplyData::Node& parent = data->nodes[size_t(node.parent)];
+                if (parent.lastChild >= 0)
+                    data->nodes[size_t(parent.lastChild)].nextSibling = index;
+                else
+                    parent.firstChild = index;
+                parent.lastChild = index;
+            }
+            data->nodes.push_back(std::move(node));
+            open.push_back(index);
+            rootSeen = true;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (open.empty())
+                break;
+            XmlReplyData::Node& node = data->nodes[size_t(open.back())];
+            node.end = int(data->nodes.size());
+            node.textEnd = int(data->texts.size());
+            open.pop_back();
+        } else if (token == QXmlStreamReader::Characters) {
+            if (open.empty())
+                continue;
+            if (!reader.isWhitespace())
+                data->nodes[size_t(open.back())].hasText = true;
+            data->texts.append(reader.text().toString());
+        }
+    }
+    if (reader.hasError() || !rootSeen || !open.empty()) {
+        reply.m_error = NotWellFormed;
+        reply.m_errorText =
+            reader.hasError()
+                ? reader.errorString() +
+                      QStringLiteral(" (line %1, column %2)").arg(reader.lineNumber()).arg(reader.columnNumber())
+                : QStringLiteral("The reply has no document element");
+        return reply;
+    }
+    reply.m_data = std::move(data);
+    reply.m_error = NoError;
+    reply.m_errorText.clear();
+    return reply;
+}
+
+XmlElement XmlReply::root() const
+{
+    return m_data ? XmlElement(m_data, 0) : XmlElement();
+}
+
+QList<XmlElement> XmlReply::elementsNamed(const QString& sLocalName, Qt::CaseSensitivity cs) const
+{
+    return root().elementsNamed(sLocalName, cs);
+}
+
+std::optional<QString> XmlReply::firstText(const QString& sLocalName, Qt::CaseSensitivity cs) const
+{
+    return root().firstText(sLocalName, cs);
+}
+
+bool XmlReply::rootIs(const QString& sName) const
+{
+    return m_data && root().localName().compare(sName, Qt::CaseInsensitive) == 0;
+}
+
+QString XmlElement::name() const
+{
+    return m_data ? m_data->names.at(m_data->nodes[size_t(m_index)].name) : QString();
+}
+
+QString XmlElement::localName() const
+{
+    return m_data ? m_data->localName(m_data->nodes[size_t(m_index)].name) : QString();
+}
+
+QString XmlElement::text() const
+{
+    if (!m_data)
+        return QString();
+    const XmlReplyData::Node& node = m_data->nodes[size_t(m_index)];
+    if (node.textEnd - node.textBegin == 1)
+        return m_data->texts.at(node.textBegin);
+    QString text;
+    for (int i = node.textBegin; i < node.textEnd; ++i)
+        text += m_data->texts.at(i);
+    return text;
+}
+
+QString XmlElement::attribute(const QString& sName, Qt::CaseSensitivity cs) const
+{
+    if (!m_data)
+        return QString();
+    for (const auto& [name, value] : m_data->nodes[size_t(m_index)].attributes) {
+        if (m_data->nameMatches(name, sName, cs))
+            return value;
+    }
+    return QString();
+}
+
+bool XmlElement::hasAttribute(const QString& sName, Qt::CaseSensitivity cs) const
+{
+    if (!m_data)
+        return false;
+    const auto& attributes = m_data->nodes[size_t(m_index)].attributes;
+    return std::any_of(attributes.cbegin(), attributes.cend(),
+                       [&](const auto& a) { return m_data->nameMatches(a.first, sName, cs); });
+}
+
+bool XmlElement::hasChildNodes() const
+{
+    if (!m_data)
+        return false;
+    const XmlReplyData::Node& node = m_data->nodes[size_t(m_index)];
+    return node.firstChild >= 0 || node.hasText;
+}
+
+QList<XmlElement> XmlElement::children() const
+{
+    QList<XmlElement> found;
+    if (!m_data)
+        return found;
+    for (int i = m_data->nodes[size_t(m_index)].firstChild; i >= 0; i = m_data->nodes[size_t(i)].nextSibling)
+        found.append(XmlElement(m_data, i));
+    return found;
+}
+
+QList<XmlElement> XmlElement::elementsNamed(const QString& sLocalName, Qt::CaseSensitivity cs) const
+{
+    QList<XmlElement> found;
+    if (!m_data)
+        return found;
+    const int end = m_data->nodes[size_t(m_index)].end;
+    for (int i = m_index; i < end; ++i) {
+        if (m_data->nameMatches(m_data->nodes[size_t(i)].name, sLocalName, cs))
+            found.append(XmlElement(m_data, i));
+    }
+    return found;
+}
+
+std::optional<QString> XmlElement::firstText(const QString& sLocalName, Qt::CaseSensitivity cs) const
+{
+    if (!m_data)
+        return std::nullopt;
+    const int end = m_data->nodes[size_t(m_index)].end;
+    for (int i = m_index; i < end; ++i) {
+        if (m_data->nameMatches(m_data->nodes[size_t(i)].name, sLocalName, cs))
+            return XmlElement(m_data, i).text();
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct XmlReplyData;
+
+// One element of an XmlReply: a small handle that stays valid as long as any handle of its reply
+// lives. A null element (isNull) answers every question with nothing.
+class XmlElement
+{
+public:
+    XmlElement() = default;
+
+    bool isNull() const { return !m_data; }
+    // The name as written, its prefix included, and without it.
+    QString name() const;
+    QString localName() const;
+    // The text of the element and of everything under it, in document order.
+    QString text() const;
+    // The value of the first attribute whose name without its prefix is sName ("" when none).
+    QString attribute(const QString& sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    bool hasAttribute(const QString& sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // Whether the element holds a child element or text other than white space.
+    bool hasChildNodes() const;
+    // The child elements in order.
+    QList<XmlElement> children() const;
+    // The element itself and every element under it whose name without its prefix is sLocalName,
+    // in document order.
+    QList<XmlElement> elementsNamed(const QString& sLocalName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // The text of the first of elementsNamed; nothing when there is none.
+    std::optional<QString> firstText(const QString& sLocalName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+
+private:
+    friend class XmlReply;
+    XmlElement(std::shared_ptr<const XmlReplyData> data, int index) : m_data(std::move(data)), m_index(index) {}
+
+    std::shared_ptr<const XmlReplyData> m_data;
+    int m_index = 0;
+};
+
+// The one reader of the XML replies that come over HTTP (the engine connectors, the market feeds).
+// It reads the reply's bytes, so the encoding the document declares holds: a byte-order mark or
+// the declaration names it, UTF-8 when neither does. A byte that is not valid in that encoding is
+// read as the Windows-1252 character of that byte (a server that writes its code page under a
+// UTF-8 declaration loses no letter). The reading is linear in the reply's size, holds no more
+// than the reply's elements, attributes and texts, and never recurses over its depth: a document
+// nested deeper than maxDepth elements is refused as malformed, as is one that is not well-formed.
+class XmlReply
+{
+public:
+    enum Error {
+        NoError = 0,
+        EmptyReply,    // no bytes, or only white space
+        NotWellFormed, // not a well-formed XML document
+        TooDeep        // elements nested deeper than maxDepth
+    };
+    static constexpr int maxDepth = 64;
+
+    XmlReply() = default;
+
+    // Reads a reply body.
+    static XmlReply read(const QByteArray& bytes);
+    // Reads a reply that the HTTP client handed over as text (each byte as its Windows-1252
+    // character), from the bytes it came as.
+    static XmlReply fromReplyText(const QString& sReply);
+
+    bool isValid() const { return m_error == NoError; }
+    Error error() const { return m_error; }
+    // Why the reply was refused ("" for a valid one).
+    QString errorText() const { return m_errorText; }
+
+    // The document element (null for a reply that was refused).
+    XmlElement root() const;
+    // Every element of that local name in the document, in document order.
+    QList<XmlElement> elementsNamed(const QString& sLocalName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    std::optional<QString> firstText(const QString& sLocalName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // Whether the document element's local name is sName (letter case ignored).
+    bool rootIs(const QString& sName) const;
+
+private:
+    std::shared_ptr<const XmlReplyData> m_data;
+    Error m_error = EmptyReply;
+    QString m_errorText = QStringLiteral("The reply is empty");
+};

@@ -1,0 +1,332 @@
+#include "ConnectorBench.h"
+#include "HttpClient.h"
+#include "LycosParty.h"
+#include "SevenSearchParty.h"
+#include "SprinksParty.h"
+#include "TestMain.h"
+#include "XuppaParty.h"
+
+#include <QElapsedTimer>
+
+// What the connectors make of the replies an engine (or whatever stands between) may send in
+// place of its keyword list: keywords in any script, error statuses, other documents, moved
+// addresses and hostile replies. The same table runs through each connector of an XML partner
+// interface and its simulated engine; the page-reading connectors get the error statuses and the
+// page that is not theirs.
+
+Q_DECLARE_METATYPE(SimFault)
+
+namespace {
+
+const QString user = u"adv"_qs;
+const QString password = u"pw-secret"_qs;
+
+// One XML connector: its engine, the path of its keyword list, the completion of a keyword list
+// whose request failed and of one that came back as something else, and how many requests a
+// download makes to that path.
+struct Engine
+{
+    QString name;
+    QString listPath;
+    QString failed;
+    QString malformed;
+    int listRequests = 1;
+};
+
+QList<Engine> engines()
+{
+    const QString espotting = u"GetBidsCompleted|200103|Can not get the return data from Espotting."_qs;
+    return {
+        {u"Espotting"_qs, u"/espotting-api/uk/keywordretrieval.asp"_qs, espotting,
+         u"GetBidsCompleted|200104|Return data from Espotting is wrong."_qs},
+        {u"BrainFox"_qs, u"/brainfox-api/search/xml/61937/"_qs, espotting,
+         u"GetBidsCompleted|200104|Return data from Espotting is wrong."_qs},
+        {u"Epilot"_qs, u"/epilot-bidmanager/bidmanagers/orvotandell/getkeyword.asp"_qs, espotting,
+         u"GetBidsCompleted|200104|Return data from Epilot is wrong."_qs},
+        // The balance is asked at the same address before the list.
+        {u"Kanoodle.com"_qs, u"/kanoodle-bidman/cgi-bin/bidmanager.cgi"_qs,
+         u"GetBidsCompleted|200105|Retrieving keyword bid data failed"_qs,
+         u"GetBidsCompleted|200105|Retrieving keyword bid data failed"_qs, 2},
+        {u"SearchFeed"_qs, u"/searchfeed-account/rd/jsp/BidManagers/index.jsp"_qs,
+         u"GetBidsCompleted|200105|Retrieving keyword bid data failed"_qs,
+         u"GetBidsCompleted|200105|Retrieving keyword bid data failed"_qs, 2},
+        {u"FindWhat"_qs, u"/findwhat-developer/accountmanagement-developer/retrieve_keyword_list.asp"_qs,
+         u"GetBidsCompleted|200104|Retrieve Keyword bid Information failed"_qs,
+         u"GetBidsCompleted|200104|Retrieve Keyword bid Information failed"_qs},
+        {u"Enhance"_qs, u"/enhance-api/accountmanagement/keyword.asmx/KeywordList"_qs,
+         u"GetBidsCompleted|200103|Can not get the return data from Ahha."_qs,
+         u"GetBidsCompleted|200103|Can not get the return data from Ahha."_qs},
+    };
+}
+
+// The keywords as "text|CurBid|source", in order.
+QStringList snapshot(const KeywordCollection& keywords)
+{
+    QStringList rows;
+    for (int i = 1; i <= keywords.Count(); ++i) {
+        const clsKeyword& k = *keywords.at(i);
+        rows << k.Keyword() + u'|' + k.CurBid() + u'|' + QString::number(k.source());
+    }
+    return rows;
+}
+
+// The page a web server writes for a moved address: well-formed, but no keyword list.
+const QByteArray objectMoved = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                               "<html xmlns=\"http://www.w3.org/1999/xhtml\" success=\"true\" status='OK'>"
+                               "<head><title>Object moved</title></head><body><h2>Object moved to "
+                               "<a href=\"/login\">here</a>.</h2></body></html>";
+
+// A reply nested `depth` levels deep under a root that carries the success markers some engines
+// write, so that every connector hands it to its reader.
+QByteArray deepReply(int depth)
+{
+    return QByteArray("<?xml version=\"1.0\"?><r success=\"true\" status='OK'>") + QByteArray("<a>").repeated(depth) +
+           QByteArray("</a>").repeated(depth) + QByteArray("</r>");
+}
+
+} // namespace
+
+class tst_ConnectorReplies : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ConnectorBench> bench;
+
+    bool startEngine(const Engine& engine)
+    {
+        bench = std::make_unique<ConnectorBench>();
+        bench->engines.installAll(bench->server);
+        SimEngineModel& m = bench->engines.model(engine.name);
+        m.userName = user;
+        m.password = password;
+        m.balance = u"125.40"_qs;
+        m.addKeyword(u"café crème"_qs, u"0.40"_qs, u"http://www.mysite.example/cafe"_qs);
+        m.addKeyword(u"жук"_qs, u"0.30"_qs, u"http://www.mysite.example/zhuk"_qs);
+        m.addKeyword(u"red shoes"_qs, u"0.20"_qs, u"http://www.mysite.example/red"_qs);
+        return bench->start() && bench->create(engine.name, user, password);
+    }
+
+    // One row per engine for each case the caller adds through `add`.
+    template <class Add> static void perEngine(Add add)
+    {
+        for (const Engine& e : engines())
+            add(e);
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (bench)
+            ConnectorBench::close(bench, {password.toUtf8()}, "Error.log holds the password");
+    }
+
+    // Keywords in any script arrive as the engine wrote them and are merged into the stored ones.
+    void nonLatinKeywordsArriveWhole_data()
+    {
+        QTest::addColumn<QString>("engine");
+        perEngine([](const Engine& e) { QTest::newRow(qPrintable(e.name)) << e.name; });
+    }
+
+    void nonLatinKeywordsArriveWhole()
+    {
+        QFETCH(QString, engine);
+        const auto all = engines();
+        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        QVERIFY(startEngine(e));
+        bench->addKeyword(u"café crème"_qs, u"0.10"_qs);
+        bench->addKeyword(u"жук"_qs, u"0.10"_qs);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        // (Kanoodle's list does not change the bid of a stored keyword.)
+        QStringList texts;
+        for (const QString& row : snapshot(bench->keywords.Keywords()))
+            texts << row.section(u'|', 0, 0) + u'|' + row.section(u'|', 2, 2);
+        QCOMPARE(texts, (QStringList{u"café crème|2"_qs, u"жук|2"_qs, u"red shoes|2"_qs}));
+    }
+
+    // A keyword list that comes back as anything else fails the download with the connector's code
+    // and leaves the collection as it was: an error status (after the redirections the client
+    // follows), another document, a reply nested too deep, one at the size limit that is no
+    // document, one larger than the limit, a body that never ends. Each ends within moments (the
+    // benchmark bench_HostileReplies times them on a quiet machine), without a crash.
+    void wrongRepliesFailTheDownload_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<SimFault>("fault");
+        QTest::addColumn<bool>("requestFails");
+        const QList<std::tuple<const char*, SimFault, bool>> cases{
+            {"302 with an HTML body", SimFault::page(302, "<html>Moved</html>"), true},
+            {"503 with an XML body",
+             SimFault::page(503, "<?xml version=\"1.0\"?><error><message>Service unavailable</message></error>",
+                            u"text/xml"_qs),
+             true},
+            {"404 page", SimFault::page(404, "<html><body>Not found</body></html>"), true},
+            {"200 with another root", SimFault::page(200, objectMoved), false},
+            {"100000 levels deep", SimFault::page(200, deepReply(100000), u"text/xml"_qs), false},
+            {"16 MB that is no document", SimFault::hugeBody(HttpClient::defaultMaxReplySize), false},
+            {"larger than the limit", SimFault::hugeBody(HttpClient::defaultMaxReplySize + 1), true},
+            {"endless chunked body", SimFault::endlessChunkedBody(), true},
+        };
+        perEngine([&](const Engine& e) {
+            for (const auto& [name, fault, fails] : cases)
+                QTest::addRow("%s: %s", qPrintable(e.name), name) << e.name << fault << fails;
+        });
+    }
+
+    void wrongRepliesFailTheDownload()
+    {
+        QFETCH(QString, engine);
+        QFETCH(SimFault, fault);
+        QFETCH(bool, requestFails);
+        const auto all = engines();
+        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        QVERIFY(startEngine(e));
+        bench->addKeyword(u"café crème"_qs, u"0.10"_qs);
+        bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
+        const QStringList before = snapshot(bench->keywords.Keywords());
+        bench->server.setFault(e.listPath, fault);
+        QElapsedTimer timer;
+        timer.start();
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion(20000));
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(bench->completions(), QStringList{requestFails ? e.failed : e.malformed});
+        QCOMPARE(snapshot(bench->keywords.Keywords()), before);
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed) + u" ms"_qs));
+    }
+
+    // An engine whose list really holds no keywords still downloads as empty. (FindWhat lists its
+    // keywords by web site, and a site without keywords is not one the simulated engine shows.)
+    void anEmptyAccountDownloadsAsEmpty_data()
+    {
+        QTest::addColumn<QString>("engine");
+        perEngine([](const Engine& e) {
+            if (e.name != QLatin1String("FindWhat"))
+                QTest::newRow(qPrintable(e.name)) << e.name;
+        });
+    }
+
+    void anEmptyAccountDownloadsAsEmpty()
+    {
+        QFETCH(QString, engine);
+        const auto all = engines();
+        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        QVERIFY(startEngine(e));
+        bench->engines.model(e.name).rows.clear();
+        bench->addKeyword(u"red shoes"_qs, u"0.10"_qs);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(snapshot(bench->keywords.Keywords()), QStringList{u"red shoes|0.10|3"_qs});
+    }
+
+    // A moved keyword list is followed to its new address; a redirection to another host is not
+    // followed, and the request is not sent again.
+    void redirections_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("toAnotherHost");
+        perEngine([](const Engine& e) {
+            QTest::addRow("%s: moved on the same host", qPrintable(e.name)) << e.name << false;
+            QTest::addRow("%s: moved to another host", qPrintable(e.name)) << e.name << true;
+        });
+    }
+
+    void redirections()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, toAnotherHost);
+        const auto all = engines();
+        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        QVERIFY(startEngine(e));
+        bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
+        const QStringList before = snapshot(bench->keywords.Keywords());
+        if (toAnotherHost) {
+            bench->server.setFault(
+                e.listPath,
+                SimFault::redirect(302, u"http://localhost:"_qs + QString::number(bench->server.port()) + e.listPath));
+        } else {
+            bench->server.setFault(e.listPath, SimFault::forNext(1, SimFault::redirectToItself(307)));
+        }
+        bench->runToEnd(u"GetBids"_qs);
+        if (toAnotherHost) {
+            QCOMPARE(bench->completions(), QStringList{e.failed});
+            QCOMPARE(snapshot(bench->keywords.Keywords()), before);
+            QCOMPARE(bench->requestsTo(e.listPath), e.listRequests);
+            QVERIFY(bench->env.errorLog().contains("is not followed"));
+            return;
+        }
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(snapshot(bench->keywords.Keywords()), (QStringList{u"old keyword|0.20|3"_qs, u"café crème|0.40|2"_qs,
+                                                                    u"жук|0.30|2"_qs, u"red shoes|0.20|2"_qs}));
+        // The request went out again to the address it was sent to, as it was (a POST with its body).
+        const QList<SimRequest> list = bench->requestsSince(e.listPath);
+        QCOMPARE(list.size(), e.listRequests + 1);
+        QCOMPARE(list.at(1).method, list.at(0).method);
+        QCOMPARE(list.at(1).body, list.at(0).body);
+    }
+
+    // A keyword page that is not one (an error status, another page) fails the page-reading
+    // connectors' download as well, and leaves the collection as it was.
+    void wrongPagesFailTheDownload_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<SimFault>("fault");
+        QTest::addColumn<QString>("completion");
+        // Each engine's list page, and the completions of a page whose request failed and of a
+        // page that is not the list.
+        const QList<std::tuple<QString, QString, QString, QString>> pages{
+            {u"7Search"_qs, u"/7search/AdvertiserAllKeywords.asp"_qs, u"GetBidsCompleted|200106|"_qs,
+             u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs},
+            {u"Sprinks.com"_qs, u"/sprinks/amc/manage_listings.htm"_qs,
+             u"GetBidsCompleted|200106|Get ManageListing page fail"_qs,
+             u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs},
+            {u"Xuppa(Bay9)"_qs, u"/xuppa/account_manage/text.cgi"_qs, u"GetBidsCompleted|200107|"_qs,
+             u"GetBidsCompleted|200108|Retrieving keyword bid failed."_qs},
+            {u"Lycos"_qs, u"/lycos/adbuyer/keywords.asp"_qs, u"GetBidsCompleted|200105|Unable connect into "_qs,
+             u"GetBidsCompleted|200106|Unable to retrieve keyword bids from "_qs},
+        };
+        for (const auto& [engine, path, failed, wrong] : pages) {
+            QTest::addRow("%s: 302 with an HTML body", qPrintable(engine))
+                << engine << path << SimFault::page(302, "<html>Moved</html>") << failed;
+            QTest::addRow("%s: 503 with an XML body", qPrintable(engine))
+                << engine << path
+                << SimFault::page(503, "<?xml version=\"1.0\"?><error>Service unavailable</error>", u"text/xml"_qs)
+                << failed;
+            QTest::addRow("%s: 200 with another page", qPrintable(engine))
+                << engine << path << SimFault::page(200, objectMoved) << wrong;
+        }
+    }
+
+    void wrongPagesFailTheDownload()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, path);
+        QFETCH(SimFault, fault);
+        QFETCH(QString, completion);
+        bench = std::make_unique<ConnectorBench>();
+        if (engine == u"7Search"_qs)
+            bench->installParty<SevenSearchParty>(engine, user, password, u"125.40"_qs);
+        else if (engine == u"Sprinks.com"_qs)
+            bench->installParty<SprinksParty>(engine, user, password, u"125.40"_qs);
+        else if (engine == u"Xuppa(Bay9)"_qs)
+            bench->installParty<XuppaParty>(engine, user, password, u"125.40"_qs);
+        else
+            bench->installParty<LycosParty>(engine, user, password, u"125.40"_qs);
+        for (int i = 1; i <= 3; ++i)
+            bench->engines.model(engine).addKeyword(u"kw "_qs + QString::number(i), u"0.20"_qs).webSite = u"1"_qs;
+        QVERIFY(bench->start());
+        QVERIFY(bench->create(engine, user, password));
+        bench->addKeyword(u"kw 1"_qs, u"0.10"_qs);
+        bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
+        const QStringList before = snapshot(bench->keywords.Keywords());
+        bench->server.setFault(path, fault);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions().size(), 1);
+        QVERIFY2(bench->completions().first().startsWith(completion), qPrintable(bench->completions().first()));
+        QCOMPARE(snapshot(bench->keywords.Keywords()), before);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_ConnectorReplies)
+#include "tst_ConnectorReplies.moc"
