@@ -93,6 +93,36 @@ private slots:
         QCOMPARE(bench->keyword(keywordText(57))->CurBid(), u"0.77"_qs);
     }
 
+    // The engine's site answers the login with a redirection to the account, and may move a page:
+    // the connector follows, posts the login once and reads the whole list.
+    void redirectionsAreFollowed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location"); // "" for the request's own address, once
+        QTest::newRow("login answered by 302 with no body") << loginPostPath << 302 << loginPath;
+        QTest::newRow("login answered by 303 with the whole address") << loginPostPath << 303 << u"http://"_qs;
+        QTest::newRow("list page moved once") << listPath << 301 << QString();
+    }
+
+    void redirectionsAreFollowed()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        if (location.isEmpty())
+            bench->server.setFault(path, SimFault::forNext(1, SimFault::redirectToItself(status)));
+        else if (location == u"http://"_qs)
+            bench->server.setFault(path, SimFault::redirect(status, bench->server.url(loginPath)));
+        else
+            bench->server.setFault(path, SimFault::redirect(status, location));
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->keywords.Keywords().Count(), 57);
+        QCOMPARE(bench->requestsSince(loginPostPath, u"POST"_qs).size(), 1);
+        QCOMPARE(model().logins(), 1);
+    }
+
     void updatePostsEveryPageWithItsBids()
     {
         fillModel(25);
