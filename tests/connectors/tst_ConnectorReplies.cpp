@@ -59,6 +59,12 @@ QList<Engine> engines()
     };
 }
 
+Engine engineNamed(const QString& name)
+{
+    const QList<Engine> all = engines();
+    return *std::find_if(all.cbegin(), all.cend(), [&](const Engine& e) { return e.name == name; });
+}
+
 // The keywords as "text|CurBid|source", in order.
 QStringList snapshot(const KeywordCollection& keywords)
 {
@@ -130,8 +136,7 @@ private slots:
     void nonLatinKeywordsArriveWhole()
     {
         QFETCH(QString, engine);
-        const auto all = engines();
-        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        const Engine e = engineNamed(engine);
         QVERIFY(startEngine(e));
         bench->addKeyword(u"café crème"_qs, u"0.10"_qs);
         bench->addKeyword(u"жук"_qs, u"0.10"_qs);
@@ -178,8 +183,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(SimFault, fault);
         QFETCH(bool, requestFails);
-        const auto all = engines();
-        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        const Engine e = engineNamed(engine);
         QVERIFY(startEngine(e));
         bench->addKeyword(u"café crème"_qs, u"0.10"_qs);
         bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
@@ -209,8 +213,7 @@ private slots:
     void anEmptyAccountDownloadsAsEmpty()
     {
         QFETCH(QString, engine);
-        const auto all = engines();
-        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        const Engine e = engineNamed(engine);
         QVERIFY(startEngine(e));
         bench->engines.model(e.name).rows.clear();
         bench->addKeyword(u"red shoes"_qs, u"0.10"_qs);
@@ -235,8 +238,7 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(bool, toAnotherHost);
-        const auto all = engines();
-        const Engine e = *std::find_if(all.cbegin(), all.cend(), [&](const Engine& x) { return x.name == engine; });
+        const Engine e = engineNamed(engine);
         QVERIFY(startEngine(e));
         bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
         const QStringList before = snapshot(bench->keywords.Keywords());
