@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "MarketTestSupport.h"
 #include "TestMain.h"
 #include "clsRanking.h"
@@ -281,6 +282,31 @@ private slots:
         QCOMPARE(MarketWorld::resultLines("Espotting", "k"), (QStringList{"a;#A;#1.25", "b;#B;#0.80"}));
         QVERIFY(QString::fromLatin1(w->env.errorLog())
                     .contains("clsRanking_GetResultEspotting: Engine Name = EspottingError= "));
+    }
+
+    // A feed is read from the bytes it came as (the client hands them over one Windows-1252
+    // character each), so its declared encoding holds; a feed nested deeper than any feed is is
+    // not read, and is refused at once.
+    void feedsAreReadByTheirBytes()
+    {
+        w->model.setListings("k", MarketModel::market({"0.50", "0.40"}, 1, MarketWorld::ownURL));
+        parse("Kanoodle.com", "k", QString::fromUtf8(w->party->feed("Kanoodle.com", "k")));
+        QCOMPARE(w->keyword("k")->CurBid(), QStringLiteral("0.50"));
+        const QByteArray utf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><Position url=\"http://a.example/\" "
+                                "title=\"Café жук\" bid=\"0.30\"/></R>"_qs.toUtf8();
+        parse("SearchFeed", "k", AnsiCodePage::decode(utf8));
+        QCOMPARE(MarketWorld::resultLines("SearchFeed", "k"), QStringList{u"http://a.example/;#;#0.30"_qs});
+        parse("Kanoodle.com", "k", AnsiCodePage::decode(utf8));
+        QCOMPARE(MarketWorld::resultLines("Kanoodle.com", "k"), QStringList{u"http://a.example/;#Café жук;#0.30"_qs});
+
+        const QByteArray deep = "<Response>" + QByteArray("<a>").repeated(100000) +
+                                QByteArray("</a>").repeated(100000) +
+                                "<Position url=\"http://b.example/\" bid=\"0.90\"/></Response>";
+        QElapsedTimer timer;
+        timer.start();
+        parse("Kanoodle.com", "k", AnsiCodePage::decode(deep));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(MarketWorld::resultLines("Kanoodle.com", "k"), QStringList{u"http://a.example/;#Café жук;#0.30"_qs});
     }
 
     // A line break or a tab in a feed value is a blank, so that every listing stays one line of the
