@@ -3,9 +3,11 @@
 //    than the reply limit sent without a length, and one exactly at the limit;
 //  - every connector of an XML partner interface downloading a keyword list that comes back
 //    100,000 elements deep, as 16 MB that are no document, or as a body that never ends.
-// Each case runs three times. The peak is the process's resident high-water mark (VmHWM) after it
-// was reset for the case, printed in MB and against the reply limit; the goal is a peak below
-// three times the limit and a case that ends within a second on a quiet machine.
+// Each case runs three times. Before a case the freed heap is given back to the system and the
+// resident high-water mark (VmHWM) is reset; the figures are the case's growth over the resident
+// size it started from (what the case cost) and the process's peak, in MB and against the reply
+// limit. The goal: a cost below three times the limit, and a case that ends within a second on a
+// quiet machine.
 
 #include "ConnectorBench.h"
 #include "HttpClient.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -40,12 +43,17 @@ qint64 peakResident()
     return 0;
 }
 
-// Starts the high-water mark again from the present resident size.
+qint64 g_start = 0;
+
+// Gives the freed heap back and starts the high-water mark again from the present resident size.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+    refs.close();
+    g_start = peakResident();
 }
 
 struct Figure
@@ -53,21 +61,26 @@ struct Figure
     qint64 ms = 0;
     qint64 peak = 0;
     QString outcome;
+    qint64 start = g_start;
 };
 
 void print(const char* name, const QList<Figure>& figures)
 {
     QList<qint64> ms;
     QList<qint64> peaks;
+    QList<qint64> costs;
     for (const Figure& f : figures) {
         ms << f.ms;
         peaks << f.peak;
+        costs << f.peak - f.start;
     }
     const auto [minMs, maxMs] = std::minmax_element(ms.cbegin(), ms.cend());
     const auto [minPeak, maxPeak] = std::minmax_element(peaks.cbegin(), peaks.cend());
+    const auto [minCost, maxCost] = std::minmax_element(costs.cbegin(), costs.cend());
     const double limit = double(HttpClient::defaultMaxReplySize);
-    std::printf("%-48s %6lld-%-6lld ms   peak %6.1f-%-6.1f MB = %.2f-%.2f x limit   %s\n", name, *minMs, *maxMs,
-                double(*minPeak) / mb, double(*maxPeak) / mb, double(*minPeak) / limit, double(*maxPeak) / limit,
+    std::printf("%-44s %5lld-%-5lld ms  cost %5.1f-%-5.1f MB = %.2f-%.2f x limit  peak %5.1f-%-5.1f MB  %s\n", name,
+                *minMs, *maxMs, double(*minCost) / mb, double(*maxCost) / mb, double(*minCost) / limit,
+                double(*maxCost) / limit, double(*minPeak) / mb, double(*maxPeak) / mb,
                 qPrintable(figures.first().outcome));
     std::fflush(stdout);
 }
@@ -146,6 +159,11 @@ QByteArray deepReply(int depth)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // The bench's own notices would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     const qint64 limit = HttpClient::defaultMaxReplySize;
     std::printf("reply limit %.1f MB; resident at start %.1f MB\n", double(limit) / mb, double(peakResident()) / mb);
 

@@ -85,7 +85,20 @@ void WriteErrorLog(const QString& sText)
 
 QString logExcerpt(const QString& sText, const QStringList& hidden, qsizetype nMax)
 {
-    QString text = sText;
+    // Only the start of a long text can reach the excerpt: a reply of megabytes is not copied whole.
+    // A hidden text cut at the end of that start is dropped with it.
+    const qsizetype window = qMax<qsizetype>(4096, 16 * nMax);
+    QString text = sText.size() > window ? sText.left(window) : sText;
+    if (sText.size() > window) {
+        for (const QString& secret : hidden) {
+            for (qsizetype n = qMin(secret.size() - 1, text.size()); n > 0; --n) {
+                if (text.endsWith(QStringView(secret).left(n), Qt::CaseInsensitive)) {
+                    text.chop(n);
+                    break;
+                }
+            }
+        }
+    }
     for (const QString& secret : hidden) {
         for (const QString& form : hiddenForms(secret))
             text.remove(form, Qt::CaseInsensitive);

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <vector>
 
 struct XmlReplyData
@@ -183,16 +184,100 @@ QByteArray utf8WithFallback(const QByteArray& bytes, qsizetype from)
     return out;
 }
 
-// The document as UTF-8 bytes, its declaration (when it names an encoding) saying so.
-QByteArray asUtf8(const QByteArray& bytes)
+// The length of a sequence that a lead byte starts (0 for a byte that starts none).
+qsizetype sequenceLength(uchar b)
 {
-    const Declared d = declaredEncoding(bytes);
-    QByteArray out;
-    if (isUtf8(d.name)) {
-        out = utf8WithFallback(bytes, d.bomLength);
-    } else if (isWindows1252(d.name)) {
-        out = AnsiCodePage::decode(QByteArrayView(bytes)).toUtf8();
-    } else {
+    return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+}
+
+// The document handed to the reader as UTF-8, one piece at a time, so that neither the reply nor a
+// copy of it is ever decoded whole: the encoding is read from the first bytes (a byte-order mark
+// or the declaration, whose encoding is then written as UTF-8), UTF-8 pieces pass as they are
+// with every invalid byte as its Windows-1252 character, Windows-1252 pieces are converted. Any
+// other declared encoding is rare and converted whole.
+class Utf8Feed
+{
+public:
+    using Source = std::function<QByteArray()>; // the next piece of the reply; "" at its end
+
+    explicit Utf8Feed(Source source) : m_source(std::move(source)) {}
+
+    // The next piece of UTF-8; "" at the end.
+    QByteArray next()
+    {
+        if (!m_started)
+            return start();
+        while (!m_ended) {
+            const QByteArray piece = m_source();
+            m_ended = piece.isEmpty();
+            const QByteArray out = convert(piece, m_ended);
+            if (!out.isEmpty())
+                return out;
+        }
+        return QByteArray();
+    }
+
+private:
+    enum class Mode { Utf8, Windows1252 };
+
+    QByteArray start()
+    {
+        m_started = true;
+        QByteArray head;
+        while (head.size() < 1024) {
+            const QByteArray piece = m_source();
+            if (piece.isEmpty()) {
+                m_ended = true;
+                break;
+            }
+            head += piece;
+        }
+        const Declared d = declaredEncoding(head);
+        if (d.valueStart >= 0 && d.bomLength == 0)
+            head.replace(d.valueStart, d.valueLength, "UTF-8"); // the declaration is ASCII
+        if (isUtf8(d.name)) {
+            m_mode = Mode::Utf8;
+            head.remove(0, d.bomLength);
+        } else if (isWindows1252(d.name)) {
+            m_mode = Mode::Windows1252;
+        } else {
+            return whole(head, d);
+        }
+        const QByteArray out = convert(head, m_ended);
+        return out.isEmpty() && !m_ended ? next() : out;
+    }
+
+    QByteArray convert(const QByteArray& piece, bool last)
+    {
+        if (m_mode == Mode::Windows1252)
+            return AnsiCodePage::decode(QByteArrayView(piece)).toUtf8();
+        QByteArray data = m_carry.isEmpty() ? piece : m_carry + piece;
+        m_carry.clear();
+        if (!last) {
+            // A sequence cut at the end of the piece waits for the rest of it.
+            for (qsizetype k = 1; k <= 3 && k <= data.size(); ++k) {
+                const qsizetype at = data.size() - k;
+                const qsizetype n = sequenceLength(uchar(data.at(at)));
+                if (n > k) {
+                    m_carry = data.mid(at);
+                    data.truncate(at);
+                    break;
+                }
+                if (n > 0 || uchar(data.at(at)) < 0x80)
+                    break;
+            }
+        }
+        return utf8WithFallback(data, 0);
+    }
+
+    // A document in another encoding, read whole and converted.
+    QByteArray whole(QByteArray bytes, const Declared& d)
+    {
+        while (!m_ended) {
+            const QByteArray piece = m_source();
+            m_ended = piece.isEmpty();
+            bytes += piece;
+        }
         QStringDecoder decoder(d.name.constData());
         if (!decoder.isValid())
             return utf8WithFallback(bytes, d.bomLength);
@@ -200,35 +285,52 @@ QByteArray asUtf8(const QByteArray& bytes)
             decoder.decode(QByteArrayView(bytes.constData() + d.bomLength, bytes.size() - d.bomLength));
         if (decoder.hasError())
             return AnsiCodePage::decode(QByteArrayView(bytes)).toUtf8();
-        out = text.toUtf8();
+        QByteArray out = text.toUtf8();
         // A UTF-16 document's declaration is found again in its text.
-        if (d.bomLength > 0) {
-            const Declared again = declaredEncoding(out);
-            if (again.valueStart >= 0)
-                out.replace(again.valueStart, again.valueLength, "UTF-8");
-            return out;
-        }
+        const Declared again = declaredEncoding(out);
+        if (again.valueStart >= 0)
+            out.replace(again.valueStart, again.valueLength, "UTF-8");
+        return out;
     }
-    if (d.valueStart >= 0 && d.bomLength == 0) {
-        // The declaration is ASCII, so it stands at the same place in the UTF-8 bytes.
-        out.replace(d.valueStart, d.valueLength, "UTF-8");
-    }
-    return out;
-}
+
+    Source m_source;
+    Mode m_mode = Mode::Utf8;
+    QByteArray m_carry;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+constexpr qsizetype pieceSize = 256 * 1024;
 
 } // namespace
 
 XmlReply XmlReply::fromReplyText(const QString& sReply)
 {
-    return read(AnsiCodePage::encode(sReply));
+    if (sReply.trimmed().isEmpty())
+        return XmlReply();
+    qsizetype at = 0;
+    return read([&sReply, &at] {
+        const QStringView piece = QStringView(sReply).mid(at, pieceSize);
+        at += piece.size();
+        return AnsiCodePage::encode(piece);
+    });
 }
 
 XmlReply XmlReply::read(const QByteArray& bytes)
 {
-    XmlReply reply;
     if (bytes.trimmed().isEmpty())
-        return reply;
+        return XmlReply();
+    qsizetype at = 0;
+    return read([&bytes, &at] {
+        const QByteArray piece = bytes.mid(at, pieceSize);
+        at += piece.size();
+        return piece;
+    });
+}
 
+XmlReply XmlReply::read(const std::function<QByteArray()>& source)
+{
+    XmlReply reply;
     auto data = std::make_shared<XmlReplyData>();
     QHash<QString, int> nameIndex;
     const auto nameOf = [&](QStringView qualified) {
@@ -243,13 +345,30 @@ XmlReply XmlReply::read(const QByteArray& bytes)
         return index;
     };
 
-    QXmlStreamReader reader(asUtf8(bytes));
+    QXmlStreamReader reader;
     // Prefixes are read as part of the names, as the engines' replies use them (declared or not).
     reader.setNamespaceProcessing(false);
+    Utf8Feed feed(source);
+    bool more = true;
+    const auto feedMore = [&] {
+        const QByteArray piece = feed.next();
+        more = !piece.isEmpty();
+        if (more)
+            reader.addData(piece);
+        return more;
+    };
+    feedMore();
     std::vector<int> open;
     bool rootSeen = false;
-    while (!reader.atEnd()) {
+    for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            if (more && feedMore())
+                continue;
+            break;
+        }
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
         if (token == QXmlStreamReader::StartElement) {
             if (open.empty() && rootSeen) {
                 reader.raiseError(QStringLiteral("A second document element"));

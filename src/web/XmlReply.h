@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,9 @@ public:
     bool rootIs(const QString& sName) const;
 
 private:
+    // Reads the pieces the source gives until it gives "".
+    static XmlReply read(const std::function<QByteArray()>& source);
+
     std::shared_ptr<const XmlReplyData> m_data;
     Error m_error = EmptyReply;
     QString m_errorText = QStringLiteral("The reply is empty");

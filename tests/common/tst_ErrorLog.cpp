@@ -69,6 +69,11 @@ private slots:
                                          << QStringList{u"keyword=red&key=B1E05A3C"_qs, QString()}
                                          << u"You asked for , sorry"_qs;
         QTest::newRow("long text is cut") << QString(300, u'x') << QStringList() << QString(200, u'x') + u"..."_qs;
+        // Only the start of a reply of megabytes is read; a hidden text cut at its end goes with it.
+        QTest::newRow("megabytes") << u"start "_qs + QString(8 * 1024 * 1024, u'y') << QStringList()
+                                   << u"start "_qs + QString(194, u'y') + u"..."_qs;
+        QTest::newRow("hidden text cut at the end of the start")
+            << u"a"_qs + QString(4092, u' ') + u"s3cret and more"_qs << QStringList{u"S3CRET"_qs} << u"a"_qs;
     }
 
     void excerptsOfOutsideText()

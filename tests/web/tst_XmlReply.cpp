@@ -49,6 +49,27 @@ private slots:
         QCOMPARE(XmlReply::fromReplyText(AnsiCodePage::decode(bytes)).firstText(u"k"_qs), std::optional<QString>(text));
     }
 
+    // A long reply is read piece by piece: a letter whose bytes are cut between two pieces, and a
+    // Windows-1252 byte beside it, arrive whole.
+    void longRepliesArriveWhole_data()
+    {
+        QTest::addColumn<int>("offset");
+        for (int offset = 0; offset < 4; ++offset)
+            QTest::addRow("offset %d", offset) << offset;
+    }
+
+    void longRepliesArriveWhole()
+    {
+        QFETCH(int, offset);
+        const QString letters = QString(u"жé€𝄞"_qs).repeated(40000);
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><r>" + QByteArray(offset, ' ') + "<k>";
+        const QByteArray bytes = head + letters.toUtf8() + "\xE9</k></r>";
+        const QString expected = letters + u"é"_qs;
+        QCOMPARE(XmlReply::read(bytes).firstText(u"k"_qs), std::optional<QString>(expected));
+        QCOMPARE(XmlReply::fromReplyText(AnsiCodePage::decode(bytes)).firstText(u"k"_qs),
+                 std::optional<QString>(expected));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("bytes");
