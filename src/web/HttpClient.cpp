@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -172,6 +173,8 @@ void HttpClient::send(const QUrl& url)
     // Qt keeps no more of the body than this for the client, and the client takes it as it comes.
     transfer->setReadBufferSize(readChunk);
     m_arriving.clear();
+    m_arrivingText.clear();
+    m_received = 0;
     connect(transfer, &QNetworkReply::readyRead, this, [this] {
         if (m_state == StateRequesting || m_state == StateReceivingHeader)
             setState(StateReceiving);
@@ -202,8 +205,9 @@ void HttpClient::replyFinished()
     m_url = transfer->url().toString();
     if (isWholeReply(transfer, status)) {
         m_statusCode = status;
-        m_reply = AnsiCodePage::decode(m_arriving);
+        m_reply = m_arriving.isEmpty() ? std::exchange(m_arrivingText, QString()) : AnsiCodePage::decode(m_arriving);
         m_arriving = QByteArray();
+        m_arrivingText = QString();
         for (const auto& pair : transfer->rawHeaderPairs())
             m_replyHeaders.append(AnsiCodePage::decode(pair.first) + QStringLiteral(": ") +
                                   AnsiCodePage::decode(pair.second));
@@ -257,20 +261,31 @@ void HttpClient::readBody()
         return;
     while (transfer->bytesAvailable() > 0) {
         const qint64 available = transfer->bytesAvailable();
-        if (m_arriving.size() + available > m_maxReplySize) {
-            checkSize(m_arriving.size() + available);
+        if (m_received + available > m_maxReplySize) {
+            checkSize(m_received + available);
             return;
         }
-        // The announced length is room enough for the whole body at once.
-        if (m_arriving.isEmpty()) {
+        // A body of an announced length is decoded as it arrives into text of that length, so that
+        // its bytes and its text are never held at once; any other body is kept as bytes until it
+        // is whole (it may never be).
+        if (m_received == 0) {
             const qint64 announced = transfer->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (announced > 0 && announced <= m_maxReplySize)
-                m_arriving.reserve(qsizetype(announced));
+                m_arrivingText.reserve(qsizetype(announced));
+        }
+        if (m_arrivingText.capacity() > 0) {
+            const QByteArray piece = transfer->read(qMin(available, readChunk));
+            if (piece.isEmpty())
+                break;
+            m_received += piece.size();
+            m_arrivingText += AnsiCodePage::decode(piece);
+            continue;
         }
         const qsizetype at = m_arriving.size();
         m_arriving.resize(at + qsizetype(available));
         const qint64 read = transfer->read(m_arriving.data() + at, available);
         m_arriving.resize(at + qsizetype(qMax<qint64>(read, 0)));
+        m_received = m_arriving.size();
         if (read <= 0)
             break;
     }
@@ -350,6 +365,7 @@ void HttpClient::releaseReply()
     QNetworkReply* transfer = m_transfer;
     m_transfer = nullptr;
     m_arriving = QByteArray();
+    m_arrivingText = QString();
     if (!transfer)
         return;
     transfer->disconnect(this);

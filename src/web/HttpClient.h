@@ -176,6 +176,8 @@ private:
     // The body of the reply arriving, taken from the network manager in pieces of readChunk.
     static constexpr qint64 readChunk = 64 * 1024;
     QByteArray m_arriving;
+    QString m_arrivingText; // the body as text, when its length was announced
+    qint64 m_received = 0;
     QString m_reply;
     QStringList m_replyHeaders;
     ErrorCode m_error = NoError;
