@@ -91,10 +91,12 @@ QString logExcerpt(const QString& sText, const QStringList& hidden, qsizetype nM
     QString text = sText.size() > window ? sText.left(window) : sText;
     if (sText.size() > window) {
         for (const QString& secret : hidden) {
-            for (qsizetype n = qMin(secret.size() - 1, text.size()); n > 0; --n) {
-                if (text.endsWith(QStringView(secret).left(n), Qt::CaseInsensitive)) {
-                    text.chop(n);
-                    break;
+            for (const QString& form : hiddenForms(secret)) {
+                for (qsizetype n = qMin(form.size() - 1, text.size()); n > 0; --n) {
+                    if (text.endsWith(QStringView(form).left(n), Qt::CaseInsensitive)) {
+                        text.chop(n);
+                        break;
+                    }
                 }
             }
         }

@@ -5,7 +5,6 @@
 #include <QString>
 
 class clsKeywords;
-class QDomElement;
 
 // The market lookup of one keyword: its request (filled by clsRanking) and the engine's page
 // markers; GetResult turns the answer into the keyword's results file (KeywordResultsFile) and its
