@@ -1,6 +1,5 @@
 #include "EpilotParty.h"
 
-#include "AnsiCodePage.h"
 #include "SimServer.h"
 
 namespace {
@@ -23,10 +22,10 @@ QByteArray escaped(const QString& text)
 }
 
 // A text of the listing reply as the engine writes it: unescaped, its ampersands raw (keyword texts
-// and links alike).
+// and links alike), in UTF-8 as the declaration says.
 QByteArray raw(const QString& text)
 {
-    return AnsiCodePage::encode(text);
+    return text.toUtf8();
 }
 
 } // namespace

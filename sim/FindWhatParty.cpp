@@ -1,6 +1,5 @@
 #include "FindWhatParty.h"
 
-#include "AnsiCodePage.h"
 #include "SimServer.h"
 
 namespace {
