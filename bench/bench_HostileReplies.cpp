@@ -85,7 +85,7 @@ void print(const char* name, const QList<Figure>& figures)
     std::fflush(stdout);
 }
 
-Figure clientCase(SimServer& server, const SimFault& fault)
+Figure clientCase(SimServer& server, const SimFault& fault, bool post = false)
 {
     server.setFault(QStringLiteral("/body"), fault);
     HttpClient client;
@@ -94,7 +94,7 @@ Figure clientCase(SimServer& server, const SimFault& fault)
     QElapsedTimer timer;
     timer.start();
     QString reply;
-    const bool ok = client.Get(reply);
+    const bool ok = post ? client.Post(reply, QStringLiteral("a=1")) : client.Get(reply);
     Figure f{timer.elapsed(), peakResident(),
              ok ? QStringLiteral("whole reply of %1 bytes").arg(reply.size()) : client.LastErrorText()};
     return f;
@@ -170,8 +170,7 @@ int main(int argc, char* argv[])
     {
         TestEnvironment env; // the pool reads its settings from a registry of its own
         SimServer server;
-        server.addRoute(QStringLiteral("GET"), QStringLiteral("/body"),
-                        [](const SimRequest&) { return SimResponse(200, "x"); });
+        server.addRoute(QString(), QStringLiteral("/body"), [](const SimRequest&) { return SimResponse(200, "x"); });
         if (!server.listen())
             return 1;
         const QList<std::pair<const char*, SimFault>> cases{
@@ -181,12 +180,15 @@ int main(int argc, char* argv[])
         };
         for (const auto& [name, fault] : cases) {
             QList<Figure> client;
+            QList<Figure> posts;
             QList<Figure> pool;
             for (int i = 0; i < runs; ++i) {
                 client << clientCase(server, fault);
+                posts << clientCase(server, fault, true);
                 pool << poolCase(server, fault);
             }
             print(qPrintable(QStringLiteral("client: ") + QLatin1String(name)), client);
+            print(qPrintable(QStringLiteral("client, POST: ") + QLatin1String(name)), posts);
             print(qPrintable(QStringLiteral("pool:   ") + QLatin1String(name)), pool);
         }
     }

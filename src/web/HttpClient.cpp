@@ -168,6 +168,10 @@ void HttpClient::send(const QUrl& url)
     connect(transfer, &QNetworkReply::metaDataChanged, this, [this] {
         if (m_state == StateRequesting)
             setState(StateReceivingHeader);
+        // Said again once the reply has begun: a request that sends a body starts its transfer
+        // later, and the limit must reach the part of the network stack that reads the body.
+        if (m_transfer)
+            m_transfer->setReadBufferSize(readChunk);
         checkHeaders();
     });
     // Qt keeps no more of the body than this for the client, and the client takes it as it comes.
