@@ -6,6 +6,9 @@
 // (the grid cut back to its header row, the baseline's texts freed); the fill includes one repaint.
 // Then, on the full window, the time of one event each: selecting a row, scrolling to a row and
 // sorting by a header click, each with the window's handlers connected.
+// Last, leaving the account: its two keyword files saved as the window saves them when it is left,
+// with nothing changed and with the last keyword changed in both files, against a synced write of
+// the same bytes (a temporary file forced to disk and renamed over the file); then the leave itself.
 
 #include "BenchFolders.h"
 #include "FlexGrid.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +91,28 @@ void storeKeywords(const clsAccount& account)
     }
     store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
     store.SaveKeywords();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// Writes the bytes with stdio to a temporary file, forces it to disk and renames it over path.
+void syncedWrite(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    std::FILE* f = std::fopen(temporary.constData(), "wb");
+    if (!f)
+        qFatal("cannot write %s", temporary.constData());
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0 || std::fclose(f) != 0 ||
+        std::rename(temporary.constData(), target.constData()) != 0)
+        qFatal("cannot write %s", target.constData());
 }
 
 void fillBaseline(const KeywordCollection& keywords, Texts& texts)
@@ -174,6 +201,41 @@ int main(int argc, char* argv[])
     std::printf("events on the full window, ms: select a row %.3f; scroll and repaint %.3f; sort by CurBid %.1f\n",
                 select, scrolled, sorted);
     std::printf("goal: fill within 2.00 x the baseline and well under 1,000 ms\n");
-    window.unload();
+
+    clsKeywords& store = *window.keywordsObject();
+    const auto saveBoth = [&](KeywordFileWrite when) {
+        store.SaveKeywords(when);
+        store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString(), when);
+    };
+    saveBoth(KeywordFileWrite::Always); // the files as the window's save writes them
+    const QByteArray settingsBytes = fileBytes(store.settingsFilePath());
+    const QByteArray valuesBytes = fileBytes(store.valuesFilePath());
+    clsKeyword& last = *store.Keywords().at(store.Count());
+    double synced = 1e9;
+    double unchanged = 1e9;
+    double changed = 1e9;
+    double always = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        synced = std::min(synced, timeOnce([&] {
+                              syncedWrite(folder.filePath(QStringLiteral("plain1.dat")), settingsBytes);
+                              syncedWrite(folder.filePath(QStringLiteral("plain2.dat")), valuesBytes);
+                          }));
+        unchanged = std::min(unchanged, timeOnce([&] { saveBoth(KeywordFileWrite::WhenChanged); }));
+        const QString bid = i % 2 ? QStringLiteral("0.11") : QStringLiteral("0.12");
+        last.setNewBid(bid);
+        last.setCurBid(bid);
+        changed = std::min(changed, timeOnce([&] { saveBoth(KeywordFileWrite::WhenChanged); }));
+        always = std::min(always, timeOnce([&] { saveBoth(KeywordFileWrite::Always); }));
+    }
+    const double left = timeOnce([&] { window.unload(); });
+    std::printf("Leaving the account: both keyword files (%.1f MB) saved as a leave saves them, ms; best of %d runs.\n",
+                double(settingsBytes.size() + valuesBytes.size()) / 1e6, runs);
+    std::printf("unchanged = nothing changed since the last save; changed = the last keyword changed in both\n"
+                "files; save = the plain save (Save command); leave = the window's unload, once, nothing changed.\n");
+    std::printf("%10s %10s %10s %10s | %9s %9s | %10s\n", "unchanged", "changed", "save", "synced", "ratio", "ratio",
+                "leave");
+    std::printf("%10.1f %10.1f %10.1f %10.1f | %9.2f %9.2f | %10.1f\n", unchanged, changed, always, synced,
+                unchanged / synced, changed / synced, left);
+    std::printf("goal: a leave with nothing changed writes no file, within 2.00 x the synced write\n");
     return 0;
 }

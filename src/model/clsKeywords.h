@@ -12,6 +12,10 @@
 // items are shared: a keyword taken from the collection and changed is changed in the collection.
 using KeywordCollection = KeyedCollection<std::shared_ptr<clsKeyword>>;
 
+// How a keyword file is saved: always written anew, or left untouched when it already holds every
+// byte the save would write (an account window that is left).
+enum class KeywordFileWrite { Always, WhenChanged };
+
 // The keyword collection of one account on one engine, with its two files in the account folder
 // (AccountFolder): KeywordsSetting.dat, what the user decided for each keyword (limits, strategy,
 // schedule, URL, the bid to post), with its backup KeywordsSetting.bak, and Keywords.dat, what the
@@ -69,11 +73,12 @@ public:
     // Writes KeywordsSetting.dat from the keywords, filling their empty fields first (in the records
     // themselves): MaxBid and MinBid with the two numbers, URL with sDefaultURL, AutoBid with "True",
     // NewBid with the current bid. An empty collection writes nothing. sCallFrom is not used.
-    void SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL, const QString& sCallFrom);
+    void SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL, const QString& sCallFrom,
+                             KeywordFileWrite when = KeywordFileWrite::Always);
 
     // Writes Keywords.dat from the keywords (an empty collection empties it). Nothing is written when
     // the engine or the account name is empty.
-    void SaveKeywords();
+    void SaveKeywords(KeywordFileWrite when = KeywordFileWrite::Always);
 
     // Reads KeywordsSetting.dat into new keywords added to the collection; the three account
     // defaults stand in for missing limits and URLs. A line that cannot give a keyword (a keyword

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QVarLengthArray>
@@ -498,14 +499,23 @@ private:
 // In Windows-1252 a piece that the code page cannot hold, or a first piece that would begin with the
 // bytes of a byte-order mark, stops the writing: end() tells the caller to write the whole file
 // again in UTF-8.
+// With WhenChanged the pieces are first held and compared with the file there: the file is replaced
+// only from the first piece that differs, and left untouched when it already holds every byte.
 class LineWriter
 {
 public:
-    LineWriter(const QString& path, bool utf8, const QString& sLabel) : m_file(path), m_utf8(utf8), m_label(sLabel)
+    LineWriter(const QString& path, bool utf8, const QString& sLabel, KeywordFileWrite when)
+        : m_path(path), m_utf8(utf8), m_label(sLabel)
     {
         m_bytes.reserve(pieceSize + 4096);
         if (utf8)
             m_bytes.append(AnsiCodePage::utf8Bom, 3);
+        if (when == KeywordFileWrite::WhenChanged) {
+            m_old.setFileName(path);
+            m_comparing = m_old.open(QIODevice::ReadOnly);
+        }
+        if (!m_comparing)
+            m_file.emplace(path);
     }
 
     // Each field goes straight into the file's bytes; a field holding a "|" or a CR, which may not
@@ -546,14 +556,21 @@ public:
         return !m_needsUtf8;
     }
 
-    // Replaces the file. False, with the reason in error, when it failed.
+    // Replaces the file, unless it already holds what was written. False, with the reason in error,
+    // when it failed.
     bool commit(QString& error)
     {
         for (const QString& entry : std::as_const(m_cleaned))
             modCommon::WriteErrorLog(entry);
-        if (m_file.commit())
+        if (m_comparing) {
+            char extra = 0;
+            if (m_old.read(&extra, 1) == 0)
+                return true; // the file is what this write would make
+            startWriting();
+        }
+        if (m_file->commit())
             return true;
-        error = m_file.errorString();
+        error = m_file->errorString();
         return false;
     }
 
@@ -569,8 +586,25 @@ private:
             return;
         }
         m_written = m_written || !m_bytes.isEmpty();
-        m_file.write(m_bytes);
+        if (m_comparing && m_old.read(m_bytes.size()) == m_bytes) {
+            m_held.append(m_bytes);
+        } else {
+            startWriting();
+            m_file->write(m_bytes);
+        }
         m_bytes.truncate(0);
+    }
+
+    // Ends the comparing: the file is written anew from its first byte.
+    void startWriting()
+    {
+        if (!m_comparing)
+            return;
+        m_comparing = false;
+        m_old.close();
+        m_file.emplace(m_path);
+        m_file->write(m_held);
+        m_held = QByteArray();
     }
 
     // Appends the text in the file's encoding and, when suspect is given, tells there whether it
@@ -636,7 +670,11 @@ private:
         return line;
     }
 
-    AtomicFile::Writer m_file;
+    const QString m_path;
+    std::optional<AtomicFile::Writer> m_file;
+    QFile m_old;       // the file as it is, while it is compared
+    QByteArray m_held; // the bytes found equal so far
+    bool m_comparing = false;
     const bool m_utf8;
     const QString m_label;
     QByteArray m_bytes;
@@ -649,10 +687,10 @@ private:
 // page cannot hold them, all of them again in UTF-8. False, with the reason in error, when the file
 // could not be written; it then holds what it held before.
 bool writeKeywordFile(const QString& path, const QString& sLabel, const std::function<void(LineWriter&)>& writeLines,
-                      QString& error)
+                      KeywordFileWrite when, QString& error)
 {
     for (const bool utf8 : {false, true}) {
-        LineWriter out(path, utf8, sLabel);
+        LineWriter out(path, utf8, sLabel, when);
         writeLines(out);
         if (out.end())
             return out.commit(error);
@@ -680,7 +718,7 @@ private:
 } // namespace
 
 void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL,
-                                      const QString& sCallFrom)
+                                      const QString& sCallFrom, KeywordFileWrite when)
 {
     Q_UNUSED(sCallFrom);
     const QString label = QStringLiteral("clsKeywords_SaveKeywordsSetting: ");
@@ -741,7 +779,7 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
         }
     };
     QString error;
-    if (!writeKeywordFile(folder + QStringLiteral("/KeywordsSetting.dat"), label, writeLines, error))
+    if (!writeKeywordFile(folder + QStringLiteral("/KeywordsSetting.dat"), label, writeLines, when, error))
         return fail(error);
     wait.restore();
     setStatus(m_context, QString());
@@ -749,7 +787,7 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
                              QString::number(m_Keywords.Count() + 1) + crlf + QString(28, QLatin1Char('-')));
 }
 
-void clsKeywords::SaveKeywords()
+void clsKeywords::SaveKeywords(KeywordFileWrite when)
 {
     const QString label = QStringLiteral("clsKeywords_SaveKeywords: ");
     modCommon::WriteErrorLog(QString(28, QLatin1Char('-')) + crlf + QStringLiteral("SaveKeywords start ..."));
@@ -785,7 +823,7 @@ void clsKeywords::SaveKeywords()
         }
     };
     QString error;
-    if (!writeKeywordFile(folder + QStringLiteral("/Keywords.dat"), label, writeLines, error)) {
+    if (!writeKeywordFile(folder + QStringLiteral("/Keywords.dat"), label, writeLines, when, error)) {
         modCommon::WriteErrorLog(label + error);
         return;
     }

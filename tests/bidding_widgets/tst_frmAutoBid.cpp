@@ -12,7 +12,9 @@
 #include "modCommon.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -179,6 +181,51 @@ private slots:
         QCOMPARE(clogs->MinBid(), u"0.20"_qs);
         QCOMPARE(clogs->URL(), u"http://shoes.example"_qs);
         QCOMPARE(window->gridRows(), 3); // roses and tulips
+    }
+
+    // Leaving an account writes a keyword file only when it changed: an account opened and left as it
+    // was keeps both files untouched; a change reaches its file.
+    void leavingWritesOnlyTheChangedFiles_data()
+    {
+        QTest::addColumn<int>("edit"); // 0 nothing, 1 the Optimise Off command, 2 a URL typed in the grid
+        QTest::addColumn<bool>("settingsWritten");
+        QTest::newRow("nothing changed") << 0 << false;
+        QTest::newRow("optimise off") << 1 << true;
+        QTest::newRow("a grid edit") << 2 << true;
+    }
+
+    void leavingWritesOnlyTheChangedFiles()
+    {
+        QFETCH(int, edit);
+        QFETCH(bool, settingsWritten);
+        auto garden =
+            makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 0.5f, 0.05f, u"http://garden.example"_qs, u"gardener"_qs);
+        storeKeywords(*garden, {{u"roses"_qs}, {u"tulips"_qs}});
+        open(garden)->unload(); // the files as the window writes them (the update status read as "0")
+        auto window = open(garden);
+        const QString settingsPath = window->keywordsObject()->settingsFilePath();
+        const QString valuesPath = window->keywordsObject()->valuesFilePath();
+        const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        for (const QString& path : {settingsPath, valuesPath}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        if (edit == 1) {
+            window->mnuKeywordsItemClick(15);
+        } else if (edit == 2) {
+            window->show();
+            QWidget* editor = openEditor(*grid(*window), 1, window->keywordGrid().col(KeywordColumns::DestinationURL),
+                                         u"www.roses.example"_qs);
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(window->keywordsObject()->Keywords().Item(u"roses"_qs).value()->URL(),
+                         u"www.roses.example"_qs);
+        }
+        window->unload();
+        QCOMPARE(QFileInfo(settingsPath).lastModified() != old, settingsWritten);
+        QCOMPARE(QFileInfo(valuesPath).lastModified(), old);
+        if (edit == 2)
+            QCOMPARE(storedKeywords(*garden)->Keywords().Item(u"roses"_qs).value()->URL(), u"www.roses.example"_qs);
     }
 
     // An account deleted from the tree while the window shows it keeps its files deleted, whether

@@ -4,8 +4,11 @@
 #include "TestMain.h"
 #include "clsKeywords.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -632,6 +635,98 @@ private slots:
     }
 
     // --- Atomic saves ---
+
+    // Leaving an account saves with WhenChanged: a file that already holds what the save would write
+    // is not touched (its time stays), any other is written as the plain save writes it.
+    void leavingWritesOnlyAChangedFile_data()
+    {
+        using Edit = std::function<void(clsKeywords&)>;
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("settingsWritten");
+        QTest::addColumn<bool>("valuesWritten");
+        const auto first = [](clsKeywords& col) { return col.Keywords().at(1); };
+        QTest::newRow("nothing changed") << Edit([](clsKeywords&) {}) << false << false;
+        QTest::newRow("a limit edited in the grid")
+            << Edit([=](clsKeywords& col) { first(col)->setMaxBid(u"3.00"_qs); }) << true << false;
+        QTest::newRow("the property dialog's strategy")
+            << Edit([=](clsKeywords& col) { first(col)->setBidType(u"Fixed"_qs); }) << true << false;
+        QTest::newRow("optimise on") << Edit([=](clsKeywords& col) { first(col)->setShow(true); }) << true << false;
+        QTest::newRow("a bid to post") << Edit([=](clsKeywords& col) { first(col)->setNewBid(u"0.77"_qs); }) << true
+                                       << false;
+        QTest::newRow("a download's engine fields") << Edit([=](clsKeywords& col) {
+            first(col)->setCurBid(u"0.61"_qs);
+            first(col)->setListingId(u"L-9"_qs);
+        }) << false << true;
+        QTest::newRow("a lookup's market value")
+            << Edit([](clsKeywords& col) { QVERIFY(col.UpdateObject(col.GetKeyword(2), u"3"_qs, u"0.95"_qs)); })
+            << false << true;
+        QTest::newRow("a keyword removed") << Edit([](clsKeywords& col) { QVERIFY(col.Remove(2)); }) << true << true;
+        QTest::newRow("a keyword added") << Edit([](clsKeywords& col) { col.AddKeyword(keyword(u"green shoes"_qs)); })
+                                         << true << true;
+        QTest::newRow("the last keyword's last field")
+            << Edit([](clsKeywords& col) { col.Keywords().at(col.Count())->setBackTarget(u"1-2"_qs); }) << true
+            << false;
+    }
+
+    void leavingWritesOnlyAChangedFile()
+    {
+        QFETCH(std::function<void(clsKeywords&)>, edit);
+        QFETCH(bool, settingsWritten);
+        QFETCH(bool, valuesWritten);
+        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
+        TestEnvironment::writeFile(settingsPath, fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
+        TestEnvironment::writeFile(valuesPath, fixtureBytes(u"Keywords_canonical.dat"_qs));
+        const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        for (const QString& path : {settingsPath, valuesPath}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        auto col = load(u"Espotting"_qs);
+        edit(*col);
+
+        col->SaveKeywords(KeywordFileWrite::WhenChanged);
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString(), KeywordFileWrite::WhenChanged);
+        QCOMPARE(QFileInfo(settingsPath).lastModified() != old, settingsWritten);
+        QCOMPARE(QFileInfo(valuesPath).lastModified() != old, valuesWritten);
+        const QByteArray settingsLeft = TestEnvironment::readFile(settingsPath);
+        const QByteArray valuesLeft = TestEnvironment::readFile(valuesPath);
+        QCOMPARE(settingsLeft != fixtureBytes(u"KeywordsSetting_canonical.dat"_qs), settingsWritten);
+        QCOMPARE(valuesLeft != fixtureBytes(u"Keywords_canonical.dat"_qs), valuesWritten);
+
+        // What was left is what the plain save writes.
+        col->SaveKeywords();
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString());
+        QCOMPARE(settingsLeft, TestEnvironment::readFile(settingsPath));
+        QCOMPARE(valuesLeft, TestEnvironment::readFile(valuesPath));
+    }
+
+    // A file that lacks lines, holds more, or is missing is written whole on leaving.
+    void leavingRewritesAFileThatDiffersInLength_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray values = fixtureBytes(u"Keywords_canonical.dat"_qs);
+        QTest::newRow("a line more") << values + "green shoes#|##|##|##|##|##|##|##|##|##|##|##|#\r\n";
+        QTest::newRow("the last line missing") << values.left(values.lastIndexOf("\r\n", values.size() - 3) + 2);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("missing") << QByteArray("-");
+    }
+
+    void leavingRewritesAFileThatDiffersInLength()
+    {
+        QFETCH(QByteArray, stored);
+        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
+                                   fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
+        TestEnvironment::writeFile(valuesPath, fixtureBytes(u"Keywords_canonical.dat"_qs));
+        auto col = load(u"Espotting"_qs);
+        if (stored == "-")
+            QVERIFY(QFile::remove(valuesPath));
+        else
+            TestEnvironment::writeFile(valuesPath, stored);
+        col->SaveKeywords(KeywordFileWrite::WhenChanged);
+        QCOMPARE(TestEnvironment::readFile(valuesPath), fixtureBytes(u"Keywords_canonical.dat"_qs));
+    }
 
     void failedSavesLeaveThePreviousFiles()
     {

@@ -148,7 +148,7 @@ void frmAutoBid::ResetForm()
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ResetForm error: the window has no account"));
         return;
     }
-    saveHeldKeywords(false);
+    saveHeldKeywords(false, KeywordFileWrite::WhenChanged);
 
     const QString sEngine = m_Account->Engine();
     setWindowTitle(sEngine + QStringLiteral(" - ") + m_Account->name());
@@ -207,7 +207,7 @@ void frmAutoBid::unload()
     if (Online())
         Disconnect();
     releaseConnector();
-    saveHeldKeywords(false);
+    saveHeldKeywords(false, KeywordFileWrite::WhenChanged);
     releaseRanking();
     ColumnOrder::Write(m_grid.columns().gridIndices());
     m_EngineObject.reset();
@@ -238,7 +238,7 @@ bool frmAutoBid::refusedWhileRunHolds()
     return true;
 }
 
-void frmAutoBid::saveHeldKeywords(bool bOnlyChanged)
+void frmAutoBid::saveHeldKeywords(bool bOnlyChanged, KeywordFileWrite when)
 {
     if (!m_oKeywords || !m_oKeywordsAccount)
         return;
@@ -246,10 +246,10 @@ void frmAutoBid::saveHeldKeywords(bool bOnlyChanged)
         return; // the run writes the files; this window reads them again at its end
     if (heldAccountExists()) {
         if (!bOnlyChanged || m_bKeywordsChanged)
-            m_oKeywords->SaveKeywords();
+            m_oKeywords->SaveKeywords(when);
         if (!bOnlyChanged || m_bSettingsChanged)
             m_oKeywords->SaveKeywordsSetting(m_oKeywordsAccount->MaxBid(), m_oKeywordsAccount->MinBid(),
-                                             m_oKeywordsAccount->URL(), QString());
+                                             m_oKeywordsAccount->URL(), QString(), when);
     }
     m_bKeywordsChanged = false;
     m_bSettingsChanged = false;

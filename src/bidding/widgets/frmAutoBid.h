@@ -7,6 +7,7 @@
 #include "KeywordGrid.h"
 #include "RunContext.h"
 #include "RunGuard.h"
+#include "clsKeywords.h"
 
 #include <QSet>
 
@@ -146,8 +147,9 @@ private:
     // restore).
     void loadKeywords();
     // Saves the keywords held with the defaults of the account they belong to: the values and
-    // the settings, or only what changed.
-    void saveHeldKeywords(bool bOnlyChanged);
+    // the settings, or only what this window marked changed. Leaving the account passes WhenChanged:
+    // a file that already holds what the save would write is not written again.
+    void saveHeldKeywords(bool bOnlyChanged, KeywordFileWrite when = KeywordFileWrite::Always);
     bool heldAccountExists() const;
     // Whether a scheduled run works on the account (never true in the scheduled window itself):
     // an interactive window then takes no edit, starts no job and writes none of its files.
