@@ -187,10 +187,13 @@ int main(int argc, char* argv[])
     const double select = timeOnce([&] { grid.SelectRow(rowCount / 2); });
     int seen = 0;
     const double read = timeOnce([&] { seen = grid.SelectedRows() + grid.SelectedRow(0); });
+    int walked = 0; // the selected rows the walk really visited
     const double selectAll = timeOnce([&] {
         grid.selectAll();
-        for (int i = 0; i < grid.SelectedRows(); ++i)
+        for (int i = 0; i < grid.SelectedRows(); ++i) {
             seen += grid.SelectedRow(i);
+            ++walked;
+        }
     });
     grid.SelectRow(rowCount / 2);
     const double sortNumbers = timeOnce([&] { grid.gridModel()->sort(3, Qt::AscendingOrder); });
@@ -198,8 +201,7 @@ int main(int argc, char* argv[])
     std::printf("events on the full grid, ms: select a row %.3f; read the selection %.3f; select all and walk\n"
                 "the %d selected rows %.1f; scroll and repaint %.3f (mean of %d); sort by numbers %.1f, by\n"
                 "keyword %.1f (once each, the selection kept)\n",
-                select, read, grid.SelectedRows() > 0 ? rowCount : 0, selectAll, scrolled / scrolls, scrolls,
-                sortNumbers, sortKeywords);
+                select, read, walked, selectAll, scrolled / scrolls, scrolls, sortNumbers, sortKeywords);
     std::printf("goal: fill within 2.00 x the baseline and well under 1,000 ms; no event walks every row but the\n"
                 "walk of a whole selection and the sorts (checksum %d)\n",
                 seen % 10);
