@@ -203,6 +203,7 @@ struct Workbook
     QString fileName;
     QList<Worksheet> sheets;
     bool changed = false;
+    QString savedFile; // the file it was last written to ("" before its first save)
 
     // The sheet of that name, in any letter case; nullptr when there is none.
     Worksheet* sheet(QStringView name);

@@ -163,6 +163,7 @@ bool clsVantricExcel::saveTo(const QString& fileName)
     if (!WorkbookWriter::save(*m_oWorkbook, fileName, &error))
         return fail(error);
     m_oWorkbook->changed = false;
+    m_oWorkbook->savedFile = fileName;
     ShellService::noteWrittenFile(fileName);
     return true;
 }
@@ -488,7 +489,9 @@ bool clsVantricExcel::ExcelPreview()
     if (!m_oWorkbook)
         return fail(ExcelError::noWorkbook());
     const QString file = savedFileName();
-    if (!saveTo(file))
+    // A workbook unchanged since it was saved to this file is opened as it is there.
+    const bool saved = !m_oWorkbook->changed && m_oWorkbook->savedFile == file && QFileInfo::exists(file);
+    if (!saved && !saveTo(file))
         return false;
     if (modCommon::ExecuteFile(file, showNormal) == 0)
         return fail(ExcelError::failed(QStringLiteral("The workbook was saved as ") + file +

@@ -61,7 +61,8 @@ public:
 
     bool SaveXL();
     bool SaveAsxl(const QString& sFile);
-    // Saves the workbook and opens the file with the desktop's spreadsheet program.
+    // Saves the workbook, unless it is unchanged since it was saved to its file, and opens the file
+    // with the desktop's spreadsheet program.
     bool ExcelPreview();
     // Text boxes are not available in the workbook: logged, and handed back as a failure.
     bool putintextbox(const QString& boxname, const QString& boxtext, const QString& xlSheet);

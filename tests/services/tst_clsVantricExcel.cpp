@@ -6,6 +6,7 @@
 #include "XlsxContent.h"
 #include "clsVantricExcel.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,6 +189,45 @@ private slots:
         // "cheap flights to the sun": 24 characters and one more; the file adds the cell's padding.
         QCOMPARE(int(widths.value(1)), 25);
         QVERIFY(!widths.contains(11));
+    }
+
+    // The preview opens the file a save just wrote without writing it again; a workbook changed since,
+    // or whose file is gone, is saved first.
+    void previewWritesTheWorkbookOnlyWhenNotSaved_data()
+    {
+        QTest::addColumn<int>("between"); // 0 nothing, 1 a cell written, 2 the file removed, 3 no save before
+        QTest::addColumn<bool>("written");
+        QTest::newRow("saved, unchanged") << 0 << false;
+        QTest::newRow("a cell written since") << 1 << true;
+        QTest::newRow("the file removed since") << 2 << true;
+        QTest::newRow("never saved") << 3 << true;
+    }
+
+    void previewWritesTheWorkbookOnlyWhenNotSaved()
+    {
+        QFETCH(int, between);
+        QFETCH(bool, written);
+        clsVantricExcel excel;
+        QVERIFY(excel.ConnectExcel(templateCopy()));
+        excel.Enterxldata(u"Report"_qs, 4, 3, u"shop"_qs);
+        const QString saved = env->programPath(u"reports/Espotting/shop.xlsx"_qs);
+        const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        if (between != 3) {
+            QVERIFY(excel.SaveXL());
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        if (between == 1)
+            excel.Enterxldata(u"Report"_qs, 5, 3, u"more"_qs);
+        else if (between == 2)
+            QVERIFY(QFile::remove(saved));
+        QVERIFY(excel.ExcelPreview());
+        QCOMPARE(QFileInfo(saved).lastModified() != old, written);
+        QCOMPARE(env->shell.calls.size(), 1);
+        QCOMPARE(env->shell.calls.first().target, saved);
+        const XlsxContent xlsx(saved);
+        QCOMPARE(xlsx.value(1, u"C4"_qs), u"shop"_qs);
+        QCOMPARE(xlsx.value(1, u"C5"_qs), between == 1 ? u"more"_qs : QString());
     }
 
     void formatsAndPageSetUpReachTheFile()

@@ -181,12 +181,12 @@ void KeywordReports::ExcelReport()
     if (!excel->ConnectExcel(copy))
         return end();
     report.fillWorkbook(*excel, freshPreference(), Clock::instance().now().date());
+    excel->Enterxlautofit(KeywordReport::sheetName, QStringLiteral("A:K"));
     if (!excel->SaveXL()) {
         excelFailed(excel->lastError());
         return end();
     }
-    excel->Enterxlautofit(KeywordReport::sheetName, QStringLiteral("A:K"));
-    if (!excel->ExcelPreview())
+    if (!excel->ExcelPreview()) // opens the file just saved
         excelFailed(excel->lastError());
     end();
 }
