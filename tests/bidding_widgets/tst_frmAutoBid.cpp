@@ -12,9 +12,7 @@
 #include "modCommon.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -205,11 +203,8 @@ private slots:
         auto window = open(garden);
         const QString settingsPath = window->keywordsObject()->settingsFilePath();
         const QString valuesPath = window->keywordsObject()->valuesFilePath();
-        const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-        for (const QString& path : {settingsPath, valuesPath}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        TestEnvironment::ageFile(settingsPath);
+        const QDateTime old = TestEnvironment::ageFile(valuesPath);
         if (edit == 1) {
             window->mnuKeywordsItemClick(15);
         } else if (edit == 2) {

@@ -4,7 +4,6 @@
 #include "TestMain.h"
 #include "clsKeywords.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -677,11 +676,8 @@ private slots:
         const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
         TestEnvironment::writeFile(settingsPath, fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
         TestEnvironment::writeFile(valuesPath, fixtureBytes(u"Keywords_canonical.dat"_qs));
-        const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-        for (const QString& path : {settingsPath, valuesPath}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        TestEnvironment::ageFile(settingsPath);
+        const QDateTime old = TestEnvironment::ageFile(valuesPath);
         auto col = load(u"Espotting"_qs);
         edit(*col);
 

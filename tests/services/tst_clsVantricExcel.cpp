@@ -6,7 +6,6 @@
 #include "XlsxContent.h"
 #include "clsVantricExcel.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,11 +210,10 @@ private slots:
         QVERIFY(excel.ConnectExcel(templateCopy()));
         excel.Enterxldata(u"Report"_qs, 4, 3, u"shop"_qs);
         const QString saved = env->programPath(u"reports/Espotting/shop.xlsx"_qs);
-        const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        QDateTime old;
         if (between != 3) {
             QVERIFY(excel.SaveXL());
-            QFile file(saved);
-            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+            old = TestEnvironment::ageFile(saved);
         }
         if (between == 1)
             excel.Enterxldata(u"Report"_qs, 5, 3, u"more"_qs);

@@ -100,6 +100,15 @@ QByteArray TestEnvironment::readFile(const QString& path)
     return file.readAll();
 }
 
+QDateTime TestEnvironment::ageFile(const QString& path)
+{
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(old, QFileDevice::FileModificationTime))
+        QTest::qFail(qPrintable(u"cannot set the time of "_qs + path), __FILE__, __LINE__);
+    return old;
+}
+
 QString TestEnvironment::sourceDir()
 {
     return qEnvironmentVariable("QUORLEN_SOURCE_DIR");

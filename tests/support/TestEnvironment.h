@@ -7,6 +7,7 @@
 #include "ScriptedMessages.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -37,6 +38,9 @@ public:
     // Writes bytes to a file (creating its folder); fails the test when it cannot.
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
+    // Dates the file's last change back to a fixed time long past, so that a later write shows in
+    // its time; that time. Fails the test when the time cannot be set.
+    static QDateTime ageFile(const QString& path);
 
     // The folder of the checked-in test data (tests/<area>/fixtures).
     static QString sourceDir();
