@@ -20,6 +20,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -524,6 +525,8 @@ public:
     {
         if (m_needsUtf8)
             return;
+        if (!m_utf8 && addInCodePage(fields))
+            return;
         const qsizetype start = m_bytes.size();
         bool suspect = false;
         bool first = true;
@@ -619,9 +622,50 @@ private:
         }
         const qsizetype at = m_bytes.size();
         m_bytes.resize(at + text.size());
-        char* out = m_bytes.data() + at;
-        const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
         bool marks = false;
+        if (!encode(text, m_bytes.data() + at, marks))
+            return false;
+        if (suspect)
+            *suspect |= marks;
+        return true;
+    }
+
+    // The common line in Windows-1252: the line's bytes made room for once and written in place.
+    // False, with nothing added, when the line needs the general way (a "|" or a CR in a field, a
+    // letter the code page cannot hold).
+    bool addInCodePage(std::initializer_list<const QString*> fields)
+    {
+        qsizetype length = 2 + 3 * (qsizetype(fields.size()) - 1);
+        for (const QString* field : fields)
+            length += field->size();
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + length);
+        char* out = m_bytes.data() + start;
+        bool marks = false;
+        bool first = true;
+        for (const QString* field : fields) {
+            if (!first) {
+                std::memcpy(out, "#|#", 3);
+                out += 3;
+            }
+            first = false;
+            if (!encode(*field, out, marks) || marks) {
+                m_bytes.truncate(start);
+                return false;
+            }
+            out += field->size();
+        }
+        std::memcpy(out, "\r\n", 2);
+        if (m_bytes.size() >= pieceSize)
+            flush();
+        return true;
+    }
+
+    // Writes the text's Windows-1252 bytes at out (one per letter) and tells in marks whether it
+    // holds a "|" or a CR. False when the code page cannot hold it.
+    static bool encode(const QString& text, char* out, bool& marks)
+    {
+        const auto* in = reinterpret_cast<const char16_t*>(text.constData());
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = in[i];
             if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
@@ -634,8 +678,6 @@ private:
                 return false;
             out[i] = char(b);
         }
-        if (suspect)
-            *suspect |= marks;
         return true;
     }
 
