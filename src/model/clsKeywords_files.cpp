@@ -6,6 +6,7 @@
 #include "AnsiCodePage.h"
 #include "AtomicFile.h"
 #include "EngineName.h"
+#include "KeywordLineWriter.h"
 #include "NumberText.h"
 #include "TextFileLines.h"
 #include "WaitCursor.h"
@@ -13,14 +14,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QVarLengthArray>
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -29,7 +28,6 @@
 namespace {
 
 const QLatin1String crlf("\r\n");
-constexpr QStringView separator = u"#|#";
 constexpr int maxFields = 24;
 // About the size of a line of KeywordsSetting.dat: a file of n bytes gets room for n / this many
 // keywords before it is read.
@@ -491,255 +489,6 @@ private:
     Amounts m_amounts;
 };
 
-// --- Writing ---
-
-// Writes a keyword file, one line per keyword, a piece at a time and atomically. A field is written
-// as it is unless it would not read back as the same field: a CR LF inside it (which would end the
-// line) becomes a blank, and so does every "|" of a field whose "|" would split the line
-// differently (the other fields keep theirs). Such a line is logged at commit().
-// In Windows-1252 a piece that the code page cannot hold, or a first piece that would begin with the
-// bytes of a byte-order mark, stops the writing: end() tells the caller to write the whole file
-// again in UTF-8.
-// With WhenChanged the pieces are first held and compared with the file there: the file is replaced
-// only from the first piece that differs, and left untouched when it already holds every byte.
-class LineWriter
-{
-public:
-    LineWriter(const QString& path, bool utf8, const QString& sLabel, KeywordFileWrite when)
-        : m_path(path), m_utf8(utf8), m_label(sLabel)
-    {
-        m_bytes.reserve(pieceSize + 4096);
-        if (utf8)
-            m_bytes.append(AnsiCodePage::utf8Bom, 3);
-        if (when == KeywordFileWrite::WhenChanged) {
-            m_old.setFileName(path);
-            m_comparing = m_old.open(QIODevice::ReadOnly);
-        }
-        if (!m_comparing)
-            m_file.emplace(path);
-    }
-
-    // Each field goes straight into the file's bytes; a field holding a "|" or a CR, which may not
-    // read back as the same field, sends the line through addCleaned.
-    void add(std::initializer_list<const QString*> fields)
-    {
-        if (m_needsUtf8)
-            return;
-        if (!m_utf8 && addInCodePage(fields))
-            return;
-        const qsizetype start = m_bytes.size();
-        bool suspect = false;
-        bool first = true;
-        for (const QString* field : fields) {
-            if (!first)
-                m_bytes.append("#|#", 3);
-            first = false;
-            if (!append(*field, &suspect)) {
-                m_needsUtf8 = true;
-                return;
-            }
-        }
-        if (suspect) {
-            m_bytes.truncate(start);
-            if (!append(cleanedLine(fields), nullptr)) {
-                m_needsUtf8 = true;
-                return;
-            }
-        }
-        m_bytes.append("\r\n", 2);
-        if (m_bytes.size() >= pieceSize)
-            flush();
-    }
-
-    // Writes the rest. True when the file can be committed, False when it needs UTF-8.
-    bool end()
-    {
-        if (!m_needsUtf8)
-            flush();
-        return !m_needsUtf8;
-    }
-
-    // Replaces the file, unless it already holds what was written. False, with the reason in error,
-    // when it failed.
-    bool commit(QString& error)
-    {
-        for (const QString& entry : std::as_const(m_cleaned))
-            modCommon::WriteErrorLog(entry);
-        if (m_comparing) {
-            char extra = 0;
-            if (m_old.read(&extra, 1) == 0)
-                return true; // the file is what this write would make
-            startWriting();
-        }
-        if (m_file->commit())
-            return true;
-        error = m_file->errorString();
-        return false;
-    }
-
-private:
-    static constexpr qsizetype pieceSize = 256 * 1024;
-
-    void flush()
-    {
-        // A Windows-1252 file that would begin with the bytes of a byte-order mark would read back as
-        // UTF-8: such a file is written in UTF-8 instead.
-        if (!m_utf8 && !m_written && AnsiCodePage::hasUtf8Bom(m_bytes)) {
-            m_needsUtf8 = true;
-            return;
-        }
-        m_written = m_written || !m_bytes.isEmpty();
-        if (m_comparing && m_old.read(m_bytes.size()) == m_bytes) {
-            m_held.append(m_bytes);
-        } else {
-            startWriting();
-            m_file->write(m_bytes);
-        }
-        m_bytes.truncate(0);
-    }
-
-    // Ends the comparing: the file is written anew from its first byte.
-    void startWriting()
-    {
-        if (!m_comparing)
-            return;
-        m_comparing = false;
-        m_old.close();
-        m_file.emplace(m_path);
-        m_file->write(m_held);
-        m_held = QByteArray();
-    }
-
-    // Appends the text in the file's encoding and, when suspect is given, tells there whether it
-    // holds a "|" or a CR. False when Windows-1252 cannot hold it.
-    bool append(const QString& text, bool* suspect)
-    {
-        if (m_utf8) {
-            if (suspect)
-                *suspect |= text.contains(u'|') || text.contains(u'\r');
-            m_bytes.append(text.toUtf8());
-            return true;
-        }
-        const qsizetype at = m_bytes.size();
-        m_bytes.resize(at + text.size());
-        bool marks = false;
-        if (!encode(text, m_bytes.data() + at, marks))
-            return false;
-        if (suspect)
-            *suspect |= marks;
-        return true;
-    }
-
-    // The common line in Windows-1252: the line's bytes made room for once and written in place.
-    // False, with nothing added, when the line needs the general way (a "|" or a CR in a field, a
-    // letter the code page cannot hold).
-    bool addInCodePage(std::initializer_list<const QString*> fields)
-    {
-        qsizetype length = 2 + 3 * (qsizetype(fields.size()) - 1);
-        for (const QString* field : fields)
-            length += field->size();
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + length);
-        char* out = m_bytes.data() + start;
-        bool marks = false;
-        bool first = true;
-        for (const QString* field : fields) {
-            if (!first) {
-                std::memcpy(out, "#|#", 3);
-                out += 3;
-            }
-            first = false;
-            if (!encode(*field, out, marks) || marks) {
-                m_bytes.truncate(start);
-                return false;
-            }
-            out += field->size();
-        }
-        std::memcpy(out, "\r\n", 2);
-        if (m_bytes.size() >= pieceSize)
-            flush();
-        return true;
-    }
-
-    // Writes the text's Windows-1252 bytes at out (one per letter) and tells in marks whether it
-    // holds a "|" or a CR. False when the code page cannot hold it.
-    static bool encode(const QString& text, char* out, bool& marks)
-    {
-        const auto* in = reinterpret_cast<const char16_t*>(text.constData());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = in[i];
-            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-                out[i] = char(c);
-                marks |= c == u'|' || c == u'\r';
-                continue;
-            }
-            const int b = AnsiCodePage::byteOf(QChar(c));
-            if (b < 0)
-                return false;
-            out[i] = char(b);
-        }
-        return true;
-    }
-
-    // The line of the fields as it reads back the same: a CR LF in a field becomes a blank, and so
-    // does every "|" of a field whose "|" would split the line differently. A line so changed is
-    // logged at commit().
-    QString cleanedLine(std::initializer_list<const QString*> fields)
-    {
-        QStringList values;
-        bool changed = false;
-        for (const QString* field : fields) {
-            QString value = *field;
-            if (value.contains(crlf)) {
-                value.replace(crlf, QLatin1String(" "));
-                changed = true;
-            }
-            // A field splits wrongly when it holds the separator, or when it ends in "#|" and so
-            // makes one with the "#" of the separator after it (the last field has none after it).
-            const bool last = values.size() + 1 == qsizetype(fields.size());
-            if (value.contains(separator) || (!last && value.endsWith(QLatin1String("#|")))) {
-                value.replace(QLatin1Char('|'), QLatin1Char(' '));
-                changed = true;
-            }
-            values.append(value);
-        }
-        const QString line = values.join(separator);
-        if (changed) {
-            m_cleaned.append(m_label + QStringLiteral("the keyword \"") + values.front() +
-                             QStringLiteral("\" held a line break or the field separator; "
-                                            "it is written with blanks in their place"));
-        }
-        return line;
-    }
-
-    const QString m_path;
-    std::optional<AtomicFile::Writer> m_file;
-    QFile m_old;       // the file as it is, while it is compared
-    QByteArray m_held; // the bytes found equal so far
-    bool m_comparing = false;
-    const bool m_utf8;
-    const QString m_label;
-    QByteArray m_bytes;
-    QStringList m_cleaned;
-    bool m_needsUtf8 = false;
-    bool m_written = false;
-};
-
-// Writes a keyword file from the lines that writeLines adds: in Windows-1252, or, when the code
-// page cannot hold them, all of them again in UTF-8. False, with the reason in error, when the file
-// could not be written; it then holds what it held before.
-bool writeKeywordFile(const QString& path, const QString& sLabel, const std::function<void(LineWriter&)>& writeLines,
-                      KeywordFileWrite when, QString& error)
-{
-    for (const bool utf8 : {false, true}) {
-        LineWriter out(path, utf8, sLabel, when);
-        writeLines(out);
-        if (out.end())
-            return out.commit(error);
-    }
-    return false;
-}
-
 // Keeps the windows responsive while a long save runs.
 class EventPump
 {
@@ -783,7 +532,7 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
     const QString minBid = NumberText::fileText(nMixBid);
     const QString show[2] = {QStringLiteral("0"), QStringLiteral("-1")};
     const QString sources[4] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    const auto writeLines = [&](LineWriter& out) {
+    const auto writeLines = [&](KeywordLineWriter& out) {
         for (int i = 1; i <= m_Keywords.Count(); ++i) {
             clsKeyword& k = *m_Keywords.at(i);
             if (k.MaxBid().isEmpty())
@@ -847,7 +596,7 @@ void clsKeywords::SaveKeywords(KeywordFileWrite when)
     const QList<std::shared_ptr<clsKeyword>> keywords = m_Keywords.items();
     const bool google = EngineName::isGoogle(m_Engine);
     const bool overture = EngineName::isOvertureFamily(m_Engine);
-    const auto writeLines = [&](LineWriter& out) {
+    const auto writeLines = [&](KeywordLineWriter& out) {
         EventPump events;
         for (const std::shared_ptr<clsKeyword>& item : keywords) {
             const clsKeyword& k = *item;

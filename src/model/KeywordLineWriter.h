@@ -1,0 +1,83 @@
+#pragma once
+
+#include "AtomicFile.h"
+#include "clsKeywords.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+// Writes a keyword file, one line per keyword, a piece at a time and atomically. A field is written
+// as it is unless it would not read back as the same field: a CR LF inside it (which would end the
+// line) becomes a blank, and so does every "|" of a field whose "|" would split the line
+// differently (the other fields keep theirs). Such a line is logged at commit().
+// In Windows-1252 a piece that the code page cannot hold, or a first piece that would begin with the
+// bytes of a byte-order mark, stops the writing: end() tells the caller to write the whole file
+// again in UTF-8.
+// With WhenChanged the pieces are first held and compared with the file there: the file is replaced
+// only from the first piece that differs, and left untouched when it already holds every byte.
+class KeywordLineWriter
+{
+public:
+    KeywordLineWriter(const QString& path, bool utf8, const QString& sLabel, KeywordFileWrite when);
+
+    // Each field goes straight into the file's bytes; a field holding a "|" or a CR, which may not
+    // read back as the same field, sends the line through cleanedLine.
+    void add(std::initializer_list<const QString*> fields);
+
+    // Writes the rest. True when the file can be committed, False when it needs UTF-8.
+    bool end();
+
+    // Replaces the file, unless it already holds what was written. False, with the reason in error,
+    // when it failed.
+    bool commit(QString& error);
+
+private:
+    void flush();
+
+    // Ends the comparing: the file is written anew from its first byte.
+    void startWriting();
+
+    // Appends the text in the file's encoding and, when suspect is given, tells there whether it
+    // holds a "|" or a CR. False when Windows-1252 cannot hold it.
+    bool append(const QString& text, bool* suspect);
+
+    // The common line in Windows-1252: the line's bytes made room for once and written in place.
+    // False, with nothing added, when the line needs the general way (a "|" or a CR in a field, a
+    // letter the code page cannot hold).
+    bool addInCodePage(std::initializer_list<const QString*> fields);
+
+    // Writes the text's Windows-1252 bytes at out (one per letter) and tells in marks whether it
+    // holds a "|" or a CR. False when the code page cannot hold it.
+    static bool encode(const QString& text, char* out, bool& marks);
+
+    // The line of the fields as it reads back the same: a CR LF in a field becomes a blank, and so
+    // does every "|" of a field whose "|" would split the line differently. A line so changed is
+    // logged at commit().
+    QString cleanedLine(std::initializer_list<const QString*> fields);
+
+    static constexpr qsizetype pieceSize = 256 * 1024;
+
+    const QString m_path;
+    std::optional<AtomicFile::Writer> m_file;
+    QFile m_old;       // the file as it is, while it is compared
+    QByteArray m_held; // the bytes found equal so far
+    bool m_comparing = false;
+    const bool m_utf8;
+    const QString m_label;
+    QByteArray m_bytes;
+    QStringList m_cleaned;
+    bool m_needsUtf8 = false;
+    bool m_written = false;
+};
+
+// Writes a keyword file from the lines that writeLines adds: in Windows-1252, or, when the code
+// page cannot hold them, all of them again in UTF-8. False, with the reason in error, when the file
+// could not be written; it then holds what it held before.
+bool writeKeywordFile(const QString& path, const QString& sLabel,
+                      const std::function<void(KeywordLineWriter&)>& writeLines, KeywordFileWrite when, QString& error);
