@@ -5,19 +5,20 @@
 
 #include <cmath>
 
-namespace {
+KeywordGrid::KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns)
+    : m_grid(grid), m_set(columns), m_columns(columns)
+{}
 
-const QString ticked = QStringLiteral("-1");
-const QString unticked = QStringLiteral("0");
-
-} // namespace
-
-KeywordGrid::KeywordGrid(FlexGrid& grid) : m_grid(grid) {}
+void KeywordGrid::setRowKey(RowKey key, KeywordDisplay display)
+{
+    m_rowKey = key;
+    m_display = std::move(display);
+}
 
 void KeywordGrid::InitializeGridControl()
 {
-    m_columns = KeywordColumnMap(ColumnOrder::Read(KeywordColumns::Count));
-    m_grid.setCols(KeywordColumns::Count);
+    m_columns = KeywordColumnMap(m_set, ColumnOrder::Read(m_set.count()));
+    m_grid.setCols(m_set.count());
     m_grid.setRows(1);
     m_grid.setEditable(true);
     m_grid.setSortOnHeaderClick(true);
@@ -31,16 +32,16 @@ void KeywordGrid::InitializeGridControl()
 
 void KeywordGrid::FormatGridFixRow()
 {
-    for (int column = 0; column < KeywordColumns::Count; ++column)
-        m_grid.setTextMatrix(0, col(column), QString::fromUtf16(KeywordColumns::spec(column).caption));
+    for (int column = 0; column < m_set.count(); ++column)
+        m_grid.setTextMatrix(0, col(column), QString::fromUtf16(m_set.spec(column).caption));
 }
 
 void KeywordGrid::FormatColum()
 {
-    m_grid.setColDataType(col(KeywordColumns::Optimize), FlexGrid::DataType::Boolean);
-    for (int gridIndex = 0; gridIndex < KeywordColumns::Count; ++gridIndex) {
+    m_grid.setColDataType(col(m_set.optimize), FlexGrid::DataType::Boolean);
+    for (int gridIndex = 0; gridIndex < m_set.count(); ++gridIndex) {
         const int column = columnAt(gridIndex);
-        const bool left = column >= 0 && KeywordColumns::spec(column).alignLeft;
+        const bool left = column >= 0 && m_set.spec(column).alignLeft;
         m_grid.setColAlignment(gridIndex, left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }
 }
@@ -50,8 +51,8 @@ void KeywordGrid::FillTargetCombo(int nLastPosition)
     if (nLastPosition < 1)
         return;
     const QString list = KeywordColumns::positionList(nLastPosition);
-    m_grid.setColComboList(col(KeywordColumns::Target), list);
-    m_grid.setColComboList(col(KeywordColumns::BackPos), list);
+    m_grid.setColComboList(col(m_set.target), list);
+    m_grid.setColComboList(col(m_set.backPos), list);
 }
 
 void KeywordGrid::ReadColumnOrder()
@@ -70,19 +71,19 @@ void KeywordGrid::ShadeReadOnlyColumns()
         return;
     for (int gridIndex = 0; gridIndex < m_grid.Cols(); ++gridIndex) {
         const int column = columnAt(gridIndex);
-        const bool shaded = column >= 0 && KeywordColumns::spec(column).shaded;
+        const bool shaded = column >= 0 && m_set.spec(column).shaded;
         m_grid.setCellBackColor(1, gridIndex, last, gridIndex, shaded ? m_grid.BackColorFixed() : m_grid.BackColor());
     }
 }
 
-void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll)
+void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll, const Filter& filter)
 {
     m_grid.setRedraw(false);
     m_grid.setRows(1);
     const int count = colKeywords.Count();
     for (int i = 1; i <= count; ++i) {
         const clsKeyword& oKeyword = *colKeywords.at(i);
-        if (bShowAll || oKeyword.Show())
+        if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword)))
             AddNewRow(oKeyword);
     }
     ShadeReadOnlyColumns();
@@ -93,13 +94,22 @@ void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
 {
     const int row = m_grid.Rows();
     m_grid.setRows(row + 1);
-    for (int column = 0; column < KeywordColumns::Count; ++column)
-        m_grid.setTextMatrix(row, col(column), KeywordColumns::cellText(oKeyword, column));
+    writeRow(row, oKeyword);
+}
+
+void KeywordGrid::writeRow(int row, const clsKeyword& oKeyword)
+{
+    for (int column = 0; column < m_set.count(); ++column)
+        m_grid.setTextMatrix(row, col(column), m_set.cellText(oKeyword, column));
+    if (m_display)
+        m_grid.setTextMatrix(row, col(m_set.keyword), m_display(oKeyword.Keyword()));
+    if (m_rowKey == RowKey::RowData)
+        m_grid.setRowData(row, oKeyword.Keyword());
 }
 
 QString KeywordGrid::keywordText(int row) const
 {
-    return m_grid.TextMatrix(row, col(KeywordColumns::Keyword));
+    return m_rowKey == RowKey::RowData ? m_grid.RowData(row) : m_grid.TextMatrix(row, col(m_set.keyword));
 }
 
 std::shared_ptr<clsKeyword> KeywordGrid::keywordAt(int row, const KeywordCollection& colKeywords) const
@@ -112,12 +122,12 @@ std::shared_ptr<clsKeyword> KeywordGrid::keywordAt(int row, const KeywordCollect
 
 void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywords)
 {
-    const int optimize = col(KeywordColumns::Optimize);
+    const int optimize = col(m_set.optimize);
     for (int i = 0; i < m_grid.SelectedRows(); ++i) {
         const int row = m_grid.SelectedRow(i);
         if (const std::shared_ptr<clsKeyword> oKeyword = keywordAt(row, colKeywords))
             oKeyword->setShow(vNewValue);
-        m_grid.setTextMatrix(row, optimize, vNewValue ? ticked : unticked);
+        m_grid.setTextMatrix(row, optimize, KeywordColumns::optimizeText(vNewValue));
     }
 }
 
@@ -126,9 +136,9 @@ void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)
     const double d = gridWidth * twipsPerPixel - 250;
     if (d <= 0)
         return;
-    QList<int> wanted(KeywordColumns::Count);
-    for (int column = 0; column < KeywordColumns::Count; ++column) {
-        const double twips = KeywordColumns::spec(column).widthShare * d / 21;
+    QList<int> wanted(m_set.count());
+    for (int column = 0; column < m_set.count(); ++column) {
+        const double twips = m_set.spec(column).widthShare * d / m_set.widthDenominator;
         wanted[col(column)] = int(std::lround(twips / twipsPerPixel));
     }
     m_grid.setColWidthsToFit(wanted);
@@ -137,13 +147,13 @@ void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)
 std::optional<QString> KeywordGrid::headerToolTip(int gridIndex) const
 {
     const int column = columnAt(gridIndex);
-    if (column < 0 || !KeywordColumns::spec(column).toolTip)
+    if (column < 0 || !m_set.spec(column).toolTip)
         return std::nullopt;
-    return QString::fromUtf16(KeywordColumns::spec(column).toolTip);
+    return QString::fromUtf16(m_set.spec(column).toolTip);
 }
 
 bool KeywordGrid::editable(int gridIndex) const
 {
     const int column = columnAt(gridIndex);
-    return column >= 0 && KeywordColumns::spec(column).editable;
+    return column >= 0 && m_set.spec(column).editable;
 }

@@ -3,26 +3,38 @@
 #include "KeywordColumns.h"
 #include "clsKeywords.h"
 
+#include <functional>
+
 class FlexGrid;
 
 // The keyword grid of an account window (grdBidsManage) as the window, its runs and its reports use
-// it: one row per keyword under the header row, the 17 keyword columns at the grid indices of the
-// column map (restored from ColumOrder at set-up, read again from the captions after the user moves
-// a column), filled from the keyword collection. A row's keyword is the collection's item under the
-// text of the row's Keyword cell: rows may be sorted, so nothing else ties a row to a keyword.
+// it: one row per keyword under the header row, the columns of a column set at the grid indices of
+// the column map (restored from ColumOrder at set-up, read again from the captions after the user
+// moves a column), filled from the keyword collection. A row's keyword is the collection's item
+// under the row's key: the text of its Keyword cell, or (RowKey::RowData, for a Keyword cell that
+// shows the keyword converted for the screen) the row data, which holds the keyword as stored. Rows
+// may be sorted, so nothing else ties a row to a keyword.
 class KeywordGrid
 {
 public:
-    explicit KeywordGrid(FlexGrid& grid);
+    enum class RowKey { CellText, RowData };
+    // The text a Keyword cell shows for a stored keyword; none shows it as it is.
+    using KeywordDisplay = std::function<QString(const QString& sKeyword)>;
+
+    explicit KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns = KeywordColumns::payPerClick());
 
     FlexGrid& grid() const { return m_grid; }
+    const KeywordColumns::ColumnSet& columnSet() const { return m_set; }
     const KeywordColumnMap& columns() const { return m_columns; }
-    // The grid index of a logical column (KeywordColumns).
+    // The grid index of a logical column of the set.
     int col(int column) const { return m_columns[column]; }
 
-    // Set-up, once: the column map from the stored order, 17 columns and the header row alone,
-    // editing, header sorting, column moves, whole-row selection of several rows and scroll tips;
-    // the captions (FormatGridFixRow) and the column formats (FormatColum).
+    // How rows are tied to keywords and how the Keyword cell shows them (for the next fill).
+    void setRowKey(RowKey key, KeywordDisplay display = {});
+
+    // Set-up, once: the column map from the stored order, the set's columns and the header row
+    // alone, editing, header sorting, column moves, whole-row selection of several rows and scroll
+    // tips; the captions (FormatGridFixRow) and the column formats (FormatColum).
     void InitializeGridControl();
     void FormatGridFixRow();
     void FormatColum();
@@ -35,27 +47,34 @@ public:
     void ShadeReadOnlyColumns();
 
     // Refills the grid with drawing suspended: every keyword of the collection in order, or only
-    // those whose Show is set, then the shading.
-    void fill(const KeywordCollection& colKeywords, bool bShowAll);
+    // those whose Show is set, and of those only the ones the filter admits (none admits all), then
+    // the shading.
+    using Filter = std::function<bool(const clsKeyword& oKeyword)>;
+    void fill(const KeywordCollection& colKeywords, bool bShowAll, const Filter& filter = {});
     // Appends the row of one keyword.
     void AddNewRow(const clsKeyword& oKeyword);
 
-    // The Keyword text of a row, and its keyword in the collection (nullptr when it holds none).
+    // The key of a row (see RowKey), and its keyword in the collection (nullptr when it holds none).
     QString keywordText(int row) const;
     std::shared_ptr<clsKeyword> keywordAt(int row, const KeywordCollection& colKeywords) const;
     // Sets Show and the Optimize cell of every selected row.
     void SetOptimize(bool vNewValue, const KeywordCollection& colKeywords);
 
-    // The widths of the columns in shares of the grid's width less 250 twips (Status hidden), each
+    // The widths of the columns in shares of the grid's width less 250 twips (a share of 0 hides), each
     // at least as wide as its caption, all within the grid where they fit (FlexGrid::
     // setColWidthsToFit); nothing when the grid is narrower than that.
     void setColumnWidths(int gridWidth, double twipsPerPixel);
-    // The tool tip of the header of a grid column; nothing for Status and for no column.
+    // The tool tip of the header of a grid column; nothing for a column without one and for none.
     std::optional<QString> headerToolTip(int gridIndex) const;
     bool editable(int gridIndex) const;
     int columnAt(int gridIndex) const { return m_columns.columnAt(gridIndex); }
 
 private:
+    void writeRow(int row, const clsKeyword& oKeyword);
+
     FlexGrid& m_grid;
+    const KeywordColumns::ColumnSet& m_set;
     KeywordColumnMap m_columns;
+    RowKey m_rowKey = RowKey::CellText;
+    KeywordDisplay m_display;
 };

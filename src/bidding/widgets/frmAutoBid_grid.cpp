@@ -62,7 +62,7 @@ void frmAutoBid::ResizeControls()
     const double twipsPerPixel = Twips::perPixel(this);
     const SplitterLayout::Geometry now{grdBidsManage->geometry(), picSpliterHorizon->geometry(),
                                        lvwRanking->geometry()};
-    const SplitterLayout::Geometry next = SplitterLayout::arrange(now, size(), twipsPerPixel);
+    const SplitterLayout::Geometry next = SplitterLayout::arrange(now, size(), twipsPerPixel, {});
     grdBidsManage->setGeometry(next.grid);
     picSpliterHorizon->setGeometry(next.splitter);
     lvwRanking->setGeometry(next.list);
@@ -74,7 +74,7 @@ void frmAutoBid::moveSplitter(int dy)
 {
     m_bSplitterPlaced = true;
     picSpliterHorizon->move(picSpliterHorizon->x(),
-                            SplitterLayout::barTop(picSpliterHorizon->y() + dy, height(), Twips::perPixel(this)));
+                            SplitterLayout::barTop(picSpliterHorizon->y() + dy, height(), Twips::perPixel(this), {}));
 }
 
 // --- Grid events ---

@@ -11,6 +11,8 @@
 // The rules of the keyword grid without the window: the stored column order, the checks of an
 // edited cell with their messages, the target-range coupling, what an accepted edit writes into
 // the keyword, and the layout of grid, splitter and list.
+Q_DECLARE_METATYPE(SplitterLayout::Margins)
+
 class tst_KeywordGridRules : public QObject
 {
     Q_OBJECT
@@ -264,27 +266,45 @@ private slots:
 
     // Grid above the bar, list below it, both as wide as the window less 100 twips (15 twips to a
     // pixel here); a bar dragged out of the window comes back inside it with 8 pixels of the grid
-    // above it and of the list (which ends 400 twips above the window's bottom) below it.
+    // above it and of the list (which ends 400 twips above the window's bottom) below it. With the
+    // margins of a window that has a bar of selectors above its grid: the grid 458 twips down and
+    // 120 narrower than the window, the list ending 480 twips above the bottom.
     void splitterLayout_data()
     {
+        QTest::addColumn<SplitterLayout::Margins>("margins");
         QTest::addColumn<int>("splitterTop");
         QTest::addColumn<int>("windowHeight");
         QTest::addColumn<int>("barTop");
         QTest::addColumn<QRect>("grid");
         QTest::addColumn<QRect>("list");
-        QTest::newRow("in the middle") << 300 << 600 << 300 << QRect(0, 0, 793, 299) << QRect(0, 302, 793, 271);
-        QTest::newRow("highest place") << 9 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
-        QTest::newRow("above the grid's top") << 1 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
-        QTest::newRow("lowest place") << 563 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
-        QTest::newRow("below the window") << 700 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
+        const SplitterLayout::Margins plain;
+        QTest::newRow("in the middle") << plain << 300 << 600 << 300 << QRect(0, 0, 793, 299)
+                                       << QRect(0, 302, 793, 271);
+        QTest::newRow("highest place") << plain << 9 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
+        QTest::newRow("above the grid's top")
+            << plain << 1 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
+        QTest::newRow("lowest place") << plain << 563 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
+        QTest::newRow("below the window")
+            << plain << 700 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
         QTest::newRow("the window shrank under the bar")
-            << 500 << 300 << 263 << QRect(0, 0, 793, 262) << QRect(0, 265, 793, 8);
+            << plain << 500 << 300 << 263 << QRect(0, 0, 793, 262) << QRect(0, 265, 793, 8);
         QTest::newRow("a window too low for both keeps the grid's pixels")
-            << 300 << 30 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 150);
+            << plain << 300 << 30 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 150);
+
+        const SplitterLayout::Margins selectors{458, 120, 400, 480};
+        QTest::newRow("below a bar of selectors")
+            << selectors << 300 << 600 << 300 << QRect(0, 31, 792, 268) << QRect(0, 302, 792, 266);
+        QTest::newRow("below a bar of selectors, lowest place")
+            << selectors << 700 << 600 << 558 << QRect(0, 31, 792, 526) << QRect(0, 560, 792, 8);
+        QTest::newRow("below a bar of selectors, above the grid's top")
+            << selectors << 10 << 600 << 40 << QRect(0, 31, 792, 8) << QRect(0, 42, 792, 526);
+        QTest::newRow("below a bar of selectors, a window too low")
+            << selectors << 300 << 30 << 40 << QRect(0, 31, 792, 8) << QRect(0, 42, 792, 150);
     }
 
     void splitterLayout()
     {
+        QFETCH(SplitterLayout::Margins, margins);
         QFETCH(int, splitterTop);
         QFETCH(int, windowHeight);
         QFETCH(int, barTop);
@@ -292,10 +312,34 @@ private slots:
         QFETCH(QRect, list);
         const SplitterLayout::Geometry before{QRect(4, 4, 500, 200), QRect(8, splitterTop, 400, 3),
                                               QRect(0, 400, 500, 150)};
-        const SplitterLayout::Geometry after = SplitterLayout::arrange(before, QSize(800, windowHeight), 15.0);
+        const SplitterLayout::Geometry after = SplitterLayout::arrange(before, QSize(800, windowHeight), 15.0, margins);
         QCOMPARE(after.grid, grid);
         QCOMPARE(after.list, list);
-        QCOMPARE(after.splitter, QRect(0, barTop, 793, 3));
+        QCOMPARE(after.splitter, QRect(0, barTop, after.grid.width(), 3));
+    }
+
+    // A column set of another window: its captions, its stored order of its own count, and its
+    // map read back from moved captions.
+    void columnSetOfAnotherWindow()
+    {
+        using KeywordColumns::Spec;
+        static const Spec three[] = {{u"Keyword", nullptr, false, true, true, 2},
+                                     {u"Optimize", nullptr, true, false, false, 1},
+                                     {u"Max CPC", nullptr, false, true, false, 1}};
+        const KeywordColumns::ColumnSet set{three, 4, 0, 1, -1, -1, &KeywordColumns::cellText};
+        QCOMPARE(set.count(), 3);
+        QCOMPARE(set.fromCaption(u"max cpc"_qs), 2);
+        QCOMPARE(set.fromCaption(u"CurBid"_qs), -1);
+
+        ColumnOrder::Write({2, 0, 1});
+        QCOMPARE(ColumnOrder::Read(set.count()), (QList<int>{2, 0, 1}));
+        QCOMPARE(ColumnOrder::Read(KeywordColumns::Count), ColumnOrder::DefaultOrder(KeywordColumns::Count));
+
+        KeywordColumnMap map(set, ColumnOrder::Read(set.count()));
+        QCOMPARE(map.columnAt(0), 1);
+        map.readCaptions({u"Max CPC"_qs, u"Keyword"_qs, u"Optimize"_qs});
+        QCOMPARE(map.gridIndices(), (QList<int>{1, 2, 0}));
+        QCOMPARE(KeywordColumnMap(set, {0, 1}).gridIndices(), ColumnOrder::DefaultOrder(3));
     }
 };
 

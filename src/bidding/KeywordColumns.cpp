@@ -35,6 +35,21 @@ const Spec specs[KeywordColumns::Count] = {
 
 namespace KeywordColumns {
 
+int ColumnSet::fromCaption(const QString& sCaption) const
+{
+    for (int column = 0; column < count(); ++column) {
+        if (sCaption.compare(QStringView(spec(column).caption), Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+const ColumnSet& payPerClick()
+{
+    static const ColumnSet set{specs, 21, Keyword, Optimize, Target, BackPos, &cellText};
+    return set;
+}
+
 const Spec& spec(int column)
 {
     return specs[column];
@@ -42,23 +57,25 @@ const Spec& spec(int column)
 
 int fromCaption(const QString& sCaption)
 {
-    for (int column = 0; column < Count; ++column) {
-        if (sCaption.compare(QStringView(specs[column].caption), Qt::CaseInsensitive) == 0)
-            return column;
-    }
-    return -1;
+    return payPerClick().fromCaption(sCaption);
+}
+
+const QString& optimizeText(bool bShow)
+{
+    static const QString ticked = QStringLiteral("-1");
+    static const QString unticked = QStringLiteral("0");
+    return bShow ? ticked : unticked;
 }
 
 QString cellText(const clsKeyword& oKeyword, int column)
 {
-    static const QString ticked = QStringLiteral("-1");
     static const QString unticked = QStringLiteral("0");
     static const QString autoBidOn = QStringLiteral("AutoBid: On");
     switch (column) {
     case Keyword:
         return oKeyword.Keyword();
     case Optimize:
-        return oKeyword.Show() ? ticked : unticked;
+        return optimizeText(oKeyword.Show());
     case CurBid:
         return oKeyword.CurBid();
     case NextBid:
@@ -106,19 +123,20 @@ QString positionList(int nLastPosition)
 
 } // namespace KeywordColumns
 
-KeywordColumnMap::KeywordColumnMap() : KeywordColumnMap(ColumnOrder::DefaultOrder(KeywordColumns::Count)) {}
+KeywordColumnMap::KeywordColumnMap(const KeywordColumns::ColumnSet& columns) : KeywordColumnMap(columns, {}) {}
 
-KeywordColumnMap::KeywordColumnMap(const QList<int>& gridIndices) : m_gridIndex(gridIndices)
+KeywordColumnMap::KeywordColumnMap(const KeywordColumns::ColumnSet& columns, const QList<int>& gridIndices)
+    : m_set(&columns), m_gridIndex(gridIndices)
 {
-    if (m_gridIndex.size() != KeywordColumns::Count)
-        m_gridIndex = ColumnOrder::DefaultOrder(KeywordColumns::Count);
+    if (m_gridIndex.size() != columns.count())
+        m_gridIndex = ColumnOrder::DefaultOrder(columns.count());
     indexColumns();
 }
 
 void KeywordColumnMap::readCaptions(const QStringList& headerCaptions)
 {
     for (int gridIndex = 0; gridIndex < headerCaptions.size(); ++gridIndex) {
-        const int column = KeywordColumns::fromCaption(headerCaptions[gridIndex]);
+        const int column = m_set->fromCaption(headerCaptions[gridIndex]);
         if (column >= 0)
             m_gridIndex[column] = gridIndex;
     }
@@ -127,10 +145,11 @@ void KeywordColumnMap::readCaptions(const QStringList& headerCaptions)
 
 void KeywordColumnMap::indexColumns()
 {
-    m_column = QList<int>(KeywordColumns::Count, -1);
-    for (int column = 0; column < KeywordColumns::Count; ++column) {
+    const int count = m_set->count();
+    m_column = QList<int>(count, -1);
+    for (int column = 0; column < count; ++column) {
         const int gridIndex = m_gridIndex[column];
-        if (gridIndex >= 0 && gridIndex < KeywordColumns::Count)
+        if (gridIndex >= 0 && gridIndex < count)
             m_column[gridIndex] = column;
     }
 }
