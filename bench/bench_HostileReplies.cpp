@@ -5,9 +5,9 @@
 //    100,000 elements deep, as 16 MB that are no document, or as a body that never ends.
 // Each case runs three times. Before a case the freed heap is given back to the system and the
 // resident high-water mark (VmHWM) is reset; the figures are the case's growth over the resident
-// size it started from (what the case cost) and the process's peak, in MB and against the reply
-// limit. The goal: a cost below three times the limit, and a case that ends within a second on a
-// quiet machine.
+// size it started from (what the case cost, against the reply limit) and the process's peak in MB,
+// each as the smallest, the middle and the largest of the three runs. The goal: a cost below
+// three times the limit, and a case that ends within a second on a quiet machine.
 
 #include "ConnectorBench.h"
 #include "HttpClient.h"
@@ -64,6 +64,20 @@ struct Figure
     qint64 start = g_start;
 };
 
+// The smallest, the middle and the largest of the figures.
+struct Spread
+{
+    qint64 min = 0;
+    qint64 median = 0;
+    qint64 max = 0;
+};
+
+Spread spread(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return Spread{values.first(), values.at(values.size() / 2), values.last()};
+}
+
 void print(const char* name, const QList<Figure>& figures)
 {
     QList<qint64> ms;
@@ -74,13 +88,13 @@ void print(const char* name, const QList<Figure>& figures)
         peaks << f.peak;
         costs << f.peak - f.start;
     }
-    const auto [minMs, maxMs] = std::minmax_element(ms.cbegin(), ms.cend());
-    const auto [minPeak, maxPeak] = std::minmax_element(peaks.cbegin(), peaks.cend());
-    const auto [minCost, maxCost] = std::minmax_element(costs.cbegin(), costs.cend());
+    const Spread time = spread(ms);
+    const Spread peak = spread(peaks);
+    const Spread cost = spread(costs);
     const double limit = double(HttpClient::defaultMaxReplySize);
-    std::printf("%-44s %5lld-%-5lld ms  cost %5.1f-%-5.1f MB = %.2f-%.2f x limit  peak %5.1f-%-5.1f MB  %s\n", name,
-                *minMs, *maxMs, double(*minCost) / mb, double(*maxCost) / mb, double(*minCost) / limit,
-                double(*maxCost) / limit, double(*minPeak) / mb, double(*maxPeak) / mb,
+    std::printf("%-44s %5lld/%5lld/%-5lld ms  cost %.2f/%.2f/%.2f x limit  peak %5.1f/%5.1f/%-5.1f MB  %s\n", name,
+                time.min, time.median, time.max, double(cost.min) / limit, double(cost.median) / limit,
+                double(cost.max) / limit, double(peak.min) / mb, double(peak.median) / mb, double(peak.max) / mb,
                 qPrintable(figures.first().outcome));
     std::fflush(stdout);
 }
