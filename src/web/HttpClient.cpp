@@ -168,14 +168,18 @@ void HttpClient::send(const QUrl& url)
     connect(transfer, &QNetworkReply::metaDataChanged, this, [this] {
         if (m_state == StateRequesting)
             setState(StateReceivingHeader);
-        // Said again once the reply has begun: a request that sends a body starts its transfer
-        // later, and the limit must reach the part of the network stack that reads the body.
-        if (m_transfer)
-            m_transfer->setReadBufferSize(readChunk);
         checkHeaders();
     });
-    // Qt keeps no more of the body than this for the client, and the client takes it as it comes.
+    // Qt's network thread reads no further ahead of the client than this, and the client takes the
+    // body as it comes. The size reaches that thread only once the transfer is handed to it: a GET
+    // at once, a request with a body on the next turn of the event loop; a size set before then is
+    // lost, and the network thread would read all that the server sends. So it is set once more
+    // from the event queue, right behind that turn. The body to send passes through the program's
+    // event queue too, after it, so the size is in force before the request is whole, and so
+    // before a server that reads the request can answer it.
     transfer->setReadBufferSize(readChunk);
+    QMetaObject::invokeMethod(
+        transfer, [transfer] { transfer->setReadBufferSize(readChunk); }, Qt::QueuedConnection);
     m_arriving.clear();
     m_arrivingText.clear();
     m_received = 0;

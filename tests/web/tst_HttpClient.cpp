@@ -13,11 +13,160 @@
 #include <QSslSocket>
 #include <QUrlQuery>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 Q_DECLARE_METATYPE(SimFault)
 
 namespace {
 
 const QByteArray pageBody = "<html>page</html>";
+
+// A server on loopback that sends from a thread of its own, so that it goes on while the program's
+// thread is held. It takes one request (head and body) and answers with a chunked body that never
+// ends, counting the bytes the system took from it. It tells when `enough` bytes have gone out, or
+// when the client has stopped taking them: nothing could be sent for stillMs, the client's buffers
+// being full. The kernel keeps little for it (a small send buffer), so the count is near what the
+// client has read.
+class EndlessBodyServer
+{
+public:
+    static constexpr int stillMs = 300;
+
+    explicit EndlessBodyServer(qint64 enough) : m_enough(enough)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_listener, 1) == 0 &&
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~EndlessBodyServer()
+    {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_listener);
+        ::close(m_stop);
+    }
+
+    quint16 port() const { return m_port; }
+
+    // Holds the caller until the client has stopped taking the body or enough of it has gone out,
+    // and returns the bytes sent by then (-1: neither within a minute). The server sends on after
+    // that until the client goes.
+    qint64 waitForStillOrEnough()
+    {
+        std::unique_lock lock(m_mutex);
+        m_told.wait_for(lock, std::chrono::minutes(1), [this] { return m_sentWhenTold >= 0; });
+        return m_sentWhenTold;
+    }
+
+private:
+    // Waits for the socket to be ready for `events`; false when the server stops or when
+    // `timeoutMs` (-1: none) passes first (then *timedOut).
+    bool waitFor(int socket, short events, int timeoutMs, bool* timedOut = nullptr)
+    {
+        pollfd fds[2] = {{socket, events, 0}, {m_stop, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (timedOut)
+            *timedOut = ready == 0;
+        return ready > 0 && fds[1].revents == 0;
+    }
+
+    void tell(qint64 sent)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_sentWhenTold < 0)
+            m_sentWhenTold = sent;
+        m_told.notify_all();
+    }
+
+    void serve()
+    {
+        if (!waitFor(m_listener, POLLIN, -1))
+            return;
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client >= 0) {
+            stream(client);
+            ::close(client);
+        }
+    }
+
+    void stream(int client)
+    {
+        // The request: its head, then the body its Content-Length announces.
+        QByteArray request;
+        char buffer[4096];
+        qsizetype headEnd = -1;
+        qint64 bodyLength = 0;
+        while (headEnd < 0 || request.size() < headEnd + 4 + bodyLength) {
+            if (!waitFor(client, POLLIN, -1))
+                return;
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return;
+            request.append(buffer, got);
+            if (headEnd < 0 && (headEnd = request.indexOf("\r\n\r\n")) >= 0) {
+                const QByteArray head = request.left(headEnd).toLower();
+                const qsizetype field = head.indexOf("\r\ncontent-length:");
+                if (field >= 0)
+                    bodyLength =
+                        head.mid(field + 17, head.indexOf('\r', field + 2) - field - 17).trimmed().toLongLong();
+            }
+        }
+        const int sendBuffer = 64 * 1024;
+        ::setsockopt(client, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
+        QByteArray pending = head;
+        qint64 sent = 0;
+        bool told = false;
+        while (true) {
+            const ssize_t n = ::send(client, pending.constData(), size_t(pending.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += n;
+                pending = n < pending.size() ? pending.mid(n) : chunk;
+                if (!told && sent >= m_enough) {
+                    told = true;
+                    tell(sent);
+                }
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return; // the client has gone
+            bool timedOut = false;
+            if (!waitFor(client, POLLOUT, told ? -1 : stillMs, &timedOut) && !timedOut)
+                return;
+            if (timedOut) {
+                told = true;
+                tell(sent);
+            }
+        }
+    }
+
+    const qint64 m_enough;
+    int m_listener = -1;
+    int m_stop = ::eventfd(0, 0);
+    quint16 m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_told;
+    qint64 m_sentWhenTold = -1;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -302,6 +451,40 @@ private slots:
         QCOMPARE(client.StatusCode(), 0);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(client.State(), int(HttpClient::StateIdle));
+    }
+
+    // While the program's thread is busy, the network stack reads no further ahead of the client
+    // than its small read buffer, however fast the server sends: of an endless body, no more gets
+    // out of the server meanwhile than the kernel's buffers and that read buffer take.
+    void aBusyProgramIsNotReadAheadOf_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("GET") << false;
+        QTest::newRow("POST") << true;
+    }
+
+    void aBusyProgramIsNotReadAheadOf()
+    {
+        QFETCH(bool, post);
+        constexpr qint64 mb = 1024 * 1024;
+        EndlessBodyServer endless(16 * mb);
+        QVERIFY(endless.port() != 0);
+        HttpClient client;
+        client.setMaxReplySize(mb); // then the client ends the transfer
+        client.setURL(u"http://127.0.0.1:"_qs + QString::number(endless.port()) + u"/list"_qs);
+        qint64 sentWhileHeld = -1;
+        // The program's thread is held as the reply begins, until the server can send no more or has
+        // sent 16 MB (the default reply limit: all of it read ahead).
+        connect(&client, &HttpClient::StateChanged, this, [&](int state) {
+            if (state == HttpClient::StateReceivingHeader && sentWhileHeld < 0)
+                sentWhileHeld = endless.waitForStillOrEnough();
+        });
+        QString reply;
+        QVERIFY(!(post ? client.Post(reply, u"a=1"_qs) : client.Get(reply)));
+        QVERIFY2(client.LastErrorText().contains(u"larger than"_qs), qPrintable(client.LastErrorText()));
+        QVERIFY2(sentWhileHeld > 0, "the reply never began, or the server never stopped");
+        QVERIFY2(sentWhileHeld < 4 * mb,
+                 qPrintable(u"%1 bytes went out while the program was held"_qs.arg(sentWhileHeld)));
     }
 
     void abortEndsABlockingCall()
