@@ -5,6 +5,7 @@
 #include "EpilotParty.h"
 #include "EspottingParty.h"
 #include "FindWhatParty.h"
+#include "GoogleParty.h"
 #include "KanoodleParty.h"
 #include "LycosParty.h"
 #include "MarketParty.h"
@@ -66,6 +67,10 @@ void SimEngines::installAll(SimServer& server)
             espotting(QStringLiteral("/espotting-it-api/addwords"), Paths::AddWords));
     install(server, QStringLiteral("BrainFox"), [](SimEngineModel& m) { return std::make_unique<BrainFoxParty>(m); });
     install(server, QStringLiteral("Enhance"), [](SimEngineModel& m) { return std::make_unique<AhhaParty>(m); });
+    for (const QString& google : {QStringLiteral("Google"), QStringLiteral("Google(CN)"), QStringLiteral("Google(DE)"),
+                                  QStringLiteral("Google(FR)"), QStringLiteral("Google(IT)"),
+                                  QStringLiteral("Google(ES)"), QStringLiteral("Google(SP)")})
+        install(server, google, [this](SimEngineModel& m) { return std::make_unique<GoogleParty>(m, m_dataFile); });
 }
 
 namespace {
@@ -141,6 +146,24 @@ void SimEngines::demoAccounts(const QString& accountsFolder)
         for (int i = int(kanoodle.rows.size()) + 1; i <= 3200; ++i)
             kanoodle.addKeyword(QStringLiteral("garden product %1").arg(i), QStringLiteral("0.%1").arg(10 + i % 80),
                                 QStringLiteral("http://%1/garden/%2").arg(site).arg(i));
+    }
+    // The Google demo account ("Brand Terms" and "Spring Sale" log in to it as demo / demo): its
+    // campaigns on the site, and its keywords in the model, where the market finds them.
+    for (const std::unique_ptr<SimEngineParty>& party : m_parties) {
+        auto* google = dynamic_cast<GoogleParty*>(party.get());
+        if (!google || google->model().engineName != QLatin1String("Google"))
+            continue;
+        google->account.fillDemo();
+        SimEngineModel& m = google->model();
+        m.rows.clear();
+        for (const SimGoogleCampaign& c : google->account.campaigns) {
+            for (const SimGoogleAdGroup& g : c.groups) {
+                for (const SimGoogleKeyword& k : g.keywords) {
+                    if (!k.isNegative() && !m.row(k.text))
+                        m.addKeyword(k.text, g.bidOf(k), g.urlOf(k));
+                }
+            }
+        }
     }
     // FindWhat keeps keywords per web site: the demo account has its first keyword on a second one
     // too, a shop under the same site.
