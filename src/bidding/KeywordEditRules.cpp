@@ -1,6 +1,5 @@
 #include "KeywordEditRules.h"
 
-#include "KeywordColumns.h"
 #include "NumberText.h"
 #include "clsKeyword.h"
 #include "modCommon.h"
@@ -21,8 +20,52 @@ std::optional<int> wholeNumber(const QString& sText)
 
 } // namespace
 
-KeywordEditRules::KeywordEditRules(int nLastPosition, RunContext context, QString sTitle)
-    : m_nLastPosition(nLastPosition), m_context(std::move(context)), m_sTitle(std::move(sTitle))
+namespace KeywordEdit {
+
+PositionCheck checkPosition(const QString& sText, int nLastPosition)
+{
+    if (sText.isEmpty())
+        return PositionCheck::Accepted;
+    if (!NumberText::isNumeric(QString(sText).remove(QLatin1Char('-'))))
+        return PositionCheck::NotARange;
+    const qsizetype dash = sText.indexOf(QLatin1Char('-'));
+    if (dash < 0) {
+        const std::optional<int> n = wholeNumber(sText.trimmed());
+        return n && *n >= 1 && *n <= nLastPosition ? PositionCheck::Accepted : PositionCheck::OutOfRange;
+    }
+    const std::optional<int> low = wholeNumber(sText.left(dash).trimmed());
+    const std::optional<int> high = wholeNumber(sText.mid(dash + 1).trimmed());
+    return low && high && *low >= 1 && *high <= nLastPosition ? PositionCheck::Accepted : PositionCheck::OutOfRange;
+}
+
+QString targetRangeAfter(const QString& sTarget, const QString& sTargetRange, int nLastPosition)
+{
+    if (sTarget == QString::number(nLastPosition) || !NumberText::isNumeric(sTarget))
+        return QString();
+    const qsizetype dash = sTargetRange.indexOf(QLatin1Char('-'));
+    if (dash < 1)
+        return sTargetRange;
+    const std::optional<int> low = wholeNumber(sTargetRange.left(dash));
+    const std::optional<int> high = wholeNumber(sTargetRange.mid(dash + 1));
+    const std::optional<float> target = NumberText::localeValue(sTarget);
+    if (!low || !high || !target)
+        return sTargetRange;
+    const QString next = NumberText::plainText(*target + 1.0f);
+    if (*target >= float(*high))
+        return next + QLatin1Char('-') + QString::number(nLastPosition);
+    if (*target >= float(*low))
+        return next + QLatin1Char('-') + QString::number(*high);
+    return sTargetRange;
+}
+
+} // namespace KeywordEdit
+
+using KeywordEdit::Field;
+
+KeywordEditRules::KeywordEditRules(Kind kind, int nLastPosition, RunContext context, QString sTitle,
+                                   float nEngineMinimum)
+    : m_kind(kind), m_nLastPosition(nLastPosition), m_context(std::move(context)), m_sTitle(std::move(sTitle)),
+      m_nEngineMinimum(nEngineMinimum)
 {}
 
 std::optional<QString> KeywordEditRules::refuse(const QString& sMessage, int nIcon) const
@@ -38,52 +81,80 @@ bool KeywordEditRules::confirmed(const QString& sQuestion, int nIcon) const
 
 std::optional<QString> KeywordEditRules::position(const QString& sName, const QString& sText) const
 {
-    if (sText.isEmpty())
+    switch (KeywordEdit::checkPosition(sText, m_nLastPosition)) {
+    case KeywordEdit::PositionCheck::Accepted:
         return sText;
-    if (!NumberText::isNumeric(QString(sText).remove(QLatin1Char('-'))))
+    case KeywordEdit::PositionCheck::NotARange:
         return refuse(QStringLiteral("Please enter a valid ") + sName + QStringLiteral(" range."), vbCritical);
-    const QString rangeMessage = QStringLiteral("The valid ") + sName + QStringLiteral(" range should be 1-") +
-                                 QString::number(m_nLastPosition) + QStringLiteral(". ") +
-                                 QStringLiteral(". Please enter a valid target position range.");
-    const qsizetype dash = sText.indexOf(QLatin1Char('-'));
-    if (dash < 0) {
-        const std::optional<int> n = wholeNumber(sText.trimmed());
-        if (!n || *n < 1 || *n > m_nLastPosition)
-            return refuse(rangeMessage, vbCritical);
-        return sText;
+    case KeywordEdit::PositionCheck::OutOfRange:
+        break;
     }
-    const std::optional<int> low = wholeNumber(sText.left(dash).trimmed());
-    const std::optional<int> high = wholeNumber(sText.mid(dash + 1).trimmed());
-    if (!low || !high || *low < 1 || *high > m_nLastPosition)
-        return refuse(rangeMessage, vbCritical);
-    return sText;
+    // The closing sentence names the target position whichever position was typed.
+    return refuse(QStringLiteral("The valid ") + sName + QStringLiteral(" range should be 1-") +
+                      QString::number(m_nLastPosition) + QStringLiteral(". ") +
+                      QStringLiteral(". Please enter a valid target position range."),
+                  vbCritical);
 }
 
-std::optional<QString> KeywordEditRules::validate(int column, const QString& sText, float nUpperLimit,
+std::optional<QString> KeywordEditRules::atLeastMinimum(const QString& sText, const QString& sName,
+                                                        const QString& sLimitName) const
+{
+    if (modCommon::ParseAmount(sText) >= m_nEngineMinimum)
+        return modCommon::FormatAmount(sText, twoDecimals);
+    const QString minimum = NumberText::plainText(m_nEngineMinimum);
+    return refuse(QStringLiteral("The ") + sName +
+                      QStringLiteral(" value you have entered is smaller than the engine required for ") + minimum +
+                      QStringLiteral(", you can not set ") + sLimitName + QStringLiteral(" smaller then ") + minimum +
+                      QLatin1Char('.'),
+                  vbInformation);
+}
+
+std::optional<QString> KeywordEditRules::upperLimit(const QString& sText, float nLowerLimit) const
+{
+    if (!modCommon::IsValidNumber(sText))
+        return refuse(QStringLiteral("Invalid 'Upper Limit' value. Please enter a valid Upper Limit bid value."),
+                      vbCritical);
+    const float value = modCommon::ParseAmount(sText);
+    if (m_kind == Kind::WithinRowLimits && nLowerLimit > value)
+        return refuse(QStringLiteral("Invalid 'Upper Limit' value. 'Upper Limit' value cannot be smaller than "
+                                     "'Lower Limit' value."),
+                      vbCritical);
+    const QString formatted = modCommon::FormatAmount(sText, twoDecimals);
+    if (value > 3.0f &&
+        !confirmed(QStringLiteral("Are you sure you want to set 'Upper Limit' to '") + formatted + QStringLiteral("'."),
+                   vbCritical))
+        return std::nullopt;
+    if (m_kind == Kind::AtLeastEngineMinimum)
+        return atLeastMinimum(sText, QStringLiteral("'Upper Limit'"), QStringLiteral("a Upper Limit"));
+    return formatted;
+}
+
+std::optional<QString> KeywordEditRules::newBid(const QString& sText, float nUpperLimit) const
+{
+    if (!modCommon::IsValidNumber(sText))
+        return refuse(QStringLiteral("Invalid 'New Bid' value. Please enter a valid new bid value."), vbCritical);
+    const QString larger = m_kind == Kind::WithinRowLimits ? QStringLiteral("bigger") : QStringLiteral("larger");
+    if (modCommon::ParseAmount(sText) > nUpperLimit &&
+        !confirmed(QStringLiteral("Are you sure you want to set 'New Bid' to '") + modCommon::RemoveDollorSign(sText) +
+                       QStringLiteral("' which is ") + larger + QStringLiteral(" than your 'Upper Limit' value."),
+                   vbInformation))
+        return std::nullopt;
+    if (m_kind == Kind::AtLeastEngineMinimum)
+        return atLeastMinimum(sText, QStringLiteral("'New Bid'"), QStringLiteral("a new bid"));
+    return modCommon::FormatAmount(sText, twoDecimals);
+}
+
+std::optional<QString> KeywordEditRules::validate(Field field, const QString& sText, float nUpperLimit,
                                                   float nLowerLimit) const
 {
-    switch (column) {
-    case KeywordColumns::Target:
+    switch (field) {
+    case Field::Target:
         return position(QStringLiteral("target position"), sText);
-    case KeywordColumns::BackPos:
+    case Field::BackPos:
         return position(QStringLiteral("back position"), sText);
-    case KeywordColumns::UpperLimit: {
-        if (!modCommon::IsValidNumber(sText))
-            return refuse(QStringLiteral("Invalid 'Upper Limit' value. Please enter a valid Upper Limit bid value."),
-                          vbCritical);
-        const float value = modCommon::ParseAmount(sText);
-        if (nLowerLimit > value)
-            return refuse(QStringLiteral("Invalid 'Upper Limit' value. 'Upper Limit' value cannot be smaller than "
-                                         "'Lower Limit' value."),
-                          vbCritical);
-        const QString formatted = modCommon::FormatAmount(sText, twoDecimals);
-        if (value > 3.0f && !confirmed(QStringLiteral("Are you sure you want to set 'Upper Limit' to '") + formatted +
-                                           QStringLiteral("'."),
-                                       vbCritical))
-            return std::nullopt;
-        return formatted;
-    }
-    case KeywordColumns::LowerLimit: {
+    case Field::UpperLimit:
+        return upperLimit(sText, nLowerLimit);
+    case Field::LowerLimit:
         if (!modCommon::IsValidNumber(sText))
             return refuse(QStringLiteral("Invalid 'Lower Limit' value. Please enter a valid Lower Limit bid value."),
                           vbCritical);
@@ -92,75 +163,45 @@ std::optional<QString> KeywordEditRules::validate(int column, const QString& sTe
                                          "'Upper Limit' value."),
                           vbCritical);
         return modCommon::FormatAmount(sText, twoDecimals);
-    }
-    case KeywordColumns::NewBid: {
-        if (!modCommon::IsValidNumber(sText))
-            return refuse(QStringLiteral("Invalid 'New Bid' value. Please enter a valid new bid value."), vbCritical);
-        if (modCommon::ParseAmount(sText) > nUpperLimit &&
-            !confirmed(QStringLiteral("Are you sure you want to set 'New Bid' to '") +
-                           modCommon::RemoveDollorSign(sText) +
-                           QStringLiteral("' which is bigger than your 'Upper Limit' value."),
-                       vbInformation))
-            return std::nullopt;
-        return modCommon::FormatAmount(sText, twoDecimals);
-    }
-    case KeywordColumns::DestinationURL:
+    case Field::NewBid:
+        return newBid(sText, nUpperLimit);
+    case Field::DestinationURL:
         if (!modCommon::IsValidURL(sText))
             return refuse(QStringLiteral("Please enter a valid URL value."), vbInformation);
-        return sText;
-    default:
-        return sText;
+        return m_kind == Kind::AtLeastEngineMinimum ? modCommon::AddHTTPToURL(sText) : sText;
+    case Field::Optimize:
+    case Field::Other:
+        break;
     }
+    return sText;
 }
 
-QString KeywordEditRules::targetRangeAfter(const QString& sTarget, const QString& sTargetRange) const
+void KeywordEditRules::apply(Field field, const QString& sText, clsKeyword& oKeyword) const
 {
-    if (sTarget == QString::number(m_nLastPosition) || !NumberText::isNumeric(sTarget))
-        return QString();
-    const qsizetype dash = sTargetRange.indexOf(QLatin1Char('-'));
-    if (dash < 1)
-        return sTargetRange;
-    const std::optional<int> low = wholeNumber(sTargetRange.left(dash));
-    const std::optional<int> high = wholeNumber(sTargetRange.mid(dash + 1));
-    const std::optional<float> target = NumberText::localeValue(sTarget);
-    if (!low || !high || !target)
-        return sTargetRange;
-    const QString next = NumberText::plainText(*target + 1.0f);
-    if (*target >= float(*high))
-        return next + QLatin1Char('-') + QString::number(m_nLastPosition);
-    if (*target >= float(*low))
-        return next + QLatin1Char('-') + QString::number(*high);
-    return sTargetRange;
-}
-
-void KeywordEditRules::apply(int column, const QString& sText, clsKeyword& oKeyword, const QString& sEngine) const
-{
-    switch (column) {
-    case KeywordColumns::Optimize:
+    switch (field) {
+    case Field::Optimize:
         oKeyword.setShow(wholeNumber(sText).value_or(0) != 0);
         break;
-    case KeywordColumns::Target:
+    case Field::Target:
         oKeyword.setTarget(sText);
-        oKeyword.setTargetRange(targetRangeAfter(sText, oKeyword.TargetRange()));
+        oKeyword.setTargetRange(KeywordEdit::targetRangeAfter(sText, oKeyword.TargetRange(), m_nLastPosition));
         oKeyword.setBidTo(oKeyword.Target());
         oKeyword.setRange(oKeyword.TargetRange());
         break;
-    case KeywordColumns::BackPos:
+    case Field::BackPos:
         oKeyword.setBackTarget(sText);
         break;
-    case KeywordColumns::UpperLimit:
+    case Field::UpperLimit:
         oKeyword.setMaxBid(modCommon::RemoveDollorSign(sText));
         break;
-    case KeywordColumns::LowerLimit:
+    case Field::LowerLimit:
         oKeyword.setMinBid(modCommon::RemoveDollorSign(sText));
         break;
-    case KeywordColumns::NewBid:
+    case Field::NewBid:
         oKeyword.setNewBid(sText);
         break;
-    case KeywordColumns::DestinationURL:
-        oKeyword.ChangeURL(sText, sEngine);
-        break;
-    default:
+    case Field::DestinationURL:
+    case Field::Other:
         break;
     }
 }

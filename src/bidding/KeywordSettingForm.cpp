@@ -185,7 +185,8 @@ std::optional<KeywordSettingForm::Field> KeywordSettingForm::check(Values& value
                           Field::EndTime);
         // The back position is checked as the grid checks it: the same messages, with the error icon.
         if (!values.backPosition.isEmpty() &&
-            !KeywordEditRules(m_nLastPos, context, sTitle).validate(KeywordColumns::BackPos, values.backPosition, 0, 0))
+            !KeywordEditRules(KeywordEditRules::Kind::WithinRowLimits, m_nLastPos, context, sTitle)
+                 .validate(KeywordEdit::Field::BackPos, values.backPosition, 0, 0))
             return Field::BackPosition;
     }
 

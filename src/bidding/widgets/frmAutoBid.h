@@ -14,6 +14,7 @@
 #include <memory>
 
 class BidOptimiser;
+class KeywordEditRules;
 struct BidCells;
 class FlexGrid;
 class ReportListView;
@@ -214,6 +215,8 @@ private:
     void grdBidsManage_BeforeEdit(int row, int col, bool& cancel);
     void grdBidsManage_ValidateEdit(int row, int col, bool& cancel);
     void grdBidsManage_AfterEdit(int row, int col);
+    // The rules of an edited cell: within the row's limits, the engine's last position.
+    KeywordEditRules editRules() const;
     void grdBidsManage_AfterMoveColumn();
     void grdBidsManage_BeforeScroll(int oldTopRow, int newTopRow, bool& cancel);
     void grdBidsManage_BeforeScrollTip(int row);

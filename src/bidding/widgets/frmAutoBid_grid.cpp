@@ -16,6 +16,33 @@
 
 #include <optional>
 
+namespace {
+
+// The keyword field a column of the grid edits.
+KeywordEdit::Field editField(int column)
+{
+    switch (column) {
+    case KeywordColumns::Optimize:
+        return KeywordEdit::Field::Optimize;
+    case KeywordColumns::Target:
+        return KeywordEdit::Field::Target;
+    case KeywordColumns::BackPos:
+        return KeywordEdit::Field::BackPos;
+    case KeywordColumns::UpperLimit:
+        return KeywordEdit::Field::UpperLimit;
+    case KeywordColumns::LowerLimit:
+        return KeywordEdit::Field::LowerLimit;
+    case KeywordColumns::NewBid:
+        return KeywordEdit::Field::NewBid;
+    case KeywordColumns::DestinationURL:
+        return KeywordEdit::Field::DestinationURL;
+    default:
+        return KeywordEdit::Field::Other;
+    }
+}
+
+} // namespace
+
 bool frmAutoBid::PopulateKeywords()
 {
     static const KeywordCollection none;
@@ -110,13 +137,13 @@ void frmAutoBid::grdBidsManage_BeforeEdit(int row, int col, bool& cancel)
 
 void frmAutoBid::grdBidsManage_ValidateEdit(int row, int col, bool& cancel)
 {
-    const KeywordEditRules rules(m_iLastPosition, m_context, windowTitle());
     const float nUpperLimit =
         modCommon::ParseAmount(grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::UpperLimit)));
     const float nLowerLimit =
         modCommon::ParseAmount(grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::LowerLimit)));
     const QString typed = grdBidsManage->EditText();
-    const std::optional<QString> accepted = rules.validate(m_grid.columnAt(col), typed, nUpperLimit, nLowerLimit);
+    const std::optional<QString> accepted =
+        editRules().validate(editField(m_grid.columnAt(col)), typed, nUpperLimit, nLowerLimit);
     if (!accepted)
         cancel = true;
     else if (*accepted != typed)
@@ -132,16 +159,24 @@ void frmAutoBid::grdBidsManage_AfterEdit(int row, int col)
                                  QStringLiteral(" in the keyword list"));
         return;
     }
-    const KeywordEditRules rules(m_iLastPosition, m_context, windowTitle());
-    rules.apply(m_grid.columnAt(col), grdBidsManage->TextMatrix(row, col), *oKeyword, m_Account->Engine());
+    const int column = m_grid.columnAt(col);
+    const QString sText = grdBidsManage->TextMatrix(row, col);
+    if (column == KeywordColumns::DestinationURL)
+        oKeyword->ChangeURL(sText, m_Account->Engine());
+    else
+        editRules().apply(editField(column), sText, *oKeyword);
     m_bSettingsChanged = true;
     if (m_shell && !m_bSchedle)
         m_shell->setToolbarButtonEnabled(QStringLiteral("Save"), true);
-    const int column = m_grid.columnAt(col);
     if (column == KeywordColumns::NewBid || column == KeywordColumns::Optimize || column == KeywordColumns::BackPos)
         HighLightNewBid(row);
     else
         RefreshSelectedKeywords();
+}
+
+KeywordEditRules frmAutoBid::editRules() const
+{
+    return KeywordEditRules(KeywordEditRules::Kind::WithinRowLimits, m_iLastPosition, m_context, windowTitle());
 }
 
 void frmAutoBid::grdBidsManage_AfterMoveColumn()
