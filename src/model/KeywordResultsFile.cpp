@@ -74,14 +74,16 @@ QString keywordFilePath(const QString& sFolder, const QString& sEngine, const QS
     return name.isEmpty() ? QString() : programFile(sFolder, sEngine, name + sEnding);
 }
 
-QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sError)
-{
-    return readAfter(sEngine, sKeyword, 0, sError);
-}
+namespace {
 
-QList<Listing> readAfter(const QString& sEngine, const QString& sKeyword, int nSkip, QString* sError)
+// The listings of the file after nSkip lines that are not empty; an empty line is passed over, or
+// ends the reading when bStopAtEmptyLine (*bStopped then says so).
+QList<Listing> readLines(const QString& sEngine, const QString& sKeyword, int nSkip, bool bStopAtEmptyLine,
+                         bool* bStopped, QString* sError)
 {
     QList<Listing> listings;
+    if (bStopped)
+        *bStopped = false;
     const QString file = path(sEngine, sKeyword);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return listings;
@@ -104,8 +106,13 @@ QList<Listing> readAfter(const QString& sEngine, const QString& sKeyword, int nS
         const QStringView line = all.mid(begin, end - begin);
         begin = end +
                 ((end + 1 < all.size() && all[end] == QLatin1Char('\r') && all[end + 1] == QLatin1Char('\n')) ? 2 : 1);
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) {
+            if (!bStopAtEmptyLine)
+                continue;
+            if (bStopped)
+                *bStopped = true;
+            break;
+        }
         if (nSkip > 0) {
             --nSkip;
             continue;
@@ -116,6 +123,24 @@ QList<Listing> readAfter(const QString& sEngine, const QString& sKeyword, int nS
         listings.append({fields[0].toString(), fields[1].toString(), fields[2].toString()});
     }
     return listings;
+}
+
+} // namespace
+
+QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sError)
+{
+    return readAfter(sEngine, sKeyword, 0, sError);
+}
+
+QList<Listing> readAfter(const QString& sEngine, const QString& sKeyword, int nSkip, QString* sError)
+{
+    return readLines(sEngine, sKeyword, nSkip, false, nullptr, sError);
+}
+
+QList<Listing> readToEmptyLine(const QString& sEngine, const QString& sKeyword, bool* bStoppedAtEmptyLine,
+                               QString* sError)
+{
+    return readLines(sEngine, sKeyword, 0, true, bStoppedAtEmptyLine, sError);
 }
 
 Writer::Writer(const QString& sEngine, const QString& sKeyword) : m_path(path(sEngine, sKeyword)) {}

@@ -49,6 +49,12 @@ QList<Listing> read(const QString& sEngine, const QString& sKeyword, QString* sE
 // optimiser takes positions 1 to 5 from the keyword and the rest from here). Otherwise as read().
 QList<Listing> readAfter(const QString& sEngine, const QString& sKeyword, int nSkip, QString* sError = nullptr);
 
+// The listings up to the first empty line of the file (lines without exactly three fields
+// skipped); *bStoppedAtEmptyLine says whether an empty line ended the reading before the end of
+// the file. Otherwise as read().
+QList<Listing> readToEmptyLine(const QString& sEngine, const QString& sKeyword, bool* bStoppedAtEmptyLine,
+                               QString* sError = nullptr);
+
 // Writes a keyword's file anew: lines are gathered and close() replaces the file with them in one
 // atomic write, also after the writer's user stopped half-way (the lines added so far are the
 // file). A writer let go without close() closes.

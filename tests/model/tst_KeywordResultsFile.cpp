@@ -143,6 +143,58 @@ private slots:
                                                       u"http://www.mysite.example/;#Own;#0.40"_qs}));
     }
 
+    // An empty line is passed over by read() and ends readToEmptyLine(), which says so; lines
+    // without exactly three fields are skipped by both.
+    void emptyLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QStringList>("toEmptyLine");
+        QTest::addColumn<bool>("stopped");
+        const QStringList ab{u"a;#A;#1"_qs, u"b;#B;#"_qs};
+        QTest::newRow("three lines, the last without fields")
+            << QByteArray("a;#A;#1\r\nb;#B;#\r\nc\r\n") << ab << ab << false;
+        QTest::newRow("an empty second line of five")
+            << QByteArray("a;#A;#1\r\n\r\nc;#C;#3\r\nd;#D;#4\r\ne;#E;#5\r\n")
+            << QStringList{u"a;#A;#1"_qs, u"c;#C;#3"_qs, u"d;#D;#4"_qs, u"e;#E;#5"_qs} << QStringList{u"a;#A;#1"_qs}
+            << true;
+        QTest::newRow("line feeds alone")
+            << QByteArray("a;#A;#1\n\nb;#B;#\n") << ab << QStringList{u"a;#A;#1"_qs} << true;
+        QTest::newRow("no line break at the end") << QByteArray("a;#A;#1\r\nb;#B;#") << ab << ab << false;
+        QTest::newRow("an empty first line")
+            << QByteArray("\r\na;#A;#1\r\n") << QStringList{u"a;#A;#1"_qs} << QStringList() << true;
+        QTest::newRow("an empty file") << QByteArray() << QStringList() << QStringList() << false;
+    }
+
+    void emptyLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, read);
+        QFETCH(QStringList, toEmptyLine);
+        QFETCH(bool, stopped);
+        TestEnvironment::writeFile(env->programPath(u"Results/7Search/shoes.dat"_qs), bytes);
+        QCOMPARE(lines(u"shoes"_qs), read);
+        bool bStopped = !stopped;
+        QString sError;
+        QStringList got;
+        for (const KeywordResultsFile::Listing& l :
+             KeywordResultsFile::readToEmptyLine(engine, u"shoes"_qs, &bStopped, &sError))
+            got << l.URL + u";#"_qs + l.Title + u";#"_qs + l.Bid;
+        QCOMPARE(got, toEmptyLine);
+        QCOMPARE(bStopped, stopped);
+        QVERIFY(sError.isEmpty());
+    }
+
+    // A missing file is no error and no stop.
+    void aMissingFileReadsAsNothing()
+    {
+        bool bStopped = true;
+        QString sError;
+        QVERIFY(KeywordResultsFile::readToEmptyLine(engine, u"shoes"_qs, &bStopped, &sError).isEmpty());
+        QVERIFY(!bStopped);
+        QVERIFY(sError.isEmpty());
+    }
+
     // The digest is the keyword's own: the same text gives the same name in every run.
     void theDigestIsStable()
     {
