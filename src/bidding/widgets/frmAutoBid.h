@@ -165,9 +165,7 @@ private:
     void ResizeControls();
     void moveSplitter(int dy);
 
-    // Ranking list colours and its double click.
-    void HightLightResult();
-    void HightLightMatchURL(const QString& sURL);
+    // The ranking list's double click.
     void lvwRanking_DblClick();
 
     // Connector events.

@@ -4,21 +4,20 @@
 
 #include "FlexGrid.h"
 #include "KeywordResultsFile.h"
-#include "RankingListColours.h"
+#include "RankingList.h"
 #include "ReportListView.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
-#include "clsURL.h"
 #include "frmKeywordSetting.h"
 #include "modCommon.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 
-constexpr int bidColumn = 3;
 constexpr int urlColumn = 2;
+// Number, title, URL and bid; entry i keyed "Key" + i; empty lines of a results file passed over.
+const RankingList::Layout rankingLayout{urlColumn, 3, false, false};
 
 // A listing's address as the browser gets it: one without a scheme gets "http://" in front ("a
 // host:port" counts as no scheme); one with a scheme stays as it is, so that only http and https
@@ -41,59 +40,20 @@ void frmAutoBid::ShowRankingResults()
     const int row = grdBidsManage->SelectedRow(0);
     const QString sKeyword = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Keyword));
     const QString sURL = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::DestinationURL));
-    lvwRanking->clear();
     m_sRankingKeyword = sKeyword;
-
     const QString sEngine = m_Account ? m_Account->Engine() : QString();
-    const QString sPath = sEngine.isEmpty() ? QString() : KeywordResultsFile::path(sEngine, sKeyword);
-    if (sPath.isEmpty() || !QFileInfo::exists(sPath))
-        return;
-    QString sError;
-    const QList<KeywordResultsFile::Listing> listings = KeywordResultsFile::read(sEngine, sKeyword, &sError);
-    if (!sError.isEmpty()) {
-        modCommon::WriteErrorLog(QStringLiteral("FileReadyOpen: ") + sPath);
-        return;
-    }
-    int n = 0;
-    for (const KeywordResultsFile::Listing& listing : listings) {
-        ++n;
-        lvwRanking->addItem(QStringLiteral("Key") + QString::number(n), QString::number(n));
-        QTreeWidgetItem* item = lvwRanking->topLevelItem(n - 1);
-        item->setText(1, listing.Title);
-        item->setText(urlColumn, listing.URL);
-        item->setText(bidColumn, listing.Bid);
-    }
-    if (n == 0)
-        return;
-    HightLightResult();
-    HightLightMatchURL(sURL);
-    HightLightCompetitorsURL();
-}
-
-void frmAutoBid::HightLightResult()
-{
-    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
-    ListingColours::markBidGaps(listings);
-    RankingListColours::paint(*lvwRanking, listings, bidColumn);
-}
-
-void frmAutoBid::HightLightMatchURL(const QString& sURL)
-{
-    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
-    ListingColours::markOwnListing(listings, sURL);
-    RankingListColours::paint(*lvwRanking, listings, bidColumn);
+    const RankingList::Loaded loaded = RankingList::show(*lvwRanking, rankingLayout, sEngine, sKeyword, sURL, [this] {
+        return RankingList::competitorURLs(m_Account->Engine(), m_Account->name());
+    });
+    if (!loaded.error.isEmpty())
+        modCommon::WriteErrorLog(QStringLiteral("FileReadyOpen: ") + KeywordResultsFile::path(sEngine, sKeyword));
 }
 
 void frmAutoBid::HightLightCompetitorsURL()
 {
-    if (!m_Account || lvwRanking->topLevelItemCount() == 0)
-        return;
-    const std::optional<URLCollection> colURLs = clsURL().GetURLCollection(m_Account->Engine(), m_Account->name());
-    if (!colURLs)
-        return;
-    QList<ListingColours::Listing> listings = RankingListColours::read(*lvwRanking, urlColumn, bidColumn);
-    ListingColours::markCompetitors(listings, colURLs->items());
-    RankingListColours::paint(*lvwRanking, listings, bidColumn);
+    if (m_Account)
+        RankingList::paintCompetitors(*lvwRanking, rankingLayout,
+                                      RankingList::competitorURLs(m_Account->Engine(), m_Account->name()));
 }
 
 void frmAutoBid::lvwRanking_DblClick()
