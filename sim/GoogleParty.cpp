@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <cmath>
 
 // The words of the pages in the edition's language.
@@ -248,6 +250,11 @@ void GoogleParty::install(SimServer& server)
     server.addRoute(QStringLiteral("GET"), loginPath(),
                     [this](const SimRequest&) { return pageResponse(loginPage(false)); });
     server.addRoute(QStringLiteral("POST"), loginPostPath(), [this](const SimRequest& request) {
+        const QList<QPair<QByteArray, QByteArray>> items = formItems(request.body);
+        if (std::any_of(items.cbegin(), items.cend(), [](const auto& item) { return item.first == "mailpw"; }))
+            return pageResponse(QStringLiteral("<html><head><title>Google AdWords: Password</title></head><body>\r\n"
+                                               "<p>Your password has been sent to your e-mail address.</p>\r\n"
+                                               "</body></html>"));
         const QString session = loginSession(request);
         if (session.isEmpty())
             return pageResponse(loginPage(true));
@@ -324,7 +331,7 @@ QString GoogleParty::loginPage(bool refused) const
     QString page = QStringLiteral("<html><head><title>Google AdWords: Sign in</title></head><body>\r\n"
                                   "<h1>Google AdWords</h1>\r\n");
     if (refused)
-        page += QStringLiteral("<p class=\"error\">Incorrect username or password.</p>\r\n");
+        page += QStringLiteral("<p class=\"error\">") + faults.refusedLoginText + QStringLiteral("</p>\r\n");
     if (faults.noLoginForm)
         return page + QStringLiteral("<p>Sign-in is not available at the moment.</p>\r\n</body></html>");
     const QString action = faults.loginAction.isEmpty() ? loginPostPath() : faults.loginAction;
@@ -375,9 +382,7 @@ QString GoogleParty::campaignListPage(const QString& period) const
     SimGoogleStats all;
     for (const SimGoogleCampaign& c : account.campaigns) {
         const SimGoogleStats s = c.totals(period);
-        all.clicks += s.clicks;
-        all.impressions += s.impressions;
-        all.cost += s.cost;
+        all += s;
         page += QStringLiteral("<tr>") + td(inputTag(QStringLiteral("checkbox"), QStringLiteral("campaignid"), c.id)) +
                 td(QStringLiteral("<a href=\"CampaignDetail?campaignid=") + c.id + QStringLiteral("\">") +
                    c.name.toHtmlEscaped() + QStringLiteral("</a>")) +
@@ -401,19 +406,15 @@ QString GoogleParty::campaignPage(const SimGoogleCampaign& campaign, const QStri
                    th(QStringLiteral("Clicks")) + th(QStringLiteral("Impr.")) + th(QStringLiteral("CTR")) +
                    th(QStringLiteral("Avg. CPC")) + th(QStringLiteral("Cost")) + QStringLiteral("</tr>\r\n");
     for (const SimGoogleAdGroup& g : campaign.groups) {
-        SimGoogleCampaign alone;
-        alone.groups.push_back(g);
         page +=
             QStringLiteral("<tr>") + td(inputTag(QStringLiteral("checkbox"), QStringLiteral("adgroupid"), g.id)) +
             td(QStringLiteral("<a href=\"AdGroupDetail?campaignid=") + campaign.id + QStringLiteral("&amp;adgroupid=") +
                g.id + QStringLiteral("\">") + g.name.toHtmlEscaped() + QStringLiteral("</a>")) +
-            td(t.active) + td(money(g.defaultBid.toDouble())) + statisticsCells(alone.totals(period)) +
+            td(t.active) + td(money(g.defaultBid.toDouble())) + statisticsCells(g.totals(period)) +
             QStringLiteral("</tr>\r\n");
     }
-    SimGoogleCampaign sum = campaign;
-    sum.cost.clear();
     page += QStringLiteral("<tr>") + td(QString()) + td(t.total) + td(QString()) + td(QString()) +
-            statisticsCells(sum.totals(period)) + QStringLiteral("</tr>\r\n") +
+            statisticsCells(campaign.totals(period)) + QStringLiteral("</tr>\r\n") +
             marker(QStringLiteral("GroupTableEnd")) + QStringLiteral("\r\n");
     return page + QStringLiteral("</body></html>");
 }
@@ -469,14 +470,15 @@ QString GoogleParty::groupPage(const SimGoogleCampaign& campaign, const SimGoogl
         text += defaultBid;
     else
         text += marker(QStringLiteral("DefaultCPCStart")) + defaultBid + marker(QStringLiteral("DefaultCPCEnd"));
-    text += QStringLiteral(" <a href=\"EditKeywords?") + ids + QStringLiteral("\">Edit keywords</a></p>\r\n") +
-            marker(QStringLiteral("DefaultURLTableStart")) +
-            QStringLiteral(" border=\"0\"><tr><td>Default URL:</td><td>") + marker(QStringLiteral("DefaultURLStart")) +
-            group.defaultUrl.toHtmlEscaped() + marker(QStringLiteral("DefaultURLEnd")) +
-            QStringLiteral("</td></tr></table>\r\n") + marker(QStringLiteral("KeywordTableStart")) +
-            QStringLiteral(" border=\"0\" cellpadding=\"2\">\r\n<tr>") +
-            th(inputTag(QStringLiteral("checkbox"), QStringLiteral("all"), QStringLiteral("1"))) +
-            th(QStringLiteral("Keyword")) + th(QStringLiteral("Status"));
+    const bool urlMarkers = !faults.defaultUrlWithoutMarkers.contains(group.id);
+    text +=
+        QStringLiteral(" <a href=\"EditKeywords?") + ids + QStringLiteral("\">Edit keywords</a></p>\r\n") +
+        marker(QStringLiteral("DefaultURLTableStart")) + QStringLiteral(" border=\"0\"><tr><td>Default URL:</td><td>") +
+        (urlMarkers ? marker(QStringLiteral("DefaultURLStart")) : QString()) + group.defaultUrl.toHtmlEscaped() +
+        (urlMarkers ? marker(QStringLiteral("DefaultURLEnd")) : QString()) + QStringLiteral("</td></tr></table>\r\n") +
+        marker(QStringLiteral("KeywordTableStart")) + QStringLiteral(" border=\"0\" cellpadding=\"2\">\r\n<tr>") +
+        th(inputTag(QStringLiteral("checkbox"), QStringLiteral("all"), QStringLiteral("1"))) +
+        th(QStringLiteral("Keyword")) + th(QStringLiteral("Status"));
     if (account.bidColumn)
         text += th(marker(QStringLiteral("CPCColTitle")));
     if (account.urlColumn)
@@ -489,20 +491,19 @@ QString GoogleParty::groupPage(const SimGoogleCampaign& campaign, const SimGoogl
     const qsizetype first = qsizetype(page - 1) * size;
     const qsizetype count = qsizetype(group.keywords.size());
     const qsizetype last = qMin(count, first + size);
-    SimGoogleCampaign shown;
-    shown.groups.push_back(SimGoogleAdGroup{group.id, group.name, group.defaultBid, group.defaultUrl});
+    SimGoogleStats shown;
     if (withRows) {
         for (qsizetype i = first; i < last; ++i) {
             const SimGoogleKeyword& k = group.keywords.at(std::size_t(i));
             text += keywordRow(group, k, int(i + 1), period);
-            shown.groups.front().keywords.push_back(k);
+            shown += k.stats.value(period);
         }
     }
     const int columns = 3 + (account.bidColumn ? 1 : 0) + (account.urlColumn ? 1 : 0);
     text += QStringLiteral("<tr bgcolor=\"#eeeeee\">") + td(QString()) + td(t.total);
     for (int i = 2; i < columns; ++i)
         text += td(QString());
-    text += statisticsCells(shown.totals(period)) + QStringLiteral("</tr>\r\n<tr bgcolor=\"#ffffff\"><td colspan=\"") +
+    text += statisticsCells(shown) + QStringLiteral("</tr>\r\n<tr bgcolor=\"#ffffff\"><td colspan=\"") +
             QString::number(columns + 8) + QStringLiteral("\">") +
             inputTag(QStringLiteral("submit"), QStringLiteral("pause"), QStringLiteral("Pause")) + QLatin1Char(' ') +
             inputTag(QStringLiteral("submit"), QStringLiteral("delete"), QStringLiteral("Delete")) +
@@ -512,9 +513,10 @@ QString GoogleParty::groupPage(const SimGoogleCampaign& campaign, const SimGoogl
         text += QStringLiteral(" <a href=\"AdGroupDetail?") + ids + QStringLiteral("&amp;page=") +
                 QString::number(page - 1) + QStringLiteral("\" class=\"pager\">") + t.previous + QStringLiteral("</a>");
     }
-    if (withRows && last < count) {
+    const int next = last < count ? page + 1 : faults.lastPageLinksTo;
+    if (withRows && next > 0) {
         text += QStringLiteral(" <a href=\"AdGroupDetail?") + ids + QStringLiteral("&amp;page=") +
-                QString::number(page + 1) + QStringLiteral("\" class=\"pager\">") + marker(QStringLiteral("NextPage")) +
+                QString::number(next) + QStringLiteral("\" class=\"pager\">") + marker(QStringLiteral("NextPage")) +
                 QStringLiteral("</a>");
     }
     return text + QStringLiteral("</p>\r\n</body></html>");

@@ -22,7 +22,9 @@
 //                     "E-mail my password", then LoginFormEnd.
 //   POST LoginAuth    a good login: 302 to the "today" campaign list (ALLCampaignsURL with "%s" =
 //                     "today", absolute, on the request's own host) with the cookie "session"; a
-//                     refused one: 200, the login page saying "Incorrect username or password."
+//                     refused one: 200, the login page saying "Incorrect username or password.";
+//                     a post that carries "mailpw" (the other button) mails the password instead
+//                     and logs nobody in.
 //   GET  CampaignList?timeperiod=<token>   (ALLCampaignsURL) the period's campaign list; an unknown
 //                     token (or "%s" unfilled) shows "today". The session keeps the period: the
 //                     campaign and ad-group pages that follow show its statistics. The page holds
@@ -83,8 +85,10 @@ public:
     // kind, then the fault is gone.
     struct Faults
     {
-        bool noLoginForm = false;  // the login page without its form
-        QString loginAction{};     // the login form posts here when set (another host)
+        bool noLoginForm = false; // the login page without its form
+        QString loginAction{};    // the login form posts here when set (another host)
+        // What a refused login's page says (the words in another letter case, say).
+        QString refusedLoginText = QStringLiteral("Incorrect username or password.");
         bool englishPages = false; // the campaign list in English on every edition
         int emptyCampaignLists = 0;
         QSet<QString> emptyCampaignPages{}; // campaign ids whose page is empty
@@ -93,7 +97,12 @@ public:
         QSet<QString> emptyGroupPages{};             // ad-group ids whose page is empty
         QSet<QString> groupPagesWithoutDefaultBid{}; // ad-group ids whose page lacks DefaultCPCStart
         QSet<QString> emptySecondPages{};            // ad-group ids whose keyword page 2 is empty
-        bool noEditForm = false;                     // the edit page without its form
+        // Ad-group ids whose default-URL table shows the URL without DefaultURLStart and "DefaultURLEnd ".
+        QSet<QString> defaultUrlWithoutMarkers{};
+        // The last keyword page of every ad group links on to this page (from 1), as a cycle; 0: no
+        // next-page link on the last page.
+        int lastPageLinksTo = 0;
+        bool noEditForm = false; // the edit page without its form
         bool editFormWithoutAction = false;
         bool editFormWithoutButtons = false; // no "recalculate" and "cancel"
         int refusedPosts = 0;                // the next n edit posts change nothing and answer empty

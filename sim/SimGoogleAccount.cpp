@@ -47,18 +47,28 @@ SimGoogleAdGroup& SimGoogleCampaign::addGroup(const QString& id, const QString& 
     return groups.back();
 }
 
+SimGoogleStats& SimGoogleStats::operator+=(const SimGoogleStats& other)
+{
+    clicks += other.clicks;
+    impressions += other.impressions;
+    cost += other.cost;
+    conversions += other.conversions;
+    return *this;
+}
+
+SimGoogleStats SimGoogleAdGroup::totals(const QString& period) const
+{
+    SimGoogleStats sum;
+    for (const SimGoogleKeyword& k : keywords)
+        sum += k.stats.value(period);
+    return sum;
+}
+
 SimGoogleStats SimGoogleCampaign::totals(const QString& period) const
 {
     SimGoogleStats sum;
-    for (const SimGoogleAdGroup& g : groups) {
-        for (const SimGoogleKeyword& k : g.keywords) {
-            const SimGoogleStats s = k.stats.value(period);
-            sum.clicks += s.clicks;
-            sum.impressions += s.impressions;
-            sum.cost += s.cost;
-            sum.conversions += s.conversions;
-        }
-    }
+    for (const SimGoogleAdGroup& g : groups)
+        sum += g.totals(period);
     if (cost.contains(period))
         sum.cost = cost.value(period);
     return sum;

@@ -15,6 +15,8 @@ struct SimGoogleStats
     double cost = 0;
     double position = 0; // average position, 0 when never shown
     qint64 conversions = 0;
+
+    SimGoogleStats& operator+=(const SimGoogleStats& other);
 };
 
 // One keyword of an ad group as the engine holds it. A text beginning with "-" is a negative
@@ -51,6 +53,8 @@ struct SimGoogleAdGroup
     SimGoogleKeyword* keyword(const QString& text); // any letter case; nullptr when missing
     QString bidOf(const SimGoogleKeyword& k) const { return k.bid.isEmpty() ? defaultBid : k.bid; }
     QString urlOf(const SimGoogleKeyword& k) const { return k.url.isEmpty() ? defaultUrl : k.url; }
+    // The sums of a period over the group's keywords (the position left 0).
+    SimGoogleStats totals(const QString& period) const;
 };
 
 struct SimGoogleCampaign

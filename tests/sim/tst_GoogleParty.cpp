@@ -97,6 +97,13 @@ const QList<FaultRow>& faultRows()
         {"form posting elsewhere",
          [](GoogleParty& p) { p.faults.loginAction = QStringLiteral("http://elsewhere.example/login"); },
          {{"GET", QStringLiteral("/google/login"), {}, false, "action=\"http://elsewhere.example/login\""}}},
+        {"refused login in capitals",
+         [](GoogleParty& p) {
+             p.model().faults.refuseLogin = true;
+             p.faults.refusedLoginText = QStringLiteral("INCORRECT USERNAME OR PASSWORD");
+         },
+         {{"POST", QStringLiteral("/google/LoginAuth"), "Email=demo&Passwd=demo", false,
+           "<p class=\"error\">INCORRECT USERNAME OR PASSWORD</p>\r\n<form name=\"login\""}}},
         {"campaign list empty once",
          [](GoogleParty& p) { p.faults.emptyCampaignLists = 1; },
          {{"GET", list, {}, true}, {"GET", list, {}, false, "<table class=\"campaigns\""}}},
@@ -129,6 +136,21 @@ const QList<FaultRow>& faultRows()
          {{"GET", group, {}, false, "&amp;page=2\" class=\"pager\">Next &gt;</a>"},
           {"GET", group + QStringLiteral("&page=2"), {}, true},
           {"GET", group + QStringLiteral("&page=3"), {}, false, keywordRow}}},
+        {"default URL without its markers",
+         [](GoogleParty& p) { p.faults.defaultUrlWithoutMarkers.insert(QStringLiteral("21")); },
+         {{"GET",
+           group,
+           {},
+           false,
+           "<table class=\"defaulturl\" border=\"0\"><tr><td>Default URL:</td><td>http://shop.example/red?a=1&amp;b=2"
+           "</td></tr></table>",
+           "<span class=\"defaulturl\">"}}},
+        {"keyword pages in a cycle",
+         [](GoogleParty& p) {
+             p.model().pageSize = 2;
+             p.faults.lastPageLinksTo = 1;
+         },
+         {{"GET", group + QStringLiteral("&page=3"), {}, false, "&amp;page=1\" class=\"pager\">Next &gt;</a>"}}},
         {"edit page without its form",
          [](GoogleParty& p) { p.faults.noEditForm = true; },
          {{"GET", edit, {}, false, "<b class=\"maxkeywords\">2000</b>", "<form"}}},
@@ -259,18 +281,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("refuseAll");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("good") << QByteArray("Email=demo&Passwd=demo&continue=1&signIn=Sign%20in") << false << true;
-        QTest::newRow("wrong password") << QByteArray("Email=demo&Passwd=demox") << false << false;
-        QTest::newRow("no password") << QByteArray("Email=demo&Passwd=") << false << false;
-        QTest::newRow("engine refuses") << QByteArray("Email=demo&Passwd=demo") << true << false;
+        QTest::addColumn<QByteArray>("answer"); // "" for the redirection of a good login
+        const QByteArray refused = "Incorrect username or password.";
+        QTest::newRow("good") << QByteArray("Email=demo&Passwd=demo&continue=1&signIn=Sign%20in") << false
+                              << QByteArray();
+        QTest::newRow("wrong password") << QByteArray("Email=demo&Passwd=demox") << false << refused;
+        QTest::newRow("no password") << QByteArray("Email=demo&Passwd=") << false << refused;
+        QTest::newRow("engine refuses") << QByteArray("Email=demo&Passwd=demo") << true << refused;
+        QTest::newRow("the mail button posted") << QByteArray("Email=demo&Passwd=demo&mailpw=E-mail+my+password")
+                                                << false << QByteArray("Your password has been sent");
     }
 
     void login()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, refuseAll);
-        QFETCH(bool, taken);
+        QFETCH(QByteArray, answer);
         start(QStringLiteral("Google"));
         model->faults.refuseLogin = refuseAll;
 
@@ -282,16 +308,16 @@ private slots:
         QVERIFY(form.body.contains("value=\"E-mail my password\""));
 
         const Reply r = send("POST", QStringLiteral("/google/LoginAuth"), body);
-        if (taken) {
+        if (answer.isEmpty()) {
             QCOMPARE(r.status, 302);
             QCOMPARE(QString::fromLatin1(r.location), server->url(list));
             QVERIFY(r.cookie.startsWith("session="));
         } else {
             QCOMPARE(r.status, 200);
-            QVERIFY(r.body.contains("Incorrect username or password."));
-            QVERIFY(r.body.contains("<form name=\"login\""));
+            QVERIFY(r.body.contains(answer));
             QVERIFY(r.cookie.isEmpty());
         }
+        QCOMPARE(model->logins(), answer.isEmpty() ? 1 : 0);
     }
 
     void pagesNeedTheSession_data()
