@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectorErrorCode.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,6 +70,12 @@ struct ConnectorProfile
     QString updateSuccessText;
     QString updateSuccessDescription;
     bool requireShow = true;
+
+    // The completion events of a dispatcher that failed itself (codes 200200 and 200300).
+    QString getBidsFailedText = ConnectorErrorCode::getBidsFailedText();
+    QString updateFailedText = ConnectorErrorCode::updateFailedText();
+    // The end of an update that the engine left without an answer twice in a row.
+    ConnectorResult silentEngineResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
 
     // Addresses read by Prepare from the engine's section.
     QList<ConnectorAddress> addresses;

@@ -121,6 +121,15 @@ void EngineConnector::Disconnect()
 {
     m_cancelled = true;
     CancelConnect();
+    m_wait.cancel();
+}
+
+QCoro::Task<> EngineConnector::pause(int nSeconds)
+{
+    if (m_cancelled)
+        co_return;
+    const qint64 ms = qint64(nSeconds) * 1000;
+    co_await m_wait.wait(ms);
 }
 
 void EngineConnector::CancelConnect()
@@ -184,8 +193,10 @@ QCoro::Task<> EngineConnector::Connect()
             if (downloaded) {
                 commitDownload(before, work);
                 emit State(m_profile.successText, QStringLiteral("0"), QStringLiteral("NotChange"));
-                complete(true, ConnectorResult());
+                complete(true, downloadSucceeded());
             } else {
+                if (keepsPartialDownload())
+                    commitDownload(before, work);
                 complete(true, downloadFailed());
             }
         } else if (update) {
@@ -206,9 +217,8 @@ QCoro::Task<> EngineConnector::Connect()
 
 void EngineConnector::failConnect(bool bGetBids, const QString& sDescription)
 {
-    complete(bGetBids, bGetBids
-                           ? ConnectorResult{ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText()}
-                           : ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()});
+    complete(bGetBids, bGetBids ? ConnectorResult{ConnectorErrorCode::GetBidsFailed, m_profile.getBidsFailedText}
+                                : ConnectorResult{ConnectorErrorCode::UpdateFailed, m_profile.updateFailedText});
     logError(m_profile.labels.Connect, sDescription);
 }
 
@@ -228,7 +238,7 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
         co_return ConnectorResult{ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText()};
     if (!m_collection) {
         logError(m_profile.labels.Connect, QStringLiteral("No keywords to update"));
-        co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText()};
+        co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, m_profile.updateFailedText};
     }
     m_runKeywords = *m_collection;
     const KeywordCollection started = m_runKeywords;
@@ -249,7 +259,7 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
         logError(m_profile.labels.Connect,
                  QStringLiteral("The engine left two requests in a row without an answer (time-out or lost "
                                 "connection): the update stops, the keywords not posted keep their bids"));
-        result = ConnectorResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
+        result = m_profile.silentEngineResult;
     }
     if (result.lErrorCode == 0)
         commitReadBack(started);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClockTimer.h"
+#include "ClockWait.h"
 #include "ConnectorErrorCode.h"
 #include "ConnectorProfile.h"
 #include "HttpClient.h"
@@ -153,6 +154,11 @@ protected:
     // The result of a failed download: the cancel code after Disconnect, else the stored code
     // (200200 "Get Bid failed" when none), the transfer aborted first where the profile says so.
     virtual ConnectorResult downloadFailed();
+    // The result of a download that succeeded (by default 0 and "").
+    virtual ConnectorResult downloadSucceeded() { return ConnectorResult(); }
+    // Whether what a failed download had read is merged into the owner's keywords all the same (by
+    // default not: a download cut short leaves them as they were).
+    virtual bool keepsPartialDownload() const { return false; }
 
     // --- The shared machinery ---
 
@@ -166,6 +172,9 @@ protected:
     QCoro::Task<QString> PostToServer(QString sURL, QString sBody, QStringList headers = QStringList());
     // Aborts the transfer in progress.
     void CancelConnect();
+    // Waits the seconds on the program's clock while events are delivered (the run is suspended,
+    // nothing blocks); Disconnect ends the wait at once.
+    QCoro::Task<> pause(int nSeconds);
 
     // The code and text the run's completion event carries when it fails.
     void setLastError(qint32 lErrorCode, const QString& sErrorDescription);
@@ -209,6 +218,7 @@ protected:
 
     HttpClient HttpAutoBid;
     ClockTimer tmrStart;
+    ClockWait m_wait;
 
 private:
     QCoro::Task<> Connect();

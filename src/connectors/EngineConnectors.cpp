@@ -13,6 +13,9 @@
 #include "espotting/frmConnectEspotting.h"
 #include "lycos/frmConnectLycos.h"
 
+#include "EngineName.h"
+#include "frmConnectGoogle.h"
+
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });
 void ConnectorRegistry::installBuiltIn()
@@ -32,4 +35,6 @@ void ConnectorRegistry::installBuiltIn()
     add(frmConnectSprinks::engineNames(), [] { return new frmConnectSprinks; });
     add(frmConnectXuppa::engineNames(), [] { return new frmConnectXuppa; });
     add(frmConnectLycos::engineNames(), [] { return new frmConnectLycos; });
+    // Every Google edition, also one a downloaded engine data file adds.
+    addRule(EngineName::isGoogle, [] { return new frmConnectGoogle; });
 }

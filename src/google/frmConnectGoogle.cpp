@@ -1,0 +1,176 @@
+#include "frmConnectGoogle.h"
+
+#include "Clock.h"
+#include "DateText.h"
+#include "EngineName.h"
+#include "modCommon.h"
+#include "modDSSock.h"
+
+// The contract, the session and the page access of the Google connector; the read run is in
+// frmConnectGoogle_read.cpp, the update run in frmConnectGoogle_update.cpp.
+
+namespace {
+
+// A session is reused this long after the last login or completed run.
+constexpr qint64 sessionMs = 480 * 1000;
+
+} // namespace
+
+ConnectorProfile frmConnectGoogle::googleProfile()
+{
+    ConnectorProfile p;
+    p.labels = ConnectorLabels{
+        QStringLiteral("frmConnectGoogle_Prepare Error:  "), QStringLiteral("frmGoogle_Connect error: "),
+        QStringLiteral("frmConnectGoogle_GetPage error:  "), QStringLiteral("frmConnectGoogle_PostToServer error:  "),
+        QStringLiteral("frmConnectGoogle_CancelConnect error: ")};
+    p.actionCase = Qt::CaseInsensitive;
+    p.timeOut = 120000;
+    p.startText = QStringLiteral("Retrieving campaign from your account ....");
+    p.getBidsMaximum = QStringLiteral("50");
+    p.successText = QStringLiteral("Retrieved campaign successfully.");
+    p.getBidsFailedText = QStringLiteral("Get campaign failed");
+    p.updateFailedText = QStringLiteral("Update campaign failed");
+    p.silentEngineResult = ConnectorResult{4, QStringLiteral("Error occured while updating campaign")};
+    p.requireShow = false;
+    return p;
+}
+
+frmConnectGoogle::frmConnectGoogle() : ScrapingConnector(googleProfile()) {}
+
+QStringList frmConnectGoogle::engineKeys()
+{
+    return {QStringLiteral("LoginURL"),
+            QStringLiteral("LoginFormStart"),
+            QStringLiteral("LoginFormEnd"),
+            QStringLiteral("NameStart"),
+            QStringLiteral("ValueStart"),
+            QStringLiteral("LoginUserNameField"),
+            QStringLiteral("LoginPasswordField"),
+            QStringLiteral("ALLCampaignsURL "),
+            QStringLiteral("CampaignTableStart"),
+            QStringLiteral("CampaignTableEnd"),
+            QStringLiteral("CampaignURL "),
+            QStringLiteral("GroupTableStart"),
+            QStringLiteral("GroupTableEnd"),
+            QStringLiteral("GroupURL"),
+            QStringLiteral("KeywordTableStart"),
+            QStringLiteral("CPCColTitle"),
+            QStringLiteral("URLColTitle"),
+            QStringLiteral("DefaultCPCStart"),
+            QStringLiteral("DefaultCPCEnd "),
+            QStringLiteral("DefaultURLTableStart"),
+            QStringLiteral("DefaultURLStart"),
+            QStringLiteral("DefaultURLEnd "),
+            QStringLiteral("NextPage"),
+            QStringLiteral("UpdateURL"),
+            QStringLiteral("UpdateFormStart"),
+            QStringLiteral("UpdateFormEnd"),
+            QStringLiteral("GroupKeywordMaxNumStart")};
+}
+
+bool frmConnectGoogle::readEngineKeys()
+{
+    // The login form's markers come from the engine's section; the action and input markers are
+    // fixed.
+    clsConnect& c = scraper();
+    c.setLoginFormStart(engineKey(QStringLiteral("LoginFormStart")));
+    c.setLoginFormEnd(engineKey(QStringLiteral("LoginFormEnd")));
+    c.setActionStart(QStringLiteral("action="));
+    c.setActionEnd(QStringLiteral(">"));
+    c.setFieldStart(QStringLiteral("<input"));
+    c.setFieldEnd(QStringLiteral(">"));
+    c.setNameStart(engineKey(QStringLiteral("NameStart")));
+    c.setValueStart(engineKey(QStringLiteral("ValueStart")));
+    c.setEngineName(EngineName());
+    m_sLoginURL = engineKey(QStringLiteral("LoginURL"));
+    return true;
+}
+
+bool frmConnectGoogle::loginFresh() const
+{
+    if (m_sngLastLogin == 0)
+        return false;
+    return Clock::instance().elapsedMs() - m_sngLastLogin <= sessionMs;
+}
+
+void frmConnectGoogle::stampLogin()
+{
+    m_sngLastLogin = qMax<qint64>(1, Clock::instance().elapsedMs());
+}
+
+QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
+{
+    if (loginFresh())
+        co_return true;
+    if (Account().UserName().isEmpty() || Account().Password().isEmpty()) {
+        emit State(QStringLiteral("Unable login. Please specify user name and password then try again"), notChange(),
+                   notChange());
+        co_return false;
+    }
+    QString page;
+    QStringList headers;
+    const QString loginURL = m_sLoginURL;
+    const bool reached = co_await GetPage(page, &headers, loginURL);
+    if (!reached || page.isEmpty()) {
+        emit State(QStringLiteral("Unable login or server may be down, try again later"), notChange(), notChange());
+        co_return false;
+    }
+    QString action;
+    const std::optional<FieldCollection> fields =
+        loginForm(page, action, QStringLiteral("frmConnectGoogle_LogIn error: "));
+    if (!fields) {
+        emit State(QStringLiteral("Login failed"), notChange(), notChange());
+        co_return false;
+    }
+    emit State(QStringLiteral("Logging on to your account ...."), notChange(), notChange());
+    const QString userNameField = engineKey(QStringLiteral("LoginUserNameField"));
+    const QString passwordField = engineKey(QStringLiteral("LoginPasswordField"));
+    sPage = co_await postLogin(*fields, action, userNameField, passwordField);
+    if (sPage.isEmpty())
+        co_return false;
+    if (has(sPage, QStringLiteral("incorrect username or password"))) {
+        emit State(QStringLiteral("Incorrect username or password"), notChange(), notChange());
+        co_return false;
+    }
+    stampLogin();
+    co_return true;
+}
+
+bool frmConnectGoogle::fail(qint32 lCode, const QString& sDescription)
+{
+    m_result = ConnectorResult{lCode, sDescription};
+    return false;
+}
+
+ConnectorResult frmConnectGoogle::downloadFailed()
+{
+    return m_result;
+}
+
+ConnectorResult frmConnectGoogle::downloadSucceeded()
+{
+    return ConnectorResult{m_finalCode, QString()};
+}
+
+bool frmConnectGoogle::keepsPartialDownload() const
+{
+    return m_step == StepKeywords;
+}
+
+QCoro::Task<bool> frmConnectGoogle::GetBids()
+{
+    m_step = StepLogin;
+    m_finalCode = 0;
+    m_result = ConnectorResult();
+    QString page;
+    const bool loggedIn = co_await LogIn(page);
+    if (!loggedIn)
+        co_return fail(1, QStringLiteral("Login Failed"));
+    co_return fail(1, QStringLiteral("Get Campaign Failed - Data empty 2"));
+}
+
+QCoro::Task<ConnectorResult> frmConnectGoogle::UpdateBids()
+{
+    m_UpdateKeywords.clear();
+    co_return ConnectorResult{1, QStringLiteral("No keyword to be updated")};
+}
