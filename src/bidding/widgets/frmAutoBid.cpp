@@ -32,7 +32,7 @@ constexpr int designHeight = 8220;
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : AccountWindow(parent), m_shell(shell), grdBidsManage(new FlexGrid(this)),
       picSpliterHorizon(new SplitterBar(this)), lvwRanking(new ReportListView(this)), m_grid(*grdBidsManage),
-      m_relay(shell, label), m_run([this] { Q_EMIT Completed(); })
+      m_events(m_grid, *this, shell), m_relay(shell, label), m_run([this] { Q_EMIT Completed(); })
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -46,28 +46,6 @@ frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     lvwRanking->setGeometry(0, twips(4740), twips(10935), twips(3075));
     setSchedle(false);
 
-    // The handlers of the events that carry a cancel flag run directly, as the grid requires.
-    connect(grdBidsManage, &FlexGrid::MouseMove, this,
-            [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint& pos) { grdBidsManage_MouseMove(pos); });
-    connect(grdBidsManage, &FlexGrid::MouseUp, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos) {
-                grdBidsManage_MouseUp(button, pos);
-            });
-    connect(grdBidsManage, &FlexGrid::BeforeEdit, this, &frmAutoBid::grdBidsManage_BeforeEdit, Qt::DirectConnection);
-    connect(grdBidsManage, &FlexGrid::ValidateEdit, this, &frmAutoBid::grdBidsManage_ValidateEdit,
-            Qt::DirectConnection);
-    connect(grdBidsManage, &FlexGrid::AfterEdit, this, &frmAutoBid::grdBidsManage_AfterEdit);
-    connect(grdBidsManage, &FlexGrid::AfterMoveColumn, this, &frmAutoBid::grdBidsManage_AfterMoveColumn);
-    connect(
-        grdBidsManage, &FlexGrid::BeforeScroll, this,
-        [this](int oldTopRow, int, int newTopRow, int, bool& cancel) {
-            grdBidsManage_BeforeScroll(oldTopRow, newTopRow, cancel);
-        },
-        Qt::DirectConnection);
-    connect(grdBidsManage, &FlexGrid::BeforeScrollTip, this, &frmAutoBid::grdBidsManage_BeforeScrollTip,
-            Qt::DirectConnection);
-    connect(grdBidsManage, &FlexGrid::AfterSelChange, this, &frmAutoBid::grdBidsManage_AfterSelChange);
-    connect(grdBidsManage, &FlexGrid::DblClick, this, &frmAutoBid::grdBidsManage_DblClick);
     connect(lvwRanking, &QTreeWidget::itemDoubleClicked, this, &frmAutoBid::lvwRanking_DblClick);
     connect(picSpliterHorizon, &SplitterBar::dragged, this, &frmAutoBid::moveSplitter);
     connect(picSpliterHorizon, &SplitterBar::released, this, &frmAutoBid::ResizeControls);

@@ -5,6 +5,7 @@
 #include "ConnectorStatusRelay.h"
 #include "GetBidsLimit.h"
 #include "KeywordGrid.h"
+#include "KeywordGridEvents.h"
 #include "RunContext.h"
 #include "RunGuard.h"
 #include "clsKeywords.h"
@@ -14,7 +15,6 @@
 #include <memory>
 
 class BidOptimiser;
-class KeywordEditRules;
 struct BidCells;
 class FlexGrid;
 class ReportListView;
@@ -55,7 +55,7 @@ class clsRanking;
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
 // scheduled run with Completed.
-class frmAutoBid : public AccountWindow
+class frmAutoBid : public AccountWindow, public KeywordGridEvents::Window
 {
     Q_OBJECT
 
@@ -102,7 +102,7 @@ public:
     // --- What the runs, the optimiser and the reports work with ---
     Busy BusyState() const { return m_iState; }
     void setBusyState(Busy state) { m_iState = state; }
-    bool Schedle() const { return m_bSchedle; }
+    bool Schedle() const override { return m_bSchedle; }
     // The keyword collection shown (nullptr before the first account is loaded).
     clsKeywords* keywordsObject() const { return m_oKeywords.get(); }
     KeywordGrid& keywordGrid() { return m_grid; }
@@ -125,16 +125,16 @@ public:
     // keyword settings count as changed. A row that cannot be computed is logged and passed over.
     void ChangeNewBid(bool bSelectedOnly);
     // The colour of a row's "NewBid" cell: black when its keyword's NewBid equals CurBid, else blue.
-    void HighLightNewBid(int lRow);
+    void HighLightNewBid(int lRow) override;
 
     // --- The ranking list and the commands on the selected rows ---
     // Reloads lvwRanking with the listings of the first selected row and colours them.
     void ShowRankingResults();
     // The keyword property dialog for the selected rows; on OK the rows are refreshed and the
     // settings saved at once.
-    void KeywordsSetting();
+    void KeywordsSetting() override;
     // Rewrites the selected rows from their keywords, reloads the list and recomputes their new bids.
-    void RefreshSelectedKeywords();
+    void RefreshSelectedKeywords() override;
 
 protected:
     void tmrScheduler_Timer() override;
@@ -207,25 +207,25 @@ private:
     void endRun() { m_run.end(); }
     bool isEngine(const QString& sName) const;
 
-    // Grid events.
-    void grdBidsManage_MouseMove(const QPoint& pos);
-    void grdBidsManage_MouseUp(Qt::MouseButton button, const QPoint& pos);
-    void grdBidsManage_BeforeEdit(int row, int col, bool& cancel);
-    void grdBidsManage_ValidateEdit(int row, int col, bool& cancel);
-    void grdBidsManage_AfterEdit(int row, int col);
-    // The rules of an edited cell: within the row's limits, the engine's last position.
-    KeywordEditRules editRules() const;
-    void grdBidsManage_AfterMoveColumn();
-    void grdBidsManage_BeforeScroll(int oldTopRow, int newTopRow, bool& cancel);
-    void grdBidsManage_BeforeScrollTip(int row);
-    void grdBidsManage_AfterSelChange();
-    void grdBidsManage_DblClick();
+    // --- KeywordGridEvents::Window ---
+    QString logName() const override;
+    const KeywordCollection* rowKeywords() const override;
+    bool editAllowed(int row) override;
+    // Within the row's limits, the engine's last position.
+    KeywordEditRules editRules() const override;
+    KeywordEdit::Field editField(int column) const override;
+    // The URL with the current bid, position and next bid of its listing in the results.
+    void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
+    void setSettingsChanged() override { m_bSettingsChanged = true; }
+    bool populating() const override { return m_bPopulating; }
+    void showRanking() override { ShowRankingResults(); }
 
     ShellWindow* const m_shell;
     FlexGrid* const grdBidsManage;
     SplitterBar* const picSpliterHorizon;
     ReportListView* const lvwRanking;
     KeywordGrid m_grid;
+    KeywordGridEvents m_events;
     ConnectorStatusRelay m_relay;
 
     std::shared_ptr<clsAccount> m_Account;
@@ -252,11 +252,6 @@ private:
     bool m_bSplitterPlaced = true;
     QString m_sMinBid;
     int m_iLastPosition = 10;
-    // The grid row whose listings lvwRanking shows; 0 before the first.
-    int m_lRankingRow = 0;
-    // The keyword whose listings lvwRanking shows: a header-click sort moves keywords to other rows,
-    // so the list follows the selected keyword, not the row number.
-    QString m_sRankingKeyword;
     int m_iGetBidsAction = 0;
     int m_iLookupType = 0;
     QStringList m_colUpdateKeywords;

@@ -1,5 +1,5 @@
-// The account window's keyword grid and layout: filling, the grid's events (pointer and tool tips,
-// context menu, editing, column moves, scrolling) and the splitter.
+// The account window's keyword grid and layout: filling, the splitter, and what the grid's events
+// (KeywordGridEvents) ask of the window.
 #include "frmAutoBid.h"
 
 #include "FlexGrid.h"
@@ -15,33 +15,6 @@
 #include "modCommon.h"
 
 #include <optional>
-
-namespace {
-
-// The keyword field a column of the grid edits.
-KeywordEdit::Field editField(int column)
-{
-    switch (column) {
-    case KeywordColumns::Optimize:
-        return KeywordEdit::Field::Optimize;
-    case KeywordColumns::Target:
-        return KeywordEdit::Field::Target;
-    case KeywordColumns::BackPos:
-        return KeywordEdit::Field::BackPos;
-    case KeywordColumns::UpperLimit:
-        return KeywordEdit::Field::UpperLimit;
-    case KeywordColumns::LowerLimit:
-        return KeywordEdit::Field::LowerLimit;
-    case KeywordColumns::NewBid:
-        return KeywordEdit::Field::NewBid;
-    case KeywordColumns::DestinationURL:
-        return KeywordEdit::Field::DestinationURL;
-    default:
-        return KeywordEdit::Field::Other;
-    }
-}
-
-} // namespace
 
 bool frmAutoBid::PopulateKeywords()
 {
@@ -104,74 +77,21 @@ void frmAutoBid::moveSplitter(int dy)
                             SplitterLayout::barTop(picSpliterHorizon->y() + dy, height(), Twips::perPixel(this), {}));
 }
 
-// --- Grid events ---
+// --- What the grid's events ask of the window ---
 
-void frmAutoBid::grdBidsManage_MouseMove(const QPoint&)
+QString frmAutoBid::logName() const
 {
-    if (Online()) {
-        grdBidsManage->setCursor(Qt::WaitCursor);
-        return;
-    }
-    grdBidsManage->unsetCursor();
-    if (grdBidsManage->MouseRow() != 0) {
-        grdBidsManage->setToolTipText(QString());
-        return;
-    }
-    if (const std::optional<QString> tip = m_grid.headerToolTip(grdBidsManage->MouseCol()))
-        grdBidsManage->setToolTipText(*tip);
+    return QStringLiteral("frmAutoBid");
 }
 
-void frmAutoBid::grdBidsManage_MouseUp(Qt::MouseButton button, const QPoint& pos)
+const KeywordCollection* frmAutoBid::rowKeywords() const
 {
-    if (button == Qt::RightButton && m_shell && !m_bSchedle)
-        m_shell->showKeywordsMenu(grdBidsManage->mapToGlobal(pos));
+    return m_oKeywords ? &m_oKeywords->Keywords() : nullptr;
 }
 
-void frmAutoBid::grdBidsManage_BeforeEdit(int row, int col, bool& cancel)
+bool frmAutoBid::editAllowed(int)
 {
-    if (row == 0 || !m_grid.editable(col))
-        cancel = true;
-    else if (refusedWhileRunHolds())
-        cancel = true;
-}
-
-void frmAutoBid::grdBidsManage_ValidateEdit(int row, int col, bool& cancel)
-{
-    const float nUpperLimit =
-        modCommon::ParseAmount(grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::UpperLimit)));
-    const float nLowerLimit =
-        modCommon::ParseAmount(grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::LowerLimit)));
-    const QString typed = grdBidsManage->EditText();
-    const std::optional<QString> accepted =
-        editRules().validate(editField(m_grid.columnAt(col)), typed, nUpperLimit, nLowerLimit);
-    if (!accepted)
-        cancel = true;
-    else if (*accepted != typed)
-        grdBidsManage->setEditText(*accepted);
-}
-
-void frmAutoBid::grdBidsManage_AfterEdit(int row, int col)
-{
-    const std::shared_ptr<clsKeyword> oKeyword = m_oKeywords ? m_grid.keywordAt(row, m_oKeywords->Keywords()) : nullptr;
-    if (!oKeyword || !m_Account) {
-        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_grdBidsManage_AfterEdit error: no keyword ") +
-                                 modCommon::logExcerpt(m_grid.keywordText(row)) +
-                                 QStringLiteral(" in the keyword list"));
-        return;
-    }
-    const int column = m_grid.columnAt(col);
-    const QString sText = grdBidsManage->TextMatrix(row, col);
-    if (column == KeywordColumns::DestinationURL)
-        oKeyword->ChangeURL(sText, m_Account->Engine());
-    else
-        editRules().apply(editField(column), sText, *oKeyword);
-    m_bSettingsChanged = true;
-    if (m_shell && !m_bSchedle)
-        m_shell->setToolbarButtonEnabled(QStringLiteral("Save"), true);
-    if (column == KeywordColumns::NewBid || column == KeywordColumns::Optimize || column == KeywordColumns::BackPos)
-        HighLightNewBid(row);
-    else
-        RefreshSelectedKeywords();
+    return !refusedWhileRunHolds();
 }
 
 KeywordEditRules frmAutoBid::editRules() const
@@ -179,22 +99,29 @@ KeywordEditRules frmAutoBid::editRules() const
     return KeywordEditRules(KeywordEditRules::Kind::WithinRowLimits, m_iLastPosition, m_context, windowTitle());
 }
 
-void frmAutoBid::grdBidsManage_AfterMoveColumn()
+KeywordEdit::Field frmAutoBid::editField(int column) const
 {
-    m_grid.ReadColumnOrder();
+    switch (column) {
+    case KeywordColumns::Optimize:
+        return KeywordEdit::Field::Optimize;
+    case KeywordColumns::Target:
+        return KeywordEdit::Field::Target;
+    case KeywordColumns::BackPos:
+        return KeywordEdit::Field::BackPos;
+    case KeywordColumns::UpperLimit:
+        return KeywordEdit::Field::UpperLimit;
+    case KeywordColumns::LowerLimit:
+        return KeywordEdit::Field::LowerLimit;
+    case KeywordColumns::NewBid:
+        return KeywordEdit::Field::NewBid;
+    case KeywordColumns::DestinationURL:
+        return KeywordEdit::Field::DestinationURL;
+    default:
+        return KeywordEdit::Field::Other;
+    }
 }
 
-void frmAutoBid::grdBidsManage_BeforeScroll(int oldTopRow, int newTopRow, bool& cancel)
+void frmAutoBid::applyURL(clsKeyword& oKeyword, const QString& sURL)
 {
-    if (grdBidsManage->EditorOpen() && newTopRow != oldTopRow)
-        cancel = true;
-}
-
-void frmAutoBid::grdBidsManage_BeforeScrollTip(int row)
-{
-    if (row <= 1)
-        return;
-    const QString sKeyword = m_grid.keywordText(row);
-    if (!sKeyword.isEmpty())
-        grdBidsManage->setScrollTipText(sKeyword.trimmed());
+    oKeyword.ChangeURL(sURL, m_Account ? m_Account->Engine() : QString());
 }

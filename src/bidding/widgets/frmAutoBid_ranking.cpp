@@ -11,23 +11,11 @@
 #include "frmKeywordSetting.h"
 #include "modCommon.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 constexpr int urlColumn = 2;
 // Number, title, URL and bid; entry i keyed "Key" + i; empty lines of a results file passed over.
 const RankingList::Layout rankingLayout{urlColumn, 3, false, false};
-
-// A listing's address as the browser gets it: one without a scheme gets "http://" in front ("a
-// host:port" counts as no scheme); one with a scheme stays as it is, so that only http and https
-// addresses are opened and "file:", "javascript:" and the like are refused.
-QString listingAddress(const QString& sURL)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)"));
-    const QString url = sURL.trimmed();
-    return scheme.match(url).hasMatch() ? url : QStringLiteral("http://") + url;
-}
 
 } // namespace
 
@@ -40,7 +28,6 @@ void frmAutoBid::ShowRankingResults()
     const int row = grdBidsManage->SelectedRow(0);
     const QString sKeyword = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Keyword));
     const QString sURL = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::DestinationURL));
-    m_sRankingKeyword = sKeyword;
     const QString sEngine = m_Account ? m_Account->Engine() : QString();
     const RankingList::Loaded loaded = RankingList::show(*lvwRanking, rankingLayout, sEngine, sKeyword, sURL, [this] {
         return RankingList::competitorURLs(m_Account->Engine(), m_Account->name());
@@ -58,36 +45,8 @@ void frmAutoBid::HightLightCompetitorsURL()
 
 void frmAutoBid::lvwRanking_DblClick()
 {
-    if (lvwRanking->topLevelItemCount() == 0)
-        return;
-    const QTreeWidgetItem* item = lvwRanking->currentItem();
-    if (!item) {
-        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_lvwRanking_DblClick error :  no listing is selected"));
-        return;
-    }
-    modCommon::OpenWebAddress(listingAddress(item->text(urlColumn)), modCommon::swShowNormal,
-                              QStringLiteral("frmAutoBid_lvwRanking_DblClick"));
-}
-
-// --- The grid's selection and double click ---
-
-void frmAutoBid::grdBidsManage_AfterSelChange()
-{
-    if (grdBidsManage->SelectedRows() == 0)
-        return;
-    const int row = grdBidsManage->SelectedRow(0);
-    if (row <= 0)
-        return;
-    if (m_lRankingRow == 0 || m_bPopulating ||
-        grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Keyword)) != m_sRankingKeyword)
-        ShowRankingResults();
-    m_lRankingRow = row;
-}
-
-void frmAutoBid::grdBidsManage_DblClick()
-{
-    if (grdBidsManage->Row() > 0 && m_grid.columnAt(grdBidsManage->Col()) == KeywordColumns::Keyword)
-        KeywordsSetting();
+    RankingList::openSelected(*lvwRanking, rankingLayout, QStringLiteral("frmAutoBid_lvwRanking_DblClick"),
+                              QStringLiteral("frmAutoBid_lvwRanking_DblClick error :  "));
 }
 
 // --- Commands on the selected rows ---
@@ -155,7 +114,6 @@ void frmAutoBid::RefreshSelectedKeywords()
         grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::LowerLimit),
                                      modCommon::FormatAmount(oKeyword->MinBid(), twoDecimals));
     }
-    ShowRankingResults();
-    m_lRankingRow = grdBidsManage->SelectedRow(0);
+    m_events.reloadRanking();
     ChangeNewBid(true);
 }

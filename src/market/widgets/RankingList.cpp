@@ -4,7 +4,11 @@
 #include "ListingColours.h"
 #include "RankingListColours.h"
 #include "ReportListView.h"
+#include "WaitCursor.h"
 #include "clsURL.h"
+#include "modCommon.h"
+
+#include <QRegularExpression>
 
 namespace RankingList {
 
@@ -14,6 +18,16 @@ QString entryKey(const Layout& layout, int i)
 {
     return layout.numberFirstKeys ? QString::number(i) + QStringLiteral("Key")
                                   : QStringLiteral("Key") + QString::number(i);
+}
+
+// A listing's address as the browser gets it: one without a scheme gets "http://" in front ("a
+// host:port" counts as no scheme); one with a scheme stays as it is, so that only http and https
+// addresses are opened and "file:", "javascript:" and the like are refused.
+QString listingAddress(const QString& sURL)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)"));
+    const QString url = sURL.trimmed();
+    return scheme.match(url).hasMatch() ? url : QStringLiteral("http://") + url;
 }
 
 } // namespace
@@ -58,6 +72,19 @@ void paintCompetitors(ReportListView& list, const Layout& layout, const std::opt
     QList<ListingColours::Listing> colours = RankingListColours::read(list, layout.urlColumn, layout.bidColumn);
     ListingColours::markCompetitors(colours, competitors);
     RankingListColours::paint(list, colours, layout.bidColumn);
+}
+
+void openSelected(ReportListView& list, const Layout& layout, const QString& sRoutine, const QString& sErrorLabel)
+{
+    if (list.topLevelItemCount() == 0)
+        return;
+    const QTreeWidgetItem* item = list.currentItem();
+    if (!item) {
+        modCommon::WriteErrorLog(sErrorLabel + QStringLiteral("no listing is selected"));
+        return;
+    }
+    const WaitCursor wait;
+    modCommon::OpenWebAddress(listingAddress(item->text(layout.urlColumn)), modCommon::swShowNormal, sRoutine);
 }
 
 std::optional<QStringList> competitorURLs(const QString& sEngine, const QString& sAccountName)

@@ -45,6 +45,12 @@ Loaded show(ReportListView& list, const Layout& layout, const QString& sEngine, 
 // green ones stay), else green as show() paints it.
 void paintCompetitors(ReportListView& list, const Layout& layout, const std::optional<QStringList>& competitors);
 
+// Opens the address of the selected entry in the user's browser (show mode 1) under the hourglass:
+// one without a scheme gets "http://" in front ("host:port" counts as none); one with a scheme is
+// opened only when it is http or https (logged under sRoutine otherwise). Nothing for an empty
+// list; without a selected entry, sErrorLabel and why go to the error log.
+void openSelected(ReportListView& list, const Layout& layout, const QString& sRoutine, const QString& sErrorLabel);
+
 // The account's competitor URLs (its URLs.dat); nothing when it has none.
 std::optional<QStringList> competitorURLs(const QString& sEngine, const QString& sAccountName);
 
