@@ -1,40 +1,54 @@
 #include "KeywordReport.h"
 
 #include "DateText.h"
+#include "KeywordColumns.h"
 #include "ReportMarkup.h"
 #include "clsPreference.h"
 #include "clsVantricExcel.h"
 
 #include <QLocale>
 
-#include <utility>
-
 using namespace ReportMarkup;
 
 namespace {
 
-// The header cells of the HTML table, by cell; no width: the rest of the table.
-struct HtmlHeader
-{
-    const char* caption;
-    int widthPercent;
+namespace kc = KeywordColumns;
+
+// clang-format off
+constexpr KeywordReportColumn payPerClickColumns[KeywordReport::CellCount] = {
+    {kc::Keyword,        u"Keywords", u"Keywords", 35, u"Keywords", 45, 45, u"Keywords"},
+    {kc::CurBid,         u"Cur bid",  u"Cur bid",  6,  u"Cur_Bid",  10, 10, u"Cur_Bid"},
+    {kc::NextBid,        u"Next Bid", u"Next Bid", 6,  u"Next_Bid", 10, 10, u"Next_Bid"},
+    {kc::FirstBid,       u"1st Bid",  u"1st Bid",  6,  u"1st_Bid",  10, 10, u"1st_Bid"},
+    {kc::SecondBid,      u"2nd Bid",  u"2nd Bid",  6,  u"2nd_Bid",  10, 10, u"2nd_Bid"},
+    {kc::ThirdBid,       u"3rd Bid",  u"3rd Bid",  6,  u"3rd_Bid",  10, 10, u"3rd_Bid"},
+    {kc::FourthBid,      u"4th Bid",  u"4th Bid",  6,  u"4th_Bid",  10, 10, u"4th Bid"},
+    {kc::FifthBid,       u"5th Bid",  u"5th Bid",  6,  u"5th_Bid",  10, 10, u"5th Bid"},
+    {kc::CurPos,         u"Pos",      u"Pos",      6,  u"CurPos",   10, 10, u"Position"},
+    {kc::NewBid,         u"New Bids", u"New Bids", 6,  u"New Bid",  11, 10, u"New Bid"},
+    {kc::DestinationURL, u"URL",      u"URL",      0,  u"URL",      27, 30, u"URL"},
 };
-constexpr HtmlHeader htmlHeaders[KeywordReport::CellCount] = {
-    {"Keywords", 35}, {"Cur bid", 6}, {"Next Bid", 6}, {"1st Bid", 6},  {"2nd Bid", 6}, {"3rd Bid", 6},
-    {"4th Bid", 6},   {"5th Bid", 6}, {"Pos", 6},      {"New Bids", 6}, {"URL", 0}};
+// clang-format on
 
-// The header of the text report and the width of each cell's field.
-constexpr int textWidths[KeywordReport::CellCount] = {45, 10, 10, 10, 10, 10, 10, 10, 10, 10, 30};
-// The captions of the text report's header line, each with the blanks after it.
-constexpr std::pair<const char*, int> textCaptions[] = {
-    {"Keywords", 37}, {"Cur_Bid", 3}, {"Next_Bid", 2}, {"1st_Bid", 3}, {"2nd_Bid", 3}, {"3rd_Bid", 3},
-    {"4th_Bid", 3},   {"5th_Bid", 3}, {"CurPos", 4},   {"New Bid", 4}, {"URL", 24}};
+constexpr KeywordReportTable payPerClickTable{
+    payPerClickColumns,
+    false,
+    u"<td><font face=arial size=2></tr>",
+    u"K",
+    false,
+    std::nullopt,
+    true,
+    u"frmAutoBid_HTMLReport error:  ",
+    u"frmAuto_TextReport error:  ",
+    u"Report template file is missing. Please reinstall the full version and try again.",
+    u"Report file is already opened in MS Excel. Please close your previoues excel report file in MS Excel and try "
+    u"again.",
+    u"Please wait while generating report ....",
+    false,
+    false,
+};
+
 const QString textRule = QString(190, QLatin1Char('='));
-
-// The captions of the workbook's header row.
-constexpr const char* sheetHeaders[KeywordReport::CellCount] = {"Keywords", "Cur_Bid", "Next_Bid", "1st_Bid",
-                                                                "2nd_Bid",  "3rd_Bid", "4th Bid",  "5th Bid",
-                                                                "Position", "New Bid", "URL"};
 
 // Where the workbook's parts stand.
 constexpr int headerRow = 9;
@@ -44,13 +58,9 @@ constexpr int barRed = 97;
 constexpr int barGreen = 196;
 constexpr int barBlue = 243;
 
-QString htmlHeaderCells()
+QString str(const char16_t* s)
 {
-    QString cells;
-    for (const HtmlHeader& h : htmlHeaders)
-        cells += headerCell(QLatin1String(h.caption),
-                            h.widthPercent ? std::optional<int>(h.widthPercent) : std::optional<int>());
-    return cells;
+    return QString::fromUtf16(s);
 }
 
 // The text in a field of the width: blanks up to it, nothing when it fills it, one TAB when longer.
@@ -61,26 +71,48 @@ QString field(const QString& sText, int nWidth)
     return sText.leftJustified(nWidth, QLatin1Char(' '));
 }
 
-// Row n of the sheet from column A to K.
-QString rowRange(int nRow)
-{
-    const QString row = QString::number(nRow);
-    return QStringLiteral("A") + row + QStringLiteral(":K") + row;
-}
-
 } // namespace
 
+const KeywordReportTable& KeywordReportTable::payPerClick()
+{
+    return payPerClickTable;
+}
+
 KeywordReport::KeywordReport(const QString& sAccount, const QString& sEngine, const QList<QStringList>& rows)
-    : m_account(sAccount), m_engine(sEngine), m_rows(rows)
+    : KeywordReport(KeywordReportTable::payPerClick(), sAccount, sEngine, rows)
 {}
 
-QString KeywordReport::cell(int row, Cell c) const
+KeywordReport::KeywordReport(const KeywordReportTable& table, const QString& sAccount, const QString& sEngine,
+                             const QList<QStringList>& rows)
+    : m_table(&table), m_account(sAccount), m_engine(sEngine), m_rows(rows)
+{}
+
+QString KeywordReport::cell(int row, int column) const
 {
-    return m_rows.at(row).value(c);
+    return m_rows.at(row).value(column);
+}
+
+QString KeywordReport::htmlHeadings(bool closing) const
+{
+    QString cells;
+    for (const KeywordReportColumn& c : m_table->columns)
+        cells += headerCell(str(closing ? c.htmlClosing : c.htmlTop),
+                            c.htmlWidthPercent ? std::optional<int>(c.htmlWidthPercent) : std::optional<int>());
+    return cells;
+}
+
+// Row n of the sheet from column A to the last report column.
+QString KeywordReport::rowRange(int nRow) const
+{
+    const QString row = QString::number(nRow);
+    return QStringLiteral("A") + row + QLatin1Char(':') + str(m_table->lastColumn) + row;
 }
 
 QString KeywordReport::html(const clsPreference& preference, const QDate& date) const
 {
+    const QString grey = QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>");
+    const QString white = QStringLiteral("<tr bgcolor=#FFFFFF valign=top>");
+    const QString rowClosing = str(m_table->rowClosing);
     QString page = QStringLiteral("<html><head><title>Vantric Keyword Report</title></head><body bgcolor = #FFFFFF>");
     page += logo(preference, QStringLiteral("Top"));
     page += QStringLiteral("<table border = 0 width =900><tr><td>") + crlf;
@@ -89,19 +121,20 @@ QString KeywordReport::html(const clsPreference& preference, const QDate& date) 
     page += accountRows(m_account, QStringLiteral(" Engine name:"), m_engine, DateText::shortDate(date));
     page += QStringLiteral("</table>") + crlf;
     page += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") +
-            QStringLiteral("<tr bgcolor=#0080C0>") + htmlHeaderCells() + QStringLiteral("</tr>");
+            QStringLiteral("<tr bgcolor=#0080C0>") + htmlHeadings(false) + QStringLiteral("</tr>");
     for (int row = 0; row < m_rows.size(); ++row) {
-        // Grid rows 1, 3, 5 ... white, 2, 4 ... grey.
-        page += row % 2 == 0 ? QStringLiteral("<tr bgcolor=#FFFFFF valign=top>")
-                             : QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>");
-        page += QStringLiteral("<td><font face=arial size=2>") + ReportMarkup::html(cell(row, Keyword)) +
-                QStringLiteral("</font></td>");
-        for (int c = CurBid; c < CellCount; ++c)
-            page += QStringLiteral("<td><font face=arial size=2>") + ReportMarkup::html(cell(row, Cell(c))) +
-                    QStringLiteral("</font></td>") + crlf;
-        page += QStringLiteral("<td><font face=arial size=2>") + QStringLiteral("</tr>");
+        // row 0 is the grid's first keyword row
+        const bool firstOfPair = row % 2 == 0;
+        page += firstOfPair == m_table->oddRowsGrey ? grey : white;
+        for (int c = 0; c < m_table->count(); ++c) {
+            page += QStringLiteral("<td><font face=arial size=2>") + ReportMarkup::html(cell(row, c)) +
+                    QStringLiteral("</font></td>");
+            if (c > 0)
+                page += crlf;
+        }
+        page += rowClosing;
     }
-    page += QStringLiteral("<br>") + QStringLiteral("<tr bgcolor=#0080C0>") + crlf + htmlHeaderCells() +
+    page += QStringLiteral("<br>") + QStringLiteral("<tr bgcolor=#0080C0>") + crlf + htmlHeadings(true) +
             QStringLiteral("</tr></table><br><hr>");
     page += htmlFooter(preference);
     page += QStringLiteral("</td></tr></table>") + QStringLiteral("</body></html>");
@@ -115,13 +148,13 @@ QString KeywordReport::text(const clsPreference& preference) const
     text += QStringLiteral("Account Name: \t") + m_account + crlf;
     text += QStringLiteral("Engine Name: \t") + m_engine + crlf;
     text += crlf;
-    for (const auto& [caption, blanks] : textCaptions)
-        text += QLatin1String(caption) + QString(blanks, QLatin1Char(' '));
+    for (const KeywordReportColumn& c : m_table->columns)
+        text += str(c.textHeading).leftJustified(c.textHeadingWidth, QLatin1Char(' '));
     text += crlf;
     text += textRule + crlf;
     for (int row = 0; row < m_rows.size(); ++row) {
-        for (int c = Keyword; c < CellCount; ++c)
-            text += field(cell(row, Cell(c)), textWidths[c]);
+        for (int c = 0; c < m_table->count(); ++c)
+            text += field(cell(row, c), m_table->columns[size_t(c)].textWidth);
         text += crlf;
     }
     text += textRule + crlf + crlf;
@@ -129,7 +162,8 @@ QString KeywordReport::text(const clsPreference& preference) const
     return text;
 }
 
-void KeywordReport::fillWorkbook(clsVantricExcel& excel, const clsPreference& preference, const QDate& date) const
+void KeywordReport::fillWorkbook(clsVantricExcel& excel, const clsPreference& preference, const QDate& date,
+                                 const std::function<void(int rowsWritten)>& progress) const
 {
     // What the report template holds.
     excel.Enterxldata(sheetName, 1, 1, QStringLiteral("Keyword Report"));
@@ -138,17 +172,22 @@ void KeywordReport::fillWorkbook(clsVantricExcel& excel, const clsPreference& pr
     excel.Enterxldata(sheetName, 5, 2, QStringLiteral("Engine name:"));
     excel.Enterxldata(sheetName, 6, 2, QStringLiteral("Date:"));
 
-    excel.Enterxlfont(sheetName, QStringLiteral("A3:K200"), std::nullopt, std::nullopt, std::nullopt, false);
+    excel.Enterxlfont(sheetName, QStringLiteral("A3:") + str(m_table->lastColumn) + QStringLiteral("200"), std::nullopt,
+                      std::nullopt, std::nullopt, m_table->bodyBold, m_table->bodyColour);
     excel.Enterxldata(sheetName, 4, 3, m_account);
     excel.Enterxldata(sheetName, 5, 3, m_engine);
     excel.Enterxldata(sheetName, 6, 3, QLocale().toString(date, QLocale::LongFormat));
     excel.Enterxlinteriorcolor(sheetName, rowRange(headerRow), barRed, barGreen, barBlue);
-    excel.Enterxlfont(sheetName, rowRange(headerRow), std::nullopt, std::nullopt, std::nullopt, true, std::nullopt, 0);
-    for (int c = Keyword; c < CellCount; ++c)
-        excel.Enterxldata(sheetName, headerRow, c + 1, QLatin1String(sheetHeaders[c]));
+    if (m_table->boldHeadings)
+        excel.Enterxlfont(sheetName, rowRange(headerRow), std::nullopt, std::nullopt, std::nullopt, true, std::nullopt,
+                          0);
+    for (int c = 0; c < m_table->count(); ++c)
+        excel.Enterxldata(sheetName, headerRow, c + 1, str(m_table->columns[size_t(c)].sheetHeading));
     for (int row = 0; row < m_rows.size(); ++row) {
-        for (int c = Keyword; c < CellCount; ++c)
-            excel.Enterxldata(sheetName, firstKeywordRow + row, c + 1, cell(row, Cell(c)));
+        for (int c = 0; c < m_table->count(); ++c)
+            excel.Enterxldata(sheetName, firstKeywordRow + row, c + 1, cell(row, c));
+        if (progress)
+            progress(row + 1);
     }
     const int n = int(m_rows.size());
     excel.Enterxlinteriorcolor(sheetName, rowRange(firstKeywordRow + n), barRed, barGreen, barBlue);

@@ -9,6 +9,7 @@
 #include "KeywordResultsFile.h"
 #include "PrivateFiles.h"
 #include "ReportMarkup.h"
+#include "ShellWindow.h"
 #include "WaitCursor.h"
 #include "WorkbookWriter.h"
 #include "clsAccount.h"
@@ -27,12 +28,6 @@ namespace {
 const QString pleaseWait = QStringLiteral("Please wait while generating report ....");
 const QString templateName = QStringLiteral("report.xlt");
 
-// The grid columns of the report's cells, in the report's order.
-constexpr int reportColumns[KeywordReport::CellCount] = {
-    KeywordColumns::Keyword,   KeywordColumns::CurBid,   KeywordColumns::NextBid,       KeywordColumns::FirstBid,
-    KeywordColumns::SecondBid, KeywordColumns::ThirdBid, KeywordColumns::FourthBid,     KeywordColumns::FifthBid,
-    KeywordColumns::CurPos,    KeywordColumns::NewBid,   KeywordColumns::DestinationURL};
-
 clsPreference freshPreference()
 {
     clsPreference preference;
@@ -43,8 +38,8 @@ clsPreference freshPreference()
 } // namespace
 
 KeywordReports::KeywordReports(KeywordGrid& grid, const clsAccount* account, const RunContext& context,
-                               const QString& sCaption)
-    : m_grid(grid), m_sEngine(account ? account->Engine() : QString()),
+                               const QString& sCaption, const KeywordReportTable& table, ShellWindow* shell)
+    : m_grid(grid), m_table(table), m_shell(shell), m_sEngine(account ? account->Engine() : QString()),
       m_sAccount(account ? account->name() : QString()), m_context(context), m_sCaption(sCaption)
 {}
 
@@ -60,11 +55,12 @@ KeywordReport KeywordReports::readGrid() const
     rows.reserve(grid.Rows() - 1);
     for (int row = 1; row < grid.Rows(); ++row) {
         QStringList cells;
-        for (const int column : reportColumns)
-            cells << grid.TextMatrix(row, m_grid.col(column));
+        cells.reserve(m_table.count());
+        for (const KeywordReportColumn& column : m_table.columns)
+            cells << grid.TextMatrix(row, m_grid.col(column.gridColumn));
         rows << cells;
     }
-    return KeywordReport(m_sAccount, m_sEngine, rows);
+    return KeywordReport(m_table, m_sAccount, m_sEngine, rows);
 }
 
 void KeywordReports::setStatus(const QString& sText) const
@@ -89,40 +85,47 @@ QString KeywordReports::preparedPath(const QString& sEnding, QString* sProblem) 
     return path;
 }
 
-void KeywordReports::writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel)
+bool KeywordReports::writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel)
 {
     QString problem;
     const QString path = preparedPath(sEnding, &problem);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         modCommon::WriteErrorLog(sLabel + problem);
-    else if (clsFileController(m_context.messages).SaveTextFile(path, sText))
-        modCommon::ExecuteFile(path, modCommon::swShowMaximized);
+        return false;
+    }
+    if (!clsFileController(m_context.messages).SaveTextFile(path, sText))
+        return false;
+    modCommon::ExecuteFile(path, modCommon::swShowMaximized);
+    return true;
+}
+
+void KeywordReports::htmlOrText(bool html)
+{
+    if (m_grid.grid().Rows() < 1)
+        return;
+    setStatus(pleaseWait);
+    bool written = false;
+    {
+        WaitCursor wait;
+        const KeywordReport report = readGrid();
+        const clsPreference preference = freshPreference();
+        written =
+            html ? writeAndOpen(QStringLiteral(".html"), report.html(preference, Clock::instance().now().date()),
+                                QString::fromUtf16(m_table.htmlLabel))
+                 : writeAndOpen(QStringLiteral(".txt"), report.text(preference), QString::fromUtf16(m_table.textLabel));
+    }
+    if (written || !m_table.keepStatusOnFailure)
+        setStatus(QString());
 }
 
 void KeywordReports::HTMLReport()
 {
-    if (m_grid.grid().Rows() < 1)
-        return;
-    setStatus(pleaseWait);
-    {
-        WaitCursor wait;
-        writeAndOpen(QStringLiteral(".html"), readGrid().html(freshPreference(), Clock::instance().now().date()),
-                     QStringLiteral("frmAutoBid_HTMLReport error:  "));
-    }
-    setStatus(QString());
+    htmlOrText(true);
 }
 
 void KeywordReports::TextReport()
 {
-    if (m_grid.grid().Rows() < 1)
-        return;
-    setStatus(pleaseWait);
-    {
-        WaitCursor wait;
-        writeAndOpen(QStringLiteral(".txt"), readGrid().text(freshPreference()),
-                     QStringLiteral("frmAuto_TextReport error:  "));
-    }
-    setStatus(QString());
+    htmlOrText(false);
 }
 
 bool KeywordReports::copyTemplate(const QString& sTarget, ExcelError* error) const
@@ -139,9 +142,7 @@ void KeywordReports::excelFailed(const ExcelError& error)
 {
     const QString text = QStringLiteral("ExcelReport_Error: ") + error.description;
     m_context.ask(error.number == 70
-                      ? text + ReportMarkup::crlf + ReportMarkup::crlf +
-                            QStringLiteral("Report file is already opened in MS Excel. Please close your previoues "
-                                           "excel report file in MS Excel and try again.")
+                      ? text + ReportMarkup::crlf + ReportMarkup::crlf + QString::fromUtf16(m_table.alreadyOpened)
                       : text,
                   vbCritical, m_sCaption);
     modCommon::WriteErrorLog(text);
@@ -151,18 +152,18 @@ void KeywordReports::ExcelReport()
 {
     if (m_grid.grid().Rows() < 1)
         return;
-    setStatus(pleaseWait);
+    setStatus(QString::fromUtf16(m_table.workbookStatus));
     // The rows as they stand now: the wrapper lets window events run while it writes.
     const KeywordReport report = readGrid();
     auto excel = std::make_unique<clsVantricExcel>();
     const auto end = [&] {
         excel.reset();
         setStatus(QString());
+        if (m_shell && m_table.workbookProgress)
+            m_shell->hideProgress();
     };
     if (!QFileInfo(Folders::programPath(templateName)).isFile()) {
-        m_context.ask(QStringLiteral("Report template file is missing. Please reinstall the full version and try "
-                                     "again."),
-                      vbInformation, QStringLiteral("Excel Report"));
+        m_context.ask(QString::fromUtf16(m_table.templateMissing), vbInformation, QStringLiteral("Excel Report"));
         return end();
     }
     QString problem;
@@ -180,8 +181,18 @@ void KeywordReports::ExcelReport()
     WaitCursor wait;
     if (!excel->ConnectExcel(copy))
         return end();
-    report.fillWorkbook(*excel, freshPreference(), Clock::instance().now().date());
-    excel->Enterxlautofit(KeywordReport::sheetName, QStringLiteral("A:K"));
+    std::function<void(int)> progress;
+    if (m_shell && m_table.workbookProgress) {
+        // the bar counts the grid's rows, its caption row included
+        const int maximum = report.rowCount() + 1;
+        m_shell->setProgress(0, maximum);
+        progress = [this, maximum](int rows) { m_shell->setProgress(rows, maximum); };
+    }
+    report.fillWorkbook(*excel, freshPreference(), Clock::instance().now().date(), progress);
+    if (progress)
+        m_shell->setProgress(0, report.rowCount() + 1);
+    const QString columns = QStringLiteral("A:") + QString::fromUtf16(m_table.lastColumn);
+    excel->Enterxlautofit(KeywordReport::sheetName, columns);
     if (!excel->SaveXL()) {
         excelFailed(excel->lastError());
         return end();
@@ -198,6 +209,6 @@ void KeywordReports::Exportkeywords()
         return;
     QStringList keywords;
     for (int i = 0; i < grid.SelectedRows(); ++i)
-        keywords << grid.TextMatrix(grid.SelectedRow(i), m_grid.col(KeywordColumns::Keyword));
+        keywords << m_grid.keywordText(grid.SelectedRow(i));
     clsFileController(m_context.messages).exportLines(keywords);
 }

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "KeywordReport.h"
 #include "RunContext.h"
 
 #include <QString>
 
 class KeywordGrid;
+class ShellWindow;
 class clsAccount;
-class KeywordReport;
 struct ExcelError;
 
 // The keyword reports and the keyword export of an account window, made from its keyword grid
-// (grdBidsManage) as it stands: every data row in grid order, the columns found wherever the user
-// moved them.
+// (grdBidsManage) as it stands: every data row in grid order, the columns of the window's report
+// table found wherever the user moved them.
 //
 // The reports are written to reports/<engine>/<account> in the program folder with the ending
 // .html, .txt or (the workbook) .xlsx; the folders are made when missing and an earlier report of
@@ -26,20 +27,23 @@ struct ExcelError;
 // copied to reports/<engine>/<account>.xlt before the workbook is written; the workbook itself is
 // laid out by KeywordReport.
 //
-// Message boxes go through the context's message sink (titled with the window's caption where the
-// report names no title); the status texts to its status sink.
+// Message boxes go through the context's message sink (titled with the caption given where the
+// report names no title); the status texts to its status sink. With a main window given, the
+// progress bar counts the workbook's rows while they are written and is hidden after them.
 class KeywordReports
 {
 public:
     // The account's engine and name are read here; without an account they are empty, and there is
     // no report file.
-    KeywordReports(KeywordGrid& grid, const clsAccount* account, const RunContext& context, const QString& sCaption);
+    KeywordReports(KeywordGrid& grid, const clsAccount* account, const RunContext& context, const QString& sCaption,
+                   const KeywordReportTable& table = KeywordReportTable::payPerClick(), ShellWindow* shell = nullptr);
 
     void HTMLReport();
     void TextReport();
     void ExcelReport();
-    // The keyword texts of the selected rows, in the grid's order of selected rows, to a text file
-    // the user names; nothing when no row is selected or the grid holds no data row.
+    // The keys of the selected rows (KeywordGrid::keywordText: the keywords as stored), in the
+    // grid's order of selected rows, to a text file the user names; nothing when no row is
+    // selected or the grid holds no data row.
     void Exportkeywords();
 
     // The report file of an account with its ending (".html", ".txt", ".xlt"); "" when the names
@@ -50,7 +54,9 @@ private:
     KeywordReport readGrid() const;
     // Writes the text as the report file with the ending and opens it; sLabel begins the log line
     // of a failure.
-    void writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel);
+    // False when it was not written.
+    bool writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel);
+    void htmlOrText(bool html);
     // The report's folder made; the report's path, or "" with *sProblem saying why not.
     QString preparedPath(const QString& sEnding, QString* sProblem) const;
     bool copyTemplate(const QString& sTarget, ExcelError* error) const;
@@ -58,6 +64,8 @@ private:
     void setStatus(const QString& sText) const;
 
     KeywordGrid& m_grid;
+    const KeywordReportTable& m_table;
+    ShellWindow* m_shell;
     QString m_sEngine;
     QString m_sAccount;
     RunContext m_context;
