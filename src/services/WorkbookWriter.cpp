@@ -15,6 +15,12 @@
 
 namespace {
 
+// The library's colour of an RGB value: its value 0 means "no colour", so black has a value of its own.
+lxw_color_t libraryColor(RgbColor color)
+{
+    return color == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(color);
+}
+
 constexpr double pixelsPerPoint = 96.0 / 72.0;
 
 uint8_t horizontalAlignment(int xl)
@@ -118,12 +124,12 @@ public:
         if (f.bold)
             format_set_bold(format);
         if (f.fontColor)
-            format_set_font_color(format, *f.fontColor);
+            format_set_font_color(format, libraryColor(*f.fontColor));
         if (const uint8_t u = underlineStyle(f.underline))
             format_set_underline(format, u);
         if (f.fill) {
             format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_bg_color(format, *f.fill);
+            format_set_bg_color(format, libraryColor(*f.fill));
         }
         if (const uint8_t h = horizontalAlignment(f.horizontalAlignment))
             format_set_align(format, h);
@@ -145,7 +151,7 @@ public:
                                                     : LXW_DIAGONAL_BORDER_UP);
             format_set_diag_border(format, borderStyle(d.lineStyle));
             if (d.color)
-                format_set_diag_color(format, *d.color);
+                format_set_diag_color(format, libraryColor(*d.color));
         }
         m_formats.emplace_back(f, format);
         return format;
@@ -160,7 +166,7 @@ private:
             return;
         style(format, s);
         if (b.color)
-            color(format, *b.color);
+            color(format, libraryColor(*b.color));
     }
 
     lxw_workbook* m_workbook;

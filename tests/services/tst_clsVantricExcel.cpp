@@ -303,6 +303,28 @@ private slots:
         QVERIFY(env->messages.boxes.isEmpty());
     }
 
+    // Black is a colour of its own in the saved file, not the absence of one: the font, the fill and
+    // the border colours written as 0 read back as black.
+    void blackIsWrittenAsBlack()
+    {
+        clsVantricExcel excel;
+        QVERIFY(excel.ConnectExcel(templateCopy()));
+        excel.Enterxldata(u"Report"_qs, 1, 1, u"black on black"_qs);
+        excel.Enterxlfont(u"Report"_qs, u"A1"_qs, {}, {}, {}, {}, 0);
+        excel.Enterxlinteriorcolor(u"Report"_qs, u"A1"_qs, 0, 0, 0);
+        excel.Enterxlborder(u"Report"_qs, u"A1"_qs, std::nullopt, 1);
+        excel.Enterxlbordercolor(u"Report"_qs, u"A1"_qs, std::nullopt, 0, 0, 0);
+        QVERIFY(excel.SaveXL());
+
+        const XlsxContent xlsx(env->programPath(u"reports/Espotting/shop.xlsx"_qs));
+        QVERIFY(xlsx.isValid());
+        const XlsxContent::CellStyle a1 = xlsx.style(1, u"A1"_qs);
+        const QString black = u"FF000000"_qs;
+        QCOMPARE(a1.fontColor, black);
+        QCOMPARE(a1.fill, black);
+        QCOMPARE(QStringList({a1.leftColor, a1.topColor, a1.rightColor, a1.bottomColor}), QStringList(4, black));
+    }
+
     void mergeKeepsTheFirstValueAndJoinsOverlappingAreas()
     {
         clsVantricExcel excel;
