@@ -23,11 +23,18 @@ template <class Pick> QStringList texts(const KeywordCollection& colKeywords, Pi
     return out;
 }
 
+bool inGroup(const clsKeyword& oKeyword, const QString& sCampaignGroup)
+{
+    return sCampaignGroup == AllGroups ||
+           modCommon::IsKeywordBelongCampaignAndGroup(oKeyword.WebsiteID(), oKeyword.ListingId(), sCampaignGroup);
+}
+
 } // namespace
 
-void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& account, bool bKeepAll)
+void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& account, bool bKeepAll,
+                           const InactiveKeywordRules& rules)
 {
-    modCommon::WriteErrorLog(QStringLiteral("TotalKeywordInCollection=") + QString::number(colKeywords.Count()));
+    modCommon::WriteErrorLog(rules.sBeforeLine + QString::number(colKeywords.Count()));
     const QString sMaxBid = limitText(account.MaxBid());
     const QString sMinBid = limitText(account.MinBid());
     // In collection order, each keyword once. A keyword is dropped by its key, which leaves the
@@ -41,9 +48,10 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
         clsKeyword& oKeyword = *entries[i].second;
         if (oKeyword.URL().isEmpty())
             oKeyword.setURL(account.URL());
-        if (oKeyword.MaxBid().isEmpty())
+        const bool negative = rules.bNegativeKeepsMaxBid && oKeyword.Keyword().startsWith(QLatin1Char('-'));
+        if (oKeyword.MaxBid().isEmpty() && !negative)
             oKeyword.setMaxBid(sMaxBid);
-        if (oKeyword.MinBid().isEmpty())
+        if (rules.bFillMinBid && oKeyword.MinBid().isEmpty())
             oKeyword.setMinBid(sMinBid);
         switch (oKeyword.source()) {
         case 0:
@@ -64,16 +72,19 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
             break;
         }
     }
+    if (!rules.sAfterLine.isEmpty())
+        modCommon::WriteErrorLog(rules.sAfterLine + QString::number(colKeywords.Count()));
 }
 
-QStringList optimisedWithURL(const KeywordCollection& colKeywords)
+QStringList optimisedWithURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup)
 {
-    return texts(colKeywords, [](const clsKeyword& k) { return k.Show() && !k.URL().isEmpty(); });
+    return texts(colKeywords,
+                 [&](const clsKeyword& k) { return k.Show() && !k.URL().isEmpty() && inGroup(k, sCampaignGroup); });
 }
 
-QStringList withURL(const KeywordCollection& colKeywords)
+QStringList withURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup)
 {
-    return texts(colKeywords, [](const clsKeyword& k) { return !k.URL().isEmpty(); });
+    return texts(colKeywords, [&](const clsKeyword& k) { return !k.URL().isEmpty() && inGroup(k, sCampaignGroup); });
 }
 
 QStringList toUpdate(const KeywordCollection& colKeywords)

@@ -11,17 +11,41 @@ class clsAccount;
 // takes, which keywords a download leaves behind, and where a run goes after a connector job.
 namespace BidRunRules {
 
-// After a download (clsKeyword::source: 2 returned by the engine now, 1 added here, 0 and 3 held
-// from before): every keyword gets the account's URL, upper and lower limit ("#0.00") where its own
-// are empty; then a keyword the engine did not return (0 or 3) is dropped unless bKeepAll, a
-// returned one becomes 3, one added here stays. Logs "TotalKeywordInCollection=" and the count
-// first.
-void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& account, bool bKeepAll);
+// What a window's RemoveInActiveKeyword fills in and logs: the pay-per-click window fills the lower
+// limit too and logs the count before; the Google window leaves the lower limit, gives a negative
+// keyword ("-" first) no upper limit, and logs the count before and after.
+struct InactiveKeywordRules
+{
+    bool bFillMinBid = true;
+    bool bNegativeKeepsMaxBid = false;
+    QString sBeforeLine = QStringLiteral("TotalKeywordInCollection=");
+    QString sAfterLine; // "" logs nothing after
 
-// The texts, in collection order, of the optimised keywords (Show) that have a URL.
-QStringList optimisedWithURL(const KeywordCollection& colKeywords);
-// The texts of all keywords that have a URL.
-QStringList withURL(const KeywordCollection& colKeywords);
+    static InactiveKeywordRules payPerClick() { return {}; }
+    static InactiveKeywordRules google()
+    {
+        return {false, true, QStringLiteral("====== RemoveInActiveKeyword =======\r\nKeywordsBefore="),
+                QStringLiteral("KeywordsAfter=")};
+    }
+};
+
+// After a download (clsKeyword::source: 2 returned by the engine now, 1 added here, 0 and 3 held
+// from before): every keyword gets the account's URL and upper limit ("#0.00") where its own are
+// empty, and the lower limit as the rules say; then a keyword the engine did not return (0 or 3) is
+// dropped unless bKeepAll, a returned one becomes 3, one added here (or of any other mark) stays.
+// Logs the rules' line and the count first (and after, when the rules have a line for it).
+void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& account, bool bKeepAll,
+                           const InactiveKeywordRules& rules = InactiveKeywordRules::payPerClick());
+
+// The selector text that lets every keyword pass the campaign/ad-group filter.
+inline const QString AllGroups = QStringLiteral(" ALL");
+
+// The texts, in collection order, of the optimised keywords (Show) that have a URL and pass the
+// campaign/ad-group filter: " ALL" passes every keyword, "<campaign> -- <ad group>" those whose
+// WebsiteID and ListingId are that campaign and ad group (any case).
+QStringList optimisedWithURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup = AllGroups);
+// The texts of all keywords that have a URL and pass the filter.
+QStringList withURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup = AllGroups);
 // The texts of the optimised keywords whose new bid differs from their current bid (both read as
 // money, compared as single-precision amounts).
 QStringList toUpdate(const KeywordCollection& colKeywords);

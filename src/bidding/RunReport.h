@@ -27,12 +27,14 @@ public:
 
     // Sends the body to the account's MailTO, else to the preference Email (several addresses
     // separated by commas), with the subject "Report for <engine>-<account>", through the sender
-    // given or else the program's one (frmSendMail::instance()). Logs "SentMail to: " first; with
-    // no recipient nothing else happens. The SMTP port is read as a whole number from 0 to 65535
-    // (0 is port 25); another value is logged and nothing is sent. Returns at once: the mail is
-    // queued (frmSendMail::QueueMail) and goes out on the sender's own events, after the mails
-    // queued before it.
-    void SentEmail(const QString& sMsg, frmSendMail* sender = nullptr);
+    // given or else the program's one (frmSendMail::instance()). With bLogRecipient "SentMail to: "
+    // is logged first (the pay-per-click window's line); with no recipient nothing else happens. The
+    // SMTP port is read as a whole number from 0 to 65535 (0 is port 25); another value is logged
+    // under sLabel (the window's "..._SentEmail error: ") and nothing is sent. Returns at once: the
+    // mail is queued (frmSendMail::QueueMail) and goes out on the sender's own events, after the
+    // mails queued before it.
+    static void SentEmail(const clsAccount& account, const QString& sMsg, const QString& sLabel, bool bLogRecipient,
+                          frmSendMail* sender = nullptr);
 
 private:
     // A keyword of the report: listed because its bid changes or it lands below its goal.

@@ -28,20 +28,22 @@ bool portNumber(const QString& sPort, int* nPort, QString* sError)
 
 } // namespace
 
-void RunReport::SentEmail(const QString& sMsg, frmSendMail* sender)
+void RunReport::SentEmail(const clsAccount& account, const QString& sMsg, const QString& sLabel, bool bLogRecipient,
+                          frmSendMail* sender)
 {
     clsPreference preference;
     preference.GetSettings(RunContext::hidden()); // a scheduled run's report
-    modCommon::WriteErrorLog(QStringLiteral("SentMail to: ") + preference.Email() + QStringLiteral(" host: ") +
-                             preference.SMTPServer());
-    const QString recipient = m_account.MailTO().isEmpty() ? preference.Email() : m_account.MailTO();
+    if (bLogRecipient)
+        modCommon::WriteErrorLog(QStringLiteral("SentMail to: ") + preference.Email() + QStringLiteral(" host: ") +
+                                 preference.SMTPServer());
+    const QString recipient = account.MailTO().isEmpty() ? preference.Email() : account.MailTO();
     if (recipient.isEmpty())
         return;
-    const QString subject = QStringLiteral("Report for ") + m_account.Engine() + QLatin1Char('-') + m_account.name();
+    const QString subject = QStringLiteral("Report for ") + account.Engine() + QLatin1Char('-') + account.name();
     int port = 0;
     QString error;
     if (!portNumber(preference.SMTPPort(), &port, &error)) {
-        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_SentEmail error: ") + error);
+        modCommon::WriteErrorLog(sLabel + error);
         return;
     }
     if (!sender)

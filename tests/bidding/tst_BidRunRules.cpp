@@ -117,6 +117,67 @@ private slots:
         QCOMPARE(BidRunRules::toUpdate(keywords), QStringList{u"a"_qs});
     }
 
+    // The Google window's rules: the lower limit stays empty, a negative keyword takes no upper
+    // limit, and the count is logged before and after.
+    void removeInActiveKeywordGoogleRules()
+    {
+        KeywordCollection keywords;
+        for (const auto& [text, source] : {std::pair{u"red shoes"_qs, 2}, {u"-free"_qs, 2}, {u"gone"_qs, 3}}) {
+            auto k = std::make_shared<clsKeyword>();
+            k->setKeyword(text);
+            k->setsource(source);
+            keywords.Add(k, text);
+        }
+        clsAccount account;
+        account.setMaxBid(0.5f);
+        account.setMinBid(0.05f);
+        account.setURL(u"http://shop.example"_qs);
+        BidRunRules::RemoveInActiveKeyword(keywords, account, false, BidRunRules::InactiveKeywordRules::google());
+        QCOMPARE(keywords.Count(), 2);
+        const clsKeyword& shoes = **keywords.find(u"red shoes"_qs);
+        const clsKeyword& negative = **keywords.find(u"-free"_qs);
+        QCOMPARE(shoes.MaxBid(), u"0.50"_qs);
+        QCOMPARE(shoes.MinBid(), QString());
+        QCOMPARE(negative.MaxBid(), QString());
+        QCOMPARE(negative.URL(), u"http://shop.example"_qs);
+        QCOMPARE(env->errorLog(), QByteArray("====== RemoveInActiveKeyword =======\r\nKeywordsBefore=3\r\n"
+                                             "KeywordsAfter=2\r\n"));
+    }
+
+    void campaignGroupFilter_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QStringList>("optimised");
+        QTest::addColumn<QStringList>("withURL");
+        QTest::newRow("every group") << u" ALL"_qs << QStringList{u"a"_qs, u"c"_qs}
+                                     << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+        QTest::newRow("one ad group, any case")
+            << u"spring -- ROSES"_qs << QStringList{u"a"_qs} << QStringList{u"a"_qs, u"b"_qs};
+        QTest::newRow("a group of another campaign") << u"Autumn -- Roses"_qs << QStringList{} << QStringList{};
+    }
+
+    // The lookups take the keywords of the selected campaign and ad group (WebsiteID, ListingId).
+    void campaignGroupFilter()
+    {
+        QFETCH(QString, selector);
+        QFETCH(QStringList, optimised);
+        QFETCH(QStringList, withURL);
+        KeywordCollection keywords;
+        const std::tuple<const char16_t*, bool, const char16_t*, const char16_t*> rows[] = {
+            {u"a", true, u"Spring", u"Roses"}, {u"b", false, u"Spring", u"Roses"}, {u"c", true, u"Spring", u"Tulips"}};
+        for (const auto& [text, show, campaign, group] : rows) {
+            auto k = std::make_shared<clsKeyword>();
+            k->setKeyword(QString::fromUtf16(text));
+            k->setShow(show);
+            k->setURL(u"http://shop.example"_qs);
+            k->setWebsiteID(QString::fromUtf16(campaign));
+            k->setListingId(QString::fromUtf16(group));
+            keywords.Add(k, k->Keyword());
+        }
+        QCOMPARE(BidRunRules::optimisedWithURL(keywords, selector), optimised);
+        QCOMPARE(BidRunRules::withURL(keywords, selector), withURL);
+    }
+
     void lookupAfterFailedGetBids_data()
     {
         QTest::addColumn<QString>("engine");

@@ -43,6 +43,8 @@ class tst_RunReport : public QObject
 {
     Q_OBJECT
 
+    static inline const QString sentEmailLabel = u"frmAutoBid_SentEmail error: "_qs;
+
     std::unique_ptr<TestEnvironment> env;
     clsAccount account;
     KeywordCollection keywords;
@@ -142,9 +144,8 @@ private slots:
         AiosmtpdServer server(false);
         savePreferences(u"Top"_qs, u"127.0.0.1"_qs, QString::number(server.port()));
         changingRun();
-        RunReport report(account, keywords);
-        const QString body = report.BuildEmailReport();
-        report.SentEmail(body);
+        const QString body = RunReport(account, keywords).BuildEmailReport();
+        RunReport::SentEmail(account, body, sentEmailLabel, true);
         QTRY_COMPARE_WITH_TIMEOUT(server.mails().size(), 1, 15000);
         QTRY_VERIFY(!frmSendMail::instance()->isSending());
 
@@ -172,7 +173,7 @@ private slots:
     {
         QFETCH(QString, port);
         savePreferences(u"Top"_qs, u"127.0.0.1"_qs, port);
-        RunReport(account, keywords).SentEmail(u"body"_qs);
+        RunReport::SentEmail(account, u"body"_qs, sentEmailLabel, true);
         QCOMPARE(env->errorLog(), QByteArray("SentMail to: robot@example.test host: 127.0.0.1\r\n"
                                              "frmAutoBid_SentEmail error: Type mismatch: the SMTP port \"") +
                                       port.toLatin1() + "\" is no port number\r\n");
@@ -189,7 +190,7 @@ private slots:
         p.SaveSettings();
         account.setMailTO(QString());
         const QByteArray logBefore = env->errorLog();
-        RunReport(account, keywords).SentEmail(u"body"_qs);
+        RunReport::SentEmail(account, u"body"_qs, sentEmailLabel, true);
         QCOMPARE(env->errorLog().mid(logBefore.size()), QByteArray("SentMail to:  host: smtp.example.test\r\n"));
         QVERIFY(!QFile::exists(frmSendMail::transcriptPath())); // the sender was not even started
     }

@@ -14,7 +14,6 @@
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
-#include "clsRanking.h"
 #include "modCommon.h"
 
 #include <optional>
@@ -32,7 +31,7 @@ constexpr int designHeight = 8220;
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : AccountWindow(parent), m_shell(shell), grdBidsManage(new FlexGrid(this)),
       picSpliterHorizon(new SplitterBar(this)), lvwRanking(new ReportListView(this)), m_grid(*grdBidsManage),
-      m_events(m_grid, *this, shell), m_relay(shell, label), m_run([this] { Q_EMIT Completed(); })
+      m_events(m_grid, *this, shell), m_relay(shell, label), m_runner(*this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -45,6 +44,8 @@ frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     picSpliterHorizon->setGeometry(twips(120), twips(4680), twips(10755), twips(50));
     lvwRanking->setGeometry(0, twips(4740), twips(10935), twips(3075));
     setSchedle(false);
+    connect(&m_runner, &BidRunner::Completed, this, &AccountWindow::Completed);
+    connect(&m_runner, &BidRunner::rankingProgress, this, [this] { m_relay.rankingProgress(); });
 
     connect(lvwRanking, &QTreeWidget::itemDoubleClicked, this, &frmAutoBid::lvwRanking_DblClick);
     connect(picSpliterHorizon, &SplitterBar::dragged, this, &frmAutoBid::moveSplitter);
@@ -57,7 +58,7 @@ frmAutoBid::~frmAutoBid()
     // handlers are gone.
     grdBidsManage->disconnect(this);
     releaseConnector();
-    releaseRanking();
+    m_runner.releaseRanking();
 }
 
 QSize frmAutoBid::sizeHint() const
@@ -71,6 +72,7 @@ void frmAutoBid::setSchedle(bool bScheduled)
     m_relay.setScheduled(bScheduled);
     m_context =
         bScheduled ? RunContext::hidden() : RunContext{MessageSink::user(), m_shell ? m_shell->statusSink() : nullptr};
+    m_runner.setScheduled(bScheduled, m_context);
     if (m_oKeywords)
         m_oKeywords->setContext(m_context);
     if (m_frmConnector)
@@ -141,7 +143,7 @@ void frmAutoBid::ResetForm()
     m_grid.FillTargetCombo(m_iLastPosition);
 
     loadKeywords();
-    m_iState = Busy::Idle;
+    m_runner.setState(Busy::Idle);
     RefreshMainWindow();
 }
 
@@ -169,7 +171,7 @@ void frmAutoBid::loadKeywords()
     oKeywords->FillKeywordsLookupValue(true);
     m_oKeywords = std::move(oKeywords);
     m_oKeywordsAccount = m_Account;
-    m_withoutMarket.clear();
+    m_runner.clearWithoutMarket();
     PopulateKeywords();
     for (int row = 1; row < grdBidsManage->Rows(); ++row)
         HighLightNewBid(row);
@@ -186,7 +188,7 @@ void frmAutoBid::unload()
         Disconnect();
     releaseConnector();
     saveHeldKeywords(false, KeywordFileWrite::WhenChanged);
-    releaseRanking();
+    m_runner.releaseRanking();
     ColumnOrder::Write(m_grid.columns().gridIndices());
     m_EngineObject.reset();
     m_oKeywords.reset();
@@ -254,7 +256,7 @@ void frmAutoBid::RestoreKeywordSettings()
         m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
         if (m_oKeywords->RestoreKeywordsSetting()) {
             loadKeywords();
-            m_iState = Busy::Idle;
+            m_runner.setState(Busy::Idle);
             RefreshMainWindow();
             m_context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
                           QStringLiteral("Restore Keyword Settings"));
@@ -274,8 +276,7 @@ void frmAutoBid::chooseConnector()
     connect(connector, &EngineConnector::State, this, &frmAutoBid::State);
     connect(connector, &EngineConnector::Progress, this, &frmAutoBid::Progress);
     connect(connector, &EngineConnector::ShowBalance, this, &frmAutoBid::ShowBalance);
-    connect(connector, &EngineConnector::GetBidsCompleted, this, &frmAutoBid::GetBidCompleted);
-    connect(connector, &EngineConnector::UpdateBidsCompleted, this, &frmAutoBid::UpdateBidCompleted);
+    m_runner.attachConnector(connector);
     connector->setContext(m_context);
     connector->setAccount(*m_Account);
 }
@@ -285,6 +286,7 @@ void frmAutoBid::releaseConnector()
     if (!m_frmConnector)
         return;
     m_frmConnector->disconnect(this);
+    m_runner.attachConnector(nullptr);
     m_frmConnector.reset(); // a job still running ends on its own, its events no longer come here
 }
 
@@ -294,10 +296,7 @@ void frmAutoBid::Disconnect()
         m_shell->setCommandEnabled(QStringLiteral("mnuRunItems"), 5, false);
         m_shell->setToolbarButtonEnabled(QStringLiteral("Stop"), false);
     }
-    if (m_iState == Busy::Lookup && m_oRanking)
-        m_oRanking->Disconnect(); // the lookup ends with its Cancelled event
-    else if (m_iState == Busy::ConnectorJob && m_frmConnector)
-        m_frmConnector->Disconnect(); // the job ends with its completion event, carrying the cancel code
+    m_runner.Disconnect();
 }
 
 void frmAutoBid::State(const QString& sMsg, const QString& sProgress, const QString& sMax)
@@ -335,8 +334,8 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         return;
     switch (Index) {
     case 8:
-        m_iGetBidsAction = 1;
-        GetBids();
+        m_runner.setGetBidsAction(BidRunner::GetBidsLoadKeywords);
+        m_runner.GetBids();
         break;
     case 9:
         KeywordsSetting();
@@ -381,13 +380,7 @@ void frmAutoBid::mnuRunItemsClick(int Index)
         load();
         if (refusedWhileRunHolds())
             break;
-        if (m_Account && m_Account->GetBidBeforeUpdate()) {
-            m_iGetBidsAction = 3;
-            GetBids();
-        } else {
-            m_iLookupType = 3;
-            LookupInServerKeyword();
-        }
+        m_runner.AutoBid();
         break;
     case 5:
         Disconnect();
@@ -404,19 +397,19 @@ void frmAutoBid::mnuRunMenuBidsItemsClick(int Index)
         return;
     switch (Index) {
     case 1:
-        m_iGetBidsAction = 2;
-        GetBids();
+        m_runner.setGetBidsAction(BidRunner::GetBidsManual);
+        m_runner.GetBids();
         break;
     case 2:
-        m_iLookupType = 1;
+        m_runner.setLookupType(BidRunner::LookupSelected);
         LookUpSelectedKeyword();
         break;
     case 3:
-        m_iLookupType = 4;
-        LookupALLKeyword();
+        m_runner.setLookupType(BidRunner::LookupAll);
+        m_runner.LookupALLKeyword();
         break;
     case 4:
-        LimitKeywordUpdate();
+        m_runner.LimitKeywordUpdate();
         break;
     default:
         break;

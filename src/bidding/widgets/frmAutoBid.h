@@ -3,14 +3,11 @@
 #include "AccountWindow.h"
 #include "ConnectorRegistry.h"
 #include "ConnectorStatusRelay.h"
-#include "GetBidsLimit.h"
 #include "KeywordGrid.h"
 #include "KeywordGridEvents.h"
+#include "PayPerClickRun.h"
 #include "RunContext.h"
-#include "RunGuard.h"
 #include "clsKeywords.h"
-
-#include <QSet>
 
 #include <memory>
 
@@ -21,7 +18,6 @@ class ReportListView;
 class ShellWindow;
 class SplitterBar;
 class clsKeywords;
-class clsRanking;
 
 // The account window of every pay-per-click engine but Google: one account's keywords in the grid
 // grdBidsManage, under it (below the splitter bar picSpliterHorizon) the listings of the selected
@@ -36,17 +32,16 @@ class clsRanking;
 // the Keywords commands. Nothing is written for an account that is no longer in the main window's
 // account tree: a deleted account's files are not made again.
 //
-// Busy state. BusyState() is Idle, Lookup or ConnectorJob; Online() is true while it is not Idle,
-// and while it is, the window starts no second job. The runs set it when they start a lookup or hand
-// a job to the connector; the connector's completion event sets it back to Idle.
-//
 // Runs. Getting the account's keywords and bids through the connector, looking up the market of
 // keywords (clsRanking), computing new bids, posting the changed ones through the connector: the
-// interactive commands run one such job at a time, each step started by the previous job's end
-// event, never waiting inside a step. A scheduled window chains them from its start timer (get
-// bids when the account asks for it, lookup, new bids, the e-mailed report, update, and a second
-// lookup when the account asks for one) and ends every run, whichever way it goes, with exactly one
-// Completed (RunGuard): also after a cancel, a failed refill and a step that threw.
+// window's runner (PayPerClickRun) keeps the busy state (BusyState(): Idle, Lookup or
+// ConnectorJob; Online() while it is not Idle, and then no second job starts), runs one job at a
+// time, each step started by the previous job's end event, never waiting inside a step, and chains
+// a scheduled window's run from its start timer (get bids when the account asks for it, lookup, new
+// bids, the e-mailed report, update, and a second lookup when the account asks for one), ending
+// every run, whichever way it goes, with exactly one Completed: also after a cancel, a failed
+// refill and a step that threw. The window gives the runner its hooks (refill, recompute, the
+// selected rows, the main window's refresh and progress bar, the saves).
 //
 // One account, one writer. While a scheduled run works on the account shown (ShellWindow::
 // runHoldsAccount), an interactive window shows the keywords but refuses every edit, keyword
@@ -55,12 +50,12 @@ class clsRanking;
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
 // scheduled run with Completed.
-class frmAutoBid : public AccountWindow, public KeywordGridEvents::Window
+class frmAutoBid : public AccountWindow, public KeywordGridEvents::Window, private PayPerClickRunWindow
 {
     Q_OBJECT
 
 public:
-    enum class Busy { Idle = 0, Lookup = 1, ConnectorJob = 2 };
+    using Busy = BidRunner::RunState;
 
     explicit frmAutoBid(ShellWindow* shell, QWidget* parent = nullptr);
     ~frmAutoBid() override;
@@ -73,7 +68,7 @@ public:
     void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
     void setSchedle(bool bScheduled) override;
-    bool Online() const override { return m_iState != Busy::Idle; }
+    bool Online() const override { return m_runner.Online(); }
     void load() override;
     void unload() override;
     void ResetForm() override;
@@ -100,8 +95,8 @@ public:
     void RestoreKeywordSettings();
 
     // --- What the runs, the optimiser and the reports work with ---
-    Busy BusyState() const { return m_iState; }
-    void setBusyState(Busy state) { m_iState = state; }
+    Busy BusyState() const { return m_runner.state(); }
+    void setBusyState(Busy state) { m_runner.setState(state); }
     bool Schedle() const override { return m_bSchedle; }
     // The keyword collection shown (nullptr before the first account is loaded).
     clsKeywords* keywordsObject() const { return m_oKeywords.get(); }
@@ -173,39 +168,23 @@ private:
     void Progress();
     void ShowBalance(const QString& sBal);
 
-    // --- Runs ---
-    // Hands a get-bids job (m_iGetBidsAction) to the connector.
-    void GetBids();
-    void GetBidCompleted(qint32 lErrorCode, const QString& sErrorDescription);
-    void RemoveInActiveKeyword(bool bKeepAll);
-    // Lookups: the optimised keywords with a URL, every keyword with a URL, the selected optimised
-    // rows, the keywords of the last update.
-    void LookupInServerKeyword();
-    void LookupALLKeyword();
-    void LookUpSelectedKeyword();
-    void LookupUpdatedKeywords();
-    void CreateRanking(const QStringList& colSelectedKeyword);
-    void Connect();
-    void LookUpComplete();
-    void m_oRanking_Cancelled();
-    void m_oRanking_Progress();
-    // After a lookup ended or stopped: its keywords without market data from it (see
-    // m_withoutMarket) are logged, one line each, and the others leave m_withoutMarket.
-    void noteLookupOutcome();
-    void releaseRanking();
-    // The entry of an update: the e-mailed report of a scheduled run, then UpdateBids.
-    void LimitKeywordUpdate();
-    void UpdateBids();
-    void UpdateBidCompleted(qint32 lErrorCode, const QString& sErrorDescription);
-    void SaveLimitation();
-    // Refill and recompute; false when the refill failed (the step goes no further).
-    bool refillAndRecompute();
+    // --- What the runner asks of the window ---
+    clsAccount* runAccount() const override { return m_Account.get(); }
+    clsKeywords* runKeywords() const override { return m_oKeywords.get(); }
+    const clsEngine* runEngine() const override { return m_EngineObject.get(); }
+    EngineConnector* runConnector() const override { return m_frmConnector.get(); }
+    QString caption() const override { return windowTitle(); }
+    bool refill() override { return PopulateKeywords(); }
+    void recompute() override { ChangeNewBid(false); }
+    void refreshRows() override { RefreshSelectedKeywords(); }
+    void updateUI() override { RefreshMainWindow(); }
+    void saveKeywords() override { SaveKeywords(); }
+    void keywordsChanged(bool bSettings) override;
+    void showProgress(int nMaximum) override;
     // Writes the looked-up values (Keywords.dat) of an account still in the tree.
-    void saveLookupValues();
-    // Whether a step of a scheduled window has nothing more to do: its run is over (or never began).
-    bool runOver() const { return m_bSchedle && !m_run.open(); }
-    void endRun() { m_run.end(); }
-    bool isEngine(const QString& sName) const;
+    void saveLookupValues() override;
+    // Lookup Selected over the grid's selected rows.
+    void LookUpSelectedKeyword();
 
     // --- KeywordGridEvents::Window ---
     QString logName() const override;
@@ -234,15 +213,12 @@ private:
     std::unique_ptr<clsKeywords> m_oKeywords;
     std::shared_ptr<clsAccount> m_oKeywordsAccount;
     ConnectorPtr m_frmConnector;
-    clsRanking* m_oRanking = nullptr;
     RunContext m_context;
-    RunGuard m_run;
-    GetBidsLimit m_limit;
+    PayPerClickRun m_runner;
 
     bool m_bLoaded = false;
     bool m_bUnloaded = false;
     bool m_bSchedle = false;
-    Busy m_iState = Busy::Idle;
     bool m_bKeywordsChanged = false;
     bool m_bSettingsChanged = false;
     bool m_bShowAll = true;
@@ -252,11 +228,4 @@ private:
     bool m_bSplitterPlaced = true;
     QString m_sMinBid;
     int m_iLastPosition = 10;
-    int m_iGetBidsAction = 0;
-    int m_iLookupType = 0;
-    QStringList m_colUpdateKeywords;
-    // The keywords of the account held whose last lookup in this window wrote no results file (its
-    // request failed or was cancelled, or its file could not be written): the optimiser keeps
-    // their current bids, so an update does not post a bid guessed without market data.
-    QSet<QString> m_withoutMarket;
 };

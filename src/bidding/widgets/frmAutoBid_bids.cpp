@@ -14,7 +14,7 @@ BidOptimiser frmAutoBid::bidOptimiser()
     optimiser.setLastPosition(m_iLastPosition);
     optimiser.setSchedle(m_bSchedle);
     optimiser.setContext(m_context);
-    optimiser.setWithoutMarket(m_withoutMarket);
+    optimiser.setWithoutMarket(m_runner.withoutMarket());
     return optimiser;
 }
 

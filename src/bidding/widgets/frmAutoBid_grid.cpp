@@ -20,7 +20,7 @@ bool frmAutoBid::PopulateKeywords()
 {
     static const KeywordCollection none;
     bool bFilled = false;
-    m_run.step(QStringLiteral("frmAutoBid_PopulateKeywords error:  "), [&] {
+    m_runner.guard().step(QStringLiteral("frmAutoBid_PopulateKeywords error:  "), [&] {
         lvwRanking->clear();
         const KeywordCollection& colKeywords = m_oKeywords ? m_oKeywords->Keywords() : none;
         if (colKeywords.isEmpty()) {

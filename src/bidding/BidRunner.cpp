@@ -1,0 +1,358 @@
+#include "BidRunner.h"
+
+#include "BidRunRules.h"
+#include "Clock.h"
+#include "DateText.h"
+#include "EngineConnector.h"
+#include "NumberText.h"
+#include "clsAccount.h"
+#include "clsKeywords.h"
+#include "clsRanking.h"
+#include "modCommon.h"
+
+namespace {
+
+void log(const QString& sText)
+{
+    modCommon::WriteErrorLog(sText);
+}
+
+} // namespace
+
+BidRunWindow::~BidRunWindow() = default;
+
+BidRunner::BidRunner(BidRunWindow& window, Labels labels, LookUpSelectedTexts texts, QObject* parent)
+    : QObject(parent), m_window(window), m_labels(std::move(labels)), m_texts(std::move(texts)),
+      m_run([this] { Q_EMIT Completed(); })
+{}
+
+BidRunner::~BidRunner()
+{
+    releaseRanking();
+}
+
+void BidRunner::setScheduled(bool bScheduled, const RunContext& context)
+{
+    m_bSchedle = bScheduled;
+    m_context = context;
+}
+
+clsAccount* BidRunner::account() const
+{
+    return m_window.runAccount();
+}
+
+clsKeywords* BidRunner::keywords() const
+{
+    return m_window.runKeywords();
+}
+
+EngineConnector* BidRunner::connector() const
+{
+    return m_window.runConnector();
+}
+
+QString BidRunner::campaignGroup() const
+{
+    return BidRunRules::AllGroups;
+}
+
+void BidRunner::attachConnector(EngineConnector* connector)
+{
+    if (m_connector)
+        m_connector->disconnect(this);
+    m_connector = connector;
+    if (!connector)
+        return;
+    connect(connector, &EngineConnector::GetBidsCompleted, this, &BidRunner::GetBidsCompleted);
+    connect(connector, &EngineConnector::UpdateBidsCompleted, this, &BidRunner::UpdateBidsCompleted);
+}
+
+// --- Start ---
+
+void BidRunner::tmrScheduler_Timer()
+{
+    m_run.begin();
+    m_run.step(m_labels.tick, [this] {
+        if (Online() || !account()) {
+            endRun();
+            return;
+        }
+        AutoBid();
+    });
+}
+
+void BidRunner::AutoBid()
+{
+    if (account() && account()->GetBidBeforeUpdate()) {
+        m_iGetBidsAction = GetBidsAutoBid;
+        GetBids();
+    } else {
+        m_iLookupType = LookupAutoBid;
+        LookupInServerKeyword();
+    }
+}
+
+// --- Connector jobs ---
+
+void BidRunner::prepareJob(EngineConnector&, Job) {}
+
+bool BidRunner::startJob(Job job, const QString& sLabel)
+{
+    EngineConnector* c = connector();
+    clsKeywords* k = keywords();
+    if (!c || !k) {
+        endRun();
+        m_iState = RunState::Idle;
+        log(sLabel + (k && account()
+                          ? QStringLiteral("the engine ") + account()->Engine() + QStringLiteral(" has no connector")
+                          : QStringLiteral("no account is loaded")));
+        return false;
+    }
+    m_iState = RunState::ConnectorJob;
+    m_job = job;
+    c->setKeywordsCollection(&k->Keywords());
+    c->setAction(job == Job::GetBids ? QStringLiteral("GetBids") : QStringLiteral("Update"));
+    prepareJob(*c, job);
+    c->Prepare();
+    m_window.updateUI();
+    return true;
+}
+
+void BidRunner::GetBids()
+{
+    const bool ok = m_run.step(m_labels.getBids, [&] {
+        beforeGetBids();
+        if (Online()) {
+            endRun();
+            return;
+        }
+        m_window.saveKeywords();
+        startJob(Job::GetBids, m_labels.getBids);
+    });
+    if (!ok)
+        m_iState = RunState::Idle;
+}
+
+void BidRunner::GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription)
+{
+    m_run.step(m_labels.getBidsCompleted, [&] {
+        log(getBidsCompletedLine(lErrorCode, sErrorDescription));
+        m_iState = RunState::Idle;
+        if (runOver() || !keywords() || !account())
+            return;
+        getBidsEnded(lErrorCode, sErrorDescription);
+    });
+}
+
+void BidRunner::UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription)
+{
+    m_run.step(m_labels.updateCompleted, [&] {
+        log(updateCompletedLine(lErrorCode, sErrorDescription));
+        m_iState = RunState::Idle;
+        if (runOver() || !keywords() || !account())
+            return;
+        updateEnded(lErrorCode, sErrorDescription);
+    });
+}
+
+bool BidRunner::refillAndRecompute()
+{
+    // An interactive window goes on after a failed fill; a scheduled run has ended with it.
+    if (!m_window.refill() && m_bSchedle)
+        return false;
+    m_window.recompute();
+    return !runOver();
+}
+
+bool BidRunner::askLookAgain(const QString& sPrompt)
+{
+    return m_context.ask(sPrompt, vbQuestion + vbYesNo, m_window.caption()) == vbYes;
+}
+
+void BidRunner::Disconnect()
+{
+    if (m_iState == RunState::Lookup && m_oRanking)
+        m_oRanking->Disconnect(); // the lookup ends with its Cancelled event
+    else if (m_iState == RunState::ConnectorJob && connector())
+        connector()->Disconnect(); // the job ends with its completion event, carrying the cancel code
+}
+
+// --- Lookups ---
+
+void BidRunner::LookupInServerKeyword()
+{
+    m_run.step(m_labels.lookupInServer, [this] {
+        if (!Online() && keywords() && keywords()->Count() > 0) {
+            const QStringList colKeywords = BidRunRules::optimisedWithURL(keywords()->Keywords(), campaignGroup());
+            if (!colKeywords.isEmpty()) {
+                StartRanking(colKeywords);
+                return;
+            }
+        }
+        endRun();
+    });
+}
+
+void BidRunner::LookupALLKeyword()
+{
+    m_run.step(m_labels.lookupAll, [this] {
+        if (!Online() && keywords() && keywords()->Count() > 0)
+            StartRanking(BidRunRules::withURL(keywords()->Keywords(), campaignGroup()));
+    });
+}
+
+void BidRunner::LookUpSelectedKeyword(int iDataRows, const QList<SelectedRow>& selected)
+{
+    m_run.step(m_labels.lookUpSelected, [&] {
+        const QString lookUp = QStringLiteral("Look Up");
+        if (iDataRows <= 0) {
+            m_context.ask(m_texts.noKeyword, vbExclamation, lookUp);
+            return;
+        }
+        if (selected.isEmpty()) {
+            m_context.ask(m_texts.noSelection, vbInformation, QStringLiteral("Keyword Look Up"));
+            return;
+        }
+        QStringList colKeywords;
+        for (const SelectedRow& row : selected) {
+            if (row.sURL.isEmpty()) {
+                m_context.ask(m_texts.noURLBefore + row.sKeyword + m_texts.noURLAfter, vbExclamation, lookUp);
+                break;
+            }
+            if (NumberText::isNumeric(row.sOptimize) && NumberText::localeNumber(row.sOptimize).value_or(0) != 0)
+                colKeywords.append(row.sKeyword);
+        }
+        StartRanking(colKeywords);
+    });
+}
+
+void BidRunner::LookupUpdatedKeywords()
+{
+    StartRanking(m_colUpdateKeywords);
+}
+
+void BidRunner::StartRanking(const QStringList& colSelectedKeyword)
+{
+    m_run.step(
+        m_labels.startRanking,
+        [&] {
+            clsAccount* oAccount = account();
+            if (colSelectedKeyword.isEmpty() || Online() || !keywords() || !oAccount) {
+                endRun();
+                return;
+            }
+            m_window.saveKeywords();
+            if (!m_bSchedle)
+                m_window.showProgress(int(colSelectedKeyword.size()) + 1);
+            releaseRanking();
+            m_oRanking = new clsRanking(LookupLogin{oAccount->UserName(), oAccount->Password()}, this, m_context);
+            connect(m_oRanking, &clsRanking::Completed, this, &BidRunner::LookUpComplete);
+            connect(m_oRanking, &clsRanking::Cancelled, this, &BidRunner::m_oRanking_Cancelled);
+            connect(m_oRanking, &clsRanking::Progress, this, &BidRunner::rankingProgress);
+            m_oRanking->setKeywordsObject(keywords());
+            m_oRanking->setEngineObject(m_window.runEngine());
+            m_oRanking->SetVariable(colSelectedKeyword);
+            Connect();
+        },
+        m_labels.startRankingSuffix);
+}
+
+void BidRunner::Connect()
+{
+    m_run.step(m_labels.connect, [this] {
+        if (Online() || !m_oRanking) {
+            log(m_labels.connect + QStringLiteral("m_oRanking is not setted or m_bInsearch is true"));
+            endRun();
+            return;
+        }
+        m_iState = RunState::Lookup;
+        lookupStarting();
+        m_oRanking->Connect(); // a lookup without keywords completes inside
+        m_window.updateUI();
+    });
+}
+
+void BidRunner::LookUpComplete()
+{
+    m_run.step(m_labels.lookupCompleted, [this] {
+        const QDateTime now = Clock::instance().now();
+        log(QStringLiteral("Lookup_completed: ") + account()->name() + QStringLiteral(" at ...") +
+            DateText::generalDate(now));
+        m_iState = RunState::Idle;
+        if (runOver())
+            return;
+        noteLookupOutcome();
+        lookupEnded(now);
+        switch (m_iLookupType) {
+        case LookupSelected:
+            m_window.refreshRows();
+            m_window.updateUI();
+            break;
+        case LookupAutoBid:
+            if (!refillAndRecompute())
+                return;
+            autoBidLookupEnded();
+            break;
+        case LookupAll:
+            if (!refillAndRecompute())
+                return;
+            if (m_bSchedle) {
+                // In a scheduled run this is the lookup of the updated keywords: the run's last step.
+                updatedLookupEnded();
+                endRun();
+            }
+            m_window.updateUI();
+            break;
+        default:
+            endRun();
+            break;
+        }
+        if (!m_bSchedle)
+            m_context.setStatus(StatusSink::Description, QStringLiteral("Look up completed"));
+    });
+}
+
+void BidRunner::m_oRanking_Cancelled()
+{
+    m_run.step(m_labels.lookupCancelled, [this] {
+        lookupCancelling();
+        if (!runOver()) {
+            noteLookupOutcome();
+            if (m_iLookupType == LookupSelected)
+                m_window.refreshRows();
+            else if (m_iLookupType == LookupAutoBid || m_iLookupType == LookupAll)
+                refillAndRecompute();
+        }
+        m_context.setStatus(StatusSink::Description, QStringLiteral("stop"));
+        m_iState = RunState::Idle;
+        m_window.updateUI();
+        endRun(); // a stopped scheduled run ends here
+    });
+}
+
+void BidRunner::noteLookupOutcome()
+{
+    if (!m_oRanking || !account())
+        return;
+    for (int i = 0; i < m_oRanking->queuedCount(); ++i) {
+        const clsSearchKeyword& lookup = m_oRanking->queued(i);
+        const QString& sKeyword = lookup.Keyword();
+        if (lookup.resultsWritten()) {
+            m_withoutMarket.remove(sKeyword);
+            continue;
+        }
+        m_withoutMarket.insert(sKeyword);
+        log(account()->name() + QStringLiteral(": Keyword '") + modCommon::logExcerpt(sKeyword) +
+            QStringLiteral("' not optimised: no market data from this run's lookup"));
+    }
+}
+
+void BidRunner::releaseRanking()
+{
+    if (!m_oRanking)
+        return;
+    m_oRanking->disconnect(this);
+    m_oRanking->deleteLater(); // its own event may be what got here
+    m_oRanking = nullptr;
+}

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "RunContext.h"
+#include "RunGuard.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+class EngineConnector;
+class clsAccount;
+class clsEngine;
+class clsKeywords;
+class clsRanking;
+
+// What an account window does for its runner: the window holds the account, the keywords, the
+// engine definitions and the connector (each may be missing before the window has an account), and
+// it refills its grid, recomputes the new bids, rewrites its selected rows, saves its keyword files
+// and has the main window refresh its commands.
+class BidRunWindow
+{
+public:
+    virtual ~BidRunWindow();
+
+    virtual clsAccount* runAccount() const = 0;
+    virtual clsKeywords* runKeywords() const = 0;
+    virtual const clsEngine* runEngine() const = 0;
+    virtual EngineConnector* runConnector() const = 0;
+    // The window's caption: the title of the questions a run asks.
+    virtual QString caption() const = 0;
+
+    // Refills the grid from the keywords; false when the fill failed (it has ended a scheduled run).
+    virtual bool refill() = 0;
+    // New bids of the keywords of every row (a pass that fails may end a scheduled run).
+    virtual void recompute() = 0;
+    // Rewrites the selected rows from their keywords.
+    virtual void refreshRows() = 0;
+    // The main window's refresh of its commands; nothing in a scheduled window.
+    virtual void updateUI() = 0;
+    // Writes the keyword files that changed.
+    virtual void saveKeywords() = 0;
+    // Marks the keyword values (and with bSettings the keyword settings) changed, for the next save.
+    virtual void keywordsChanged(bool bSettings) = 0;
+    // The main window's progress bar from 0 to nMaximum (interactive windows only).
+    virtual void showProgress(int nMaximum) = 0;
+};
+
+// The run machinery an account window keeps: its busy state, the purposes of its jobs, the one end
+// of a scheduled run (RunGuard), the market lookups (clsRanking) and the completion events of its
+// connector. A job's end event returns the window to idle first and only then chains the next step,
+// which so passes its own busy test. What differs between the kinds of account window (which
+// engines end early, when the report goes out, the campaigns, the add and delete runs) is each
+// kind's own runner, derived from this one.
+//
+// Every step traps its own failure under its label: an interactive window logs it, a scheduled run
+// also ends with it. A scheduled run (begun by tmrScheduler_Timer) raises Completed exactly once,
+// also after a cancel, and a step that comes after its end takes no further step.
+//
+// A keyword whose lookup in this window wrote no results file (its request failed or was
+// cancelled) is logged once per lookup and kept in withoutMarket() until a later lookup answers it:
+// the bid computation keeps its current bid, so no bid is posted without market data.
+class BidRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class RunState { Idle = 0, Lookup = 1, ConnectorJob = 2 };
+    static constexpr RunState RunIdle = RunState::Idle;
+    static constexpr RunState RunLookup = RunState::Lookup;
+    static constexpr RunState RunConnector = RunState::ConnectorJob;
+    enum GetBidsAction { GetBidsLoadKeywords = 1, GetBidsManual = 2, GetBidsAutoBid = 3 };
+    enum LookupType { LookupSelected = 1, LookupAutoBid = 3, LookupAll = 4 };
+    enum UpdateMode { UpdateModeBids = 0, UpdateModeAdd = 1, UpdateModeDelete = 2 };
+    // The connector job last handed over.
+    enum class Job { None, GetBids, Update };
+
+    // The log labels of the steps (each is followed by the failure's description).
+    struct Labels
+    {
+        QString tick;
+        QString getBids;
+        QString getBidsCompleted;
+        QString lookupInServer;
+        QString lookupAll;
+        QString lookUpSelected;
+        QString startRanking;
+        QString startRankingSuffix;
+        QString connect;
+        QString lookupCompleted;
+        QString lookupCancelled;
+        QString updateBids;
+        QString updateCompleted;
+    };
+    // The boxes of Lookup Selected: no keyword row, no selected row, a selected row without URL
+    // (the text is noURLBefore, the row's keyword and noURLAfter).
+    struct LookUpSelectedTexts
+    {
+        QString noKeyword;
+        QString noSelection;
+        QString noURLBefore;
+        QString noURLAfter;
+    };
+    // A selected grid row as Lookup Selected reads it: its keyword, its "Destination URL" cell and
+    // its "Optimize" cell.
+    struct SelectedRow
+    {
+        QString sKeyword;
+        QString sURL;
+        QString sOptimize;
+    };
+
+    BidRunner(BidRunWindow& window, Labels labels, LookUpSelectedTexts texts, QObject* parent = nullptr);
+    ~BidRunner() override;
+
+    // --- State ---
+    RunState state() const { return m_iState; }
+    void setState(RunState state) { m_iState = state; }
+    bool Online() const { return m_iState != RunState::Idle; }
+    bool scheduled() const { return m_bSchedle; }
+    // A scheduled runner's context is hidden (silent); an interactive one asks the user.
+    void setScheduled(bool bScheduled, const RunContext& context);
+    const RunContext& context() const { return m_context; }
+    RunGuard& guard() { return m_run; }
+    // Whether a step of a scheduled window has nothing more to do: its run is over (or never began).
+    bool runOver() const { return m_bSchedle && !m_run.open(); }
+    void endRun() { m_run.end(); }
+
+    int getBidsAction() const { return m_iGetBidsAction; }
+    void setGetBidsAction(int iAction) { m_iGetBidsAction = iAction; }
+    int lookupType() const { return m_iLookupType; }
+    void setLookupType(int iType) { m_iLookupType = iType; }
+    int updateMode() const { return m_iUpdateMode; }
+    void setUpdateMode(int iMode) { m_iUpdateMode = iMode; }
+    Job lastJob() const { return m_job; }
+    // The keywords of the last update (empty: none).
+    const QStringList& updateKeywords() const { return m_colUpdateKeywords; }
+    void setUpdateKeywords(const QStringList& colKeywords) { m_colUpdateKeywords = colKeywords; }
+    const QSet<QString>& withoutMarket() const { return m_withoutMarket; }
+    // The keywords were loaded afresh: what earlier lookups left out no longer applies.
+    void clearWithoutMarket() { m_withoutMarket.clear(); }
+
+    // The window's connector changed (nullptr: none): its completion events come here.
+    void attachConnector(EngineConnector* connector);
+
+    // --- Operations ---
+    // The scheduled run's start: a run begins; a busy window (or one without account) ends it at
+    // once; otherwise the automatic bid.
+    void tmrScheduler_Timer();
+    // The automatic bid: get bids first when the account asks for it, else the lookup.
+    void AutoBid();
+    void GetBids();
+    void LookupInServerKeyword();
+    void LookupALLKeyword();
+    void LookUpSelectedKeyword(int iDataRows, const QList<SelectedRow>& selected);
+    void LookupUpdatedKeywords();
+    void StartRanking(const QStringList& colSelectedKeyword);
+    virtual void UpdateBids() = 0;
+    // Stops the lookup or the connector job running; the run ends through its cancel or completion.
+    void Disconnect();
+    // Lets the lookup go (the window re-targets or unloads).
+    void releaseRanking();
+
+Q_SIGNALS:
+    // The end of a scheduled run.
+    void Completed();
+    // One step of a lookup (the window's relay shows it).
+    void rankingProgress();
+
+protected:
+    // --- What each kind decides ---
+    // Log lines before a get-bids job.
+    virtual void beforeGetBids() {}
+    // The connector's further settings for a job, just before Prepare.
+    virtual void prepareJob(EngineConnector& connector, Job job);
+    virtual QString getBidsCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const = 0;
+    // What follows a get-bids job (after the log line and the return to idle).
+    virtual void getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription) = 0;
+    virtual QString updateCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const = 0;
+    virtual void updateEnded(qint32 lErrorCode, const QString& sErrorDescription) = 0;
+    // A lookup starts (after the busy state is set) and ends (before its purpose is followed).
+    virtual void lookupStarting() {}
+    virtual void lookupEnded(const QDateTime& now) = 0;
+    // After the automatic bid's lookup, refill and recompute: the update.
+    virtual void autoBidLookupEnded() = 0;
+    // A scheduled lookup of the updated keywords ended (before Completed): the report, where a kind
+    // sends it then.
+    virtual void updatedLookupEnded() {}
+    // A lookup was cancelled (before anything else).
+    virtual void lookupCancelling() {}
+    // The campaign/ad-group filter of the lookups.
+    virtual QString campaignGroup() const;
+
+    // --- What the kinds share ---
+    BidRunWindow& window() const { return m_window; }
+    clsAccount* account() const;
+    clsKeywords* keywords() const;
+    EngineConnector* connector() const;
+    const Labels& labels() const { return m_labels; }
+    // Hands the job to the connector: busy first, then the keywords, the action, prepareJob and
+    // Prepare, then the main window's refresh. Without a connector (or keywords) the run ends, the
+    // window stays idle, the label given is logged with the reason, and false is returned.
+    bool startJob(Job job, const QString& sLabel);
+    // Refill and recompute; false when the refill or the computation ended a scheduled run (the
+    // step goes no further).
+    bool refillAndRecompute();
+    // The look-again question after a download; true for Yes.
+    bool askLookAgain(const QString& sPrompt);
+
+private:
+    void GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);
+    void UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);
+    void Connect();
+    void LookUpComplete();
+    void m_oRanking_Cancelled();
+    void noteLookupOutcome();
+
+    BidRunWindow& m_window;
+    const Labels m_labels;
+    const LookUpSelectedTexts m_texts;
+    RunGuard m_run;
+    RunContext m_context;
+    bool m_bSchedle = false;
+    RunState m_iState = RunState::Idle;
+    int m_iGetBidsAction = 0;
+    int m_iLookupType = 0;
+    int m_iUpdateMode = UpdateModeBids;
+    Job m_job = Job::None;
+    QStringList m_colUpdateKeywords;
+    QSet<QString> m_withoutMarket;
+    QPointer<EngineConnector> m_connector;
+    clsRanking* m_oRanking = nullptr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "BidRunner.h"
+#include "GetBidsLimit.h"
+
+// What the pay-per-click account window does for its runs besides what every window does: it
+// writes the looked-up values of an account still in the tree.
+class PayPerClickRunWindow : public BidRunWindow
+{
+public:
+    virtual void saveLookupValues() = 0;
+};
+
+// The runs of the account window of every pay-per-click engine but Google. What sets them apart:
+// - the Espotting engines count their downloads (GetBidsLimit, written to the account's settings
+//   file after each download, lookup and update) and log the daily limit from the third on;
+//   "Espotting" itself goes on to the lookup after its code 200102 in a scheduled run;
+// - "Lycos" asks no look-again question and merges no stored lookup values after a failure;
+// - the e-mailed report of a scheduled run goes out before the update (LimitKeywordUpdate);
+// - the update posts the optimised keywords whose new bid differs; after it the Espotting engines
+//   and "Lycos" look nothing up again, the others in an interactive window always and in a
+//   scheduled run when the account asks for it;
+// - a failed job in an interactive window keeps the keywords held, with the stored lookup values
+//   merged back, and shows the job's description.
+class PayPerClickRun : public BidRunner
+{
+    Q_OBJECT
+
+public:
+    explicit PayPerClickRun(PayPerClickRunWindow& window, QObject* parent = nullptr);
+
+    // The entry of an update: the e-mailed report of a scheduled run, then UpdateBids.
+    void LimitKeywordUpdate();
+    void UpdateBids() override;
+    void SaveLimitation();
+
+protected:
+    void beforeGetBids() override;
+    void prepareJob(EngineConnector& connector, Job job) override;
+    QString getBidsCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const override;
+    void getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription) override;
+    QString updateCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const override;
+    void updateEnded(qint32 lErrorCode, const QString& sErrorDescription) override;
+    void lookupStarting() override;
+    void lookupEnded(const QDateTime& now) override;
+    void autoBidLookupEnded() override;
+
+private:
+    bool isEngine(const QString& sName) const;
+    void RemoveInActiveKeyword(bool bKeepAll);
+
+    PayPerClickRunWindow& m_ppcWindow;
+    GetBidsLimit m_limit;
+};

@@ -1,0 +1,346 @@
+#include "BidRunner.h"
+#include "FakeConnector.h"
+#include "MarketTestSupport.h"
+#include "TestMain.h"
+#include "clsAccount.h"
+
+#include <QSignalSpy>
+
+#include <stdexcept>
+
+namespace {
+
+QString stateName(BidRunner::RunState state)
+{
+    switch (state) {
+    case BidRunner::RunIdle:
+        return QStringLiteral("idle");
+    case BidRunner::RunLookup:
+        return QStringLiteral("lookup");
+    case BidRunner::RunConnector:
+        return QStringLiteral("connector");
+    }
+    return QString();
+}
+
+// A window that records what its runner asks of it, with the state the runner is in when it asks.
+class RecordingWindow : public BidRunWindow
+{
+public:
+    BidRunner* runner = nullptr;
+    clsAccount account;
+    clsKeywords* keywords = nullptr;
+    const clsEngine* engine = nullptr;
+    ConnectorPtr connector;
+    QStringList trace;
+    bool refillFails = false;
+    bool recomputeEnds = false;
+    bool recomputeThrows = false;
+
+    void note(const QString& sWhat) { trace << sWhat + QLatin1Char(' ') + stateName(runner->state()); }
+
+    clsAccount* runAccount() const override { return const_cast<clsAccount*>(&account); }
+    clsKeywords* runKeywords() const override { return keywords; }
+    const clsEngine* runEngine() const override { return engine; }
+    EngineConnector* runConnector() const override { return connector.get(); }
+    QString caption() const override { return QStringLiteral("Kanoodle.com - Shop"); }
+    bool refill() override
+    {
+        note(QStringLiteral("refill"));
+        if (refillFails)
+            runner->endRun(); // as a window's failed fill ends a scheduled run
+        return !refillFails;
+    }
+    void recompute() override
+    {
+        note(QStringLiteral("recompute"));
+        if (recomputeThrows)
+            throw std::runtime_error("the pass broke");
+        if (recomputeEnds)
+            runner->endRun(); // as a pass that fails in a scheduled window
+    }
+    void refreshRows() override { note(QStringLiteral("refresh rows")); }
+    void updateUI() override {}
+    void saveKeywords() override { note(QStringLiteral("save")); }
+    void keywordsChanged(bool) override {}
+    void showProgress(int) override {}
+};
+
+// The smallest kind of run: after a download the automatic bid's lookup, after that lookup the
+// update, after the update the end. Its steps write into the window's trace.
+class RecordingRun : public BidRunner
+{
+public:
+    QString group = QStringLiteral(" ALL");
+
+    explicit RecordingRun(RecordingWindow& window)
+        : BidRunner(window, testLabels(), {u"no keyword"_qs, u"no selection"_qs, u"no URL for '"_qs, u"'"_qs}),
+          m_window(window)
+    {
+        window.runner = this;
+    }
+
+    void UpdateBids() override
+    {
+        guard().step(labels().updateBids, [this] {
+            window().saveKeywords();
+            startJob(Job::Update, labels().updateBids);
+        });
+    }
+
+protected:
+    QString getBidsCompletedLine(qint32 lErrorCode, const QString&) const override
+    {
+        return QStringLiteral("downloaded ") + QString::number(lErrorCode);
+    }
+    void getBidsEnded(qint32 lErrorCode, const QString&) override
+    {
+        m_window.note(QStringLiteral("get bids ") + QString::number(lErrorCode));
+        if (lErrorCode != 0) {
+            endRun();
+            return;
+        }
+        setLookupType(LookupAutoBid);
+        LookupInServerKeyword();
+    }
+    QString updateCompletedLine(qint32 lErrorCode, const QString&) const override
+    {
+        return QStringLiteral("updated ") + QString::number(lErrorCode);
+    }
+    void updateEnded(qint32 lErrorCode, const QString&) override
+    {
+        m_window.note(QStringLiteral("update ") + QString::number(lErrorCode));
+        endRun();
+    }
+    void lookupStarting() override { m_window.note(QStringLiteral("lookup")); }
+    void lookupEnded(const QDateTime&) override { m_window.note(QStringLiteral("looked up")); }
+    void autoBidLookupEnded() override { UpdateBids(); }
+    void lookupCancelling() override { m_window.note(QStringLiteral("cancelled")); }
+    QString campaignGroup() const override { return group; }
+
+private:
+    static Labels testLabels()
+    {
+        Labels labels;
+        labels.tick = u"tick: "_qs;
+        labels.getBids = u"getbids: "_qs;
+        labels.getBidsCompleted = u"getbids completed: "_qs;
+        labels.lookupInServer = u"lookup: "_qs;
+        labels.lookupAll = u"lookup all: "_qs;
+        labels.lookUpSelected = u"lookup selected: "_qs;
+        labels.startRanking = u"ranking: "_qs;
+        labels.connect = u"connect: "_qs;
+        labels.lookupCompleted = u"lookup completed: "_qs;
+        labels.lookupCancelled = u"lookup cancelled: "_qs;
+        labels.updateBids = u"update: "_qs;
+        labels.updateCompleted = u"update completed: "_qs;
+        return labels;
+    }
+
+    RecordingWindow& m_window;
+};
+
+} // namespace
+
+// The run machinery both account windows share, driven by the smallest kind of run: the steps of a
+// scheduled run in order, each job's end seen from the idle state, one Completed on every path, the
+// chain stopped where the window's refill or computation ended the run, and late events ignored.
+class tst_BidRunner : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MarketWorld> w;
+    std::unique_ptr<RecordingWindow> window;
+    std::unique_ptr<RecordingRun> run;
+    FakeConnector* connector = nullptr;
+
+    void setMarket(const QString& keyword, const QString& next)
+    {
+        w->model.setListings(keyword, MarketModel::market({u"0.90"_qs, next, u"0.20"_qs}, 1, MarketWorld::ownURL));
+    }
+
+    // Moves the clock (connector jobs start a second after Prepare) until the spy caught a signal,
+    // then a little longer, so that a second one would be caught too.
+    void runUntil(QSignalSpy& spy)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && spy.size() > 0, 10000);
+        for (int i = 0; i < 5; ++i) {
+            w->env.clock.advance(1000);
+            QTest::qWait(20);
+        }
+    }
+
+    bool advanced()
+    {
+        w->env.clock.advance(1000);
+        return true;
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<MarketWorld>();
+        QVERIFY(w->start());
+        w->setKeywords(u"Kanoodle.com"_qs, {u"roses"_qs, u"tulips"_qs});
+        setMarket(u"roses"_qs, u"0.50"_qs);
+        setMarket(u"tulips"_qs, u"0.50"_qs);
+        window = std::make_unique<RecordingWindow>();
+        window->account.setEngine(u"Kanoodle.com"_qs);
+        window->account.setname(u"Shop"_qs);
+        window->account.setUserName(u"shopkeeper"_qs);
+        window->keywords = &w->keywords;
+        window->engine = &w->engine;
+        connector = new FakeConnector;
+        connector->download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
+        window->connector.reset(connector);
+        connector->setAccount(window->account);
+        run = std::make_unique<RecordingRun>(*window);
+        run->setScheduled(true, RunContext::hidden());
+        run->attachConnector(connector);
+    }
+
+    void cleanup()
+    {
+        run.reset();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w.reset();
+    }
+
+    void scheduledRun_data()
+    {
+        QTest::addColumn<bool>("getBidsFirst");
+        QTest::addColumn<int>("getBidsCode");
+        QTest::addColumn<QString>("group");  // the campaign/ad-group filter of the lookups
+        QTest::addColumn<QString>("window"); // "refill fails", "recompute ends", "recompute throws", "no connector"
+        QTest::addColumn<QStringList>("trace");
+        QTest::addColumn<QString>("logged"); // a line the run wrote, or ""
+        const QStringList download = {u"save idle"_qs, u"get bids 0 idle"_qs};
+        const QStringList lookup = {u"save idle"_qs, u"lookup lookup"_qs, u"looked up idle"_qs};
+        const QStringList compute = {u"refill idle"_qs, u"recompute idle"_qs};
+        const QStringList update = {u"save idle"_qs, u"update 0 idle"_qs};
+        QTest::newRow("download, lookup, update")
+            << true << 0 << u" ALL"_qs << QString() << download + lookup + compute + update << u"updated 0"_qs;
+        QTest::newRow("lookup, update") << false << 0 << u" ALL"_qs << QString() << lookup + compute + update
+                                        << u"Lookup_completed: Shop at ..."_qs;
+        QTest::newRow("a failed download ends the run")
+            << true << 200200 << u" ALL"_qs << QString() << QStringList{u"save idle"_qs, u"get bids 200200 idle"_qs}
+            << u"downloaded 200200"_qs;
+        QTest::newRow("no keyword passes the filter")
+            << true << 0 << u"Spring -- Roses"_qs << QString() << download << QString();
+        QTest::newRow("a refill that fails stops the chain")
+            << false << 0 << u" ALL"_qs << u"refill fails"_qs << lookup + QStringList{u"refill idle"_qs} << QString();
+        QTest::newRow("a computation that ends the run stops the chain")
+            << false << 0 << u" ALL"_qs << u"recompute ends"_qs << lookup + compute << QString();
+        QTest::newRow("a computation that throws is logged and ends the run")
+            << false << 0 << u" ALL"_qs << u"recompute throws"_qs << lookup + compute
+            << u"lookup completed: the pass broke"_qs;
+        QTest::newRow("no connector") << true << 0 << u" ALL"_qs << u"no connector"_qs << QStringList{u"save idle"_qs}
+                                      << u"getbids: the engine Kanoodle.com has no connector"_qs;
+    }
+
+    // A scheduled run takes its steps in order, each job's end handled from the idle state, and
+    // raises Completed exactly once, leaving the runner idle.
+    void scheduledRun()
+    {
+        QFETCH(bool, getBidsFirst);
+        QFETCH(int, getBidsCode);
+        QFETCH(QString, group);
+        QFETCH(QString, window);
+        QFETCH(QStringList, trace);
+        QFETCH(QString, logged);
+        this->window->account.setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
+        connector->getBidsCode = getBidsCode;
+        run->group = group;
+        this->window->refillFails = window == u"refill fails"_qs;
+        this->window->recomputeEnds = window == u"recompute ends"_qs;
+        this->window->recomputeThrows = window == u"recompute throws"_qs;
+        if (window == u"no connector"_qs)
+            this->window->connector.reset();
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+
+        run->tmrScheduler_Timer();
+        runUntil(completed);
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(this->window->trace, trace);
+        QVERIFY(!run->Online());
+        if (!logged.isEmpty())
+            QVERIFY2(w->env.errorLog().contains(logged.toUtf8()), w->env.errorLog().constData());
+    }
+
+    // A tick that finds the runner busy ends the run at once and takes no step; a run stopped during
+    // its lookup ends once, after the cancel's refill and computation; events that come after the
+    // end take no step and raise nothing.
+    void endsOnceWhateverComes()
+    {
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+        run->setState(BidRunner::RunConnector);
+        run->tmrScheduler_Timer();
+        QCOMPARE(completed.size(), 1);
+        QVERIFY(window->trace.isEmpty());
+        run->setState(BidRunner::RunIdle);
+
+        w->server.setFault(u"/kanoodle-partner/cgi-bin/bidmanager.cgi"_qs, SimFault::hang());
+        run->tmrScheduler_Timer();
+        QTRY_COMPARE(run->state(), BidRunner::RunLookup);
+        run->Disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && completed.size() > 1, 10000);
+        QCOMPARE(completed.size(), 2);
+        QCOMPARE(window->trace, (QStringList{u"save idle"_qs, u"lookup lookup"_qs, u"cancelled lookup"_qs,
+                                             u"refill lookup"_qs, u"recompute lookup"_qs}));
+        QVERIFY(!run->Online());
+        // Both keywords' lookups were cut short: each is logged once and kept without market data.
+        QCOMPARE(run->withoutMarket(), (QSet<QString>{u"roses"_qs, u"tulips"_qs}));
+        QCOMPARE(w->env.errorLog().count("' not optimised: no market data from this run's lookup"), 2);
+
+        window->trace.clear();
+        Q_EMIT connector->GetBidsCompleted(0, QString());
+        Q_EMIT connector->UpdateBidsCompleted(0, QString());
+        QCOMPARE(completed.size(), 2);
+        QVERIFY(window->trace.isEmpty());
+    }
+
+    void lookUpSelected_data()
+    {
+        QTest::addColumn<int>("dataRows");
+        QTest::addColumn<QStringList>("selected"); // "<keyword>:<url>:<optimize>"
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("lookedUp");
+        QTest::newRow("no keyword row") << 0 << QStringList{} << u"no keyword"_qs << QStringList{};
+        QTest::newRow("no selected row") << 2 << QStringList{} << u"no selection"_qs << QStringList{};
+        QTest::newRow("rows before one without URL") << 2 << QStringList{u"roses:u:-1"_qs, u"tulips::-1"_qs}
+                                                     << u"no URL for 'tulips'"_qs << QStringList{u"roses"_qs};
+        QTest::newRow("only rows whose Optimize is set")
+            << 2 << QStringList{u"roses:u:0"_qs, u"tulips:u:-1"_qs} << QString() << QStringList{u"tulips"_qs};
+    }
+
+    // Lookup Selected: the window's boxes in its own words, then the lookup of the optimised rows
+    // up to the first row without a URL.
+    void lookUpSelected()
+    {
+        QFETCH(int, dataRows);
+        QFETCH(QStringList, selected);
+        QFETCH(QString, message);
+        QFETCH(QStringList, lookedUp);
+        run->setScheduled(false, RunContext());
+        QList<BidRunner::SelectedRow> rows;
+        for (const QString& row : selected)
+            rows.append({row.section(u':', 0, 0), row.section(u':', 1, 1), row.section(u':', 2, 2)});
+        run->setLookupType(BidRunner::LookupSelected);
+        run->LookUpSelectedKeyword(dataRows, rows);
+        QTRY_VERIFY(!run->Online());
+        QCOMPARE(w->env.messages.boxes.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(w->env.messages.boxes[0].prompt, message);
+        QStringList actual;
+        for (const auto& k : w->keywords.Keywords().items()) {
+            if (!k->Status().isEmpty())
+                actual << k->Keyword();
+        }
+        QCOMPARE(actual, lookedUp);
+        QCOMPARE(window->trace.contains(u"refresh rows idle"_qs), !lookedUp.isEmpty());
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_BidRunner)
+#include "tst_BidRunner.moc"
