@@ -72,6 +72,15 @@ void PayPerClickRun::RemoveInActiveKeyword(bool bKeepAll)
     });
 }
 
+void PayPerClickRun::keepAfterFailure(const QString& sErrorDescription)
+{
+    if (!isEngine(EngineName::Lycos))
+        keywords()->FillKeywordsLookupValue(false);
+    refillAndRecompute();
+    window().updateUI();
+    context().setStatus(StatusSink::Description, sErrorDescription);
+}
+
 // --- Get bids ---
 
 void PayPerClickRun::beforeGetBids()
@@ -110,11 +119,7 @@ void PayPerClickRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescri
             return;
         }
         RemoveInActiveKeyword(true);
-        if (!isEngine(EngineName::Lycos))
-            keywords()->FillKeywordsLookupValue(false);
-        refillAndRecompute();
-        window().updateUI();
-        context().setStatus(StatusSink::Description, sErrorDescription);
+        keepAfterFailure(sErrorDescription);
         return;
     }
 
@@ -230,11 +235,7 @@ void PayPerClickRun::updateEnded(qint32 lErrorCode, const QString& sErrorDescrip
             endRun();
             return;
         }
-        if (!isEngine(EngineName::Lycos))
-            keywords()->FillKeywordsLookupValue(false);
-        refillAndRecompute();
-        window().updateUI();
-        context().setStatus(StatusSink::Description, sErrorDescription);
+        keepAfterFailure(sErrorDescription);
         return;
     }
 

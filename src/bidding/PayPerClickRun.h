@@ -48,6 +48,9 @@ protected:
 private:
     bool isEngine(const QString& sName) const;
     void RemoveInActiveKeyword(bool bKeepAll);
+    // An interactive window after a failed job: the keywords held stay, with the stored lookup
+    // values merged back (but on "Lycos"), refilled and recomputed; the status shows the description.
+    void keepAfterFailure(const QString& sErrorDescription);
 
     PayPerClickRunWindow& m_ppcWindow;
     GetBidsLimit m_limit;

@@ -154,36 +154,14 @@ class tst_BidRunner : public QObject
     std::unique_ptr<RecordingRun> run;
     FakeConnector* connector = nullptr;
 
-    void setMarket(const QString& keyword, const QString& next)
-    {
-        w->model.setListings(keyword, MarketModel::market({u"0.90"_qs, next, u"0.20"_qs}, 1, MarketWorld::ownURL));
-    }
-
-    // Moves the clock (connector jobs start a second after Prepare) until the spy caught a signal,
-    // then a little longer, so that a second one would be caught too.
-    void runUntil(QSignalSpy& spy)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && spy.size() > 0, 10000);
-        for (int i = 0; i < 5; ++i) {
-            w->env.clock.advance(1000);
-            QTest::qWait(20);
-        }
-    }
-
-    bool advanced()
-    {
-        w->env.clock.advance(1000);
-        return true;
-    }
-
 private slots:
     void init()
     {
         w = std::make_unique<MarketWorld>();
         QVERIFY(w->start());
         w->setKeywords(u"Kanoodle.com"_qs, {u"roses"_qs, u"tulips"_qs});
-        setMarket(u"roses"_qs, u"0.50"_qs);
-        setMarket(u"tulips"_qs, u"0.50"_qs);
+        w->setMarket(u"roses"_qs, u"0.50"_qs);
+        w->setMarket(u"tulips"_qs, u"0.50"_qs);
         window = std::make_unique<RecordingWindow>();
         window->account.setEngine(u"Kanoodle.com"_qs);
         window->account.setname(u"Shop"_qs);
@@ -260,7 +238,7 @@ private slots:
         QSignalSpy completed(run.get(), &BidRunner::Completed);
 
         run->tmrScheduler_Timer();
-        runUntil(completed);
+        w->runUntil(completed);
         QCOMPARE(completed.size(), 1);
         QCOMPARE(this->window->trace, trace);
         QVERIFY(!run->Online());
@@ -284,7 +262,7 @@ private slots:
         run->tmrScheduler_Timer();
         QTRY_COMPARE(run->state(), BidRunner::RunLookup);
         run->Disconnect();
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && completed.size() > 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 1, 10000);
         QCOMPARE(completed.size(), 2);
         QCOMPARE(window->trace, (QStringList{u"save idle"_qs, u"lookup lookup"_qs, u"cancelled lookup"_qs,
                                              u"refill lookup"_qs, u"recompute lookup"_qs}));

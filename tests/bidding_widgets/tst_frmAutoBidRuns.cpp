@@ -76,13 +76,6 @@ class tst_frmAutoBidRuns : public QObject
         store.SaveKeywords();
     }
 
-    // The market of a keyword: the own listing first at 0.90 and the next at `next`, so the keyword
-    // gets the new bid next + 0.01 (0.90 when next is 0.89: nothing to update).
-    void setMarket(const QString& keyword, const QString& next)
-    {
-        w->model.setListings(keyword, MarketModel::market({u"0.90"_qs, next, u"0.20"_qs}, 1, MarketWorld::ownURL));
-    }
-
     std::unique_ptr<frmAutoBid> open(const std::shared_ptr<clsAccount>& account, bool scheduled)
     {
         auto window = std::make_unique<frmAutoBid>(shell.get());
@@ -111,24 +104,6 @@ class tst_frmAutoBidRuns : public QObject
             }
         }
         return out;
-    }
-
-    // Moves the clock (connector jobs start a second after Prepare) and lets the lookups' replies in
-    // until the spy has caught a signal, or a few seconds went by; then a little longer, so that a
-    // second signal would be caught too.
-    void runUntil(QSignalSpy& spy)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && spy.size() > 0, 10000);
-        for (int i = 0; i < 5; ++i) {
-            w->env.clock.advance(1000);
-            QTest::qWait(20);
-        }
-    }
-
-    bool advanced()
-    {
-        w->env.clock.advance(1000);
-        return true;
     }
 
 private slots:
@@ -225,13 +200,13 @@ private slots:
         const QString url = withURL ? MarketWorld::ownURL : QString();
         storeKeywords(*account, {{u"roses"_qs, true, url}, {u"tulips"_qs, false, url}});
         download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
-        setMarket(u"roses"_qs, bidChanges ? u"0.50"_qs : u"0.89"_qs);
-        setMarket(u"tulips"_qs, u"0.50"_qs);
+        w->setMarket(u"roses"_qs, bidChanges ? u"0.50"_qs : u"0.89"_qs);
+        w->setMarket(u"tulips"_qs, u"0.50"_qs);
 
         auto window = open(account, true);
         QSignalSpy completed(window.get(), &AccountWindow::Completed);
         window->startScheduledRun();
-        runUntil(completed);
+        w->runUntil(completed);
         QCOMPARE(completed.size(), 1);
         QCOMPARE(steps(), expected);
         QVERIFY(!window->Online());
@@ -263,7 +238,7 @@ private slots:
         QFETCH(QStringList, expected);
         auto account = makeAccount(u"Kanoodle.com"_qs, stage == u"get bids"_qs, true);
         storeKeywords(*account, {{u"roses"_qs}});
-        setMarket(u"roses"_qs, u"0.50"_qs);
+        w->setMarket(u"roses"_qs, u"0.50"_qs);
         auto window = open(account, true);
         QSignalSpy completed(window.get(), &AccountWindow::Completed);
         if (stage == u"busy"_qs)
@@ -282,7 +257,7 @@ private slots:
             QCOMPARE(completed.size(), 0);
             window->Disconnect();
         }
-        runUntil(completed);
+        w->runUntil(completed);
         QCOMPARE(completed.size(), 1);
         QCOMPARE(steps(), expected);
         QVERIFY(!window->Online());
@@ -333,7 +308,7 @@ private slots:
             const QString text = k.section(u':', 0, 0);
             stored.append(
                 {text, !k.endsWith(u"not optimised"_qs), k.endsWith(u"no URL"_qs) ? QString() : MarketWorld::ownURL});
-            setMarket(text, u"0.50"_qs);
+            w->setMarket(text, u"0.50"_qs);
         }
         storeKeywords(*account, stored);
         auto window = open(account, false);
@@ -399,7 +374,7 @@ private slots:
         QFETCH(QStringList, kept);
         getBidsCode = error;
         download = {{u"roses"_qs, u"0.40"_qs}};
-        setMarket(u"roses"_qs, u"0.50"_qs);
+        w->setMarket(u"roses"_qs, u"0.50"_qs);
         auto account = makeAccount(engine);
         storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs}});
         auto window = open(account, false);
@@ -415,7 +390,7 @@ private slots:
         else
             window->mnuRunMenuBidsItemsClick(1);
         QVERIFY(window->Online());
-        QTRY_VERIFY(advanced() && shell->descriptions.contains(status) && !window->Online());
+        QTRY_VERIFY(w->advanced() && shell->descriptions.contains(status) && !window->Online());
         QCOMPARE(steps(), expected);
         if (answer == 0) {
             QVERIFY(w->env.messages.boxes.isEmpty());
@@ -477,7 +452,7 @@ private slots:
         auto account = makeAccount(engine);
         account->setSentReport(true);
         storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs, false}});
-        setMarket(u"roses"_qs, u"0.50"_qs);
+        w->setMarket(u"roses"_qs, u"0.50"_qs);
         auto window = open(account, false);
         QSignalSpy completed(window.get(), &AccountWindow::Completed);
         const std::shared_ptr<clsKeyword> roses = *window->keywordsObject()->Keywords().find(u"roses"_qs);
@@ -490,9 +465,9 @@ private slots:
             window->mnuRunItemsClick(1);
         else
             window->mnuRunMenuBidsItemsClick(4);
-        QTRY_VERIFY(advanced() && !window->Online() && steps() == expected);
+        QTRY_VERIFY(w->advanced() && !window->Online() && steps() == expected);
         for (int i = 0; i < 5; ++i)
-            QVERIFY(advanced());
+            QVERIFY(w->advanced());
         QTest::qWait(50);
         QCOMPARE(steps(), expected);
         QCOMPARE(shell->descriptions.contains(u"Look up completed"_qs), status == u"Look up completed"_qs);
@@ -519,7 +494,7 @@ private slots:
         for (int run = 1; run <= 4; ++run) {
             w->env.messages.answers.enqueue(vbNo);
             window->mnuRunMenuBidsItemsClick(1);
-            QTRY_VERIFY(advanced() && !window->Online());
+            QTRY_VERIFY(w->advanced() && !window->Online());
             QCOMPARE(QString::fromLatin1(w->env.errorLog()).count(limitLine), run == 4 ? 1 : 0);
             QCOMPARE(modCommon::ReadINI(file, u"GetBidsLimit"_qs, u"GetBidsNumber"_qs), QString::number(run));
         }

@@ -62,6 +62,33 @@ struct MarketWorld
 
     std::shared_ptr<clsKeyword> keyword(const QString& text) const { return *keywords.Keywords().find(text); }
 
+    // The market of a keyword: the own listing first at 0.90 and the next at `next`, so the keyword
+    // gets the new bid next + 0.01 (0.90 when next is 0.89: nothing to update).
+    void setMarket(const QString& keyword, const QString& next)
+    {
+        model.setListings(keyword,
+                          MarketModel::market({QStringLiteral("0.90"), next, QStringLiteral("0.20")}, 1, ownURL));
+    }
+
+    // Moves the clock a second (connector jobs start a second after Prepare); true, so that it can
+    // stand in a QTRY_ condition.
+    bool advanced()
+    {
+        env.clock.advance(1000);
+        return true;
+    }
+
+    // Moves the clock and lets the lookups' replies in until the spy has caught a signal, or a few
+    // seconds went by; then a little longer, so that a second signal would be caught too.
+    template <class Spy> void runUntil(Spy& spy)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && spy.size() > 0, 10000);
+        for (int i = 0; i < 5; ++i) {
+            env.clock.advance(1000);
+            QTest::qWait(20);
+        }
+    }
+
     static void setPreference(const QString& name, const QString& value) { ::setPreference(name, value); }
 
     // The results file as "url;#title;#bid" lines.
