@@ -10,13 +10,15 @@
 #include <memory>
 
 // A keyword written as one line of a table: "Field=value; Field=value", fields named as the
-// keyword's members, "bids=1.00,0.80,..." for FirstBid to FifthBid and "Show=0" for a keyword
-// that is not optimised. Fields not named keep the keyword's defaults.
+// keyword's members (WebsiteID and ListingId, a Google keyword's campaign and ad group, included),
+// "bids=1.00,0.80,..." for FirstBid to FifthBid and "Show=0" for a keyword that is not optimised.
+// Fields not named keep the keyword's defaults.
 inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, const QString& spec)
 {
     using Setter = void (clsKeyword::*)(const QString&);
     static const QHash<QString, Setter> setters{
         {QStringLiteral("CurBid"), &clsKeyword::setCurBid},
+        {QStringLiteral("OldBid"), &clsKeyword::setOldBid},
         {QStringLiteral("NextBid"), &clsKeyword::setNextBid},
         {QStringLiteral("CurPos"), &clsKeyword::setCurPos},
         {QStringLiteral("NewBid"), &clsKeyword::setNewBid},
@@ -52,6 +54,10 @@ inline std::shared_ptr<clsKeyword> keywordFromSpec(const QString& sKeyword, cons
                 ((*k).*bidSetters[i])(bids[i].trimmed());
         } else if (field == QLatin1String("Show")) {
             k->setShow(value != QLatin1String("0"));
+        } else if (field == QLatin1String("WebsiteID")) {
+            k->setWebsiteID(value);
+        } else if (field == QLatin1String("ListingId")) {
+            k->setListingId(value);
         } else if (const auto setter = setters.constFind(field); setter != setters.cend()) {
             ((*k).**setter)(value);
         } else {

@@ -1,0 +1,195 @@
+#include "GoogleRunReport.h"
+
+#include "Clock.h"
+#include "DateText.h"
+#include "GoogleBidComputation.h"
+#include "GoogleKeywordText.h"
+#include "NumberText.h"
+#include "ReportMarkup.h"
+#include "RunContext.h"
+#include "RunGuard.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsPreference.h"
+#include "modCommon.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace ReportMarkup;
+
+namespace {
+
+const QStringList headings = {QStringLiteral("CurBid"), QStringLiteral("NewBid"), QStringLiteral("Change"),
+                              QStringLiteral("CurPos"), QStringLiteral("Target"), QStringLiteral("Status")};
+
+// The header cells of the keyword table: "Keywords" at 40 %, the six others at 10 %.
+QString headerCells()
+{
+    QString cells = headerCell(QStringLiteral("Keywords"), 40);
+    for (const QString& heading : headings)
+        cells += headerCell(heading, 10);
+    return cells;
+}
+
+// Spaces after the text up to the width; none when it is that long already.
+QString filled(const QString& sText, int width)
+{
+    return sText.leftJustified(width, QLatin1Char(' '));
+}
+
+QString currency(float nAmount)
+{
+    return QLocale().toCurrencyString(double(nAmount));
+}
+
+clsPreference branding()
+{
+    clsPreference preference;
+    preference.GetSettings(RunContext::hidden()); // a scheduled run's report
+    return preference;
+}
+
+} // namespace
+
+QString GoogleRunReport::changeText(const clsKeyword& oKeyword, bool* bRaised)
+{
+    const float oldBid = modCommon::ParseAmount(oKeyword.OldBid());
+    const float curBid = modCommon::ParseAmount(oKeyword.CurBid());
+    if (bRaised)
+        *bRaised = false;
+    if (oldBid == curBid && modCommon::ParseAmount(oKeyword.MaxBid()) == oldBid &&
+        !GoogleBidComputation::InTargeRange(&oKeyword))
+        return QStringLiteral(">UpperLimit");
+    double change = std::nearbyint(double(curBid - oldBid) * 100.0) / 100.0; // halves to even
+    if (change == 0)
+        change = 0; // never "-0.00"
+    if (bRaised)
+        *bRaised = change > 0;
+    return NumberText::formatPattern(change, u"#0.00");
+}
+
+QString GoogleRunReport::generatedAt() const
+{
+    return DateText::generalDate(Clock::instance().now());
+}
+
+QList<GoogleRunReport::Row> GoogleRunReport::rows() const
+{
+    QList<Row> out;
+    QString lastCampaign;
+    QString lastGroup;
+    const QString sEngine = m_account ? m_account->Engine() : QString();
+    for (const QString& sText : m_colUpdateKeywords) {
+        const std::shared_ptr<clsKeyword>* found = m_keywords.find(sText);
+        if (!found)
+            continue;
+        const clsKeyword& k = **found;
+        Row row;
+        // Each step on its own: one that fails leaves its part out, the others are written.
+        RunGuard::trap(QString(), [&] {
+            if (k.WebsiteID().compare(lastCampaign, Qt::CaseInsensitive) == 0 &&
+                k.ListingId().compare(lastGroup, Qt::CaseInsensitive) == 0)
+                return;
+            const clsCampaign* campaign = m_campaigns ? m_campaigns->Campaigns().find(k.WebsiteID()) : nullptr;
+            if (!campaign)
+                return; // an unknown campaign: no heading, the row follows all the same
+            row.sHeading = QStringLiteral("Campaign/AdGroup: ") + campaign->name() + QLatin1Char('/') + k.ListingId() +
+                           QStringLiteral(". Budget: ") + currency(campaign->Budget()) + QStringLiteral(", Cost: ") +
+                           currency(campaign->Cost());
+            lastCampaign = k.WebsiteID();
+            lastGroup = k.ListingId();
+        });
+        row.sKeyword = GoogleKeywordText::display(sEngine, k.Keyword());
+        row.values << modCommon::FormatAmount(k.OldBid(), QStringLiteral("##0.00"))
+                   << modCommon::FormatAmount(k.CurBid(), QStringLiteral("##0.00")) << changeText(k, &row.bRaised)
+                   << k.CurPos() << k.BidTo() << k.UpdateNumber();
+        out.append(row);
+    }
+    return out;
+}
+
+QString GoogleRunReport::EmailHTMLReport(const QString& sMessage) const
+{
+    QString body;
+    const bool begun = RunGuard::trap(QStringLiteral("frmAutoBidGoogle_EmailHTMLReport error: "), [&] {
+        if (!m_account)
+            throw std::runtime_error("the window has no account");
+        body = QStringLiteral("<html><body bgcolor = #FFFFFF>") +
+               QStringLiteral("<table border = 0 width =700><tr><td>") + crlf;
+        body += titleBar(QStringLiteral("AutoBid Report"));
+        body += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") + crlf;
+        body += accountRows(m_account->name(), QStringLiteral(" Engine name:"), m_account->Engine(), generatedAt());
+        body += QStringLiteral("</table>") + crlf;
+    });
+    if (!begun)
+        return QString();
+
+    if (m_colUpdateKeywords.isEmpty()) {
+        body += QStringLiteral("<p><font face=arial size=2>") + html(sMessage) + QStringLiteral("</font></p>");
+    } else {
+        body += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") +
+                QStringLiteral("<tr bgcolor=#0080C0>") + headerCells() + QStringLiteral("</tr>");
+        int n = 0;
+        for (const Row& row : rows()) {
+            if (!row.sHeading.isEmpty())
+                body += QStringLiteral("<tr bgcolor=#CCD8EA  valign=top> <td colspan=7 > <font face=arial size=2 "
+                                       "color=#000000>") +
+                        html(row.sHeading) + QStringLiteral("</fond></td></tr>");
+            body += ++n % 2 == 1 ? QStringLiteral("<tr bgcolor=#FFFFFF valign=top>")
+                                 : QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>");
+            body +=
+                QStringLiteral("<td><font face=arial size=2>") + html(row.sKeyword) + QStringLiteral("</font></td>");
+            for (const QString& value : row.values)
+                body += QStringLiteral("<td align=center><font face=arial size=2>") + html(value) +
+                        QStringLiteral("</font></td>") + crlf;
+            body += QStringLiteral("</tr>");
+        }
+        body += QStringLiteral("<br>") + QStringLiteral("<tr bgcolor=#0080C0>") + crlf + headerCells() +
+                QStringLiteral("</tr></table><br><hr>");
+    }
+    RunGuard::trap(QString(), [&] { body += htmlFooter(branding()); });
+    body += QStringLiteral("</body></html>");
+    return body;
+}
+
+QString GoogleRunReport::EmailTextReport(const QString& sMessage) const
+{
+    QString body;
+    const bool begun = RunGuard::trap(QStringLiteral("frmAutoBidGoogle_EmailTextReport error: "), [&] {
+        if (!m_account)
+            throw std::runtime_error("the window has no account");
+        body = QStringLiteral("Account Name:  ") + m_account->name() + crlf;
+        body += QStringLiteral("Engine Name:  ") + m_account->Engine() + crlf;
+        body += QStringLiteral("Time AutoBid:  ") + generatedAt() + crlf;
+        body += crlf;
+    });
+    if (!begun)
+        return QString();
+
+    const QString rule(85, QLatin1Char('='));
+    if (m_colUpdateKeywords.isEmpty()) {
+        body += sMessage;
+    } else {
+        body += QStringLiteral("Following Keyword bids have been changed:") + crlf + crlf;
+        body += filled(QStringLiteral("Keyword"), 38);
+        for (const QString& heading : headings)
+            body += heading + QStringLiteral("    ");
+        body += crlf + rule + crlf;
+        for (const Row& row : rows()) {
+            if (!row.sHeading.isEmpty())
+                body += row.sHeading + crlf + crlf;
+            body += filled(row.sKeyword.left(38), 38);
+            for (qsizetype i = 0; i < row.values.size(); ++i)
+                body += (i == 2 && row.bRaised ? QStringLiteral("+") : QString()) + filled(row.values[i], 10);
+            if (row.sKeyword.size() > 38)
+                body += crlf + row.sKeyword.mid(38);
+            body += crlf;
+        }
+    }
+    body += crlf + rule + crlf + crlf;
+    RunGuard::trap(QString(), [&] { body += textFooter(branding()); });
+    return body;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "clsKeywords.h"
+
+#include <QString>
+#include <QStringList>
+
+class clsAccount;
+class clsAllCampaigns;
+
+// The e-mailed report of a Google account's scheduled run, written after its update: the keywords
+// the update re-read from the ad groups it posted (the connector's UpdateKeywords, in its order),
+// grouped under a heading per campaign and ad group, with the bid before the update (OldBid), the
+// bid after it (CurBid), the change, the position, the target and the update's status; without such
+// a list (an update that failed or re-read nothing), the caller's message in its place. A listed
+// text the keyword collection does not hold is passed over.
+//
+// The change is CurBid - OldBid rounded to two decimals (halves to even), "#0.00"; ">UpperLimit"
+// instead when the bid stayed at the upper limit while the keyword is off its target. A heading
+// shows the campaign's budget and cost in the user's currency format.
+//
+// Each body reads the preferences afresh (the branding of the footer). Every text put into the HTML
+// body is HTML-escaped; the keywords of a "Google(CN)" account are shown decoded, as the grid shows
+// them. A failure before the list (no account) is logged under the body's label and gives "" (no
+// mail); later, the step that fails is passed over (a keyword whose campaign is not among the
+// campaigns gets no heading, its row stays).
+class GoogleRunReport
+{
+public:
+    GoogleRunReport(const clsAccount* account, const KeywordCollection& keywords, const clsAllCampaigns* campaigns,
+                    const QStringList& colUpdateKeywords)
+        : m_account(account), m_keywords(keywords), m_campaigns(campaigns), m_colUpdateKeywords(colUpdateKeywords)
+    {}
+
+    QString EmailHTMLReport(const QString& sMessage) const;
+    QString EmailTextReport(const QString& sMessage) const;
+
+    // The change value of a keyword (see above).
+    static QString changeText(const clsKeyword& oKeyword, bool* bRaised = nullptr);
+
+private:
+    // One listed keyword: its row values, and the heading due before it ("" when none is due or
+    // its campaign is unknown).
+    struct Row
+    {
+        QString sHeading;
+        QString sKeyword;
+        QStringList values; // CurBid, NewBid, Change, CurPos, Target, Status
+        bool bRaised = false;
+    };
+    QList<Row> rows() const;
+    QString generatedAt() const;
+
+    const clsAccount* m_account;
+    const KeywordCollection& m_keywords;
+    const clsAllCampaigns* m_campaigns;
+    const QStringList m_colUpdateKeywords;
+};
