@@ -45,6 +45,10 @@ struct ConnectorProfile
     bool redownloadKeepsStoredCode = false;
     // Whether CancelConnect leaves a connection that is being closed (state 11) alone.
     bool leaveClosingConnection = false;
+    // Whether the replies are HTML pages, read by the charset each declares (clsConnect::ReadPage)
+    // and answered by forms in that charset; otherwise a reply is handed over as the HTTP client
+    // read it (each byte as its Windows-1252 character), for the connector's own reader.
+    bool readsPages = false;
     // Replies that GetPage asks for once more, as an empty one (a text contained, any case).
     QStringList retryMarkers;
     // Login reuse: a later run logs in again once this many clock-minute boundaries lie between

@@ -115,7 +115,8 @@ public:
     // What a log line shows for a password.
     static QString maskedSecret() { return QStringLiteral("********"); }
     // A value put into a query or a form body (modDSSock::URLEncodeForm): by default its UTF-8
-    // bytes; a text read from a page that was read as Windows-1252 goes back in those bytes.
+    // bytes. A value that goes back to a page's site goes in the page's charset
+    // (clsConnect::FormValue).
     static QString formValue(const QString& sText, modDSSock::UrlCharset charset = modDSSock::UrlCharset::Utf8)
     {
         return modDSSock::URLEncodeForm(sText, charset);

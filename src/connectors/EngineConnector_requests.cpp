@@ -7,7 +7,9 @@
 // the engine's redirections (to the request's host or the connector's other hosts, never from HTTPS
 // to HTTP, at most ten steps); a reply whose final status is not 2xx is a failed request, never a
 // page to read. A redirection that cannot be followed, and a 3xx answer without a place to go, are
-// not asked again: the engine has answered, and a repeated POST would send its body twice.
+// not asked again: the engine has answered, and a repeated POST would send its body twice. A
+// connector that reads pages gets each reply read by the charset the page declares, and its forms
+// go back in that charset (clsConnect::ReadPage).
 
 QCoro::Task<bool> EngineConnector::GetPage(QString& sReply, QStringList* headers, QString sURL)
 {
@@ -83,7 +85,8 @@ QCoro::Task<bool> EngineConnector::request(bool bPost, QString sBody, QStringLis
         m_answered = status >= 300 && status <= 399;
         co_return false;
     }
-    sReply = HttpAutoBid.Reply();
+    sReply = m_profile.readsPages ? scraper().ReadPage(HttpAutoBid.Reply(), HttpAutoBid.ReplyHeaders())
+                                  : HttpAutoBid.Reply();
     if (headers && !bPost)
         *headers = HttpAutoBid.ReplyHeaders();
     co_return true;

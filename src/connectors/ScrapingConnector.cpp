@@ -8,6 +8,7 @@
 ConnectorProfile ScrapingConnector::scrapingProfile()
 {
     ConnectorProfile p;
+    p.readsPages = true;
     p.keepsWasCancelled = true;
     p.cancelBeforeFailure = true;
     p.successText = QStringLiteral("Retrieve keyword bid data successfully.");

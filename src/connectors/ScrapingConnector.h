@@ -57,7 +57,8 @@ protected:
     // page's scheme or host (logged under sLabel).
     std::optional<FieldCollection> loginForm(const QString& sLoginPage, QString& sActionURL, const QString& sLabel);
     // Posts the login form, every input as the page holds it but the user-name and password inputs,
-    // which carry the account's values; the reply ("" when cancelled or failed).
+    // which carry the account's values, all in the login page's charset; the reply ("" when
+    // cancelled or failed).
     QCoro::Task<QString> postLogin(FieldCollection fields, QString sActionURL, QString sUserNameField,
                                    QString sPasswordField);
     // The balance step: the balance between the markers on the page the login returned, raised

@@ -1,6 +1,7 @@
 #include "XmlReply.h"
 
 #include "AnsiCodePage.h"
+#include "ReplyCharset.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -93,95 +94,7 @@ Declared declaredEncoding(const QByteArray& bytes)
 
 bool isUtf8(const QByteArray& name)
 {
-    return name.isEmpty() || name == "utf-8" || name == "utf8";
-}
-
-bool isWindows1252(const QByteArray& name)
-{
-    return name == "windows-1252" || name == "cp1252" || name == "iso-8859-1" || name == "iso8859-1" ||
-           name == "latin1" || name == "latin-1" || name == "us-ascii" || name == "ascii";
-}
-
-void appendUtf8(QByteArray& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.append(char(c));
-    } else if (c < 0x800) {
-        out.append(char(0xC0 | (c >> 6)));
-        out.append(char(0x80 | (c & 0x3F)));
-    } else {
-        out.append(char(0xE0 | (c >> 12)));
-        out.append(char(0x80 | ((c >> 6) & 0x3F)));
-        out.append(char(0x80 | (c & 0x3F)));
-    }
-}
-
-// The length of the valid UTF-8 sequence at i, or 0 when the byte there does not start one.
-qsizetype utf8Sequence(const QByteArray& bytes, qsizetype i)
-{
-    const auto at = [&bytes](qsizetype k) { return uchar(bytes.at(k)); };
-    const uchar b = at(i);
-    if (b < 0x80)
-        return 1;
-    qsizetype n = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        c = b & 0x1F;
-        min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        c = b & 0x0F;
-        min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        c = b & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > bytes.size())
-        return 0;
-    for (qsizetype k = 1; k < n; ++k) {
-        const uchar t = at(i + k);
-        if ((t & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (t & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return n;
-}
-
-// The bytes as UTF-8: valid sequences as they are, every other byte as the UTF-8 of its
-// Windows-1252 character. Nothing is copied when every sequence is valid.
-QByteArray utf8WithFallback(const QByteArray& bytes, qsizetype from)
-{
-    qsizetype i = from;
-    while (i < bytes.size()) {
-        const qsizetype n = utf8Sequence(bytes, i);
-        if (n == 0)
-            break;
-        i += n;
-    }
-    if (i == bytes.size())
-        return from == 0 ? bytes : bytes.mid(from);
-    QByteArray out;
-    out.reserve(bytes.size() - from + 64);
-    out.append(bytes.constData() + from, i - from);
-    while (i < bytes.size()) {
-        const qsizetype n = utf8Sequence(bytes, i);
-        if (n > 0) {
-            out.append(bytes.constData() + i, n);
-            i += n;
-            continue;
-        }
-        const QString c = AnsiCodePage::decode(QByteArrayView(bytes.constData() + i, 1));
-        appendUtf8(out, c.isEmpty() ? char32_t(0xFFFD) : char32_t(c.at(0).unicode()));
-        ++i;
-    }
-    return out;
+    return name.isEmpty() || ReplyCharset::isUtf8Name(name);
 }
 
 // The length of a sequence that a lead byte starts (0 for a byte that starts none).
@@ -238,7 +151,7 @@ private:
         if (isUtf8(d.name)) {
             m_mode = Mode::Utf8;
             head.remove(0, d.bomLength);
-        } else if (isWindows1252(d.name)) {
+        } else if (ReplyCharset::isWindows1252Name(d.name)) {
             m_mode = Mode::Windows1252;
         } else {
             return whole(head, d);
@@ -267,7 +180,7 @@ private:
                     break;
             }
         }
-        return utf8WithFallback(data, 0);
+        return ReplyCharset::utf8WithFallback(data, 0);
     }
 
     // A document in another encoding, read whole and converted.
@@ -280,7 +193,7 @@ private:
         }
         QStringDecoder decoder(d.name.constData());
         if (!decoder.isValid())
-            return utf8WithFallback(bytes, d.bomLength);
+            return ReplyCharset::utf8WithFallback(bytes, d.bomLength);
         const QString text =
             decoder.decode(QByteArrayView(bytes.constData() + d.bomLength, bytes.size() - d.bomLength));
         if (decoder.hasError())

@@ -4,6 +4,7 @@
 #include "HttpClient.h"
 #include "NumberText.h"
 #include "PageCursor.h"
+#include "ReplyCharset.h"
 #include "clsAccount.h"
 #include "modDSSock.h"
 
@@ -75,11 +76,9 @@ QString pageText(const QString& sText)
     return modDSSock::decodeCharacterReferences(sText);
 }
 
-QString formPair(const QString& sName, const QString& sValue)
+QString formPair(const QString& sName, const QString& sValue, modDSSock::UrlCharset charset)
 {
-    // The page was read as Windows-1252: its names and values go back as the bytes it held.
-    return modDSSock::URLEncodeForm(sName, modDSSock::UrlCharset::Windows1252) + QLatin1Char('=') +
-           modDSSock::URLEncodeForm(sValue, modDSSock::UrlCharset::Windows1252);
+    return modDSSock::URLEncodeForm(sName, charset) + QLatin1Char('=') + modDSSock::URLEncodeForm(sValue, charset);
 }
 
 } // namespace
@@ -87,6 +86,17 @@ QString formPair(const QString& sName, const QString& sValue)
 clsConnect::clsConnect(const RunContext& context)
 {
     m_preferences.GetSettings(context);
+}
+
+QString clsConnect::ReadPage(const QString& sReply, const QStringList& replyHeaders)
+{
+    m_pageCharset = ReplyCharset::declaredPageCharset(sReply, replyHeaders).value_or(modDSSock::UrlCharset::Windows1252);
+    return ReplyCharset::pageText(sReply, m_pageCharset);
+}
+
+QString clsConnect::FormValue(const QString& sText) const
+{
+    return modDSSock::URLEncodeForm(sText, m_pageCharset);
 }
 
 void clsConnect::setFieldStart(const QString& sValue)
@@ -295,7 +305,7 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colFie
                 value = sFieldValue2;
             if (overrides(sFieldname3, row.sFieldName))
                 value = sFieldValue3;
-            pairs.append(formPair(pageText(row.sFieldName), value));
+            pairs.append(formPair(pageText(row.sFieldName), value, m_pageCharset));
         }
         const QString* further[][2] = {{&row.sFieldname2, &row.sFieldValue2},
                                        {&row.sFieldname3, &row.sFieldValue3},
@@ -303,16 +313,16 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colFie
                                        {&row.sFieldName5, &row.sFieldValue5}};
         for (const auto& pair : further) {
             if (!pair[0]->isEmpty())
-                pairs.append(formPair(pageText(*pair[0]), pageText(*pair[1])));
+                pairs.append(formPair(pageText(*pair[0]), pageText(*pair[1]), m_pageCharset));
         }
         if (!row.sBidName.isEmpty()) {
             QString bid = pageText(row.sBidValue);
             if (sprinks && NumberText::isNumeric(bid))
                 bid = QLatin1Char('$') + modCommon::FormatAmount(bid, QStringLiteral("#0.00"));
-            pairs.append(formPair(pageText(row.sBidName), bid));
+            pairs.append(formPair(pageText(row.sBidName), bid, m_pageCharset));
         }
         if (!row.sBidName2.isEmpty())
-            pairs.append(formPair(pageText(row.sBidName2), pageText(row.sBidValue2)));
+            pairs.append(formPair(pageText(row.sBidName2), pageText(row.sBidValue2), m_pageCharset));
     }
     return pairs.join(QLatin1Char('&'));
 }

@@ -5,6 +5,7 @@
 #include "clsKeywords.h"
 #include "clsPreference.h"
 #include "modCommon.h"
+#include "modDSSock.h"
 
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,13 @@ using FieldCollection = KeyedCollection<clsField>;
 // Every search for a marker and every comparison of names ignores letter case. Trimming removes
 // blanks (the space character) only. The routines hand back page text as the page has it: nothing
 // is decoded, except where a routine says so.
+//
+// Pages are read as a browser reads them (ReadPage): by the charset the page declares, Windows-1252
+// when it declares none or one the program does not read. A form goes back in the charset of the
+// page that carried it: CreatePostStringFromCollection and FormValue encode in the charset of the
+// last page read, which is the page the form came from (a connector reads a form's page, or one of
+// its site's pages, right before it posts the form). An undeclared page's texts so go back as the
+// very bytes it held.
 //
 // Form posts: CreatePostStringFromCollection form-encodes every name and value it writes (the
 // rows' texts after their HTML character references are decoded, the overriding values as they
@@ -65,6 +73,16 @@ public:
     // The account's engine name where it changes a routine ("Sprinks.com": bids posted as "$#0.00").
     QString EngineName() const { return m_engineName; }
     void setEngineName(const QVariant& vValue) { m_engineName = vValue.toString(); }
+
+    // A page as the HTTP client handed it over (each byte as its Windows-1252 character) with the
+    // reply's header lines, read in the charset the page declares (ReplyCharset::declaredPageCharset;
+    // Windows-1252 when none), which becomes PageCharset().
+    QString ReadPage(const QString& sReply, const QStringList& replyHeaders);
+    // The charset of the last page read (Windows-1252 before the first).
+    modDSSock::UrlCharset PageCharset() const { return m_pageCharset; }
+    // A value put into a form body or a query that goes back to the site of the last page read:
+    // percent-encoded in that page's charset.
+    QString FormValue(const QString& sText) const;
 
     // Readies the client for one request: the URL, the time-out and, when the preferences say the
     // web is reached through a proxy (AccessType 2 and a proxy host), the proxy and its login.
@@ -190,4 +208,5 @@ private:
     QString m_nameStart;
     QString m_valueStart;
     QString m_engineName;
+    modDSSock::UrlCharset m_pageCharset = modDSSock::UrlCharset::Windows1252;
 };

@@ -4,17 +4,6 @@
 
 // The update run and the form post: the rows of the bid pages posted back page by page.
 
-namespace {
-
-// A keyword read from the pages as the listing's start keyword in a query or a form body: the bytes
-// the page held.
-QString startKeyword(const QString& sKeyword)
-{
-    return EngineConnector::formValue(sKeyword, modDSSock::UrlCharset::Windows1252);
-}
-
-} // namespace
-
 QCoro::Task<ConnectorResult> frmConnect7Search::UpdateBids()
 {
     startUpdate(QStringLiteral("0"), QStringLiteral("18"));
@@ -45,7 +34,7 @@ QCoro::Task<bool> frmConnect7Search::SentBidsToServer()
         emit State(QStringLiteral("Notchange"), QStringLiteral("Notchange"),
                    QLatin1Char('+') + QString::number(2 * (P - 1)));
 
-    QString start = startKeyword(rows.keyAt(1));
+    QString start = scraper().FormValue(rows.keyAt(1));
     qint16 j = 1;
     FieldCollection batch;
     for (int i = 1; i <= N; ++i) {
@@ -58,7 +47,7 @@ QCoro::Task<bool> frmConnect7Search::SentBidsToServer()
         const bool posted = co_await postBatch(batch, start, j);
         if (!posted)
             co_return false;
-        start = startKeyword(rows.keyAt(i));
+        start = scraper().FormValue(rows.keyAt(i));
         batch = FieldCollection();
         ++j;
         if (i + 1 >= N)
@@ -72,7 +61,7 @@ QCoro::Task<bool> frmConnect7Search::postBatch(const FieldCollection& batch, QSt
 {
     const QString body = scraper().CreatePostStringFromCollection(batch) + QStringLiteral("&startkeyword=") +
                          sStartKeyword + QStringLiteral("&maxtoshow=") + maxToShow() + QStringLiteral("&urlID_db=") +
-                         formValue(batch.at(1).sFieldValue2, modDSSock::UrlCharset::Windows1252) +
+                         scraper().FormValue(batch.at(1).sFieldValue2) +
                          QStringLiteral("&maxtoshow_var=") + maxToShow() + QStringLiteral("&startkeyword_var=") +
                          sStartKeyword + QStringLiteral("&Counter=") + QString::number(batch.Count() + 2) +
                          QStringLiteral("&View=All");

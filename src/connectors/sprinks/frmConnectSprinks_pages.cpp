@@ -11,9 +11,6 @@
 
 namespace {
 
-// The form's names and values go back as the bytes the page (read as Windows-1252) held.
-constexpr modDSSock::UrlCharset pageBytes = modDSSock::UrlCharset::Windows1252;
-
 QString stripped(const QString& sCell)
 {
     return modDSSock::StripHTML(sCell).trimmed();
@@ -128,8 +125,8 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
     if (!input.isEmpty()) {
         field.sBidName = c.FindName(input);
         field.sBidValue = c.FindValue(input);
-        m_rowBidFields += QLatin1Char('&') + formValue(field.sBidName, pageBytes) + QLatin1Char('=') +
-                          formValue(modDSSock::decodeCharacterReferences(field.sBidValue), pageBytes);
+        m_rowBidFields += QLatin1Char('&') + c.FormValue(field.sBidName) + QLatin1Char('=') +
+                          c.FormValue(modDSSock::decodeCharacterReferences(field.sBidValue));
     }
     const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));
     const QString first = stripped(nextCell());
@@ -179,14 +176,14 @@ QString frmConnectSprinks::GetHiddenFields(const QString& sPageContents, QString
         if (input.isEmpty())
             break;
         const QString name = c.FindName(input);
-        QString value = formValue(modDSSock::decodeCharacterReferences(c.FindValue(input)), pageBytes);
+        QString value = c.FormValue(modDSSock::decodeCharacterReferences(c.FindValue(input)));
         if (name.compare(QLatin1String("bidResultHash"), Qt::CaseInsensitive) == 0)
             sbidResultHash = c.FindValue(input);
         else if (name.compare(QLatin1String("currentPage"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("<currentPage>");
         else if (name.compare(QLatin1String("pagenumber"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("<pagenumber>");
-        pairs.append(formValue(name, pageBytes) + QLatin1Char('=') + value);
+        pairs.append(c.FormValue(name) + QLatin1Char('=') + value);
         if (name.isEmpty())
             break;
     }

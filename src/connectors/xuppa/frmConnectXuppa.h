@@ -17,7 +17,7 @@
 // request, and a link that comes round again without the report having wrapped through table 26.
 // A post whose reply is no report form fails the update. The report pages and their post target
 // lie under the account host (accountHostKey()); the owner's name and every form value are
-// form-encoded.
+// form-encoded in the charset of the report page the post follows.
 class frmConnectXuppa : public ScrapingConnector
 {
     Q_OBJECT

@@ -63,7 +63,7 @@ QString frmConnectXuppa::groupBody(const FieldCollection& head, const FieldColle
     const FieldCollection fields = scraper().AddCollection(&group, &head);
     const QString pageField = marker(QStringLiteral("PageFieldName"));
     return scraper().CreatePostStringFromCollection(fields, pageField, QStringLiteral("0")) +
-           QStringLiteral("&update_bid=Update%20Bids&owner=") + formValue(Account().UserName()) +
+           QStringLiteral("&update_bid=Update%20Bids&owner=") + scraper().FormValue(Account().UserName()) +
            QStringLiteral("&total_num=") + QString::number(fields.Count() + 1) + QStringLiteral("&report_limit=") +
            QString::number(nSize) + QStringLiteral("&table=") + QString::number(nTable) +
            QStringLiteral("&report_start=") + QString::number(nPostStart);
