@@ -6,16 +6,6 @@
 
 namespace {
 
-QString item(const SimRequest& request, const QString& name)
-{
-    return QString::fromUtf8(request.bodyItem(name));
-}
-
-QString query(const SimRequest& request, const QString& name)
-{
-    return QString::fromUtf8(request.queryItem(name));
-}
-
 QString money(double value)
 {
     return QLatin1Char('$') + QString::number(value, 'f', 2);
@@ -24,7 +14,7 @@ QString money(double value)
 } // namespace
 
 LycosParty::LycosParty(SimEngineModel& model, const QString& dataFile)
-    : SimPageParty(model, QStringLiteral("/lycos"), dataFile, QStringLiteral("Lycos"))
+    : SimPageParty(model, QStringLiteral("/lycos"), dataFile, QStringLiteral("Lycos"), Charset::Utf8Header)
 {}
 
 QString LycosParty::accountNumber() const
@@ -57,57 +47,56 @@ QList<qsizetype> LycosParty::rowsOf(const QString& site) const
 void LycosParty::install(SimServer& server)
 {
     // Pages behind the login: the login form without the session cookie.
-    auto signedIn = [this](auto page) {
-        return [this, page](const SimRequest& request) {
+    auto signedIn = [this](auto build) {
+        return [this, build](const SimRequest& request) {
             if (!model().hasSession(sessionCookie(request)))
-                return SimResponse(200, loginPage());
-            return SimResponse(200, page(request));
+                return page(loginPage());
+            return page(build(request));
         };
     };
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")), [this](const SimRequest& request) {
         if (!model().hasSession(sessionCookie(request)))
-            return SimResponse(200, loginPage());
-        return SimResponse(200, (QStringLiteral("<html><body><h1>Welcome back</h1>\r\n<p><a href=\"") +
-                                 path(QStringLiteral("searchservices/accounts.asp")) +
-                                 QStringLiteral("\">Manage Accounts</a></p></body></html>"))
-                                    .toUtf8());
+            return page(loginPage());
+        return page(QStringLiteral("<html><body><h1>Welcome back</h1>\r\n<p><a href=\"") +
+                    path(QStringLiteral("searchservices/accounts.asp")) +
+                    QStringLiteral("\">Manage Accounts</a></p></body></html>"));
     });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("login.asp")), [this](const SimRequest& request) {
         const QString session = loginSession(request);
         if (session.isEmpty())
-            return SimResponse(200, loginPage());
-        SimResponse response(200, accountList(options.javaScriptNotice));
+            return page(loginPage());
+        SimResponse response = page(accountList(options.javaScriptNotice));
         setSessionCookie(response, session);
         return response;
     });
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("cgi-bin/mayaLogin")), [this](const SimRequest&) {
         model().endSessions();
-        return SimResponse(200, "<html><body><p>You are signed out.</p></body></html>");
+        return page(QStringLiteral("<html><body><p>You are signed out.</p></body></html>"));
     });
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("searchservices/accounts.asp")),
                     signedIn([this](const SimRequest&) { return accountList(options.javaScriptNotice); }));
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("searchservices/central.asp")),
                     signedIn([this](const SimRequest&) { return accountList(false); }));
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/manager.asp")),
-                    signedIn([this](const SimRequest& r) { return managerPage(query(r, QStringLiteral("account"))); }));
+                    signedIn([this](const SimRequest& r) { return managerPage(queryText(r, QStringLiteral("account"))); }));
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("adbuyer/manager_enter.asp")),
                     signedIn([this](const SimRequest&) { return managerAnswer(); }));
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/listings.asp")),
                     signedIn([this](const SimRequest& r) {
-                        return webSiteList(qMax(1, query(r, QStringLiteral("page")).toInt()));
+                        return webSiteList(qMax(1, queryText(r, QStringLiteral("page")).toInt()));
                     }));
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/keywords.asp")),
                     signedIn([this](const SimRequest& r) {
-                        const QString page = query(r, QStringLiteral("page"));
-                        const int size = query(r, QStringLiteral("size")).toInt();
-                        return keywordPage(query(r, QStringLiteral("site")),
+                        const QString n = queryText(r, QStringLiteral("page"));
+                        const int size = queryText(r, QStringLiteral("size")).toInt();
+                        return keywordPage(queryText(r, QStringLiteral("site")),
                                            options.pageSizes.contains(size) ? size : options.pageSizes.value(0, 10),
-                                           page.isEmpty() ? options.startPage : page.toInt());
+                                           n.isEmpty() ? options.startPage : n.toInt());
                     }));
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("adbuyer/update.asp")),
                     signedIn([this](const SimRequest& r) {
                         applyBids(r);
-                        return QByteArray("<html><body><p>Your bids have been saved.</p></body></html>");
+                        return QStringLiteral("<html><body><p>Your bids have been saved.</p></body></html>");
                     }));
 }
 
@@ -115,26 +104,25 @@ void LycosParty::applyBids(const SimRequest& request)
 {
     const QList<SimKeywordRow> rows = model().rows;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString bid = item(request, QStringLiteral("bid_") + QString::number(i + 1));
+        const QString bid = bodyText(request, QStringLiteral("bid_") + QString::number(i + 1));
         if (!bid.isEmpty() && bid.toDouble() != rows.at(i).bid.toDouble())
             model().setBid(rows.at(i).keyword, bid);
     }
 }
 
-QByteArray LycosParty::loginPage() const
+QString LycosParty::loginPage() const
 {
-    return (QStringLiteral("<html><body><h1>Log In</h1>\r\n") +
+    return QStringLiteral("<html><body><h1>Log In</h1>\r\n") +
             loginForm(path(QStringLiteral("login.asp")),
                       {input(QStringLiteral("hidden"), QStringLiteral("m_PR"), QStringLiteral("29")),
                        input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Sign in"))}) +
-            QStringLiteral("</body></html>"))
-        .toUtf8();
+            QStringLiteral("</body></html>");
 }
 
-QByteArray LycosParty::accountList(bool javaScriptNotice) const
+QString LycosParty::accountList(bool javaScriptNotice) const
 {
     if (javaScriptNotice)
-        return "<html><body><p>This site requires that you have JavaScript enabled.</p></body></html>";
+        return QStringLiteral("<html><body><p>This site requires that you have JavaScript enabled.</p></body></html>");
     auto block = [this](const QString& number) -> QString {
         return QStringLiteral("<div class=\"account\"><h2>ADBUYER</h2>\r\n<p>Account number <b>") + number +
                QStringLiteral("</b></p>\r\n<a href=\"") + path(QStringLiteral("adbuyer/manager.asp?account=")) +
@@ -144,34 +132,32 @@ QByteArray LycosParty::accountList(bool javaScriptNotice) const
     };
     const QString own = block(accountNumber());
     const QString other = block(options.otherAccount);
-    return (QStringLiteral("<html><body><h1>Manage Accounts</h1>\r\n") +
-            (options.otherAccountFirst ? other + own : own + other) + QStringLiteral("</body></html>"))
-        .toUtf8();
+    return QStringLiteral("<html><body><h1>Manage Accounts</h1>\r\n") +
+            (options.otherAccountFirst ? other + own : own + other) + QStringLiteral("</body></html>");
 }
 
-QByteArray LycosParty::managerPage(const QString& account) const
+QString LycosParty::managerPage(const QString& account) const
 {
     if (account != accountNumber())
-        return "<html><body><p>The InSite AdBuyer Registration System is currently unavailable.</p></body></html>";
-    return (QStringLiteral("<html><body><h1>Account Manager</h1>\r\n") +
+        return QStringLiteral(
+            "<html><body><p>The InSite AdBuyer Registration System is currently unavailable.</p></body></html>");
+    return QStringLiteral("<html><body><h1>Account Manager</h1>\r\n") +
             form(QStringLiteral("manager_enter.asp"),
                  {input(QStringLiteral("hidden"), QStringLiteral("account"), account),
                   input(QStringLiteral("hidden"), QStringLiteral("ticket"), QStringLiteral("T-") + account),
                   input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Enter"))}) +
-            QStringLiteral("</body></html>"))
-        .toUtf8();
+            QStringLiteral("</body></html>");
 }
 
-QByteArray LycosParty::managerAnswer() const
+QString LycosParty::managerAnswer() const
 {
-    return (QStringLiteral("<html><body><h1>Account Manager</h1>\r\n<p>Balance: ") +
+    return QStringLiteral("<html><body><h1>Account Manager</h1>\r\n<p>Balance: ") +
             marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
             marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n<p><a href=\"listings.asp?account=") +
-            accountNumber() + QStringLiteral("\">Manage bids</a></p>\r\n</body></html>"))
-        .toUtf8();
+            accountNumber() + QStringLiteral("\">Manage bids</a></p>\r\n</body></html>");
 }
 
-QByteArray LycosParty::webSiteList(int page) const
+QString LycosParty::webSiteList(int page) const
 {
     const QStringList sites = webSites();
     const int perPage = options.sitesPerListPage > 0 ? options.sitesPerListPage : int(qMax<qsizetype>(1, sites.size()));
@@ -190,7 +176,7 @@ QByteArray LycosParty::webSiteList(int page) const
     text += QStringLiteral("</table>\r\n<p>Page ") + QString::number(page) + QStringLiteral(" of ") +
             QString::number(pages) + QStringLiteral(" (") + QString::number(sites.size()) +
             QStringLiteral(" web sites)</p>\r\n</body></html>");
-    return text.toUtf8();
+    return text;
 }
 
 QString LycosParty::keywordRow(qsizetype index) const
@@ -222,7 +208,7 @@ QString LycosParty::keywordRow(qsizetype index) const
            marker(QStringLiteral("KeywordBidRowEnd")) + QStringLiteral("\r\n");
 }
 
-QByteArray LycosParty::keywordPage(const QString& site, int size, int page) const
+QString LycosParty::keywordPage(const QString& site, int size, int page) const
 {
     const QList<qsizetype> rows = rowsOf(site);
     const int pages = int(qMax<qsizetype>(1, (rows.size() + size - 1) / size));
@@ -267,5 +253,5 @@ QByteArray LycosParty::keywordPage(const QString& site, int size, int page) cons
                 QString::number(qMin<qsizetype>(rows.size(), first + size) - first) + QStringLiteral("\">\r\n") +
                 marker(QStringLiteral("KeywordFormEnd")) + QStringLiteral("\r\n");
     }
-    return (text + QStringLiteral("</body></html>")).toUtf8();
+    return text + QStringLiteral("</body></html>");
 }

@@ -32,7 +32,8 @@
 //   POST adbuyer/update.asp?site=&page=   sets the bid of each bid_<n> posted (n: the row's
 //                                     number in the model, from 1); refused bids stay
 // A page after the login asked for without the session cookie answers the login form. The model's
-// failPage answers that keyword page (of every web site) without its bid form.
+// failPage answers that keyword page (of every web site) without its bid form. The pages are
+// UTF-8, declared in the Content-Type header (SimPageParty::Charset).
 class LycosParty : public SimPageParty
 {
 public:
@@ -70,12 +71,12 @@ public:
     QStringList webSites() const;
 
 private:
-    QByteArray loginPage() const;
-    QByteArray accountList(bool javaScriptNotice) const;
-    QByteArray managerPage(const QString& account) const;
-    QByteArray managerAnswer() const;
-    QByteArray webSiteList(int page) const;
-    QByteArray keywordPage(const QString& site, int size, int page) const;
+    QString loginPage() const;
+    QString accountList(bool javaScriptNotice) const;
+    QString managerPage(const QString& account) const;
+    QString managerAnswer() const;
+    QString webSiteList(int page) const;
+    QString keywordPage(const QString& site, int size, int page) const;
     QString keywordRow(qsizetype index) const;
     void applyBids(const SimRequest& request);
     QList<qsizetype> rowsOf(const QString& site) const;

@@ -7,58 +7,46 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace {
-
-QString formItem(const QByteArray& body, const QString& name)
-{
-    QString text = QString::fromLatin1(body);
-    text.replace(QLatin1Char('+'), QLatin1Char(' '));
-    return QUrlQuery(text).queryItemValue(name, QUrl::FullyDecoded);
-}
-
-} // namespace
-
 SevenSearchParty::SevenSearchParty(SimEngineModel& model, const QString& dataFile)
-    : SimPageParty(model, QStringLiteral("/7search"), dataFile, QStringLiteral("7Search"))
+    : SimPageParty(model, QStringLiteral("/7search"), dataFile, QStringLiteral("7Search"), Charset::Utf8Header)
 {}
 
 void SevenSearchParty::install(SimServer& server)
 {
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")),
-                    [this](const SimRequest&) { return SimResponse(200, loginPage(options.loginAction)); });
+                    [this](const SimRequest&) { return page(loginPage(options.loginAction)); });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("login.asp")), [this](const SimRequest& request) {
         const QString session = loginSession(request);
         if (session.isEmpty())
-            return SimResponse(200, options.refusedLoginPage.toUtf8());
-        SimResponse response(200, replyOf(QStringLiteral("login.asp"), accountPage()));
+            return page(options.refusedLoginPage);
+        SimResponse response = page(QStringLiteral("login.asp"), accountPage());
         setSessionCookie(response, session);
         return response;
     });
     server.addRoute(QString(), path(QStringLiteral("AdvertiserAllKeywords.asp")), [this](const SimRequest& request) {
         if (!model().hasSession(sessionCookie(request)))
-            return SimResponse(200, loginPage(options.loginAction));
-        const QString start = QString::fromUtf8(request.queryItem(QStringLiteral("startkeyword")));
-        return SimResponse(200, replyOf(QStringLiteral("AdvertiserAllKeywords.asp"),
-                                        listingPage(start, request.header(QStringLiteral("Host")))));
+            return page(loginPage(options.loginAction));
+        const QString start = queryText(request, QStringLiteral("startkeyword"));
+        return page(QStringLiteral("AdvertiserAllKeywords.asp"),
+                    listingPage(start, request.header(QStringLiteral("Host"))));
     });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("AdvertiserKeywords_updatebids.asp")),
                     [this](const SimRequest& request) {
                         if (!model().hasSession(sessionCookie(request)))
-                            return SimResponse(200, loginPage(options.loginAction));
+                            return page(loginPage(options.loginAction));
                         for (qsizetype i = 0; i < model().rows.size(); ++i) {
                             const QString name = QStringLiteral("bid_") + QString::number(i + 1);
-                            const QString bid = formItem(request.body, name);
+                            const QString bid = bodyText(request, name);
                             const SimKeywordRow r = model().rows.at(i);
                             if (!bid.isEmpty() && bid != r.bid)
                                 model().setBid(r.keyword, bid);
                         }
-                        return SimResponse(200,
-                                           replyOf(QStringLiteral("AdvertiserKeywords_updatebids.asp"),
-                                                   "<html><body><p>Your bids have been updated.</p></body></html>"));
+                        return page(QStringLiteral("AdvertiserKeywords_updatebids.asp"),
+                                    QStringLiteral("<html><body><p>Your bids have been updated.</p></body></html>"));
                     });
 }
 
-QByteArray SevenSearchParty::loginPage(const QString& action) const
+QString SevenSearchParty::loginPage(const QString& action) const
 {
     const QString target = action.isEmpty() ? path(QStringLiteral("login.asp")) : action;
     const QString page =
@@ -68,18 +56,17 @@ QByteArray SevenSearchParty::loginPage(const QString& action) const
                    input(QStringLiteral("submit"), QStringLiteral("login"), QStringLiteral("Log in"))},
                   QStringLiteral("\r\n")) +
         QStringLiteral("</body></html>");
-    return page.toUtf8();
+    return page;
 }
 
-QByteArray SevenSearchParty::accountPage() const
+QString SevenSearchParty::accountPage() const
 {
-    return (QStringLiteral("<html><body><h1>Welcome to your account</h1>\r\n<p>Account balance: ") +
+    return QStringLiteral("<html><body><h1>Welcome to your account</h1>\r\n<p>Account balance: ") +
             marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
-            marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n</body></html>"))
-        .toUtf8();
+           marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n</body></html>");
 }
 
-QByteArray SevenSearchParty::row(qsizetype index) const
+QString SevenSearchParty::row(qsizetype index) const
 {
     const SimKeywordRow& r = model().rows.at(index);
     const QString n = QString::number(index + 1);
@@ -95,10 +82,10 @@ QByteArray SevenSearchParty::row(qsizetype index) const
                          cell(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + n, r.bid)) +
                          cell(r.position) + cell(amount) + marker(QStringLiteral("KeywordBidRowEnd")) +
                          QStringLiteral("\r\n");
-    return text.toUtf8();
+    return text;
 }
 
-QByteArray SevenSearchParty::listingPage(const QString& startKeyword, const QString& host) const
+QString SevenSearchParty::listingPage(const QString& startKeyword, const QString& host) const
 {
     const QList<SimKeywordRow>& rows = model().rows;
     const qsizetype size = qMax(2, model().pageSize);
@@ -111,14 +98,14 @@ QByteArray SevenSearchParty::listingPage(const QString& startKeyword, const QStr
     }
     // Every page after the first begins with the row the page before ended with.
     const int pageNo = int(first / (size - 1)) + 1;
-    QByteArray page = "<html><body><h1>Bid manager</h1>\r\n"
-                      "<table class=\"head\"><tr><th>Keyword [URL]</th><th>Bid</th><th>Position</th>"
-                      "<th>First position</th></tr></table>\r\n";
+    QString page = QStringLiteral("<html><body><h1>Bid manager</h1>\r\n"
+                                  "<table class=\"head\"><tr><th>Keyword [URL]</th><th>Bid</th><th>Position</th>"
+                                  "<th>First position</th></tr></table>\r\n");
     if (pageNo != model().faults.failPage) {
-        page += (marker(QStringLiteral("KeywordBidTableStart")) + QStringLiteral(" border=\"0\">\r\n")).toUtf8();
+        page += marker(QStringLiteral("KeywordBidTableStart")) + QStringLiteral(" border=\"0\">\r\n");
         for (qsizetype i = first; i < qMin(rows.size(), first + size); ++i)
             page += row(i);
-        page += (marker(QStringLiteral("KeywordBidTableEnd")) + QStringLiteral("\r\n")).toUtf8();
+        page += marker(QStringLiteral("KeywordBidTableEnd")) + QStringLiteral("\r\n");
     }
     const bool more = first + size < rows.size();
     if (more || options.lastPageLinksTo > 0) {
@@ -126,14 +113,13 @@ QByteArray SevenSearchParty::listingPage(const QString& startKeyword, const QStr
         const qsizetype next = more ? first + size - 1 : (options.lastPageLinksTo - 1) * (size - 1);
         const QString start = next == 0 ? QString()
                                         : QStringLiteral("&amp;startkeyword=") +
-                                              QString::fromLatin1(QUrl::toPercentEncoding(rows.at(next).keyword));
+                                              linkValue(rows.at(next).keyword);
         const QString image = QStringLiteral("<img src=\"http://") + host + QStringLiteral("/images/right.gif\">");
         const QString link =
             QStringLiteral("AdvertiserAllKeywords.asp?urlID_db=none&amp;maxtoshow=") + QString::number(size) + start;
-        page += (options.imageWithoutLink
-                     ? image
-                     : QStringLiteral("<a href=\"") + link + QStringLiteral("\">") + image + QStringLiteral("</a>"))
-                    .toUtf8();
+        page += options.imageWithoutLink
+                    ? image
+                    : QStringLiteral("<a href=\"") + link + QStringLiteral("\">") + image + QStringLiteral("</a>");
     }
-    return page + "\r\n</body></html>";
+    return page + QStringLiteral("\r\n</body></html>");
 }

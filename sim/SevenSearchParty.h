@@ -19,7 +19,8 @@
 //                                        "http://<host>/images/right.gif" while rows follow (or,
 //                                        as a fault, back to an earlier page from the last)
 //   POST AdvertiserKeywords_updatebids.asp   sets the bid of each row posted ("bid_<n>")
-// A page of the bid manager or a bid post without the session cookie answers the login page.
+// A page of the bid manager or a bid post without the session cookie answers the login page. The
+// pages are UTF-8, declared in the Content-Type header (SimPageParty::Charset).
 // The model's failPage answers that page without its keyword table.
 class SevenSearchParty : public SimPageParty
 {
@@ -47,10 +48,10 @@ public:
     Options options;
 
     // The login page with the form posting to the action.
-    QByteArray loginPage(const QString& action) const;
+    QString loginPage(const QString& action) const;
 
 private:
-    QByteArray accountPage() const;
-    QByteArray listingPage(const QString& startKeyword, const QString& host) const;
-    QByteArray row(qsizetype index) const;
+    QString accountPage() const;
+    QString listingPage(const QString& startKeyword, const QString& host) const;
+    QString row(qsizetype index) const;
 };

@@ -1,11 +1,69 @@
 #include "SimPageParty.h"
 
+#include "AnsiCodePage.h"
 #include "SimRequest.h"
 
+#include <QUrl>
+
 SimPageParty::SimPageParty(SimEngineModel& model, const QString& prefix, const QString& dataFile,
-                           const QString& engineName)
-    : SimEngineParty(model, prefix), m_section(EngineDataSections::read(dataFile).value(engineName))
+                           const QString& engineName, Charset charset)
+    : SimEngineParty(model, prefix), charset(charset), m_section(EngineDataSections::read(dataFile).value(engineName))
 {}
+
+QByteArray SimPageParty::pageBytes(const QString& html) const
+{
+    if (charset == Charset::Windows1252)
+        return AnsiCodePage::encode(html);
+    QString text = html;
+    const QString meta = charset == Charset::Utf8Meta ? QStringLiteral("<meta charset=\"utf-8\">")
+                         : charset == Charset::Utf8HttpEquiv
+                             ? QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")
+                             : QString();
+    if (!meta.isEmpty()) {
+        const qsizetype open = text.indexOf(QLatin1String("<html>"), 0, Qt::CaseInsensitive);
+        text.insert(open < 0 ? 0 : open + 6, meta);
+    }
+    return text.toUtf8();
+}
+
+SimResponse SimPageParty::page(const QString& html) const
+{
+    return SimResponse(200, pageBytes(html),
+                       charset == Charset::Utf8Header ? QStringLiteral("text/html; charset=utf-8")
+                                                      : QStringLiteral("text/html"));
+}
+
+SimResponse SimPageParty::page(const QString& route, const QString& html) const
+{
+    SimResponse response = page(html);
+    response.body = replyOf(route, response.body);
+    return response;
+}
+
+namespace {
+
+QString textIn(SimPageParty::Charset charset, const QByteArray& bytes)
+{
+    return charset == SimPageParty::Charset::Windows1252 ? AnsiCodePage::decode(bytes) : QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+QString SimPageParty::bodyText(const SimRequest& request, const QString& name) const
+{
+    return textIn(charset, request.bodyItem(name));
+}
+
+QString SimPageParty::queryText(const SimRequest& request, const QString& name) const
+{
+    return textIn(charset, request.queryItem(name));
+}
+
+QString SimPageParty::linkValue(const QString& value) const
+{
+    return QString::fromLatin1(
+        QUrl::toPercentEncoding(charset == Charset::Windows1252 ? AnsiCodePage::encode(value) : value.toUtf8()));
+}
 
 QString SimPageParty::quoted(const QString& text)
 {
@@ -44,6 +102,6 @@ QString SimPageParty::loginForm(const QString& action, const QStringList& inputs
 
 QString SimPageParty::loginSession(const SimRequest& request) const
 {
-    return model().login(QString::fromUtf8(request.bodyItem(marker(QStringLiteral("LoginUserNameField")))),
-                         QString::fromUtf8(request.bodyItem(marker(QStringLiteral("LoginPasswordField")))));
+    return model().login(bodyText(request, marker(QStringLiteral("LoginUserNameField"))),
+                         bodyText(request, marker(QStringLiteral("LoginPasswordField"))));
 }

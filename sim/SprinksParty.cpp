@@ -4,50 +4,41 @@
 #include "SimResponse.h"
 #include "SimServer.h"
 
-namespace {
-
-QString item(const SimRequest& request, const QString& name)
-{
-    return QString::fromUtf8(request.bodyItem(name));
-}
-
-} // namespace
-
 SprinksParty::SprinksParty(SimEngineModel& model, const QString& dataFile)
-    : SimPageParty(model, QStringLiteral("/sprinks"), dataFile, QStringLiteral("Sprinks.com"))
+    : SimPageParty(model, QStringLiteral("/sprinks"), dataFile, QStringLiteral("Sprinks.com"), Charset::Utf8Meta)
 {}
 
 void SprinksParty::install(SimServer& server)
 {
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")), [this](const SimRequest& request) {
         if (!options.loggedInUser.isEmpty())
-            return SimResponse(200, accountPage(options.loggedInUser));
+            return page(accountPage(options.loggedInUser));
         if (model().hasSession(sessionCookie(request)))
-            return SimResponse(200, accountPage(model().userName));
-        return SimResponse(200, loginPage());
+            return page(accountPage(model().userName));
+        return page(loginPage());
     });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("amc/login.htm")), [this](const SimRequest& request) {
         const QString session = loginSession(request);
         if (session.isEmpty())
-            return SimResponse(200, loginPage());
-        SimResponse response(200, replyOf(QStringLiteral("amc/login.htm"), accountPage(model().userName)));
+            return page(loginPage());
+        SimResponse response = page(QStringLiteral("amc/login.htm"), accountPage(model().userName));
         setSessionCookie(response, session);
         return response;
     });
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("amc/log_out.htm")), [this](const SimRequest&) {
         model().endSessions();
-        return SimResponse(200, "<html><body>You have logged out.</body></html>");
+        return page(QStringLiteral("<html><body>You have logged out.</body></html>"));
     });
     server.addRoute(QString(), path(QStringLiteral("amc/manage_listings.htm")), [this](const SimRequest& request) {
         if (!model().hasSession(sessionCookie(request)))
-            return SimResponse(200, loginPage());
+            return page(loginPage());
         int n = 1;
         if (request.method == QLatin1String("POST")) {
             applyBids(request);
-            const QString next = item(request, QStringLiteral("pagenumber"));
-            n = (next.isEmpty() ? item(request, QStringLiteral("currentPage")) : next).toInt();
+            const QString next = bodyText(request, QStringLiteral("pagenumber"));
+            n = (next.isEmpty() ? bodyText(request, QStringLiteral("currentPage")) : next).toInt();
         }
-        return SimResponse(200, replyOf(QStringLiteral("amc/manage_listings.htm"), listingPage(qMax(1, n))));
+        return page(QStringLiteral("amc/manage_listings.htm"), listingPage(qMax(1, n)));
     });
 }
 
@@ -55,7 +46,7 @@ void SprinksParty::applyBids(const SimRequest& request)
 {
     const QList<SimKeywordRow> rows = model().rows;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        QString bid = item(request, QStringLiteral("bid_") + QString::number(i + 1));
+        QString bid = bodyText(request, QStringLiteral("bid_") + QString::number(i + 1));
         if (bid.startsWith(QLatin1Char('$')))
             bid.remove(0, 1);
         if (!bid.isEmpty() && bid.toDouble() != rows.at(i).bid.toDouble())
@@ -63,25 +54,23 @@ void SprinksParty::applyBids(const SimRequest& request)
     }
 }
 
-QByteArray SprinksParty::loginPage() const
+QString SprinksParty::loginPage() const
 {
-    return (QStringLiteral("<html><body><h1>LOG IN TO YOUR ACCOUNT</h1>\r\n") +
+    return QStringLiteral("<html><body><h1>LOG IN TO YOUR ACCOUNT</h1>\r\n") +
             loginForm(path(QStringLiteral("amc/login.htm")),
                       {input(QStringLiteral("hidden"), QStringLiteral("next"), QStringLiteral("/amc/home.htm")),
                        input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Log in"))}) +
-            QStringLiteral("</body></html>"))
-        .toUtf8();
+           QStringLiteral("</body></html>");
 }
 
-QByteArray SprinksParty::accountPage(const QString& user) const
+QString SprinksParty::accountPage(const QString& user) const
 {
     if (model().balance.toDouble() == 0)
-        return "<html><body><h1>YOUR SPRINKS ACCOUNT HAS A $0 BALANCE</h1></body></html>";
-    return (QStringLiteral("<html><body><h1>View Sprinks Account Information</h1>\r\n<p>Welcome, ") +
+        return QStringLiteral("<html><body><h1>YOUR SPRINKS ACCOUNT HAS A $0 BALANCE</h1></body></html>");
+    return QStringLiteral("<html><body><h1>View Sprinks Account Information</h1>\r\n<p>Welcome, ") +
             user.toHtmlEscaped() + QStringLiteral("</p>\r\n<p>Balance: ") + marker(QStringLiteral("BalanceStart")) +
             QLatin1Char('$') + model().balance + options.balanceUnit + marker(QStringLiteral("Balanceend")) +
-            QStringLiteral("</p>\r\n</body></html>"))
-        .toUtf8();
+           QStringLiteral("</p>\r\n</body></html>");
 }
 
 QString SprinksParty::rowPair(qsizetype index) const
@@ -102,7 +91,7 @@ QString SprinksParty::rowPair(qsizetype index) const
            QStringLiteral("</tr>\r\n");
 }
 
-QByteArray SprinksParty::listingPage(int n) const
+QString SprinksParty::listingPage(int n) const
 {
     const qsizetype size = qMax(1, model().pageSize);
     const qsizetype first = qsizetype(n - 1) * size;
@@ -130,5 +119,5 @@ QByteArray SprinksParty::listingPage(int n) const
             QStringLiteral("</p>\r\n");
     if (last < total)
         page += QStringLiteral("<a href=\"javascript:next()\">Next &gt;&gt;</a>\r\n");
-    return (page + QStringLiteral("</body></html>")).toUtf8();
+    return page + QStringLiteral("</body></html>");
 }

@@ -20,7 +20,8 @@
 //                                  "selectPage=true" answers the page "pagenumber" (or "currentPage"
 //                                  when that is empty); the bid inputs posted ("bid_<n>") set bids.
 // A manage-listing request without the session cookie answers the login form. The model's failPage
-// answers that page without its form.
+// answers that page without its form. The pages are UTF-8, declared by <meta charset>
+// (SimPageParty::Charset).
 class SprinksParty : public SimPageParty
 {
 public:
@@ -37,9 +38,9 @@ public:
     Options options;
 
 private:
-    QByteArray loginPage() const;
-    QByteArray accountPage(const QString& user) const;
-    QByteArray listingPage(int n) const;
+    QString loginPage() const;
+    QString accountPage(const QString& user) const;
+    QString listingPage(int n) const;
     QString rowPair(qsizetype index) const;
     void applyBids(const SimRequest& request);
 };

@@ -8,11 +8,6 @@
 
 namespace {
 
-QString item(const SimRequest& request, const QString& name)
-{
-    return QString::fromUtf8(request.bodyItem(name));
-}
-
 int number(const QByteArray& text, int fallback)
 {
     bool ok = false;
@@ -30,7 +25,7 @@ const QString reportRoute = QStringLiteral("account_manage/text.cgi");
 } // namespace
 
 XuppaParty::XuppaParty(SimEngineModel& model, const QString& dataFile)
-    : SimPageParty(model, QStringLiteral("/xuppa"), dataFile, QStringLiteral("Xuppa(Bay9)"))
+    : SimPageParty(model, QStringLiteral("/xuppa"), dataFile, QStringLiteral("Xuppa(Bay9)"), Charset::Utf8HttpEquiv)
 {}
 
 int XuppaParty::tableOf(const QString& keyword)
@@ -44,14 +39,14 @@ void XuppaParty::install(SimServer& server)
 {
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("login")), [this](const SimRequest&) {
         if (options.unavailable)
-            return SimResponse(200, "<html><body><h1>System Temporarily Unavailable</h1></body></html>");
-        return SimResponse(200, loginPage(false));
+            return page(QStringLiteral("<html><body><h1>System Temporarily Unavailable</h1></body></html>"));
+        return page(loginPage(false));
     });
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("signin")), [this](const SimRequest& request) {
         const QString session = loginSession(request);
         if (session.isEmpty())
-            return SimResponse(200, loginPage(true));
-        SimResponse response(200, replyOf(QStringLiteral("signin"), accountPage()));
+            return page(loginPage(true));
+        SimResponse response = page(QStringLiteral("signin"), accountPage());
         setSessionCookie(response, session);
         return response;
     });
@@ -59,19 +54,19 @@ void XuppaParty::install(SimServer& server)
         if (options.sessionPages > 0 && ++m_reportPages > options.sessionPages)
             model().endSessions();
         if (!model().hasSession(sessionCookie(request)))
-            return SimResponse(200, "<html><body><h1>You are not logged in.</h1><p>Please log in again.</p>"
-                                    "</body></html>");
+            return page(QStringLiteral("<html><body><h1>You are not logged in.</h1><p>Please log in again.</p>"
+                                       "</body></html>"));
         const bool post = request.method == QLatin1String("POST");
         auto value = [&](const QString& name) { return post ? request.bodyItem(name) : request.queryItem(name); };
         if (post) {
-            if (item(request, QStringLiteral("owner")) != model().userName)
-                return SimResponse(200, "<html><body><h1>This report belongs to another account.</h1></body></html>");
+            if (bodyText(request, QStringLiteral("owner")) != model().userName)
+                return page(QStringLiteral("<html><body><h1>This report belongs to another account.</h1></body></html>"));
             applyBids(request);
         }
         const int limit = qMax(1, number(value(QStringLiteral("report_limit")), model().pageSize));
-        const QByteArray page = reportPage(number(value(QStringLiteral("table")), 0),
-                                           qMax(0, number(value(QStringLiteral("report_start")), 0)), limit);
-        return SimResponse(200, replyOf(post ? QStringLiteral("report post") : reportRoute, page));
+        const QString report = reportPage(number(value(QStringLiteral("table")), 0),
+                                          qMax(0, number(value(QStringLiteral("report_start")), 0)), limit);
+        return page(post ? QStringLiteral("report post") : reportRoute, report);
     });
 }
 
@@ -79,9 +74,9 @@ void XuppaParty::applyBids(const SimRequest& request)
 {
     const QList<SimKeywordRow> rows = model().rows;
     for (const SimKeywordRow& r : rows) {
-        if (item(request, QStringLiteral("chg_") + r.listingId) != QLatin1String("1"))
+        if (bodyText(request, QStringLiteral("chg_") + r.listingId) != QLatin1String("1"))
             continue;
-        QString bid = item(request, QStringLiteral("bid_") + r.listingId);
+        QString bid = bodyText(request, QStringLiteral("bid_") + r.listingId);
         if (bid.startsWith(QLatin1Char('$')))
             bid.remove(0, 1);
         if (!bid.isEmpty())
@@ -89,27 +84,25 @@ void XuppaParty::applyBids(const SimRequest& request)
     }
 }
 
-QByteArray XuppaParty::loginPage(bool refused) const
+QString XuppaParty::loginPage(bool refused) const
 {
-    return (QStringLiteral("<html><body><h1>Advertiser login</h1>\r\n") +
+    return QStringLiteral("<html><body><h1>Advertiser login</h1>\r\n") +
             (refused ? QStringLiteral("<p class=\"error\">Invalid Password</p>\r\n") : QString()) +
             loginForm(path(QStringLiteral("signin")),
                       {input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("account_manage")),
                        input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Log in"))}) +
-            QStringLiteral("</body></html>"))
-        .toUtf8();
+           QStringLiteral("</body></html>");
 }
 
-QByteArray XuppaParty::accountPage() const
+QString XuppaParty::accountPage() const
 {
     const double balance = model().balance.toDouble();
-    return (QStringLiteral("<html><body><h1>Account manager</h1>\r\n<p>Balance: ") +
+    return QStringLiteral("<html><body><h1>Account manager</h1>\r\n<p>Balance: ") +
             marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + money(balance) +
             marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n") +
             (balance == 0 ? QStringLiteral("<p>Your account has no funds: your listings are not shown.</p>\r\n")
                           : QString()) +
-            QStringLiteral("</body></html>"))
-        .toUtf8();
+           QStringLiteral("</body></html>");
 }
 
 QList<SimKeywordRow> XuppaParty::tableRows(int table) const
@@ -165,12 +158,12 @@ int XuppaParty::walkOrdinal(int table, int start, int limit) const
     return ordinal;
 }
 
-QByteArray XuppaParty::reportPage(int table, int start, int limit) const
+QString XuppaParty::reportPage(int table, int start, int limit) const
 {
     const QList<SimKeywordRow> rows = tableRows(table);
-    QString page = QStringLiteral("<html><body><h1>Keyword report</h1>\r\n");
+    QString text = QStringLiteral("<html><body><h1>Keyword report</h1>\r\n");
     if (walkOrdinal(table, start, limit) != model().faults.failPage) {
-        page += marker(QStringLiteral("MbFormStart")) +
+        text += marker(QStringLiteral("MbFormStart")) +
                 QStringLiteral(" method=\"post\" action=\"text.cgi#show_bid\">\r\n") +
                 input(QStringLiteral("hidden"), QStringLiteral("section"), QStringLiteral("4")) +
                 input(QStringLiteral("hidden"), QStringLiteral("page_no"), QString::number(start / limit + 1)) +
@@ -178,9 +171,9 @@ QByteArray XuppaParty::reportPage(int table, int start, int limit) const
                 QStringLiteral("\r\n<table class=\"report\">\r\n<tr><th>Change</th><th>Keyword</th><th>Status</th>"
                                "<th>Position</th><th>Top bid</th><th></th><th>Your bid</th></tr>\r\n");
         for (qsizetype i = start; i < qMin(rows.size(), qsizetype(start) + limit); ++i)
-            page += row(rows.at(i));
-        page += QStringLiteral("</table>\r\n") + marker(QStringLiteral("MbFormEnd")) + QStringLiteral("\r\n");
+            text += row(rows.at(i));
+        text += QStringLiteral("</table>\r\n") + marker(QStringLiteral("MbFormEnd")) + QStringLiteral("\r\n");
     }
-    page += QStringLiteral("<p><a href=\"") + reportLink(table, start, limit) + QStringLiteral("\">Next</a></p>\r\n");
-    return (page + QStringLiteral("</body></html>")).toUtf8();
+    text += QStringLiteral("<p><a href=\"") + reportLink(table, start, limit) + QStringLiteral("\">Next</a></p>\r\n");
+    return text + QStringLiteral("</body></html>");
 }

@@ -27,7 +27,8 @@
 // A report request without the session cookie answers the "not logged in" page (no form). The
 // model's failPage is the report page (from 1, in the order of the walk) answered without its form;
 // its malformed routes are "signin", "account_manage/text.cgi" (the report pages asked for) and
-// "report post" (the answers to bid posts).
+// "report post" (the answers to bid posts). The pages are UTF-8, declared by a meta http-equiv
+// element (SimPageParty::Charset).
 class XuppaParty : public SimPageParty
 {
 public:
@@ -49,9 +50,9 @@ public:
     static int tableOf(const QString& keyword);
 
 private:
-    QByteArray loginPage(bool refused) const;
-    QByteArray accountPage() const;
-    QByteArray reportPage(int table, int start, int limit) const;
+    QString loginPage(bool refused) const;
+    QString accountPage() const;
+    QString reportPage(int table, int start, int limit) const;
     QString reportLink(int table, int start, int limit) const;
     QString row(const SimKeywordRow& r) const;
     QList<SimKeywordRow> tableRows(int table) const;

@@ -245,7 +245,7 @@ private slots:
     void anHttpsLoginPageNeverPostsOverHttp()
     {
         TlsTestServer tls;
-        const QByteArray page = party->loginPage(bench->server.url(u"/7search/login.asp"_qs));
+        const QByteArray page = party->loginPage(bench->server.url(u"/7search/login.asp"_qs)).toUtf8();
         QVERIFY2(tls.start(bench->env.root(),
                            "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page),
                  qPrintable(tls.error()));
