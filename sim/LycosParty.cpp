@@ -77,8 +77,9 @@ void LycosParty::install(SimServer& server)
                     signedIn([this](const SimRequest&) { return accountList(options.javaScriptNotice); }));
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("searchservices/central.asp")),
                     signedIn([this](const SimRequest&) { return accountList(false); }));
-    server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/manager.asp")),
-                    signedIn([this](const SimRequest& r) { return managerPage(queryText(r, QStringLiteral("account"))); }));
+    server.addRoute(
+        QStringLiteral("GET"), path(QStringLiteral("adbuyer/manager.asp")),
+        signedIn([this](const SimRequest& r) { return managerPage(queryText(r, QStringLiteral("account"))); }));
     server.addRoute(QStringLiteral("POST"), path(QStringLiteral("adbuyer/manager_enter.asp")),
                     signedIn([this](const SimRequest&) { return managerAnswer(); }));
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("adbuyer/listings.asp")),
@@ -113,10 +114,10 @@ void LycosParty::applyBids(const SimRequest& request)
 QString LycosParty::loginPage() const
 {
     return QStringLiteral("<html><body><h1>Log In</h1>\r\n") +
-            loginForm(path(QStringLiteral("login.asp")),
-                      {input(QStringLiteral("hidden"), QStringLiteral("m_PR"), QStringLiteral("29")),
-                       input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Sign in"))}) +
-            QStringLiteral("</body></html>");
+           loginForm(path(QStringLiteral("login.asp")),
+                     {input(QStringLiteral("hidden"), QStringLiteral("m_PR"), QStringLiteral("29")),
+                      input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Sign in"))}) +
+           QStringLiteral("</body></html>");
 }
 
 QString LycosParty::accountList(bool javaScriptNotice) const
@@ -133,7 +134,7 @@ QString LycosParty::accountList(bool javaScriptNotice) const
     const QString own = block(accountNumber());
     const QString other = block(options.otherAccount);
     return QStringLiteral("<html><body><h1>Manage Accounts</h1>\r\n") +
-            (options.otherAccountFirst ? other + own : own + other) + QStringLiteral("</body></html>");
+           (options.otherAccountFirst ? other + own : own + other) + QStringLiteral("</body></html>");
 }
 
 QString LycosParty::managerPage(const QString& account) const
@@ -142,19 +143,19 @@ QString LycosParty::managerPage(const QString& account) const
         return QStringLiteral(
             "<html><body><p>The InSite AdBuyer Registration System is currently unavailable.</p></body></html>");
     return QStringLiteral("<html><body><h1>Account Manager</h1>\r\n") +
-            form(QStringLiteral("manager_enter.asp"),
-                 {input(QStringLiteral("hidden"), QStringLiteral("account"), account),
-                  input(QStringLiteral("hidden"), QStringLiteral("ticket"), QStringLiteral("T-") + account),
-                  input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Enter"))}) +
-            QStringLiteral("</body></html>");
+           form(QStringLiteral("manager_enter.asp"),
+                {input(QStringLiteral("hidden"), QStringLiteral("account"), account),
+                 input(QStringLiteral("hidden"), QStringLiteral("ticket"), QStringLiteral("T-") + account),
+                 input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Enter"))}) +
+           QStringLiteral("</body></html>");
 }
 
 QString LycosParty::managerAnswer() const
 {
     return QStringLiteral("<html><body><h1>Account Manager</h1>\r\n<p>Balance: ") +
-            marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
-            marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n<p><a href=\"listings.asp?account=") +
-            accountNumber() + QStringLiteral("\">Manage bids</a></p>\r\n</body></html>");
+           marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
+           marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n<p><a href=\"listings.asp?account=") +
+           accountNumber() + QStringLiteral("\">Manage bids</a></p>\r\n</body></html>");
 }
 
 QString LycosParty::webSiteList(int page) const

@@ -62,7 +62,7 @@ QString SevenSearchParty::loginPage(const QString& action) const
 QString SevenSearchParty::accountPage() const
 {
     return QStringLiteral("<html><body><h1>Welcome to your account</h1>\r\n<p>Account balance: ") +
-            marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
+           marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + model().balance +
            marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n</body></html>");
 }
 
@@ -111,9 +111,8 @@ QString SevenSearchParty::listingPage(const QString& startKeyword, const QString
     if (more || options.lastPageLinksTo > 0) {
         // Page p begins with the row at (p - 1) * (size - 1); the first page has no start keyword.
         const qsizetype next = more ? first + size - 1 : (options.lastPageLinksTo - 1) * (size - 1);
-        const QString start = next == 0 ? QString()
-                                        : QStringLiteral("&amp;startkeyword=") +
-                                              linkValue(rows.at(next).keyword);
+        const QString start =
+            next == 0 ? QString() : QStringLiteral("&amp;startkeyword=") + linkValue(rows.at(next).keyword);
         const QString image = QStringLiteral("<img src=\"http://") + host + QStringLiteral("/images/right.gif\">");
         const QString link =
             QStringLiteral("AdvertiserAllKeywords.asp?urlID_db=none&amp;maxtoshow=") + QString::number(size) + start;

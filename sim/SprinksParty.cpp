@@ -57,9 +57,9 @@ void SprinksParty::applyBids(const SimRequest& request)
 QString SprinksParty::loginPage() const
 {
     return QStringLiteral("<html><body><h1>LOG IN TO YOUR ACCOUNT</h1>\r\n") +
-            loginForm(path(QStringLiteral("amc/login.htm")),
-                      {input(QStringLiteral("hidden"), QStringLiteral("next"), QStringLiteral("/amc/home.htm")),
-                       input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Log in"))}) +
+           loginForm(path(QStringLiteral("amc/login.htm")),
+                     {input(QStringLiteral("hidden"), QStringLiteral("next"), QStringLiteral("/amc/home.htm")),
+                      input(QStringLiteral("submit"), QStringLiteral("go"), QStringLiteral("Log in"))}) +
            QStringLiteral("</body></html>");
 }
 
@@ -68,8 +68,8 @@ QString SprinksParty::accountPage(const QString& user) const
     if (model().balance.toDouble() == 0)
         return QStringLiteral("<html><body><h1>YOUR SPRINKS ACCOUNT HAS A $0 BALANCE</h1></body></html>");
     return QStringLiteral("<html><body><h1>View Sprinks Account Information</h1>\r\n<p>Welcome, ") +
-            user.toHtmlEscaped() + QStringLiteral("</p>\r\n<p>Balance: ") + marker(QStringLiteral("BalanceStart")) +
-            QLatin1Char('$') + model().balance + options.balanceUnit + marker(QStringLiteral("Balanceend")) +
+           user.toHtmlEscaped() + QStringLiteral("</p>\r\n<p>Balance: ") + marker(QStringLiteral("BalanceStart")) +
+           QLatin1Char('$') + model().balance + options.balanceUnit + marker(QStringLiteral("Balanceend")) +
            QStringLiteral("</p>\r\n</body></html>");
 }
 

@@ -60,7 +60,8 @@ void XuppaParty::install(SimServer& server)
         auto value = [&](const QString& name) { return post ? request.bodyItem(name) : request.queryItem(name); };
         if (post) {
             if (bodyText(request, QStringLiteral("owner")) != model().userName)
-                return page(QStringLiteral("<html><body><h1>This report belongs to another account.</h1></body></html>"));
+                return page(
+                    QStringLiteral("<html><body><h1>This report belongs to another account.</h1></body></html>"));
             applyBids(request);
         }
         const int limit = qMax(1, number(value(QStringLiteral("report_limit")), model().pageSize));
@@ -87,10 +88,10 @@ void XuppaParty::applyBids(const SimRequest& request)
 QString XuppaParty::loginPage(bool refused) const
 {
     return QStringLiteral("<html><body><h1>Advertiser login</h1>\r\n") +
-            (refused ? QStringLiteral("<p class=\"error\">Invalid Password</p>\r\n") : QString()) +
-            loginForm(path(QStringLiteral("signin")),
-                      {input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("account_manage")),
-                       input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Log in"))}) +
+           (refused ? QStringLiteral("<p class=\"error\">Invalid Password</p>\r\n") : QString()) +
+           loginForm(path(QStringLiteral("signin")),
+                     {input(QStringLiteral("hidden"), QStringLiteral("goto"), QStringLiteral("account_manage")),
+                      input(QStringLiteral("submit"), QStringLiteral("enter"), QStringLiteral("Log in"))}) +
            QStringLiteral("</body></html>");
 }
 
@@ -98,10 +99,10 @@ QString XuppaParty::accountPage() const
 {
     const double balance = model().balance.toDouble();
     return QStringLiteral("<html><body><h1>Account manager</h1>\r\n<p>Balance: ") +
-            marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + money(balance) +
-            marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n") +
-            (balance == 0 ? QStringLiteral("<p>Your account has no funds: your listings are not shown.</p>\r\n")
-                          : QString()) +
+           marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + money(balance) +
+           marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n") +
+           (balance == 0 ? QStringLiteral("<p>Your account has no funds: your listings are not shown.</p>\r\n")
+                         : QString()) +
            QStringLiteral("</body></html>");
 }
 

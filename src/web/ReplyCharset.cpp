@@ -172,7 +172,8 @@ std::optional<modDSSock::UrlCharset> knownCharset(QByteArrayView name)
 
 bool ReplyCharset::isUtf8Name(QByteArrayView name)
 {
-    for (const char* label : {"utf-8", "utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8"}) {
+    for (const char* label :
+         {"utf-8", "utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8"}) {
         if (name == label)
             return true;
     }
@@ -191,7 +192,7 @@ bool ReplyCharset::isWindows1252Name(QByteArrayView name)
 }
 
 std::optional<modDSSock::UrlCharset> ReplyCharset::declaredPageCharset(QStringView replyText,
-                                                                      const QStringList& headerLines)
+                                                                       const QStringList& headerLines)
 {
     if (replyText.startsWith(AnsiCodePage::decode(QByteArrayView(AnsiCodePage::utf8Bom))))
         return modDSSock::UrlCharset::Utf8;
@@ -202,7 +203,8 @@ std::optional<modDSSock::UrlCharset> ReplyCharset::declaredPageCharset(QStringVi
         if (!charset.isEmpty())
             return knownCharset(charset);
     }
-    const QByteArray charset = metaCharset(AnsiCodePage::encode(replyText.first(qMin<qsizetype>(replyText.size(), 1024))));
+    const QByteArray charset =
+        metaCharset(AnsiCodePage::encode(replyText.first(qMin<qsizetype>(replyText.size(), 1024))));
     if (charset.isEmpty())
         return std::nullopt;
     return knownCharset(charset);
@@ -244,4 +246,3 @@ QByteArray ReplyCharset::utf8WithFallback(const QByteArray& bytes, qsizetype fro
     }
     return out;
 }
-

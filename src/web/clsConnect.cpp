@@ -90,7 +90,8 @@ clsConnect::clsConnect(const RunContext& context)
 
 QString clsConnect::ReadPage(const QString& sReply, const QStringList& replyHeaders)
 {
-    m_pageCharset = ReplyCharset::declaredPageCharset(sReply, replyHeaders).value_or(modDSSock::UrlCharset::Windows1252);
+    m_pageCharset =
+        ReplyCharset::declaredPageCharset(sReply, replyHeaders).value_or(modDSSock::UrlCharset::Windows1252);
     return ReplyCharset::pageText(sReply, m_pageCharset);
 }
 

@@ -147,6 +147,111 @@ private slots:
         QCOMPARE(texts, (QStringList{u"café crème|2"_qs, u"жук|2"_qs, u"red shoes|2"_qs}));
     }
 
+    // The page-reading connectors read each page in the charset it declares and post its forms
+    // back in that charset: keywords and a user name in any script arrive whole and go back whole
+    // (the login, Xuppa's owner, the keyword texts 7Search and Xuppa post). A page that declares
+    // nothing is Windows-1252 and its texts go back as the very bytes it held.
+    void pageKeywordsInAnyScriptGoBackWhole_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("undeclared");
+        QTest::addColumn<QString>("loginPath");
+        // The form field that carries a keyword's text back, as posted ("" for an engine whose posts
+        // hold none).
+        QTest::addColumn<QString>("keywordField");
+        const QList<std::tuple<QString, QString, QString>> pageEngines{
+            {u"7Search"_qs, u"/7search/login.asp"_qs, u"startkeyword"_qs},
+            {u"Sprinks.com"_qs, u"/sprinks/amc/login.htm"_qs, QString()},
+            {u"Xuppa(Bay9)"_qs, u"/xuppa/signin"_qs, u"kw%5FL1"_qs},
+            {u"Lycos"_qs, u"/lycos/login.asp"_qs, QString()},
+        };
+        for (const auto& [engine, loginPath, field] : pageEngines) {
+            QTest::addRow("%s: UTF-8 declared", qPrintable(engine)) << engine << false << loginPath << field;
+            QTest::addRow("%s: Windows-1252 undeclared", qPrintable(engine)) << engine << true << loginPath << field;
+        }
+    }
+
+    void pageKeywordsInAnyScriptGoBackWhole()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, undeclared);
+        QFETCH(QString, loginPath);
+        QFETCH(QString, keywordField);
+        // Xuppa files a keyword under the table of its first character, A to Z or a digit.
+        const bool xuppa = engine == u"Xuppa(Bay9)"_qs;
+        const QString pageUser = undeclared ? u"adv café"_qs : u"жёлтый café"_qs;
+        const QStringList texts = undeclared ? QStringList{u"café crème"_qs, u"crème brûlée"_qs}
+                                  : xuppa ? QStringList{u"café crème"_qs, u"2 жёлтых зонта"_qs, u"umbrella 雨伞"_qs}
+                                          : QStringList{u"café crème"_qs, u"жёлтый зонт"_qs, u"雨伞"_qs};
+        bench = std::make_unique<ConnectorBench>();
+        SimPageParty* party = nullptr;
+        if (engine == u"7Search"_qs)
+            party = bench->installParty<SevenSearchParty>(engine, pageUser, password, u"125.40"_qs);
+        else if (engine == u"Sprinks.com"_qs)
+            party = bench->installParty<SprinksParty>(engine, pageUser, password, u"125.40"_qs);
+        else if (xuppa)
+            party = bench->installParty<XuppaParty>(engine, pageUser, password, u"125.40"_qs);
+        else
+            party = bench->installParty<LycosParty>(engine, pageUser, password, u"125.40"_qs);
+        if (undeclared)
+            party->charset = SimPageParty::Charset::Windows1252;
+        SimEngineModel& model = bench->engines.model(engine);
+        for (const QString& text : texts)
+            model.addKeyword(text, u"0.20"_qs);
+        QVERIFY(bench->start());
+        QVERIFY(bench->create(engine, pageUser, password));
+        bench->addKeyword(texts.first(), u"0.10"_qs);
+
+        bench->runToEnd(u"GetBids"_qs);
+        QVERIFY2(bench->completions() == QStringList{u"GetBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
+        QStringList read;
+        for (const QString& row : snapshot(bench->keywords.Keywords()))
+            read << row.section(u'|', 0, 0) + u'|' + row.section(u'|', 2, 2);
+        read.sort();
+        QStringList expected;
+        for (const QString& text : texts)
+            expected << text + u"|2"_qs;
+        expected.sort();
+        QCOMPARE(read, expected);
+
+        // The login went in the page's charset: UTF-8 bytes, or the code page's own.
+        const QByteArray user = undeclared ? "adv+caf%E9" : "%D0%B6%D1%91%D0%BB%D1%82%D1%8B%D0%B9+caf%C3%A9";
+        const QList<SimRequest> logins = bench->requestsSince(loginPath, u"POST"_qs);
+        QCOMPARE(logins.size(), 1);
+        QVERIFY2(logins.first().body.contains(user), logins.first().body.constData());
+
+        QStringList changes;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString bid = QString::number(0.55 + 0.1 * double(i), 'f', 2);
+            bench->keyword(texts.at(i))->setNewBid(bid);
+            changes << texts.at(i) + u'=' + bid;
+        }
+        bench->runToEnd(u"Update"_qs);
+        QVERIFY2(bench->completions() == QStringList{u"UpdateBidsCompleted|0|"_qs}, bench->env.errorLog().constData());
+        QStringList taken = model.bidChanges();
+        taken.sort();
+        changes.sort();
+        QCOMPARE(taken, changes);
+        // The pages read back after the posts name the same keywords: nothing new was merged.
+        QCOMPARE(bench->keywords.Keywords().Count(), int(texts.size()));
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QCOMPARE(bench->keyword(texts.at(i))->CurBid(), QString::number(0.55 + 0.1 * double(i), 'f', 2));
+
+        QByteArray posted;
+        for (const SimRequest& r : bench->server.requests().mid(bench->seen)) {
+            if (r.method == u"POST"_qs)
+                posted += r.body + '&';
+        }
+        if (xuppa)
+            QVERIFY(posted.contains(QByteArray("&owner=" + user + '&')));
+        if (!keywordField.isEmpty()) {
+            const QByteArray cafe = undeclared ? "caf%E9+cr%E8me" : "caf%C3%A9+cr%C3%A8me";
+            QVERIFY2(posted.contains(QByteArray(keywordField.toUtf8() + '=' + cafe + '&')), posted.constData());
+        }
+        // Nothing went back in the other charset.
+        QVERIFY(!posted.contains(undeclared ? "caf%C3%A9" : "caf%E9"));
+    }
+
     // A keyword list that comes back as anything else fails the download with the connector's code
     // and leaves the collection as it was: an error status (after the redirections the client
     // follows), another document, a reply nested too deep, one at the size limit that is no

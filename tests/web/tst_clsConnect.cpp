@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "Globals.h"
 #include "HttpClient.h"
 #include "PageCursor.h"
@@ -430,6 +431,72 @@ private slots:
         scraper->setEngineName(engine);
         const QStringList o = overrides + QStringList(6 - overrides.size());
         QCOMPARE(scraper->CreatePostStringFromCollection(fields, o[0], o[1], o[2], o[3], o[4], o[5]), post);
+    }
+
+    // A page is read in the charset it declares, as a browser reads it, and a form goes back in
+    // that charset; a page that declares none (or a charset the program does not read) is
+    // Windows-1252, read and posted back byte for byte.
+    void pagesAreReadByTheirDeclaration_data()
+    {
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("utf8");
+
+        const QStringList html{u"Content-Type: text/html"_qs};
+        const auto typed = [](const QString& type) { return QStringList{u"Content-Type: "_qs + type}; };
+        const QString meta = u"<meta charset=\"utf-8\">"_qs;
+        QTest::newRow("nothing declared") << html << QByteArray("<p>caf\xE9 \x80 \xC3\xA9</p>")
+                                          << u"<p>caf\u00e9 \u20ac \u00c3\u00a9</p>"_qs << false;
+        QTest::newRow("no Content-Type at all")
+            << QStringList() << QByteArray("<p>\xE9</p>") << u"<p>\u00e9</p>"_qs << false;
+        QTest::newRow("header charset") << typed(u"text/html; charset=UTF-8"_qs)
+                                        << QByteArray("<p>caf\xC3\xA9 \xD0\xB6</p>") << u"<p>caf\u00e9 \u0436</p>"_qs
+                                        << true;
+        QTest::newRow("quoted header charset")
+            << typed(u"text/html;charset=\"utf-8\""_qs) << QByteArray("\xE9\x9B\xA8") << u"\u96e8"_qs << true;
+        QTest::newRow("meta charset") << html
+                                      << QByteArray("<html><head><meta charset=\"utf-8\"></head>\xD0\xB6</html>")
+                                      << u"<html><head>"_qs + meta + u"</head>\u0436</html>"_qs << true;
+        QTest::newRow("meta charset unquoted, any case")
+            << html << QByteArray("<META Charset=UTF-8>\xD0\xB6") << u"<META Charset=UTF-8>\u0436"_qs << true;
+        QTest::newRow("meta http-equiv")
+            << html << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\xD0\xB6")
+            << u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\u0436"_qs << true;
+        QTest::newRow("the header before the meta")
+            << typed(u"text/html; charset=windows-1252"_qs) << QByteArray("<meta charset=\"utf-8\">\xE9")
+            << meta + u"\u00e9"_qs << false;
+        QTest::newRow("iso-8859-1 is read as Windows-1252")
+            << typed(u"text/html; charset=ISO-8859-1"_qs) << QByteArray("\x80") << u"\u20ac"_qs << false;
+        QTest::newRow("an unknown charset is read as Windows-1252")
+            << typed(u"text/html; charset=koi8-r"_qs) << QByteArray("\xD6") << u"\u00d6"_qs << false;
+        QTest::newRow("a meta after the first 1024 bytes is no declaration")
+            << html << QByteArray(1024, ' ') + "<meta charset=\"utf-8\">\xE9"
+            << QString(1024, u' ') + meta + u"\u00e9"_qs << false;
+        QTest::newRow("a charset in another meta's content is no declaration")
+            << html << QByteArray("<meta name=\"description\" content=\"charset=utf-8\">\xE9")
+            << u"<meta name=\"description\" content=\"charset=utf-8\">\u00e9"_qs << false;
+        QTest::newRow("UTF-8 byte-order mark")
+            << html << QByteArray("\xEF\xBB\xBF<p>\xD0\xB6</p>") << u"<p>\u0436</p>"_qs << true;
+        QTest::newRow("a byte that is no UTF-8 keeps its Windows-1252 character")
+            << typed(u"text/html; charset=utf-8"_qs) << QByteArray("caf\xE9 \xD0\xB6") << u"caf\u00e9 \u0436"_qs
+            << true;
+    }
+
+    void pagesAreReadByTheirDeclaration()
+    {
+        QFETCH(QStringList, headers);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, utf8);
+        // The HTTP client hands a reply over with each byte as its Windows-1252 character.
+        QCOMPARE(scraper->ReadPage(AnsiCodePage::decode(bytes), headers), text);
+        QCOMPARE(scraper->PageCharset(), utf8 ? modDSSock::UrlCharset::Utf8 : modDSSock::UrlCharset::Windows1252);
+        FieldCollection fields;
+        fields.Add(makeField({u"kw"_qs, u"caf\u00e9 \u0436"_qs}));
+        QCOMPARE(scraper->CreatePostStringFromCollection(fields),
+                 utf8 ? u"kw=caf%C3%A9+%D0%B6"_qs : u"kw=caf%E9+%3F"_qs);
+        QCOMPARE(scraper->FormValue(u"\u00e9"_qs), utf8 ? u"%C3%A9"_qs : u"%E9"_qs);
     }
 
     void AddToFieldCol()

@@ -61,10 +61,9 @@ QCoro::Task<bool> frmConnect7Search::postBatch(const FieldCollection& batch, QSt
 {
     const QString body = scraper().CreatePostStringFromCollection(batch) + QStringLiteral("&startkeyword=") +
                          sStartKeyword + QStringLiteral("&maxtoshow=") + maxToShow() + QStringLiteral("&urlID_db=") +
-                         scraper().FormValue(batch.at(1).sFieldValue2) +
-                         QStringLiteral("&maxtoshow_var=") + maxToShow() + QStringLiteral("&startkeyword_var=") +
-                         sStartKeyword + QStringLiteral("&Counter=") + QString::number(batch.Count() + 2) +
-                         QStringLiteral("&View=All");
+                         scraper().FormValue(batch.at(1).sFieldValue2) + QStringLiteral("&maxtoshow_var=") +
+                         maxToShow() + QStringLiteral("&startkeyword_var=") + sStartKeyword +
+                         QStringLiteral("&Counter=") + QString::number(batch.Count() + 2) + QStringLiteral("&View=All");
     const QString updatePage = QStringLiteral("AdvertiserKeywords_updatebids.asp");
     const QString reply = co_await PostToServer(updatePage, body);
     if (reply.isEmpty())
