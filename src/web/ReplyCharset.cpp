@@ -59,23 +59,26 @@ qsizetype utf8Sequence(const QByteArray& bytes, qsizetype i)
     return n;
 }
 
-// The value of a charset parameter or attribute that starts at `at`: quoted, or up to a blank, ";",
-// a quote or ">"; lower case.
-QByteArray charsetValue(QByteArrayView text, qsizetype at)
+bool isSpace(char c)
 {
-    while (at < text.size() && (text.at(at) == ' ' || text.at(at) == '\t'))
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+// The value that starts at `at` (blanks before it skipped): up to its closing quote when it is
+// quoted, else up to a blank or one of `stops`; `at` moves past it.
+QByteArray readValue(QByteArrayView text, qsizetype& at, QByteArrayView stops)
+{
+    while (at < text.size() && isSpace(text.at(at)))
         ++at;
-    qsizetype end = at;
-    if (at < text.size() && (text.at(at) == '"' || text.at(at) == '\'')) {
-        const char quote = text.at(at++);
-        end = at;
-        while (end < text.size() && text.at(end) != quote)
-            ++end;
-    } else {
-        while (end < text.size() && !QByteArrayView(" \t\r\n;\"'>/").contains(text.at(end)))
-            ++end;
-    }
-    return text.sliced(at, end - at).toByteArray().trimmed().toLower();
+    const bool quoted = at < text.size() && (text.at(at) == '"' || text.at(at) == '\'');
+    const char quote = quoted ? text.at(at++) : ' ';
+    const qsizetype start = at;
+    while (at < text.size() && (quoted ? text.at(at) != quote : !isSpace(text.at(at)) && !stops.contains(text.at(at))))
+        ++at;
+    const QByteArray value = text.sliced(start, at - start).toByteArray().trimmed();
+    if (quoted && at < text.size())
+        ++at;
+    return value;
 }
 
 // The charset named after "charset=" in a Content-Type value ("" when none).
@@ -86,15 +89,12 @@ QByteArray contentTypeCharset(QByteArrayView value)
         qsizetype i = at + 7;
         while (i < lower.size() && (lower.at(i) == ' ' || lower.at(i) == '\t'))
             ++i;
-        if (i < lower.size() && lower.at(i) == '=')
-            return charsetValue(lower, i + 1);
+        if (i < lower.size() && lower.at(i) == '=') {
+            ++i;
+            return readValue(lower, i, ";\"'>/");
+        }
     }
     return QByteArray();
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
 // The attributes of a tag's text (lower case, after its name, up to its ">") as name and value.
@@ -114,25 +114,10 @@ QHash<QByteArray, QByteArray> attributes(QByteArrayView tag)
         QByteArray value;
         if (i < tag.size() && tag.at(i) == '=') {
             ++i;
-            while (i < tag.size() && isSpace(tag.at(i)))
-                ++i;
-            qsizetype end = i;
-            if (i < tag.size() && (tag.at(i) == '"' || tag.at(i) == '\'')) {
-                const char quote = tag.at(i++);
-                end = i;
-                while (end < tag.size() && tag.at(end) != quote)
-                    ++end;
-                value = tag.sliced(i, end - i).toByteArray();
-                i = end + 1;
-            } else {
-                while (end < tag.size() && !isSpace(tag.at(end)))
-                    ++end;
-                value = tag.sliced(i, end - i).toByteArray();
-                i = end;
-            }
+            value = readValue(tag, i, QByteArrayView());
         }
         if (!key.isEmpty() && !found.contains(key))
-            found.insert(key, value.trimmed());
+            found.insert(key, value);
     }
     return found;
 }
