@@ -159,14 +159,15 @@ private slots:
         // The form field that carries a keyword's text back, as posted ("" for an engine whose posts
         // hold none).
         QTest::addColumn<QString>("keywordField");
-        const QList<std::tuple<QString, QString, QString>> pageEngines{
-            {u"7Search"_qs, u"/7search/login.asp"_qs, u"startkeyword"_qs},
-            {u"Sprinks.com"_qs, u"/sprinks/amc/login.htm"_qs, QString()},
-            {u"Xuppa(Bay9)"_qs, u"/xuppa/signin"_qs, u"kw%5FL1"_qs},
-            {u"Lycos"_qs, u"/lycos/login.asp"_qs, QString()},
+        // Each engine's login address, the form field, and where its pages declare UTF-8.
+        const QList<std::tuple<QString, QString, QString, const char*>> pageEngines{
+            {u"7Search"_qs, u"/7search/login.asp"_qs, u"startkeyword"_qs, "UTF-8 in the Content-Type header"},
+            {u"Sprinks.com"_qs, u"/sprinks/amc/login.htm"_qs, QString(), "UTF-8 in a meta charset"},
+            {u"Xuppa(Bay9)"_qs, u"/xuppa/signin"_qs, u"kw%5FL1"_qs, "UTF-8 in a meta http-equiv"},
+            {u"Lycos"_qs, u"/lycos/login.asp"_qs, QString(), "UTF-8 in the Content-Type header"},
         };
-        for (const auto& [engine, loginPath, field] : pageEngines) {
-            QTest::addRow("%s: UTF-8 declared", qPrintable(engine)) << engine << false << loginPath << field;
+        for (const auto& [engine, loginPath, field, declared] : pageEngines) {
+            QTest::addRow("%s: %s", qPrintable(engine), declared) << engine << false << loginPath << field;
             QTest::addRow("%s: Windows-1252 undeclared", qPrintable(engine)) << engine << true << loginPath << field;
         }
     }
