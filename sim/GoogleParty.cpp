@@ -76,7 +76,9 @@ QList<QPair<QByteArray, QByteArray>> formItems(const QByteArray& body)
 } // namespace
 
 GoogleParty::GoogleParty(SimEngineModel& model, const QString& dataFile)
-    : SimPageParty(model, prefixOf(dataFile, model.engineName), dataFile, model.engineName), m_engine(model.engineName)
+    : SimPageParty(model, prefixOf(dataFile, model.engineName), dataFile, model.engineName,
+                   model.engineName.compare(cn, Qt::CaseInsensitive) == 0 ? Charset::Utf8Header : Charset::Windows1252),
+      m_engine(model.engineName)
 {}
 
 const GoogleParty::Texts& GoogleParty::texts(bool english) const
