@@ -63,12 +63,26 @@ QString str(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
-// The text in a field of the width: blanks up to it, nothing when it fills it, one TAB when longer.
-QString field(const QString& sText, int nWidth)
+// Appends the text in a field of the width: blanks up to it, nothing when it fills it, one TAB when
+// longer.
+void appendField(QString& out, QStringView sText, int nWidth)
 {
+    out += sText;
     if (sText.size() > nWidth)
-        return sText + QLatin1Char('\t');
-    return sText.leftJustified(nWidth, QLatin1Char(' '));
+        out += QLatin1Char('\t');
+    else
+        out.resize(out.size() + nWidth - sText.size(), QLatin1Char(' '));
+}
+
+// The characters of the keyword rows, to make room for a report at once.
+qsizetype cellCharacters(const QList<QStringList>& rows)
+{
+    qsizetype n = 0;
+    for (const QStringList& row : rows) {
+        for (const QString& cell : row)
+            n += cell.size();
+    }
+    return n;
 }
 
 } // namespace
@@ -87,9 +101,10 @@ KeywordReport::KeywordReport(const KeywordReportTable& table, const QString& sAc
     : m_table(&table), m_account(sAccount), m_engine(sEngine), m_rows(rows)
 {}
 
-QString KeywordReport::cell(int row, int column) const
+QStringView KeywordReport::cell(int row, int column) const
 {
-    return m_rows.at(row).value(column);
+    const QStringList& cells = m_rows.at(row);
+    return column < cells.size() ? QStringView(cells.at(column)) : QStringView();
 }
 
 QString KeywordReport::htmlHeadings(bool closing) const
@@ -122,15 +137,25 @@ QString KeywordReport::html(const clsPreference& preference, const QDate& date) 
     page += QStringLiteral("</table>") + crlf;
     page += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") +
             QStringLiteral("<tr bgcolor=#0080C0>") + htmlHeadings(false) + QStringLiteral("</tr>");
+    const QString cellOpening = QStringLiteral("<td><font face=arial size=2>");
+    const QString cellClosing = QStringLiteral("</font></td>");
+    const qsizetype perRow =
+        grey.size() + rowClosing.size() + m_table->count() * (cellOpening.size() + cellClosing.size() + crlf.size());
+    page.reserve(page.size() + cellCharacters(m_rows) + m_rows.size() * perRow + 4096);
     for (int row = 0; row < m_rows.size(); ++row) {
         // row 0 is the grid's first keyword row
         const bool firstOfPair = row % 2 == 0;
         page += firstOfPair == m_table->oddRowsGrey ? grey : white;
         for (int c = 0; c < m_table->count(); ++c) {
-            page += QStringLiteral("<td><font face=arial size=2>") + ReportMarkup::html(cell(row, c)) +
-                    QStringLiteral("</font></td>");
-            if (c > 0)
-                page += crlf;
+            const QStringView text = cell(row, c);
+            const QStringView end = c > 0 ? QStringView(crlf) : QStringView();
+            if (hasHtmlSpecials(text)) {
+                page += cellOpening;
+                appendHtml(page, text);
+                page += cellClosing + end;
+            } else {
+                page += cellOpening + text + cellClosing + end; // one append
+            }
         }
         page += rowClosing;
     }
@@ -152,9 +177,13 @@ QString KeywordReport::text(const clsPreference& preference) const
         text += str(c.textHeading).leftJustified(c.textHeadingWidth, QLatin1Char(' '));
     text += crlf;
     text += textRule + crlf;
+    qsizetype lineWidth = crlf.size();
+    for (const KeywordReportColumn& c : m_table->columns)
+        lineWidth += c.textWidth;
+    text.reserve(text.size() + m_rows.size() * lineWidth + 1024);
     for (int row = 0; row < m_rows.size(); ++row) {
         for (int c = 0; c < m_table->count(); ++c)
-            text += field(cell(row, c), m_table->columns[size_t(c)].textWidth);
+            appendField(text, cell(row, c), m_table->columns[size_t(c)].textWidth);
         text += crlf;
     }
     text += textRule + crlf + crlf;
@@ -185,7 +214,7 @@ void KeywordReport::fillWorkbook(clsVantricExcel& excel, const clsPreference& pr
         excel.Enterxldata(sheetName, headerRow, c + 1, str(m_table->columns[size_t(c)].sheetHeading));
     for (int row = 0; row < m_rows.size(); ++row) {
         for (int c = 0; c < m_table->count(); ++c)
-            excel.Enterxldata(sheetName, firstKeywordRow + row, c + 1, cell(row, c));
+            excel.Enterxldata(sheetName, firstKeywordRow + row, c + 1, cell(row, c).toString());
         if (progress)
             progress(row + 1);
     }

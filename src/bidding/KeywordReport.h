@@ -99,7 +99,7 @@ public:
     static inline const QString sheetName = QStringLiteral("Report");
 
 private:
-    QString cell(int row, int column) const;
+    QStringView cell(int row, int column) const;
     QString htmlHeadings(bool closing) const;
     QString rowRange(int nRow) const;
 

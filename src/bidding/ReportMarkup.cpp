@@ -6,7 +6,38 @@ namespace ReportMarkup {
 
 QString html(const QString& sText)
 {
-    return sText.toHtmlEscaped();
+    QString out;
+    appendHtml(out, sText);
+    return out;
+}
+
+bool hasHtmlSpecials(QStringView sText)
+{
+    for (const QChar c : sText) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'<' || u == u'>' || u == u'"')
+            return true;
+    }
+    return false;
+}
+
+void appendHtml(QString& out, QStringView sText)
+{
+    qsizetype plain = 0; // the start of the characters not yet appended
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        const char16_t c = sText[i].unicode();
+        const char* reference = c == u'&'   ? "&amp;"
+                                : c == u'<' ? "&lt;"
+                                : c == u'>' ? "&gt;"
+                                : c == u'"' ? "&quot;"
+                                            : nullptr;
+        if (!reference)
+            continue;
+        out += sText.mid(plain, i - plain);
+        out += QLatin1String(reference);
+        plain = i + 1;
+    }
+    out += sText.mid(plain);
 }
 
 QString htmlAttribute(const QString& sText)

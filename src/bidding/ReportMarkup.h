@@ -15,6 +15,10 @@ inline const QString crlf = QStringLiteral("\r\n");
 
 // A text as HTML shows it: "&", "<", ">" and the double quote written as character references.
 QString html(const QString& sText);
+// The same appended to a text.
+void appendHtml(QString& out, QStringView sText);
+// Whether the text holds a character that HTML shows by its reference.
+bool hasHtmlSpecials(QStringView sText);
 
 // A value of an attribute that the report writes without quotes (or inside double quotes): besides
 // the HTML characters, blanks, quotes and "=" are written as character references, so the value
