@@ -1,0 +1,119 @@
+#include "GoogleKeywordRemoval.h"
+
+#include "clsAllCampaigns.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// The ad groups of keywords as numbers: equal for names equal without regard to case. Each distinct
+// name is folded once; a name equal to the one before is known without a lookup (the keywords of
+// an ad group stand together, as the engine lists them).
+class AdGroups
+{
+public:
+    qint64 of(const clsKeyword& oKeyword)
+    {
+        return (qint64(m_campaign.id(oKeyword.WebsiteID(), m_folded)) << 32) |
+               qint64(m_group.id(oKeyword.ListingId(), m_folded));
+    }
+
+private:
+    struct Names
+    {
+        QString last;
+        int lastId = -1;
+        QHash<QString, int> ids;
+
+        int id(const QString& sName, QHash<QString, int>& folded)
+        {
+            if (lastId >= 0 && sName == last)
+                return lastId;
+            auto known = ids.constFind(sName);
+            if (known == ids.cend()) {
+                const QString f = sName.toCaseFolded();
+                const auto found = folded.constFind(f);
+                const int n = found != folded.cend() ? *found : int(folded.size());
+                folded.insert(f, n);
+                known = ids.insert(sName, n);
+            }
+            last = sName;
+            lastId = *known;
+            return lastId;
+        }
+    };
+
+    Names m_campaign;
+    Names m_group;
+    QHash<QString, int> m_folded;
+};
+
+} // namespace
+
+namespace GoogleKeywordRemoval {
+
+Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCampaigns* campaigns)
+{
+    // The keywords of the keys, once each, and what each of their ad groups loses.
+    AdGroups groups;
+    struct Found
+    {
+        QString key;
+        const clsKeyword* oKeyword; // held by the collection until its removal below
+        qint64 group;
+    };
+    QList<Found> found;
+    found.reserve(keys.size());
+    struct Counts
+    {
+        int losing = 0;
+        int holding = 0;
+    };
+    QHash<qint64, Counts> counts;
+    for (const QString& key : keys) {
+        if (const std::shared_ptr<clsKeyword>* oKeyword = colKeywords.find(key))
+            found.append({key, oKeyword->get(), groups.of(**oKeyword)});
+    }
+    // A keyword given twice (its key again, in any case) is removed once.
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return std::less<>()(a.oKeyword, b.oKeyword); });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Found& a, const Found& b) { return a.oKeyword == b.oKeyword; }),
+                found.end());
+    if (found.isEmpty())
+        return {};
+    for (const Found& f : std::as_const(found))
+        ++counts[f.group].losing;
+
+    // What each of those ad groups holds.
+    for (int i = 1; i <= colKeywords.Count(); ++i) {
+        if (const auto it = counts.find(groups.of(*colKeywords.at(i))); it != counts.end())
+            ++it->holding;
+    }
+    for (const Counts& c : std::as_const(counts)) {
+        if (c.holding <= c.losing)
+            return {true, 0};
+    }
+
+    // Each ad group's row is looked up once.
+    QHash<qint64, clsField*> rows;
+    Result result;
+    for (const Found& f : std::as_const(found)) {
+        if (campaigns) {
+            auto row = rows.find(f.group);
+            if (row == rows.end()) {
+                clsCampaign* campaign = campaigns->Campaigns().find(f.oKeyword->WebsiteID());
+                row = rows.insert(f.group, campaign ? campaign->Groups().find(f.oKeyword->ListingId()) : nullptr);
+            }
+            if (*row)
+                (*row)->sFieldValue4 = QStringLiteral("True");
+        }
+        colKeywords.Remove(f.key);
+        ++result.nRemoved;
+    }
+    return result;
+}
+
+} // namespace GoogleKeywordRemoval

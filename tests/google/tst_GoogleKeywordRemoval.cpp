@@ -1,0 +1,123 @@
+#include "GoogleKeywordRemoval.h"
+#include "TestMain.h"
+#include "clsAllCampaigns.h"
+
+#include <QTest>
+
+// Removing keywords of a Google account: a removal that would leave an ad group without a keyword
+// removes nothing; any other removes the keywords and marks their ad groups changed.
+namespace {
+
+// Campaign "Spring" with the ad groups "Boots" (two keywords, one of them filed under other letter
+// cases) and "Sandals" (one); campaign "Autumn" with an ad group "Boots" of its own (two).
+KeywordCollection account()
+{
+    const QStringList rows{u"red shoes|Spring|Boots"_qs, u"blue shoes|SPRING|boots"_qs, u"beach|Spring|Sandals"_qs,
+                           u"warm boots|Autumn|Boots"_qs, u"wool boots|Autumn|Boots"_qs};
+    KeywordCollection keywords;
+    for (const QString& row : rows) {
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(row.section(u'|', 0, 0));
+        keyword->setWebsiteID(row.section(u'|', 1, 1));
+        keyword->setListingId(row.section(u'|', 2, 2));
+        keywords.Add(keyword, keyword->Keyword());
+    }
+    return keywords;
+}
+
+clsAllCampaigns campaigns()
+{
+    clsAllCampaigns all;
+    for (const QString& name : {u"Spring"_qs, u"Autumn"_qs}) {
+        clsCampaign campaign;
+        campaign.setname(name);
+        for (const QString& groupName : {u"Boots"_qs, u"Sandals"_qs}) {
+            clsField group;
+            group.sFieldName = groupName;
+            group.sFieldValue4 = u"False"_qs;
+            campaign.Groups().Add(group, groupName);
+        }
+        all.Campaigns().Add(campaign, name);
+    }
+    return all;
+}
+
+} // namespace
+
+class tst_GoogleKeywordRemoval : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A removal that would leave an ad group of one of its keywords without any removes nothing
+    // and marks nothing; any other removes each keyword held once.
+    void refusedWhenAnAdGroupWouldBeEmpty_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("empties");
+        QTest::addColumn<int>("removed");
+        QTest::newRow("one of two") << QStringList{u"red shoes"_qs} << false << 1;
+        QTest::newRow("the only keyword of an ad group") << QStringList{u"beach"_qs} << true << 0;
+        QTest::newRow("both of an ad group, its letter cases apart")
+            << QStringList{u"Blue Shoes"_qs, u"red shoes"_qs} << true << 0;
+        QTest::newRow("one of each ad group of the same name")
+            << QStringList{u"red shoes"_qs, u"warm boots"_qs} << false << 2;
+        QTest::newRow("one key twice") << QStringList{u"red shoes"_qs, u"RED SHOES"_qs} << false << 1;
+        QTest::newRow("every keyword of the account")
+            << QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"beach"_qs, u"warm boots"_qs, u"wool boots"_qs} << true
+            << 0;
+        QTest::newRow("keys not held") << QStringList{u"green shoes"_qs} << false << 0;
+        QTest::newRow("nothing") << QStringList{} << false << 0;
+    }
+
+    void refusedWhenAnAdGroupWouldBeEmpty()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, empties);
+        QFETCH(int, removed);
+        KeywordCollection keywords = account();
+        clsAllCampaigns all = campaigns();
+        const GoogleKeywordRemoval::Result result = GoogleKeywordRemoval::remove(keywords, keys, &all);
+        QCOMPARE(result.bEmptiesAnAdGroup, empties);
+        QCOMPARE(result.nRemoved, removed);
+        QCOMPARE(keywords.Count(), 5 - removed);
+        if (removed == 0) {
+            for (const clsCampaign& campaign : all.Campaigns().items()) {
+                for (const clsField& group : campaign.Groups().items())
+                    QCOMPARE(group.sFieldValue4, u"False"_qs);
+            }
+        }
+    }
+
+    // The keywords of the keys leave the collection in order, the others keep theirs; the ad group of
+    // each removed keyword (found without regard to case) is marked changed, no other.
+    void removeMarksTheAdGroups_data()
+    {
+        QTest::addColumn<bool>("withCampaigns");
+        QTest::newRow("with campaigns") << true;
+        QTest::newRow("without campaigns") << false;
+    }
+
+    void removeMarksTheAdGroups()
+    {
+        QFETCH(bool, withCampaigns);
+        KeywordCollection keywords = account();
+        clsAllCampaigns all = campaigns();
+        const GoogleKeywordRemoval::Result result = GoogleKeywordRemoval::remove(
+            keywords, {u"blue shoes"_qs, u"green shoes"_qs, u"WOOL BOOTS"_qs}, withCampaigns ? &all : nullptr);
+        QVERIFY(!result.bEmptiesAnAdGroup);
+        QCOMPARE(result.nRemoved, 2);
+        QStringList left;
+        for (int i = 1; i <= keywords.Count(); ++i)
+            left << keywords.at(i)->Keyword();
+        QCOMPARE(left, (QStringList{u"red shoes"_qs, u"beach"_qs, u"warm boots"_qs}));
+        const QString changed = withCampaigns ? u"True"_qs : u"False"_qs;
+        QCOMPARE(all.Campaigns().find(u"Spring"_qs)->Groups().find(u"Boots"_qs)->sFieldValue4, changed);
+        QCOMPARE(all.Campaigns().find(u"Spring"_qs)->Groups().find(u"Sandals"_qs)->sFieldValue4, u"False"_qs);
+        QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Boots"_qs)->sFieldValue4, changed);
+        QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Sandals"_qs)->sFieldValue4, u"False"_qs);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_GoogleKeywordRemoval)
+#include "tst_GoogleKeywordRemoval.moc"
