@@ -213,8 +213,8 @@ void HttpClient::replyFinished()
     m_url = transfer->url().toString();
     if (isWholeReply(transfer, status)) {
         m_statusCode = status;
-        m_reply = m_arriving.isEmpty() ? std::exchange(m_arrivingText, QString()) : AnsiCodePage::decode(m_arriving);
-        m_arriving = QByteArray();
+        m_reply = m_arriving.isEmpty() ? std::exchange(m_arrivingText, QString()) : arrivedText();
+        m_arriving = QList<QByteArray>();
         m_arrivingText = QString();
         for (const auto& pair : transfer->rawHeaderPairs())
             m_replyHeaders.append(AnsiCodePage::decode(pair.first) + QStringLiteral(": ") +
@@ -289,14 +289,35 @@ void HttpClient::readBody()
             m_arrivingText += AnsiCodePage::decode(piece);
             continue;
         }
-        const qsizetype at = m_arriving.size();
-        m_arriving.resize(at + qsizetype(available));
-        const qint64 read = transfer->read(m_arriving.data() + at, available);
-        m_arriving.resize(at + qsizetype(qMax<qint64>(read, 0)));
-        m_received = m_arriving.size();
-        if (read <= 0)
+        // The bytes fill pieces of readChunk, so that a growing body is never copied into a larger
+        // buffer (which would hold it twice for a moment).
+        if (m_arriving.isEmpty() || m_arriving.constLast().size() >= readChunk) {
+            m_arriving.append(QByteArray());
+            m_arriving.last().reserve(readChunk);
+        }
+        QByteArray& piece = m_arriving.last();
+        const qsizetype at = piece.size();
+        const qint64 wanted = qMin(available, readChunk - at);
+        piece.resize(at + qsizetype(wanted));
+        const qint64 read = qMax<qint64>(transfer->read(piece.data() + at, wanted), 0);
+        piece.resize(at + qsizetype(read));
+        m_received += read;
+        if (read == 0)
             break;
     }
+}
+
+QString HttpClient::arrivedText()
+{
+    QString text;
+    text.reserve(qsizetype(m_received));
+    QString part;
+    for (QByteArray& piece : m_arriving) {
+        AnsiCodePage::decode(piece, part);
+        text += part;
+        piece = QByteArray(); // the bytes go as their text comes
+    }
+    return text;
 }
 
 void HttpClient::checkSize(qint64 nReceived)
@@ -372,7 +393,7 @@ void HttpClient::releaseReply()
 {
     QNetworkReply* transfer = m_transfer;
     m_transfer = nullptr;
-    m_arriving = QByteArray();
+    m_arriving = QList<QByteArray>();
     m_arrivingText = QString();
     if (!transfer)
         return;

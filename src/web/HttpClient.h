@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -147,6 +148,8 @@ private:
     void checkSize(qint64 nReceived);
     // Takes the body that has arrived; ends the transfer once it passes the limit.
     void readBody();
+    // The text of the body held in pieces; the pieces are emptied.
+    QString arrivedText();
     void send(const QUrl& url);
     void followRedirect(const QUrl& target, int nStatus);
     void endWithoutReply(ErrorCode code, const QString& sText);
@@ -175,8 +178,8 @@ private:
     int m_statusCode = 0;
     // The body of the reply arriving, taken from the network manager in pieces of readChunk.
     static constexpr qint64 readChunk = 64 * 1024;
-    QByteArray m_arriving;
-    QString m_arrivingText; // the body as text, when its length was announced
+    QList<QByteArray> m_arriving; // the body's bytes in pieces of readChunk, when its length is unknown
+    QString m_arrivingText;       // the body as text, when its length was announced
     qint64 m_received = 0;
     QString m_reply;
     QStringList m_replyHeaders;

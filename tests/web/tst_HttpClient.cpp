@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "HttpClient.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
@@ -451,6 +452,53 @@ private slots:
         QCOMPARE(client.StatusCode(), 0);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(client.State(), int(HttpClient::StateIdle));
+    }
+
+    // A body whose length is not announced is kept as bytes in pieces until it is whole, then read
+    // as text: every byte value, over many pieces, comes back as the code page reads it.
+    void aBodyOfUnknownLengthComesBackWhole_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("chunked") << true;
+        QTest::newRow("ended by closing the connection") << false;
+    }
+
+    void aBodyOfUnknownLengthComesBackWhole()
+    {
+        QFETCH(bool, chunked);
+        QByteArray body(300 * 1024, '\0');
+        for (qsizetype i = 0; i < body.size(); ++i)
+            body[i] = char(i % 256);
+        QTcpServer stub;
+        QVERIFY(stub.listen(QHostAddress::LocalHost));
+        QByteArray request;
+        connect(&stub, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = stub.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                request += socket->readAll();
+                if (!request.contains("\r\n\r\n"))
+                    return;
+                if (!chunked) {
+                    socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+                } else {
+                    socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+                    for (qsizetype at = 0; at < body.size(); at += 1000) {
+                        const QByteArray chunk = body.mid(at, 1000);
+                        socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+                    }
+                    socket->write("0\r\n\r\n");
+                }
+                socket->disconnectFromHost();
+            });
+        });
+        HttpClient client;
+        client.setURL(u"http://127.0.0.1:"_qs + QString::number(stub.serverPort()) + u"/list"_qs);
+        QString reply;
+        QVERIFY2(client.Get(reply), qPrintable(client.LastErrorText()));
+        QCOMPARE(client.StatusCode(), 200);
+        QCOMPARE(reply.size(), body.size());
+        QCOMPARE(reply.at(0x80), QChar(0x20AC)); // the euro sign of Windows-1252
+        QVERIFY(reply == AnsiCodePage::decode(body));
     }
 
     // While the program's thread is busy, the network stack reads no further ahead of the client
