@@ -5,7 +5,9 @@
 // - save: writing the same bytes with stdio to a temporary file, forcing it to disk and renaming
 //   it over the file, as a save that cannot lose the previous file must.
 // Load is what an account window does to open an account (settings, then the stored values
-// merged); save is what it does to close one (settings, then values). Every size runs the same
+// merged); save is what the Save command does (settings, then values); leave is what an account
+// window does when it is left with nothing changed since the load (both files saved with
+// KeywordFileWrite::WhenChanged), against the same synced write. Every size runs the same
 // number of times and reports the best run, and the first load of a fresh process of its own,
 // with the memory the loaded keywords hold.
 
@@ -333,6 +335,7 @@ struct Figures
     FreshLoad baseFirst;
     double save;
     double baseSave;
+    double leave;
 };
 
 Figures measure(const QString& programDir, const QString& folder, int n)
@@ -353,6 +356,11 @@ Figures measure(const QString& programDir, const QString& folder, int n)
     if (int(texts->rows.size()) != n)
         qFatal("the baseline loaded %d keywords of %d", int(texts->rows.size()), n);
     texts.reset();
+    f.leave = best([&] {
+        loaded->SaveKeywordsSetting(0.5f, 0.05f, QStringLiteral("http://www.example-shop.com/"),
+                                    QStringLiteral("Unknow"), KeywordFileWrite::WhenChanged);
+        loaded->SaveKeywords(KeywordFileWrite::WhenChanged);
+    });
     f.plainRead = best([&] {
         if (plainRead(settingsPath(folder)) + plainRead(valuesPath(folder)) <= 0)
             qFatal("nothing read");
@@ -395,23 +403,25 @@ int main(int argc, char* argv[])
                 "first = the first load of a fresh process; memory = heap bytes per loaded keyword; read = the\n"
                 "same bytes read line by line with stdio (the floor of any loader).\n",
                 runs);
-    std::printf("%8s | %7s %7s %6s %6s | %7s %7s %6s | %7s %7s %6s | %7s %7s\n", "keywords", "load", "base", "ratio",
-                "read", "first", "base", "ratio", "save", "synced", "ratio", "memory", "base");
+    std::printf("%8s | %7s %7s %6s %6s | %7s %7s %6s | %7s %7s %6s | %7s %6s | %7s %7s\n", "keywords", "load", "base",
+                "ratio", "read", "first", "base", "ratio", "save", "synced", "ratio", "leave", "ratio", "memory",
+                "base");
     const int sizes[] = {10000, 100000};
     Figures figures[2];
     for (int i = 0; i < 2; ++i) {
         QDir().mkpath(folder);
         figures[i] = measure(dir.path(), folder, sizes[i]);
         const Figures& f = figures[i];
-        std::printf("%8d | %7.1f %7.1f %6.2f %6.1f | %7.1f %7.1f %6.2f | %7.1f %7.1f %6.2f | %7.0f %7.0f\n", sizes[i],
-                    f.load, f.baseLoad, f.load / f.baseLoad, f.plainRead, f.first.ms, f.baseFirst.ms,
-                    f.first.ms / f.baseFirst.ms, f.save, f.baseSave, f.save / f.baseSave, f.first.bytesPerKeyword,
-                    f.baseFirst.bytesPerKeyword);
+        std::printf(
+            "%8d | %7.1f %7.1f %6.2f %6.1f | %7.1f %7.1f %6.2f | %7.1f %7.1f %6.2f | %7.1f %6.2f | %7.0f %7.0f\n",
+            sizes[i], f.load, f.baseLoad, f.load / f.baseLoad, f.plainRead, f.first.ms, f.baseFirst.ms,
+            f.first.ms / f.baseFirst.ms, f.save, f.baseSave, f.save / f.baseSave, f.leave, f.leave / f.baseSave,
+            f.first.bytesPerKeyword, f.baseFirst.bytesPerKeyword);
         std::fflush(stdout);
     }
     std::printf("growth 100,000 / 10,000: load %.2f, save %.2f (linear: 10)\n", figures[1].load / figures[0].load,
                 figures[1].save / figures[0].save);
-    std::printf("goals at 100,000: load within 1.20 x the baseline, save within 2.00 x the synced write, growth of\n"
-                "the load within 11, memory under 1,024 bytes per keyword\n");
+    std::printf("goals at 100,000: load within 1.20 x the baseline, save and leave within 2.00 x the synced write,\n"
+                "growth of the load within 11, memory under 1,024 bytes per keyword\n");
     return 0;
 }

@@ -28,7 +28,7 @@ KeywordLineWriter::KeywordLineWriter(const QString& path, bool utf8, const QStri
         m_file.emplace(path);
 }
 
-void KeywordLineWriter::add(std::initializer_list<const QString*> fields)
+void KeywordLineWriter::add(std::span<const QString* const> fields)
 {
     if (m_needsUtf8)
         return;
@@ -128,7 +128,7 @@ bool KeywordLineWriter::append(const QString& text, bool* suspect)
     return true;
 }
 
-bool KeywordLineWriter::addInCodePage(std::initializer_list<const QString*> fields)
+bool KeywordLineWriter::addInCodePage(std::span<const QString* const> fields)
 {
     qsizetype length = 2 + 3 * (qsizetype(fields.size()) - 1);
     for (const QString* field : fields)
@@ -174,7 +174,7 @@ bool KeywordLineWriter::encode(const QString& text, char* out, bool& marks)
     return true;
 }
 
-QString KeywordLineWriter::cleanedLine(std::initializer_list<const QString*> fields)
+QString KeywordLineWriter::cleanedLine(std::span<const QString* const> fields)
 {
     QStringList values;
     bool changed = false;

@@ -9,8 +9,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <initializer_list>
 #include <optional>
+#include <span>
 
 // Writes a keyword file, one line per keyword, a piece at a time and atomically. A field is written
 // as it is unless it would not read back as the same field: a CR LF inside it (which would end the
@@ -28,7 +28,7 @@ public:
 
     // Each field goes straight into the file's bytes; a field holding a "|" or a CR, which may not
     // read back as the same field, sends the line through cleanedLine.
-    void add(std::initializer_list<const QString*> fields);
+    void add(std::span<const QString* const> fields);
 
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
@@ -50,7 +50,7 @@ private:
     // The common line in Windows-1252: the line's bytes made room for once and written in place.
     // False, with nothing added, when the line needs the general way (a "|" or a CR in a field, a
     // letter the code page cannot hold).
-    bool addInCodePage(std::initializer_list<const QString*> fields);
+    bool addInCodePage(std::span<const QString* const> fields);
 
     // Writes the text's Windows-1252 bytes at out (one per letter) and tells in marks whether it
     // holds a "|" or a CR. False when the code page cannot hold it.
@@ -59,7 +59,7 @@ private:
     // The line of the fields as it reads back the same: a CR LF in a field becomes a blank, and so
     // does every "|" of a field whose "|" would split the line differently. A line so changed is
     // logged at commit().
-    QString cleanedLine(std::initializer_list<const QString*> fields);
+    QString cleanedLine(std::span<const QString* const> fields);
 
     static constexpr qsizetype pieceSize = 256 * 1024;
 

@@ -8,11 +8,13 @@
 void clsKeyword::setListingId(const QVariant& value)
 {
     m_ListingId = NumberText::scalarText(value);
+    stamp(Values);
 }
 
 void clsKeyword::setWebsiteID(const QVariant& value)
 {
     m_WebsiteID = NumberText::scalarText(value);
+    stamp(Values);
 }
 
 void clsKeyword::takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered)
@@ -28,12 +30,19 @@ void clsKeyword::takeEngineAnswer(const clsKeyword& before, const clsKeyword& an
         &clsKeyword::m_BidType,   &clsKeyword::m_Category,  &clsKeyword::m_ConvRate,        &clsKeyword::m_CostConv,
         &clsKeyword::m_BidCost,
     };
+    bool changed = false;
     for (QString clsKeyword::*field : engineFields) {
-        if (answered.*field != before.*field)
+        if (answered.*field != before.*field) {
             this->*field = answered.*field;
+            changed = true;
+        }
     }
-    if (answered.m_source != before.m_source)
+    if (answered.m_source != before.m_source) {
         m_source = answered.m_source;
+        changed = true;
+    }
+    if (changed)
+        stamp(Both);
 }
 
 QString clsKeyword::resultsFilePath(const QString& sEngine, const QString& sKeyword)
@@ -43,7 +52,7 @@ QString clsKeyword::resultsFilePath(const QString& sEngine, const QString& sKeyw
 
 void clsKeyword::ChangeURL(const QString& sURL, const QString& sEngine)
 {
-    m_URL = sURL;
+    setURL(sURL);
     if (sURL.isEmpty())
         return;
     QString sError;
@@ -58,12 +67,12 @@ void clsKeyword::ChangeURL(const QString& sURL, const QString& sEngine)
         const KeywordResultsFile::Listing& listing = listings[i];
         if (modDSSock::URLFound(listing.URL, sURL)) {
             if (!found) {
-                m_CurBid = listing.Bid;
-                m_CurPos = QString::number(i + 1);
+                setCurBid(listing.Bid);
+                setCurPos(QString::number(i + 1));
                 found = true;
             }
         } else if (found) {
-            m_NextBid = listing.Bid;
+            setNextBid(listing.Bid);
             return;
         }
     }

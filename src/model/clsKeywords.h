@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyedCollection.h"
+#include "KeywordFileMark.h"
 #include "RunContext.h"
 #include "clsKeyword.h"
 
@@ -13,7 +14,9 @@
 using KeywordCollection = KeyedCollection<std::shared_ptr<clsKeyword>>;
 
 // How a keyword file is saved: always written anew, or left untouched when it already holds every
-// byte the save would write (an account window that is left).
+// byte the save would write (an account window that is left). Such a save knows it without reading
+// the file when nothing changed since the file was read exactly or written (see KeywordFileMark);
+// otherwise it compares the bytes.
 enum class KeywordFileWrite { Always, WhenChanged };
 
 // The keyword collection of one account on one engine, with its two files in the account folder
@@ -128,4 +131,7 @@ private:
     float m_engineMinBid = 0.0f;
     KeywordCollection m_Keywords;
     RunContext m_context;
+    // What each file held when it was last read exactly or written: an unchanged leave skips it.
+    KeywordFileMark m_settingsMark{&clsKeyword::settingsStamp};
+    KeywordFileMark m_valuesMark{&clsKeyword::valuesStamp};
 };

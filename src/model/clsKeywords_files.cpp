@@ -6,6 +6,7 @@
 #include "AnsiCodePage.h"
 #include "AtomicFile.h"
 #include "EngineName.h"
+#include "KeywordFileMark.h"
 #include "KeywordLineWriter.h"
 #include "NumberText.h"
 #include "TextFileLines.h"
@@ -18,10 +19,12 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -52,6 +55,94 @@ QString folderProblem(const QString& sEngine, const QString& sAccount)
     AccountFolder::path(sEngine, sAccount, &problem);
     return problem;
 }
+
+// --- The lines of the files ---
+
+// The fields of a keyword's line in KeywordsSetting.dat, as a save writes them.
+class SettingsLine
+{
+public:
+    explicit SettingsLine(const clsKeyword& k)
+        : m_source(k.source() >= 0 && k.source() <= 3 ? QString() : QString::number(k.source())),
+          m_fields{&k.Keyword(),
+                   &k.MaxBid(),
+                   &k.MinBid(),
+                   &k.AutoBid(),
+                   &k.StartTime(),
+                   &k.EndTime(),
+                   &k.FirstUpdateTime(),
+                   &k.UpdateNumber(),
+                   &k.Target(),
+                   &k.TargetRange(),
+                   &texts().show[k.Show() ? 1 : 0],
+                   k.source() >= 0 && k.source() <= 3 ? &texts().sources[k.source()] : &m_source,
+                   &k.URL(),
+                   &k.BidType(),
+                   &k.PreserveBidValue(),
+                   &k.Competitorkiller(),
+                   &k.NewBid(),
+                   &k.AutoBidDate(),
+                   &k.CompetitorAdvanced(),
+                   &k.BackTarget()}
+    {}
+    SettingsLine(const SettingsLine&) = delete;
+    SettingsLine& operator=(const SettingsLine&) = delete;
+
+    std::span<const QString* const> fields() const { return m_fields; }
+
+    // Whether the save fills none of the keyword's fields from the account's defaults or its
+    // current bid: each of them holds a value.
+    static bool filled(const clsKeyword& k)
+    {
+        return !k.MaxBid().isEmpty() && !k.MinBid().isEmpty() && !k.URL().isEmpty() && !k.AutoBid().isEmpty() &&
+               !k.NewBid().isEmpty();
+    }
+
+private:
+    struct Texts
+    {
+        const QString show[2] = {QStringLiteral("0"), QStringLiteral("-1")};
+        const QString sources[4] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    };
+    static const Texts& texts()
+    {
+        static const Texts t;
+        return t;
+    }
+
+    const QString m_source;
+    const std::array<const QString*, 20> m_fields;
+};
+
+// The fields of a keyword's line in Keywords.dat, as a save writes them: 13, or 15 on Google.
+class ValuesLine
+{
+public:
+    ValuesLine(const clsKeyword& k, bool google, bool overture)
+        : m_fields{&k.Keyword(),
+                   &k.Count(),
+                   &k.CurBid(),
+                   &k.NextBid(),
+                   &k.FirstBid(),
+                   &k.SecondBid(),
+                   &k.ThirdBid(),
+                   &k.FourthBid(),
+                   &k.FifthBid(),
+                   &k.CurPos(),
+                   &k.Status(),
+                   &k.ListingId(),
+                   overture ? &k.Category() : &k.WebsiteID(),
+                   &k.ConvRate(),
+                   &k.CostConv()},
+          m_count(google ? 15 : 13)
+    {}
+
+    std::span<const QString* const> fields() const { return {m_fields.data(), m_count}; }
+
+private:
+    const std::array<const QString*, 15> m_fields;
+    const size_t m_count;
+};
 
 // --- Reading ---
 
@@ -85,6 +176,21 @@ void splitFields(QStringView line, Fields& fields)
     fields.append(line.sliced(from));
 }
 
+// Whether a line split by splitFields holds exactly the fields given, joined by "#|#".
+bool sameLine(const Fields& read, std::span<const QString* const> fields)
+{
+    if (size_t(read.size()) != fields.size())
+        return false;
+    // Fields split at ";" lie one character apart.
+    if (read.size() > 1 && read[1].data() != read[0].data() + read[0].size() + 3)
+        return false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (QStringView(*fields[i]) != read[qsizetype(i)])
+            return false;
+    }
+    return true;
+}
+
 // What became of a line: read whole (no reason), read with a fault that was mended (kept), or
 // skipped for the reason.
 struct LineOutcome
@@ -93,12 +199,21 @@ struct LineOutcome
     bool kept = false;
 };
 
-// Calls why(fields) for every line that is not empty; a line for which it answers a reason is
-// logged under the label with its number (from 1), as skipped unless it was kept. A file that holds
-// no CR LF is read line by line at LF, which is logged too. The number of lines skipped.
-template <typename Why> int readRows(TextFileLines& lines, const QString& sLabel, Why why)
+// What readRows met.
+struct RowsRead
 {
     int skipped = 0;
+    // Every line was read as it stands: Windows-1252, CR LF after each, none empty or logged. A
+    // save that holds the same fields writes the same bytes.
+    bool exact = true;
+};
+
+// Calls why(fields) for every line that is not empty; a line for which it answers a reason is
+// logged under the label with its number (from 1), as skipped unless it was kept. A file that holds
+// no CR LF is read line by line at LF, which is logged too.
+template <typename Why> RowsRead readRows(TextFileLines& lines, const QString& sLabel, Why why)
+{
+    RowsRead result;
     int number = 0;
     QStringView line;
     Fields f;
@@ -106,19 +221,24 @@ template <typename Why> int readRows(TextFileLines& lines, const QString& sLabel
         ++number;
         if (number == 1 && lines.splitAtLineFeeds())
             modCommon::WriteErrorLog(sLabel + QStringLiteral("the file holds no CR LF; its lines are read at LF"));
-        if (line.isEmpty())
+        if (line.isEmpty()) {
+            result.exact = false;
             continue;
+        }
         splitFields(line, f);
         const LineOutcome outcome = why(f);
         if (outcome.reason.isEmpty())
             continue;
+        result.exact = false;
         if (!outcome.kept)
-            ++skipped;
+            ++result.skipped;
         modCommon::WriteErrorLog(
             sLabel + QStringLiteral("Line ") + QString::number(number) +
             (outcome.kept ? QStringLiteral(" read with a default: ") : QStringLiteral(" skipped: ")) + outcome.reason);
     }
-    return skipped;
+    result.exact =
+        result.exact && !lines.isUtf8() && !lines.splitAtLineFeeds() && !lines.lastLineUnended() && !lines.failed();
+    return result;
 }
 
 // Texts as keys of a hash table that is searched with views of the text, without a copy.
@@ -283,9 +403,15 @@ public:
     // Reads every line; the number of lines skipped.
     int read(TextFileLines& lines)
     {
-        return readRows(lines, QStringLiteral("clsKeywords_loadKeywordsetting error : "),
-                        [this](const Fields& f) { return f[0].isEmpty() ? LineOutcome() : readLine(f); });
+        const RowsRead rows =
+            readRows(lines, QStringLiteral("clsKeywords_loadKeywordsetting error : "),
+                     [this](const Fields& f) { return f[0].isEmpty() ? LineOutcome() : readLine(f); });
+        m_exact = m_exact && rows.exact;
+        return rows.skipped;
     }
+
+    // Whether the keywords read are every byte of the file as a save would write them.
+    bool exact() const { return m_exact; }
 
 private:
     // Adds the keyword of one line. A number field that cannot be read keeps the keyword with that
@@ -293,6 +419,7 @@ private:
     LineOutcome readLine(const Fields& f)
     {
         const qsizetype n = f.size();
+        m_exact = m_exact && n == 20;
         if (n < 10)
             return {QString::number(n) + QStringLiteral(" fields, at least 10 are needed")};
         const QString keyword = FieldTexts::unique(f, 1);
@@ -352,6 +479,7 @@ private:
             k->setBackTarget(m_texts.take(f, 20));
         if (!m_keywords.Add(k, keyword))
             return {QStringLiteral("the keyword \"") + keyword + QStringLiteral("\" is already in the list")};
+        m_exact = m_exact && SettingsLine::filled(*k) && sameLine(f, SettingsLine(*k).fields());
         return {faults.join(QStringLiteral("; ")), true};
     }
 
@@ -371,6 +499,7 @@ private:
     const QString m_maxDefault;
     const QString m_minDefault;
     const QString m_defaultURL;
+    bool m_exact = true;
     FieldTexts m_texts;
     Amounts m_amounts;
     Memo<QString> m_maxBid;
@@ -398,9 +527,15 @@ public:
     // Merges every row; the number of rows skipped as faulty.
     int read(TextFileLines& lines)
     {
-        return readRows(lines, QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "),
-                        [this](const Fields& f) { return LineOutcome{mergeRow(f)}; });
+        const RowsRead rows = readRows(lines, QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "),
+                                       [this](const Fields& f) { return LineOutcome{mergeRow(f)}; });
+        m_exact = m_exact && rows.exact && m_rows == m_keywords.Count();
+        return rows.skipped;
     }
+
+    // Whether the rows, taken over whole (bOverWrite), are every byte of the file as a save would
+    // write it: one row for each keyword held, in their order.
+    bool exact() const { return m_exact; }
 
 private:
     QString rds(const Fields& f, int i) { return m_amounts.removeDollorSign(f, i, m_texts); }
@@ -411,17 +546,25 @@ private:
     QString mergeRow(const Fields& f)
     {
         const qsizetype n = f.size();
-        if (f[0].isEmpty() || n < 9)
+        const int row = ++m_rows;
+        m_exact = m_exact && m_overWrite;
+        if (f[0].isEmpty() || n < 9) {
+            m_exact = false;
             return QString();
+        }
         // The key is looked up where the line holds it, without a copy.
         const std::shared_ptr<clsKeyword>* item = m_keywords.find(QString::fromRawData(f[0].data(), f[0].size()));
-        if (!item || !*item)
+        if (!item || !*item) {
+            m_exact = false;
             return QString();
+        }
         // Without field 11 a row has no status; 14 fields hold the Google figures only in part,
         // which matters only when the stored values are taken over.
         if (n == 9 || n == 10 || (n == 14 && m_overWrite))
             return QString::number(n) + QStringLiteral(" fields, a row has 11 to 13 fields or 15");
         merge(**item, f);
+        m_exact = m_exact && row <= m_keywords.Count() && m_keywords.at(row) == *item &&
+                  sameLine(f, ValuesLine(**item, m_google, m_overture).fields());
         return QString();
     }
 
@@ -485,6 +628,8 @@ private:
     const bool m_overture;
     const bool m_everyBid;
     const bool m_noBid;
+    int m_rows = 0;
+    bool m_exact = true;
     FieldTexts m_texts;
     Amounts m_amounts;
 };
@@ -530,48 +675,39 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
 
     const QString maxBid = NumberText::fileText(nMaxBid);
     const QString minBid = NumberText::fileText(nMixBid);
-    const QString show[2] = {QStringLiteral("0"), QStringLiteral("-1")};
-    const QString sources[4] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    const auto writeLines = [&](KeywordLineWriter& out) {
-        for (int i = 1; i <= m_Keywords.Count(); ++i) {
-            clsKeyword& k = *m_Keywords.at(i);
-            if (k.MaxBid().isEmpty())
-                k.setMaxBid(maxBid);
-            if (k.MinBid().isEmpty())
-                k.setMinBid(minBid);
-            if (k.URL().isEmpty())
-                k.setURL(sDefaultURL);
-            if (k.AutoBid().isEmpty())
-                k.setAutoBid(QStringLiteral("True"));
-            if (k.NewBid().isEmpty())
-                k.setNewBid(k.CurBid());
-            const QString source =
-                k.source() >= 0 && k.source() <= 3 ? sources[k.source()] : QString::number(k.source());
-            out.add({&k.Keyword(),
-                     &k.MaxBid(),
-                     &k.MinBid(),
-                     &k.AutoBid(),
-                     &k.StartTime(),
-                     &k.EndTime(),
-                     &k.FirstUpdateTime(),
-                     &k.UpdateNumber(),
-                     &k.Target(),
-                     &k.TargetRange(),
-                     &show[k.Show() ? 1 : 0],
-                     &source,
-                     &k.URL(),
-                     &k.BidType(),
-                     &k.PreserveBidValue(),
-                     &k.Competitorkiller(),
-                     &k.NewBid(),
-                     &k.AutoBidDate(),
-                     &k.CompetitorAdvanced(),
-                     &k.BackTarget()});
-        }
-    };
-    QString error;
-    if (!writeKeywordFile(folder + QStringLiteral("/KeywordsSetting.dat"), label, writeLines, when, error))
-        return fail(error);
+    // A field still empty after this (no default URL, no current bid) would take what the defaults
+    // or the current bid hold at the next save: the file is not marked then.
+    bool filled = true;
+    for (int i = 1; i <= m_Keywords.Count(); ++i) {
+        clsKeyword& k = *m_Keywords.at(i);
+        if (k.MaxBid().isEmpty())
+            k.setMaxBid(maxBid);
+        if (k.MinBid().isEmpty())
+            k.setMinBid(minBid);
+        if (k.URL().isEmpty())
+            k.setURL(sDefaultURL);
+        if (k.AutoBid().isEmpty())
+            k.setAutoBid(QStringLiteral("True"));
+        if (k.NewBid().isEmpty())
+            k.setNewBid(k.CurBid());
+        filled = filled && SettingsLine::filled(k);
+    }
+    const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
+    if (when == KeywordFileWrite::Always || !m_settingsMark.holds(path, m_Engine, m_Keywords)) {
+        const quint64 since = clsKeyword::lastStamp();
+        const auto writeLines = [&](KeywordLineWriter& out) {
+            for (int i = 1; i <= m_Keywords.Count(); ++i)
+                out.add(SettingsLine(*m_Keywords.at(i)).fields());
+        };
+        QString error;
+        const bool written = writeKeywordFile(path, label, writeLines, when, error);
+        if (written && filled)
+            m_settingsMark.set(path, m_Engine, m_Keywords, since);
+        else
+            m_settingsMark.clear();
+        if (!written)
+            return fail(error);
+    }
     wait.restore();
     setStatus(m_context, QString());
     modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
@@ -592,34 +728,32 @@ void clsKeywords::SaveKeywords(KeywordFileWrite when)
         return;
     }
 
-    // The keywords as they are now: a change made while events run does not reach this save.
-    const QList<std::shared_ptr<clsKeyword>> keywords = m_Keywords.items();
-    const bool google = EngineName::isGoogle(m_Engine);
-    const bool overture = EngineName::isOvertureFamily(m_Engine);
-    const auto writeLines = [&](KeywordLineWriter& out) {
-        EventPump events;
-        for (const std::shared_ptr<clsKeyword>& item : keywords) {
-            const clsKeyword& k = *item;
-            const QString& field13 = overture ? k.Category() : k.WebsiteID();
-            if (google) {
-                out.add({&k.Keyword(), &k.Count(), &k.CurBid(), &k.NextBid(), &k.FirstBid(), &k.SecondBid(),
-                         &k.ThirdBid(), &k.FourthBid(), &k.FifthBid(), &k.CurPos(), &k.Status(), &k.ListingId(),
-                         &field13, &k.ConvRate(), &k.CostConv()});
-            } else {
-                out.add({&k.Keyword(), &k.Count(), &k.CurBid(), &k.NextBid(), &k.FirstBid(), &k.SecondBid(),
-                         &k.ThirdBid(), &k.FourthBid(), &k.FifthBid(), &k.CurPos(), &k.Status(), &k.ListingId(),
-                         &field13});
+    const QString path = folder + QStringLiteral("/Keywords.dat");
+    const int count = m_Keywords.Count();
+    if (when == KeywordFileWrite::Always || !m_valuesMark.holds(path, m_Engine, m_Keywords)) {
+        // The keywords as they are now: a change made while events run does not reach this save,
+        // and is stamped after `since`.
+        const quint64 since = clsKeyword::lastStamp();
+        const QList<std::shared_ptr<clsKeyword>> keywords = m_Keywords.items();
+        const bool google = EngineName::isGoogle(m_Engine);
+        const bool overture = EngineName::isOvertureFamily(m_Engine);
+        const auto writeLines = [&](KeywordLineWriter& out) {
+            EventPump events;
+            for (const std::shared_ptr<clsKeyword>& item : keywords) {
+                out.add(ValuesLine(*item, google, overture).fields());
+                events.maybeRun();
             }
-            events.maybeRun();
+        };
+        QString error;
+        if (!writeKeywordFile(path, label, writeLines, when, error)) {
+            m_valuesMark.clear();
+            modCommon::WriteErrorLog(label + error);
+            return;
         }
-    };
-    QString error;
-    if (!writeKeywordFile(folder + QStringLiteral("/Keywords.dat"), label, writeLines, when, error)) {
-        modCommon::WriteErrorLog(label + error);
-        return;
+        m_valuesMark.set(path, m_Engine, keywords, since);
     }
     wait.restore();
-    modCommon::WriteErrorLog(QStringLiteral("SaveKeywords finished: ") + QString::number(keywords.size() + 1));
+    modCommon::WriteErrorLog(QStringLiteral("SaveKeywords finished: ") + QString::number(count + 1));
 }
 
 void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString& sDefaultURL)
@@ -633,13 +767,19 @@ void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString
         modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") + problem);
         skipped = 1;
     } else {
-        TextFileLines lines(folder + QStringLiteral("/KeywordsSetting.dat"));
-        const QFileInfo file(folder + QStringLiteral("/KeywordsSetting.dat"));
+        const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
+        TextFileLines lines(path);
+        const QFileInfo file(path);
         if (file.isFile()) {
             // Room for the keywords the file may hold, so that the index is not rebuilt as it grows.
             m_Keywords.reserve(int(qMin<qint64>(m_Keywords.Count() + file.size() / bytesPerSettingsLine, INT_MAX / 2)));
-            if (lines.open())
-                skipped = SettingsReader(m_Keywords, m_Engine, nMaxBid, nMinBid, sDefaultURL).read(lines);
+            const bool wasEmpty = m_Keywords.isEmpty();
+            if (lines.open()) {
+                SettingsReader reader(m_Keywords, m_Engine, nMaxBid, nMinBid, sDefaultURL);
+                skipped = reader.read(lines);
+                if (wasEmpty && reader.exact() && skipped == 0)
+                    m_settingsMark.set(path, m_Engine, m_Keywords, clsKeyword::lastStamp());
+            }
             if (lines.failed()) {
                 modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") +
                                          lines.errorString());
@@ -665,8 +805,12 @@ void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
     } else if (QFileInfo(path).isFile()) {
         setStatus(m_context, QStringLiteral("Please wait while loading keywords ..."));
         TextFileLines lines(path);
-        if (lines.open())
-            skipped = ValuesReader(m_Keywords, m_Engine, bOverWrite).read(lines);
+        if (lines.open()) {
+            ValuesReader reader(m_Keywords, m_Engine, bOverWrite);
+            skipped = reader.read(lines);
+            if (reader.exact() && skipped == 0)
+                m_valuesMark.set(path, m_Engine, m_Keywords, clsKeyword::lastStamp());
+        }
         if (lines.failed()) {
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
                                      lines.errorString());

@@ -26,6 +26,7 @@ bool TextFileLines::next(QStringView& line)
             if (m_lineFeeds) {
                 const qsizetype lf = rest.indexOf(u'\n');
                 line = lf < 0 ? rest : rest.first(lf);
+                m_unended = m_unended || lf < 0;
                 m_pos = lf < 0 ? m_text.size() : m_pos + lf + 1;
                 return true;
             }
@@ -36,6 +37,7 @@ bool TextFileLines::next(QStringView& line)
                     // Only the end of the file has a line without CR LF.
                     line = rest;
                     m_pos = m_text.size();
+                    m_unended = true;
                     return true;
                 }
                 if (cr + 1 < rest.size() && rest[cr + 1] == u'\n') {

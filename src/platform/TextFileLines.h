@@ -26,6 +26,11 @@ public:
     // True when the file holds no CR LF and its lines are split at LF; known once next() has
     // returned the first line.
     bool splitAtLineFeeds() const { return m_lineFeeds; }
+    // True when the file starts with a byte-order mark and is read as UTF-8.
+    bool isUtf8() const { return m_utf8; }
+    // True once next() has given a last line that ends without a line end (CR LF, or LF in a file
+    // split at LF).
+    bool lastLineUnended() const { return m_unended; }
 
     // True after the file could not be opened or read.
     bool failed() const { return !m_error.isEmpty(); }
@@ -43,5 +48,6 @@ private:
     bool m_end = false;
     bool m_sawCrLf = false;
     bool m_lineFeeds = false;
+    bool m_unended = false;
     QString m_error;
 };

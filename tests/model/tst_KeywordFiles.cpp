@@ -665,6 +665,42 @@ private slots:
         QTest::newRow("the last keyword's last field")
             << Edit([](clsKeywords& col) { col.Keywords().at(col.Count())->setBackTarget(u"1-2"_qs); }) << true
             << false;
+        QTest::newRow("a keyword's text")
+            << Edit([=](clsKeywords& col) { first(col)->setKeyword(u"Red Shoes"_qs); }) << true << true;
+        QTest::newRow("the update status")
+            << Edit([=](clsKeywords& col) { first(col)->setUpdateNumber(u"7"_qs); }) << true << false;
+        QTest::newRow("where it comes from")
+            << Edit([=](clsKeywords& col) { first(col)->setsource(1); }) << true << false;
+        QTest::newRow("the site id") << Edit([=](clsKeywords& col) { first(col)->setWebsiteID(77); }) << false << true;
+        QTest::newRow("an engine's answer") << Edit([=](clsKeywords& col) {
+            const clsKeyword before = *first(col);
+            clsKeyword answered = before;
+            answered.setCurBid(u"0.66"_qs);
+            answered.setURL(u"http://shop.example/answered"_qs);
+            first(col)->takeEngineAnswer(before, answered);
+        }) << true << true;
+        QTest::newRow("another URL") << Edit([=](clsKeywords& col) {
+            first(col)->ChangeURL(u"http://other.example/"_qs, u"Espotting"_qs);
+        }) << true << false;
+        QTest::newRow("copied over from another keyword")
+            << Edit([=](clsKeywords& col) { *first(col) = *col.Keywords().at(3); }) << true << true;
+        QTest::newRow("another record in a keyword's place")
+            << Edit([](clsKeywords& col) { col.Keywords().at(2) = keyword(u"green shoes"_qs); }) << true << true;
+        QTest::newRow("two keywords change places") << Edit([](clsKeywords& col) {
+            const std::shared_ptr<clsKeyword> moved = col.Keywords().at(1);
+            QVERIFY(col.Remove(1));
+            col.AddKeyword(moved);
+        }) << true << true;
+        // Changes that leave the bytes as they are: the file is compared, and kept.
+        QTest::newRow("a value set again")
+            << Edit([=](clsKeywords& col) { first(col)->setMaxBid(u"1.25"_qs); }) << false << false;
+        QTest::newRow("a field no file of this engine holds")
+            << Edit([=](clsKeywords& col) { first(col)->setCategory(u"Shoes"_qs); }) << false << false;
+        QTest::newRow("a copy of the keywords changed") << Edit([](clsKeywords& col) {
+            clsKeywords copy = col;
+            copy.Keywords().at(1) = std::make_shared<clsKeyword>(*col.Keywords().at(1));
+            copy.Keywords().at(1)->setMaxBid(u"9.00"_qs);
+        }) << false << false;
     }
 
     void leavingWritesOnlyAChangedFile()
@@ -695,6 +731,97 @@ private slots:
         col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString());
         QCOMPARE(settingsLeft, TestEnvironment::readFile(settingsPath));
         QCOMPARE(valuesLeft, TestEnvironment::readFile(valuesPath));
+    }
+
+    // A leave with nothing changed since a load that read every byte as a save writes it trusts
+    // what it read: it reads the file no more. Shown by a change made behind the program's back
+    // that keeps the file's size and time, which such a leave does not see; one that changes the
+    // size is seen, and the file is written.
+    void unchangedLeaveAfterAnExactLoadDoesNotReadTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("seen");
+        QTest::newRow("same size and time") << QByteArray("10:15:00 AM") << QByteArray("11:16:00 PM") << false;
+        QTest::newRow("another size") << QByteArray("10:15:00 AM") << QByteArray("1:16:00 PM") << true;
+    }
+
+    void unchangedLeaveAfterAnExactLoadDoesNotReadTheFile()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, seen);
+        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
+        const QByteArray values = fixtureBytes(u"Keywords_canonical.dat"_qs);
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
+                                   fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
+        TestEnvironment::writeFile(valuesPath, values);
+        const QDateTime old = TestEnvironment::ageFile(valuesPath);
+        auto col = load(u"Espotting"_qs);
+
+        const QByteArray changed = QByteArray(values).replace(from, to);
+        QVERIFY(changed != values);
+        TestEnvironment::writeFile(valuesPath, changed);
+        TestEnvironment::ageFile(valuesPath);
+        col->SaveKeywords(KeywordFileWrite::WhenChanged);
+        QCOMPARE(TestEnvironment::readFile(valuesPath), seen ? values : changed);
+        QCOMPARE(QFileInfo(valuesPath).lastModified() != old, seen);
+    }
+
+    // A load that had to mend or leave out something (the file is not what a save would write)
+    // leaves its file to be written on leaving, even with nothing changed since.
+    void leavingRewritesAFileNotReadAsItStands_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray settings = fixtureBytes(u"KeywordsSetting_canonical.dat"_qs);
+        const QByteArray values = fixtureBytes(u"Keywords_canonical.dat"_qs);
+        const QString s = u"KeywordsSetting.dat"_qs;
+        const QString v = u"Keywords.dat"_qs;
+        QTest::newRow("settings: LF line ends") << s << QByteArray(settings).replace("\r\n", "\n");
+        QTest::newRow("settings: the last line without CR LF") << s << settings.chopped(2);
+        QTest::newRow("settings: an empty line")
+            << s << QByteArray(settings).insert(settings.indexOf("\r\n") + 2, "\r\n");
+        QTest::newRow("settings: UTF-8") << s << "\xEF\xBB\xBF" + QString::fromLatin1(settings).toUtf8();
+        QTest::newRow("settings: an empty update status")
+            << s << QByteArray(settings).replace("#|#Success#|#", "#|##|#");
+        QTest::newRow("settings: optimise as 1") << s << QByteArray(settings).replace("#|#-1#|#1#|#", "#|#1#|#1#|#");
+        QTest::newRow("settings: no URL") << s << QByteArray(settings).replace("http://shop.example#|#", "#|#");
+        QTest::newRow("settings: a keyword twice") << s << settings + settings.left(settings.indexOf("\r\n") + 2);
+        QTest::newRow("settings: 19 fields") << s << QByteArray(settings).replace("#|#3-5\r\n", "\r\n");
+        QTest::newRow("settings: a limit with a currency sign")
+            << s << QByteArray(settings).replace("#|#0.50#|#0.05#|#", "#|#$0.50#|#0.05#|#");
+        QTest::newRow("values: a row of a keyword not held")
+            << v << values + "green shoes#|##|##|##|##|##|##|##|##|##|##|##|#\r\n";
+        QTest::newRow("values: a keyword without a row") << v << values.left(values.lastIndexOf("blue shoes"));
+        QTest::newRow("values: another order")
+            << v << values.mid(values.indexOf("caf")) + values.left(values.indexOf("caf"));
+        QTest::newRow("values: a keyword in other letters")
+            << v << QByteArray(values).replace("red shoes", "Red Shoes");
+        QTest::newRow("values: 12 fields") << v << QByteArray(values).replace("#|#W-2\r\n", "\r\n");
+        QTest::newRow("values: a bid with a currency sign")
+            << v << QByteArray(values).replace("#|#1.00#|#", "#|#$1.00#|#");
+    }
+
+    void leavingRewritesAFileNotReadAsItStands()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, stored);
+        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
+        TestEnvironment::writeFile(settingsPath, fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
+        TestEnvironment::writeFile(valuesPath, fixtureBytes(u"Keywords_canonical.dat"_qs));
+        const QString path = accountPath(u"Espotting"_qs, file);
+        TestEnvironment::writeFile(path, stored);
+        auto col = load(u"Espotting"_qs);
+
+        col->SaveKeywords(KeywordFileWrite::WhenChanged);
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString(), KeywordFileWrite::WhenChanged);
+        const QByteArray left = TestEnvironment::readFile(path);
+        QVERIFY(left != stored);
+        col->SaveKeywords();
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString());
+        QCOMPARE(left, TestEnvironment::readFile(path));
     }
 
     // A file that lacks lines, holds more, or is missing is written whole on leaving.

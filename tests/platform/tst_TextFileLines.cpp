@@ -7,7 +7,10 @@ class tst_TextFileLines : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
-    bool m_lineFeeds = false; // whether the last file read was split at LF
+    // What the last file read was: split at LF, read as UTF-8, its last line without a line end.
+    bool m_lineFeeds = false;
+    bool m_utf8 = false;
+    bool m_unended = false;
 
     QStringList linesOf(const QByteArray& bytes)
     {
@@ -21,6 +24,8 @@ class tst_TextFileLines : public QObject
         while (file.next(line))
             lines.append(line.toString());
         m_lineFeeds = file.splitAtLineFeeds();
+        m_utf8 = file.isUtf8();
+        m_unended = file.lastLineUnended();
         return lines;
     }
 
@@ -54,6 +59,8 @@ private slots:
         QFETCH(QStringList, lines);
         QCOMPARE(linesOf(bytes), lines);
         QCOMPARE(m_lineFeeds, !bytes.contains("\r\n") && bytes.contains('\n'));
+        QCOMPARE(m_utf8, bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(m_unended, !lines.isEmpty() && !bytes.endsWith(m_lineFeeds ? "\n" : "\r\n"));
     }
 
     void lineFeedFileAcrossThePieces()

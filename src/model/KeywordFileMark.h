@@ -1,0 +1,70 @@
+#pragma once
+
+#include "clsKeyword.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+template <typename T> class KeyedCollection;
+
+// What a keyword file is known to hold: every byte that a save of the keywords would write, as
+// they were when the file was last read exactly (a reader that met nothing it had to mend) or
+// written. A save that may leave an unchanged file untouched asks holds() first and, when it
+// answers yes, neither renders nor reads the file.
+//
+// holds() answers yes only when nothing has moved since: the same path and engine, the file still
+// the one marked (same size, time and, where the system tells it, the same file), the same
+// keywords in the same order, and none of them stamped (clsKeyword) for this file since. Anything
+// else, or no mark at all, answers no, and the save compares or writes as before.
+class KeywordFileMark
+{
+public:
+    // The stamp of the file's fields: clsKeyword::settingsStamp or clsKeyword::valuesStamp.
+    using Stamp = quint64 (clsKeyword::*)() const;
+
+    explicit KeywordFileMark(Stamp stamp) : m_stampOf(stamp) {}
+
+    // Marks the file at path as holding the keywords as they were at the stamp `since` (a number
+    // clsKeyword::lastStamp() gave before they were read or rendered). Nothing is marked when the
+    // file cannot be found.
+    void set(const QString& path, const QString& sEngine, const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
+             quint64 since);
+    void set(const QString& path, const QString& sEngine, const QList<std::shared_ptr<clsKeyword>>& keywords,
+             quint64 since);
+    void clear() { m_valid = false; }
+
+    bool holds(const QString& path, const QString& sEngine,
+               const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
+
+private:
+    // The file as the system describes it.
+    struct FileState
+    {
+        qint64 size = -1;
+        qint64 modified = 0; // nanoseconds where the system tells them
+        quint64 id = 0;      // the file's number on its device, where the system tells it
+        bool operator==(const FileState&) const = default;
+    };
+    static bool stateOf(const QString& path, FileState& state);
+
+    // The order and identity of the keywords, and their latest stamp for this file.
+    struct Scan
+    {
+        quint64 identity = 0;
+        quint64 latest = 0;
+        int count = 0;
+        void add(const clsKeyword* keyword, quint64 stamp);
+    };
+    void mark(const QString& path, const QString& sEngine, const Scan& scan, quint64 since);
+
+    Stamp m_stampOf;
+    bool m_valid = false;
+    QString m_path;
+    QString m_engine;
+    FileState m_file;
+    quint64 m_identity = 0;
+    int m_count = 0;
+    quint64 m_since = 0;
+};
