@@ -110,6 +110,15 @@ class tst_KeywordFiles : public QObject
         return env->programPath(u"Accounts/"_qs + engine + u"/Shop/"_qs + file);
     }
 
+    // The canonical fixtures as the files of the account "Shop" on Espotting.
+    void storeCanonicalFiles() const
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
+                                   fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs),
+                                   fixtureBytes(u"Keywords_canonical.dat"_qs));
+    }
+
     static void open(clsKeywords& col, const QString& engine)
     {
         col.setContext({MessageSink::user(), status});
@@ -710,8 +719,7 @@ private slots:
         QFETCH(bool, valuesWritten);
         const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
         const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
-        TestEnvironment::writeFile(settingsPath, fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
-        TestEnvironment::writeFile(valuesPath, fixtureBytes(u"Keywords_canonical.dat"_qs));
+        storeCanonicalFiles();
         TestEnvironment::ageFile(settingsPath);
         const QDateTime old = TestEnvironment::ageFile(valuesPath);
         auto col = load(u"Espotting"_qs);
@@ -753,9 +761,7 @@ private slots:
         QFETCH(bool, seen);
         const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
         const QByteArray values = fixtureBytes(u"Keywords_canonical.dat"_qs);
-        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
-                                   fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
-        TestEnvironment::writeFile(valuesPath, values);
+        storeCanonicalFiles();
         const QDateTime old = TestEnvironment::ageFile(valuesPath);
         auto col = load(u"Espotting"_qs);
 
@@ -807,10 +813,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, stored);
-        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
-        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
-        TestEnvironment::writeFile(settingsPath, fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
-        TestEnvironment::writeFile(valuesPath, fixtureBytes(u"Keywords_canonical.dat"_qs));
+        storeCanonicalFiles();
         const QString path = accountPath(u"Espotting"_qs, file);
         TestEnvironment::writeFile(path, stored);
         auto col = load(u"Espotting"_qs);
@@ -839,9 +842,7 @@ private slots:
     {
         QFETCH(QByteArray, stored);
         const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
-        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
-                                   fixtureBytes(u"KeywordsSetting_canonical.dat"_qs));
-        TestEnvironment::writeFile(valuesPath, fixtureBytes(u"Keywords_canonical.dat"_qs));
+        storeCanonicalFiles();
         auto col = load(u"Espotting"_qs);
         if (stored == "-")
             QVERIFY(QFile::remove(valuesPath));
