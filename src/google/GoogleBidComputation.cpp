@@ -226,8 +226,12 @@ GoogleBidPass GoogleBidComputation::ChangeNewBid(const QStringList& rowKeys)
         }
         clsKeyword& keyword = **item;
         GoogleBidRow row{rowKeys[i], SetBidTo(keyword), false, {}};
-        if (row.bComputed)
+        if (row.bComputed && m_withoutMarket.contains(rowKeys[i])) {
+            keyword.setNewBid(keyword.CurBid());
+            row.bWritten = true;
+        } else if (row.bComputed) {
             row.bWritten = Bidding(keyword);
+        }
         row.NewBid = keyword.NewBid();
         pass.rows.append(row);
     }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ public:
     // True in the hidden window of a scheduled run: the keywords' days, hours and AutoBid count (in a
     // pass, those of the moment the pass starts).
     void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
+    // The keywords whose last lookup in the window brought no market data (BidRunner::withoutMarket):
+    // a pass keeps their current bid (NewBid = CurBid), so no update posts a bid guessed without it.
+    void setWithoutMarket(const QSet<QString>& keywords) { m_withoutMarket = keywords; }
 
     // The pass over grid rows given by their keys (every data row in grid order, or the selected
     // rows in selection order): SetBidTo, and Bidding when it says so. Nothing when the collection
@@ -90,5 +94,6 @@ private:
     int m_iLastPosition = 15;
     float m_sngMinBid = 0.05f;
     bool m_bSchedle = false;
+    QSet<QString> m_withoutMarket;
     QDateTime m_passNow; // the moment of the running pass
 };

@@ -347,6 +347,21 @@ private slots:
         QCOMPARE(env->errorLog(), QByteArray());
     }
 
+    // A keyword whose last lookup brought no market data keeps its current bid; the others are
+    // computed as ever.
+    void keywordsWithoutMarketDataKeepTheirBid()
+    {
+        Window win;
+        const auto stale = win.add(u"alpha"_qs, nextKeyword);
+        const auto fresh = win.add(u"omega"_qs, nextKeyword);
+        win.computation.setWithoutMarket({u"alpha"_qs});
+        const GoogleBidPass pass = win.computation.ChangeNewBid({u"alpha"_qs, u"omega"_qs});
+        QCOMPARE(::outcome(pass.rows[0]), u"written"_qs);
+        QCOMPARE(stale->NewBid(), u"0.50"_qs);
+        QCOMPARE(pass.rows[0].NewBid, u"0.50"_qs);
+        QCOMPARE(fresh->NewBid(), u"0.55"_qs);
+    }
+
     void InTargeRange_data()
     {
         QTest::addColumn<bool>("keyword"); // false: no keyword at all

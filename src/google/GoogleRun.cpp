@@ -1,0 +1,358 @@
+#include "GoogleRun.h"
+
+#include "BidRunRules.h"
+#include "ConnectorErrorCode.h"
+#include "GoogleRunReport.h"
+#include "RunReport.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmConnectGoogle.h"
+#include "modCommon.h"
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+void log(const QString& sText)
+{
+    modCommon::WriteErrorLog(sText);
+}
+
+BidRunner::Labels googleLabels()
+{
+    BidRunner::Labels labels;
+    labels.tick = QStringLiteral("frmAutoBidGoogle_tmrScheduler_Timer error:  ");
+    labels.getBids = QStringLiteral("frmAutoBidGoogle_GetBids:  ");
+    labels.getBidsCompleted = QStringLiteral("m_frmAutoBidGoogle_GetBidsCompleted error: ");
+    labels.lookupInServer = QStringLiteral("frmAutoBidGoogle_LookupInServerKeyword error:  ");
+    labels.lookupAll = QStringLiteral("frmAutoBidGoogle_LookupALLKeyword error:  ");
+    labels.lookUpSelected = QStringLiteral("frmAutoBidGoogle_LookUpSelectedKeyword error: ");
+    labels.startRanking = QStringLiteral("Ranking_Error: ");
+    labels.startRankingSuffix = crlf;
+    labels.connect = QStringLiteral("Ranking_Error: ");
+    labels.lookupCompleted = QStringLiteral("frmAutoBidGoogle_m_oRanking_Completed: ");
+    labels.lookupCancelled = QStringLiteral("frmAutoBidGoogle_m_oRanking_Cancelled error: ");
+    labels.updateBids = QStringLiteral("frmAutoBidGoogle_UpdateBids error:  ");
+    labels.updateCompleted = QStringLiteral("frmAutoBidGoogle_UpdateBidCompleted error: ");
+    return labels;
+}
+
+BidRunner::LookUpSelectedTexts googleTexts()
+{
+    return {QStringLiteral("There is no keyword in the Keyword list. Please clicking the 'Load Keyword' button on the "
+                           "toolbar to retrieve keywords from your search engine account."),
+            QStringLiteral("Please select(or highlight) the keywords you want to look up in the keyword list then try "
+                           "again."),
+            QStringLiteral("There is no URL for '"),
+            QStringLiteral("'. Please clicking the 'Load Keyword' button on the toolbar to retrieving the "
+                           "correspondence URL from your account.")};
+}
+
+QString completionLine(const QString& sLabel, const clsAccount& account, qint32 lErrorCode,
+                       const QString& sErrorDescription)
+{
+    return sLabel + account.name() + QStringLiteral(", ") + QString::number(lErrorCode) + QStringLiteral(" - ") +
+           sErrorDescription;
+}
+
+} // namespace
+
+GoogleRun::GoogleRun(GoogleRunWindow& window, QObject* parent)
+    : BidRunner(window, googleLabels(), googleTexts(), parent), m_googleWindow(window)
+{}
+
+frmConnectGoogle* GoogleRun::google() const
+{
+    return qobject_cast<frmConnectGoogle*>(connector());
+}
+
+QString GoogleRun::campaignGroup() const
+{
+    return m_googleWindow.campaignGroupText();
+}
+
+void GoogleRun::prepareJob(EngineConnector&, Job job)
+{
+    frmConnectGoogle* connector = google();
+    if (!connector)
+        return;
+    connector->setAllCampaigns(m_googleWindow.runCampaigns());
+    if (job != Job::Update)
+        return;
+    if (scheduled()) {
+        // A scheduled run updates the whole account.
+        m_googleWindow.selectFirstCampaignGroup();
+        connector->setCampaignGroup(BidRunRules::AllGroups);
+    } else {
+        connector->setCampaignGroup(m_googleWindow.campaignGroupText());
+    }
+}
+
+// --- Read run ---
+
+QString GoogleRun::getBidsCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const
+{
+    return completionLine(QStringLiteral("m_frmGoogle_GetBidsCompleted: Account= "), *account(), lErrorCode,
+                          sErrorDescription);
+}
+
+void GoogleRun::takeCampaigns()
+{
+    // The connector rebuilt the window's campaigns in place.
+    if (clsAllCampaigns* campaigns = m_googleWindow.runCampaigns())
+        campaigns->SaveCampaigns();
+    m_googleWindow.PopulateCampaignGroups();
+}
+
+void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription)
+{
+    if (lastJob() == Job::Update && lErrorCode == ConnectorErrorCode::PrepareFailed) {
+        // The connector refused to start the update: that update ends here.
+        updateDone(updateMode(), lErrorCode, sErrorDescription);
+        return;
+    }
+    if (lErrorCode == 0 || lErrorCode == 99) {
+        window().keywordsChanged(true);
+        RemoveInActiveKeyword(lErrorCode == 99);
+        takeCampaigns();
+        switch (getBidsAction()) {
+        case GetBidsLoadKeywords:
+        case GetBidsManual:
+            if (askLookAgain(QStringLiteral("Do you want to perform keyword look up again? ") + crlf +
+                             QStringLiteral("The keyword ranking results may be changed since you last look up."))) {
+                if (keywords()->Count() > 0) {
+                    setLookupType(LookupAll);
+                    LookupInServerKeyword();
+                } else {
+                    window().updateUI();
+                }
+            } else {
+                window().refill();
+                window().recompute();
+                window().updateUI();
+            }
+            break;
+        case GetBidsAutoBid:
+            if (frmConnectGoogle* connector = google())
+                connector->setGetBidBeforeUpdate(true); // the update needs no second campaign read
+            setLookupType(LookupAutoBid);
+            LookupInServerKeyword();
+            break;
+        default:
+            endRun();
+            break;
+        }
+        return;
+    }
+    if (lErrorCode >= 1 && lErrorCode <= 3) {
+        if (scheduled()) {
+            log(QStringLiteral("SchedulerGetBids failed: ") + sErrorDescription);
+            endRun();
+            return;
+        }
+        window().updateUI();
+        if (lErrorCode == 2)
+            context().ask(sErrorDescription, vbInformation, QStringLiteral("GetBids"));
+        context().setStatus(StatusSink::Description, sErrorDescription);
+        return;
+    }
+    if (scheduled()) {
+        endRun();
+        return;
+    }
+    // Stopped or failed on the keyword pages: the window takes what was read.
+    window().keywordsChanged(true);
+    takeCampaigns();
+    RemoveInActiveKeyword(true);
+    window().refill();
+    window().recompute();
+    window().updateUI();
+    context().setStatus(StatusSink::Description, sErrorDescription);
+}
+
+void GoogleRun::RemoveInActiveKeyword(bool bKeepUnseen)
+{
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RemoveInActiveKeyword error: "), [&] {
+        if (keywords() && account())
+            BidRunRules::RemoveInActiveKeyword(keywords()->Keywords(), *account(), bKeepUnseen,
+                                               BidRunRules::InactiveKeywordRules::google());
+    });
+}
+
+// --- Lookups ---
+
+void GoogleRun::lookupEnded(const QDateTime&)
+{
+    window().keywordsChanged(false);
+}
+
+void GoogleRun::autoBidLookupEnded()
+{
+    setUpdateMode(UpdateModeBids);
+    UpdateBids();
+}
+
+void GoogleRun::updatedLookupEnded()
+{
+    if (account() && account()->LookupAfterUpdate())
+        SendReport(QString());
+}
+
+void GoogleRun::lookupCancelling()
+{
+    log(QStringLiteral("m_oRanking_Cancelled"));
+}
+
+// --- Update run ---
+
+void GoogleRun::UpdateBids()
+{
+    const QString& label = labels().updateBids;
+    const bool ok = guard().step(label, [&] {
+        if (Online() || !keywords() || keywords()->Count() == 0) {
+            endRun();
+            return;
+        }
+        window().saveKeywords();
+        startJob(Job::Update, label);
+    });
+    if (ok)
+        return;
+    // A job the connector never took would leave the window busy for good.
+    if (state() == RunConnector && (!connector() || !connector()->busy()))
+        setState(RunIdle);
+    window().updateUI();
+}
+
+QString GoogleRun::updateCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const
+{
+    return completionLine(QStringLiteral("UpdateBidCompleted: Account= "), *account(), lErrorCode, sErrorDescription);
+}
+
+void GoogleRun::updateEnded(qint32 lErrorCode, const QString& sErrorDescription)
+{
+    updateDone(updateMode(), lErrorCode, sErrorDescription);
+}
+
+bool GoogleRun::RemoveUserEnterKeyword()
+{
+    bool bNoneDropped = false;
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RemoveUserEnterKeyword error: "), [&] {
+        bNoneDropped = true;
+        if (!keywords())
+            return;
+        KeywordCollection& colKeywords = keywords()->Keywords();
+        for (int i = 1; i <= colKeywords.Count();) {
+            if (colKeywords.at(i)->source() == 1) {
+                colKeywords.Remove(i);
+                bNoneDropped = false;
+            } else {
+                ++i;
+            }
+        }
+    });
+    return bNoneDropped;
+}
+
+void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription)
+{
+    setUpdateMode(UpdateModeBids); // at every end
+    const bool bAdded = mode == UpdateModeAdd ? RemoveUserEnterKeyword() : true;
+    const QString addKeywords = QStringLiteral("Add Keywords");
+
+    if (lErrorCode == 0) {
+        window().keywordsChanged(true);
+        if (mode == UpdateModeBids) {
+            frmConnectGoogle* connector = google();
+            setUpdateKeywords(connector ? connector->UpdateKeywords() : QStringList());
+            if (!scheduled() || account()->LookupAfterUpdate()) {
+                setLookupType(LookupAll);
+                LookupUpdatedKeywords();
+                return;
+            }
+            SendReport(QString());
+            if (!refillAndRecompute())
+                return;
+            endRun();
+            return;
+        }
+        window().refill();
+        window().recompute();
+        window().updateUI();
+        if (mode == UpdateModeDelete)
+            context().ask(QStringLiteral("Keywords has been deleted successfully!"), vbInformation,
+                          QStringLiteral("Delete Keywords"));
+        else
+            context().ask(bAdded ? QStringLiteral("Keywords has been added successfully!")
+                                 : QStringLiteral("Error occurred while adding keywords, some keywords might not be "
+                                                  "added."),
+                          vbInformation, addKeywords);
+        endRun();
+        return;
+    }
+
+    if (lErrorCode == 1) {
+        if (mode == UpdateModeAdd) {
+            context().ask(sErrorDescription, vbInformation, addKeywords);
+            endRun();
+            return;
+        }
+        setUpdateKeywords({});
+        if (scheduled()) {
+            SendReport(NoKeywordChanged);
+            endRun();
+            return;
+        }
+        window().updateUI();
+        context().setStatus(StatusSink::Description, sErrorDescription);
+        return;
+    }
+
+    if (lErrorCode >= 2 && lErrorCode <= 4) {
+        setUpdateKeywords({});
+        window().keywordsChanged(true);
+        if (!refillAndRecompute() && scheduled())
+            return;
+        if (scheduled()) {
+            SendReport(UpdateFailed);
+            endRun();
+            return;
+        }
+        window().updateUI();
+        context().setStatus(StatusSink::Description, sErrorDescription);
+        if (mode == UpdateModeAdd && !bAdded)
+            context().ask(QStringLiteral("Error: ") + sErrorDescription +
+                              QStringLiteral(". Some keywords can not be added."),
+                          vbInformation, addKeywords);
+        return;
+    }
+
+    // Any other code (the connector's dispatcher failed, or it refused to start): the run ends here.
+    endRun();
+}
+
+// --- Report ---
+
+void GoogleRun::SendReport(const QString& sMsg)
+{
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_SendReport error: "), [&] {
+        clsAccount* oAccount = account();
+        if (!oAccount || !oAccount->SentReport() || !keywords())
+            return;
+        const GoogleRunReport report(oAccount, keywords()->Keywords(), m_googleWindow.runCampaigns(), updateKeywords());
+        QString body;
+        if (oAccount->ReportFormat() == clsAccount::PlainText)
+            body = report.EmailTextReport(sMsg);
+        else if (oAccount->ReportFormat() == clsAccount::HTML)
+            body = report.EmailHTMLReport(sMsg);
+        if (!body.isEmpty())
+            SentEmail(body);
+    });
+}
+
+void GoogleRun::SentEmail(const QString& sMsg)
+{
+    if (account())
+        RunReport::SentEmail(*account(), sMsg, QStringLiteral("frmAutoBidGoogle_SentEmail error: "), false);
+}

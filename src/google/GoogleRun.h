@@ -1,0 +1,84 @@
+#pragma once
+
+#include "BidRunner.h"
+
+class clsAllCampaigns;
+class frmConnectGoogle;
+
+// What the Google account window does for its runs besides what every window does: it holds the
+// account's campaigns (which the connector's read run rebuilds in place), and its campaign/ad-group
+// selector, which filters the lookups and names the ad group an interactive update posts.
+class GoogleRunWindow : public BidRunWindow
+{
+public:
+    virtual clsAllCampaigns* runCampaigns() const = 0;
+    // The selector's text: " ALL", or "<campaign> -- <ad group>".
+    virtual QString campaignGroupText() const = 0;
+    // Selects the selector's first item, when it has items.
+    virtual void selectFirstCampaignGroup() = 0;
+    // Refills the selector from the campaigns and selects " ALL".
+    virtual void PopulateCampaignGroups() = 0;
+};
+
+// The runs of the Google account window. What sets them apart from the pay-per-click window's:
+// - the read run hands the connector the campaigns (and their statistics period); 0 and 99 take
+//   the campaigns read, save them and refill the selector, 99 keeping the keywords the run did not
+//   see; 1 to 3 end a scheduled run ("SchedulerGetBids failed: "), an interactive one shows 2 in a
+//   box; other codes keep in an interactive window what was read;
+// - the automatic bid's read run tells the connector that the update needs no second campaign
+//   read (GetBidBeforeUpdate);
+// - an update posts one ad group (the selector's) or, in a scheduled run, every one (" ALL"), and
+//   adds or deletes keywords (UpdateModeAdd, UpdateModeDelete, with their result boxes); after a
+//   successful update the keywords the connector read back are looked up again (a scheduled run
+//   only when the account asks for it);
+// - the e-mailed report of a scheduled run goes out after the update (or after that lookup), its
+//   body built over the keywords read back (GoogleRunReport), or saying why there are none;
+// - every end of a scheduled run raises Completed once, also an update with a code outside 0 to 4
+//   and a GetBidsCompleted 20400 (a Prepare the connector refused) that follows an update, which
+//   ends that update as such a code does.
+class GoogleRun : public BidRunner
+{
+    Q_OBJECT
+
+public:
+    explicit GoogleRun(GoogleRunWindow& window, QObject* parent = nullptr);
+
+    void UpdateBids() override;
+    // After a read run: fills missing URLs and upper limits, drops the keywords the engine did not
+    // return unless bKeepUnseen.
+    void RemoveInActiveKeyword(bool bKeepUnseen);
+    // After an add run: drops the keywords still marked 1 (the engine did not create them); true
+    // when none had to be dropped.
+    bool RemoveUserEnterKeyword();
+    // Mails the run report when the account asks for one: the text body for format 1, the HTML body
+    // for 0, nothing for another format or an empty body.
+    void SendReport(const QString& sMsg);
+    // Sends one mail (the account's MailTO, else the preferences' Email; "Report for <engine>-<name>").
+    void SentEmail(const QString& sMsg);
+
+    static inline const QString NoKeywordChanged =
+        QStringLiteral("No Keyword to be changed during this session or error occured while update bids.");
+    static inline const QString UpdateFailed =
+        QStringLiteral("Update bids failed. Program will try again in next update.");
+
+protected:
+    void prepareJob(EngineConnector& connector, Job job) override;
+    QString getBidsCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const override;
+    void getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription) override;
+    QString updateCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const override;
+    void updateEnded(qint32 lErrorCode, const QString& sErrorDescription) override;
+    void lookupEnded(const QDateTime& now) override;
+    void autoBidLookupEnded() override;
+    void updatedLookupEnded() override;
+    void lookupCancelling() override;
+    QString campaignGroup() const override;
+
+private:
+    frmConnectGoogle* google() const;
+    // The campaigns the read run left: saved, and the selector refilled.
+    void takeCampaigns();
+    // What follows an update that returned `mode` with the code (the state is idle already).
+    void updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription);
+
+    GoogleRunWindow& m_googleWindow;
+};

@@ -1,0 +1,402 @@
+#include "AiosmtpdServer.h"
+#include "ConnectorRegistry.h"
+#include "EngineDataParty.h"
+#include "Globals.h"
+#include "GoogleBidComputation.h"
+#include "GoogleParty.h"
+#include "GoogleRun.h"
+#include "IniFile.h"
+#include "KeywordSpec.h"
+#include "MarketParty.h"
+#include "SimEngines.h"
+#include "SimServer.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsEngine.h"
+#include "clsKeywords.h"
+#include "clsPreference.h"
+#include "frmConnectGoogle.h"
+#include "frmSendMail.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+const QString ownURL = QStringLiteral("http://www.mysite.example/shoes");
+
+// The Google window as its runner sees it: the account "Brand Terms" on "Google", its keywords,
+// campaigns and connector, a campaign/ad-group selector, and a record of what the runner asked.
+class GoogleWindowStub : public GoogleRunWindow
+{
+public:
+    GoogleRun* runner = nullptr;
+    clsAccount account;
+    clsKeywords keywords;
+    clsAllCampaigns campaigns;
+    const clsEngine* engine = nullptr;
+    ConnectorPtr connector;
+    QString selector = QStringLiteral(" ALL");
+    QStringList trace;
+    int updates = 0;
+
+    clsAccount* runAccount() const override { return const_cast<clsAccount*>(&account); }
+    clsKeywords* runKeywords() const override { return const_cast<clsKeywords*>(&keywords); }
+    const clsEngine* runEngine() const override { return engine; }
+    EngineConnector* runConnector() const override { return connector.get(); }
+    QString caption() const override { return QStringLiteral("Google - Brand Terms"); }
+    clsAllCampaigns* runCampaigns() const override { return const_cast<clsAllCampaigns*>(&campaigns); }
+    QString campaignGroupText() const override { return selector; }
+    void selectFirstCampaignGroup() override { selector = QStringLiteral(" ALL"); }
+    void PopulateCampaignGroups() override
+    {
+        trace << QStringLiteral("campaigns");
+        selector = QStringLiteral(" ALL");
+    }
+    bool refill() override
+    {
+        trace << QStringLiteral("refill");
+        return true;
+    }
+    void recompute() override
+    {
+        trace << QStringLiteral("recompute");
+        GoogleBidComputation computation(keywords.Keywords(), account.Engine());
+        computation.setSchedle(runner->scheduled());
+        computation.setWithoutMarket(runner->withoutMarket());
+        QStringList keys;
+        for (const auto& k : keywords.Keywords().items())
+            keys << k->Keyword();
+        if (computation.ChangeNewBid(keys).iFailedRow >= 0 && runner->scheduled())
+            runner->endRun();
+    }
+    void refreshRows() override { trace << QStringLiteral("refresh rows"); }
+    void updateUI() override { ++updates; }
+    void saveKeywords() override {}
+    void keywordsChanged(bool) override {}
+    void showProgress(int) override {}
+};
+
+} // namespace
+
+// The Google runs on the runner both account windows share, with the real Google connector against
+// the simulated AdWords site and the simulated market: the steps of a scheduled run and its one
+// Completed on every path, the report mailed after the update, and the interactive commands.
+class tst_GoogleRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SimServer> server;
+    std::unique_ptr<SimEngines> engines;
+    MarketModel market;
+    std::unique_ptr<MarketParty> marketParty;
+    GoogleParty* site = nullptr;
+    clsEngine engine;
+    std::unique_ptr<GoogleWindowStub> window;
+    std::unique_ptr<GoogleRun> run;
+
+    // The site's account: campaign "Brand Terms" with the ad groups "Shoes" (two keywords) and
+    // "Boots" (one); the market shows the account's own listing second behind one rival.
+    void fillSite()
+    {
+        SimGoogleCampaign& campaign = site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
+        SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
+        shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
+        shoes.addKeyword(u"blue shoes"_qs, u"0.40"_qs);
+        SimGoogleAdGroup& boots = campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, ownURL);
+        boots.addKeyword(u"brown boots"_qs, u"0.40"_qs);
+        for (const QString& k : {u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs})
+            market.setListings(k, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, ownURL));
+    }
+
+    // The campaigns as the window loaded them from the account's file: the site's, unchanged.
+    void holdCampaigns()
+    {
+        for (const SimGoogleCampaign& c : site->account.campaigns) {
+            clsCampaign campaign;
+            campaign.setname(c.name);
+            campaign.setID(c.id);
+            campaign.setBudget(float(c.budget));
+            for (const SimGoogleAdGroup& g : c.groups) {
+                clsField group;
+                group.sFieldName = g.name;
+                group.sFieldValue = g.id;
+                group.sFieldValue2 = g.defaultBid;
+                group.sFieldValue3 = g.defaultUrl;
+                group.sFieldValue4 = u"False"_qs;
+                campaign.Groups().Add(group, g.name);
+            }
+            window->campaigns.Campaigns().Add(campaign, c.name);
+        }
+    }
+
+    // The keywords the window holds before the run: optimised, target 1, with limits.
+    void holdKeywords(const QStringList& texts, const QString& extra = QString())
+    {
+        for (const QString& text : texts) {
+            const QString campaignGroup = text.contains(u"boots"_qs) ? u"WebsiteID=Brand Terms; ListingId=Boots; "_qs
+                                                                     : u"WebsiteID=Brand Terms; ListingId=Shoes; "_qs;
+            auto k = keywordFromSpec(text, campaignGroup +
+                                               u"CurBid=0.40; MaxBid=2.00; MinBid=0.05; Target=1; "
+                                               u"URL="_qs +
+                                               ownURL + extra);
+            k->setsource(3);
+            window->keywords.AddKeyword(k);
+        }
+    }
+
+    void account(bool getBidsFirst, bool lookupAfterUpdate, int reportFormat, const QString& password = u"demo"_qs)
+    {
+        clsAccount& a = window->account;
+        a.setEngine(u"Google"_qs);
+        a.setname(u"Brand Terms"_qs);
+        a.setUserName(u"demo"_qs);
+        a.setPassword(password);
+        a.setMaxBid(2.0f);
+        a.setMinBid(0.05f);
+        a.setURL(ownURL);
+        a.setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
+        a.setLookupAfterUpdate(lookupAfterUpdate ? 1 : 0);
+        a.setSentReport(reportFormat >= 0);
+        a.setReportFormat(reportFormat);
+        a.setMailTO(u"owner@example.test"_qs);
+        window->connector->setAccount(a);
+    }
+
+    // The steps of the run from the error log.
+    QStringList steps() const
+    {
+        static const std::pair<QString, QString> marks[] = {
+            {u"m_frmGoogle_GetBidsCompleted: Account= Brand Terms, "_qs, u"read "_qs},
+            {u"Lookup_completed: Brand Terms"_qs, u"lookup"_qs},
+            {u"UpdateBidCompleted: Account= Brand Terms, "_qs, u"update "_qs}};
+        QStringList out;
+        for (const QString& line : QString::fromLatin1(env->errorLog()).split(u"\r\n"_qs)) {
+            for (const auto& [mark, step] : marks) {
+                if (line.startsWith(mark))
+                    out << (step.endsWith(u' ') ? step + line.mid(mark.size()).section(u' ', 0, 0) : step);
+            }
+        }
+        return out;
+    }
+
+    bool advanced()
+    {
+        env->clock.advance(1000);
+        return true;
+    }
+
+    void runUntilCompleted(QSignalSpy& completed, int timeout = 60000)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && completed.size() > 0, timeout);
+        for (int i = 0; i < 5; ++i) {
+            env->clock.advance(1000);
+            QTest::qWait(20);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<SimServer>();
+        engines = std::make_unique<SimEngines>();
+        market.clear();
+        const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
+        marketParty = std::make_unique<MarketParty>(dataFile, market);
+        marketParty->install(*server);
+        engines->setDataFile(dataFile);
+        engines->install(*server, u"Google"_qs, [this, dataFile](SimEngineModel& m) {
+            auto party = std::make_unique<GoogleParty>(m, dataFile);
+            site = party.get();
+            return party;
+        });
+        engines->model(u"Google"_qs).userName = u"demo"_qs;
+        engines->model(u"Google"_qs).password = u"demo"_qs;
+        QVERIFY(server->listen());
+        TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server->hostAndPort()));
+        IniFile::clearCache();
+        QVERIFY(engine.loadEngineData());
+        fillSite();
+
+        window = std::make_unique<GoogleWindowStub>();
+        window->engine = &engine;
+        window->keywords.setEngine(u"Google"_qs);
+        window->keywords.setAccountName(u"Brand Terms"_qs);
+        window->campaigns.setEngine(u"Google"_qs);
+        window->campaigns.setAccountName(u"Brand Terms"_qs);
+        window->campaigns.setTimePeriod(u"today"_qs);
+        window->connector = ConnectorRegistry::create(u"Google"_qs);
+        QVERIFY(qobject_cast<frmConnectGoogle*>(window->connector.get()));
+        run = std::make_unique<GoogleRun>(*window);
+        window->runner = run.get();
+        run->attachConnector(window->connector.get());
+    }
+
+    void cleanup()
+    {
+        run.reset();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmSendMail::releaseInstance();
+        marketParty.reset();
+        engines.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void scheduledRun_data()
+    {
+        QTest::addColumn<bool>("getBidsFirst");
+        QTest::addColumn<bool>("lookupAfterUpdate");
+        QTest::addColumn<int>("reportFormat"); // -1: no report
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("mail"); // a text the mailed body holds; "" for no mail
+        QTest::newRow("a refused login ends the read")
+            << true << false << 0 << u"wrong password"_qs << QStringList{u"read 1"_qs} << QString();
+        QTest::newRow("no optimised keyword with a URL")
+            << false << false << 0 << u"no URL"_qs << QStringList{} << QString();
+        QTest::newRow("an update that reads nothing back mails why")
+            << false << false << 1 << u"reply without rows"_qs << QStringList{u"lookup"_qs, u"update 1"_qs}
+            << GoogleRun::NoKeywordChanged;
+    }
+
+    // A scheduled run takes its steps, mails its report after the update (or not at all), and
+    // raises Completed exactly once, leaving the runner idle.
+    void scheduledRun()
+    {
+        QFETCH(bool, getBidsFirst);
+        QFETCH(bool, lookupAfterUpdate);
+        QFETCH(int, reportFormat);
+        QFETCH(QString, fault);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, mail);
+        AiosmtpdServer smtp(false);
+        clsPreference p;
+        p.GetSettings();
+        p.setEmail(u"robot@example.test"_qs);
+        p.setSMTPServer(u"127.0.0.1"_qs);
+        p.setSMTPPort(QString::number(smtp.port()));
+        p.setSMTPAuthentication(1);
+        p.setSMTPUsername(AiosmtpdServer::user);
+        p.setSMTPPassword(AiosmtpdServer::password);
+        p.SaveSettings();
+        account(getBidsFirst, lookupAfterUpdate, reportFormat, fault == u"wrong password"_qs ? u"nope"_qs : u"demo"_qs);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs},
+                     fault == u"no URL"_qs ? u"; Show=0"_qs : QString());
+        if (fault == u"reply without rows"_qs)
+            site->faults.replyWithoutRows = true;
+        run->setScheduled(true, RunContext::hidden());
+        window->connector->setContext(RunContext::hidden());
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+
+        run->tmrScheduler_Timer();
+        runUntilCompleted(completed);
+        QCOMPARE(completed.size(), 1);
+        QVERIFY2(steps() == expected, env->errorLog().constData());
+        QVERIFY(!run->Online());
+        QCOMPARE(run->updateMode(), int(BidRunner::UpdateModeBids));
+        if (mail.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(smtp.mails().isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(smtp.mails().size(), 1, 15000);
+        const QByteArray content = QByteArray::fromBase64(smtp.mails().first().value(u"content").toString().toLatin1());
+        QVERIFY(content.contains("\r\nSubject: Report for Google-Brand Terms\r\n"));
+        QVERIFY2(content.contains(mail.toUtf8()), content.constData());
+    }
+
+    void updateEnds_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("scheduled");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("update"); // the code the log shows
+        QTest::addColumn<QString>("box");    // "<title>: <text>", or ""
+        QTest::addColumn<int>("completed");
+        QTest::newRow("a scheduled update the connector refused to start")
+            << int(BidRunner::UpdateModeBids) << true << u"no start"_qs << QString() << QString() << 1;
+    }
+
+    // How an update ends by mode and code: the result boxes of the add and delete runs, a stop, and
+    // a connector that would not start (a scheduled run still ends once); the mode is back to bids.
+    void updateEnds()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, scheduled);
+        QFETCH(QString, fault);
+        QFETCH(QString, update);
+        QFETCH(QString, box);
+        QFETCH(int, completed);
+        account(false, false, -1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
+        window->keywords.Keywords().find(u"red shoes"_qs)->get()->setNewBid(u"0.41"_qs);
+        window->keywords.Keywords().find(u"brown boots"_qs)->get()->setNewBid(u"0.45"_qs);
+        if (mode == BidRunner::UpdateModeAdd) {
+            auto added = keywordFromSpec(u"green shoes"_qs, u"WebsiteID=Brand Terms; ListingId=Shoes; CurBid=0.30; "
+                                                            u"NewBid=0.30; MaxBid=2.00"_qs);
+            added->setsource(1);
+            window->keywords.AddKeyword(added);
+            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4 =
+                u"True"_qs;
+        }
+        if (mode == BidRunner::UpdateModeDelete) {
+            window->keywords.Keywords().Remove(u"blue shoes"_qs);
+            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4 =
+                u"True"_qs;
+        }
+        if (fault == u"refuse"_qs)
+            site->faults.refusedKeywords.insert(u"green shoes"_qs);
+        if (fault == u"stop"_qs)
+            server->setFault(site->editPostPath(), SimFault::hang());
+        if (fault == u"no start"_qs)
+            window->connector->setAccount(clsAccount());
+        run->setScheduled(scheduled, scheduled ? RunContext::hidden() : RunContext());
+        QSignalSpy completedSpy(run.get(), &BidRunner::Completed);
+        if (scheduled)
+            run->guard().begin();
+        window->selector = u"Brand Terms -- Shoes"_qs;
+        run->setUpdateMode(mode);
+        run->UpdateBids();
+        if (fault == u"stop"_qs) {
+            // The post hangs: the run is stopped while it waits for the answer.
+            const auto posting = [this] {
+                for (const SimRequest& r : server->requests()) {
+                    if (r.path == site->editPostPath())
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(advanced() && posting(), 60000);
+            run->Disconnect();
+        }
+        if (fault == u"stop after one"_qs) {
+            QTRY_VERIFY_WITH_TIMEOUT(advanced() && site->posts.size() == 1, 60000);
+            run->Disconnect();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !run->Online(), 60000);
+        if (!update.isEmpty())
+            QCOMPARE(steps(), QStringList{update});
+        QCOMPARE(run->updateMode(), int(BidRunner::UpdateModeBids));
+        QCOMPARE(completedSpy.size(), completed);
+        QStringList boxes;
+        for (const auto& b : env->messages.boxes)
+            boxes << b.title + u": "_qs + b.prompt;
+        QCOMPARE(boxes, box.isEmpty() ? QStringList{} : QStringList{box});
+        // The keywords the engine did not create are gone after an add run.
+        if (mode == BidRunner::UpdateModeAdd)
+            QCOMPARE(window->keywords.Keywords().find(u"green shoes"_qs) != nullptr, fault.isEmpty());
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_GoogleRun)
+#include "tst_GoogleRun.moc"
