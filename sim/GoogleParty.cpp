@@ -172,9 +172,8 @@ QString GoogleParty::decode(const QByteArray& bytes) const
 
 SimResponse GoogleParty::pageResponse(const QString& page) const
 {
-    return SimResponse(200, encode(page),
-                       utf8() ? QStringLiteral("text/html; charset=UTF-8")
-                              : QStringLiteral("text/html; charset=windows-1252"));
+    // The pages declare no character set: a client reads their bytes as they come.
+    return SimResponse(200, encode(page), QStringLiteral("text/html"));
 }
 
 QString GoogleParty::number(double value, int decimals) const
@@ -415,9 +414,9 @@ QString GoogleParty::campaignPage(const SimGoogleCampaign& campaign, const QStri
             td(t.active) + td(money(g.defaultBid.toDouble())) + statisticsCells(g.totals(period)) +
             QStringLiteral("</tr>\r\n");
     }
-    page += QStringLiteral("<tr>") + td(QString()) + td(t.total) + td(QString()) + td(QString()) +
-            statisticsCells(campaign.totals(period)) + QStringLiteral("</tr>\r\n") +
-            marker(QStringLiteral("GroupTableEnd")) + QStringLiteral("\r\n");
+    // Every row of the ad-group table is an ad group: the campaign's totals stand below it.
+    page += marker(QStringLiteral("GroupTableEnd")) + QStringLiteral("\r\n<table class=\"totals\"><tr>") + td(t.total) +
+            statisticsCells(campaign.totals(period)) + QStringLiteral("</tr></table>\r\n");
     return page + QStringLiteral("</body></html>");
 }
 

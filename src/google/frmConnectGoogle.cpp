@@ -136,6 +136,11 @@ QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
     co_return true;
 }
 
+QString frmConnectGoogle::progressText(qint64 nMax)
+{
+    return QString::number(qMin<qint64>(nMax, 32767));
+}
+
 bool frmConnectGoogle::fail(qint32 lCode, const QString& sDescription)
 {
     m_result = ConnectorResult{lCode, sDescription};
@@ -155,22 +160,4 @@ ConnectorResult frmConnectGoogle::downloadSucceeded()
 bool frmConnectGoogle::keepsPartialDownload() const
 {
     return m_step == StepKeywords;
-}
-
-QCoro::Task<bool> frmConnectGoogle::GetBids()
-{
-    m_step = StepLogin;
-    m_finalCode = 0;
-    m_result = ConnectorResult();
-    QString page;
-    const bool loggedIn = co_await LogIn(page);
-    if (!loggedIn)
-        co_return fail(1, QStringLiteral("Login Failed"));
-    co_return fail(1, QStringLiteral("Get Campaign Failed - Data empty 2"));
-}
-
-QCoro::Task<ConnectorResult> frmConnectGoogle::UpdateBids()
-{
-    m_UpdateKeywords.clear();
-    co_return ConnectorResult{1, QStringLiteral("No keyword to be updated")};
 }

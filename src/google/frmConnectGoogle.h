@@ -86,15 +86,54 @@ private:
     // The read run's progress: the step reached (1 login and campaign list, 2 language, 3 campaigns
     // and ad groups, 4 keyword pages) and the final code of a read that went through (0 or 99).
     enum Step { StepLogin = 1, StepLanguage = 2, StepCampaigns = 3, StepKeywords = 4 };
+    // How the post of one ad group went: nothing to send, no edit page, no form or no action, a
+    // form without its buttons, read back, failed twice.
+    enum class GroupPost { Nothing, NoPage, NoForm, FormError, Posted, Failed };
 
+    // Makes sure a session exists: reused when younger than 480 s; else the login form of the login
+    // page is posted with the account's login, and sPage receives the reply.
     QCoro::Task<bool> LogIn(QString& sPage);
     bool loginFresh() const;
     void stampLogin();
 
-    // The end of a read that fails at the current step.
+    // The end of a read that fails with the code and description.
     bool fail(qint32 lCode, const QString& sDescription);
 
     QString engineKey(const QString& sKey) const { return readEngineKey(sKey); }
+    // A progress maximum as the State protocol carries it (at most 32767).
+    static QString progressText(qint64 nMax);
+
+    // --- The read (frmConnectGoogle_read.cpp) ---
+
+    // The campaign list's address for the period of AllCampaigns.
+    QString campaignListURL() const;
+    // The campaigns of the campaign list page, added to (or, by name, updated in) the list.
+    void GetCampaignCol(const QString& sPage, CampaignCollection& campaigns);
+    static void AddOrUpdateCampaign(CampaignCollection& campaigns, const clsCampaign& campaign);
+    // Reads each campaign's page for its ad groups; false when cancelled.
+    QCoro::Task<bool> GetGroup(CampaignCollection& campaigns);
+    // The ad groups of a campaign page; false (the groups as they were) without the ad-group table.
+    bool GetCampaignGroups(const QString& sPage, clsCampaign& campaign);
+    // Reads the ad group's default bid and URL and its keyword pages (the first one given),
+    // merging every keyword (into the read's keywords, or with bUpdate into the owner's keywords it
+    // names); *count receives the rows read. False when a page could not be read: no default bid,
+    // or a further page that stayed empty or would walk back or too far.
+    QCoro::Task<bool> GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group, bool bUpdate, int* count);
+    int GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign, const QString& sGroupName,
+                              const QString& sDefaultBid, const QString& sDefaultURL, bool bUpdate);
+
+    // --- The update (frmConnectGoogle_update.cpp) ---
+
+    QCoro::Task<bool> UpdateSelectedGroup();
+    QCoro::Task<bool> UpdateAllGroup();
+    // Sends the ad group's keyword list through its edit-keywords form (twice at most) and reads the
+    // reply back.
+    QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, clsField& group, bool bAll);
+    // The ad group's bulk keyword text; "" when it has nothing to send.
+    QString CreateUpdatePostString(const clsCampaign& campaign, const clsField& group);
+    static bool inGroup(const clsKeyword& keyword, const clsCampaign& campaign, const clsField& group);
+    void MarkGroupKeywordsFailed(const clsCampaign& campaign, const clsField& group);
+    void MergeUpdatedKeyword(const clsKeyword& read);
 
     ConnectorResult m_result;
     qint32 m_step = StepLogin;
@@ -105,6 +144,9 @@ private:
     QString m_CampaignGroup;
     bool m_GetBidBeforeUpdate = false;
     QString m_sLoginURL;
+    // The update's step (for its error line) and what was wrong with an edit form.
+    QString m_stepLabel;
+    QString m_formProblem;
     // The clock's monotonic counter (milliseconds) at the last login or completed run; 0: none.
     qint64 m_sngLastLogin = 0;
 };

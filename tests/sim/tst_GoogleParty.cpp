@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(campaigns.body.contains("Show only active Campaigns"), english);
         QCOMPARE(campaigns.body.contains("title=\"Sort by campaign name\""), english);
         QVERIFY(campaigns.body.contains(section.value(u"CampaignTableStart"_qs).toLatin1()));
-        QVERIFY(campaigns.contentType.contains(engine == u"Google(CN)"_qs ? "UTF-8" : "windows-1252"));
+        QVERIFY(!campaigns.contentType.contains("charset")); // the bytes as they come
 
         const Reply page = send("GET", prefix + u"/AdGroupDetail?campaignid=11&adgroupid=21"_qs);
         const QList<QByteArray> row = cellsOfRow(page.body, "<td>red shoes</td>");

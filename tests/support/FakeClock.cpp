@@ -59,6 +59,16 @@ qint64 FakeClock::remainingMs(const ClockTimer* timer) const
     return -1;
 }
 
+qint64 FakeClock::nextDueMs() const
+{
+    qint64 next = -1;
+    for (const Armed& a : m_armed) {
+        if (next < 0 || a.due - m_elapsed < next)
+            next = a.due - m_elapsed;
+    }
+    return next;
+}
+
 void FakeClock::advance(qint64 ms)
 {
     const qint64 end = m_elapsed + qMax<qint64>(0, ms);

@@ -27,6 +27,8 @@ public:
     // Whether a timer is armed on this clock, and how long until it is due.
     bool isArmed(const ClockTimer* timer) const;
     qint64 remainingMs(const ClockTimer* timer) const;
+    // How long until the next armed timer is due; -1 when none is armed.
+    qint64 nextDueMs() const;
 
 private:
     struct Armed

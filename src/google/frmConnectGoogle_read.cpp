@@ -1,0 +1,453 @@
+#include "frmConnectGoogle.h"
+
+#include "Clock.h"
+#include "DateText.h"
+#include "EngineName.h"
+#include "NumberText.h"
+#include "PageCursor.h"
+#include "modCommon.h"
+#include "modDSSock.h"
+
+// The read run and the readers of the campaign list, the campaign pages and the keyword pages.
+
+namespace {
+
+const QString& errorPageTitle()
+{
+    static const QString title = QStringLiteral("<title>Google Adwords: Error Page</title>");
+    return title;
+}
+
+QString stripped(const QString& sCell)
+{
+    return modCommon::trimBlanks(modDSSock::StripHTML(sCell));
+}
+
+// The next cell of a row ("" when there is none).
+QString nextCell(PageCursor& row)
+{
+    return row.FindSection(QStringLiteral("<td"), QStringLiteral("</td>"));
+}
+
+// The number a page cell holds as a single-precision value (0 when none).
+float amountOf(const QString& sNumber)
+{
+    const double value = NumberText::leadingValue(sNumber);
+    return NumberText::fitsSingle(value) ? float(value) : 0.0f;
+}
+
+} // namespace
+
+QString frmConnectGoogle::getTimePeriod(const QString& sPeriod)
+{
+    static const QList<std::pair<QString, QString>> tokens{
+        {QStringLiteral("today"), QStringLiteral("today")},
+        {QStringLiteral("yesterday"), QStringLiteral("yesterday")},
+        {QStringLiteral("last 7 days"), QStringLiteral("last7days")},
+        {QStringLiteral("last week(Mon-Sun)"), QStringLiteral("lastweek")},
+        {QStringLiteral("last business week(Mon-Fri)"), QStringLiteral("lastbusinessweek")},
+        {QStringLiteral("this month"), QStringLiteral("thismonth")},
+        {QStringLiteral("last month"), QStringLiteral("lastmonth")},
+        {QStringLiteral("all time"), QStringLiteral("alltime")}};
+    for (const auto& [period, token] : tokens) {
+        if (sPeriod.compare(period, Qt::CaseInsensitive) == 0)
+            return token;
+    }
+    return QStringLiteral("today");
+}
+
+bool frmConnectGoogle::IsEnglishEngine(const QString& sEngine)
+{
+    return EngineName::isEnglishGoogle(sEngine);
+}
+
+QString frmConnectGoogle::GetNumericFromHTMLString(const QString& sText, const QString& sEngine)
+{
+    if (sText.isEmpty())
+        return QString();
+    const QString text = modDSSock::StripHTML(sText);
+    const QString number = modCommon::StripStringFromNumber(text, EngineName::usesDecimalComma(sEngine) ? 1 : 0);
+    return number.isEmpty() ? modCommon::trimBlanks(text) : number;
+}
+
+QString frmConnectGoogle::FindNextPageURL(QStringView sPage, const QString& sNextPage)
+{
+    if (sNextPage.isEmpty())
+        return QString();
+    const qsizetype marker = sPage.indexOf(sNextPage, 0, Qt::CaseInsensitive);
+    if (marker < 0)
+        return QString();
+    const QStringView head = sPage.first(marker);
+    const qsizetype href = head.lastIndexOf(QLatin1String("href="), -1, Qt::CaseInsensitive);
+    if (href < 0)
+        return QString();
+    QStringView link = head.sliced(href + 5);
+    while (!link.isEmpty() && link.front() == QLatin1Char(' '))
+        link = link.sliced(1);
+    const qsizetype blank = link.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        link = link.first(blank);
+    const qsizetype close = link.indexOf(QLatin1Char('>'));
+    if (close >= 0)
+        link = link.first(close);
+    const auto isQuote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
+    if (!link.isEmpty() && isQuote(link.front()))
+        link = link.sliced(1);
+    if (!link.isEmpty() && isQuote(link.back()))
+        link.chop(1);
+    return modCommon::DecodeHTML(link.toString());
+}
+
+QString frmConnectGoogle::campaignListURL() const
+{
+    QString url = engineKey(QStringLiteral("ALLCampaignsURL "));
+    const QString token = getTimePeriod(m_AllCampaigns ? m_AllCampaigns->TimePeriod() : QString());
+    if (url.contains(QLatin1String("%s"), Qt::CaseInsensitive))
+        url.replace(QLatin1String("%s"), token, Qt::CaseInsensitive);
+    else
+        url.replace(QLatin1String("today"), token, Qt::CaseInsensitive);
+    return url;
+}
+
+QCoro::Task<bool> frmConnectGoogle::GetBids()
+{
+    m_step = StepLogin;
+    m_finalCode = 0;
+    m_result = ConnectorResult();
+    modCommon::WriteErrorLog(QString(30, QLatin1Char('-')));
+    // The start line keeps its shape; the login is masked (its encoding is no mask).
+    modCommon::WriteErrorLog(QStringLiteral("Google_GetBidX for account : '") + Account().name() +
+                             QStringLiteral("' at ") + DateText::generalDate(Clock::instance().now()) +
+                             QStringLiteral(", ") + maskedSecret() + QLatin1Char('|') + maskedSecret());
+
+    QString page;
+    const bool loggedIn = co_await LogIn(page);
+    if (!loggedIn)
+        co_return fail(1, QStringLiteral("Login Failed"));
+
+    const QString listURL = campaignListURL();
+    qint64 base = 4;
+    if (HttpAutoBid.URL().compare(listURL, Qt::CaseInsensitive) != 0 || page.isEmpty()) {
+        base = 6;
+        QStringList headers;
+        co_await GetPage(page, &headers, listURL);
+        if (page.isEmpty()) {
+            co_await pause(3);
+            co_await GetPage(page, &headers, listURL);
+        }
+        if (page.isEmpty())
+            co_return fail(1, QStringLiteral("Get Campaign Failed - Data empty 2"));
+    }
+
+    m_step = StepLanguage;
+    if ((has(page, QStringLiteral("Show only active Campaigns")) ||
+         has(page, QStringLiteral("title=\"Sort by campaign name\""))) &&
+        !IsEnglishEngine(EngineName()))
+        co_return fail(2, QStringLiteral("The language setting in the server is English. It does not match the "
+                                         "engine(") +
+                              EngineName() + QStringLiteral(") of your account."));
+
+    m_step = StepCampaigns;
+    // The list is built apart: the owner's campaigns change only once campaigns and ad groups are read.
+    CampaignCollection campaigns;
+    emit State(QStringLiteral("Please wait while retrieving campaigns from server ...."), notChange(), notChange());
+    GetCampaignCol(page, campaigns);
+    page.clear();
+    if (campaigns.isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("Get Campaigns Failed 2"));
+        co_return fail(3, QStringLiteral("Get Campaigns Failed "));
+    }
+    const bool grouped = co_await GetGroup(campaigns);
+    if (!grouped) {
+        modCommon::WriteErrorLog(QStringLiteral("Get Campaigns Failed 3"));
+        co_return fail(3, QStringLiteral("Get AdGroups Failed "));
+    }
+    if (m_AllCampaigns)
+        m_AllCampaigns->setCampaigns(campaigns);
+    CampaignCollection& read = m_AllCampaigns ? m_AllCampaigns->Campaigns() : campaigns;
+
+    stampLogin();
+    m_step = StepKeywords;
+    emit State(QStringLiteral("Retrieving campaigns from your account ..."), notChange(), notChange());
+    const int n = read.Count();
+    qint64 maximum = 22 * qint64(n) + base;
+    emit State(notChange(), notChange(), progressText(maximum));
+    const QString groupURL = engineKey(QStringLiteral("GroupURL"));
+    for (int i = 1; i <= n; ++i) {
+        clsCampaign& campaign = read.at(i);
+        FieldCollection& groups = campaign.Groups();
+        maximum += 4 * qint64(groups.Count()) - 20;
+        emit State(QStringLiteral("Retrieving campaign data: ") + QString::number(i) + QStringLiteral(" of ") +
+                       QString::number(n) + QStringLiteral(" campaign(s) ...."),
+                   notChange(), progressText(maximum));
+        for (int j = 0; j < groups.Count(); ++j) {
+            clsField& group = groups.at(j + 1);
+            QString url = groupURL;
+            url.replace(QLatin1String("%s"), campaign.ID(), Qt::CaseInsensitive);
+            url.replace(QLatin1String("%g"), group.sFieldValue, Qt::CaseInsensitive);
+            url += QStringLiteral("&adgroupidx=") + QString::number(j);
+            QStringList headers;
+            co_await GetPage(page, &headers, url);
+            if (page.contains(errorPageTitle(), Qt::CaseInsensitive)) {
+                modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error1: ") + errorPageTitle());
+                co_await pause(5);
+                co_await GetPage(page, &headers, url);
+            }
+            if (page.isEmpty() || page.contains(errorPageTitle(), Qt::CaseInsensitive)) {
+                m_finalCode = 99;
+                modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error2: page is empty or error"));
+            } else {
+                startPageWalk(url);
+                int count = 0;
+                const bool whole = co_await GetGroupKeywords(page, campaign, group, false, &count);
+                if (!whole)
+                    m_finalCode = 99;
+            }
+            page.clear();
+            // The engine is paced after every ad group, also one that could not be read.
+            if (!Cancelled())
+                co_await pause(3);
+            if (Cancelled())
+                co_return fail(4, ConnectorErrorCode::cancelledText());
+            co_await pause(2);
+        }
+    }
+    stampLogin();
+    modCommon::WriteErrorLog(QStringLiteral("frmGoogle_GetBids: Retrieved campaign successfully."));
+    co_return true;
+}
+
+void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)
+{
+    qsizetype at = 0;
+    PageCursor table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
+                                             engineKey(QStringLiteral("CampaignTableEnd"))));
+    const clsConnect& c = scraper();
+    while (table.contains(QStringLiteral("<tr"))) {
+        PageCursor row(table.FindSection(QStringLiteral("<tr"), QStringLiteral("</tr>")));
+        if (row.atEnd())
+            continue;
+        const QString first = nextCell(row);
+        if (first.isEmpty())
+            continue;
+        qsizetype from = 0;
+        const QString input = clsConnect::FindSection(first, from, c.FieldStart(), c.FieldEnd());
+        if (input.isEmpty())
+            continue;
+        clsCampaign campaign;
+        campaign.setID(modCommon::trimBlanks(c.FindValue(input)));
+        campaign.setname(stripped(nextCell(row)));
+        nextCell(row);
+        campaign.setBudget(amountOf(GetNumericFromHTMLString(nextCell(row), EngineName())));
+        for (int skip = 5; skip <= 8; ++skip)
+            nextCell(row);
+        campaign.setCost(amountOf(GetNumericFromHTMLString(nextCell(row), EngineName())));
+        if (campaign.name().isEmpty())
+            continue; // a campaign is known by its name
+        AddOrUpdateCampaign(campaigns, campaign);
+    }
+}
+
+void frmConnectGoogle::AddOrUpdateCampaign(CampaignCollection& campaigns, const clsCampaign& campaign)
+{
+    clsCampaign* held = campaigns.find(campaign.name());
+    if (!held) {
+        campaigns.Add(campaign, campaign.name());
+        return;
+    }
+    held->setID(campaign.ID());
+    held->setBudget(campaign.Budget());
+    held->setCost(campaign.Cost());
+}
+
+QCoro::Task<bool> frmConnectGoogle::GetGroup(CampaignCollection& campaigns)
+{
+    const QString campaignURL = engineKey(QStringLiteral("CampaignURL "));
+    for (int i = 1; i <= campaigns.Count(); ++i) {
+        clsCampaign& campaign = campaigns.at(i);
+        // What the owner held of the campaign: a page that cannot be read leaves it its ad groups.
+        const clsCampaign* before = m_AllCampaigns ? m_AllCampaigns->Campaigns().find(campaign.name()) : nullptr;
+        if (before)
+            campaign.setGroups(before->Groups());
+        QString url = campaignURL;
+        url.replace(QLatin1String("%s"), campaign.ID(), Qt::CaseInsensitive);
+        QString page;
+        QStringList headers;
+        co_await GetPage(page, &headers, url);
+        if (page.isEmpty()) {
+            m_finalCode = 99;
+            logError(QStringLiteral("GetAllGroups Error: "), campaign.name());
+        } else if (!GetCampaignGroups(page, campaign)) {
+            m_finalCode = 99;
+        }
+        if (Cancelled())
+            co_return false;
+    }
+    co_return true;
+}
+
+bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& campaign)
+{
+    qsizetype at = 0;
+    PageCursor table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("GroupTableStart")),
+                                             engineKey(QStringLiteral("GroupTableEnd"))));
+    if (table.atEnd()) {
+        logError(QStringLiteral("frmConnectGoogle_GetCampaignGroups error: "),
+                 QStringLiteral("the campaign page of ") + campaign.name() + QStringLiteral(" has no ad-group table"));
+        return false;
+    }
+    const clsConnect& c = scraper();
+    const FieldCollection before = campaign.Groups();
+    FieldCollection groups;
+    while (table.contains(QStringLiteral("<tr"))) {
+        PageCursor row(table.FindSection(QStringLiteral("<tr"), QStringLiteral("</tr>")));
+        const QString first = nextCell(row);
+        if (first.isEmpty())
+            continue;
+        qsizetype from = 0;
+        const QString input = clsConnect::FindSection(first, from, c.FieldStart(), c.FieldEnd());
+        const QString name = stripped(nextCell(row));
+        if (name.isEmpty())
+            continue; // an ad group is known by its name
+        QString key = name;
+        for (int n = 1; modCommon::ExistsInCollection(&groups, key); ++n)
+            key = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        // A group read again starts from what was held of it (its defaults and changed flag), so a
+        // keyword page that cannot be read leaves them; reading its keywords sets them anew.
+        const clsField* held = before.find(key);
+        clsField group = held ? *held : clsField();
+        group.sFieldName = key;
+        group.sFieldValue = input.isEmpty() ? QString() : modCommon::trimBlanks(c.FindValue(input));
+        groups.Add(group, key);
+    }
+    campaign.setGroups(groups);
+    return true;
+}
+
+QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group,
+                                                     bool bUpdate, int* count)
+{
+    *count = 0;
+    if (sPage.isEmpty())
+        co_return false;
+    qsizetype at = 0;
+    const QString cpcStart = engineKey(QStringLiteral("DefaultCPCStart"));
+    const QString cpc = clsConnect::FindSection(sPage, at, cpcStart, engineKey(QStringLiteral("DefaultCPCEnd ")));
+    const QString defaultBid = GetNumericFromHTMLString(cpc.mid(cpcStart.size()), EngineName());
+    if (!NumberText::isNumeric(defaultBid)) {
+        logError(QStringLiteral("frmGoogle_GetGroupKeywords_Error: "), QStringLiteral("the page of the ad group ") +
+                                                                           group.sFieldName +
+                                                                           QStringLiteral(" shows no default bid"));
+        co_return false;
+    }
+    group.sFieldValue2 = defaultBid;
+    at = 0;
+    const QString urlTable = clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("DefaultURLTableStart")),
+                                                     QStringLiteral("</table>"));
+    QString defaultURL;
+    if (!urlTable.isEmpty()) {
+        qsizetype from = 0;
+        const QString section = clsConnect::FindSection(urlTable, from, engineKey(QStringLiteral("DefaultURLStart")),
+                                                        engineKey(QStringLiteral("DefaultURLEnd ")));
+        defaultURL = modCommon::AddHTTPToURL(modCommon::DecodeHTML(stripped(section)));
+    }
+    group.sFieldValue3 = defaultURL;
+
+    const QString nextPage = engineKey(QStringLiteral("NextPage"));
+    const QString label = bUpdate ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
+                                  : QStringLiteral("frmGoogle_GetGroupKeywords_Error: ");
+    bool whole = true;
+    for (;;) {
+        if (*count > 0 && *count % 60 == 0)
+            emit State(notChange(), QStringLiteral("+4"), notChange());
+        const QString next = FindNextPageURL(sPage, nextPage);
+        *count += GetGroupKeywordByPage(sPage, campaign, group.sFieldName, defaultBid, defaultURL, bUpdate);
+        if (next.isEmpty())
+            break;
+        sPage.clear();
+        if (!followPage(next, label)) {
+            whole = false;
+            break;
+        }
+        QStringList headers;
+        co_await GetPage(sPage, &headers, next);
+        if (sPage.isEmpty()) {
+            whole = false;
+            break;
+        }
+    }
+    group.sFieldValue4 = QStringLiteral("False");
+    co_return whole;
+}
+
+int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign,
+                                            const QString& sGroupName, const QString& sDefaultBid,
+                                            const QString& sDefaultURL, bool bUpdate)
+{
+    qsizetype at = 0;
+    PageCursor table(
+        clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("KeywordTableStart")), QStringLiteral("</table>")));
+    if (table.atEnd())
+        return 0;
+    const QString cpcTitle = engineKey(QStringLiteral("CPCColTitle"));
+    const QString urlTitle = engineKey(QStringLiteral("URLColTitle"));
+    const QString& engine = EngineName();
+    const QString status =
+        campaign.Budget() > campaign.Cost() ? QStringLiteral("Success") : QStringLiteral("Over Budget");
+    bool bidColumn = false;
+    bool urlColumn = false;
+    int count = 0;
+    while (table.contains(QStringLiteral("<tr"))) {
+        const QString rowText = table.FindSection(QStringLiteral("<tr"), QStringLiteral("</tr>"));
+        if (rowText.contains(QLatin1String("<th"), Qt::CaseInsensitive)) {
+            bidColumn = !cpcTitle.isEmpty() && rowText.contains(cpcTitle, Qt::CaseInsensitive);
+            urlColumn = !urlTitle.isEmpty() && rowText.contains(urlTitle, Qt::CaseInsensitive);
+            continue;
+        }
+        if (!rowText.contains(QLatin1String("bgcolor=\"#ffffff\""), Qt::CaseInsensitive) ||
+            rowText.contains(QLatin1String("<input type=\"submit\""), Qt::CaseInsensitive))
+            continue;
+        PageCursor row(rowText);
+        if (nextCell(row).isEmpty())
+            continue;
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(stripped(nextCell(row)));
+        if (!keyword->Keyword().isEmpty() && !keyword->Keyword().startsWith(QLatin1Char('-'))) {
+            nextCell(row);
+            const QString bid = bidColumn ? GetNumericFromHTMLString(nextCell(row), engine) : sDefaultBid;
+            keyword->setCurBid(bid);
+            keyword->setNewBid(bid);
+            QString url = sDefaultURL;
+            if (urlColumn) {
+                const QString cell = nextCell(row);
+                if (cell.contains(QLatin1String("href="), Qt::CaseInsensitive))
+                    url = modCommon::AddHTTPToURL(modCommon::DecodeHTML(scraper().FindhrefURL(cell)));
+            }
+            keyword->setURL(url);
+            keyword->setFirstBid(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setSecondBid(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setThirdBid(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setFourthBid(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setFifthBid(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setCount(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setConvRate(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setCostConv(GetNumericFromHTMLString(nextCell(row), engine));
+        } else if (!keyword->Keyword().isEmpty()) {
+            keyword->setURL(sDefaultURL);
+        }
+        keyword->setUpdateNumber(status);
+        keyword->setWebsiteID(campaign.name());
+        keyword->setListingId(sGroupName);
+        keyword->setsource(2);
+        if (bUpdate)
+            MergeUpdatedKeyword(*keyword);
+        else
+            scraper().AddKeywordValues(keyword, downloadTarget(), engine);
+        ++count;
+    }
+    if (count > 0 && !(campaign.Budget() > campaign.Cost()))
+        modCommon::WriteErrorLog(QStringLiteral("Over Budget - Campaingn: ") + campaign.name() +
+                                 QStringLiteral(" - Budget: ") + NumberText::plainText(campaign.Budget()) +
+                                 QStringLiteral(", Cost: ") + NumberText::plainText(campaign.Cost()));
+    return count;
+}
