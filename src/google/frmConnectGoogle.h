@@ -3,6 +3,7 @@
 #include "ScrapingConnector.h"
 #include "clsAllCampaigns.h"
 
+#include <QSet>
 #include <QStringList>
 
 // The connector of every Google AdWords edition (every engine whose name contains "Google"): it
@@ -138,6 +139,8 @@ private:
     ConnectorResult m_result;
     qint32 m_step = StepLogin;
     qint32 m_finalCode = 0;
+    // The campaigns of the read whose page could not be read.
+    QSet<QString> m_unreadCampaigns;
 
     clsAllCampaigns* m_AllCampaigns = nullptr;
     QStringList m_UpdateKeywords;

@@ -114,6 +114,7 @@ QCoro::Task<bool> frmConnectGoogle::GetBids()
     m_step = StepLogin;
     m_finalCode = 0;
     m_result = ConnectorResult();
+    m_unreadCampaigns.clear();
     modCommon::WriteErrorLog(QString(30, QLatin1Char('-')));
     // The start line keeps its shape; the login is masked (its encoding is no mask).
     modCommon::WriteErrorLog(QStringLiteral("Google_GetBidX for account : '") + Account().name() +
@@ -180,7 +181,9 @@ QCoro::Task<bool> frmConnectGoogle::GetBids()
         emit State(QStringLiteral("Retrieving campaign data: ") + QString::number(i) + QStringLiteral(" of ") +
                        QString::number(n) + QStringLiteral(" campaign(s) ...."),
                    notChange(), progressText(maximum));
-        for (int j = 0; j < groups.Count(); ++j) {
+        // A campaign whose page could not be read keeps its ad groups and keywords as they were.
+        const int readGroups = m_unreadCampaigns.contains(campaign.name()) ? 0 : groups.Count();
+        for (int j = 0; j < readGroups; ++j) {
             clsField& group = groups.at(j + 1);
             QString url = groupURL;
             url.replace(QLatin1String("%s"), campaign.ID(), Qt::CaseInsensitive);
@@ -274,11 +277,14 @@ QCoro::Task<bool> frmConnectGoogle::GetGroup(CampaignCollection& campaigns)
         QString page;
         QStringList headers;
         co_await GetPage(page, &headers, url);
-        if (page.isEmpty()) {
-            m_finalCode = 99;
+        bool read = !page.isEmpty();
+        if (!read)
             logError(QStringLiteral("GetAllGroups Error: "), campaign.name());
-        } else if (!GetCampaignGroups(page, campaign)) {
+        else
+            read = GetCampaignGroups(page, campaign);
+        if (!read) {
             m_finalCode = 99;
+            m_unreadCampaigns.insert(campaign.name());
         }
         if (Cancelled())
             co_return false;

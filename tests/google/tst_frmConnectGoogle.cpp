@@ -1,9 +1,11 @@
+#include "AnsiCodePage.h"
 #include "ConnectorBench.h"
 #include "GoogleParty.h"
 #include "TestMain.h"
 #include "frmConnectGoogle.h"
 #include "modCommon.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -162,6 +164,28 @@ class tst_frmConnectGoogle : public QObject
         return rows;
     }
 
+    // The events recorded but the Progress steps.
+    QStringList steps() const
+    {
+        QStringList found = bench->events;
+        found.removeAll(u"Progress"_qs);
+        return found;
+    }
+
+    // A campaign list the owner holds before a read: one campaign whose ad group has changes.
+    void holdCampaigns()
+    {
+        clsCampaign held;
+        held.setname(u"Held"_qs);
+        held.setID(u"99"_qs);
+        clsField group;
+        group.sFieldName = u"Held Group"_qs;
+        group.sFieldValue = u"991"_qs;
+        group.sFieldValue4 = u"True"_qs;
+        held.Groups().Add(group, group.sFieldName);
+        campaigns.Campaigns().Add(held, held.name());
+    }
+
     // The targets requested since the run began, without the host.
     QStringList targets() const
     {
@@ -251,6 +275,356 @@ private slots:
                                   }));
         QVERIFY(bench->env.errorLog().contains("Over Budget - Campaingn: Spring Sale - Budget: 40, Cost: 40"));
         QVERIFY(!bench->env.errorLog().contains("Campaingn: Brand Terms"));
+    }
+
+    // The requests of a read in their order, its State record and its pacing: the login's reply is
+    // the campaign list; a keyword page of further pages adds 4 to the progress once 60 keywords
+    // are read; each ad group is followed by 3 s and 2 s on the clock.
+    void aReadAsksItsPagesInOrder()
+    {
+        party = bench->installParty<GoogleParty>(u"Google"_qs, user, password, QString());
+        SimGoogleAdGroup& g = party->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 50)
+                                  .addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, u"http://www.shop.example/"_qs);
+        for (int i = 1; i <= 61; ++i)
+            g.addKeyword(u"shoe "_qs + QString::number(i));
+        party->model().pageSize = 20;
+        QVERIFY(bench->start());
+        QVERIFY(bench->create(u"Google"_qs, user, password));
+        google()->setAllCampaigns(&campaigns);
+        const qint64 began = clock().elapsedMs();
+        runToEnd(u"getbids"_qs); // any letter case
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->keywords.Count(), 61);
+        const QString group = u"GET /google/AdGroupDetail?campaignid=11&adgroupid=21"_qs;
+        QCOMPARE(targets(), (QStringList{u"GET /google/login"_qs, u"POST /google/LoginAuth"_qs,
+                                         u"GET /google/CampaignList?timeperiod=today"_qs,
+                                         u"GET /google/CampaignDetail?campaignid=11"_qs, group + u"&adgroupidx=0"_qs,
+                                         group + u"&page=2"_qs, group + u"&page=3"_qs, group + u"&page=4"_qs}));
+        QCOMPARE(steps(),
+                 (QStringList{u"State|Retrieving campaign from your account ....|0|50"_qs,
+                              u"State|Logging on to your account ....|NotChange|NotChange"_qs,
+                              u"State|Please wait while retrieving campaigns from server ....|NotChange|"
+                              "NotChange"_qs,
+                              u"State|Retrieving campaigns from your account ...|NotChange|NotChange"_qs,
+                              u"State|NotChange|NotChange|26"_qs,
+                              u"State|Retrieving campaign data: 1 of 1 campaign(s) ....|NotChange|10"_qs,
+                              u"State|NotChange|+4|NotChange"_qs,
+                              u"State|Retrieved campaign successfully.|0|NotChange"_qs, u"GetBidsCompleted|0|"_qs}));
+        QVERIFY(bench->progressCount() > 0);
+        QCOMPARE(clock().elapsedMs() - began, 1000 + 5000); // the start tick, then 3 s and 2 s
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY(log.contains("------------------------------\r\nGoogle_GetBidX for account : 'bench' at "));
+        QVERIFY(log.contains(", ********|********\r\n"));
+        QVERIFY(log.contains("frmGoogle_GetBids: Retrieved campaign successfully."));
+    }
+
+    // The statistics period of the campaigns chooses the campaign list asked for; a list address
+    // without "%s" has its "today" replaced.
+    void thePeriodChoosesTheCampaignList_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("listURL");
+        QTest::addColumn<QString>("asked");
+        const QString list = u"/google/CampaignList?timeperiod="_qs;
+        const QString placeholder = u"http://%SIMHOST%/google/CampaignList?timeperiod=%s"_qs;
+        const QStringList periods{u"yesterday"_qs,
+                                  u"last 7 days"_qs,
+                                  u"last week(Mon-Sun)"_qs,
+                                  u"last business week(Mon-Fri)"_qs,
+                                  u"this month"_qs,
+                                  u"LAST MONTH"_qs,
+                                  u"all time"_qs};
+        const QStringList tokens{u"yesterday"_qs, u"last7days"_qs, u"lastweek"_qs, u"lastbusinessweek"_qs,
+                                 u"thismonth"_qs, u"lastmonth"_qs, u"alltime"_qs};
+        for (qsizetype i = 0; i < periods.size(); ++i)
+            QTest::newRow(qPrintable(periods.at(i))) << periods.at(i) << placeholder << list + tokens.at(i);
+        QTest::newRow("another text") << u"last year"_qs << placeholder << QString();
+        QTest::newRow("no placeholder") << u"last month"_qs
+                                        << u"http://%SIMHOST%/google/CampaignList?timeperiod=today&x=Today"_qs
+                                        << list + u"lastmonth&x=lastmonth"_qs;
+    }
+
+    void thePeriodChoosesTheCampaignList()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, listURL);
+        QFETCH(QString, asked);
+        start(u"Google"_qs);
+        bench->setEngineKey(u"ALLCampaignsURL "_qs,
+                            QString(listURL).replace(u"%SIMHOST%"_qs, bench->server.hostAndPort()));
+        campaigns.setTimePeriod(period);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QStringList lists = targets().filter(u"/CampaignList"_qs);
+        // The login's reply is today's list; another period's list is asked for after it.
+        QCOMPARE(lists.size(), asked.isEmpty() ? 1 : 2);
+        if (!asked.isEmpty())
+            QCOMPARE(lists.last(), u"GET "_qs + asked);
+    }
+
+    // The keyword table without its bid or URL column: the cells after it move one place left and
+    // the ad group's defaults stand in; a default-URL table without its markers gives "http://".
+    void aTableWithoutABidOrURLColumn_data()
+    {
+        QTest::addColumn<bool>("bidColumn");
+        QTest::addColumn<bool>("urlColumn");
+        QTest::addColumn<bool>("urlMarkers");
+        QTest::addColumn<QString>("red");
+        QTest::newRow("no bid column") << false << true << true
+                                       << u"red shoes|0.50|0.50|http://www.shop.example/red?a=1&b=2|10|400|2.5%"_qs;
+        QTest::newRow("no URL column") << true << false << true
+                                       << u"red shoes|0.75|0.75|http://www.shop.example/|10|400|2.5%"_qs;
+        QTest::newRow("neither") << false << false << true
+                                 << u"red shoes|0.50|0.50|http://www.shop.example/|10|400|2.5%"_qs;
+        QTest::newRow("default URL without markers")
+            << true << false << false << u"red shoes|0.75|0.75|http://|10|400|2.5%"_qs;
+    }
+
+    void aTableWithoutABidOrURLColumn()
+    {
+        QFETCH(bool, bidColumn);
+        QFETCH(bool, urlColumn);
+        QFETCH(bool, urlMarkers);
+        QFETCH(QString, red);
+        start(u"Google"_qs);
+        party->account.bidColumn = bidColumn;
+        party->account.urlColumn = urlColumn;
+        if (!urlMarkers)
+            party->faults.defaultUrlWithoutMarkers.insert(u"21"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(fields(*bench->keyword(u"red shoes"_qs)).section(QLatin1Char('|'), 0, 6), red);
+        if (!urlMarkers)
+            QCOMPARE(campaigns.Campaigns().at(1).Groups().at(1).sFieldValue3, u"http://"_qs);
+    }
+
+    // The readers of a page, on their own.
+    void theNumberOfACell_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("decimal comma") << u"<b>1.234,56 \u20ac</b>"_qs << u"Google(DE)"_qs << u"1234.56"_qs;
+        QTest::newRow("comma edition, any case") << u"0,75 EUR"_qs << u"google(fr)"_qs << u"0.75"_qs;
+        QTest::newRow("thousands comma") << u"$1,234.56"_qs << u"Google"_qs << u"1234.56"_qs;
+        QTest::newRow("percent kept") << u"2.5%"_qs << u"Google"_qs << u"2.5%"_qs;
+        QTest::newRow("comma percent") << u"2,5%"_qs << u"Google(IT)"_qs << u"2.5%"_qs;
+        QTest::newRow("a default mark") << u"$0.50 (default)"_qs << u"Google"_qs << u"0.50"_qs;
+        QTest::newRow("no digit") << u"<i> n/a </i>"_qs << u"Google"_qs << u"n/a"_qs;
+        QTest::newRow("empty") << QString() << u"Google"_qs << QString();
+    }
+
+    void theNumberOfACell()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, engine);
+        QFETCH(QString, number);
+        QCOMPARE(frmConnectGoogle::GetNumericFromHTMLString(cell, engine), number);
+    }
+
+    void theNextPageLink_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("quoted, then attributes")
+            << u"<a href=\"Detail?c=1&amp;page=2\" class=\"pager\">Next &gt;</a>"_qs << u"Detail?c=1&page=2"_qs;
+        QTest::newRow("single quotes") << u"<a HREF='/d?p=3'>Next &gt;</a>"_qs << u"/d?p=3"_qs;
+        QTest::newRow("unquoted") << u"<a href=d?p=4>Next &gt;</a>"_qs << u"d?p=4"_qs;
+        QTest::newRow("the last link before the text")
+            << u"<a href=\"prev\">Prev</a> <a href=\"next\">next &GT;</a>"_qs << u"next"_qs;
+        QTest::newRow("no text") << u"<a href=\"next\">More</a>"_qs << QString();
+        QTest::newRow("no link") << u"<b>Next &gt;</b>"_qs << QString();
+    }
+
+    void theNextPageLink()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, link);
+        QCOMPARE(frmConnectGoogle::FindNextPageURL(page, u"Next &gt;"_qs), link);
+    }
+
+    void theEnglishEditions_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Google") << u"Google"_qs << true;
+        QTest::newRow("google") << u"google"_qs << true;
+        QTest::newRow("UK") << u"Google(uk)"_qs << true;
+        QTest::newRow("AU") << u"Google(AU)"_qs << true;
+        QTest::newRow("CA") << u"Google(CA)"_qs << true;
+        QTest::newRow("DE") << u"Google(DE)"_qs << false;
+        QTest::newRow("CN") << u"Google(CN)"_qs << false;
+    }
+
+    void theEnglishEditions()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, english);
+        QCOMPARE(frmConnectGoogle::IsEnglishEngine(engine), english);
+    }
+
+    // A read that fails before the keyword pages ends with its step's code; the owner's campaigns
+    // stay as they were.
+    void aFailedReadEndsWithItsStep_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<int>("requests");
+        const QString loginFailed = u"GetBidsCompleted|1|Login Failed"_qs;
+        QTest::newRow("refused login in capitals") << u"Google"_qs << u"refused"_qs << loginFailed
+                                                   << u"Incorrect username or password"_qs << QByteArray() << 2;
+        QTest::newRow("no login form") << u"Google"_qs << u"no form"_qs << loginFailed << u"Login failed"_qs
+                                       << QByteArray() << 1;
+        QTest::newRow("a form posting elsewhere")
+            << u"Google"_qs << u"elsewhere"_qs << loginFailed << u"Login failed"_qs
+            << QByteArray("frmConnectGoogle_LogIn error: The login form posts to another site") << 1;
+        QTest::newRow("English page on Google(DE)")
+            << u"Google(DE)"_qs << u"english"_qs
+            << u"GetBidsCompleted|2|The language setting in the server is English. It does not match the "
+               "engine(Google(DE)) of your account."_qs
+            << QString() << QByteArray() << 3;
+        QTest::newRow("no campaign") << u"Google"_qs << u"no campaign"_qs
+                                     << u"GetBidsCompleted|3|Get Campaigns Failed "_qs << QString()
+                                     << QByteArray("Get Campaigns Failed 2") << 3;
+    }
+
+    void aFailedReadEndsWithItsStep()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, fault);
+        QFETCH(QString, completion);
+        QFETCH(QString, state);
+        QFETCH(QByteArray, log);
+        QFETCH(int, requests);
+        start(engine);
+        if (fault == u"refused"_qs) {
+            party->model().faults.refuseLogin = true;
+            party->faults.refusedLoginText = u"INCORRECT USERNAME OR PASSWORD"_qs;
+        } else if (fault == u"no form"_qs) {
+            party->faults.noLoginForm = true;
+        } else if (fault == u"elsewhere"_qs) {
+            party->faults.loginAction = u"http://elsewhere.example/login"_qs;
+        } else if (fault == u"english"_qs) {
+            party->faults.englishPages = true;
+        } else if (fault == u"no campaign"_qs) {
+            party->account.campaigns.clear();
+        }
+        holdCampaigns();
+        const QStringList held = campaignFields();
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        if (!state.isEmpty())
+            QVERIFY2(bench->events.contains(u"State|"_qs + state + u"|NotChange|NotChange"_qs),
+                     qPrintable(bench->events.join(u"\n"_qs)));
+        if (!log.isEmpty())
+            QVERIFY2(bench->env.errorLog().contains(log), bench->env.errorLog().constData());
+        QCOMPARE(bench->server.requests().size() - bench->seen, requests);
+        QCOMPARE(campaignFields(), held);
+        QCOMPARE(bench->keywords.Count(), 0);
+    }
+
+    // The campaign list asked for again after 3 s when it came back empty; empty twice ends the read.
+    void anEmptyCampaignListIsAskedOnceMore_data()
+    {
+        QTest::addColumn<int>("empty");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("once") << 2 << u"GetBidsCompleted|0|"_qs; // the connector asks each request twice
+        QTest::newRow("twice") << 4 << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs;
+    }
+
+    void anEmptyCampaignListIsAskedOnceMore()
+    {
+        QFETCH(int, empty);
+        QFETCH(QString, completion);
+        start(u"Google"_qs);
+        runToEnd(u"GetBids"_qs); // the session, so the list is asked for by itself
+        holdCampaigns();
+        const QStringList held = campaignFields();
+        party->faults.emptyCampaignLists = empty;
+        const qint64 began = clock().elapsedMs();
+        bench->events.clear();
+        bench->seen = bench->server.requests().size();
+        bench->run(u"GetBids"_qs);
+        QVERIFY(drive(
+            [&] { return bench->requestsSince(party->campaignListPath()).size() == 2 && clock().nextDueMs() >= 0; }));
+        QCOMPARE(clock().nextDueMs(), 3000);
+        drive();
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->requestsSince(party->campaignListPath()).size(), empty == 2 ? 3 : 4);
+        QVERIFY(clock().elapsedMs() - began >= 1000 + 3000);
+        if (empty == 4)
+            QCOMPARE(campaignFields(), held);
+    }
+
+    // A page the read could not read makes the code 99 and leaves what the owner held of it: the
+    // keywords not read keep their values (the engine changed the bid meanwhile), the ad groups
+    // of a campaign whose page stayed empty stay with their changed flags. The read goes on.
+    void anUnreadablePageLeavesWhatWasHeld_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QByteArray>("log");
+        QTest::newRow("campaign page empty")
+            << u"campaign"_qs << u"red shoes"_qs << u"True"_qs << QByteArray("GetAllGroups Error: Brand Terms");
+        QTest::newRow("error page twice") << u"error twice"_qs << u"red shoes"_qs << u"True"_qs
+                                          << QByteArray("Get Google AgGroup error2: page is empty or error");
+        QTest::newRow("ad-group page empty") << u"group"_qs << u"red shoes"_qs << u"True"_qs
+                                             << QByteArray("Get Google AgGroup error2: page is empty or error");
+        QTest::newRow("no default bid") << u"default bid"_qs << u"red shoes"_qs << u"True"_qs
+                                        << QByteArray("frmGoogle_GetGroupKeywords_Error: ");
+        QTest::newRow("second keyword page empty")
+            << u"second page"_qs << u"green shoes"_qs << u"False"_qs << QByteArray();
+        QTest::newRow("keyword pages in a cycle")
+            << u"cycle"_qs << QString() << u"False"_qs
+            << QByteArray("frmGoogle_GetGroupKeywords_Error: A page links back to a page already read.");
+    }
+
+    void anUnreadablePageLeavesWhatWasHeld()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, keyword);
+        QFETCH(QString, flag);
+        QFETCH(QByteArray, log);
+        start(u"Google"_qs);
+        party->model().pageSize = 2;
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs; // a change not yet sent
+        const QStringList before = keywordFields();
+        SimGoogleAdGroup& shoes = party->account.campaigns.front().groups.front();
+        for (SimGoogleKeyword& k : shoes.keywords) {
+            if (!k.isNegative())
+                k.bid = u"0.99"_qs;
+        }
+        if (fault == u"campaign"_qs)
+            party->faults.emptyCampaignPages.insert(u"11"_qs);
+        else if (fault == u"error twice"_qs)
+            party->faults.errorPages.insert(u"21"_qs, 2);
+        else if (fault == u"group"_qs)
+            party->faults.emptyGroupPages.insert(u"21"_qs);
+        else if (fault == u"default bid"_qs)
+            party->faults.groupPagesWithoutDefaultBid.insert(u"21"_qs);
+        else if (fault == u"second page"_qs)
+            party->faults.emptySecondPages.insert(u"21"_qs);
+        else if (fault == u"cycle"_qs)
+            party->faults.lastPageLinksTo = 1;
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|99|"_qs});
+        QVERIFY2(bench->env.errorLog().contains(log), bench->env.errorLog().constData());
+        // The read went on: the other campaign's keywords were read again.
+        QVERIFY(!bench->requestsSince(party->groupPath()).isEmpty());
+        if (!keyword.isEmpty())
+            QCOMPARE(QStringList{fields(*bench->keyword(keyword))},
+                     before.filter(QRegularExpression(u"^"_qs + keyword)));
+        const clsCampaign* brand = campaigns.Campaigns().find(u"Brand Terms"_qs);
+        QVERIFY(brand);
+        QCOMPARE(brand->Groups().Count(), 3);
+        QCOMPARE(brand->Groups().at(1).sFieldValue4, flag);
+        QVERIFY(campaigns.Campaigns().find(u"Spring Sale"_qs));
     }
 };
 
