@@ -626,6 +626,129 @@ private slots:
         QCOMPARE(brand->Groups().at(1).sFieldValue4, flag);
         QVERIFY(campaigns.Campaigns().find(u"Spring Sale"_qs));
     }
+
+    // Stop: during the campaign pages the read ends with 3 and leaves the owner's campaigns; between
+    // ad groups with 4, keeping the keywords read so far; before the tick it sends nothing and ends
+    // at its first step.
+    void disconnectEndsTheReadAtItsStep_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("campaign pages") << u"campaign"_qs << u"GetBidsCompleted|3|Get AdGroups Failed "_qs;
+        QTest::newRow("between ad groups") << u"between"_qs << u"GetBidsCompleted|4|Connection Cancelled"_qs;
+        QTest::newRow("before the tick") << u"tick"_qs << u"GetBidsCompleted|1|Login Failed"_qs;
+        QTest::newRow("before the tick, session fresh")
+            << u"tick fresh"_qs << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs;
+    }
+
+    void disconnectEndsTheReadAtItsStep()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, completion);
+        start(u"Google"_qs);
+        if (when == u"tick fresh"_qs)
+            runToEnd(u"GetBids"_qs);
+        holdCampaigns();
+        const QStringList held = campaignFields();
+        bench->keywords.Keywords().clear();
+        bench->events.clear();
+        bench->seen = bench->server.requests().size();
+        if (when.startsWith(u"tick"_qs)) {
+            bench->connector->setKeywordsCollection(&bench->keywords.Keywords());
+            bench->connector->setAction(u"GetBids"_qs);
+            bench->connector->Prepare();
+            bench->connector->Disconnect();
+            clock().advance(1000);
+        } else if (when == u"campaign"_qs) {
+            bench->server.setFault(party->campaignPath(), SimFault::hang());
+            bench->run(u"GetBids"_qs);
+            QVERIFY(drive([&] { return !bench->requestsSince(party->campaignPath()).isEmpty(); }));
+            bench->connector->Disconnect();
+        } else {
+            bench->run(u"GetBids"_qs);
+            QVERIFY(
+                drive([&] { return !bench->requestsSince(party->groupPath()).isEmpty() && clock().nextDueMs() >= 0; }));
+            bench->connector->Disconnect();
+        }
+        drive();
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->events.last(), completion);
+        if (when.startsWith(u"tick"_qs))
+            QCOMPARE(bench->server.requests().size(), bench->seen);
+        if (when == u"campaign"_qs) {
+            QCOMPARE(campaignFields(), held);
+            QVERIFY(bench->env.errorLog().contains("Get Campaigns Failed 3"));
+            QCOMPARE(bench->requestsSince(party->campaignPath()).size(), 1);
+        }
+        if (when == u"between"_qs) {
+            // The first ad group's keywords are kept; nothing more was asked for.
+            QCOMPARE(bench->requestsSince(party->groupPath()).size(), 1);
+            QVERIFY(bench->keyword(u"red shoes"_qs));
+            QVERIFY(!bench->keyword(u"shoe shop"_qs));
+            QCOMPARE(campaigns.Campaigns().Count(), 2);
+        }
+        QVERIFY(google()->Cancelled());
+    }
+
+    // Another action starts nothing and raises nothing.
+    void anotherActionDoesNothing()
+    {
+        start(u"Google"_qs);
+        bench->run(u"Refresh"_qs);
+        clock().advance(60000);
+        QTest::qWait(0);
+        QCOMPARE(bench->events, QStringList());
+        QCOMPARE(bench->server.requests().size(), 0);
+    }
+
+    // A session is reused for 480 s after the last read: a read within them sends no login, one at
+    // 481 s logs in again.
+    void theSessionLastsEightMinutes()
+    {
+        start(u"Google"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(party->model().logins(), 1);
+        clock().advance(479000); // the start tick makes it 480 s
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(party->model().logins(), 1);
+        QCOMPARE(targets().first(), u"GET /google/CampaignList?timeperiod=today"_qs);
+        clock().advance(480000);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(party->model().logins(), 2);
+        QCOMPARE(targets().first(), u"GET /google/login"_qs);
+    }
+
+    // "Google(CN)" keywords keep the bytes of the page (its UTF-8) as they came.
+    void chineseKeywordsKeepTheirBytes()
+    {
+        start(u"Google(CN)"_qs);
+        const QString text = u"\u7ea2\u978b"_qs;
+        party->account.campaigns.front().groups.front().addKeyword(text, u"0.80"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QString bytes = AnsiCodePage::decode(text.toUtf8());
+        QVERIFY(bench->keyword(bytes));
+        QCOMPARE(bench->keyword(bytes)->CurBid(), u"0.80"_qs);
+    }
+
+    // The engine's error page is asked for once more after 5 s: a good second answer reads on.
+    void anErrorPageIsAskedAgainAfterFiveSeconds()
+    {
+        start(u"Google"_qs);
+        party->faults.errorPages.insert(u"21"_qs, 1);
+        bench->events.clear();
+        bench->seen = bench->server.requests().size();
+        bench->run(u"GetBids"_qs);
+        QVERIFY(drive([&] { return !bench->requestsSince(party->groupPath()).isEmpty() && clock().nextDueMs() >= 0; }));
+        QCOMPARE(clock().nextDueMs(), 5000);
+        drive();
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QVERIFY(bench->env.errorLog().contains("Get Google AgGroup error1: <title>Google Adwords: Error Page</title>"));
+        QVERIFY(!bench->env.errorLog().contains("error2"));
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.75"_qs);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_frmConnectGoogle)
