@@ -70,6 +70,9 @@ QStringList frmConnectGoogle::engineKeys()
 
 bool frmConnectGoogle::readEngineKeys()
 {
+    m_keys.clear();
+    for (const QString& key : engineKeys())
+        m_keys.insert(key, readEngineKey(key));
     // The login form's markers come from the engine's section; the action and input markers are
     // fixed.
     clsConnect& c = scraper();

@@ -100,12 +100,15 @@ private:
     // The end of a read that fails with the code and description.
     bool fail(qint32 lCode, const QString& sDescription);
 
-    QString engineKey(const QString& sKey) const { return readEngineKey(sKey); }
+    // A key of the engine's section as Prepare read it.
+    QString engineKey(const QString& sKey) const { return m_keys.value(sKey); }
     // A progress maximum as the State protocol carries it (at most 32767).
     static QString progressText(qint64 nMax);
 
     // --- The read (frmConnectGoogle_read.cpp) ---
 
+    // The read run; GetBids ends it with the step reached when something unexpected fails in it.
+    QCoro::Task<bool> readRun();
     // The campaign list's address for the period of AllCampaigns.
     QString campaignListURL() const;
     // The campaigns of the campaign list page, added to (or, by name, updated in) the list.
@@ -125,6 +128,8 @@ private:
 
     // --- The update (frmConnectGoogle_update.cpp) ---
 
+    // The update run; UpdateBids ends it with 200300 when something unexpected fails in it.
+    QCoro::Task<ConnectorResult> updateRun();
     QCoro::Task<bool> UpdateSelectedGroup();
     QCoro::Task<bool> UpdateAllGroup();
     // Sends the ad group's keyword list through its edit-keywords form (twice at most) and reads the
@@ -136,6 +141,7 @@ private:
     void MarkGroupKeywordsFailed(const clsCampaign& campaign, const clsField& group);
     void MergeUpdatedKeyword(const clsKeyword& read);
 
+    QHash<QString, QString> m_keys;
     ConnectorResult m_result;
     qint32 m_step = StepLogin;
     qint32 m_finalCode = 0;

@@ -4,7 +4,6 @@
 #include "DateText.h"
 #include "EngineName.h"
 #include "NumberText.h"
-#include "PageCursor.h"
 #include "modCommon.h"
 #include "modDSSock.h"
 
@@ -18,16 +17,66 @@ const QString& errorPageTitle()
     return title;
 }
 
-QString stripped(const QString& sCell)
+// The text of a page fragment without its tags, as StripHTML gives it. A table cell that holds
+// plain text (no tag, character reference or line break after its "<td ...>") is most of a page:
+// its text is read without the general routine, with the same result (a cell tag breaks no line).
+QString tagFree(QStringView sText)
 {
-    return modCommon::trimBlanks(modDSSock::StripHTML(sCell));
+    qsizetype from = 0;
+    if (sText.startsWith(QLatin1String("<td"), Qt::CaseInsensitive) && sText.size() > 3 &&
+        (sText.at(3) == QLatin1Char('>') || sText.at(3) == QLatin1Char(' ')))
+        from = sText.indexOf(QLatin1Char('>')) + 1;
+    if (from == 0 && sText.startsWith(QLatin1Char('<')))
+        return modDSSock::StripHTML(sText.toString());
+    const QStringView rest = sText.sliced(from);
+    for (const QChar c : rest) {
+        if (c == QLatin1Char('<') || c == QLatin1Char('&') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return modDSSock::StripHTML(sText.toString());
+    }
+    return rest.toString();
 }
 
-// The next cell of a row ("" when there is none).
-QString nextCell(PageCursor& row)
+QString stripped(QStringView sCell)
 {
-    return row.FindSection(QStringLiteral("<td"), QStringLiteral("</td>"));
+    return modCommon::trimBlanks(tagFree(sCell));
 }
+
+// The number text of a cell (GetNumericFromHTMLString), bDecimalComma for the comma editions.
+QString numberText(QStringView sText, bool bDecimalComma)
+{
+    if (sText.isEmpty())
+        return QString();
+    const QString text = tagFree(sText);
+    const QString number = modCommon::StripStringFromNumber(text, bDecimalComma ? 1 : 0);
+    return number.isEmpty() ? modCommon::trimBlanks(text) : number;
+}
+
+// The cells of a table row, one after another, each from its "<td" up to its "</td>" (trimmed;
+// empty when there is no further cell).
+class Cells
+{
+public:
+    explicit Cells(QStringView sRow) : m_row(sRow) {}
+    QStringView next() { return clsConnect::sectionView(m_row, m_at, u"<td", u"</td>"); }
+
+private:
+    QStringView m_row;
+    qsizetype m_at = 0;
+};
+
+// The rows of a table section, each from its "<tr" up to its "</tr>", while the rest holds a "<tr".
+class Rows
+{
+public:
+    explicit Rows(QString sTable) : m_table(std::move(sTable)) {}
+    bool more() const { return clsConnect::findMarker(m_table, u"<tr", qMin(m_at, m_table.size())) >= 0; }
+    QStringView next() { return clsConnect::sectionView(m_table, m_at, u"<tr", u"</tr>"); }
+    bool isEmpty() const { return m_table.isEmpty(); }
+
+private:
+    QString m_table;
+    qsizetype m_at = 0;
+};
 
 // The number a page cell holds as a single-precision value (0 when none).
 float amountOf(const QString& sNumber)
@@ -63,11 +112,7 @@ bool frmConnectGoogle::IsEnglishEngine(const QString& sEngine)
 
 QString frmConnectGoogle::GetNumericFromHTMLString(const QString& sText, const QString& sEngine)
 {
-    if (sText.isEmpty())
-        return QString();
-    const QString text = modDSSock::StripHTML(sText);
-    const QString number = modCommon::StripStringFromNumber(text, EngineName::usesDecimalComma(sEngine) ? 1 : 0);
-    return number.isEmpty() ? modCommon::trimBlanks(text) : number;
+    return numberText(sText, EngineName::usesDecimalComma(sEngine));
 }
 
 QString frmConnectGoogle::FindNextPageURL(QStringView sPage, const QString& sNextPage)
@@ -110,6 +155,17 @@ QString frmConnectGoogle::campaignListURL() const
 }
 
 QCoro::Task<bool> frmConnectGoogle::GetBids()
+{
+    try {
+        co_return co_await readRun();
+    } catch (const std::exception& e) {
+        const QString description = QString::fromLocal8Bit(e.what());
+        modCommon::WriteErrorLog(QStringLiteral("frmConnectGoogle error: ") + description);
+        co_return fail(m_step, description);
+    }
+}
+
+QCoro::Task<bool> frmConnectGoogle::readRun()
 {
     m_step = StepLogin;
     m_finalCode = 0;
@@ -223,14 +279,13 @@ QCoro::Task<bool> frmConnectGoogle::GetBids()
 void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)
 {
     qsizetype at = 0;
-    PageCursor table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
-                                             engineKey(QStringLiteral("CampaignTableEnd"))));
+    Rows table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
+                                       engineKey(QStringLiteral("CampaignTableEnd"))));
     const clsConnect& c = scraper();
-    while (table.contains(QStringLiteral("<tr"))) {
-        PageCursor row(table.FindSection(QStringLiteral("<tr"), QStringLiteral("</tr>")));
-        if (row.atEnd())
-            continue;
-        const QString first = nextCell(row);
+    const bool comma = EngineName::usesDecimalComma(EngineName());
+    while (table.more()) {
+        Cells row(table.next());
+        const QStringView first = row.next();
         if (first.isEmpty())
             continue;
         qsizetype from = 0;
@@ -239,12 +294,12 @@ void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& 
             continue;
         clsCampaign campaign;
         campaign.setID(modCommon::trimBlanks(c.FindValue(input)));
-        campaign.setname(stripped(nextCell(row)));
-        nextCell(row);
-        campaign.setBudget(amountOf(GetNumericFromHTMLString(nextCell(row), EngineName())));
+        campaign.setname(stripped(row.next()));
+        row.next();
+        campaign.setBudget(amountOf(numberText(row.next(), comma)));
         for (int skip = 5; skip <= 8; ++skip)
-            nextCell(row);
-        campaign.setCost(amountOf(GetNumericFromHTMLString(nextCell(row), EngineName())));
+            row.next();
+        campaign.setCost(amountOf(numberText(row.next(), comma)));
         if (campaign.name().isEmpty())
             continue; // a campaign is known by its name
         AddOrUpdateCampaign(campaigns, campaign);
@@ -295,9 +350,9 @@ QCoro::Task<bool> frmConnectGoogle::GetGroup(CampaignCollection& campaigns)
 bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& campaign)
 {
     qsizetype at = 0;
-    PageCursor table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("GroupTableStart")),
-                                             engineKey(QStringLiteral("GroupTableEnd"))));
-    if (table.atEnd()) {
+    Rows table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("GroupTableStart")),
+                                       engineKey(QStringLiteral("GroupTableEnd"))));
+    if (table.isEmpty()) {
         logError(QStringLiteral("frmConnectGoogle_GetCampaignGroups error: "),
                  QStringLiteral("the campaign page of ") + campaign.name() + QStringLiteral(" has no ad-group table"));
         return false;
@@ -305,14 +360,14 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
     const clsConnect& c = scraper();
     const FieldCollection before = campaign.Groups();
     FieldCollection groups;
-    while (table.contains(QStringLiteral("<tr"))) {
-        PageCursor row(table.FindSection(QStringLiteral("<tr"), QStringLiteral("</tr>")));
-        const QString first = nextCell(row);
+    while (table.more()) {
+        Cells row(table.next());
+        const QStringView first = row.next();
         if (first.isEmpty())
             continue;
         qsizetype from = 0;
         const QString input = clsConnect::FindSection(first, from, c.FieldStart(), c.FieldEnd());
-        const QString name = stripped(nextCell(row));
+        const QString name = stripped(row.next());
         if (name.isEmpty())
             continue; // an ad group is known by its name
         QString key = name;
@@ -391,53 +446,54 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
                                             const QString& sDefaultURL, bool bUpdate)
 {
     qsizetype at = 0;
-    PageCursor table(
+    Rows table(
         clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("KeywordTableStart")), QStringLiteral("</table>")));
-    if (table.atEnd())
+    if (table.isEmpty())
         return 0;
     const QString cpcTitle = engineKey(QStringLiteral("CPCColTitle"));
     const QString urlTitle = engineKey(QStringLiteral("URLColTitle"));
-    const QString& engine = EngineName();
-    const QString status =
-        campaign.Budget() > campaign.Cost() ? QStringLiteral("Success") : QStringLiteral("Over Budget");
+    const QString engine = EngineName();
+    const bool comma = EngineName::usesDecimalComma(engine);
+    const bool overBudget = !(campaign.Budget() > campaign.Cost());
+    const QString status = overBudget ? QStringLiteral("Over Budget") : QStringLiteral("Success");
     bool bidColumn = false;
     bool urlColumn = false;
     int count = 0;
-    while (table.contains(QStringLiteral("<tr"))) {
-        const QString rowText = table.FindSection(QStringLiteral("<tr"), QStringLiteral("</tr>"));
-        if (rowText.contains(QLatin1String("<th"), Qt::CaseInsensitive)) {
-            bidColumn = !cpcTitle.isEmpty() && rowText.contains(cpcTitle, Qt::CaseInsensitive);
-            urlColumn = !urlTitle.isEmpty() && rowText.contains(urlTitle, Qt::CaseInsensitive);
+    while (table.more()) {
+        const QStringView rowText = table.next();
+        if (clsConnect::findMarker(rowText, u"<th") >= 0) {
+            bidColumn = !cpcTitle.isEmpty() && clsConnect::findMarker(rowText, cpcTitle) >= 0;
+            urlColumn = !urlTitle.isEmpty() && clsConnect::findMarker(rowText, urlTitle) >= 0;
             continue;
         }
-        if (!rowText.contains(QLatin1String("bgcolor=\"#ffffff\""), Qt::CaseInsensitive) ||
-            rowText.contains(QLatin1String("<input type=\"submit\""), Qt::CaseInsensitive))
+        if (clsConnect::findMarker(rowText, u"bgcolor=\"#ffffff\"") < 0 ||
+            clsConnect::findMarker(rowText, u"<input type=\"submit\"") >= 0)
             continue;
-        PageCursor row(rowText);
-        if (nextCell(row).isEmpty())
+        Cells row(rowText);
+        if (row.next().isEmpty())
             continue;
         auto keyword = std::make_shared<clsKeyword>();
-        keyword->setKeyword(stripped(nextCell(row)));
+        keyword->setKeyword(stripped(row.next()));
         if (!keyword->Keyword().isEmpty() && !keyword->Keyword().startsWith(QLatin1Char('-'))) {
-            nextCell(row);
-            const QString bid = bidColumn ? GetNumericFromHTMLString(nextCell(row), engine) : sDefaultBid;
+            row.next();
+            const QString bid = bidColumn ? numberText(row.next(), comma) : sDefaultBid;
             keyword->setCurBid(bid);
             keyword->setNewBid(bid);
             QString url = sDefaultURL;
             if (urlColumn) {
-                const QString cell = nextCell(row);
+                const QString cell = row.next().toString();
                 if (cell.contains(QLatin1String("href="), Qt::CaseInsensitive))
                     url = modCommon::AddHTTPToURL(modCommon::DecodeHTML(scraper().FindhrefURL(cell)));
             }
             keyword->setURL(url);
-            keyword->setFirstBid(GetNumericFromHTMLString(nextCell(row), engine));
-            keyword->setSecondBid(GetNumericFromHTMLString(nextCell(row), engine));
-            keyword->setThirdBid(GetNumericFromHTMLString(nextCell(row), engine));
-            keyword->setFourthBid(GetNumericFromHTMLString(nextCell(row), engine));
-            keyword->setFifthBid(GetNumericFromHTMLString(nextCell(row), engine));
-            keyword->setCount(GetNumericFromHTMLString(nextCell(row), engine));
-            keyword->setConvRate(GetNumericFromHTMLString(nextCell(row), engine));
-            keyword->setCostConv(GetNumericFromHTMLString(nextCell(row), engine));
+            keyword->setFirstBid(numberText(row.next(), comma));
+            keyword->setSecondBid(numberText(row.next(), comma));
+            keyword->setThirdBid(numberText(row.next(), comma));
+            keyword->setFourthBid(numberText(row.next(), comma));
+            keyword->setFifthBid(numberText(row.next(), comma));
+            keyword->setCount(numberText(row.next(), comma));
+            keyword->setConvRate(numberText(row.next(), comma));
+            keyword->setCostConv(numberText(row.next(), comma));
         } else if (!keyword->Keyword().isEmpty()) {
             keyword->setURL(sDefaultURL);
         }
@@ -451,7 +507,7 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
             scraper().AddKeywordValues(keyword, downloadTarget(), engine);
         ++count;
     }
-    if (count > 0 && !(campaign.Budget() > campaign.Cost()))
+    if (count > 0 && overBudget)
         modCommon::WriteErrorLog(QStringLiteral("Over Budget - Campaingn: ") + campaign.name() +
                                  QStringLiteral(" - Budget: ") + NumberText::plainText(campaign.Budget()) +
                                  QStringLiteral(", Cost: ") + NumberText::plainText(campaign.Cost()));

@@ -23,6 +23,16 @@ bool sameText(const QString& a, const QString& b)
 
 QCoro::Task<ConnectorResult> frmConnectGoogle::UpdateBids()
 {
+    try {
+        co_return co_await updateRun();
+    } catch (const std::exception& e) {
+        modCommon::WriteErrorLog(QStringLiteral("frmGoogle_UpdateBids error:  ") + QString::fromLocal8Bit(e.what()));
+        co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, profile().updateFailedText};
+    }
+}
+
+QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
+{
     modCommon::WriteErrorLog(stamped(QStringLiteral("frmGoogle_UpdateBids start ...")));
     emit State(QStringLiteral("Please wait while updating campaign to the server ...."), notChange(),
                QStringLiteral("12"));

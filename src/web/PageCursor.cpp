@@ -14,10 +14,12 @@ QString PageCursor::FindSectionA(const QString& sSTART, const QString& sEnd)
 
 bool PageCursor::contains(const QString& sText, Qt::CaseSensitivity cs) const
 {
+    if (cs == Qt::CaseInsensitive)
+        return clsConnect::findMarker(rest(), sText) >= 0;
     return rest().contains(sText, cs);
 }
 
 qsizetype PageCursor::indexOf(const QString& sText) const
 {
-    return m_text.indexOf(sText, m_at, Qt::CaseInsensitive);
+    return clsConnect::findMarker(m_text, sText, qMin(m_at, m_text.size()));
 }

@@ -149,33 +149,56 @@ QString clsConnect::FormatURL(const QString& sURL, const QString& sHttpCtlURL) c
 
 QString clsConnect::FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)
 {
+    return cutSection(sText, from, sSTART, sEnd, false).toString();
+}
+
+QStringView clsConnect::sectionView(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd)
+{
     return cutSection(sText, from, sSTART, sEnd, false);
 }
 
 QString clsConnect::FindSectionA(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)
 {
-    return cutSection(sText, from, sSTART, sEnd, true);
+    return cutSection(sText, from, sSTART, sEnd, true).toString();
 }
 
-QString clsConnect::cutSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd,
-                               bool bToTheEnd)
+QStringView clsConnect::cutSection(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd,
+                                   bool bToTheEnd)
 {
     if (from >= sText.size())
-        return QString();
-    const qsizetype start = sText.indexOf(sSTART, from, Qt::CaseInsensitive);
+        return QStringView();
+    const qsizetype start = findMarker(sText, sSTART, from);
     if (start < 0)
-        return QString();
-    const qsizetype end = sText.indexOf(sEnd, start + sSTART.size(), Qt::CaseInsensitive);
+        return QStringView();
+    const qsizetype end = findMarker(sText, sEnd, start + sSTART.size());
     if (end >= 0) {
         from = end + sEnd.size();
-        return trimmedBlanks(sText.sliced(start, end - start)).toString();
+        return trimmedBlanks(sText.sliced(start, end - start));
     }
     if (!bToTheEnd) {
         from = start + 1;
-        return QString();
+        return QStringView();
     }
     from = sText.size();
-    return trimmedBlanks(sText.sliced(start)).toString();
+    return trimmedBlanks(sText.sliced(start));
+}
+
+qsizetype clsConnect::findMarker(QStringView sText, QStringView sMarker, qsizetype from)
+{
+    if (sMarker.isEmpty() || from < 0 || from > sText.size())
+        return sText.indexOf(sMarker, from, Qt::CaseInsensitive);
+    const QChar first = sMarker.front();
+    if (first.toCaseFolded() != first || first.toUpper() != first || first.toLower() != first)
+        return sText.indexOf(sMarker, from, Qt::CaseInsensitive);
+    // A first character without letter case matches only itself: the plain search for it is the fast one.
+    const QStringView tail = sMarker.sliced(1);
+    for (qsizetype at = sText.indexOf(first, from); at >= 0; at = sText.indexOf(first, at + 1)) {
+        if (at + sMarker.size() > sText.size())
+            return -1;
+        if (sText.sliced(at + 1, tail.size()).compare(tail, Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
 }
 
 QString clsConnect::FindActionURL(QString& sResult) const

@@ -101,6 +101,12 @@ public:
     // "" and `from` stays. A parser walks a page with the offset (or a PageCursor) and never copies
     // what is left of it.
     static QString FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);
+    // FindSection as a view into the text (no copy).
+    static QStringView sectionView(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd);
+    // The position of the marker in the text from `from` on, in any letter case; -1 when it is not
+    // there (an empty marker as QString::indexOf finds it). A marker that begins
+    // with a character of no letter case (a "<", a quote) is found by that character first.
+    static qsizetype findMarker(QStringView sText, QStringView sMarker, qsizetype from = 0);
     // As FindSection, but without sEnd the rest of the text from sSTART, trimmed, and `from` at the end.
     static QString FindSectionA(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);
     // The action URL after ActionStart: up to the closing double quote when it is quoted, otherwise
@@ -187,8 +193,8 @@ public:
 
 private:
     // FindSection, or with bToTheEnd FindSectionA.
-    static QString cutSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd,
-                              bool bToTheEnd);
+    static QStringView cutSection(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd,
+                                  bool bToTheEnd);
     QString findMarkedValue(const QString& sSection, const QString& sMarker) const;
     std::optional<FieldCollection> readFormFields(const QString& sContent, QString& sActionURL,
                                                   const QString& sFormStart, const QString& sFormEnd, bool bLoginForm,

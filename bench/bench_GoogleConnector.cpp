@@ -1,0 +1,240 @@
+// The Google connector's read of a large account against the pages alone: the simulated AdWords
+// site holds 10,000 keywords in 40 ad groups, 50 keywords a keyword page (200 keyword pages besides
+// the login, the campaign list and the campaign page). One run times a whole read by the connector
+// (login, every page, the parse and the merge of every keyword), its pacing waits let through at
+// once by the clock, then the same requests sent again by a plain client that only receives the
+// pages. The figure is the read's wall time over the plain client's: what the connector adds to
+// the site's own serving of those pages (goal: at most 1.5). The simulator runs on a thread of its
+// own, as a site would. Three runs; their smallest, middle and largest figures are printed.
+
+#include "BenchEngineData.h"
+#include "BenchFolders.h"
+#include "Clock.h"
+#include "ClockTimer.h"
+#include "ConnectorRegistry.h"
+#include "GoogleParty.h"
+#include "SimEngines.h"
+#include "SimServer.h"
+#include "SimThread.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmConnectGoogle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int runs = 3;
+constexpr int groups = 40;
+constexpr int keywordsPerGroup = 250;
+constexpr int pageSize = 50;
+const QString engine = QStringLiteral("Google");
+const QString user = QStringLiteral("bench");
+const QString password = QStringLiteral("bench-pw");
+
+// The system clock whose timers fire at once: the connector's start delay and its pacing waits
+// (5 s after every ad group) are not part of what is measured.
+class NoWaitClock : public Clock
+{
+public:
+    void armTimer(ClockTimer* timer, qint64) override { Clock::armTimer(timer, 0); }
+};
+
+// The processor time of the calling thread, in ms.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Request
+{
+    QString method;
+    QString target;
+    QByteArray body;
+};
+
+// A whole read by the connector: its wall time in ms, or -1 when it failed; *cpu: the processor time
+// of the program's thread.
+double read(int* keywords, double* cpu)
+{
+    ConnectorPtr connector = ConnectorRegistry::create(engine);
+    auto* google = qobject_cast<frmConnectGoogle*>(connector.get());
+    if (!google)
+        return -1;
+    clsAccount account;
+    account.setEngine(engine);
+    account.setname(QStringLiteral("Bench Shop"));
+    account.setUserName(user);
+    account.setPassword(password);
+    clsKeywords collection;
+    collection.setEngine(engine);
+    collection.setAccountName(account.name());
+    clsAllCampaigns campaigns;
+    campaigns.setTimePeriod(QStringLiteral("today"));
+    connector->setAccount(account);
+    google->setAllCampaigns(&campaigns);
+    qint32 code = -1;
+    QEventLoop loop;
+    QObject::connect(connector.get(), &EngineConnector::GetBidsCompleted, &loop, [&](qint32 lCode, const QString&) {
+        code = lCode;
+        loop.quit();
+    });
+    connector->setKeywordsCollection(&collection.Keywords());
+    connector->setAction(QStringLiteral("GetBids"));
+    QElapsedTimer timer;
+    timer.start();
+    const double started = threadMs();
+    connector->Prepare();
+    loop.exec();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *cpu = threadMs() - started;
+    *keywords = collection.Keywords().Count();
+    return code == 0 ? ms : -1;
+}
+
+// The same requests by a plain client that only receives the pages: its wall time in ms.
+double replay(const QString& base, const QList<Request>& requests)
+{
+    QNetworkAccessManager manager;
+    manager.setCookieJar(new QNetworkCookieJar(&manager));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 bytes = 0;
+    for (const Request& r : requests) {
+        QNetworkRequest request(QUrl(base + r.target));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply* reply = nullptr;
+        if (r.method == QLatin1String("POST")) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+            reply = manager.post(request, r.body);
+        } else {
+            reply = manager.get(request);
+        }
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        bytes += reply->readAll().size();
+        reply->deleteLater();
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return bytes > 0 ? ms : -1;
+}
+
+struct Spread
+{
+    double min;
+    double median;
+    double max;
+};
+
+Spread spread(std::array<double, runs> values)
+{
+    std::sort(values.begin(), values.end());
+    return Spread{values.front(), values[runs / 2], values.back()};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    useBenchFolders(folder);
+    NoWaitClock clock;
+    Clock::setInstance(&clock);
+
+    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    SimThread sim;
+    std::unique_ptr<SimServer> server;
+    std::unique_ptr<SimEngines> engines;
+    QString host;
+    QString base;
+    sim.run([&] {
+        server = std::make_unique<SimServer>();
+        engines = std::make_unique<SimEngines>();
+        engines->setDataFile(dataFile);
+        engines->install(*server, engine, [&](SimEngineModel& m) {
+            m.userName = user;
+            m.password = password;
+            m.pageSize = pageSize;
+            auto party = std::make_unique<GoogleParty>(m, dataFile);
+            SimGoogleCampaign& campaign =
+                party->account.addCampaign(QStringLiteral("11"), QStringLiteral("Bench Campaign"), 1e6);
+            for (int g = 1; g <= groups; ++g) {
+                SimGoogleAdGroup& group =
+                    campaign.addGroup(QString::number(100 + g), QStringLiteral("Group %1").arg(g),
+                                      QStringLiteral("0.50"), QStringLiteral("http://www.shop.example/"));
+                for (int k = 1; k <= keywordsPerGroup; ++k) {
+                    SimGoogleKeyword& keyword = group.addKeyword(
+                        QStringLiteral("keyword %1 %2").arg(g).arg(k),
+                        k % 3 == 0 ? QString() : QStringLiteral("0.%1").arg(10 + k % 80),
+                        k % 4 == 0 ? QStringLiteral("http://www.shop.example/%1?a=1&b=%2").arg(g).arg(k) : QString());
+                    keyword.setDailyStats(SimGoogleStats{k % 17, 400 + k, 0.35 * (k % 17), 1.5 + (k % 5), k % 3});
+                }
+            }
+            return party;
+        });
+        server->listen();
+        host = server->hostAndPort();
+        base = server->baseUrl();
+    });
+    writeBenchEngineData(dataFile, host);
+
+    const int expected = groups * keywordsPerGroup;
+    std::printf("A read of %d keywords (%d ad groups, %d a page) by the Google connector against the same pages "
+                "received by a plain client; wall time in ms.\n",
+                expected, groups, pageSize);
+    int keywords = 0;
+    double cpu = 0;
+    read(&keywords, &cpu); // warm-up: connections, caches
+    std::array<double, runs> connectorMs{};
+    std::array<double, runs> pagesMs{};
+    std::array<double, runs> ratio{};
+    bool ok = true;
+    for (int r = 0; r < runs; ++r) {
+        QList<Request> requests;
+        sim.run([&] { server->clearLog(); });
+        connectorMs[r] = read(&keywords, &cpu);
+        sim.run([&] {
+            for (const SimRequest& s : server->requests())
+                requests << Request{s.method, s.target, s.body};
+        });
+        pagesMs[r] = replay(base, requests);
+        ok = ok && connectorMs[r] > 0 && pagesMs[r] > 0 && keywords == expected;
+        ratio[r] = connectorMs[r] / pagesMs[r];
+        std::printf("  run %d: read %8.1f ms (%d keywords, %lld requests; the program's thread busy %.1f ms), "
+                    "pages alone %8.1f ms, ratio %.2f\n",
+                    r + 1, connectorMs[r], keywords, qint64(requests.size()), cpu, pagesMs[r], ratio[r]);
+    }
+    const Spread c = spread(connectorMs);
+    const Spread p = spread(pagesMs);
+    const Spread q = spread(ratio);
+    std::printf("read:        min %8.1f  median %8.1f  max %8.1f ms\n", c.min, c.median, c.max);
+    std::printf("pages alone: min %8.1f  median %8.1f  max %8.1f ms\n", p.min, p.median, p.max);
+    std::printf("ratio:       min %8.2f  median %8.2f  max %8.2f (goal: at most 1.5)\n", q.min, q.median, q.max);
+    sim.run([&] {
+        engines.reset();
+        server.reset();
+    });
+    if (!ok) {
+        std::printf("A read failed.\n");
+        return 1;
+    }
+    return q.median <= 1.5 ? 0 : 2;
+}
