@@ -111,6 +111,10 @@ private:
     QCoro::Task<bool> readRun();
     // The campaign list's address for the period of AllCampaigns.
     QString campaignListURL() const;
+    // The campaign list of the period in sPage: the login's reply when the client stands on the
+    // list's address (*asked false), else asked for, and after 3 s once more when it came back
+    // empty; false when it stayed empty.
+    QCoro::Task<bool> campaignList(QString& sPage, bool* asked);
     // The campaigns of the campaign list page, added to (or, by name, updated in) the list.
     void GetCampaignCol(const QString& sPage, CampaignCollection& campaigns);
     static void AddOrUpdateCampaign(CampaignCollection& campaigns, const clsCampaign& campaign);

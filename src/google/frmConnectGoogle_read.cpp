@@ -182,19 +182,11 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
     if (!loggedIn)
         co_return fail(1, QStringLiteral("Login Failed"));
 
-    const QString listURL = campaignListURL();
-    qint64 base = 4;
-    if (HttpAutoBid.URL().compare(listURL, Qt::CaseInsensitive) != 0 || page.isEmpty()) {
-        base = 6;
-        QStringList headers;
-        co_await GetPage(page, &headers, listURL);
-        if (page.isEmpty()) {
-            co_await pause(3);
-            co_await GetPage(page, &headers, listURL);
-        }
-        if (page.isEmpty())
-            co_return fail(1, QStringLiteral("Get Campaign Failed - Data empty 2"));
-    }
+    bool asked = false;
+    const bool listed = co_await campaignList(page, &asked);
+    if (!listed)
+        co_return fail(1, QStringLiteral("Get Campaign Failed - Data empty 2"));
+    const qint64 base = asked ? 6 : 4;
 
     m_step = StepLanguage;
     if ((has(page, QStringLiteral("Show only active Campaigns")) ||
@@ -274,6 +266,21 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
     stampLogin();
     modCommon::WriteErrorLog(QStringLiteral("frmGoogle_GetBids: Retrieved campaign successfully."));
     co_return true;
+}
+
+QCoro::Task<bool> frmConnectGoogle::campaignList(QString& sPage, bool* asked)
+{
+    const QString listURL = campaignListURL();
+    *asked = HttpAutoBid.URL().compare(listURL, Qt::CaseInsensitive) != 0 || sPage.isEmpty();
+    if (!*asked)
+        co_return true;
+    QStringList headers;
+    co_await GetPage(sPage, &headers, listURL);
+    if (sPage.isEmpty()) {
+        co_await pause(3);
+        co_await GetPage(sPage, &headers, listURL);
+    }
+    co_return !sPage.isEmpty();
 }
 
 void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)

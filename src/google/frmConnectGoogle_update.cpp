@@ -47,17 +47,10 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
             m_GetBidBeforeUpdate = false;
         } else {
             // The period is filled in as the read fills it, so the page asked for is one the engine serves.
-            const QString listURL = campaignListURL();
-            if (HttpAutoBid.URL().compare(listURL, Qt::CaseInsensitive) != 0 || page.isEmpty()) {
-                QStringList headers;
-                co_await GetPage(page, &headers, listURL);
-                if (page.isEmpty()) {
-                    co_await pause(3);
-                    co_await GetPage(page, &headers, listURL);
-                }
-                if (page.isEmpty())
-                    co_return ConnectorResult{1, QStringLiteral("Get Campaign failed")};
-            }
+            bool asked = false;
+            const bool listed = co_await campaignList(page, &asked);
+            if (!listed)
+                co_return ConnectorResult{1, QStringLiteral("Get Campaign failed")};
             GetCampaignCol(page, m_AllCampaigns->Campaigns());
         }
         if (sameText(m_CampaignGroup, allGroups()))
