@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GoogleKeywordGroups.h"
 #include "ScrapingConnector.h"
 #include "clsAllCampaigns.h"
 
@@ -141,11 +142,12 @@ private:
     QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, clsField& group, bool bAll);
     // The ad group's bulk keyword text; "" when it has nothing to send.
     QString CreateUpdatePostString(const clsCampaign& campaign, const clsField& group);
-    static bool inGroup(const clsKeyword& keyword, const clsCampaign& campaign, const clsField& group);
     void MarkGroupKeywordsFailed(const clsCampaign& campaign, const clsField& group);
     void MergeUpdatedKeyword(const clsKeyword& read);
 
     QHash<QString, QString> m_keys;
+    // The update's keywords by ad group.
+    GoogleKeywordGroups m_groups;
     ConnectorResult m_result;
     qint32 m_step = StepLogin;
     qint32 m_finalCode = 0;

@@ -64,6 +64,27 @@ private:
     qsizetype m_at = 0;
 };
 
+// The first input of a row's first cell: whether the row has a cell, whether the cell has an input,
+// and the input's value (trimmed).
+struct FirstInput
+{
+    bool cell = false;
+    bool input = false;
+    QString value;
+};
+
+FirstInput firstInput(Cells& row, const clsConnect& c)
+{
+    const QStringView cell = row.next();
+    if (cell.isEmpty())
+        return FirstInput();
+    qsizetype from = 0;
+    const QString input = clsConnect::FindSection(cell, from, c.FieldStart(), c.FieldEnd());
+    if (input.isEmpty())
+        return FirstInput{true, false, QString()};
+    return FirstInput{true, true, modCommon::trimBlanks(c.FindValue(input))};
+}
+
 // The rows of a table section, each from its "<tr" up to its "</tr>", while the rest holds a "<tr".
 class Rows
 {
@@ -288,19 +309,14 @@ void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& 
     qsizetype at = 0;
     Rows table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
                                        engineKey(QStringLiteral("CampaignTableEnd"))));
-    const clsConnect& c = scraper();
     const bool comma = EngineName::usesDecimalComma(EngineName());
     while (table.more()) {
         Cells row(table.next());
-        const QStringView first = row.next();
-        if (first.isEmpty())
-            continue;
-        qsizetype from = 0;
-        const QString input = clsConnect::FindSection(first, from, c.FieldStart(), c.FieldEnd());
-        if (input.isEmpty())
+        const FirstInput first = firstInput(row, scraper());
+        if (!first.input)
             continue;
         clsCampaign campaign;
-        campaign.setID(modCommon::trimBlanks(c.FindValue(input)));
+        campaign.setID(first.value);
         campaign.setname(stripped(row.next()));
         row.next();
         campaign.setBudget(amountOf(numberText(row.next(), comma)));
@@ -364,16 +380,13 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
                  QStringLiteral("the campaign page of ") + campaign.name() + QStringLiteral(" has no ad-group table"));
         return false;
     }
-    const clsConnect& c = scraper();
     const FieldCollection before = campaign.Groups();
     FieldCollection groups;
     while (table.more()) {
         Cells row(table.next());
-        const QStringView first = row.next();
-        if (first.isEmpty())
+        const FirstInput first = firstInput(row, scraper());
+        if (!first.cell)
             continue;
-        qsizetype from = 0;
-        const QString input = clsConnect::FindSection(first, from, c.FieldStart(), c.FieldEnd());
         const QString name = stripped(row.next());
         if (name.isEmpty())
             continue; // an ad group is known by its name
@@ -385,7 +398,7 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         const clsField* held = before.find(key);
         clsField group = held ? *held : clsField();
         group.sFieldName = key;
-        group.sFieldValue = input.isEmpty() ? QString() : modCommon::trimBlanks(c.FindValue(input));
+        group.sFieldValue = first.value;
         groups.Add(group, key);
     }
     campaign.setGroups(groups);

@@ -24,7 +24,9 @@ bool sameText(const QString& a, const QString& b)
 QCoro::Task<ConnectorResult> frmConnectGoogle::UpdateBids()
 {
     try {
-        co_return co_await updateRun();
+        const ConnectorResult result = co_await updateRun();
+        m_groups = GoogleKeywordGroups(); // the keywords are the owner's again
+        co_return result;
     } catch (const std::exception& e) {
         modCommon::WriteErrorLog(QStringLiteral("frmGoogle_UpdateBids error:  ") + QString::fromLocal8Bit(e.what()));
         co_return ConnectorResult{ConnectorErrorCode::UpdateFailed, profile().updateFailedText};
@@ -53,6 +55,7 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
                 co_return ConnectorResult{1, QStringLiteral("Get Campaign failed")};
             GetCampaignCol(page, m_AllCampaigns->Campaigns());
         }
+        m_groups = GoogleKeywordGroups(updateKeywords());
         if (sameText(m_CampaignGroup, allGroups()))
             result = co_await UpdateAllGroup();
         else
@@ -97,6 +100,9 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     m_stepLabel = QStringLiteral("GetFormFields ...") + action;
     if (!form || action.isEmpty())
         co_return GroupPost::NoForm;
+    // The action made absolute against the edit page: a second attempt goes to the same address
+    // (against the address of the first post, a relative action would lead elsewhere).
+    action = scraper().FormatURL(action, HttpAutoBid.URL());
 
     m_stepLabel = QStringLiteral("CreatePostStringFromCollection ...");
     FieldCollection& fields = *form;
@@ -222,53 +228,12 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
 
 QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const clsField& group)
 {
-    bool changed = modCommon::truthValue(group.sFieldValue4).value_or(false);
-    QStringList lines;
-    KeywordCollection& keywords = updateKeywords();
-    for (int i = 1; i <= keywords.Count(); ++i) {
-        clsKeyword* keyword = keywords.at(i).get();
-        if (!keyword || !inGroup(*keyword, campaign, group))
-            continue;
-        keyword->setUpdateNumber(QString());
-        const QString text = keyword->Keyword();
-        if (!keyword->Show()) {
-            lines << QLatin1Char('"') + text + QLatin1Char('"');
-            continue;
-        }
-        if (text.startsWith(QLatin1Char('-'))) {
-            lines << text;
-        } else {
-            // A bid above the upper limit goes at the limit, and the keyword keeps it; an open limit
-            // (none, or not above 0) caps nothing.
-            const float limit = modCommon::ParseAmount(keyword->MaxBid());
-            if (limit > 0 && limit < modCommon::ParseAmount(keyword->NewBid()))
-                keyword->setNewBid(keyword->MaxBid());
-            QString line = text;
-            if (!sameText(keyword->NewBid(), group.sFieldValue2))
-                line += QStringLiteral(" ** ") + keyword->NewBid();
-            if (!sameText(keyword->URL(), group.sFieldValue3))
-                line += QStringLiteral(" ** ") + keyword->URL();
-            lines << line;
-        }
-        if (!sameText(keyword->NewBid(), keyword->CurBid()))
-            changed = true;
-    }
-    return changed ? lines.join(QStringLiteral("\r\n")) : QString();
-}
-
-bool frmConnectGoogle::inGroup(const clsKeyword& keyword, const clsCampaign& campaign, const clsField& group)
-{
-    return sameText(keyword.WebsiteID(), campaign.name()) && sameText(keyword.ListingId(), group.sFieldName);
+    return m_groups.bulkText(campaign, group);
 }
 
 void frmConnectGoogle::MarkGroupKeywordsFailed(const clsCampaign& campaign, const clsField& group)
 {
-    KeywordCollection& keywords = updateKeywords();
-    for (int i = 1; i <= keywords.Count(); ++i) {
-        clsKeyword* keyword = keywords.at(i).get();
-        if (keyword && inGroup(*keyword, campaign, group))
-            keyword->setUpdateNumber(QStringLiteral("Failed"));
-    }
+    m_groups.setStatus(campaign, group, QStringLiteral("Failed"));
 }
 
 void frmConnectGoogle::MergeUpdatedKeyword(const clsKeyword& read)

@@ -195,6 +195,26 @@ class tst_frmConnectGoogle : public QObject
         return found;
     }
 
+    // A read of the fixture account (the campaigns, the keywords and a session), the record emptied.
+    void readFirst(const QString& engine = u"Google"_qs)
+    {
+        start(engine);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+    }
+
+    // An update of the target ("campaign -- group" or " ALL") to its end.
+    void update(const QString& target)
+    {
+        google()->setCampaignGroup(target);
+        runToEnd(u"Update"_qs);
+    }
+
+    clsField& shoesGroup() { return campaigns.Campaigns().at(1).Groups().at(1); }
+
+    // The lines of the last edit post as the site read them.
+    QStringList postedLines() const { return party->posts.isEmpty() ? QStringList() : party->posts.last().lines; }
+
 private slots:
     void init()
     {
@@ -748,6 +768,220 @@ private slots:
         QVERIFY(bench->env.errorLog().contains("Get Google AgGroup error1: <title>Google Adwords: Error Page</title>"));
         QVERIFY(!bench->env.errorLog().contains("error2"));
         QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.75"_qs);
+    }
+
+    // The "keywords" value of an ad group, line by line: the defaults left out, the bid, the URL,
+    // a keyword not shown in quotes, a negative keyword bare, a bid above the upper limit sent as the
+    // limit (an empty or zero limit leaves the bid).
+    void theKeywordsValueLineByLine_data()
+    {
+        QTest::addColumn<QString>("newBid");
+        QTest::addColumn<QString>("maxBid");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("held"); // CurBid and NewBid after the read-back
+        const QString def = u"http://www.shop.example/"_qs;
+        const QString blue = u"http://www.shop.example/blue"_qs;
+        QTest::newRow("defaults left out") << u"0.50"_qs << u"2.00"_qs << def << true << u"blue shoes"_qs << u"0.50"_qs;
+        QTest::newRow("bid only") << u"0.90"_qs << u"2.00"_qs << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
+        QTest::newRow("URL only") << u"0.50"_qs << u"2.00"_qs << blue << true << u"blue shoes ** "_qs + blue
+                                  << u"0.50"_qs;
+        QTest::newRow("both") << u"0.90"_qs << u"2.00"_qs << blue << true << u"blue shoes ** 0.90 ** "_qs + blue
+                              << u"0.90"_qs;
+        QTest::newRow("not shown") << u"0.90"_qs << u"2.00"_qs << def << false << u"\"blue shoes\""_qs << u"0.50"_qs;
+        QTest::newRow("above the limit") << u"0.90"_qs << u"0.70"_qs << def << true << u"blue shoes ** 0.70"_qs
+                                         << u"0.70"_qs;
+        QTest::newRow("no limit") << u"0.90"_qs << QString() << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
+        QTest::newRow("limit 0") << u"0.90"_qs << u"0"_qs << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
+    }
+
+    void theKeywordsValueLineByLine()
+    {
+        QFETCH(QString, newBid);
+        QFETCH(QString, maxBid);
+        QFETCH(QString, url);
+        QFETCH(bool, show);
+        QFETCH(QString, line);
+        QFETCH(QString, held);
+        readFirst();
+        shoesGroup().sFieldValue4 = u"True"_qs; // posted whatever the bids
+        std::shared_ptr<clsKeyword> blue = bench->keyword(u"blue shoes"_qs);
+        blue->setNewBid(newBid);
+        blue->setMaxBid(maxBid);
+        blue->setURL(url);
+        blue->setShow(show);
+        bench->keyword(u"-cheap"_qs)->setNewBid(u"0.90"_qs); // a negative keyword never carries a bid
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(postedLines(),
+                 (QStringList{u"red shoes ** 0.75 ** http://www.shop.example/red?a=1&b=2"_qs, line,
+                              u"green shoes ** 0.60 ** http://www.shop.example/green"_qs, u"-cheap"_qs}));
+        QCOMPARE(blue->CurBid(), held);
+        QCOMPARE(blue->NewBid(), held);
+    }
+
+    // The post keeps the form's own fields in their order without "recalculate" and "cancel", then
+    // "keywords"; texts with "&", "+", "%" and blanks arrive as they are.
+    void thePostKeepsTheFormAndTheTexts()
+    {
+        start(u"Google"_qs);
+        SimGoogleAdGroup& shoes = party->account.campaigns.front().groups.front();
+        for (const QString& text : {u"a&b shoes"_qs, u"c+d shoes"_qs, u"50% shoes"_qs, u"two  blanks"_qs})
+            shoes.addKeyword(text);
+        runToEnd(u"GetBids"_qs);
+        QVERIFY(bench->keyword(u"a&b shoes"_qs));
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(party->posts.size(), 1);
+        QStringList names;
+        for (const auto& field : party->posts.last().fields)
+            names << field.first;
+        QCOMPARE(names, (QStringList{u"campaignid"_qs, u"adgroupid"_qs, u"edittoken"_qs, u"save"_qs, u"keywords"_qs}));
+        QCOMPARE(postedLines().mid(4),
+                 (QStringList{u"a&b shoes"_qs, u"c+d shoes"_qs, u"50% shoes"_qs, u"two  blanks"_qs}));
+        QCOMPARE(party->posts.last().refused, QStringList());
+        QCOMPARE(shoes.keywords.size(), std::size_t(8));
+    }
+
+    // "Google(CN)" keywords go back as the bytes they came in.
+    void chineseKeywordsGoBackAsTheyCame()
+    {
+        start(u"Google(CN)"_qs);
+        const QString text = u"\u7ea2\u978b"_qs;
+        party->account.campaigns.front().groups.front().addKeyword(text, u"0.80"_qs);
+        runToEnd(u"GetBids"_qs);
+        bench->keyword(AnsiCodePage::decode(text.toUtf8()))->setNewBid(u"0.85"_qs);
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QVERIFY2(postedLines().contains(text + u" ** 0.85"_qs), qPrintable(postedLines().join(u"\n"_qs)));
+        QCOMPARE(party->account.campaigns.front().groups.front().keyword(text)->bid, u"0.85"_qs);
+    }
+
+    // Which ad groups are posted: a changed flag or a new bid of a shown keyword; an unchanged group
+    // sends nothing; every examined keyword's status is cleared.
+    void whichGroupsArePosted_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("flag True, bids unchanged") << u"flag"_qs << 1 << u"UpdateBidsCompleted|0|"_qs;
+        QTest::newRow("a new bid") << u"bid"_qs << 1 << u"UpdateBidsCompleted|0|"_qs;
+        QTest::newRow("a new bid of a keyword not shown")
+            << u"hidden bid"_qs << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
+        QTest::newRow("nothing changed") << QString() << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
+    }
+
+    void whichGroupsArePosted()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, posts);
+        QFETCH(QString, completion);
+        readFirst();
+        std::shared_ptr<clsKeyword> red = bench->keyword(u"red shoes"_qs);
+        if (change == u"flag"_qs)
+            shoesGroup().sFieldValue4 = u"True"_qs;
+        if (change.endsWith(u"bid"_qs))
+            red->setNewBid(u"0.95"_qs);
+        if (change == u"hidden bid"_qs)
+            red->setShow(false);
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(int(party->posts.size()), posts);
+        QCOMPARE(bench->requestsSince(party->editPath()).size(), posts);
+        if (posts == 0)
+            QCOMPARE(red->UpdateNumber(), QString());
+    }
+
+    // The read-back: each keyword takes the engine's values (its bid before as OldBid), the texts
+    // read back are named in order, the ad group's flag is "False"; the success record.
+    void theReplyIsReadBack()
+    {
+        readFirst();
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        std::shared_ptr<clsKeyword> blue = bench->keyword(u"blue shoes"_qs);
+        blue->setNewBid(u"0.90"_qs);
+        blue->setUpdateNumber(u"old"_qs);
+        blue->setsource(3);
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(steps(), (QStringList{u"State|Please wait while updating campaign to the server ....|NotChange|12"_qs,
+                                       u"State|NotChange|NotChange|9"_qs, u"State|Update successfully|0|NotChange"_qs,
+                                       u"UpdateBidsCompleted|0|"_qs}));
+        QCOMPARE(blue->OldBid(), u"0.50"_qs);
+        QCOMPARE(fields(*blue), u"blue shoes|0.90|0.90|http://www.shop.example/|10|400|2.5%|0.50|5.00|2.3|10.0%|5.00|"
+                                "Success|Brand Terms|Shoes|2"_qs);
+        QCOMPARE(google()->UpdateKeywords(),
+                 (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"-cheap"_qs}));
+        QCOMPARE(shoesGroup().sFieldValue4, u"False"_qs);
+        QCOMPARE(party->model().logins(), 1); // the session of the read
+        QCOMPARE(targets().first(), u"GET /google/CampaignList?timeperiod=today"_qs);
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY(log.contains("frmGoogle_UpdateBids start ..."));
+        QVERIFY(log.contains("frmGoogle_UpdateBids completed at "));
+    }
+
+    // How an update of one ad group ends.
+    void howAnUpdateEnds_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<QString>("status"); // of "blue shoes" afterwards
+        QTest::addColumn<QByteArray>("log");
+        const QString shoes = u"Brand Terms -- Shoes"_qs;
+        const QString nothing = u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
+        QTest::newRow("no ' -- '") << u"Brand Terms - Shoes"_qs << QString() << nothing << u"old"_qs << QByteArray();
+        QTest::newRow("an ad group the account has not")
+            << u"Brand Terms -- Socks"_qs << QString() << nothing << u"old"_qs
+            << QByteArray("frmConnectGoogle_UpdateSelectedGroup: ");
+        QTest::newRow("failed, then read back") << shoes << u"empty once"_qs << u"UpdateBidsCompleted|0|"_qs
+                                                << u"Success"_qs << QByteArray("Try again 2...");
+        // Nothing was read back: the first outcome that holds is "no keyword".
+        QTest::newRow("failed twice") << shoes << u"empty twice"_qs << nothing << u"Failed"_qs
+                                      << QByteArray("UpdateSelectGroup Fail 2: ");
+        QTest::newRow("no keyword rows") << shoes << u"no rows"_qs << nothing << u"Failed"_qs
+                                         << QByteArray("UpdateSelectGroup Fail 1: ");
+        QTest::newRow("no edit form") << shoes << u"no form"_qs << nothing << QString() << QByteArray();
+        QTest::newRow("a form without its buttons")
+            << shoes << u"no buttons"_qs << nothing << QString()
+            << QByteArray("frmConnectGoogle_UpdateSelectedGroup: the edit-keywords form has no field recalculate");
+    }
+
+    void howAnUpdateEnds()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, fault);
+        QFETCH(QString, completion);
+        QFETCH(QString, status);
+        QFETCH(QByteArray, log);
+        readFirst();
+        std::shared_ptr<clsKeyword> blue = bench->keyword(u"blue shoes"_qs);
+        blue->setNewBid(u"0.90"_qs);
+        blue->setUpdateNumber(u"old"_qs);
+        if (fault == u"empty once"_qs)
+            party->faults.refusedPosts = 2; // the connector asks an empty reply once more at once
+        else if (fault == u"empty twice"_qs)
+            party->faults.refusedPosts = 4;
+        else if (fault == u"no rows"_qs)
+            party->faults.replyWithoutRows = true;
+        else if (fault == u"no form"_qs)
+            party->faults.noEditForm = true;
+        else if (fault == u"no buttons"_qs)
+            party->faults.editFormWithoutButtons = true;
+        const qint64 began = clock().elapsedMs();
+        update(target);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(blue->UpdateNumber(), status);
+        QVERIFY2(bench->env.errorLog().contains(log), bench->env.errorLog().constData());
+        if (fault.startsWith(u"empty"_qs) || fault == u"no rows"_qs) {
+            // An empty reply is asked once more at once; each attempt is one post otherwise.
+            const int posts = fault == u"empty once"_qs ? 3 : (fault == u"empty twice"_qs ? 4 : 2);
+            QCOMPARE(bench->requestsSince(party->editPostPath()).size(), posts);
+            QCOMPARE(clock().elapsedMs() - began, 1000 + 20000); // the start tick and the one retry's wait
+        }
+        if (fault == u"no form"_qs || fault == u"no buttons"_qs || target != u"Brand Terms -- Shoes"_qs)
+            QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 0);
     }
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "clsCampaign.h"
+#include "clsKeywords.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The keywords of a Google account by ad group, as the update run sends them: one look over the
+// account's keywords finds each keyword's ad group (its campaign name in WebsiteID, its ad-group
+// name in ListingId, both any letter case), so the list of one ad group costs that ad group's
+// keywords only, whatever the account's size.
+//
+// The keywords are the caller's and must live while the groups are used; a keyword added to the
+// collection later is not in them.
+class GoogleKeywordGroups
+{
+public:
+    GoogleKeywordGroups() = default;
+    explicit GoogleKeywordGroups(const KeywordCollection& keywords);
+
+    // The keywords of the ad group, in the collection's order.
+    QList<clsKeyword*> of(const QString& sCampaign, const QString& sGroup) const;
+
+    // The ad group's keyword list as one text, a line per keyword joined by CR LF, or "" when the
+    // ad group has nothing to send (its changed flag is not True and no shown keyword has a NewBid
+    // other than its CurBid). Each keyword's UpdateNumber is cleared on the way. A shown keyword:
+    // its text, then " ** " and NewBid when NewBid is not the ad group's default bid, then " ** "
+    // and URL when URL is not its default URL (texts compared in any letter case); its NewBid
+    // first capped at an upper limit that reads as a positive amount (NewBid then keeps the
+    // limit's text). A negative keyword ("-" first): its text alone. A keyword not shown: its text
+    // in double quotes, which never makes the ad group changed. Texts are plain (not encoded).
+    QString bulkText(const clsCampaign& campaign, const clsField& group) const;
+
+    // Sets UpdateNumber of the ad group's keywords.
+    void setStatus(const clsCampaign& campaign, const clsField& group, const QString& sStatus) const;
+
+private:
+    static QString keyOf(const QString& sCampaign, const QString& sGroup);
+
+    QHash<QString, QList<clsKeyword*>> m_groups;
+};
