@@ -3,6 +3,7 @@
 #include "WindowFactory.h"
 #include "frmAccount.h"
 #include "frmAutoBid.h"
+#include "frmAutoBidGoogle.h"
 #include "frmEnginesetting.h"
 #include "frmGetMarketState.h"
 #include "frmKeywordBuilder.h"
@@ -34,6 +35,9 @@ void install(WindowFactory& factory)
     factory.urls = [](ShellWindow*) { return std::make_unique<frmURLs>(); };
     factory.autoBid = [](ShellWindow* shell) -> std::unique_ptr<AccountWindow> {
         return std::make_unique<frmAutoBid>(shell);
+    };
+    factory.autoBidGoogle = [](ShellWindow* shell) -> std::unique_ptr<AccountWindow> {
+        return std::make_unique<frmAutoBidGoogle>(shell);
     };
 }
 

@@ -4,6 +4,8 @@
 #include "clsKeyword.h"
 #include "modCommon.h"
 
+#include <cmath>
+
 namespace {
 
 using KeywordColumns::Spec;
@@ -42,6 +44,18 @@ int ColumnSet::fromCaption(const QString& sCaption) const
             return column;
     }
     return -1;
+}
+
+QList<int> ColumnSet::shareWidths(double gridTwips) const
+{
+    const double d = std::round(gridTwips - 250);
+    if (d <= 0)
+        return {};
+    QList<int> widths;
+    widths.reserve(count());
+    for (int column = 0; column < count(); ++column)
+        widths << int(std::lround(spec(column).widthShare * d / widthDenominator));
+    return widths;
 }
 
 const ColumnSet& payPerClick()

@@ -63,6 +63,9 @@ struct ColumnSet
     const Spec& spec(int column) const { return specs[size_t(column)]; }
     // The logical column whose caption this is (compared without regard to case); -1 for none.
     int fromCaption(const QString& sCaption) const;
+    // The width of each logical column in a grid this wide, in twips: its share of the grid's width
+    // less 250 twips, rounded; nothing when the grid is not wider than 250 twips.
+    QList<int> shareWidths(double gridTwips) const;
 };
 
 // The pay-per-click window's 17 columns (Column), shares in 21sts.

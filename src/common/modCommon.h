@@ -114,6 +114,25 @@ template <typename Keyword> bool IsKeywordBelongCampaignAndGroup(const Keyword& 
     return IsKeywordBelongCampaignAndGroup(oKeyword.WebsiteID(), oKeyword.ListingId(), sSelector);
 }
 
+// The same test with the selector read once, for a walk over many keywords.
+class CampaignGroupFilter
+{
+public:
+    explicit CampaignGroupFilter(const QString& sSelector);
+    // The selector takes every keyword (" ALL").
+    bool all() const { return m_bAll; }
+    bool admits(const QString& sWebsiteID, const QString& sListingId) const;
+    template <typename Keyword> bool admits(const Keyword& oKeyword) const
+    {
+        return admits(oKeyword.WebsiteID(), oKeyword.ListingId());
+    }
+
+private:
+    bool m_bAll;
+    QString m_sCampaign;
+    QString m_sGroup;
+};
+
 // Waits the given seconds on the program's clock while window events are delivered.
 void Pause(int lSeconds);
 

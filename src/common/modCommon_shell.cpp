@@ -60,13 +60,20 @@ void GetSeparateCampGrp(const QString& sSelector, QString& sCampaign, QString& s
 
 bool IsKeywordBelongCampaignAndGroup(const QString& sWebsiteID, const QString& sListingId, const QString& sSelector)
 {
-    if (sSelector.compare(QLatin1String(" ALL"), Qt::CaseInsensitive) == 0)
-        return true;
-    QString campaign;
-    QString group;
-    GetSeparateCampGrp(sSelector, campaign, group);
-    return sWebsiteID.compare(campaign, Qt::CaseInsensitive) == 0 &&
-           sListingId.compare(group, Qt::CaseInsensitive) == 0;
+    return CampaignGroupFilter(sSelector).admits(sWebsiteID, sListingId);
+}
+
+CampaignGroupFilter::CampaignGroupFilter(const QString& sSelector)
+    : m_bAll(sSelector.compare(QLatin1String(" ALL"), Qt::CaseInsensitive) == 0)
+{
+    if (!m_bAll)
+        GetSeparateCampGrp(sSelector, m_sCampaign, m_sGroup);
+}
+
+bool CampaignGroupFilter::admits(const QString& sWebsiteID, const QString& sListingId) const
+{
+    return m_bAll || (sWebsiteID.compare(m_sCampaign, Qt::CaseInsensitive) == 0 &&
+                      sListingId.compare(m_sGroup, Qt::CaseInsensitive) == 0);
 }
 
 void Pause(int lSeconds)

@@ -75,13 +75,15 @@ public:
 
     // Writes KeywordsSetting.dat from the keywords, filling their empty fields first (in the records
     // themselves): MaxBid and MinBid with the two numbers, URL with sDefaultURL, AutoBid with "True",
-    // NewBid with the current bid. An empty collection writes nothing. sCallFrom is not used.
-    void SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL, const QString& sCallFrom,
+    // NewBid with the current bid. An empty collection writes nothing. sCallFrom is not used. False
+    // when the file could not be written (logged); true when it was, or when there was nothing to write.
+    bool SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL, const QString& sCallFrom,
                              KeywordFileWrite when = KeywordFileWrite::Always);
 
     // Writes Keywords.dat from the keywords (an empty collection empties it). Nothing is written when
-    // the engine or the account name is empty.
-    void SaveKeywords(KeywordFileWrite when = KeywordFileWrite::Always);
+    // the engine or the account name is empty. False when nothing was written or the write failed
+    // (logged).
+    bool SaveKeywords(KeywordFileWrite when = KeywordFileWrite::Always);
 
     // Reads KeywordsSetting.dat into new keywords added to the collection; the three account
     // defaults stand in for missing limits and URLs. A line that cannot give a keyword (a keyword

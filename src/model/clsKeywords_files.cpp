@@ -653,20 +653,21 @@ private:
 
 } // namespace
 
-void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL,
+bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL,
                                       const QString& sCallFrom, KeywordFileWrite when)
 {
     Q_UNUSED(sCallFrom);
     const QString label = QStringLiteral("clsKeywords_SaveKeywordsSetting: ");
     modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting start ..."));
     if (m_Keywords.isEmpty())
-        return;
+        return true;
     WaitCursor wait;
     setStatus(m_context, QStringLiteral("Please wait while saving keyword settings ..."));
     auto fail = [&](const QString& description) {
         modCommon::WriteErrorLog(label + description);
         wait.restore();
         setStatus(m_context, QStringLiteral("Error occur while saving keyword settings"));
+        return false;
     };
     QString problem;
     const QString folder = createdFolder(m_Engine, m_AccountName, problem);
@@ -712,20 +713,21 @@ void clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
     setStatus(m_context, QString());
     modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
                              QString::number(m_Keywords.Count() + 1) + crlf + QString(28, QLatin1Char('-')));
+    return true;
 }
 
-void clsKeywords::SaveKeywords(KeywordFileWrite when)
+bool clsKeywords::SaveKeywords(KeywordFileWrite when)
 {
     const QString label = QStringLiteral("clsKeywords_SaveKeywords: ");
     modCommon::WriteErrorLog(QString(28, QLatin1Char('-')) + crlf + QStringLiteral("SaveKeywords start ..."));
     if (m_Engine.isEmpty() || m_AccountName.isEmpty())
-        return;
+        return false;
     WaitCursor wait;
     QString problem;
     const QString folder = createdFolder(m_Engine, m_AccountName, problem);
     if (folder.isEmpty()) {
         modCommon::WriteErrorLog(label + problem);
-        return;
+        return false;
     }
 
     const QString path = folder + QStringLiteral("/Keywords.dat");
@@ -748,12 +750,13 @@ void clsKeywords::SaveKeywords(KeywordFileWrite when)
         if (!writeKeywordFile(path, label, writeLines, when, error)) {
             m_valuesMark.clear();
             modCommon::WriteErrorLog(label + error);
-            return;
+            return false;
         }
         m_valuesMark.set(path, m_Engine, keywords, since);
     }
     wait.restore();
     modCommon::WriteErrorLog(QStringLiteral("SaveKeywords finished: ") + QString::number(count + 1));
+    return true;
 }
 
 void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString& sDefaultURL)

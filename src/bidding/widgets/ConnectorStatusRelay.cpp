@@ -69,3 +69,11 @@ void ConnectorStatusRelay::ShowBalance(clsAccount& oAccount, const QString& sBal
     if (m_shell && !m_bScheduled)
         m_shell->setPanelText(QStringLiteral("Balance"), text);
 }
+
+void ConnectorStatusRelay::disableStop()
+{
+    if (m_bScheduled || !m_shell)
+        return;
+    m_shell->setCommandEnabled(QStringLiteral("mnuRunItems"), 5, false);
+    m_shell->setToolbarButtonEnabled(QStringLiteral("Stop"), false);
+}

@@ -30,6 +30,9 @@ public:
     // Stores and shows the balance; an empty or non-numeric text changes nothing.
     void ShowBalance(clsAccount& oAccount, const QString& sBal);
 
+    // An interactive window's Stop: the main window's Run item 5 and toolbar button "Stop" disabled.
+    void disableStop();
+
     // "Balance: " and the amount with two or three decimals; "" when sBal is no number.
     static QString balanceText(const QString& sBal);
 

@@ -133,14 +133,12 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
 
 void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)
 {
-    const double d = gridWidth * twipsPerPixel - 250;
-    if (d <= 0)
+    const QList<int> twips = m_set.shareWidths(gridWidth * twipsPerPixel);
+    if (twips.isEmpty())
         return;
     QList<int> wanted(m_set.count());
-    for (int column = 0; column < m_set.count(); ++column) {
-        const double twips = m_set.spec(column).widthShare * d / m_set.widthDenominator;
-        wanted[col(column)] = int(std::lround(twips / twipsPerPixel));
-    }
+    for (int column = 0; column < m_set.count(); ++column)
+        wanted[col(column)] = int(std::lround(twips[column] / twipsPerPixel));
     m_grid.setColWidthsToFit(wanted);
 }
 

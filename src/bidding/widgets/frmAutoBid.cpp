@@ -5,6 +5,7 @@
 #include "ColumnOrder.h"
 #include "FlexGrid.h"
 #include "Globals.h"
+#include "KeywordPanes.h"
 #include "KeywordReports.h"
 #include "NumberText.h"
 #include "ReportListView.h"
@@ -29,15 +30,12 @@ constexpr int designHeight = 8220;
 } // namespace
 
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
-    : AccountWindow(parent), m_shell(shell), grdBidsManage(new FlexGrid(this)),
-      picSpliterHorizon(new SplitterBar(this)), lvwRanking(new ReportListView(this)), m_grid(*grdBidsManage),
-      m_events(m_grid, *this, shell), m_relay(shell, label), m_runner(*this)
+    : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, parent), grdBidsManage(m_panes->grid()),
+      picSpliterHorizon(m_panes->splitter()), lvwRanking(m_panes->list()), m_grid(m_panes->keywordGrid()),
+      m_events(m_grid, *this, shell), m_runner(*this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
-    grdBidsManage->setObjectName(QStringLiteral("grdBidsManage"));
-    picSpliterHorizon->setObjectName(QStringLiteral("picSpliterHorizon"));
-    lvwRanking->setObjectName(QStringLiteral("lvwRanking"));
     const auto twips = [this](int t) { return Twips::toPixels(this, t); };
     resize(sizeHint());
     grdBidsManage->setGeometry(twips(60), twips(60), twips(10815), twips(4575));
@@ -48,8 +46,6 @@ frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     connect(&m_runner, &BidRunner::rankingProgress, this, [this] { m_relay.rankingProgress(); });
 
     connect(lvwRanking, &QTreeWidget::itemDoubleClicked, this, &frmAutoBid::lvwRanking_DblClick);
-    connect(picSpliterHorizon, &SplitterBar::dragged, this, &frmAutoBid::moveSplitter);
-    connect(picSpliterHorizon, &SplitterBar::released, this, &frmAutoBid::ResizeControls);
 }
 
 frmAutoBid::~frmAutoBid()
@@ -66,34 +62,12 @@ QSize frmAutoBid::sizeHint() const
     return {Twips::toPixels(this, designWidth), Twips::toPixels(this, designHeight)};
 }
 
-void frmAutoBid::setSchedle(bool bScheduled)
+void frmAutoBid::contextChanged()
 {
-    m_bSchedle = bScheduled;
-    m_relay.setScheduled(bScheduled);
-    m_context =
-        bScheduled ? RunContext::hidden() : RunContext{MessageSink::user(), m_shell ? m_shell->statusSink() : nullptr};
-    m_runner.setScheduled(bScheduled, m_context);
-    if (m_oKeywords)
-        m_oKeywords->setContext(m_context);
-    if (m_frmConnector)
-        m_frmConnector->setContext(m_context);
+    m_runner.setScheduled(m_bSchedle, m_context);
 }
 
 // --- Life of the window ---
-
-void frmAutoBid::load()
-{
-    if (m_bLoaded || m_bUnloaded)
-        return;
-    m_bLoaded = true;
-    Form_Load();
-}
-
-void frmAutoBid::showEvent(QShowEvent* event)
-{
-    load();
-    AccountWindow::showEvent(event);
-}
 
 void frmAutoBid::Form_Load()
 {
@@ -111,8 +85,8 @@ void frmAutoBid::Form_Load()
 
     ResetForm();
 
-    m_bSplitterPlaced = false;
-    ResizeControls();
+    m_panes->placeSplitterAtDefault();
+    m_panes->layout();
 }
 
 void frmAutoBid::ResetForm()
@@ -128,7 +102,7 @@ void frmAutoBid::ResetForm()
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ResetForm error: the window has no account"));
         return;
     }
-    saveHeldKeywords(false, KeywordFileWrite::WhenChanged);
+    m_held.save(false, KeywordFileWrite::WhenChanged);
 
     const QString sEngine = m_Account->Engine();
     setWindowTitle(sEngine + QStringLiteral(" - ") + m_Account->name());
@@ -144,33 +118,20 @@ void frmAutoBid::ResetForm()
 
     loadKeywords();
     m_runner.setState(Busy::Idle);
-    RefreshMainWindow();
+    UpdateMainUI();
 }
 
 void frmAutoBid::RefreshForm()
 {
-    if (!m_bLoaded) {
-        load();
-        return;
-    }
-    if (m_frmConnector && m_Account)
-        m_frmConnector->setAccount(*m_Account);
-    if (Online() || !m_Account)
+    if (!beginRefresh())
         return;
     loadKeywords();
-    RefreshMainWindow();
+    UpdateMainUI();
 }
 
 void frmAutoBid::loadKeywords()
 {
-    auto oKeywords = std::make_unique<clsKeywords>();
-    oKeywords->setContext(m_context);
-    oKeywords->setEngine(m_Account->Engine());
-    oKeywords->setAccountName(m_Account->name());
-    oKeywords->LoadKeywordsetting(m_Account->MaxBid(), m_Account->MinBid(), m_Account->URL());
-    oKeywords->FillKeywordsLookupValue(true);
-    m_oKeywords = std::move(oKeywords);
-    m_oKeywordsAccount = m_Account;
+    m_held.load(m_Account);
     m_runner.clearWithoutMarket();
     PopulateKeywords();
     for (int row = 1; row < grdBidsManage->Rows(); ++row)
@@ -187,62 +148,24 @@ void frmAutoBid::unload()
     if (Online())
         Disconnect();
     releaseConnector();
-    saveHeldKeywords(false, KeywordFileWrite::WhenChanged);
+    m_held.save(false, KeywordFileWrite::WhenChanged);
     m_runner.releaseRanking();
     ColumnOrder::Write(m_grid.columns().gridIndices());
     m_EngineObject.reset();
-    m_oKeywords.reset();
-    m_oKeywordsAccount.reset();
+    m_held.release();
     m_Account.reset();
 }
 
 // --- Keyword files ---
 
-bool frmAutoBid::heldAccountExists() const
-{
-    return !m_shell || m_shell->hasAccount(m_oKeywordsAccount->Engine(), m_oKeywordsAccount->name());
-}
-
-bool frmAutoBid::runHolds(const clsAccount* account) const
-{
-    return !m_bSchedle && m_shell && account && m_shell->runHoldsAccount(account->Engine(), account->name());
-}
-
-bool frmAutoBid::refusedWhileRunHolds()
-{
-    if (!runHolds(m_Account.get()))
-        return false;
-    m_context.ask(QStringLiteral("A scheduled run is working on this account. Its keywords can be changed when the run "
-                                 "has completed."),
-                  vbInformation, windowTitle());
-    return true;
-}
-
-void frmAutoBid::saveHeldKeywords(bool bOnlyChanged, KeywordFileWrite when)
-{
-    if (!m_oKeywords || !m_oKeywordsAccount)
-        return;
-    if (runHolds(m_oKeywordsAccount.get()))
-        return; // the run writes the files; this window reads them again at its end
-    if (heldAccountExists()) {
-        if (!bOnlyChanged || m_bKeywordsChanged)
-            m_oKeywords->SaveKeywords(when);
-        if (!bOnlyChanged || m_bSettingsChanged)
-            m_oKeywords->SaveKeywordsSetting(m_oKeywordsAccount->MaxBid(), m_oKeywordsAccount->MinBid(),
-                                             m_oKeywordsAccount->URL(), QString(), when);
-    }
-    m_bKeywordsChanged = false;
-    m_bSettingsChanged = false;
-}
-
 void frmAutoBid::SaveKeywords()
 {
-    saveHeldKeywords(true);
+    m_held.save(true);
 }
 
 void frmAutoBid::RestoreKeywordSettings()
 {
-    if (!m_oKeywords || !m_Account)
+    if (!keywords() || !m_Account)
         return;
     if (Online()) {
         // The connector or the lookup at work holds the keywords: they are not replaced under it.
@@ -254,10 +177,10 @@ void frmAutoBid::RestoreKeywordSettings()
         wait.emplace();
     RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [this] {
         m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
-        if (m_oKeywords->RestoreKeywordsSetting()) {
+        if (keywords()->RestoreKeywordsSetting()) {
             loadKeywords();
             m_runner.setState(Busy::Idle);
-            RefreshMainWindow();
+            UpdateMainUI();
             m_context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
                           QStringLiteral("Restore Keyword Settings"));
         }
@@ -269,60 +192,19 @@ void frmAutoBid::RestoreKeywordSettings()
 
 void frmAutoBid::chooseConnector()
 {
-    m_frmConnector = ConnectorRegistry::create(m_Account->Engine());
-    EngineConnector* connector = m_frmConnector.get();
-    if (!connector)
-        return;
-    connect(connector, &EngineConnector::State, this, &frmAutoBid::State);
-    connect(connector, &EngineConnector::Progress, this, &frmAutoBid::Progress);
-    connect(connector, &EngineConnector::ShowBalance, this, &frmAutoBid::ShowBalance);
-    m_runner.attachConnector(connector);
-    connector->setContext(m_context);
-    connector->setAccount(*m_Account);
+    m_runner.attachConnector(m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); }));
 }
 
 void frmAutoBid::releaseConnector()
 {
-    if (!m_frmConnector)
-        return;
-    m_frmConnector->disconnect(this);
     m_runner.attachConnector(nullptr);
-    m_frmConnector.reset(); // a job still running ends on its own, its events no longer come here
+    m_connector.release(this); // a job still running ends on its own, its events no longer come here
 }
 
 void frmAutoBid::Disconnect()
 {
-    if (!m_bSchedle && m_shell) {
-        m_shell->setCommandEnabled(QStringLiteral("mnuRunItems"), 5, false);
-        m_shell->setToolbarButtonEnabled(QStringLiteral("Stop"), false);
-    }
+    m_relay.disableStop();
     m_runner.Disconnect();
-}
-
-void frmAutoBid::State(const QString& sMsg, const QString& sProgress, const QString& sMax)
-{
-    m_relay.State(sMsg, sProgress, sMax);
-}
-
-void frmAutoBid::Progress()
-{
-    m_relay.Progress();
-}
-
-void frmAutoBid::ShowBalance(const QString& sBal)
-{
-    if (m_Account)
-        m_relay.ShowBalance(*m_Account, sBal);
-}
-
-// --- Main window ---
-
-void frmAutoBid::RefreshMainWindow()
-{
-    if (m_bSchedle || !m_shell)
-        return;
-    grdBidsManage->setToolTipText(QString());
-    m_shell->UpdateUI();
 }
 
 // --- Menu commands ---
@@ -344,26 +226,18 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         KeywordReports(m_grid, m_Account.get(), m_context, windowTitle()).Exportkeywords();
         break;
     case 12:
-        if (m_oKeywords && heldAccountExists()) {
-            saveHeldKeywords(false);
-            m_oKeywords->BackupKeywordsSetting();
+        if (keywords() && m_held.accountExists()) {
+            m_held.save(false);
+            m_held.backupSettings();
         }
         break;
     case 14:
     case 15:
-        if (m_oKeywords) {
-            m_grid.SetOptimize(Index == 14, m_oKeywords->Keywords());
-            m_bKeywordsChanged = true;
-            m_bSettingsChanged = true; // optimise is a keyword setting: saved as any other
-        }
+        m_held.setOptimize(m_grid, Index == 14);
         break;
     case 17:
-        if (m_oKeywords && m_oKeywordsAccount && heldAccountExists()) {
-            m_oKeywords->SaveKeywordsSetting(m_oKeywordsAccount->MaxBid(), m_oKeywordsAccount->MinBid(),
-                                             m_oKeywordsAccount->URL(), QString());
-            m_bSettingsChanged = false;
-            m_oKeywords->BackupKeywordsSetting();
-        }
+        m_held.saveSettings();
+        m_held.backupSettings();
         break;
     case 18:
         RestoreKeywordSettings();
@@ -439,44 +313,4 @@ void frmAutoBid::ShowButtonItemsClick(int Index)
     if (!m_bSchedle && m_shell)
         m_shell->setPanelText(QStringLiteral("KeywordCount"),
                               QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
-}
-
-// --- Controls the main window reads ---
-
-int frmAutoBid::gridRows()
-{
-    load();
-    return grdBidsManage->Rows();
-}
-
-int frmAutoBid::gridSelectedRows() const
-{
-    return grdBidsManage->SelectedRows();
-}
-
-int frmAutoBid::KeywordsCount() const
-{
-    return grdBidsManage->Rows() - 1;
-}
-
-int frmAutoBid::rankingCount() const
-{
-    return lvwRanking->topLevelItemCount();
-}
-
-QString frmAutoBid::rankingURL(int row) const
-{
-    const QTreeWidgetItem* item = lvwRanking->topLevelItem(row - 1);
-    return item ? item->text(2) : QString();
-}
-
-void frmAutoBid::selectRankingRow(int row)
-{
-    if (QTreeWidgetItem* item = lvwRanking->topLevelItem(row - 1))
-        item->setSelected(true);
-}
-
-void frmAutoBid::refreshRanking()
-{
-    lvwRanking->viewport()->update();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountWindow.h"
 #include "ConnectorRegistry.h"
 #include "ConnectorStatusRelay.h"
+#include "KeywordAccountWindow.h"
 #include "KeywordGrid.h"
 #include "KeywordGridEvents.h"
 #include "PayPerClickRun.h"
@@ -50,7 +50,7 @@ class clsKeywords;
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
 // scheduled run with Completed.
-class frmAutoBid : public AccountWindow, public KeywordGridEvents::Window, private PayPerClickRunWindow
+class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Window, private PayPerClickRunWindow
 {
     Q_OBJECT
 
@@ -67,9 +67,7 @@ public:
     std::shared_ptr<clsAccount> Account() const override { return m_Account; }
     void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
-    void setSchedle(bool bScheduled) override;
     bool Online() const override { return m_runner.Online(); }
-    void load() override;
     void unload() override;
     void ResetForm() override;
     void RefreshForm() override;
@@ -81,15 +79,7 @@ public:
     void mnuReportItemsClick(int Index) override;
     void ShowButtonItemsClick(int Index) override;
     void HightLightCompetitorsURL() override;
-    int gridRows() override;
-    int gridSelectedRows() const override;
-    int rankingCount() const override;
-    QString rankingURL(int row) const override;
-    void selectRankingRow(int row) override;
-    void refreshRanking() override;
 
-    // Rows of the grid less the header row.
-    int KeywordsCount() const;
     // Copies the backed-up keyword settings over the settings file and loads the keywords afresh.
     // Refused (logged) while a job runs: the job works on the keywords held.
     void RestoreKeywordSettings();
@@ -99,10 +89,10 @@ public:
     void setBusyState(Busy state) { m_runner.setState(state); }
     bool Schedle() const override { return m_bSchedle; }
     // The keyword collection shown (nullptr before the first account is loaded).
-    clsKeywords* keywordsObject() const { return m_oKeywords.get(); }
+    clsKeywords* keywordsObject() const { return m_held.keywords(); }
     KeywordGrid& keywordGrid() { return m_grid; }
     // The connector of the account's engine (nullptr for an engine without one).
-    EngineConnector* connector() const { return m_frmConnector.get(); }
+    EngineConnector* connector() const { return m_connector.get(); }
     // The engine's minimum bid text and last position, read when the window was set to its account.
     QString engineMinBid() const { return m_sMinBid; }
     int lastPosition() const { return m_iLastPosition; }
@@ -113,8 +103,6 @@ public:
     // status panel, ends a scheduled run and returns false: the step that asked for it goes no
     // further.
     bool PopulateKeywords();
-    // Interactive windows: clears the grid's tool tip and has the main window enable its commands.
-    void RefreshMainWindow();
     // New bids of the keywords of all data rows in grid order, or of the selected rows in selection
     // order: the optimiser's "NewBid" texts and "CurBid"/"NewBid" colours go into the rows, and the
     // keyword settings count as changed. A row that cannot be computed is logged and passed over.
@@ -134,50 +122,34 @@ public:
 protected:
     void tmrScheduler_Timer() override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Form_Load, once: grid set-up, ranking list columns, show-all, ResetForm, the splitter.
-    void Form_Load();
+    void Form_Load() override;
+    void contextChanged() override;
+    clsKeywords* keywords() const { return m_held.keywords(); }
     // Loads the account's keywords from its files and fills the grid (re-targeting, refresh,
     // restore).
     void loadKeywords();
-    // Saves the keywords held with the defaults of the account they belong to: the values and
-    // the settings, or only what this window marked changed. Leaving the account passes WhenChanged:
-    // a file that already holds what the save would write is not written again.
-    void saveHeldKeywords(bool bOnlyChanged, KeywordFileWrite when = KeywordFileWrite::Always);
-    bool heldAccountExists() const;
-    // Whether a scheduled run works on the account (never true in the scheduled window itself):
-    // an interactive window then takes no edit, starts no job and writes none of its files.
-    bool runHolds(const clsAccount* account) const;
-    // Refuses an action on the account shown while a run holds it, telling the user why.
-    bool refusedWhileRunHolds();
     void chooseConnector();
     void releaseConnector();
     // The optimiser over the keywords held, with the engine's values and the window's kind.
     BidOptimiser bidOptimiser();
     void writeBidCells(int row, const BidCells& cells);
-    void ResizeControls();
-    void moveSplitter(int dy);
 
     // The ranking list's double click.
     void lvwRanking_DblClick();
 
-    // Connector events.
-    void State(const QString& sMsg, const QString& sProgress, const QString& sMax);
-    void Progress();
-    void ShowBalance(const QString& sBal);
-
     // --- What the runner asks of the window ---
     clsAccount* runAccount() const override { return m_Account.get(); }
-    clsKeywords* runKeywords() const override { return m_oKeywords.get(); }
+    clsKeywords* runKeywords() const override { return m_held.keywords(); }
     const clsEngine* runEngine() const override { return m_EngineObject.get(); }
-    EngineConnector* runConnector() const override { return m_frmConnector.get(); }
+    EngineConnector* runConnector() const override { return m_connector.get(); }
     QString caption() const override { return windowTitle(); }
     bool refill() override { return PopulateKeywords(); }
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
-    void updateUI() override { RefreshMainWindow(); }
+    void updateUI() override { UpdateMainUI(); }
     void saveKeywords() override { SaveKeywords(); }
     void keywordsChanged(bool bSettings) override;
     void showProgress(int nMaximum) override;
@@ -195,37 +167,22 @@ private:
     KeywordEdit::Field editField(int column) const override;
     // The URL with the current bid, position and next bid of its listing in the results.
     void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
-    void setSettingsChanged() override { m_bSettingsChanged = true; }
+    void setSettingsChanged() override { m_held.setSettingsChanged(); }
     bool populating() const override { return m_bPopulating; }
     void showRanking() override { ShowRankingResults(); }
 
-    ShellWindow* const m_shell;
     FlexGrid* const grdBidsManage;
     SplitterBar* const picSpliterHorizon;
     ReportListView* const lvwRanking;
-    KeywordGrid m_grid;
+    KeywordGrid& m_grid;
     KeywordGridEvents m_events;
-    ConnectorStatusRelay m_relay;
 
     std::shared_ptr<clsAccount> m_Account;
     std::shared_ptr<clsEngine> m_EngineObject;
-    // The keywords held and the account they belong to (the one shown before a re-target).
-    std::unique_ptr<clsKeywords> m_oKeywords;
-    std::shared_ptr<clsAccount> m_oKeywordsAccount;
-    ConnectorPtr m_frmConnector;
-    RunContext m_context;
     PayPerClickRun m_runner;
 
-    bool m_bLoaded = false;
-    bool m_bUnloaded = false;
-    bool m_bSchedle = false;
-    bool m_bKeywordsChanged = false;
-    bool m_bSettingsChanged = false;
     bool m_bShowAll = true;
     bool m_bPopulating = false;
-    // Until the user first drags the splitter it stands at four fifths of the window's height: the
-    // window gets the size it is shown at (maximised in the main window) only after it has loaded.
-    bool m_bSplitterPlaced = true;
     QString m_sMinBid;
     int m_iLastPosition = 10;
 };

@@ -9,7 +9,7 @@
 
 BidOptimiser frmAutoBid::bidOptimiser()
 {
-    BidOptimiser optimiser(m_oKeywords->Keywords(), m_Account ? m_Account->Engine() : QString());
+    BidOptimiser optimiser(keywords()->Keywords(), m_Account ? m_Account->Engine() : QString());
     optimiser.setMinBid(m_sMinBid);
     optimiser.setLastPosition(m_iLastPosition);
     optimiser.setSchedle(m_bSchedle);
@@ -20,7 +20,7 @@ BidOptimiser frmAutoBid::bidOptimiser()
 
 void frmAutoBid::ChangeNewBid(bool bSelectedOnly)
 {
-    if (!m_oKeywords)
+    if (!keywords())
         return;
     QList<int> rows;
     if (bSelectedOnly) {
@@ -38,12 +38,12 @@ void frmAutoBid::ChangeNewBid(bool bSelectedOnly)
     const QList<BidRow> results = bidOptimiser().ChangeNewBid(rowKeywords);
     for (qsizetype i = 0; i < results.size(); ++i)
         writeBidCells(rows[i], results[i].cells);
-    m_bSettingsChanged = true;
+    m_held.setSettingsChanged();
 }
 
 void frmAutoBid::HighLightNewBid(int lRow)
 {
-    if (!m_oKeywords)
+    if (!keywords())
         return;
     writeBidCells(lRow, {std::nullopt, std::nullopt, bidOptimiser().HighLightNewBid(m_grid.keywordText(lRow))});
 }

@@ -4,10 +4,9 @@
 
 #include "FlexGrid.h"
 #include "KeywordEditRules.h"
+#include "KeywordPanes.h"
 #include "ReportListView.h"
 #include "ShellWindow.h"
-#include "SplitterBar.h"
-#include "SplitterLayout.h"
 #include "Twips.h"
 #include "WaitCursor.h"
 #include "clsAccount.h"
@@ -22,7 +21,7 @@ bool frmAutoBid::PopulateKeywords()
     bool bFilled = false;
     m_runner.guard().step(QStringLiteral("frmAutoBid_PopulateKeywords error:  "), [&] {
         lvwRanking->clear();
-        const KeywordCollection& colKeywords = m_oKeywords ? m_oKeywords->Keywords() : none;
+        const KeywordCollection& colKeywords = keywords() ? keywords()->Keywords() : none;
         if (colKeywords.isEmpty()) {
             m_grid.fill(colKeywords, m_bShowAll);
             bFilled = true;
@@ -51,30 +50,8 @@ bool frmAutoBid::PopulateKeywords()
 
 void frmAutoBid::resizeEvent(QResizeEvent* event)
 {
-    AccountWindow::resizeEvent(event);
-    ResizeControls();
-}
-
-void frmAutoBid::ResizeControls()
-{
-    if (!m_bSplitterPlaced)
-        picSpliterHorizon->move(picSpliterHorizon->x(), height() * 4 / 5);
-    const double twipsPerPixel = Twips::perPixel(this);
-    const SplitterLayout::Geometry now{grdBidsManage->geometry(), picSpliterHorizon->geometry(),
-                                       lvwRanking->geometry()};
-    const SplitterLayout::Geometry next = SplitterLayout::arrange(now, size(), twipsPerPixel, {});
-    grdBidsManage->setGeometry(next.grid);
-    picSpliterHorizon->setGeometry(next.splitter);
-    lvwRanking->setGeometry(next.list);
-    m_grid.setColumnWidths(next.grid.width(), twipsPerPixel);
-    picSpliterHorizon->restoreColour();
-}
-
-void frmAutoBid::moveSplitter(int dy)
-{
-    m_bSplitterPlaced = true;
-    picSpliterHorizon->move(picSpliterHorizon->x(),
-                            SplitterLayout::barTop(picSpliterHorizon->y() + dy, height(), Twips::perPixel(this), {}));
+    KeywordAccountWindow::resizeEvent(event);
+    m_panes->layout();
 }
 
 // --- What the grid's events ask of the window ---
@@ -86,7 +63,7 @@ QString frmAutoBid::logName() const
 
 const KeywordCollection* frmAutoBid::rowKeywords() const
 {
-    return m_oKeywords ? &m_oKeywords->Keywords() : nullptr;
+    return keywords() ? &keywords()->Keywords() : nullptr;
 }
 
 bool frmAutoBid::editAllowed(int)

@@ -53,7 +53,7 @@ void frmAutoBid::lvwRanking_DblClick()
 
 void frmAutoBid::KeywordsSetting()
 {
-    if (!m_oKeywords || grdBidsManage->SelectedRows() == 0 || refusedWhileRunHolds())
+    if (!keywords() || grdBidsManage->SelectedRows() == 0 || refusedWhileRunHolds())
         return;
     QStringList settingKeywords;
     for (int i = 0; i < grdBidsManage->SelectedRows(); ++i)
@@ -61,37 +61,34 @@ void frmAutoBid::KeywordsSetting()
     // The keyword the dialog fills from: a scheduled run of the account may start while the dialog
     // is open, and the window's keywords may be loaded afresh (the run ended); the dialog's settings
     // then belong to keywords no longer shown: the user is told, and nothing is refreshed or saved.
-    const std::optional<std::shared_ptr<clsKeyword>> first = m_oKeywords->Keywords().Item(settingKeywords.first());
+    const std::optional<std::shared_ptr<clsKeyword>> first = keywords()->Keywords().Item(settingKeywords.first());
 
     auto* dialog = new frmKeywordSetting(this);
     dialog->setLastPos(m_iLastPosition);
     dialog->setEngineMin(m_sMinBid);
-    dialog->setKeywordObjects(*m_oKeywords);
+    dialog->setKeywordObjects(*keywords());
     dialog->setsettingKeywords(settingKeywords);
     connect(dialog, &QDialog::finished, this, [this, dialog, first, sFirst = settingKeywords.first()] {
         dialog->deleteLater();
-        if (dialog->Cancelled() || !m_oKeywords || !m_oKeywordsAccount)
+        if (dialog->Cancelled() || !keywords() || !m_held.account())
             return;
         if (refusedWhileRunHolds())
             return;
-        if (m_oKeywords->Keywords().Item(sFirst) != first) {
+        if (keywords()->Keywords().Item(sFirst) != first) {
             m_context.ask(QStringLiteral("The keywords were loaded again while the dialog was open: the keyword "
                                          "properties were not changed. Please set them again."),
                           vbInformation, windowTitle());
             return;
         }
         RefreshSelectedKeywords();
-        if (heldAccountExists())
-            m_oKeywords->SaveKeywordsSetting(m_oKeywordsAccount->MaxBid(), m_oKeywordsAccount->MinBid(),
-                                             m_oKeywordsAccount->URL(), QStringLiteral("Unknow"));
-        m_bSettingsChanged = false;
+        m_held.saveSettings(QStringLiteral("Unknow"));
     });
     dialog->open();
 }
 
 void frmAutoBid::RefreshSelectedKeywords()
 {
-    if (!m_oKeywords || grdBidsManage->SelectedRows() == 0)
+    if (!keywords() || grdBidsManage->SelectedRows() == 0)
         return;
     static const int rewritten[] = {KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
                                     KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
@@ -100,7 +97,7 @@ void frmAutoBid::RefreshSelectedKeywords()
     const QString twoDecimals = QStringLiteral("##0.00");
     for (int i = 0; i < grdBidsManage->SelectedRows(); ++i) {
         const int row = grdBidsManage->SelectedRow(i);
-        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, m_oKeywords->Keywords());
+        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, keywords()->Keywords());
         if (!oKeyword) {
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
                                      modCommon::logExcerpt(m_grid.keywordText(row)) +

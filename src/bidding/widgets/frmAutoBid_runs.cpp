@@ -13,9 +13,9 @@ void frmAutoBid::tmrScheduler_Timer()
 
 void frmAutoBid::keywordsChanged(bool bSettings)
 {
-    m_bKeywordsChanged = true;
+    m_held.setKeywordsChanged();
     if (bSettings)
-        m_bSettingsChanged = true;
+        m_held.setSettingsChanged();
 }
 
 void frmAutoBid::showProgress(int nMaximum)
@@ -26,9 +26,7 @@ void frmAutoBid::showProgress(int nMaximum)
 
 void frmAutoBid::saveLookupValues()
 {
-    if (m_oKeywords && m_oKeywordsAccount && heldAccountExists())
-        m_oKeywords->SaveKeywords();
-    m_bKeywordsChanged = false;
+    m_held.saveValues();
 }
 
 void frmAutoBid::LookUpSelectedKeyword()

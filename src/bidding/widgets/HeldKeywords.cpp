@@ -1,0 +1,114 @@
+#include "HeldKeywords.h"
+
+#include "KeywordGrid.h"
+#include "MessageService.h"
+#include "ShellWindow.h"
+#include "clsAccount.h"
+
+HeldKeywords::HeldKeywords(ShellWindow* shell) : m_shell(shell) {}
+
+HeldKeywords::~HeldKeywords() = default;
+
+void HeldKeywords::setContext(const RunContext& context)
+{
+    m_context = context;
+    if (m_oKeywords)
+        m_oKeywords->setContext(context);
+}
+
+void HeldKeywords::load(const std::shared_ptr<clsAccount>& oAccount)
+{
+    auto oKeywords = std::make_unique<clsKeywords>();
+    oKeywords->setContext(m_context);
+    oKeywords->setEngine(oAccount->Engine());
+    oKeywords->setAccountName(oAccount->name());
+    oKeywords->LoadKeywordsetting(oAccount->MaxBid(), oAccount->MinBid(), oAccount->URL());
+    oKeywords->FillKeywordsLookupValue(true);
+    m_oKeywords = std::move(oKeywords);
+    m_oAccount = oAccount;
+    m_bKeywordsChanged = false;
+    m_bSettingsChanged = false;
+}
+
+void HeldKeywords::release()
+{
+    m_oKeywords.reset();
+    m_oAccount.reset();
+}
+
+bool HeldKeywords::accountExists() const
+{
+    return !m_shell || (m_oAccount && m_shell->hasAccount(m_oAccount->Engine(), m_oAccount->name()));
+}
+
+bool HeldKeywords::runHolds(const clsAccount* account) const
+{
+    return !m_bScheduled && m_shell && account && m_shell->runHoldsAccount(account->Engine(), account->name());
+}
+
+bool HeldKeywords::refusedWhileRunHolds(const clsAccount* shown, const RunContext& context, const QString& sTitle) const
+{
+    if (!runHolds(shown))
+        return false;
+    context.ask(QStringLiteral("A scheduled run is working on this account. Its keywords can be changed when the run "
+                               "has completed."),
+                vbInformation, sTitle);
+    return true;
+}
+
+bool HeldKeywords::mayWrite(const QString& sEngine, const QString& sName) const
+{
+    return !m_shell ||
+           (m_shell->hasAccount(sEngine, sName) && (m_bScheduled || !m_shell->runHoldsAccount(sEngine, sName)));
+}
+
+bool HeldKeywords::writable() const
+{
+    return m_oKeywords && m_oAccount && mayWrite(m_oAccount->Engine(), m_oAccount->name());
+}
+
+void HeldKeywords::save(bool bOnlyChanged, KeywordFileWrite when, const QString& sCallFrom)
+{
+    if (!m_oKeywords || !m_oAccount)
+        return;
+    if (runHolds(m_oAccount.get()))
+        return; // the run writes the files; the window reads them again at its end
+    if (!accountExists()) {
+        m_bKeywordsChanged = false; // nothing is kept for an account gone from the tree
+        m_bSettingsChanged = false;
+        return;
+    }
+    if ((!bOnlyChanged || m_bKeywordsChanged) && m_oKeywords->SaveKeywords(when))
+        m_bKeywordsChanged = false;
+    if ((!bOnlyChanged || m_bSettingsChanged) &&
+        m_oKeywords->SaveKeywordsSetting(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), sCallFrom,
+                                         when))
+        m_bSettingsChanged = false;
+}
+
+void HeldKeywords::saveSettings(const QString& sCallFrom)
+{
+    if (writable() &&
+        m_oKeywords->SaveKeywordsSetting(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), sCallFrom))
+        m_bSettingsChanged = false;
+}
+
+void HeldKeywords::saveValues()
+{
+    if (writable() && m_oKeywords->SaveKeywords())
+        m_bKeywordsChanged = false;
+}
+
+bool HeldKeywords::backupSettings()
+{
+    return writable() && m_oKeywords->BackupKeywordsSetting();
+}
+
+void HeldKeywords::setOptimize(KeywordGrid& grid, bool bShow)
+{
+    if (!m_oKeywords)
+        return;
+    grid.SetOptimize(bShow, m_oKeywords->Keywords());
+    m_bKeywordsChanged = true;
+    m_bSettingsChanged = true;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "RunContext.h"
+#include "clsKeywords.h"
+
+#include <memory>
+
+class KeywordGrid;
+class ShellWindow;
+class clsAccount;
+
+// The keywords an account window holds: the account's keyword collection (clsKeywords) loaded from
+// its two keyword files, the account they belong to (the one shown before a re-target, until the
+// new account's keywords are loaded) and the window's two change flags, one per file.
+//
+// Saving. The keywords are written with the defaults of the account they belong to, never with
+// those of the account the window turns to. Nothing is written for an account that is no longer in
+// the main window's account tree (a deleted account's files are not made again), nor while a
+// scheduled run works on the account (ShellWindow::runHoldsAccount: the run writes the files and the
+// window reads them again at its end). A change flag is cleared only when its file was written (or
+// had nothing to write): a flag whose file could not be written stays set, so that the next save
+// tries again and a reload does not drop the edit unnoticed.
+class HeldKeywords
+{
+public:
+    explicit HeldKeywords(ShellWindow* shell);
+    ~HeldKeywords();
+
+    // A scheduled window's keywords: never held by a run (the run is the window's own).
+    void setScheduled(bool bScheduled) { m_bScheduled = bScheduled; }
+    // The context the collection works in (its messages and status texts).
+    void setContext(const RunContext& context);
+
+    // The collection held (nullptr before the first load) and the account it belongs to.
+    clsKeywords* keywords() const { return m_oKeywords.get(); }
+    const std::shared_ptr<clsAccount>& account() const { return m_oAccount; }
+
+    // Replaces the keywords held, unsaved, by the account's: its settings with the account's
+    // defaults, then the looked-up values merged. The change flags are cleared.
+    void load(const std::shared_ptr<clsAccount>& oAccount);
+    // Lets the keywords go, unsaved.
+    void release();
+
+    bool keywordsChanged() const { return m_bKeywordsChanged; }
+    bool settingsChanged() const { return m_bSettingsChanged; }
+    void setKeywordsChanged() { m_bKeywordsChanged = true; }
+    void setSettingsChanged() { m_bSettingsChanged = true; }
+
+    // Writes both files, or (bOnlyChanged) those whose change flag is set. sCallFrom goes to the
+    // settings' save.
+    void save(bool bOnlyChanged, KeywordFileWrite when = KeywordFileWrite::Always, const QString& sCallFrom = {});
+    // Writes the settings file alone, or the values file alone, whatever its flag says.
+    void saveSettings(const QString& sCallFrom = {});
+    void saveValues();
+    // Copies the settings file to its backup; false when there is no keyword list or account to back up.
+    bool backupSettings();
+
+    // Sets or clears Optimize on the selected rows of the grid and in their keywords; both files
+    // count as changed (the flag is a setting, and stands in the values file's rows too).
+    void setOptimize(KeywordGrid& grid, bool bShow);
+
+    // Whether the account of the keywords held is still in the main window's account tree.
+    bool accountExists() const;
+    // Whether a file of an account may be written now: the account is in the tree and no scheduled
+    // run holds it.
+    bool mayWrite(const QString& sEngine, const QString& sName) const;
+    // Whether a scheduled run works on the account (never true in the scheduled window itself).
+    bool runHolds(const clsAccount* account) const;
+    // Refuses an action on the account shown while a run holds it, telling the user why.
+    bool refusedWhileRunHolds(const clsAccount* shown, const RunContext& context, const QString& sTitle) const;
+
+private:
+    // Whether the files of the keywords held may be written now.
+    bool writable() const;
+
+    ShellWindow* m_shell;
+    bool m_bScheduled = false;
+    RunContext m_context;
+    std::unique_ptr<clsKeywords> m_oKeywords;
+    std::shared_ptr<clsAccount> m_oAccount;
+    bool m_bKeywordsChanged = false;
+    bool m_bSettingsChanged = false;
+};

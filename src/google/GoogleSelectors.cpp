@@ -1,0 +1,103 @@
+#include "GoogleSelectors.h"
+
+#include "NumberText.h"
+#include "clsAllCampaigns.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString separator = QStringLiteral(" -- ");
+const QString changed = QStringLiteral("True");
+
+} // namespace
+
+namespace GoogleSelectors {
+
+const QStringList& periods()
+{
+    static const QStringList list{QStringLiteral("today"),
+                                  QStringLiteral("yesterday"),
+                                  QStringLiteral("last 7 days"),
+                                  QStringLiteral("last week(Mon-Sun)"),
+                                  QStringLiteral("last business week(Mon-Fri)"),
+                                  QStringLiteral("this month"),
+                                  QStringLiteral("last month"),
+                                  QStringLiteral("all time")};
+    return list;
+}
+
+int periodIndex(const QString& sPeriod)
+{
+    const QStringList& list = periods();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].compare(sPeriod, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QStringList groupItems(const clsAllCampaigns& oCampaigns)
+{
+    QStringList items;
+    const CampaignCollection& campaigns = oCampaigns.Campaigns();
+    for (int c = 1; c <= campaigns.Count(); ++c) {
+        const clsCampaign& oCampaign = campaigns.at(c);
+        const FieldCollection& groups = oCampaign.Groups();
+        for (int g = 1; g <= groups.Count(); ++g)
+            items << oCampaign.name() + separator + groups.at(g).sFieldName;
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    items.prepend(allGroups);
+    return items;
+}
+
+bool isGroup(const QString& sSelected)
+{
+    return !sSelected.isEmpty() && sSelected.compare(allGroups, Qt::CaseInsensitive) != 0;
+}
+
+std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const QString& sSelected)
+{
+    if (sSelected.compare(allGroups, Qt::CaseInsensitive) == 0)
+        return QString();
+    std::optional<QString> text;
+    const CampaignCollection& campaigns = oCampaigns.Campaigns();
+    for (int c = 1; c <= campaigns.Count(); ++c) {
+        const clsCampaign& oCampaign = campaigns.at(c);
+        const FieldCollection& groups = oCampaign.Groups();
+        for (int g = 1; g <= groups.Count(); ++g) {
+            const QString item = oCampaign.name() + separator + groups.at(g).sFieldName;
+            if (item.compare(sSelected, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString budget = NumberText::plainText(oCampaign.Budget());
+            const QString cost = NumberText::plainText(oCampaign.Cost());
+            text = QStringLiteral("Budget: ") + budget + QStringLiteral(", Cost: ") + cost;
+            if (text->size() > 24)
+                text = QStringLiteral("B: ") + budget + QStringLiteral(", C: ") + cost;
+        }
+    }
+    return text;
+}
+
+void keepChangedMarks(const clsAllCampaigns& oBefore, clsAllCampaigns& oAfter)
+{
+    const CampaignCollection& before = oBefore.Campaigns();
+    for (int c = 1; c <= before.Count(); ++c) {
+        const clsCampaign& oCampaign = before.at(c);
+        clsCampaign* now = oAfter.Campaigns().find(oCampaign.name());
+        if (!now)
+            continue;
+        const FieldCollection& groups = oCampaign.Groups();
+        for (int g = 1; g <= groups.Count(); ++g) {
+            const clsField& oGroup = groups.at(g);
+            if (oGroup.sFieldValue4.compare(changed, Qt::CaseInsensitive) != 0)
+                continue;
+            if (clsField* group = now->Groups().find(oGroup.sFieldName))
+                group->sFieldValue4 = changed;
+        }
+    }
+}
+
+} // namespace GoogleSelectors

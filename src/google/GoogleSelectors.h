@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class clsAllCampaigns;
+
+// What the Google account window's two selectors offer and what a choice in them means, without
+// the widgets.
+//
+// The campaign and ad-group selector offers " ALL" (every keyword of the account) and one item per
+// ad group of every campaign, the campaign's name, " -- " and the group's name; the items are
+// sorted without regard to case, " ALL" first. The statistics-period selector offers the eight
+// periods the engine reports for, in their order; their texts are also the values of the
+// campaigns' TimePeriod.
+namespace GoogleSelectors {
+
+inline const QString allGroups = QStringLiteral(" ALL");
+
+const QStringList& periods();
+// The index of the first period equal to the text (any case); -1 for none.
+int periodIndex(const QString& sPeriod);
+
+QStringList groupItems(const clsAllCampaigns& oCampaigns);
+// Whether the text names an ad group: neither "" nor " ALL" (any case). Keywords are added to a
+// chosen ad group only.
+bool isGroup(const QString& sSelected);
+
+// The text of the main window's "Balance" panel for a chosen item: "" for " ALL" (any case); for an
+// ad group, "Budget: " and its campaign's budget, ", Cost: " and its cost (plain numbers in their
+// shortest form), or "B: " and ", C: " when that is longer than 24 characters; when several ad
+// groups match (any case) the last one stands. Nothing when none matches: the panel keeps its text.
+std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const QString& sSelected);
+
+// After the campaigns were read again from their file: every ad group that was marked changed
+// ("True") in the campaigns held before and is still there stays marked, so that an unsaved mark
+// is not lost.
+void keepChangedMarks(const clsAllCampaigns& oBefore, clsAllCampaigns& oAfter);
+
+} // namespace GoogleSelectors

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class clsAllCampaigns;
+
+// The bar at the top of the Google account window (picCategory, 420 twips high, in the colour of
+// the application's workspace): the label "Campaign and Ad Group:", the campaign and ad-group
+// selector cboCampaignGroups, the buttons cmdAdd "Add Keywords" and cmdDelete "&Delete Keywords",
+// and the statistics-period selector cboTimePeriod. Each control stands where it was designed and
+// is at least as wide as its text needs, pushing the ones after it to the right.
+//
+// The bar fills the selectors and reports choices. While it fills the campaign selector itself
+// (PopulateCampaignGroups) m_bFillingGroups is set, and its choice is still reported; while it sets
+// the period (SelectTimePeriod) m_bSettingPeriod is set and the choice is not reported. "Add
+// Keywords" is enabled exactly while an ad group is chosen.
+class GoogleCategoryBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GoogleCategoryBar(QWidget* parent = nullptr);
+
+    // The bar's designed height in twips.
+    static constexpr int designHeight = 420;
+
+    // " ALL" and the ad groups of the campaigns (none when null); the first item chosen.
+    void PopulateCampaignGroups(const clsAllCampaigns* oCampaigns);
+    // Chooses the item of this text (any case) when there is one, as the user would; false when there
+    // is none.
+    bool chooseGroup(const QString& sText);
+    QString selectedGroup() const;
+    bool fillingGroups() const { return m_bFillingGroups; }
+
+    // The eight periods, none chosen.
+    void PopulateTimeCombo();
+    // The campaigns' period chosen (any case); when they have none, or one not offered, the first
+    // period ("today") is chosen and stored as theirs.
+    void SelectTimePeriod(clsAllCampaigns& oCampaigns);
+    QString selectedPeriod() const;
+
+signals:
+    // An item of the campaign selector was chosen (also while the bar fills it).
+    void cboCampaignGroups_Click();
+    // The user chose a period.
+    void cboTimePeriod_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+
+private:
+    void placeControls();
+    void groupChosen(int index);
+
+    QLabel* const lblCampaignGroup;
+    QComboBox* const cboCampaignGroups;
+    QPushButton* const cmdAdd;
+    QPushButton* const cmdDelete;
+    QComboBox* const cboTimePeriod;
+    bool m_bFillingGroups = false;
+    bool m_bSettingPeriod = false;
+};

@@ -1,0 +1,337 @@
+// The Google account window's shell: its controls, the AccountWindow contract, loading,
+// re-targeting, refreshing, saving and unloading, the connector, the selectors and the menu commands.
+#include "frmAutoBidGoogle.h"
+
+#include "ColumnOrder.h"
+#include "EngineName.h"
+#include "FlexGrid.h"
+#include "Globals.h"
+#include "GoogleCategoryBar.h"
+#include "GoogleColumns.h"
+#include "GoogleKeywordText.h"
+#include "GoogleSelectors.h"
+#include "KeywordPanes.h"
+#include "NumberText.h"
+#include "ReportListView.h"
+#include "ShellWindow.h"
+#include "SplitterBar.h"
+#include "StatusSink.h"
+#include "Twips.h"
+#include "WaitCursor.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsRanking.h"
+#include "modCommon.h"
+
+#include <optional>
+
+namespace {
+
+const QString label = QStringLiteral("frmAutoBidGoogle");
+
+// The window as designed, in twips.
+constexpr int designWidth = 11835;
+constexpr int designHeight = 6735;
+// Below the bar of selectors: the grid 38 twips under it, as wide as the window less 120; the list
+// reaching to 480 twips above the window's bottom.
+const SplitterLayout::Margins margins{GoogleCategoryBar::designHeight + 38, 120, 400, 480};
+
+} // namespace
+
+frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
+    : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, parent),
+      picCategory(new GoogleCategoryBar(this)), grdBidsManage(m_panes->grid()), lvwRanking(m_panes->list()),
+      m_run([this] { Q_EMIT Completed(); })
+{
+    setObjectName(label);
+    setWindowTitle(QStringLiteral("AdWords"));
+    const auto twips = [this](int t) { return Twips::toPixels(this, t); };
+    resize(sizeHint());
+    picCategory->setGeometry(0, 0, width(), twips(GoogleCategoryBar::designHeight));
+    grdBidsManage->setGeometry(twips(60), twips(480), twips(11715), twips(3855));
+    m_panes->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
+    lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));
+    setSchedle(false);
+
+    connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
+    connect(picCategory, &GoogleCategoryBar::cboTimePeriod_Click, this, &frmAutoBidGoogle::cboTimePeriod_Click);
+    connect(m_panes, &KeywordPanes::laidOut, this, &frmAutoBidGoogle::sizeRankingColumns);
+}
+
+frmAutoBidGoogle::~frmAutoBidGoogle()
+{
+    // An editor still open commits when the closing window takes its focus: by then the window's
+    // handlers are gone.
+    grdBidsManage->disconnect(this);
+    releaseConnector();
+}
+
+QSize frmAutoBidGoogle::sizeHint() const
+{
+    return {Twips::toPixels(this, designWidth), Twips::toPixels(this, designHeight)};
+}
+
+KeywordGrid& frmAutoBidGoogle::keywordGrid()
+{
+    return m_panes->keywordGrid();
+}
+
+// --- Life of the window ---
+
+void frmAutoBidGoogle::Form_Load()
+{
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_FormLoad event error:  "), [this] {
+        keywordGrid().InitializeGridControl();
+        picCategory->PopulateTimeCombo();
+
+        const int room = lvwRanking->width() - Twips::toPixels(this, 400);
+        lvwRanking->addColumn(QStringLiteral("#"), QStringLiteral("#"), Twips::toPixels(this, 400));
+        if (room > 0) {
+            lvwRanking->addColumn(QStringLiteral("Title"), QStringLiteral("Title"), room / 2);
+            lvwRanking->addColumn(QStringLiteral("URL"), QStringLiteral("Display URL"), room / 2);
+        }
+
+        m_bShowAll = true;
+        if (!m_bSchedle && m_shell)
+            m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
+        m_panes->placeSplitterAtDefault();
+        m_panes->layout();
+        ResetForm();
+    });
+}
+
+void frmAutoBidGoogle::ResetForm()
+{
+    if (!m_bLoaded) {
+        load(); // the load re-targets the window
+        return;
+    }
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_ResetForm error: "), [this] {
+        if (!m_Account) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_ResetForm error: the window has no account"));
+            return;
+        }
+        // What the window leaves is saved for the account it belongs to.
+        m_held.save(false, KeywordFileWrite::WhenChanged, QStringLiteral("Unknow"));
+
+        const QString sEngine = m_Account->Engine();
+        if (EngineName::isGoogleChina(sEngine))
+            keywordGrid().setRowKey(KeywordGrid::RowKey::RowData, &GoogleKeywordText::CovertUnicodeToChinese);
+        else
+            keywordGrid().setRowKey(KeywordGrid::RowKey::CellText);
+        setWindowTitle(sEngine + QStringLiteral(" - ") + m_Account->name());
+        readEngineSettings(sEngine);
+        chooseConnector();
+
+        saveCampaigns();
+        loadCampaigns();
+        PopulateCampaignGroups();
+        picCategory->SelectTimePeriod(*m_oAllCampaigns);
+
+        loadKeywords();
+        m_iState = RunIdle;
+        UpdateMainUI();
+    });
+}
+
+void frmAutoBidGoogle::readEngineSettings(const QString& sEngine)
+{
+    // A value that is missing, no number, not above 0 or beyond a 16-bit position gives the default.
+    const std::optional<double> lastPosition =
+        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition")));
+    const std::optional<qint16> rounded = lastPosition ? NumberText::wholeInt16(*lastPosition) : std::nullopt;
+    m_iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
+    keywordGrid().FillTargetCombo(m_iLastPosition);
+
+    const std::optional<double> minBid =
+        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid")));
+    m_sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
+}
+
+void frmAutoBidGoogle::loadCampaigns()
+{
+    auto oCampaigns = std::make_unique<clsAllCampaigns>();
+    oCampaigns->setEngine(m_Account->Engine());
+    oCampaigns->setAccountName(m_Account->name());
+    oCampaigns->LoadCampaigns();
+    m_oAllCampaigns = std::move(oCampaigns);
+}
+
+void frmAutoBidGoogle::saveCampaigns()
+{
+    if (m_oAllCampaigns && m_held.mayWrite(m_oAllCampaigns->Engine(), m_oAllCampaigns->AccountName()))
+        m_oAllCampaigns->SaveCampaigns();
+}
+
+void frmAutoBidGoogle::loadKeywords()
+{
+    m_held.load(m_Account);
+    PopulateKeywords();
+    HighLightAllNewBids();
+}
+
+void frmAutoBidGoogle::RefreshForm()
+{
+    if (!beginRefresh())
+        return;
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RefreshForm error: "), [this] {
+        // The campaigns as the run left them, with the ad groups this window marked changed.
+        const QString sGroup = picCategory->selectedGroup();
+        std::unique_ptr<clsAllCampaigns> oBefore = std::move(m_oAllCampaigns);
+        loadCampaigns();
+        if (oBefore)
+            GoogleSelectors::keepChangedMarks(*oBefore, *m_oAllCampaigns);
+        PopulateCampaignGroups();
+        picCategory->chooseGroup(sGroup);
+        picCategory->SelectTimePeriod(*m_oAllCampaigns);
+
+        loadKeywords();
+        m_iState = RunIdle;
+        UpdateMainUI();
+    });
+}
+
+void frmAutoBidGoogle::SaveKeywords()
+{
+    m_held.save(true);
+}
+
+void frmAutoBidGoogle::unload()
+{
+    if (m_bUnloaded)
+        return;
+    m_bUnloaded = true;
+    if (!m_bLoaded)
+        return;
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_Form_Unload error: "), [this] {
+        if (Online())
+            Disconnect();
+        releaseConnector();
+        m_held.save(false, KeywordFileWrite::WhenChanged);
+        ColumnOrder::Write(keywordGrid().columns().gridIndices());
+        saveCampaigns();
+    });
+    m_oRanking = nullptr;
+    m_EngineObject.reset();
+    m_held.release();
+    m_Account.reset();
+    m_oAllCampaigns.reset();
+}
+
+// --- Connector ---
+
+void frmAutoBidGoogle::chooseConnector()
+{
+    m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); });
+}
+
+void frmAutoBidGoogle::releaseConnector()
+{
+    m_connector.release(this);
+}
+
+void frmAutoBidGoogle::Disconnect()
+{
+    RunGuard::trap(QStringLiteral("frmAuto_Disconnect error :  "), [this] {
+        m_relay.disableStop();
+        if (m_iState == RunLookup && m_oRanking)
+            m_oRanking->Disconnect(); // the lookup ends with its Cancelled event
+        else if (m_iState == RunConnector && connector())
+            connector()->Disconnect(); // the job ends with its completion event
+    });
+}
+
+void frmAutoBidGoogle::tmrScheduler_Timer()
+{
+    // The scheduled run of a Google account: nothing more is done here yet than ending it, so that
+    // the scheduler goes on to the next account.
+    m_run.begin();
+    m_run.end();
+}
+
+// --- Main window ---
+
+// --- Selectors ---
+
+void frmAutoBidGoogle::PopulateCampaignGroups()
+{
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_PopulateCampaignGroups error: "),
+                   [this] { picCategory->PopulateCampaignGroups(m_oAllCampaigns.get()); });
+}
+
+QString frmAutoBidGoogle::selectedGroup() const
+{
+    return picCategory->selectedGroup();
+}
+
+void frmAutoBidGoogle::cboCampaignGroups_Click()
+{
+    RunGuard::trap(QStringLiteral("cboCampaignGroups_Click_Error: "), [this] {
+        if (!picCategory->fillingGroups()) {
+            PopulateKeywords();
+            HighLightAllNewBids();
+        }
+        if (m_bSchedle || !m_shell || !m_oAllCampaigns)
+            return; // a hidden run leaves the panel of the window the user looks at alone
+        if (const std::optional<QString> text =
+                GoogleSelectors::balanceText(*m_oAllCampaigns, picCategory->selectedGroup()))
+            m_shell->setPanelText(QStringLiteral("Balance"), *text);
+    });
+}
+
+void frmAutoBidGoogle::cboTimePeriod_Click()
+{
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_cboTimePeriod_Click error: "), [this] {
+        const QString sPeriod = picCategory->selectedPeriod();
+        if (!m_oAllCampaigns || sPeriod.compare(m_oAllCampaigns->TimePeriod(), Qt::CaseInsensitive) == 0)
+            return;
+        m_oAllCampaigns->setTimePeriod(sPeriod);
+        m_context.ask(QStringLiteral("Do you want to get information from google server for ") + sPeriod +
+                          QStringLiteral(" now?"),
+                      vbQuestion | vbYesNo, windowTitle());
+    });
+}
+
+// --- Menu commands ---
+
+void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
+{
+    load();
+    if (Index != 12 && Index != 17)
+        return;
+    if (refusedWhileRunHolds() || !keywordsObject())
+        return;
+    if (Index == 12)
+        m_held.save(false);
+    else
+        m_held.saveSettings();
+    m_held.backupSettings();
+}
+
+void frmAutoBidGoogle::mnuRunItemsClick(int Index)
+{
+    if (Index == 5)
+        Disconnect();
+}
+
+void frmAutoBidGoogle::mnuRunMenuBidsItemsClick(int)
+{
+    load();
+}
+
+void frmAutoBidGoogle::mnuReportItemsClick(int)
+{
+    load();
+}
+
+void frmAutoBidGoogle::ShowButtonItemsClick(int Index)
+{
+    load();
+    if (Index == 1)
+        m_bShowAll = true;
+    else if (Index == 2)
+        m_bShowAll = false;
+    PopulateKeywords();
+}
+
+void frmAutoBidGoogle::HightLightCompetitorsURL() {}

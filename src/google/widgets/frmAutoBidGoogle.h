@@ -1,0 +1,141 @@
+#pragma once
+
+#include "KeywordAccountWindow.h"
+#include "RunGuard.h"
+
+#include <memory>
+
+class FlexGrid;
+class GoogleCategoryBar;
+class KeywordGrid;
+class KeywordPanes;
+class ReportListView;
+class ShellWindow;
+class clsAllCampaigns;
+class clsRanking;
+
+// The account window of every account whose engine name holds "Google": one AdWords account. At
+// the top the bar picCategory with the campaign and ad-group selector (the grid's filter), the Add
+// and Delete buttons and the statistics-period selector; under it the keyword grid grdBidsManage
+// with its 18 columns (GoogleColumns); below the splitter bar the listings of the selected keyword
+// in lvwRanking. The main window drives it through the AccountWindow contract; the window writes
+// the main window's status panels and progress bar through ShellWindow.
+//
+// Data. The window holds the account's keywords (HeldKeywords: both keyword files, saved with the
+// defaults of the account they belong to, never for an account gone from the tree, never while a
+// scheduled run holds the account) and its campaigns and ad groups with the statistics period
+// (clsAllCampaigns, Campaigns.dat, under the same rules). It saves both when it leaves the account
+// (ResetForm) and when it unloads, and saves the grid's column order (ColumOrder, 18 items) then.
+//
+// A "Google(CN)" account stores its keywords as UTF-8 bytes, one character per byte: the Keyword
+// cell shows the decoded text (GoogleKeywordText::CovertUnicodeToChinese), and the row data holds
+// the stored text, which is the row's key (GetRowKeyword).
+//
+// Busy state: RunIdle, RunLookup or RunConnector; Online() is true unless RunIdle. A scheduled
+// window (Schedle) writes no main-window panel but what its connector reports, asks nothing and
+// ends every run with Completed.
+class frmAutoBidGoogle : public KeywordAccountWindow
+{
+    Q_OBJECT
+
+public:
+    enum RunState { RunIdle = 0, RunLookup = 1, RunConnector = 2 };
+
+    explicit frmAutoBidGoogle(ShellWindow* shell, QWidget* parent = nullptr);
+    ~frmAutoBidGoogle() override;
+
+    // The designed size: what the window has when it loads, before its owner maximises it.
+    QSize sizeHint() const override;
+
+    // --- AccountWindow ---
+    std::shared_ptr<clsAccount> Account() const override { return m_Account; }
+    void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
+    void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
+    bool Online() const override { return m_iState != RunIdle; }
+    void unload() override;
+    void ResetForm() override;
+    void RefreshForm() override;
+    void SaveKeywords() override;
+    void Disconnect() override;
+    void mnuKeywordsItemClick(int Index) override;
+    void mnuRunItemsClick(int Index) override;
+    void mnuRunMenuBidsItemsClick(int Index) override;
+    void mnuReportItemsClick(int Index) override;
+    void ShowButtonItemsClick(int Index) override;
+    void HightLightCompetitorsURL() override;
+
+    // The key of a grid row's keyword in the keyword collection.
+    QString GetRowKeyword(int row) const;
+
+    // Refills the grid from the keywords of the chosen campaign and ad group (every one or only the
+    // optimised, by the show mode); row 1 selected when none is; the main window's "KeywordCount"
+    // panel says how many rows. An account without keywords leaves the header row alone and the
+    // panel as it was. A fill that fails is logged, ends a scheduled run and returns false.
+    bool PopulateKeywords();
+    // The New Bid cell's colour: blue when the keyword's new bid differs from its current bid, black
+    // when not; unchanged when either is no amount.
+    void HighLightNewBid(int lRow);
+
+    // --- What the grid's editing, the ranking list and the runs work with ---
+    RunState state() const { return m_iState; }
+    void setState(RunState state) { m_iState = state; }
+    bool Schedle() const { return m_bSchedle; }
+    KeywordGrid& keywordGrid();
+    FlexGrid* grid() const { return grdBidsManage; }
+    ReportListView* rankingList() const { return lvwRanking; }
+    GoogleCategoryBar* categoryBar() const { return picCategory; }
+    HeldKeywords& heldKeywords() { return m_held; }
+    clsKeywords* keywordsObject() const { return m_held.keywords(); }
+    clsAllCampaigns* allCampaigns() const { return m_oAllCampaigns.get(); }
+    EngineConnector* connector() const { return m_connector.get(); }
+    const RunContext& context() const { return m_context; }
+    int lastPosition() const { return m_iLastPosition; }
+    float minBid() const { return m_sngMinBid; }
+    // The chosen campaign and ad group (" ALL": every keyword).
+    QString selectedGroup() const;
+    // True while the grid is refilled; the grid row chosen at the last selection change (0 before).
+    bool populating() const { return m_bPopulating; }
+    int selectedRow() const { return m_lSelectedRow; }
+    void setSelectedRow(int row) { m_lSelectedRow = row; }
+
+protected:
+    void tmrScheduler_Timer() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Form_Load, once: grid set-up, periods, ranking-list columns, show-all, the splitter, ResetForm.
+    void Form_Load() override;
+    // The engine's last position and minimum bid from the engine data file.
+    void readEngineSettings(const QString& sEngine);
+    // The account's campaigns from Campaigns.dat.
+    void loadCampaigns();
+    // Writes the campaigns held, unless their account is gone from the tree or a run holds it.
+    void saveCampaigns();
+    // The keywords of the account from their files, shown and highlighted.
+    void loadKeywords();
+    void chooseConnector();
+    void releaseConnector();
+    void PopulateCampaignGroups();
+    void cboCampaignGroups_Click();
+    void cboTimePeriod_Click();
+    void HighLightAllNewBids();
+    // The ranking list's "Title" and "URL" columns, each half of the list's width less 400 twips.
+    void sizeRankingColumns();
+
+    GoogleCategoryBar* const picCategory;
+    FlexGrid* const grdBidsManage;
+    ReportListView* const lvwRanking;
+
+    RunGuard m_run;
+    std::shared_ptr<clsAccount> m_Account;
+    std::shared_ptr<clsEngine> m_EngineObject;
+    std::unique_ptr<clsAllCampaigns> m_oAllCampaigns;
+    clsRanking* m_oRanking = nullptr;
+
+    bool m_bShowAll = true;
+    RunState m_iState = RunIdle;
+    int m_iLastPosition = 15;
+    float m_sngMinBid = 0.05f;
+    bool m_bPopulating = false;
+    int m_lSelectedRow = 0;
+};

@@ -1,0 +1,90 @@
+// The Google account window's keyword grid and layout: filling it for the chosen campaign and ad
+// group, the New Bid colours, the row keys of "Google(CN)" keywords, and the layout under the bar.
+#include "frmAutoBidGoogle.h"
+
+#include "BidOptimiser.h"
+#include "FlexGrid.h"
+#include "GoogleCategoryBar.h"
+#include "GoogleColumns.h"
+#include "KeywordPanes.h"
+#include "ReportListView.h"
+#include "ShellWindow.h"
+#include "Twips.h"
+#include "WaitCursor.h"
+#include "clsKeywords.h"
+#include "modCommon.h"
+
+#include <optional>
+
+bool frmAutoBidGoogle::PopulateKeywords()
+{
+    bool bFilled = false;
+    m_run.step(QStringLiteral("frmAutoBidGoogle_PopulateKeywords error:  "), [&] {
+        lvwRanking->clear();
+        KeywordGrid& grid = keywordGrid();
+        const clsKeywords* oKeywords = keywordsObject();
+        if (!oKeywords || oKeywords->Keywords().isEmpty()) {
+            grid.fill(KeywordCollection(), m_bShowAll);
+            bFilled = true;
+            return;
+        }
+        m_bPopulating = true;
+        std::optional<WaitCursor> wait;
+        if (!m_bSchedle)
+            wait.emplace();
+        const modCommon::CampaignGroupFilter filter(picCategory->selectedGroup());
+        if (filter.all())
+            grid.fill(oKeywords->Keywords(), m_bShowAll);
+        else
+            grid.fill(oKeywords->Keywords(), m_bShowAll, [&filter](const clsKeyword& k) { return filter.admits(k); });
+        if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
+            grdBidsManage->SelectRow(1);
+        if (!m_bSchedle && m_shell)
+            m_shell->setPanelText(QStringLiteral("KeywordCount"),
+                                  QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
+        bFilled = true;
+    });
+    m_bPopulating = false;
+    return bFilled;
+}
+
+void frmAutoBidGoogle::HighLightNewBid(int lRow)
+{
+    const clsKeywords* oKeywords = keywordsObject();
+    if (!oKeywords)
+        return;
+    const std::shared_ptr<clsKeyword> oKeyword = keywordGrid().keywordAt(lRow, oKeywords->Keywords());
+    if (!oKeyword)
+        return;
+    if (const std::optional<QColor> colour = BidOptimiser::HighLightNewBid(*oKeyword))
+        grdBidsManage->setCellForeColor(lRow, keywordGrid().col(GoogleColumns::NewBid), *colour);
+}
+
+void frmAutoBidGoogle::HighLightAllNewBids()
+{
+    for (int row = 1; row < grdBidsManage->Rows(); ++row)
+        HighLightNewBid(row);
+}
+
+QString frmAutoBidGoogle::GetRowKeyword(int row) const
+{
+    return m_panes->keywordGrid().keywordText(row);
+}
+
+// --- Layout ---
+
+void frmAutoBidGoogle::resizeEvent(QResizeEvent* event)
+{
+    KeywordAccountWindow::resizeEvent(event);
+    RunGuard::trap(QStringLiteral("Resize_Error: "), [this] {
+        picCategory->setGeometry(0, 0, width(), Twips::toPixels(this, GoogleCategoryBar::designHeight));
+        m_panes->layout();
+    });
+}
+
+void frmAutoBidGoogle::sizeRankingColumns()
+{
+    const int half = std::max(lvwRanking->width() - Twips::toPixels(this, 400), 0) / 2;
+    for (int column = 1; column < lvwRanking->columnCount(); ++column)
+        lvwRanking->setColumnWidth(column, half);
+}

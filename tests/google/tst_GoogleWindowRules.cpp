@@ -1,0 +1,235 @@
+#include "ColumnOrder.h"
+#include "GoogleColumns.h"
+#include "GoogleSelectors.h"
+#include "TestMain.h"
+#include "clsAllCampaigns.h"
+#include "clsKeyword.h"
+
+// The rules of the Google account window without the window: what each of the 18 columns shows of a
+// keyword, the column widths, the stored column order of 18 items, and what the two selectors offer
+// and mean (the periods, the ad groups, the "Balance" panel's text).
+class tst_GoogleWindowRules : public QObject
+{
+    Q_OBJECT
+
+    static clsKeyword keyword(const QString& text, const QString& status)
+    {
+        clsKeyword k;
+        k.setKeyword(text);
+        k.setShow(true);
+        k.setCurBid(u"0.45"_qs);
+        k.setCurPos(u"3"_qs);
+        k.setFirstBid(u"12"_qs);
+        k.setSecondBid(u"340"_qs);
+        k.setThirdBid(u"3.5%"_qs);
+        k.setFourthBid(u"0.41"_qs);
+        k.setFifthBid(u"4.92"_qs);
+        k.setCount(u"2.4"_qs);
+        k.setConvRate(u"1.2%"_qs);
+        k.setCostConv(u"4.10"_qs);
+        k.setTarget(u"2"_qs);
+        k.setBackTarget(u"4"_qs);
+        k.setMaxBid(u"1.00"_qs);
+        k.setNewBid(u"0.50"_qs);
+        k.setURL(u"http://shop.example/"_qs);
+        k.setUpdateNumber(status);
+        return k;
+    }
+
+    static clsAllCampaigns campaigns()
+    {
+        clsAllCampaigns all;
+        const auto add = [&all](const QString& name, float budget, float cost, const QStringList& groups) {
+            clsCampaign campaign;
+            campaign.setname(name);
+            campaign.setBudget(budget);
+            campaign.setCost(cost);
+            for (const QString& group : groups) {
+                clsField row;
+                row.sFieldName = group;
+                row.sFieldValue4 = u"False"_qs;
+                campaign.Groups().Add(row, group);
+            }
+            all.Campaigns().Add(campaign, name);
+        };
+        add(u"spring"_qs, 50, 12.5f, {u"Shoes"_qs, u"boots"_qs});
+        add(u"Brand"_qs, 1234.56f, 987.65f, {u"Main"_qs});
+        add(u"BRAND"_qs.append(u"S"_qs), 7, 1, {u"main"_qs});
+        return all;
+    }
+
+private slots:
+    void cellTexts_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("a keyword shows every field")
+            << u"red shoes"_qs << u"Success"_qs
+            << u"red shoes|-1|0.45|3|12|340|3.5%|0.41|4.92|2.4|1.2%|4.10|2|4|1.00|0.50|http://shop.example/|Success"_qs;
+        QTest::newRow("a negative keyword leaves Click to New Bid empty")
+            << u"-free"_qs << u"Over Budget"_qs << u"-free|-1|0.45|3|||||||||||||http://shop.example/|Over Budget"_qs;
+        QTest::newRow("status 0 shows an empty cell")
+            << u"red shoes"_qs << u"0"_qs
+            << u"red shoes|-1|0.45|3|12|340|3.5%|0.41|4.92|2.4|1.2%|4.10|2|4|1.00|0.50|http://shop.example/|"_qs;
+        QTest::newRow("a blank before the minus is no negative keyword")
+            << u" -free"_qs << u""_qs
+            << u" -free|-1|0.45|3|12|340|3.5%|0.41|4.92|2.4|1.2%|4.10|2|4|1.00|0.50|http://shop.example/|"_qs;
+    }
+
+    void cellTexts()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, status);
+        QFETCH(QString, cells);
+        const clsKeyword k = tst_GoogleWindowRules::keyword(keyword, status);
+        const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
+        QStringList got;
+        for (int column = 0; column < set.count(); ++column)
+            got << set.cellText(k, column);
+        QCOMPARE(got.join(u'|'), cells);
+    }
+
+    // Captions, tips, editing, shading and alignment of the 18 columns, in logical order.
+    void columns()
+    {
+        const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
+        QCOMPARE(set.count(), 18);
+        QStringList captions;
+        QString editable;
+        QString shaded;
+        QString left;
+        for (int column = 0; column < set.count(); ++column) {
+            captions << QString::fromUtf16(set.spec(column).caption);
+            editable += set.spec(column).editable ? u'e' : u'.';
+            shaded += set.spec(column).shaded ? u's' : u'.';
+            left += set.spec(column).alignLeft ? u'l' : u'.';
+        }
+        QCOMPARE(captions.join(u','), u"Keyword,Optimize,Max CPC,CurPos,Click,Impr,CTR,Avg CPC,Cost,Avg Pos,Conv.Rate,"
+                                      u"Cost/Conv,Target,BackPos,UpperLimit,New Bid,Destination URL,Status"_qs);
+        QCOMPARE(editable, u".e..........eeeee."_qs);
+        QCOMPARE(shaded, u"s.s.ss.sssss.....s"_qs);
+        QCOMPARE(left, u"l...............l."_qs);
+        QVERIFY(
+            QString::fromUtf16(set.spec(GoogleColumns::BackPos).toolTip).endsWith(u"used by schedule update only."));
+        QCOMPARE(set.fromCaption(u"new bid"_qs), int(GoogleColumns::NewBid));
+    }
+
+    // 2550 twips leave 2300 to share in 23rds: 4 for Keyword, 3 for the URL, 1 for every other
+    // column; a grid not wider than 250 twips gets no widths (the grid keeps the ones it has).
+    void widths_data()
+    {
+        QTest::addColumn<double>("gridTwips");
+        QTest::addColumn<QString>("widths");
+        QTest::newRow("2550 twips") << 2550.0
+                                    << u"400,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,300,100"_qs;
+        QTest::newRow("250 twips") << 250.0 << QString();
+        QTest::newRow("narrower") << 100.0 << QString();
+    }
+
+    void widths()
+    {
+        QFETCH(double, gridTwips);
+        QFETCH(QString, widths);
+        QCOMPARE(ColumnOrder::Format(GoogleColumns::columnSet().shareWidths(gridTwips)), widths);
+    }
+
+    // The stored order is used only with 18 items.
+    void columnOrder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("keywordAt");
+        QTest::addColumn<int>("atZero");
+        QTest::newRow("nothing stored") << QString() << 0 << int(GoogleColumns::Keyword);
+        QTest::newRow("the 17 items of the other window")
+            << u"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"_qs << 0 << int(GoogleColumns::Keyword);
+        QTest::newRow("Keyword last") << u"17,0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"_qs << 17
+                                      << int(GoogleColumns::Optimize);
+        QTest::newRow("a repeated position")
+            << u"1,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"_qs << 0 << int(GoogleColumns::Keyword);
+    }
+
+    void columnOrder()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, keywordAt);
+        QFETCH(int, atZero);
+        const KeywordColumnMap map(GoogleColumns::columnSet(), ColumnOrder::Parse(stored, GoogleColumns::Count));
+        QCOMPARE(map[GoogleColumns::Keyword], keywordAt);
+        QCOMPARE(map.columnAt(0), atZero);
+    }
+
+    void periods()
+    {
+        QCOMPARE(GoogleSelectors::periods().join(u'|'),
+                 u"today|yesterday|last 7 days|last week(Mon-Sun)|last business week(Mon-Fri)|this month|last month|"
+                 u"all time"_qs);
+        QCOMPARE(GoogleSelectors::periodIndex(u"LAST MONTH"_qs), 6);
+        QCOMPARE(GoogleSelectors::periodIndex(u"last year"_qs), -1);
+        QCOMPARE(GoogleSelectors::periodIndex(QString()), -1);
+    }
+
+    void groups()
+    {
+        QCOMPARE(GoogleSelectors::groupItems(campaigns()).join(u'|'),
+                 u" ALL|Brand -- Main|BRANDS -- main|spring -- boots|spring -- Shoes"_qs);
+        QCOMPARE(GoogleSelectors::groupItems(clsAllCampaigns()), QStringList{u" ALL"_qs});
+        QVERIFY(!GoogleSelectors::isGroup(QString()));
+        QVERIFY(!GoogleSelectors::isGroup(u" all"_qs));
+        QVERIFY(GoogleSelectors::isGroup(u"spring -- Shoes"_qs));
+    }
+
+    void balance_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("changes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("22 characters") << u"spring -- Shoes"_qs << true << u"Budget: 50, Cost: 12.5"_qs;
+        QTest::newRow("29 characters in the long form") << u"brand -- main"_qs << true << u"B: 1234.56, C: 987.65"_qs;
+        QTest::newRow(" ALL clears") << u" all"_qs << true << QString();
+        QTest::newRow("no such group keeps the panel") << u"spring -- Sandals"_qs << false << QString();
+    }
+
+    void balance()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, changes);
+        QFETCH(QString, text);
+        const std::optional<QString> got = GoogleSelectors::balanceText(campaigns(), selected);
+        QCOMPARE(got.has_value(), changes);
+        if (changes)
+            QCOMPARE(*got, text);
+    }
+
+    // Two ad groups with the same name (any case): the last one visited stands.
+    void balanceOfTheLastMatch()
+    {
+        clsAllCampaigns all = campaigns();
+        clsCampaign twin;
+        twin.setname(u"Spring"_qs);
+        twin.setBudget(9);
+        twin.setCost(3);
+        clsField row;
+        row.sFieldName = u"SHOES"_qs;
+        twin.Groups().Add(row, row.sFieldName);
+        all.Campaigns().Add(twin, u"Spring2"_qs);
+        QCOMPARE(*GoogleSelectors::balanceText(all, u"spring -- shoes"_qs), u"Budget: 9, Cost: 3"_qs);
+    }
+
+    // Reading the campaigns again keeps the marks of changed ad groups not yet sent.
+    void changedMarksKept()
+    {
+        clsAllCampaigns before = campaigns();
+        before.Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->sFieldValue4 = u"True"_qs;
+        before.Campaigns().find(u"Brand"_qs)->Groups().find(u"Main"_qs)->sFieldValue4 = u"True"_qs;
+        clsAllCampaigns after = campaigns();
+        after.Campaigns().Remove(u"Brand"_qs);
+        GoogleSelectors::keepChangedMarks(before, after);
+        QCOMPARE(after.Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->sFieldValue4, u"True"_qs);
+        QCOMPARE(after.Campaigns().find(u"spring"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4, u"False"_qs);
+        QCOMPARE(after.Campaigns().Count(), 2);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_GoogleWindowRules)
+#include "tst_GoogleWindowRules.moc"
