@@ -983,6 +983,114 @@ private slots:
         if (fault == u"no form"_qs || fault == u"no buttons"_qs || target != u"Brand Terms -- Shoes"_qs)
             QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 0);
     }
+
+    // " ALL": every ad group with something to send, one after another, 20 s after each; one that
+    // fails (twice) leaves the others posted; the progress record of the campaigns.
+    void allGroupsGoOneAfterAnother()
+    {
+        readFirst();
+        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs; // Shoes: fails
+        campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4 = u"True"_qs; // Shoes(1)
+        campaigns.Campaigns().at(2).Groups().at(1).sFieldValue4 = u"True"_qs; // Garden
+        bench->server.setFault(party->editPostPath(), SimFault::forNext(4, SimFault::statusOverride(500)));
+        const qint64 began = clock().elapsedMs();
+        update(u" ALL"_qs);
+        QCOMPARE(steps(), (QStringList{u"State|Please wait while updating campaign to the server ....|NotChange|12"_qs,
+                                       u"State|NotChange|NotChange|46"_qs,
+                                       u"State|Updating campaign: 1 of 2 campaign(s) ....|NotChange|38"_qs,
+                                       u"State|Updating campaign: 2 of 2 campaign(s) ....|NotChange|22"_qs,
+                                       u"State|Update successfully|0|NotChange"_qs, u"UpdateBidsCompleted|0|"_qs}));
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->UpdateNumber(), u"Failed"_qs);
+        QCOMPARE(bench->keyword(u"shoe shop"_qs)->UpdateNumber(), u"Success"_qs);
+        QCOMPARE(bench->keyword(u"garden chairs"_qs)->UpdateNumber(), u"Over Budget"_qs);
+        // Examined, nothing to send: its status is cleared all the same.
+        QCOMPARE(bench->keyword(u"shoe store"_qs)->UpdateNumber(), QString());
+        QCOMPARE(google()->UpdateKeywords(),
+                 (QStringList{u"shoe shop"_qs, u"garden chairs"_qs, u"garden lanterns"_qs, u"garden lights"_qs}));
+        QCOMPARE(bench->requestsSince(party->editPath()).size(), 3);
+        QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 6);
+        QCOMPARE(clock().elapsedMs() - began, 1000 + 4 * 20000); // a retry, then 20 s after each ad group
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY(log.contains("Start update all group ...bench"));
+        QVERIFY(log.contains("UpdateAllGroup: UpdateKeywordsStatusFalse 2  - "));
+        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+    }
+
+    // Stop: before anything was read back the update ends with 1, after an ad group was read back
+    // with 2; the ad groups not reached keep their flags.
+    void disconnectEndsTheUpdate_data()
+    {
+        QTest::addColumn<bool>("afterOne");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("before a read-back") << false << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
+        QTest::newRow("after one") << true << u"UpdateBidsCompleted|2|Connection Cancelled"_qs;
+    }
+
+    void disconnectEndsTheUpdate()
+    {
+        QFETCH(bool, afterOne);
+        QFETCH(QString, completion);
+        readFirst();
+        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs;
+        campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4 = u"True"_qs;
+        if (!afterOne)
+            bench->server.setFault(party->editPostPath(), SimFault::hang());
+        google()->setCampaignGroup(u" ALL"_qs);
+        bench->events.clear();
+        bench->seen = bench->server.requests().size();
+        bench->run(u"Update"_qs);
+        QVERIFY(drive([&] {
+            return !bench->requestsSince(party->editPostPath()).isEmpty() && (!afterOne || clock().nextDueMs() >= 0);
+        }));
+        bench->connector->Disconnect();
+        drive();
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 1);
+        QCOMPARE(bench->requestsSince(party->editPath()).size(), 1);
+        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"True"_qs);
+        QCOMPARE(google()->UpdateKeywords().isEmpty(), !afterOne);
+    }
+
+    // An engine that stops answering: after two attempts in a row without an answer the update
+    // stops with 4, long before a run's watchdog; the ad groups not reached keep their flags and bids.
+    void anEngineThatStopsAnsweringEndsTheUpdate()
+    {
+        readFirst();
+        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs;
+        campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4 = u"True"_qs;
+        bench->keyword(u"shoe shop"_qs)->setNewBid(u"0.45"_qs);
+        bench->server.setFault(party->editPostPath(), SimFault::contentLength({"4096"})); // cut short
+        const qint64 began = clock().elapsedMs();
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|4|Error occured while updating campaign"_qs});
+        QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 4); // two attempts, each asked twice
+        QCOMPARE(bench->requestsSince(party->editPath()).size(), 1);
+        QVERIFY(clock().elapsedMs() - began <= 1000 + 20000);
+        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"True"_qs);
+        QCOMPARE(bench->keyword(u"shoe shop"_qs)->CurBid(), u"0.40"_qs);
+        QVERIFY(bench->env.errorLog().contains("without an answer"));
+    }
+
+    // After a read the update skips the campaign list once (the flag goes back to False); otherwise
+    // it reads the list again.
+    void aReadBeforeTheUpdateSkipsTheCampaignList_data()
+    {
+        QTest::addColumn<bool>("readBefore");
+        QTest::newRow("read before") << true;
+        QTest::newRow("not") << false;
+    }
+
+    void aReadBeforeTheUpdateSkipsTheCampaignList()
+    {
+        QFETCH(bool, readBefore);
+        readFirst();
+        google()->setGetBidBeforeUpdate(readBefore);
+        bench->keyword(u"red shoes"_qs)->setNewBid(u"0.95"_qs);
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(bench->requestsSince(party->campaignListPath()).size(), readBefore ? 0 : 1);
+        QVERIFY(!google()->GetBidBeforeUpdate());
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_frmConnectGoogle)
