@@ -6,12 +6,18 @@
 // pages. The figure is the read's wall time over the plain client's: what the connector adds to
 // the site's own serving of those pages (goal: at most 1.5). The simulator runs on a thread of its
 // own, as a site would. Three runs; their smallest, middle and largest figures are printed.
+//
+// Then the update's keyword lists: the bulk texts of 10,000 keywords in 400 ad groups (every ad
+// group marked changed; the keywords of the ad groups interleaved in the account), against one pass
+// over the keywords that writes each one's line by the same rules without finding its ad group, in
+// the same run; the program's thread's processor time of 20 rounds of each (goal: at most 3).
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
+#include "GoogleKeywordGroups.h"
 #include "GoogleParty.h"
 #include "SimEngines.h"
 #include "SimServer.h"
@@ -136,6 +142,75 @@ double replay(const QString& base, const QList<Request>& requests)
     return bytes > 0 ? ms : -1;
 }
 
+// 10,000 keywords in 400 ad groups of one campaign, and the ad groups, each marked changed.
+void fillGroups(KeywordCollection& keywords, clsCampaign& campaign)
+{
+    for (int g = 1; g <= 400; ++g) {
+        clsField group;
+        group.sFieldName = QStringLiteral("Group %1").arg(g);
+        group.sFieldValue = QString::number(1000 + g);
+        group.sFieldValue2 = QStringLiteral("0.50");
+        group.sFieldValue3 = QStringLiteral("http://www.shop.example/");
+        group.sFieldValue4 = QStringLiteral("True");
+        campaign.Groups().Add(group, group.sFieldName);
+    }
+    // The keywords in the order an account holds them: the ad groups interleaved.
+    for (int k = 1; k <= 10000; ++k) {
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(QStringLiteral("keyword %1").arg(k));
+        keyword->setWebsiteID(campaign.name());
+        keyword->setListingId(QStringLiteral("Group %1").arg(1 + k % 400));
+        keyword->setCurBid(QStringLiteral("0.40"));
+        keyword->setNewBid(k % 2 ? QStringLiteral("0.45") : QStringLiteral("0.50"));
+        keyword->setMaxBid(QStringLiteral("2.00"));
+        keyword->setURL(k % 3 ? QStringLiteral("http://www.shop.example/")
+                              : QStringLiteral("http://www.shop.example/k%1").arg(k));
+        keywords.Add(keyword, keyword->Keyword());
+    }
+}
+
+// Each figure is the time of this many rounds, so that it stands well above the clock's noise.
+constexpr int rounds = 20;
+
+// The bulk texts of every ad group (the groups indexed first, as an update does): processor ms.
+double bulkTexts(const KeywordCollection& keywords, const clsCampaign& campaign, qsizetype* length)
+{
+    const double started = threadMs();
+    for (int round = 0; round < rounds; ++round) {
+        const GoogleKeywordGroups groups(keywords);
+        *length = 0;
+        for (int g = 1; g <= campaign.Groups().Count(); ++g)
+            *length += groups.bulkText(campaign, campaign.Groups().at(g)).size();
+    }
+    return threadMs() - started;
+}
+
+// One pass over the keywords writing each one's line by the same rules (its status cleared, its bid
+// and URL written when they are not the defaults), with no ad group to find: processor ms.
+double onePass(const KeywordCollection& keywords, qsizetype* length)
+{
+    const QString defaultBid = QStringLiteral("0.50");
+    const QString defaultURL = QStringLiteral("http://www.shop.example/");
+    const auto differs = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) != 0; };
+    const double started = threadMs();
+    for (int round = 0; round < rounds; ++round) {
+        QString text;
+        for (int i = 1; i <= keywords.Count(); ++i) {
+            clsKeyword& k = *keywords.at(i);
+            k.setUpdateNumber(QString());
+            if (i > 1)
+                text += QLatin1String("\r\n");
+            text += k.Keyword();
+            if (differs(k.NewBid(), defaultBid))
+                text += QLatin1String(" ** ") + k.NewBid();
+            if (differs(k.URL(), defaultURL))
+                text += QLatin1String(" ** ") + k.URL();
+        }
+        *length = text.size();
+    }
+    return threadMs() - started;
+}
+
 struct Spread
 {
     double min;
@@ -232,9 +307,32 @@ int main(int argc, char* argv[])
         engines.reset();
         server.reset();
     });
+
+    std::printf("\nThe bulk texts of 10,000 keywords in 400 ad groups against one pass over the keywords; the "
+                "program's thread's processor time in ms.\n");
+    KeywordCollection keywordsByGroup;
+    clsCampaign campaign;
+    campaign.setname(QStringLiteral("Bench Campaign"));
+    fillGroups(keywordsByGroup, campaign);
+    qsizetype length = 0;
+    bulkTexts(keywordsByGroup, campaign, &length); // warm-up
+    std::array<double, runs> textsMs{};
+    std::array<double, runs> passMs{};
+    std::array<double, runs> textRatio{};
+    for (int r = 0; r < runs; ++r) {
+        qsizetype passLength = 0;
+        textsMs[r] = bulkTexts(keywordsByGroup, campaign, &length);
+        passMs[r] = onePass(keywordsByGroup, &passLength);
+        textRatio[r] = textsMs[r] / passMs[r];
+        std::printf("  run %d: bulk texts %7.2f ms (%lld characters), one pass %7.2f ms (%lld characters), ratio "
+                    "%.2f\n",
+                    r + 1, textsMs[r], qint64(length), passMs[r], qint64(passLength), textRatio[r]);
+    }
+    const Spread t = spread(textRatio);
+    std::printf("ratio:       min %8.2f  median %8.2f  max %8.2f (goal: at most 3)\n", t.min, t.median, t.max);
     if (!ok) {
         std::printf("A read failed.\n");
         return 1;
     }
-    return q.median <= 1.5 ? 0 : 2;
+    return q.median <= 1.5 && t.median <= 3 ? 0 : 2;
 }

@@ -6,17 +6,58 @@ namespace {
 
 bool sameText(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Texts of other lengths never compare equal, in any letter case.
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// An amount as modCommon::ParseAmount reads it. Bids are mostly plain digits with one "." (no sign,
+// currency or separator to weigh): those are read here, as the exact quotient of two integers
+// below 2^53 (the same correctly rounded value the number reader gives).
+float amountOf(const QString& sAmount)
+{
+    if (sAmount.isEmpty() || sAmount.size() > 12)
+        return modCommon::ParseAmount(sAmount);
+    qint64 digits = 0;
+    qint64 scale = 1;
+    bool point = false;
+    for (qsizetype i = 0; i < sAmount.size(); ++i) {
+        const QChar c = sAmount.at(i);
+        if (c == QLatin1Char('.') && !point && i > 0 && i + 1 < sAmount.size()) {
+            point = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits = digits * 10 + (c.unicode() - u'0');
+            if (point)
+                scale *= 10;
+        } else {
+            return modCommon::ParseAmount(sAmount);
+        }
+    }
+    return float(double(digits) / double(scale));
 }
 
 } // namespace
 
 GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords)
 {
+    // The names as the keywords spell them lead to their ad group's list; a spelling seen for the
+    // first time is folded once.
+    QHash<std::pair<QString, QString>, qsizetype> spelled;
     for (int i = 1; i <= keywords.Count(); ++i) {
         clsKeyword* keyword = keywords.at(i).get();
-        if (keyword)
-            m_groups[keyOf(keyword->WebsiteID(), keyword->ListingId())].append(keyword);
+        if (!keyword)
+            continue;
+        const std::pair<QString, QString> names{keyword->WebsiteID(), keyword->ListingId()};
+        auto found = spelled.constFind(names);
+        if (found == spelled.cend()) {
+            const QString key = keyOf(names.first, names.second);
+            auto list = m_index.constFind(key);
+            if (list == m_index.cend()) {
+                list = m_index.insert(key, m_lists.size());
+                m_lists.append(QList<clsKeyword*>());
+            }
+            found = spelled.insert(names, *list);
+        }
+        m_lists[*found].append(keyword);
     }
 }
 
@@ -28,16 +69,19 @@ QString GoogleKeywordGroups::keyOf(const QString& sCampaign, const QString& sGro
 
 QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QString& sGroup) const
 {
-    return m_groups.value(keyOf(sCampaign, sGroup));
+    const auto list = m_index.constFind(keyOf(sCampaign, sGroup));
+    return list == m_index.cend() ? QList<clsKeyword*>() : m_lists.at(*list);
 }
 
 QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsField& group) const
 {
     bool changed = modCommon::truthValue(group.sFieldValue4).value_or(false);
+    const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
     QString text;
+    text.reserve(keywords.size() * 48);
     const QLatin1String separator(" ** ");
     bool first = true;
-    for (clsKeyword* keyword : of(campaign.name(), group.sFieldName)) {
+    for (clsKeyword* keyword : keywords) {
         keyword->setUpdateNumber(QString());
         if (!first)
             text += QLatin1String("\r\n");
@@ -49,8 +93,8 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
         if (keyword->Keyword().startsWith(QLatin1Char('-'))) {
             text += keyword->Keyword();
         } else {
-            const float limit = modCommon::ParseAmount(keyword->MaxBid());
-            if (limit > 0 && limit < modCommon::ParseAmount(keyword->NewBid()))
+            const float limit = amountOf(keyword->MaxBid());
+            if (limit > 0 && limit < amountOf(keyword->NewBid()))
                 keyword->setNewBid(keyword->MaxBid());
             text += keyword->Keyword();
             if (!sameText(keyword->NewBid(), group.sFieldValue2))

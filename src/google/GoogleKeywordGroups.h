@@ -39,5 +39,7 @@ public:
 private:
     static QString keyOf(const QString& sCampaign, const QString& sGroup);
 
-    QHash<QString, QList<clsKeyword*>> m_groups;
+    // The lists of the ad groups, and where each ad group's list is by its folded names.
+    QList<QList<clsKeyword*>> m_lists;
+    QHash<QString, qsizetype> m_index;
 };
