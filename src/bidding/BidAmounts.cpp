@@ -12,8 +12,21 @@
 
 namespace {
 
+// Whether the money routines read an amount in the program's own form ("12.50") as it stands in
+// the user's locale: its value NumberText::plainAmount, and money text.
+bool plainAmountsReadAsTheyStand()
+{
+    for (const QString& probe : {QStringLiteral("0.05"), QStringLiteral("12.50"), QStringLiteral("1234.99")}) {
+        if (modCommon::ParseAmount(probe) != *NumberText::plainAmount(probe) || !modCommon::IsCurrency(probe))
+            return false;
+    }
+    return true;
+}
+
 struct Kept
 {
+    // The locale asked once: such amounts are then read on the spot.
+    const bool plainRead = plainAmountsReadAsTheyStand();
     QHash<QString, float> amounts;
     QHash<QString, bool> currency;
     QHash<quint64, QString> forms;         // by pattern and the amount's bits
@@ -47,6 +60,10 @@ float amount(const QString& sText)
     Kept* k = kept().get();
     if (!k)
         return modCommon::ParseAmount(sText);
+    if (k->plainRead) {
+        if (const std::optional<float> value = NumberText::plainAmount(sText))
+            return *value;
+    }
     const auto found = k->amounts.constFind(sText);
     if (found != k->amounts.cend())
         return *found;
@@ -60,6 +77,8 @@ bool isCurrency(const QString& sText)
     Kept* k = kept().get();
     if (!k)
         return modCommon::IsCurrency(sText);
+    if (k->plainRead && NumberText::plainAmount(sText))
+        return true;
     const auto found = k->currency.constFind(sText);
     if (found != k->currency.cend())
         return *found;

@@ -17,8 +17,10 @@ float amount(const QString& sText);
 bool isCurrency(const QString& sText);
 
 // While one lives, amount() and isCurrency() keep what they read, so a text that recurs (the bids
-// of a market repeat from keyword to keyword) is read once; the pass over the grid holds one. The
-// first of nested ones does the keeping. One thread only, as the whole optimiser.
+// of a market repeat from keyword to keyword) is read once, and an amount in the program's own form
+// ("12.50") is read on the spot where the user's locale reads it as it stands (asked once); the
+// pass over the grid holds one. The first of nested ones does the keeping. One thread only, as the
+// whole optimiser.
 class Memo
 {
 public:

@@ -209,6 +209,23 @@ std::optional<double> plainNumber(QStringView text)
     return localeNumber(text);
 }
 
+std::optional<float> plainAmount(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n < 4 || n > 12 || text[n - 3] != u'.' || (text[0] == u'0' && n > 4))
+        return std::nullopt;
+    qint64 cents = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == n - 3)
+            continue;
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        cents = cents * 10 + (c - u'0');
+    }
+    return float(double(cents) / 100.0);
+}
+
 std::optional<float> localeValue(QStringView text)
 {
     const std::optional<double> value = localeNumber(text);

@@ -40,6 +40,11 @@ std::optional<double> cNumber(QStringView text);
 // A plain number: cNumber, or else localeNumber (the user's decimal mark and currency symbol, as
 // the numeric test reads them: "$3" is 3). Nothing for a text that is neither or not finite.
 std::optional<double> plainNumber(QStringView text);
+// The value of an amount in the form the program writes money ("12.50": digits without a needless
+// leading zero, a point, two digits; 4 to 12 characters), its cents over 100 in single precision;
+// nothing for any other text. Where the user's locale reads such amounts as they stand, this is
+// what the money routines read from them, without asking the locale.
+std::optional<float> plainAmount(QStringView text);
 
 // The value written with a pattern of "0" (a digit always shown), "#" (a digit shown only when
 // needed) and "." (the place of the locale's decimal mark): the integer part has at least as many

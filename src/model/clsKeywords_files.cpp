@@ -323,12 +323,12 @@ public:
     {
         for (const QString& probe : {QStringLiteral("0.05"), QStringLiteral("12.50"), QStringLiteral("1234.99")}) {
             m_plainKept &= modCommon::RemoveDollorSign(probe) == probe;
-            m_plainRead &= modCommon::ParseAmount(probe) == *plainValue(probe);
+            m_plainRead &= modCommon::ParseAmount(probe) == *NumberText::plainAmount(probe);
         }
     }
 
     // Whether RemoveDollorSign gives the text back as it stands.
-    bool isPlain(QStringView s) const { return m_plainKept && plainValue(s); }
+    bool isPlain(QStringView s) const { return m_plainKept && NumberText::plainAmount(s); }
 
     QString removeDollorSign(QStringView s)
     {
@@ -344,31 +344,13 @@ public:
     float parseAmount(QStringView s)
     {
         if (m_plainRead) {
-            if (const std::optional<float> value = plainValue(s))
+            if (const std::optional<float> value = NumberText::plainAmount(s))
                 return *value;
         }
         return m_amount.get(s, [](const QString& k) { return modCommon::ParseAmount(k); });
     }
 
 private:
-    // The value of a plain amount; nothing for any other text.
-    static std::optional<float> plainValue(QStringView s)
-    {
-        const qsizetype n = s.size();
-        if (n < 4 || n > 12 || s[n - 3] != u'.' || (s[0] == u'0' && n > 4))
-            return std::nullopt;
-        qint64 cents = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i == n - 3)
-                continue;
-            const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-            cents = cents * 10 + (c - u'0');
-        }
-        return float(double(cents) / 100.0);
-    }
-
     bool m_plainKept = true;
     bool m_plainRead = true;
     Memo<QString> m_text;

@@ -4,6 +4,7 @@
 #include "ScreenPointer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "modCommon.h"
 
 #include <QFile>
 
@@ -478,6 +479,37 @@ private slots:
         QCOMPARE(colourName(w.optimiser.HighLightNewBid(u"kw"_qs)), colour);
         QCOMPARE(colourName(w.optimiser.HighLightNewBid(u"missing"_qs)), u"-"_qs);
         QVERIFY(env->errorLog().startsWith("frmAutoBid_HighLightNewBid error: "));
+    }
+
+    // While a memo lives (a pass, a grid being filled) amounts are read as without one, in any
+    // locale: the program's own form ("12.50") on the spot, any other text by the money routines.
+    void amountsReadTheSameWithAMemo_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        for (const char* locale : {"en_US", "de_DE"}) {
+            for (const char* text : {"12.50", "0.05", "1234.99", "999999999.99", "0.5", "012.50", "$1.25", "1,20",
+                                     "1.2.3", "-1.25", "", "abc", "1e3"})
+                QTest::addRow("%s: \"%s\"", locale, text) << QString::fromLatin1(locale) << QString::fromLatin1(text);
+        }
+    }
+
+    void amountsReadTheSameWithAMemo()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const float amount = modCommon::ParseAmount(text);
+        const bool currency = modCommon::IsCurrency(text);
+        {
+            const BidAmounts::Memo memo;
+            for (int twice = 0; twice < 2; ++twice) {
+                QCOMPARE(BidAmounts::amount(text), amount);
+                QCOMPARE(BidAmounts::isCurrency(text), currency);
+            }
+        }
+        QLocale::setDefault(before);
     }
 
     void IsPositionInRange_data()

@@ -228,6 +228,34 @@ private slots:
         QVERIFY(env->errorLog().isEmpty());
     }
 
+    void plainAmount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("amount"); // -1: not an amount in the program's own form
+        QTest::newRow("cents") << "0.05" << 0.05f;
+        QTest::newRow("dollars and cents") << "12.50" << 12.5f;
+        QTest::newRow("twelve characters") << "999999999.99" << 999999999.99f;
+        QTest::newRow("thirteen characters") << "9999999999.99" << -1.0f;
+        QTest::newRow("a needless leading zero") << "012.50" << -1.0f;
+        QTest::newRow("one decimal") << "12.5" << -1.0f;
+        QTest::newRow("three decimals") << "1.255" << -1.0f;
+        QTest::newRow("decimal comma") << "12,50" << -1.0f;
+        QTest::newRow("a sign") << "-1.25" << -1.0f;
+        QTest::newRow("a currency sign") << "$1.25" << -1.0f;
+        QTest::newRow("a blank") << " 1.25" << -1.0f;
+        QTest::newRow("empty") << "" << -1.0f;
+    }
+
+    void plainAmount()
+    {
+        QFETCH(QString, text);
+        QFETCH(float, amount);
+        const std::optional<float> value = NumberText::plainAmount(text);
+        QCOMPARE(value.value_or(-1.0f), amount);
+        if (value)
+            QCOMPARE(*value, modCommon::ParseAmount(text));
+    }
+
     void parsedAmountIsSinglePrecision()
     {
         const float amount = modCommon::ParseAmount(u"$0.31"_qs);
