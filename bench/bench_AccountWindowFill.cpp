@@ -6,6 +6,10 @@
 // (the grid cut back to its header row, the baseline's texts freed); the fill includes one repaint.
 // Then, on the full window, the time of one event each: selecting a row, scrolling to a row and
 // sorting by a header click, each with the window's handlers connected.
+// Then opening the account again as the window does it (RefreshForm: both keyword files read, the
+// grid filled, every row's new bid coloured, one repaint), against loading the same files as the
+// window loads them and building the cell texts of the keywords as above; on both sides the
+// keywords of the open before are let go in the time, as they are when an account is opened again.
 // Last, leaving the account: its two keyword files saved as the window saves them when it is left,
 // with nothing changed and with the last keyword changed in both files, against a synced write of
 // the same bytes (a temporary file forced to disk and renamed over the file); then the leave itself.
@@ -188,6 +192,40 @@ int main(int argc, char* argv[])
     std::printf("%10s %10s %7s | %12s %12s\n", "window", "baseline", "ratio", "bytes/row", "baseline");
     std::printf("%10.1f %10.1f %7.2f | %12.0f %12.0f\n", filled, baseline, filled / baseline, windowBytes,
                 baselineBytes);
+
+    // Opening the account again.
+    std::unique_ptr<clsKeywords> loaded;
+    const auto loadAndBuild = [&] {
+        auto store = std::make_unique<clsKeywords>();
+        store->setEngine(account->Engine());
+        store->setAccountName(account->name());
+        store->LoadKeywordsetting(account->MaxBid(), account->MinBid(), account->URL());
+        store->FillKeywordsLookupValue(true);
+        loaded = std::move(store);
+        fillBaseline(loaded->Keywords(), texts);
+    };
+    loadAndBuild();
+    double openBaseline = 1e9;
+    double opened = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        Texts().swap(texts);
+        openBaseline = std::min(openBaseline, timeOnce(loadAndBuild));
+        Texts().swap(texts);
+        grid.setRows(1);
+        opened = std::min(opened, timeOnce([&] {
+                              window.RefreshForm();
+                              grid.grab();
+                          }));
+    }
+    loaded.reset();
+    if (window.keywordsObject()->Count() != rowCount || grid.Rows() != rowCount + 1)
+        qFatal("opened %d keywords in %d rows", window.keywordsObject()->Count(), grid.Rows() - 1);
+    std::printf("Opening the account, ms; best of %d runs. Window = RefreshForm (load, fill, colours, one repaint);\n"
+                "baseline = the same files loaded as the window loads them and the cell texts built.\n",
+                runs);
+    std::printf("%10s %10s %7s\n", "window", "baseline", "ratio");
+    std::printf("%10.1f %10.1f %7.2f\n", opened, openBaseline, opened / openBaseline);
+    std::printf("goal: open within 1.50 x the baseline and under 1,000 ms\n");
 
     QScrollBar* scroll = grid.verticalScrollBar();
     const double select = timeOnce([&] { grid.SelectRow(rowCount / 2); });

@@ -158,6 +158,11 @@ std::optional<QColor> BidOptimiser::HighLightNewBid(const QString& sKeyword) con
     return HighLightNewBid(**item);
 }
 
+std::optional<QColor> NewBidColours::of(const clsKeyword& oKeyword) const
+{
+    return BidOptimiser::HighLightNewBid(oKeyword);
+}
+
 QString BidOptimiser::notHeld(const QString& sKeyword)
 {
     return QStringLiteral("Invalid procedure call or argument: no keyword \"") + modCommon::logExcerpt(sKeyword) +

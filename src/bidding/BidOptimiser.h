@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BidAmounts.h"
 #include "BidList.h"
 #include "RunContext.h"
 #include "clsKeywords.h"
@@ -34,6 +35,17 @@ struct BidRow
     QString sKeyword;       // the text of the row's "Keyword" cell
     bool bComputed = false; // false: the row was logged and skipped (see ChangeNewBid)
     BidCells cells;
+};
+
+// The "NewBid" colours (BidOptimiser::HighLightNewBid) of many keywords one after the other, as
+// a grid is filled: while it lives the money texts are read once each (BidAmounts::Memo).
+class NewBidColours
+{
+public:
+    std::optional<QColor> of(const clsKeyword& oKeyword) const;
+
+private:
+    BidAmounts::Memo m_memo;
 };
 
 // The bid optimiser of an account window: for every keyword that may be optimised now, a new bid

@@ -208,15 +208,17 @@ private slots:
         QCOMPARE(rendered(*window, 1), u"0.31 | red | blue"_qs);
     }
 
-    // After a load every row's "NewBid" cell is coloured by its stored bids; after an edit of the
-    // NewBid cell the row's colour follows.
+    // After a load every row's "NewBid" cell is coloured by its stored bids (money text in any
+    // form); after an edit of the NewBid cell the row's colour follows.
     void newBidColourAfterLoadAndEdit()
     {
-        auto window = open({u"same: CurBid=0.50; NewBid=0.50"_qs, u"changed: CurBid=0.50; NewBid=0.60"_qs});
+        auto window = open({u"same: CurBid=0.50; NewBid=0.50"_qs, u"changed: CurBid=0.50; NewBid=0.60"_qs,
+                            u"signs: CurBid=$0.50; NewBid=0,5"_qs});
         FlexGrid& g = grid(*window);
         const int newBid = window->keywordGrid().col(KeywordColumns::NewBid);
         QCOMPARE(colourName(g.CellForeColor(rowOf(*window, u"same"_qs), newBid)), u"black"_qs);
         QCOMPARE(colourName(g.CellForeColor(rowOf(*window, u"changed"_qs), newBid)), u"blue"_qs);
+        QCOMPARE(colourName(g.CellForeColor(rowOf(*window, u"signs"_qs), newBid)), u"black"_qs);
 
         const int row = rowOf(*window, u"changed"_qs);
         g.setTextMatrix(row, newBid, u"0.50"_qs);

@@ -76,15 +76,19 @@ void KeywordGrid::ShadeReadOnlyColumns()
     }
 }
 
-void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll, const Filter& filter)
+void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll, const Filter& filter,
+                       const RowAdded& rowAdded)
 {
     m_grid.setRedraw(false);
     m_grid.setRows(1);
     const int count = colKeywords.Count();
     for (int i = 1; i <= count; ++i) {
         const clsKeyword& oKeyword = *colKeywords.at(i);
-        if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword)))
+        if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword))) {
             AddNewRow(oKeyword);
+            if (rowAdded)
+                rowAdded(m_grid.Rows() - 1, oKeyword);
+        }
     }
     ShadeReadOnlyColumns();
     m_grid.setRedraw(true);

@@ -48,9 +48,11 @@ public:
 
     // Refills the grid with drawing suspended: every keyword of the collection in order, or only
     // those whose Show is set, and of those only the ones the filter admits (none admits all), then
-    // the shading.
+    // the shading. Each row added is handed to rowAdded, when given, with its keyword.
     using Filter = std::function<bool(const clsKeyword& oKeyword)>;
-    void fill(const KeywordCollection& colKeywords, bool bShowAll, const Filter& filter = {});
+    using RowAdded = std::function<void(int row, const clsKeyword& oKeyword)>;
+    void fill(const KeywordCollection& colKeywords, bool bShowAll, const Filter& filter = {},
+              const RowAdded& rowAdded = {});
     // Appends the row of one keyword.
     void AddNewRow(const clsKeyword& oKeyword);
 

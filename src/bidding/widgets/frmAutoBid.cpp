@@ -2,6 +2,7 @@
 // refreshing and unloading, the connector and its events, the menu commands.
 #include "frmAutoBid.h"
 
+#include "BidOptimiser.h"
 #include "ColumnOrder.h"
 #include "FlexGrid.h"
 #include "Globals.h"
@@ -133,9 +134,11 @@ void frmAutoBid::loadKeywords()
 {
     m_held.load(m_Account);
     m_runner.clearWithoutMarket();
-    PopulateKeywords();
-    for (int row = 1; row < grdBidsManage->Rows(); ++row)
-        HighLightNewBid(row);
+    // Every row's new bid is coloured as the row is added, from its own keyword.
+    const NewBidColours colours;
+    PopulateKeywords([&](int row, const clsKeyword& oKeyword) {
+        writeBidCells(row, {std::nullopt, std::nullopt, colours.of(oKeyword)});
+    });
 }
 
 void frmAutoBid::unload()

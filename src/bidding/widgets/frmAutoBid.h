@@ -99,10 +99,10 @@ public:
     // The context of the objects that work for the window: the user's messages and the main
     // window's status panels, or a scheduled run's silence.
     const RunContext& context() const { return m_context; }
-    // Refills the grid from the keyword collection. A fill that fails is logged, says so on the
-    // status panel, ends a scheduled run and returns false: the step that asked for it goes no
-    // further.
-    bool PopulateKeywords();
+    // Refills the grid from the keyword collection; each row added is handed to rowAdded, when
+    // given. A fill that fails is logged, says so on the status panel, ends a scheduled run and
+    // returns false: the step that asked for it goes no further.
+    bool PopulateKeywords(const KeywordGrid::RowAdded& rowAdded = {});
     // New bids of the keywords of all data rows in grid order, or of the selected rows in selection
     // order: the optimiser's "NewBid" texts and "CurBid"/"NewBid" colours go into the rows, and the
     // keyword settings count as changed. A row that cannot be computed is logged and passed over.

@@ -15,7 +15,7 @@
 
 #include <optional>
 
-bool frmAutoBid::PopulateKeywords()
+bool frmAutoBid::PopulateKeywords(const KeywordGrid::RowAdded& rowAdded)
 {
     static const KeywordCollection none;
     bool bFilled = false;
@@ -32,7 +32,7 @@ bool frmAutoBid::PopulateKeywords()
         if (!m_bSchedle)
             wait.emplace();
         m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
-        m_grid.fill(colKeywords, m_bShowAll);
+        m_grid.fill(colKeywords, m_bShowAll, {}, rowAdded);
         if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
             grdBidsManage->SelectRow(1);
         m_bPopulating = false;
