@@ -1,4 +1,5 @@
 #include "ConnectorRegistry.h"
+#include "EngineName.h"
 #include "FlexGrid.h"
 #include "RoadWorld.h"
 #include "SecretStore.h"
@@ -74,12 +75,13 @@ private slots:
 
     void cleanup() { w.reset(); }
 
+    // The pay-per-click accounts (a Google account has a window of its own).
     void getBidsAndLookUpFillTheGrid_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("name");
         for (const auto& [engine, name] : demoTree()) {
-            if (ConnectorRegistry::hasConnector(engine))
+            if (ConnectorRegistry::hasConnector(engine) && !EngineName::isGoogle(engine))
                 QTest::newRow(qPrintable(engine)) << engine << name;
         }
     }

@@ -561,6 +561,21 @@ private slots:
         QCOMPARE(QFileInfo::exists(window->keywordsObject()->settingsBackupPath()), settings);
     }
 
+    // No cell opens an editor yet.
+    void noEditing()
+    {
+        auto window = open(shop());
+        window->show();
+        FlexGrid& g = *window->grid();
+        for (const int column : {int(GoogleColumns::Keyword), int(GoogleColumns::Target)}) {
+            g.setCurrentIndex(
+                g.gridModel()->index(0, g.horizontalHeader()->logicalIndex(window->keywordGrid().col(column))));
+            QTest::keyClick(&g, Qt::Key_F2);
+            QVERIFY(!g.EditorOpen());
+        }
+        QCOMPARE(window->GetRowKeyword(1), u"red shoes"_qs);
+    }
+
     // Stop on an idle window only disables the Stop command and button.
     void disconnectIdle()
     {
