@@ -1,0 +1,211 @@
+#include "GoogleKeywordCommands.h"
+
+#include "BidRunner.h"
+#include "FlexGrid.h"
+#include "GoogleKeywordRemoval.h"
+#include "GoogleReport.h"
+#include "KeywordGrid.h"
+#include "KeywordReports.h"
+#include "RunGuard.h"
+#include "WaitCursor.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmAddGoogleKeywords.h"
+#include "frmKeywordSetting.h"
+#include "modCommon.h"
+
+#include <optional>
+
+namespace {
+
+const QString deleteTitle = QStringLiteral("Delete Keywords");
+
+} // namespace
+
+GoogleKeywordCommands::Host::~Host() = default;
+
+GoogleKeywordCommands::GoogleKeywordCommands(QWidget& window, Host& host, KeywordGrid& grid, ShellWindow* shell)
+    : m_window(window), m_host(host), m_grid(grid), m_shell(shell)
+{}
+
+GoogleKeywordCommands::~GoogleKeywordCommands()
+{
+    keywordsReplaced();
+    delete m_addDialog;
+    delete m_settingDialog;
+}
+
+void GoogleKeywordCommands::keywordsReplaced()
+{
+    if (m_addDialog) {
+        m_addDialog->setKeywords(nullptr);
+        m_addDialog->setGroup(nullptr);
+        if (m_addDialog->isVisible())
+            m_addDialog->CancelDialog();
+    }
+    if (m_settingDialog) {
+        m_settingDialog->setAllCampaigns(nullptr);
+        if (m_settingDialog->isVisible())
+            m_settingDialog->reject();
+    }
+}
+
+void GoogleKeywordCommands::AddNewListings()
+{
+    const QString selector = m_host.selectedGroup();
+    if (selector.compare(QStringLiteral(" ALL"), Qt::CaseInsensitive) == 0 || m_host.Online() || m_addDialog)
+        return;
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_AddNewListings: "), [&] {
+        clsKeywords* keywords = m_host.keywordsObject();
+        clsAllCampaigns* campaigns = m_host.allCampaigns();
+        QString sCampaign;
+        QString sGroup;
+        modCommon::GetSeparateCampGrp(selector, sCampaign, sGroup);
+        clsCampaign* campaign = campaigns ? campaigns->Campaigns().find(sCampaign) : nullptr;
+        clsField* group = campaign ? campaign->Groups().find(sGroup) : nullptr;
+        if (!keywords || !group) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_AddNewListings: no ad group ") +
+                                     modCommon::logExcerpt(selector));
+            return;
+        }
+        auto* dialog = new frmAddGoogleKeywords(&m_window);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setGroup(group);
+        dialog->setCampaign(sCampaign);
+        dialog->setKeywords(&keywords->Keywords());
+        if (const std::shared_ptr<clsAccount> account = m_host.Account())
+            dialog->setEngine(account->Engine());
+        m_addDialog = dialog;
+        QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] {
+            dialog->deleteLater();
+            // Cancelled also when the window's keywords were replaced while the dialog was open.
+            if (!dialog->Cancelled() && !m_host.Online())
+                m_host.UpdateBids(BidRunner::UpdateModeAdd);
+        });
+        dialog->open();
+    });
+}
+
+void GoogleKeywordCommands::DeleteKeywords()
+{
+    const FlexGrid& grid = m_grid.grid();
+    clsKeywords* keywords = m_host.keywordsObject();
+    if (m_host.Online() || !keywords)
+        return;
+    const RunContext& context = m_host.context();
+    if (grid.SelectedRows() == 0) {
+        context.ask(QStringLiteral("Please select the keyword(s) you want to remove."), vbInformation, deleteTitle);
+        return;
+    }
+    if (context.ask(QStringLiteral("Are you sure you want to delete the selected keyword(s) from Google server?"),
+                    vbQuestion | vbYesNo, deleteTitle) != vbYes)
+        return;
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_DeleteKeywords error: "), [&] {
+        QStringList keys;
+        keys.reserve(grid.SelectedRows());
+        for (int i = 0; i < grid.SelectedRows(); ++i)
+            keys << m_grid.keywordText(grid.SelectedRow(i));
+        const GoogleKeywordRemoval::Result result =
+            GoogleKeywordRemoval::remove(keywords->Keywords(), keys, m_host.allCampaigns());
+        if (result.bEmptiesAnAdGroup) {
+            context.setStatus(StatusSink::Description, QStringLiteral("No keyword to be updated"));
+            return;
+        }
+        m_host.UpdateBids(BidRunner::UpdateModeDelete);
+    });
+}
+
+void GoogleKeywordCommands::KeywordsSetting()
+{
+    const FlexGrid& grid = m_grid.grid();
+    clsKeywords* keywords = m_host.keywordsObject();
+    if (grid.SelectedRows() == 0 || !keywords || m_settingDialog)
+        return;
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_KeywordsSetting error: "), [&] {
+        QStringList settingKeywords;
+        for (int i = 0; i < grid.SelectedRows(); ++i)
+            settingKeywords << m_grid.keywordText(grid.SelectedRow(i));
+        auto* dialog = new frmKeywordSetting(&m_window);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setLastPos(m_host.lastPosition());
+        dialog->setEngineMin(QStringLiteral("0.00"));
+        dialog->setKeywordObjects(*keywords);
+        dialog->setsettingKeywords(settingKeywords);
+        dialog->setAllCampaigns(m_host.allCampaigns());
+        m_settingDialog = dialog;
+        // The keywords the dialog writes into: when the window loads others while it is open, its
+        // settings belong to keywords no longer shown, and nothing is refreshed.
+        const std::optional<std::shared_ptr<clsKeyword>> first = keywords->Keywords().Item(settingKeywords.first());
+        QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, first, sFirst = settingKeywords.first()] {
+            dialog->deleteLater();
+            clsKeywords* now = m_host.keywordsObject();
+            if (dialog->Cancelled() || !now || now->Keywords().Item(sFirst) != first)
+                return;
+            m_host.RefreshSelectedKeywords();
+            m_host.setSettingsChanged();
+        });
+        dialog->open();
+    });
+}
+
+void GoogleKeywordCommands::SetOptimize(bool vNewValue)
+{
+    clsKeywords* keywords = m_host.keywordsObject();
+    if (m_grid.grid().SelectedRows() == 0 || !keywords)
+        return;
+    m_host.setSettingsChanged();
+    RunGuard::trap(QStringLiteral("SetOptimize_Error: "), [&] { m_grid.SetOptimize(vNewValue, keywords->Keywords()); });
+}
+
+void GoogleKeywordCommands::Exportkeywords()
+{
+    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_Exportkeywords error:  "), [&] {
+        KeywordReports(m_grid, m_host.Account().get(), m_host.context(), QString(), GoogleReport::table(), m_shell)
+            .Exportkeywords();
+    });
+}
+
+void GoogleKeywordCommands::RestoreKeywordSettings()
+{
+    clsKeywords* keywords = m_host.keywordsObject();
+    if (!keywords || !m_host.Account())
+        return;
+    if (m_host.Online()) {
+        // The connector or the lookup at work holds the keywords: they are not replaced under it.
+        modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordSettings_Error: a job is running"));
+        return;
+    }
+    const RunContext& context = m_host.context();
+    WaitCursor wait;
+    RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [&] {
+        context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
+        if (keywords->RestoreKeywordsSetting()) {
+            keywordsReplaced();
+            m_host.reloadKeywords();
+            m_host.backToIdle();
+            context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
+                        QStringLiteral("Restore Keyword Settings"));
+        }
+    });
+    context.setStatus(StatusSink::Description, QString());
+}
+
+void GoogleKeywordCommands::mnuReportItemsClick(int Index)
+{
+    // Boxes that name no title carry the application's.
+    KeywordReports reports(m_grid, m_host.Account().get(), m_host.context(), QString(), GoogleReport::table(), m_shell);
+    switch (Index) {
+    case 1:
+        reports.HTMLReport();
+        break;
+    case 2:
+        reports.TextReport();
+        break;
+    case 3:
+        RunGuard::trap(QStringLiteral("ExcelReport_Error: "), [&] { reports.ExcelReport(); });
+        break;
+    default:
+        break;
+    }
+}

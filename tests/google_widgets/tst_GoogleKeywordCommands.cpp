@@ -1,0 +1,579 @@
+#include "AnsiCodePage.h"
+#include "BidRunner.h"
+#include "ColumnOrder.h"
+#include "FlexGrid.h"
+#include "GoogleColumns.h"
+#include "GoogleKeywordCommands.h"
+#include "KeywordGrid.h"
+#include "ReportListView.h"
+#include "ScreenPointer.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WindowFixtures.h"
+#include "XlsxContent.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmAddGoogleKeywords.h"
+#include "frmKeywordSetting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+// The Google window's keyword commands over a grid of the Google columns (the URL column stored
+// first), for an account with two ad groups of campaign "Spring": Boots (red shoes, blue shoes,
+// green shoes) and Sandals (beach). The window is a host that records what it is asked.
+namespace {
+
+struct Host : GoogleKeywordCommands::Host
+{
+    std::shared_ptr<clsAccount> account;
+    std::unique_ptr<clsKeywords> keywords;
+    std::unique_ptr<clsAllCampaigns> campaigns;
+    RunContext runContext;
+    KeywordGrid* grid = nullptr;
+    bool online = false;
+    QString selector = u"Spring -- Boots"_qs;
+    int settingsChanged = 0;
+    int refreshed = 0;
+    int reloaded = 0;
+    int idle = 0;
+    QList<int> updates; // the modes of the update runs started
+
+    std::shared_ptr<clsAccount> Account() const override { return account; }
+    bool Online() const override { return online; }
+    clsKeywords* keywordsObject() const override { return keywords.get(); }
+    clsAllCampaigns* allCampaigns() const override { return campaigns.get(); }
+    int lastPosition() const override { return 10; }
+    const RunContext& context() const override { return runContext; }
+    QString selectedGroup() const override { return selector; }
+    void setSettingsChanged() override { ++settingsChanged; }
+    void RefreshSelectedKeywords() override { ++refreshed; }
+    void reloadKeywords() override
+    {
+        ++reloaded;
+        load();
+    }
+    void backToIdle() override { ++idle; }
+    void UpdateBids(int iMode) override { updates << iMode; }
+
+    void load()
+    {
+        keywords = std::make_unique<clsKeywords>();
+        keywords->setEngine(account->Engine());
+        keywords->setAccountName(account->name());
+        keywords->LoadKeywordsetting(1, 0, QString());
+        keywords->FillKeywordsLookupValue(true);
+        grid->fill(keywords->Keywords(), true);
+    }
+};
+
+} // namespace
+
+class tst_GoogleKeywordCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<FakeShell> shell;
+    std::unique_ptr<QWidget> window;
+    FlexGrid* flexGrid = nullptr;
+    std::unique_ptr<KeywordGrid> grid;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<GoogleKeywordCommands> commands;
+
+    // The account's keyword files: the keywords of the rows "keyword|campaign|ad group|target".
+    void openAccount(const QString& engine = u"Google"_qs,
+                     const QStringList& rows = {u"red shoes|Spring|Boots|3"_qs, u"blue shoes|Spring|Boots|4"_qs,
+                                                u"green shoes|Spring|Boots|5"_qs, u"beach|Spring|Sandals|2"_qs})
+    {
+        QList<int> urlFirst;
+        for (int column = 0; column < GoogleColumns::Count; ++column)
+            urlFirst << (column == GoogleColumns::DestinationURL  ? 0
+                         : column < GoogleColumns::DestinationURL ? column + 1
+                                                                  : column);
+        ColumnOrder::Write(urlFirst);
+
+        host = std::make_unique<Host>();
+        host->account = std::make_shared<clsAccount>();
+        host->account->setEngine(engine);
+        host->account->setname(u"Shop & Co"_qs);
+        host->account->SaveSettings();
+        host->runContext = RunContext{MessageSink::user(), shell->statusSink()};
+        clsKeywords store;
+        store.setEngine(engine);
+        store.setAccountName(host->account->name());
+        for (const QString& row : rows) {
+            auto keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(row.section(u'|', 0, 0));
+            keyword->setWebsiteID(row.section(u'|', 1, 1));
+            keyword->setListingId(row.section(u'|', 2, 2));
+            keyword->setTarget(row.section(u'|', 3, 3));
+            keyword->setCurBid(u"0.3"_qs + QString::number(store.Keywords().Count()));
+            keyword->setURL(u"http://shop.example/"_qs + QString::number(store.Keywords().Count()));
+            store.AddKeyword(keyword);
+        }
+        store.SaveKeywordsSetting(1, 0, QString(), QString());
+        store.SaveKeywords();
+
+        host->campaigns = std::make_unique<clsAllCampaigns>();
+        clsCampaign spring;
+        spring.setname(u"Spring"_qs);
+        for (const QString& name : {u"Boots"_qs, u"Sandals"_qs}) {
+            clsField group;
+            group.sFieldName = name;
+            group.sFieldValue2 = u"0.40"_qs;
+            group.sFieldValue3 = u"www.shop.example"_qs;
+            group.sFieldValue4 = u"False"_qs;
+            spring.Groups().Add(group, name);
+        }
+        host->campaigns->Campaigns().Add(spring, spring.name());
+
+        window = std::make_unique<QWidget>();
+        flexGrid = new FlexGrid(window.get());
+        grid = std::make_unique<KeywordGrid>(*flexGrid, GoogleColumns::columnSet());
+        if (engine == u"Google(CN)"_qs)
+            grid->setRowKey(KeywordGrid::RowKey::RowData,
+                            [](const QString& stored) { return QString::fromUtf8(AnsiCodePage::encode(stored)); });
+        grid->InitializeGridControl();
+        host->grid = grid.get();
+        host->load();
+        QCOMPARE(flexGrid->TextMatrix(0, 0), u"Destination URL"_qs);
+        commands = std::make_unique<GoogleKeywordCommands>(*window, *host, *grid, shell.get());
+        window->show();
+    }
+
+    void selectRows(const QList<int>& rows)
+    {
+        flexGrid->clearSelection();
+        for (int row : rows)
+            flexGrid->selectionModel()->select(flexGrid->model()->index(row - 1, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    clsField* group(const QString& name) const
+    {
+        return host->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(name);
+    }
+
+    QStringList held() const
+    {
+        QStringList texts;
+        for (int i = 1; i <= host->keywords->Keywords().Count(); ++i)
+            texts << host->keywords->Keywords().at(i)->Keyword();
+        return texts;
+    }
+
+    QString reportFile(const QString& ending) const
+    {
+        return env->programPath(u"reports/Google/Shop & Co"_qs + ending);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        shell = std::make_unique<FakeShell>();
+    }
+
+    void cleanup()
+    {
+        commands.reset();
+        grid.reset();
+        window.reset();
+        host.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenPointer::setDefault();
+        shell.reset();
+        env.reset();
+    }
+
+    // Without a selected row the property dialog, Optimize on and off and the export do nothing
+    // and show nothing.
+    void nothingWithoutSelection_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Set Keyword Property") << u"setting"_qs;
+        QTest::newRow("Enable Optimize") << u"on"_qs;
+        QTest::newRow("Disable Optimize") << u"off"_qs;
+        QTest::newRow("Export Keywords") << u"export"_qs;
+    }
+
+    void nothingWithoutSelection()
+    {
+        QFETCH(QString, command);
+        openAccount();
+        selectRows({});
+        if (command == u"setting"_qs)
+            commands->KeywordsSetting();
+        else if (command == u"export"_qs)
+            commands->Exportkeywords();
+        else
+            commands->SetOptimize(command == u"on"_qs);
+        QVERIFY(!commands->settingDialog());
+        QVERIFY(env->fileDialogs.requests.isEmpty());
+        QVERIFY(env->messages.boxes.isEmpty());
+        QCOMPARE(host->settingsChanged, 0);
+        for (int row = 1; row < flexGrid->Rows(); ++row)
+            QCOMPARE(flexGrid->TextMatrix(row, grid->col(GoogleColumns::Optimize)), u"-1"_qs);
+    }
+
+    // The property dialog gets the window's last position, the engine minimum "0.00", the keys of
+    // the selected rows in the grid's order of selected rows and the campaigns; Cancel refreshes nothing and marks
+    // nothing (the window's dispatcher sets its flags whatever the answer), OK refreshes the rows
+    // and marks the settings changed.
+    void keywordsSetting_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("OK") << true;
+    }
+
+    void keywordsSetting()
+    {
+        QFETCH(bool, ok);
+        openAccount();
+        selectRows({3, 1});
+        commands->KeywordsSetting();
+        frmKeywordSetting* dialog = commands->settingDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->EngineMin(), u"0.00"_qs);
+        QCOMPARE(dialog->settingKeywords(), (QStringList{u"red shoes"_qs, u"green shoes"_qs}));
+        QCOMPARE(dialog->AllCampaigns(), host->campaigns.get());
+        if (ok)
+            dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+        else
+            dialog->reject();
+        QCOMPARE(host->refreshed, ok ? 1 : 0);
+        QCOMPARE(host->settingsChanged, ok ? 1 : 0);
+        QTRY_VERIFY(!commands->settingDialog());
+    }
+
+    // Optimize off for the selected rows: their keywords and their check boxes; the grid is not
+    // refilled, so the rows stay.
+    void setOptimize()
+    {
+        openAccount();
+        selectRows({1, 3});
+        commands->SetOptimize(false);
+        QCOMPARE(host->settingsChanged, 1);
+        QCOMPARE(flexGrid->Rows(), 5);
+        const int optimize = grid->col(GoogleColumns::Optimize);
+        QCOMPARE((QStringList{flexGrid->TextMatrix(1, optimize), flexGrid->TextMatrix(2, optimize),
+                              flexGrid->TextMatrix(3, optimize)}),
+                 (QStringList{u"0"_qs, u"-1"_qs, u"0"_qs}));
+        QVERIFY(!host->keywords->Keywords().find(u"red shoes"_qs)->get()->Show());
+        QVERIFY(host->keywords->Keywords().find(u"blue shoes"_qs)->get()->Show());
+    }
+
+    // The export writes the keys of the selected rows in the grid's order, replacing a file of that
+    // name; a "Google(CN)" account's keys are its keywords' UTF-8 bytes, written as they are.
+    void exportKeywords_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Google") << u"Google"_qs << QByteArray("red shoes\r\nbeach\r\ngreen shoes\r\n\r\n");
+        QTest::newRow("Google(CN)") << u"Google(CN)"_qs
+                                    << QByteArray("red shoes\r\nbeach\r\n\xe7\xba\xa2\xe9\x9e\x8b\r\n\r\n");
+    }
+
+    void exportKeywords()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QByteArray, file);
+        const QString chinese = AnsiCodePage::decode(QByteArray("\xe7\xba\xa2\xe9\x9e\x8b"));
+        openAccount(engine, {u"red shoes|Spring|Boots|3"_qs, u"beach|Spring|Sandals|2"_qs,
+                             (engine == u"Google"_qs ? u"green shoes"_qs : chinese) + u"|Spring|Boots|5"_qs});
+        if (engine != u"Google"_qs)
+            QCOMPARE(flexGrid->TextMatrix(3, grid->col(GoogleColumns::Keyword)), u"\u7ea2\u978b"_qs);
+        selectRows({3, 1, 2});
+        const QString path = env->root() + u"/keywords.txt"_qs;
+        TestEnvironment::writeFile(path, "an earlier export that was longer than this one, much longer");
+        env->fileDialogs.choose(path);
+        commands->Exportkeywords();
+        QCOMPARE(TestEnvironment::readFile(path), file);
+        QVERIFY(env->messages.boxes.isEmpty());
+    }
+
+    // Restoring without a backup shows the missing-backup message only; the keywords stay.
+    void restoreWithoutBackup()
+    {
+        openAccount();
+        clsKeywords* before = host->keywords.get();
+        commands->RestoreKeywordSettings();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes.first().prompt,
+                 u"Keyword setting back up file is missing. You need to reset your keyword settings again."_qs);
+        QCOMPARE(host->reloaded, 0);
+        QCOMPARE(host->idle, 0);
+        QCOMPARE(host->keywords.get(), before);
+        QVERIFY(!ScreenPointer::isHourglass());
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
+        QVERIFY(shell->descriptions.contains(u"Please wait while restore keyword settings ..."_qs));
+    }
+
+    // Restoring after a backup: the settings file is the backup's, the keywords are loaded anew
+    // (targets and optimise flags of the backup, looked-up values of the values file), the window
+    // is idle again and says so.
+    void restoreAfterBackup()
+    {
+        openAccount();
+        QVERIFY(host->keywords->BackupKeywordsSetting());
+        clsKeyword* red = host->keywords->Keywords().find(u"red shoes"_qs)->get();
+        red->setTarget(u"9"_qs);
+        red->setShow(false);
+        host->keywords->SaveKeywordsSetting(1, 0, QString(), QString());
+        commands->RestoreKeywordSettings();
+
+        QCOMPARE(host->reloaded, 1);
+        QCOMPARE(host->idle, 1);
+        const clsKeyword* restored = host->keywords->Keywords().find(u"red shoes"_qs)->get();
+        QCOMPARE(restored->Target(), u"3"_qs);
+        QVERIFY(restored->Show());
+        QCOMPARE(restored->CurBid(), u"0.30"_qs);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes.first().prompt, u"Restore keyword settings successfully."_qs);
+        QCOMPARE(env->messages.boxes.first().buttons, int(vbInformation));
+        QCOMPARE(env->messages.boxes.first().title, u"Restore Keyword Settings"_qs);
+        QVERIFY(!ScreenPointer::isHourglass());
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
+    }
+
+    // While a job runs, the restore is refused with a log line, and adding and deleting do nothing.
+    void refusedWhileAJobRuns()
+    {
+        openAccount();
+        host->online = true;
+        QVERIFY(host->keywords->BackupKeywordsSetting());
+        commands->RestoreKeywordSettings();
+        selectRows({1});
+        commands->DeleteKeywords();
+        commands->AddNewListings();
+        QVERIFY(env->messages.boxes.isEmpty());
+        QCOMPARE(host->reloaded, 0);
+        QCOMPARE(held().size(), 4);
+        QVERIFY(!commands->addDialog());
+        QVERIFY(host->updates.isEmpty());
+        QVERIFY(env->errorLog().contains("RestoreKeywordSettings_Error: a job is running"));
+    }
+
+    // Delete: without a selection it says so; anything but Yes to the question stops; Yes removes
+    // the selected keywords, marks their ad groups changed and starts the delete run. A delete that
+    // would leave an ad group without a keyword removes nothing and starts no run.
+    void deleteKeywords_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("run");
+        const QString none = u"Please select the keyword(s) you want to remove."_qs;
+        const QString sure = u"Are you sure you want to delete the selected keyword(s) from Google server?"_qs;
+        const QStringList all{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"beach"_qs};
+        QTest::newRow("no selection") << QList<int>{} << 0 << QStringList{none} << all << QString() << false;
+        QTest::newRow("No") << QList<int>{1, 3} << int(vbNo) << QStringList{sure} << all << QString() << false;
+        QTest::newRow("two of an ad group") << QList<int>{3, 1} << int(vbYes) << QStringList{sure}
+                                            << QStringList{u"blue shoes"_qs, u"beach"_qs} << QString() << true;
+        QTest::newRow("every keyword of an ad group")
+            << QList<int>{1, 4} << int(vbYes) << QStringList{sure} << all << u"No keyword to be updated"_qs << false;
+        QTest::newRow("every keyword of the account") << QList<int>{1, 2, 3, 4} << int(vbYes) << QStringList{sure}
+                                                      << all << u"No keyword to be updated"_qs << false;
+    }
+
+    void deleteKeywords()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(int, answer);
+        QFETCH(QStringList, prompts);
+        QFETCH(QStringList, left);
+        QFETCH(QString, status);
+        QFETCH(bool, run);
+        openAccount();
+        selectRows(rows);
+        env->messages.answers.enqueue(answer);
+        commands->DeleteKeywords();
+        QStringList shown;
+        for (const ScriptedMessages::Box& box : std::as_const(env->messages.boxes)) {
+            shown << box.prompt;
+            QCOMPARE(box.title, u"Delete Keywords"_qs);
+            QCOMPARE(box.buttons, int(box.prompt.startsWith(u"Are"_qs) ? vbQuestion | vbYesNo : vbInformation));
+        }
+        QCOMPARE(shown, prompts);
+        QCOMPARE(held(), left);
+        QCOMPARE(shell->panels.value(u"Description"_qs), status);
+        QCOMPARE(host->updates, run ? QList<int>{BidRunner::UpdateModeDelete} : QList<int>{});
+        QCOMPARE(group(u"Boots"_qs)->sFieldValue4, run ? u"True"_qs : u"False"_qs);
+        QCOMPARE(group(u"Sandals"_qs)->sFieldValue4, u"False"_qs);
+    }
+
+    // Add: with every ad group chosen nothing happens; else the dialog opens for the chosen ad group
+    // and, unless cancelled, the add run starts with the new keywords in the collection.
+    void addNewListings_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("way"); // "ok", "cancel", "replaced": the keywords replaced meanwhile
+        QTest::addColumn<bool>("run");
+        QTest::newRow("ALL") << u" ALL"_qs << u""_qs << false;
+        QTest::newRow("an ad group, added") << u"Spring -- Sandals"_qs << u"ok"_qs << true;
+        QTest::newRow("an ad group, cancelled") << u"Spring -- Sandals"_qs << u"cancel"_qs << false;
+        QTest::newRow("keywords replaced while open") << u"Spring -- Sandals"_qs << u"replaced"_qs << false;
+        QTest::newRow("no such ad group") << u"Spring -- Clogs"_qs << u""_qs << false;
+    }
+
+    void addNewListings()
+    {
+        QFETCH(QString, selector);
+        QFETCH(QString, way);
+        QFETCH(bool, run);
+        openAccount();
+        host->selector = selector;
+        commands->AddNewListings();
+        frmAddGoogleKeywords* dialog = commands->addDialog();
+        QCOMPARE(dialog != nullptr, !way.isEmpty());
+        if (dialog) {
+            QTRY_VERIFY(dialog->isVisible());
+            QCOMPARE(dialog->lblCampaign->text(), u"Spring"_qs);
+            QCOMPARE(dialog->lblGroup->text(), u"Sandals"_qs);
+            dialog->txtKeywords->setPlainText(u"towel\nbeach"_qs);
+            dialog->txtMaxBid->setText(u"1"_qs);
+            dialog->cmdAdd->click();
+            if (way == u"replaced"_qs)
+                commands->keywordsReplaced();
+            else
+                (way == u"ok"_qs ? dialog->cmdOK : dialog->cmdCancelled)->click();
+            QTRY_VERIFY(!commands->addDialog());
+        }
+        QCOMPARE(host->updates, run ? QList<int>{BidRunner::UpdateModeAdd} : QList<int>{});
+        QCOMPARE(held().contains(u"towel"_qs), run);
+        QCOMPARE(held().size(), run ? 5 : 4);
+        QCOMPARE(group(u"Sandals"_qs)->sFieldValue4, run ? u"True"_qs : u"False"_qs);
+        if (run)
+            QCOMPARE(host->keywords->Keywords().find(u"towel"_qs)->get()->source(), 1);
+        QCOMPARE(env->errorLog().contains("frmAutoBidGoogle_AddNewListings: no ad group "),
+                 selector.contains(u"Clogs"_qs));
+    }
+
+    // The reports read the grid as it shows: with the URL column first, the keyword is still the
+    // first column and the URL the last.
+    void reportsKeepTheirColumns_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("firstRow");
+        QTest::newRow("html") << 1 << u".html"_qs
+                              << u"<tr bgcolor=#E8E8E8 valign=top><td><font face=arial size=2>red shoes</font></td>"
+                                 "<td><font face=arial size=2>0.30</font></td>\r\n"_qs;
+        QTest::newRow("text") << 2 << u".txt"_qs << u"\r\nred shoes"_qs + QString(36, u' ') + u"0.30"_qs;
+    }
+
+    void reportsKeepTheirColumns()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, ending);
+        QFETCH(QString, firstRow);
+        openAccount();
+        commands->mnuReportItemsClick(item);
+        const QString report = QString::fromUtf8(TestEnvironment::readFile(reportFile(ending)));
+        QVERIFY2(report.contains(firstRow), qPrintable(report.left(3000)));
+        const qsizetype row = report.indexOf(u"red shoes"_qs);
+        const qsizetype url = report.indexOf(u"http://shop.example/0"_qs);
+        QVERIFY(row > 0 && url > row && report.indexOf(u"blue shoes"_qs) > url);
+        QCOMPARE(env->shell.calls.size(), 1);
+        QCOMPARE(env->shell.calls.first().showCode, 3);
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
+        QVERIFY(!ScreenPointer::isHourglass());
+    }
+
+    // A report that cannot be written keeps its status text and logs the window's label.
+    void reportThatCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QByteArray>("label");
+        QTest::newRow("html") << 1 << QByteArray("frmAutoBidGoogle_HTMLReport error: The engine");
+        QTest::newRow("text") << 2 << QByteArray("frmAutoBidGoogle_TextReport error: The engine");
+    }
+
+    void reportThatCannotBeWritten()
+    {
+        QFETCH(int, item);
+        QFETCH(QByteArray, label);
+        openAccount();
+        host->account->setname(u"con"_qs);
+        commands->mnuReportItemsClick(item);
+        QVERIFY(env->errorLog().contains(label));
+        QCOMPARE(shell->panels.value(u"Description"_qs), u"Please wait while generating report ...."_qs);
+        QVERIFY(env->shell.calls.isEmpty());
+        QVERIFY(!ScreenPointer::isHourglass());
+    }
+
+    // The workbook: the template copied, the rows in A to N with the keyword first and the URL
+    // last, the progress bar counting the rows and hidden after them.
+    void workbook()
+    {
+        openAccount();
+        TestEnvironment::writeFile(env->programPath(u"report.xlt"_qs), "template bytes");
+        commands->mnuReportItemsClick(3);
+        QVERIFY(env->messages.boxes.isEmpty());
+        QCOMPARE(TestEnvironment::readFile(reportFile(u".xlt"_qs)), QByteArray("template bytes"));
+        const XlsxContent xlsx(reportFile(u".xlsx"_qs));
+        QVERIFY(xlsx.isValid());
+        QCOMPARE(xlsx.value(1, u"A11"_qs), u"red shoes"_qs);
+        QCOMPARE(xlsx.value(1, u"N11"_qs), u"http://shop.example/0"_qs);
+        QCOMPARE(xlsx.value(1, u"C9"_qs), u"Cur Pos"_qs);
+        QCOMPARE(xlsx.style(1, u"A15"_qs).fill, u"FF61C4F3"_qs);
+        QCOMPARE(xlsx.value(1, u"A18"_qs), u"This report is generated by: "_qs);
+        QCOMPARE(xlsx.columnWidths(1).size(), 14);
+        QVERIFY(shell->descriptions.contains(u"Please wait for generate the Excel report..."_qs));
+        QCOMPARE(shell->maximum, 5);
+        QCOMPARE(shell->value, 0);
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
+        QCOMPARE(env->shell.calls.size(), 1);
+        QVERIFY(!ScreenPointer::isHourglass());
+    }
+
+    // The workbook's failures: no template; a copy that cannot be replaced (error 70).
+    void workbookFailures_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("no template") << false;
+        QTest::newRow("a copy that cannot be replaced") << true;
+    }
+
+    void workbookFailures()
+    {
+        QFETCH(bool, withTemplate);
+        openAccount();
+        if (withTemplate) {
+            TestEnvironment::writeFile(env->programPath(u"report.xlt"_qs), "template bytes");
+            QVERIFY(QDir().mkpath(reportFile(u".xlt"_qs)));
+        }
+        commands->mnuReportItemsClick(3);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        const ScriptedMessages::Box box = env->messages.boxes.first();
+        if (withTemplate) {
+            QVERIFY2(box.prompt.startsWith(u"ExcelReport_Error: Permission denied: "_qs), qPrintable(box.prompt));
+            QVERIFY(box.prompt.endsWith(u"\r\n\r\nReport file is already opened by MS Excel. Please close your "
+                                        "previoues excel report file in MS Excel and try again."_qs));
+            QCOMPARE(box.buttons, int(vbCritical));
+            QCOMPARE(box.title, MessageService::defaultTitle()); // the application's title
+            QVERIFY(env->errorLog().contains("ExcelReport_Error: Permission denied: "));
+        } else {
+            QCOMPARE(box.prompt,
+                     u"Report template file is missing. Please re-run the installation file and try again."_qs);
+            QCOMPARE(box.buttons, int(vbInformation));
+            QCOMPARE(box.title, u"Excel Report"_qs);
+        }
+        QVERIFY(env->shell.calls.isEmpty());
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
+        QVERIFY(!ScreenPointer::isHourglass());
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_GoogleKeywordCommands)
+#include "tst_GoogleKeywordCommands.moc"
