@@ -17,23 +17,31 @@ const QString& errorPageTitle()
     return title;
 }
 
-// The text of a page fragment without its tags, as StripHTML gives it. A table cell that holds
-// plain text (no tag, character reference or line break after its "<td ...>") is most of a page:
-// its text is read without the general routine, with the same result (a cell tag breaks no line).
-QString tagFree(QStringView sText)
+// The text of a cell after its "<td ...>" when that is plain text (no tag, character reference
+// or line break): what tagFree gives, without a copy; nothing otherwise.
+std::optional<QStringView> plainCell(QStringView sText)
 {
     qsizetype from = 0;
     if (sText.startsWith(QLatin1String("<td"), Qt::CaseInsensitive) && sText.size() > 3 &&
         (sText.at(3) == QLatin1Char('>') || sText.at(3) == QLatin1Char(' ')))
         from = sText.indexOf(QLatin1Char('>')) + 1;
-    if (from == 0 && sText.startsWith(QLatin1Char('<')))
-        return modDSSock::StripHTML(sText.toString());
+    else if (sText.startsWith(QLatin1Char('<')))
+        return std::nullopt;
     const QStringView rest = sText.sliced(from);
     for (const QChar c : rest) {
         if (c == QLatin1Char('<') || c == QLatin1Char('&') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return modDSSock::StripHTML(sText.toString());
+            return std::nullopt;
     }
-    return rest.toString();
+    return rest;
+}
+
+// The text of a page fragment without its tags, as StripHTML gives it. A table cell that holds
+// plain text (no tag, character reference or line break after its "<td ...>") is most of a page:
+// its text is read without the general routine, with the same result (a cell tag breaks no line).
+QString tagFree(QStringView sText)
+{
+    const std::optional<QStringView> plain = plainCell(sText);
+    return plain ? plain->toString() : modDSSock::StripHTML(sText.toString());
 }
 
 QString stripped(QStringView sCell)
@@ -41,14 +49,39 @@ QString stripped(QStringView sCell)
     return modCommon::trimBlanks(tagFree(sCell));
 }
 
-// The number text of a cell (GetNumericFromHTMLString), bDecimalComma for the comma editions.
+// The number text of a cell (GetNumericFromHTMLString), bDecimalComma for the comma editions: the
+// cell's text from its first digit to its last digit (or a "%" after it), without thousands marks,
+// a decimal comma as "."; the trimmed text when it holds no digit.
 QString numberText(QStringView sText, bool bDecimalComma)
 {
     if (sText.isEmpty())
         return QString();
-    const QString text = tagFree(sText);
-    const QString number = modCommon::StripStringFromNumber(text, bDecimalComma ? 1 : 0);
-    return number.isEmpty() ? modCommon::trimBlanks(text) : number;
+    const std::optional<QStringView> plain = plainCell(sText);
+    if (!plain) {
+        const QString text = tagFree(sText);
+        const QString number = modCommon::StripStringFromNumber(text, bDecimalComma ? 1 : 0);
+        return number.isEmpty() ? modCommon::trimBlanks(text) : number;
+    }
+    const QStringView text = *plain;
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    qsizetype first = 0;
+    while (first < text.size() && !digit(text.at(first)))
+        ++first;
+    if (first == text.size())
+        return modCommon::trimBlanks(text.toString());
+    qsizetype end = text.size();
+    while (end > first && !digit(text.at(end - 1)) && text.at(end - 1) != QLatin1Char('%'))
+        --end;
+    const QChar thousands = bDecimalComma ? QLatin1Char('.') : QLatin1Char(',');
+    QString number;
+    number.reserve(end - first);
+    for (qsizetype i = first; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c == thousands)
+            continue;
+        number += bDecimalComma && c == QLatin1Char(',') ? QLatin1Char('.') : c;
+    }
+    return number;
 }
 
 // The cells of a table row, one after another, each from its "<td" up to its "</td>" (trimmed;

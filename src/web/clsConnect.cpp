@@ -187,16 +187,21 @@ qsizetype clsConnect::findMarker(QStringView sText, QStringView sMarker, qsizety
 {
     if (sMarker.isEmpty() || from < 0 || from > sText.size())
         return sText.indexOf(sMarker, from, Qt::CaseInsensitive);
-    const QChar first = sMarker.front();
-    if (first.toCaseFolded() != first || first.toUpper() != first || first.toLower() != first)
+    // A character without letter case ("<", "=", a quote, a digit) matches only itself: the plain
+    // search for the marker's first such character finds the places where the marker can stand.
+    qsizetype pivot = 0;
+    const auto caseless = [](QChar c) { return c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c; };
+    while (pivot < sMarker.size() && !caseless(sMarker.at(pivot)))
+        ++pivot;
+    if (pivot == sMarker.size())
         return sText.indexOf(sMarker, from, Qt::CaseInsensitive);
-    // A first character without letter case matches only itself: the plain search for it is the fast one.
-    const QStringView tail = sMarker.sliced(1);
-    for (qsizetype at = sText.indexOf(first, from); at >= 0; at = sText.indexOf(first, at + 1)) {
-        if (at + sMarker.size() > sText.size())
+    const QChar anchor = sMarker.at(pivot);
+    for (qsizetype at = sText.indexOf(anchor, from + pivot); at >= 0; at = sText.indexOf(anchor, at + 1)) {
+        const qsizetype start = at - pivot;
+        if (start + sMarker.size() > sText.size())
             return -1;
-        if (sText.sliced(at + 1, tail.size()).compare(tail, Qt::CaseInsensitive) == 0)
-            return at;
+        if (sText.sliced(start, sMarker.size()).compare(sMarker, Qt::CaseInsensitive) == 0)
+            return start;
     }
     return -1;
 }

@@ -104,8 +104,8 @@ public:
     // FindSection as a view into the text (no copy).
     static QStringView sectionView(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd);
     // The position of the marker in the text from `from` on, in any letter case; -1 when it is not
-    // there (an empty marker as QString::indexOf finds it). A marker that begins
-    // with a character of no letter case (a "<", a quote) is found by that character first.
+    // there (an empty marker as QString::indexOf finds it). A marker that holds a character of no
+    // letter case (a "<", a quote, "=") is found by that character first.
     static qsizetype findMarker(QStringView sText, QStringView sMarker, qsizetype from = 0);
     // As FindSection, but without sEnd the rest of the text from sSTART, trimmed, and `from` at the end.
     static QString FindSectionA(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);

@@ -430,6 +430,10 @@ private slots:
         QTest::newRow("percent kept") << u"2.5%"_qs << u"Google"_qs << u"2.5%"_qs;
         QTest::newRow("comma percent") << u"2,5%"_qs << u"Google(IT)"_qs << u"2.5%"_qs;
         QTest::newRow("a default mark") << u"$0.50 (default)"_qs << u"Google"_qs << u"0.50"_qs;
+        QTest::newRow("a cell, decimal comma") << u"<td>1.234,56 \u20ac"_qs << u"Google(ES)"_qs << u"1234.56"_qs;
+        QTest::newRow("a cell with attributes") << u"<TD align=\"right\"> 1,234 "_qs << u"Google"_qs << u"1234"_qs;
+        QTest::newRow("a cell holding a tag") << u"<td><b>$3.50</b>"_qs << u"Google"_qs << u"3.50"_qs;
+        QTest::newRow("a cell without a digit") << u"<td> -- "_qs << u"Google"_qs << u"--"_qs;
         QTest::newRow("no digit") << u"<i> n/a </i>"_qs << u"Google"_qs << u"n/a"_qs;
         QTest::newRow("empty") << QString() << u"Google"_qs << QString();
     }
