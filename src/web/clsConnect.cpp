@@ -196,10 +196,15 @@ qsizetype clsConnect::findMarker(QStringView sText, QStringView sMarker, qsizety
     if (pivot == sMarker.size())
         return sText.indexOf(sMarker, from, Qt::CaseInsensitive);
     const QChar anchor = sMarker.at(pivot);
+    // The character after the anchor, compared first: most places of the anchor end there.
+    const bool next = pivot + 1 < sMarker.size();
+    const QChar after = next ? sMarker.at(pivot + 1).toCaseFolded() : QChar();
     for (qsizetype at = sText.indexOf(anchor, from + pivot); at >= 0; at = sText.indexOf(anchor, at + 1)) {
         const qsizetype start = at - pivot;
         if (start + sMarker.size() > sText.size())
             return -1;
+        if (next && sText.at(at + 1).toCaseFolded() != after)
+            continue;
         if (sText.sliced(start, sMarker.size()).compare(sMarker, Qt::CaseInsensitive) == 0)
             return start;
     }
