@@ -214,9 +214,8 @@ void KeywordSettingForm::write(const Values& values, bool bURLChanged, clsKeywor
     if (in(URLOnly) && bURLChanged) {
         if (m_bGoogle) {
             oKeyword.setURL(modCommon::AddHTTPToURL(values.url));
-            clsCampaign* campaign = campaigns ? campaigns->Campaigns().find(oKeyword.WebsiteID()) : nullptr;
-            if (clsField* group = campaign ? campaign->Groups().find(oKeyword.ListingId()) : nullptr)
-                group->sFieldValue4 = QStringLiteral("True");
+            if (campaigns)
+                campaigns->markGroupChanged(oKeyword.WebsiteID(), oKeyword.ListingId());
         } else {
             oKeyword.ChangeURL(values.url, m_sEngine);
         }

@@ -67,6 +67,16 @@ bool ownSection(const QString& name)
 
 } // namespace
 
+bool clsAllCampaigns::markGroupChanged(const QString& sCampaign, const QString& sGroup)
+{
+    clsCampaign* campaign = m_Campaigns.find(sCampaign);
+    clsField* group = campaign ? campaign->Groups().find(sGroup) : nullptr;
+    if (!group)
+        return false;
+    group->sFieldValue4 = QStringLiteral("True");
+    return true;
+}
+
 void clsAllCampaigns::NewCampains()
 {
     m_Campaigns = CampaignCollection();

@@ -32,6 +32,10 @@ public:
     const CampaignCollection& Campaigns() const { return m_Campaigns; }
     void setCampaigns(const CampaignCollection& value) { m_Campaigns = value; }
 
+    // Marks an ad group changed ("True"), so that the next update posts it: the group of that name
+    // in the campaign of that name (a keyword's ListingId in its WebsiteID). False when there is none.
+    bool markGroupChanged(const QString& sCampaign, const QString& sGroup);
+
     // Empties the campaign list; the engine, account and period stay.
     void NewCampains();
 

@@ -1,5 +1,12 @@
 #include "WindowFixtures.h"
 
+#include "FlexGrid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 QString accountKey(const QString& sEngine, const QString& sName)
@@ -63,4 +70,16 @@ void FakeShell::setCommandChecked(const QString& arrayName, int index, bool chec
 void FakeShell::setToolbarButtonEnabled(const QString& key, bool enabled)
 {
     commands << QStringLiteral("toolbar ") + key + QLatin1Char(' ') + onOff(enabled);
+}
+
+QWidget* openCellEditor(FlexGrid& g, int row, int col, const QString& text)
+{
+    g.setCurrentIndex(g.gridModel()->index(row - 1, g.horizontalHeader()->logicalIndex(col)));
+    QTest::keyClick(&g, Qt::Key_F2);
+    if (!g.EditorOpen())
+        return nullptr;
+    g.setEditText(text);
+    if (auto* combo = g.viewport()->findChild<QComboBox*>())
+        return combo;
+    return g.viewport()->findChild<QLineEdit*>();
 }

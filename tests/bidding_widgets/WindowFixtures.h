@@ -53,3 +53,9 @@ public:
     void setToolbarButtonEnabled(const QString& key, bool enabled) override;
     void showKeywordsMenu(const QPoint&) override { commands << QStringLiteral("mnuKeywords shown"); }
 };
+
+class FlexGrid;
+
+// Opens the editor of a grid cell as a key press would and types a text into it: the editor (a
+// combo box for a cell with a list), or nullptr when the cell was not opened.
+QWidget* openCellEditor(FlexGrid& g, int row, int col, const QString& text);

@@ -96,19 +96,6 @@ class tst_frmAutoBid : public QObject
 
     static FlexGrid* grid(const frmAutoBid& window) { return window.findChild<FlexGrid*>(u"grdBidsManage"_qs); }
 
-    // Opens the editor of a cell as a key press would and types a text into it.
-    static QWidget* openEditor(FlexGrid& g, int row, int col, const QString& text)
-    {
-        g.setCurrentIndex(g.gridModel()->index(row - 1, g.horizontalHeader()->logicalIndex(col)));
-        QTest::keyClick(&g, Qt::Key_F2);
-        if (!g.EditorOpen())
-            return nullptr;
-        g.setEditText(text);
-        if (auto* combo = g.viewport()->findChild<QComboBox*>())
-            return combo;
-        return g.viewport()->findChild<QLineEdit*>();
-    }
-
     static void writeEngineData(const QString& sections)
     {
         TestEnvironment::writeFile(g_sEngineDataFile, sections.toLatin1());
@@ -209,8 +196,8 @@ private slots:
             window->mnuKeywordsItemClick(15);
         } else if (edit == 2) {
             window->show();
-            QWidget* editor = openEditor(*grid(*window), 1, window->keywordGrid().col(KeywordColumns::DestinationURL),
-                                         u"www.roses.example"_qs);
+            QWidget* editor = openCellEditor(
+                *grid(*window), 1, window->keywordGrid().col(KeywordColumns::DestinationURL), u"www.roses.example"_qs);
             QVERIFY(editor);
             QTest::keyClick(editor, Qt::Key_Return);
             QTRY_COMPARE(window->keywordsObject()->Keywords().Item(u"roses"_qs).value()->URL(),
@@ -350,7 +337,7 @@ private slots:
         g->horizontalHeader()->moveSection(15, 1);
         QCOMPARE(window->keywordGrid().col(KeywordColumns::DestinationURL), 1);
         QCOMPARE(window->keywordGrid().col(KeywordColumns::Optimize), 2);
-        QWidget* editor = openEditor(*g, 1, 1, u"www.roses.example"_qs);
+        QWidget* editor = openCellEditor(*g, 1, 1, u"www.roses.example"_qs);
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return); // the commit follows the key press
         QTRY_COMPARE(window->keywordsObject()->Keywords().Item(u"roses"_qs).value()->URL(), u"www.roses.example"_qs);
@@ -398,7 +385,7 @@ private slots:
         const KeywordGrid& columns = window->keywordGrid();
         const std::shared_ptr<clsKeyword> roses = *window->keywordsObject()->Keywords().Item(u"roses"_qs);
 
-        QWidget* editor = openEditor(*g, 1, columns.col(KeywordColumns::Target), u"11"_qs);
+        QWidget* editor = openCellEditor(*g, 1, columns.col(KeywordColumns::Target), u"11"_qs);
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(env->messages.boxes.size(), 1);
@@ -414,14 +401,14 @@ private slots:
         QCOMPARE(roses->TargetRange(), u"4-5"_qs);
         QVERIFY(shell->commands.contains(u"toolbar Save on"_qs));
 
-        editor = openEditor(*g, 1, columns.col(KeywordColumns::UpperLimit), u"1.5"_qs);
+        editor = openCellEditor(*g, 1, columns.col(KeywordColumns::UpperLimit), u"1.5"_qs);
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(g->TextMatrix(1, columns.col(KeywordColumns::UpperLimit)), u"1.50"_qs);
         QCOMPARE(roses->MaxBid(), u"1.50"_qs);
 
         // Cells of downloaded values are not opened at all.
-        QVERIFY(!openEditor(*g, 1, columns.col(KeywordColumns::CurBid), u"9"_qs));
+        QVERIFY(!openCellEditor(*g, 1, columns.col(KeywordColumns::CurBid), u"9"_qs));
 
         window->SaveKeywords();
         const std::shared_ptr<clsKeyword> saved = *storedKeywords(*garden)->Keywords().Item(u"roses"_qs);
@@ -604,7 +591,7 @@ private slots:
         bool cancel = false;
         Q_EMIT g->BeforeScroll(0, 0, 5, 0, cancel);
         QVERIFY(!cancel);
-        QVERIFY(openEditor(*g, 1, window->keywordGrid().col(KeywordColumns::NewBid), u"0.5"_qs));
+        QVERIFY(openCellEditor(*g, 1, window->keywordGrid().col(KeywordColumns::NewBid), u"0.5"_qs));
         Q_EMIT g->BeforeScroll(0, 0, 5, 0, cancel);
         QVERIFY(cancel);
 

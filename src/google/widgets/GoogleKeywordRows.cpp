@@ -1,0 +1,239 @@
+#include "GoogleKeywordRows.h"
+
+#include "BidOptimiser.h"
+#include "FlexGrid.h"
+#include "GoogleColumns.h"
+#include "KeywordGrid.h"
+#include "RankingList.h"
+#include "ReportListView.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "modCommon.h"
+
+#include <QWidget>
+
+namespace {
+
+// Number, title and display URL; entry i keyed i + "Key"; an empty line ends a results file.
+const RankingList::Layout rankingLayout{2, -1, true, true};
+
+// The cells RefreshSelectedKeywords writes of a keyword that is no negative one, besides Max CPC.
+constexpr GoogleColumns::Column strategyAndStatistics[] = {
+    GoogleColumns::Click,  GoogleColumns::Impr,    GoogleColumns::CTR,       GoogleColumns::AvgCPC,
+    GoogleColumns::Cost,   GoogleColumns::AvgPos,  GoogleColumns::ConvRate,  GoogleColumns::CostConv,
+    GoogleColumns::Target, GoogleColumns::BackPos, GoogleColumns::UpperLimit};
+
+QString notInCollection(const QString& sKey)
+{
+    return QStringLiteral("no keyword \"") + modCommon::logExcerpt(sKey) + QStringLiteral("\" in the keyword list");
+}
+
+} // namespace
+
+GoogleKeywordRows::Host::~Host() = default;
+
+GoogleKeywordRows::GoogleKeywordRows(QWidget& window, Host& host, KeywordGrid& grid, ReportListView& list,
+                                     ShellWindow* shell)
+    : m_window(window), m_host(host), m_grid(grid), m_list(list),
+      m_events(std::make_unique<KeywordGridEvents>(grid, *this, shell))
+{
+    QObject::connect(&list, &QTreeWidget::itemDoubleClicked, m_events.get(), [this] { lvwRanking_DblClick(); });
+}
+
+GoogleKeywordRows::~GoogleKeywordRows() = default;
+
+// --- What the grid's events ask ---
+
+QString GoogleKeywordRows::logName() const
+{
+    return QStringLiteral("frmAutoBidGoogle");
+}
+
+bool GoogleKeywordRows::Online() const
+{
+    return m_host.Online();
+}
+
+bool GoogleKeywordRows::Schedle() const
+{
+    return m_host.Schedle();
+}
+
+const KeywordCollection* GoogleKeywordRows::rowKeywords() const
+{
+    const clsKeywords* oKeywords = m_host.keywordsObject();
+    return oKeywords ? &oKeywords->Keywords() : nullptr;
+}
+
+bool GoogleKeywordRows::editAllowed(int row)
+{
+    // A negative keyword's row is refused without a message.
+    if (GoogleColumns::isNegative(m_grid.grid().TextMatrix(row, m_grid.col(GoogleColumns::Keyword))))
+        return false;
+    return !m_host.refusedWhileRunHolds();
+}
+
+KeywordEditRules GoogleKeywordRows::editRules() const
+{
+    return KeywordEditRules(KeywordEditRules::Kind::AtLeastEngineMinimum, m_host.lastPosition(), m_host.context(),
+                            m_window.windowTitle(), m_host.minBid());
+}
+
+KeywordEdit::Field GoogleKeywordRows::editField(int column) const
+{
+    switch (column) {
+    case GoogleColumns::Optimize:
+        return KeywordEdit::Field::Optimize;
+    case GoogleColumns::Target:
+        return KeywordEdit::Field::Target;
+    case GoogleColumns::BackPos:
+        return KeywordEdit::Field::BackPos;
+    case GoogleColumns::UpperLimit:
+        return KeywordEdit::Field::UpperLimit;
+    case GoogleColumns::NewBid:
+        return KeywordEdit::Field::NewBid;
+    case GoogleColumns::DestinationURL:
+        return KeywordEdit::Field::DestinationURL;
+    default:
+        return KeywordEdit::Field::Other;
+    }
+}
+
+void GoogleKeywordRows::applyURL(clsKeyword& oKeyword, const QString& sURL)
+{
+    oKeyword.setURL(sURL);
+    if (clsAllCampaigns* campaigns = m_host.allCampaigns())
+        campaigns->markGroupChanged(oKeyword.WebsiteID(), oKeyword.ListingId());
+}
+
+void GoogleKeywordRows::setSettingsChanged()
+{
+    m_host.setSettingsChanged();
+}
+
+bool GoogleKeywordRows::populating() const
+{
+    return m_host.populating();
+}
+
+void GoogleKeywordRows::KeywordsSetting()
+{
+    m_host.KeywordsSetting();
+}
+
+// --- The ranking list ---
+
+void GoogleKeywordRows::ShowKeywordRanking()
+{
+    const FlexGrid& grid = m_grid.grid();
+    if (grid.SelectedRows() == 0 || grid.SelectedRow(0) <= 0) {
+        m_list.clear();
+        return;
+    }
+    const int row = grid.SelectedRow(0);
+    const QString sKey = m_grid.keywordText(row);
+    const QString sURL = grid.TextMatrix(row, m_grid.col(GoogleColumns::DestinationURL));
+    const std::shared_ptr<clsAccount> account = m_host.Account();
+    const QString sEngine = account ? account->Engine() : QString();
+    const RankingList::Loaded loaded = RankingList::show(m_list, rankingLayout, sEngine, sKey, sURL, [&account] {
+        return RankingList::competitorURLs(account->Engine(), account->name());
+    });
+    if (!loaded.error.isEmpty())
+        m_host.context().ask(
+            QStringLiteral("The program is retrieving data from the internet. Please try again later."),
+            vbOKOnly + vbExclamation, m_window.windowTitle());
+}
+
+void GoogleKeywordRows::HightLightCompetitorsURL()
+{
+    if (const std::shared_ptr<clsAccount> account = m_host.Account())
+        RankingList::paintCompetitors(m_list, rankingLayout,
+                                      RankingList::competitorURLs(account->Engine(), account->name()));
+}
+
+void GoogleKeywordRows::lvwRanking_DblClick()
+{
+    RankingList::openSelected(m_list, rankingLayout, QStringLiteral("frmAutoBidGoogle_lvwRanking_DblClick"),
+                              QStringLiteral("frmAutoBidGoogle_lvwRanking_DblClick error: "));
+}
+
+// --- New bids and the rows ---
+
+void GoogleKeywordRows::HighLightNewBid(int lRow)
+{
+    const KeywordCollection* keywords = rowKeywords();
+    const std::shared_ptr<clsKeyword> oKeyword = keywords ? m_grid.keywordAt(lRow, *keywords) : nullptr;
+    if (!oKeyword) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_HighLightNewBid error: ") +
+                                 notInCollection(m_grid.keywordText(lRow)));
+        return;
+    }
+    if (const std::optional<QColor> colour = BidOptimiser::HighLightNewBid(*oKeyword))
+        m_grid.grid().setCellForeColor(lRow, m_grid.col(GoogleColumns::NewBid), *colour);
+}
+
+GoogleBidPass GoogleKeywordRows::ChangeNewBid(bool bSelectedOnly)
+{
+    clsKeywords* oKeywords = m_host.keywordsObject();
+    if (!oKeywords)
+        return {};
+    FlexGrid& grid = m_grid.grid();
+    QList<int> rows;
+    if (bSelectedOnly) {
+        for (int i = 0; i < grid.SelectedRows(); ++i)
+            rows << grid.SelectedRow(i);
+    } else {
+        for (int row = 1; row < grid.Rows(); ++row)
+            rows << row;
+    }
+    QStringList rowKeys;
+    rowKeys.reserve(rows.size());
+    for (int row : rows)
+        rowKeys << m_grid.keywordText(row);
+    const std::shared_ptr<clsAccount> account = m_host.Account();
+    GoogleBidComputation computation(oKeywords->Keywords(), account ? account->Engine() : QString());
+    computation.setLastPosition(m_host.lastPosition());
+    computation.setMinBid(m_host.minBid());
+    computation.setSchedle(m_host.Schedle());
+    const GoogleBidPass pass = computation.ChangeNewBid(rowKeys);
+    const int newBidColumn = m_grid.col(GoogleColumns::NewBid);
+    for (qsizetype i = 0; i < pass.rows.size(); ++i) {
+        const GoogleBidRow& done = pass.rows[i];
+        if (done.bWritten)
+            grid.setTextMatrix(rows[i], newBidColumn, done.NewBid);
+        if (done.bComputed)
+            HighLightNewBid(rows[i]);
+    }
+    return pass;
+}
+
+void GoogleKeywordRows::RefreshSelectedKeywords()
+{
+    const KeywordCollection* keywords = rowKeywords();
+    FlexGrid& grid = m_grid.grid();
+    if (!keywords || grid.SelectedRows() == 0)
+        return;
+    for (int i = 0; i < grid.SelectedRows(); ++i) {
+        const int row = grid.SelectedRow(i);
+        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, *keywords);
+        if (!oKeyword) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_RefreshSelectedKeywords error: ") +
+                                     notInCollection(m_grid.keywordText(row)));
+            return;
+        }
+        const auto write = [&](int column, const QString& sText) {
+            grid.setTextMatrix(row, m_grid.col(column), sText);
+        };
+        if (GoogleColumns::isNegative(m_grid.keywordText(row))) {
+            write(GoogleColumns::MaxCPC, QString());
+        } else {
+            write(GoogleColumns::MaxCPC, modCommon::FormatAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
+            for (int column : strategyAndStatistics)
+                write(column, GoogleColumns::cellText(*oKeyword, column));
+        }
+        write(GoogleColumns::CurPos, oKeyword->CurPos());
+        write(GoogleColumns::DestinationURL, oKeyword->URL());
+    }
+    m_events->reloadRanking();
+    ChangeNewBid(true);
+}

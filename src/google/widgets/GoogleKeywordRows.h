@@ -1,0 +1,103 @@
+#pragma once
+
+#include "GoogleBidComputation.h"
+#include "KeywordGridEvents.h"
+
+#include <memory>
+
+class KeywordGrid;
+class QWidget;
+class ReportListView;
+class ShellWindow;
+class clsAccount;
+class clsAllCampaigns;
+
+// The rows of the Google account window's keyword grid and the ranking list under it. The grid's
+// events (KeywordGridEvents) ask it what an edit may do and write: the six editable columns
+// (Optimize, Target, BackPos, UpperLimit, New Bid, Destination URL) of rows whose keyword is no
+// negative one ("-" first), checked against the engine's minimum bid and last position
+// (KeywordEditRules::Kind::AtLeastEngineMinimum), a new URL marking the keyword's ad group changed.
+// It loads the listings of the first selected row's keyword into the list (up to the first empty
+// line of its results file), with the own listing red and the competitors' green; colours the New
+// Bid cells; rewrites the selected rows from their keywords; and computes the rows' new bids
+// (GoogleBidComputation), writing a row's New Bid cell only when the computation got to its end.
+class GoogleKeywordRows : public KeywordGridEvents::Window
+{
+public:
+    // What the window holds that the rows read and change.
+    class Host
+    {
+    public:
+        virtual ~Host();
+        virtual std::shared_ptr<clsAccount> Account() const = 0;
+        virtual bool Online() const = 0;
+        virtual bool Schedle() const = 0;
+        // The keywords held, and the account's campaigns and ad groups; nullptr before the first load.
+        virtual clsKeywords* keywordsObject() const = 0;
+        virtual clsAllCampaigns* allCampaigns() const = 0;
+        // The engine's last position (m_iLastPosition) and minimum bid (m_sngMinBid).
+        virtual int lastPosition() const = 0;
+        virtual float minBid() const = 0;
+        // True while the grid is refilled (m_bPopulating).
+        virtual bool populating() const = 0;
+        // Refuses an edit of the account shown while a scheduled run holds it, telling the user why.
+        virtual bool refusedWhileRunHolds() = 0;
+        virtual const RunContext& context() const = 0;
+        // m_bSettingsChanged = True.
+        virtual void setSettingsChanged() = 0;
+        // The keyword property dialog for the selected rows.
+        virtual void KeywordsSetting() {}
+    };
+
+    // window: its caption titles the messages. The grid and the list are the window's.
+    GoogleKeywordRows(QWidget& window, Host& host, KeywordGrid& grid, ReportListView& list, ShellWindow* shell);
+    ~GoogleKeywordRows() override;
+
+    // The grid's events (the row whose listings the list shows: selectedRow()).
+    KeywordGridEvents& events() { return *m_events; }
+
+    // Loads the list with the listings of the first selected row's keyword and colours them; an
+    // empty line in the file ends the list and leaves it uncoloured. A file that cannot be read
+    // (the market lookup is writing it) is told: "The program is retrieving data from the internet.
+    // Please try again later."
+    void ShowKeywordRanking();
+    // Paints the listings of the account's competitors green again (after the list of competitors
+    // changed); without a competitor list the green ones stay.
+    void HightLightCompetitorsURL();
+    // Opens the selected listing's address in the browser (http and https only).
+    void lvwRanking_DblClick();
+
+    // The computation of the new bids of every data row in grid order, or of the selected rows in
+    // selection order: New Bid cells of the rows computed to the end, the colour of every computed
+    // row's New Bid cell. An interactive pass shows the hourglass, put back also after a failure.
+    GoogleBidPass ChangeNewBid(bool bSelectedOnly);
+
+    // --- KeywordGridEvents::Window ---
+    QString logName() const override;
+    bool Online() const override;
+    bool Schedle() const override;
+    const KeywordCollection* rowKeywords() const override;
+    bool editAllowed(int row) override;
+    KeywordEditRules editRules() const override;
+    KeywordEdit::Field editField(int column) const override;
+    // The URL, and the keyword's ad group marked changed (posted at the next update).
+    void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
+    void setSettingsChanged() override;
+    // The New Bid cell blue when the row's keyword's new bid differs from its current bid, black
+    // when not; unchanged when either is no money text.
+    void HighLightNewBid(int lRow) override;
+    // Rewrites the statistics, strategy, position and URL cells of the selected rows from their
+    // keywords (a negative keyword's Max CPC empty, its statistics left), reloads the list and
+    // computes the new bids of the selected rows.
+    void RefreshSelectedKeywords() override;
+    bool populating() const override;
+    void showRanking() override { ShowKeywordRanking(); }
+    void KeywordsSetting() override;
+
+private:
+    QWidget& m_window;
+    Host& m_host;
+    KeywordGrid& m_grid;
+    ReportListView& m_list;
+    std::unique_ptr<KeywordGridEvents> m_events;
+};
