@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <memory>
@@ -393,6 +394,27 @@ private slots:
         QCOMPARE(window->cell(1, GoogleColumns::MaxCPC), u"1.00"_qs);
         QCOMPARE(window->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4,
                  u"True"_qs);
+    }
+
+    // A column dragged elsewhere keeps its meaning: Status at position 0 moves every other column
+    // one place right, and an edit of the moved New Bid column is checked and written as New Bid.
+    void aMovedColumnKeepsItsMeaning()
+    {
+        auto window = open({u"roses: CurBid=1.00; NewBid=1.00; MaxBid=1.50; UpdateNumber=Success"_qs});
+        FlexGrid& g = *window->grdBidsManage;
+        g.horizontalHeader()->moveSection(GoogleColumns::Status, 0);
+        QCOMPARE(window->col(GoogleColumns::Status), 0);
+        QCOMPARE(window->col(GoogleColumns::Keyword), 1);
+        QCOMPARE(g.TextMatrix(1, 0), u"Success"_qs);
+        QWidget* editor = openCellEditor(g, 1, window->col(GoogleColumns::NewBid), u"0.01"_qs);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(env->messages.boxes.size(), 1);
+        QVERIFY(env->messages.boxes[0].prompt.startsWith(u"The 'New Bid' value you have entered"_qs));
+        g.setEditText(u"1.1"_qs);
+        QTest::keyClick(g.viewport()->findChild<QLineEdit*>(), Qt::Key_Return);
+        QTRY_VERIFY(!g.EditorOpen());
+        QCOMPARE(window->keyword(u"roses"_qs)->NewBid(), u"1.10"_qs);
     }
 
     // Header tips (the long one of BackPos), none over a data row; the hourglass while busy; the
