@@ -79,6 +79,7 @@ public:
     bool refusedWhileRunHolds() override { return false; }
     const RunContext& context() const override { return runContext; }
     void setSettingsChanged() override { settingsChanged = true; }
+    QSet<QString> withoutMarket() const override { return noMarket; }
     void KeywordsSetting() override { ++propertyDialogs; }
 
     FlexGrid* const grdBidsManage = new FlexGrid(this);
@@ -93,6 +94,7 @@ public:
     bool bPopulating = false;
     bool settingsChanged = false;
     int propertyDialogs = 0;
+    QSet<QString> noMarket;
     std::unique_ptr<GoogleKeywordRows> rows;
 };
 
@@ -669,7 +671,10 @@ private slots:
                             "PreserveBidValue=0.05; Target=1"_qs,
                             u"tulips: CurBid=0.50; NewBid=0.50; CurPos=0; MaxBid=1.00; MinBid=0.10; "
                             "PreserveBidValue=step; Target=1"_qs,
-                            u"lilies: CurBid=0.50; NewBid=0.50; MaxBid=1.00; MinBid=0.10; Show=0"_qs});
+                            u"lilies: CurBid=0.50; NewBid=0.50; MaxBid=1.00; MinBid=0.10; Show=0"_qs,
+                            u"daisies: CurBid=0.50; NewBid=0.50; CurPos=0; MaxBid=1.00; MinBid=0.10; "
+                            "PreserveBidValue=0.05; Target=1"_qs});
+        window->noMarket = {u"daisies"_qs}; // its last lookup brought no market data
         FlexGrid& g = *window->grdBidsManage;
         const int newBid = window->col(GoogleColumns::NewBid);
         for (int row = 1; row < g.Rows(); ++row) {
@@ -677,13 +682,16 @@ private slots:
             g.setCellForeColor(row, newBid, QColor(0x12, 0x34, 0x56));
         }
         const GoogleBidPass pass = window->rows->ChangeNewBid(false);
-        QCOMPARE(pass.rows.size(), 3);
+        QCOMPARE(pass.rows.size(), 4);
         QVERIFY(!ScreenPointer::isHourglass());
         for (int row = 1; row < g.Rows(); ++row) {
             const QString key = window->grid.keywordText(row);
             if (key == u"roses"_qs) {
                 QCOMPARE(g.TextMatrix(row, newBid), u"0.55"_qs);
                 QCOMPARE(g.CellForeColor(row, newBid), QColor(0, 0, 255));
+            } else if (key == u"daisies"_qs) {
+                QCOMPARE(g.TextMatrix(row, newBid), u"0.50"_qs); // the current bid kept
+                QCOMPARE(g.CellForeColor(row, newBid), QColor(0, 0, 0));
             } else if (key == u"tulips"_qs) {
                 QCOMPARE(g.TextMatrix(row, newBid), u"before"_qs); // its step failed: the cell is not written
                 QCOMPARE(g.CellForeColor(row, newBid), QColor(0, 0, 0));

@@ -195,6 +195,7 @@ GoogleBidPass GoogleKeywordRows::ChangeNewBid(bool bSelectedOnly)
     computation.setLastPosition(m_host.lastPosition());
     computation.setMinBid(m_host.minBid());
     computation.setSchedle(m_host.Schedle());
+    computation.setWithoutMarket(m_host.withoutMarket());
     const GoogleBidPass pass = computation.ChangeNewBid(rowKeys);
     const int newBidColumn = m_grid.col(GoogleColumns::NewBid);
     for (qsizetype i = 0; i < pass.rows.size(); ++i) {

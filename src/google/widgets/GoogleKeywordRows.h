@@ -3,6 +3,8 @@
 #include "GoogleBidComputation.h"
 #include "KeywordGridEvents.h"
 
+#include <QSet>
+
 #include <memory>
 
 class KeywordGrid;
@@ -45,6 +47,9 @@ public:
         virtual const RunContext& context() const = 0;
         // m_bSettingsChanged = True.
         virtual void setSettingsChanged() = 0;
+        // The keywords whose last lookup in the window brought no market data (BidRunner::
+        // withoutMarket): the computation keeps their current bids.
+        virtual QSet<QString> withoutMarket() const = 0;
         // The keyword property dialog for the selected rows.
         virtual void KeywordsSetting() {}
     };
