@@ -14,7 +14,9 @@
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
 #include "clsURL.h"
+#include "frmAutoBidGoogle.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -700,6 +702,69 @@ private slots:
                 QCOMPARE(g.CellForeColor(row, newBid), QColor(0x12, 0x34, 0x56));
             }
         }
+    }
+
+    // The Google account window holds the rows: its list loads the selected keyword's listings, its
+    // grid's edits are checked with the window's caption, a URL edit marks the window's ad group, and
+    // the main window's repaint of the competitors reaches the list.
+    void theWindowHoldsTheRows()
+    {
+        account->setMaxBid(1.0f);
+        account->setMinBid(0.05f);
+        account->SaveSettings();
+        shell->addAccount(engine, accountName);
+        clsKeywords store;
+        store.setEngine(engine);
+        store.setAccountName(accountName);
+        addKeywordSpecs(store, {u"roses: CurBid=0.40; NewBid=0.55; MaxBid=1.00; URL=http://shop.example"_qs});
+        store.Keywords().Item(u"roses"_qs).value()->setWebsiteID(u"Spring"_qs);
+        store.Keywords().Item(u"roses"_qs).value()->setListingId(u"Shoes"_qs);
+        QVERIFY(store.SaveKeywordsSetting(0, 0, QString(), QString()));
+        QVERIFY(store.SaveKeywords());
+        clsAllCampaigns all;
+        all.setEngine(engine);
+        all.setAccountName(accountName);
+        clsCampaign spring;
+        spring.setname(u"Spring"_qs);
+        clsField shoes;
+        shoes.sFieldName = u"Shoes"_qs;
+        shoes.sFieldValue4 = u"False"_qs;
+        spring.Groups().Add(shoes, shoes.sFieldName);
+        all.Campaigns().Add(spring, spring.name());
+        QVERIFY(all.SaveCampaigns());
+        writeResults(u"roses"_qs, "shop.example;#Own;#0.9\r\nrival.example;#Rival;#0.8\r\n");
+
+        auto window = std::make_unique<frmAutoBidGoogle>(shell.get());
+        window->setAccount(account);
+        window->load();
+        window->show();
+        auto* list = window->findChild<QTreeWidget*>(u"lvwRanking"_qs);
+        QCOMPARE(listings(*list), (QStringList{u"1Key 1 Own shop.example"_qs, u"2Key 2 Rival rival.example"_qs}));
+        QCOMPARE(colours(*list), u"red, -"_qs);
+        writeCompetitors(u"rival.example\r\n"_qs);
+        window->HightLightCompetitorsURL();
+        QCOMPARE(colours(*list), u"red, green"_qs);
+
+        FlexGrid& g = *window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
+        const KeywordGrid& columns = window->keywordGrid();
+        QWidget* editor = openCellEditor(g, 1, columns.col(GoogleColumns::Target), u"16"_qs);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].title, u"Google - Brand Terms"_qs);
+        g.setEditText(u"2"_qs);
+        QTest::keyClick(g.viewport()->findChild<QComboBox*>(), Qt::Key_Return);
+        QTRY_VERIFY(!g.EditorOpen());
+        QCOMPARE(window->keywordsObject()->Keywords().Item(u"roses"_qs).value()->Target(), u"2"_qs);
+
+        editor = openCellEditor(g, 1, columns.col(GoogleColumns::DestinationURL), u"roses.example"_qs);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!g.EditorOpen());
+        QCOMPARE(window->allCampaigns()->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4,
+                 u"True"_qs);
+        QVERIFY(shell->commands.contains(u"toolbar Save on"_qs));
+        window->unload();
     }
 
     // A "Google(CN)" row shows its keyword converted while its key is the stored text: an edit

@@ -60,6 +60,7 @@ public:
 
     // The grid's events (the row whose listings the list shows: selectedRow()).
     KeywordGridEvents& events() { return *m_events; }
+    const KeywordGridEvents& events() const { return *m_events; }
 
     // Loads the list with the listings of the first selected row's keyword and colours them; an
     // empty line in the file ends the list and leaves it uncoloured. A file that cannot be read

@@ -41,7 +41,7 @@ const SplitterLayout::Margins margins{GoogleCategoryBar::designHeight + 38, 120,
 frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, parent),
       picCategory(new GoogleCategoryBar(this)), grdBidsManage(m_panes->grid()), lvwRanking(m_panes->list()),
-      m_run([this] { Q_EMIT Completed(); })
+      m_rows(*this, *this, m_panes->keywordGrid(), *lvwRanking, shell), m_run([this] { Q_EMIT Completed(); })
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("AdWords"));
@@ -339,4 +339,7 @@ void frmAutoBidGoogle::ShowButtonItemsClick(int Index)
     PopulateKeywords();
 }
 
-void frmAutoBidGoogle::HightLightCompetitorsURL() {}
+void frmAutoBidGoogle::HightLightCompetitorsURL()
+{
+    m_rows.HightLightCompetitorsURL();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GoogleKeywordRows.h"
 #include "KeywordAccountWindow.h"
 #include "RunGuard.h"
 
@@ -31,10 +32,14 @@ class clsRanking;
 // cell shows the decoded text (GoogleKeywordText::CovertUnicodeToChinese), and the row data holds
 // the stored text, which is the row's key (GetRowKeyword).
 //
+// The grid's editing, its pointer, tips, menu and scrolling, the ranking list and the New Bid
+// colours, the refresh of the selected rows and their new bids are the rows' part (GoogleKeywordRows),
+// which reads the window through GoogleKeywordRows::Host.
+//
 // Busy state: RunIdle, RunLookup or RunConnector; Online() is true unless RunIdle. A scheduled
 // window (Schedle) writes no main-window panel but what its connector reports, asks nothing and
 // ends every run with Completed.
-class frmAutoBidGoogle : public KeywordAccountWindow
+class frmAutoBidGoogle : public KeywordAccountWindow, public GoogleKeywordRows::Host
 {
     Q_OBJECT
 
@@ -74,29 +79,36 @@ public:
     bool PopulateKeywords();
     // The New Bid cell's colour: blue when the keyword's new bid differs from its current bid, black
     // when not; unchanged when either is no amount.
-    void HighLightNewBid(int lRow);
+    void HighLightNewBid(int lRow) { m_rows.HighLightNewBid(lRow); }
+    // The grid rows' part: the ranking list, the refresh of the selected rows, their new bids.
+    GoogleKeywordRows& keywordRows() { return m_rows; }
 
     // --- What the grid's editing, the ranking list and the runs work with ---
     RunState state() const { return m_iState; }
     void setState(RunState state) { m_iState = state; }
-    bool Schedle() const { return m_bSchedle; }
+    bool Schedle() const override { return m_bSchedle; }
     KeywordGrid& keywordGrid();
     FlexGrid* grid() const { return grdBidsManage; }
     ReportListView* rankingList() const { return lvwRanking; }
     GoogleCategoryBar* categoryBar() const { return picCategory; }
     HeldKeywords& heldKeywords() { return m_held; }
-    clsKeywords* keywordsObject() const { return m_held.keywords(); }
-    clsAllCampaigns* allCampaigns() const { return m_oAllCampaigns.get(); }
+    clsKeywords* keywordsObject() const override { return m_held.keywords(); }
+    clsAllCampaigns* allCampaigns() const override { return m_oAllCampaigns.get(); }
     EngineConnector* connector() const { return m_connector.get(); }
-    const RunContext& context() const { return m_context; }
-    int lastPosition() const { return m_iLastPosition; }
-    float minBid() const { return m_sngMinBid; }
+    const RunContext& context() const override { return m_context; }
+    int lastPosition() const override { return m_iLastPosition; }
+    float minBid() const override { return m_sngMinBid; }
     // The chosen campaign and ad group (" ALL": every keyword).
     QString selectedGroup() const;
     // True while the grid is refilled; the grid row chosen at the last selection change (0 before).
-    bool populating() const { return m_bPopulating; }
-    int selectedRow() const { return m_lSelectedRow; }
-    void setSelectedRow(int row) { m_lSelectedRow = row; }
+    bool populating() const override { return m_bPopulating; }
+    int selectedRow() const { return m_rows.events().selectedRow(); }
+    // Refuses an edit or command on the account shown while a scheduled run holds it (told).
+    bool refusedWhileRunHolds() override { return KeywordAccountWindow::refusedWhileRunHolds(); }
+    void setSettingsChanged() override { m_held.setSettingsChanged(); }
+    // The runs keep the keywords without market data from their lookups; a window without its runs
+    // has none.
+    QSet<QString> withoutMarket() const override { return {}; }
 
 protected:
     void tmrScheduler_Timer() override;
@@ -125,6 +137,7 @@ private:
     GoogleCategoryBar* const picCategory;
     FlexGrid* const grdBidsManage;
     ReportListView* const lvwRanking;
+    GoogleKeywordRows m_rows;
 
     RunGuard m_run;
     std::shared_ptr<clsAccount> m_Account;
@@ -137,5 +150,4 @@ private:
     int m_iLastPosition = 15;
     float m_sngMinBid = 0.05f;
     bool m_bPopulating = false;
-    int m_lSelectedRow = 0;
 };

@@ -1,8 +1,7 @@
 // The Google account window's keyword grid and layout: filling it for the chosen campaign and ad
-// group, the New Bid colours, the row keys of "Google(CN)" keywords, and the layout under the bar.
+// group, the New Bid colours of every row, the row keys of "Google(CN)" keywords, and the layout under the bar.
 #include "frmAutoBidGoogle.h"
 
-#include "BidOptimiser.h"
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
@@ -46,18 +45,6 @@ bool frmAutoBidGoogle::PopulateKeywords()
     });
     m_bPopulating = false;
     return bFilled;
-}
-
-void frmAutoBidGoogle::HighLightNewBid(int lRow)
-{
-    const clsKeywords* oKeywords = keywordsObject();
-    if (!oKeywords)
-        return;
-    const std::shared_ptr<clsKeyword> oKeyword = keywordGrid().keywordAt(lRow, oKeywords->Keywords());
-    if (!oKeyword)
-        return;
-    if (const std::optional<QColor> colour = BidOptimiser::HighLightNewBid(*oKeyword))
-        grdBidsManage->setCellForeColor(lRow, keywordGrid().col(GoogleColumns::NewBid), *colour);
 }
 
 void frmAutoBidGoogle::HighLightAllNewBids()
