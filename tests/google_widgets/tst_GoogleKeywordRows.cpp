@@ -139,6 +139,18 @@ class tst_GoogleKeywordRows : public QObject
     std::unique_ptr<FakeShell> shell;
     std::shared_ptr<clsAccount> account;
 
+    // The campaign "Spring" with its ad group "Shoes", unchanged: the group of every keyword here.
+    static void addSpringShoes(clsAllCampaigns& campaigns)
+    {
+        clsCampaign spring;
+        spring.setname(u"Spring"_qs);
+        clsField shoes;
+        shoes.sFieldName = u"Shoes"_qs;
+        shoes.sFieldValue4 = u"False"_qs;
+        spring.Groups().Add(shoes, shoes.sFieldName);
+        campaigns.Campaigns().Add(spring, spring.name());
+    }
+
     std::unique_ptr<RowsWindow> open(const QStringList& keywordLines)
     {
         auto window = std::make_unique<RowsWindow>(account, shell.get());
@@ -147,13 +159,7 @@ class tst_GoogleKeywordRows : public QObject
             k->setWebsiteID(u"Spring"_qs);
             k->setListingId(u"Shoes"_qs);
         }
-        clsCampaign spring;
-        spring.setname(u"Spring"_qs);
-        clsField shoes;
-        shoes.sFieldName = u"Shoes"_qs;
-        shoes.sFieldValue4 = u"False"_qs;
-        spring.Groups().Add(shoes, shoes.sFieldName);
-        window->campaigns->Campaigns().Add(spring, spring.name());
+        addSpringShoes(*window->campaigns);
         window->show();
         window->fill();
         return window;
@@ -724,13 +730,7 @@ private slots:
         clsAllCampaigns all;
         all.setEngine(engine);
         all.setAccountName(accountName);
-        clsCampaign spring;
-        spring.setname(u"Spring"_qs);
-        clsField shoes;
-        shoes.sFieldName = u"Shoes"_qs;
-        shoes.sFieldValue4 = u"False"_qs;
-        spring.Groups().Add(shoes, shoes.sFieldName);
-        all.Campaigns().Add(spring, spring.name());
+        addSpringShoes(all);
         QVERIFY(all.SaveCampaigns());
         writeResults(u"roses"_qs, "shop.example;#Own;#0.9\r\nrival.example;#Rival;#0.8\r\n");
 
