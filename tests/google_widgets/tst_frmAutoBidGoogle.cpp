@@ -561,8 +561,9 @@ private slots:
         QCOMPARE(QFileInfo::exists(window->keywordsObject()->settingsBackupPath()), settings);
     }
 
-    // No cell opens an editor yet.
-    void noEditing()
+    // The grid is edited through its rows' rules: the Keyword cell opens no editor (the row keeps
+    // its keyword), a Target cell does.
+    void editingFollowsTheRowsRules()
     {
         auto window = open(shop());
         window->show();
@@ -571,7 +572,7 @@ private slots:
             g.setCurrentIndex(
                 g.gridModel()->index(0, g.horizontalHeader()->logicalIndex(window->keywordGrid().col(column))));
             QTest::keyClick(&g, Qt::Key_F2);
-            QVERIFY(!g.EditorOpen());
+            QCOMPARE(g.EditorOpen(), column == GoogleColumns::Target);
         }
         QCOMPARE(window->GetRowKeyword(1), u"red shoes"_qs);
     }

@@ -56,11 +56,6 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
     connect(picCategory, &GoogleCategoryBar::cboTimePeriod_Click, this, &frmAutoBidGoogle::cboTimePeriod_Click);
     connect(m_panes, &KeywordPanes::laidOut, this, &frmAutoBidGoogle::sizeRankingColumns);
-    // No cell is edited in place until the grid's editing rules are wired to it: an edited Keyword
-    // cell would no longer name its keyword.
-    connect(
-        grdBidsManage, &FlexGrid::BeforeEdit, this, [](int, int, bool& cancel) { cancel = true; },
-        Qt::DirectConnection);
 }
 
 frmAutoBidGoogle::~frmAutoBidGoogle()
