@@ -1095,6 +1095,30 @@ private slots:
         QCOMPARE(bench->requestsSince(party->campaignListPath()).size(), readBefore ? 0 : 1);
         QVERIFY(!google()->GetBidBeforeUpdate());
     }
+
+    // The simulator's demo: the Google account it serves as demo / demo reads whole, and a change
+    // of a bid goes back.
+    void theDemoAccountReadsAndUpdates()
+    {
+        bench->engines.setDataFile(ConnectorBench::dataFile());
+        bench->engines.installAll(bench->server);
+        bench->engines.demoAccounts(TestEnvironment::sourceDir() + u"/data/demo/Accounts"_qs);
+        QVERIFY(bench->start());
+        QVERIFY(bench->create(u"Google"_qs, u"demo"_qs, u"demo"_qs));
+        google()->setAllCampaigns(&campaigns);
+        campaigns.setTimePeriod(u"last 7 days"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QVERIFY(campaigns.Campaigns().find(u"Brand Terms"_qs));
+        QVERIFY(campaigns.Campaigns().find(u"Spring Sale"_qs));
+        std::shared_ptr<clsKeyword> shop = bench->keyword(u"quorlen shop"_qs);
+        QVERIFY(shop);
+        shop->setNewBid(u"0.60"_qs);
+        google()->setCampaignGroup(u" ALL"_qs);
+        runToEnd(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(shop->CurBid(), u"0.60"_qs);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_frmConnectGoogle)
