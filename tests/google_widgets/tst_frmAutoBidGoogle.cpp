@@ -334,6 +334,8 @@ private slots:
         QCOMPARE(shell->panels.value(u"KeywordCount"_qs), u"4 keywords"_qs);
         QCOMPARE(window->grid()->SelectedRows(), 1);
         QCOMPARE(window->grid()->SelectedRow(0), 1);
+        const int newBid = window->keywordGrid().col(GoogleColumns::NewBid);
+        QCOMPARE(window->grid()->CellForeColor(1, newBid), QColor(0, 0, 255)); // 0.55 against 0.40
         const int shaded = window->keywordGrid().col(GoogleColumns::Click);
         QCOMPARE(window->grid()->CellBackColor(1, shaded), window->grid()->BackColorFixed());
 

@@ -166,8 +166,7 @@ void frmAutoBidGoogle::saveCampaigns()
 void frmAutoBidGoogle::loadKeywords()
 {
     m_held.load(m_Account);
-    PopulateKeywords();
-    HighLightAllNewBids();
+    fillGrid(true);
 }
 
 void frmAutoBidGoogle::RefreshForm()
@@ -267,10 +266,8 @@ QString frmAutoBidGoogle::selectedGroup() const
 void frmAutoBidGoogle::cboCampaignGroups_Click()
 {
     RunGuard::trap(QStringLiteral("cboCampaignGroups_Click_Error: "), [this] {
-        if (!picCategory->fillingGroups()) {
-            PopulateKeywords();
-            HighLightAllNewBids();
-        }
+        if (!picCategory->fillingGroups())
+            fillGrid(true);
         if (m_bSchedle || !m_shell || !m_oAllCampaigns)
             return; // a hidden run leaves the panel of the window the user looks at alone
         if (const std::optional<QString> text =

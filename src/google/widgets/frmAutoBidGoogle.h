@@ -76,7 +76,7 @@ public:
     // optimised, by the show mode); row 1 selected when none is; the main window's "KeywordCount"
     // panel says how many rows. An account without keywords leaves the header row alone and the
     // panel as it was. A fill that fails is logged, ends a scheduled run and returns false.
-    bool PopulateKeywords();
+    bool PopulateKeywords() { return fillGrid(false); }
     // The New Bid cell's colour: blue when the keyword's new bid differs from its current bid, black
     // when not; unchanged when either is no amount.
     void HighLightNewBid(int lRow) { m_rows.HighLightNewBid(lRow); }
@@ -130,7 +130,8 @@ private:
     void PopulateCampaignGroups();
     void cboCampaignGroups_Click();
     void cboTimePeriod_Click();
-    void HighLightAllNewBids();
+    // PopulateKeywords, and with bHighlight every row's New Bid coloured as it is added.
+    bool fillGrid(bool bHighlight);
     // The ranking list's "Title" and "URL" columns, each half of the list's width less 400 twips.
     void sizeRankingColumns();
 

@@ -2,6 +2,7 @@
 // group, the New Bid colours of every row, the row keys of "Google(CN)" keywords, and the layout under the bar.
 #include "frmAutoBidGoogle.h"
 
+#include "BidOptimiser.h"
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
@@ -15,7 +16,7 @@
 
 #include <optional>
 
-bool frmAutoBidGoogle::PopulateKeywords()
+bool frmAutoBidGoogle::fillGrid(bool bHighlight)
 {
     bool bFilled = false;
     m_run.step(QStringLiteral("frmAutoBidGoogle_PopulateKeywords error:  "), [&] {
@@ -32,10 +33,19 @@ bool frmAutoBidGoogle::PopulateKeywords()
         if (!m_bSchedle)
             wait.emplace();
         const modCommon::CampaignGroupFilter filter(picCategory->selectedGroup());
-        if (filter.all())
-            grid.fill(oKeywords->Keywords(), m_bShowAll);
-        else
-            grid.fill(oKeywords->Keywords(), m_bShowAll, [&filter](const clsKeyword& k) { return filter.admits(k); });
+        KeywordGrid::Filter admits;
+        if (!filter.all())
+            admits = [&filter](const clsKeyword& k) { return filter.admits(k); };
+        KeywordGrid::RowAdded coloured;
+        const NewBidColours colours;
+        const int newBid = grid.col(GoogleColumns::NewBid);
+        if (bHighlight) {
+            coloured = [&](int row, const clsKeyword& k) {
+                if (const std::optional<QColor> colour = colours.of(k))
+                    grdBidsManage->setCellForeColor(row, newBid, *colour);
+            };
+        }
+        grid.fill(oKeywords->Keywords(), m_bShowAll, admits, coloured);
         if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
             grdBidsManage->SelectRow(1);
         if (!m_bSchedle && m_shell)
@@ -45,12 +55,6 @@ bool frmAutoBidGoogle::PopulateKeywords()
     });
     m_bPopulating = false;
     return bFilled;
-}
-
-void frmAutoBidGoogle::HighLightAllNewBids()
-{
-    for (int row = 1; row < grdBidsManage->Rows(); ++row)
-        HighLightNewBid(row);
 }
 
 QString frmAutoBidGoogle::GetRowKeyword(int row) const

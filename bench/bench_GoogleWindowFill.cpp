@@ -1,0 +1,224 @@
+// Filling the Google account window's keyword grid with 100,000 keywords in 200 ad groups (500 in
+// each), through the window's own fill as the user chooses the campaign and ad-group selector's
+// items, against baselines measured in the same run:
+//  - " ALL" (every keyword): the fill against building the same 1.8 million cell texts from the
+//    same keywords into an array of 18 texts per row (each row allocated on its own, as the grid's
+//    are), with the column set's cell texts;
+//  - one ad group: the fill (its 500 rows) against the filter scan alone, the campaign and ad-group
+//    test over all 100,000 keywords.
+// Both fills start from another ad group shown, as the user goes from item to item, and include the
+// New Bid colours; the repaint that follows is timed on its own. Each figure is the best of 5 runs.
+
+#include "BenchFolders.h"
+#include "FlexGrid.h"
+#include "GoogleCategoryBar.h"
+#include "GoogleColumns.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmAutoBidGoogle.h"
+#include "modCommon.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int rowCount = 100000;
+constexpr int groupCount = 200;
+constexpr int runs = 5;
+
+using Texts = std::vector<std::unique_ptr<QString[]>>;
+
+double timeOnce(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+QString amount(int cents)
+{
+    return QString::number(cents / 100) + QLatin1Char('.') + QString::number(cents % 100).rightJustified(2, u'0');
+}
+
+QString campaignOf(int group)
+{
+    return QStringLiteral("Campaign %1").arg(group / 10);
+}
+
+QString groupOf(int group)
+{
+    return QStringLiteral("Group %1").arg(group);
+}
+
+// The account's keywords and campaigns as a read run leaves them.
+void storeAccount(const clsAccount& account)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    store.Keywords().reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        const int group = r % groupCount;
+        auto k = std::make_shared<clsKeyword>();
+        k->setKeyword(QStringLiteral("garden product ") + QString::number(r));
+        const int cents = 5 + (r * 37) % 400;
+        k->setCurBid(amount(cents));
+        k->setCurPos(QString::number(1 + r % 10));
+        k->setFirstBid(QString::number(r % 40));
+        k->setSecondBid(QString::number(100 + r % 900));
+        k->setThirdBid(QStringLiteral("2.5%"));
+        k->setFourthBid(amount(cents - 2));
+        k->setFifthBid(amount(cents * 3));
+        k->setCount(QStringLiteral("2.4"));
+        k->setConvRate(QStringLiteral("1.2%"));
+        k->setCostConv(amount(cents * 4));
+        k->setTarget(QString::number(1 + r % 5));
+        k->setMaxBid(amount(cents + 100));
+        k->setNewBid(amount(cents + r % 3));
+        k->setURL(QStringLiteral("http://www.example-garden.com/products/") + QString::number(r));
+        k->setUpdateNumber(r % 9 ? QStringLiteral("Success") : QStringLiteral("0"));
+        k->setWebsiteID(campaignOf(group));
+        k->setListingId(groupOf(group));
+        k->setShow(true);
+        store.AddKeyword(k);
+    }
+    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
+    store.SaveKeywords();
+
+    clsAllCampaigns campaigns;
+    campaigns.setEngine(account.Engine());
+    campaigns.setAccountName(account.name());
+    campaigns.setTimePeriod(QStringLiteral("today"));
+    for (int group = 0; group < groupCount; ++group) {
+        const QString name = campaignOf(group);
+        if (!campaigns.Campaigns().find(name)) {
+            clsCampaign campaign;
+            campaign.setname(name);
+            campaign.setBudget(100);
+            campaign.setCost(10);
+            campaigns.Campaigns().Add(campaign, name);
+        }
+        clsField row;
+        row.sFieldValue = QString::number(group);
+        row.sFieldName = groupOf(group);
+        row.sFieldValue4 = QStringLiteral("False");
+        campaigns.Campaigns().find(name)->Groups().Add(row, row.sFieldName);
+    }
+    if (!campaigns.SaveCampaigns())
+        qFatal("cannot write the campaigns");
+}
+
+void buildTexts(const KeywordCollection& keywords, Texts& texts)
+{
+    const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
+    texts.clear();
+    texts.reserve(size_t(keywords.Count()));
+    for (int i = 1; i <= keywords.Count(); ++i) {
+        const clsKeyword& k = *keywords.at(i);
+        auto row = std::make_unique<QString[]>(size_t(set.count()));
+        for (int c = 0; c < set.count(); ++c)
+            row[size_t(c)] = set.cellText(k, c);
+        texts.push_back(std::move(row));
+    }
+}
+
+int scan(const KeywordCollection& keywords, const QString& sSelector)
+{
+    const modCommon::CampaignGroupFilter filter(sSelector);
+    int admitted = 0;
+    for (int i = 1; i <= keywords.Count(); ++i)
+        admitted += filter.admits(*keywords.at(i)) ? 1 : 0;
+    return admitted;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    useBenchFolders(folder);
+
+    auto account = std::make_shared<clsAccount>();
+    account->setEngine(QStringLiteral("Google"));
+    account->setname(QStringLiteral("Bench Garden"));
+    account->setMaxBid(1.0f);
+    account->setMinBid(0.05f);
+    account->setURL(QStringLiteral("http://www.example-garden.com/"));
+    storeAccount(*account);
+
+    frmAutoBidGoogle window(nullptr);
+    window.resize(1200, 800);
+    window.setAccount(account);
+    window.show(); // loads the account: " ALL" chosen, every keyword shown
+    FlexGrid& grid = *window.grid();
+    GoogleCategoryBar& bar = *window.categoryBar();
+    const KeywordCollection& keywords = window.keywordsObject()->Keywords();
+    if (keywords.Count() != rowCount || grid.Rows() != rowCount + 1)
+        qFatal("loaded %d keywords in %d rows", keywords.Count(), grid.Rows() - 1);
+    const QString oneGroup = campaignOf(57) + QStringLiteral(" -- ") + groupOf(57);
+    const QString otherGroup = campaignOf(123) + QStringLiteral(" -- ") + groupOf(123);
+    const QString all = QStringLiteral(" ALL");
+    const auto choose = [&](const QString& item) {
+        if (!bar.chooseGroup(item))
+            qFatal("no item %s", qPrintable(item));
+    };
+    const auto paint = [&] { grid.grab(); }; // the offscreen platform exposes no window to repaint
+
+    Texts texts;
+    double allFill = 1e9;
+    double allBaseline = 1e9;
+    double groupFill = 1e9;
+    double groupScan = 1e9;
+    double allPaint = 1e9;
+    double groupPaint = 1e9;
+    int admitted = 0;
+    for (int i = 0; i < runs; ++i) {
+        // From one ad group shown to every keyword, and from one ad group to another, as the user
+        // goes from item to item.
+        choose(otherGroup);
+        allBaseline = std::min(allBaseline, timeOnce([&] { buildTexts(keywords, texts); }));
+        Texts().swap(texts);
+        allFill = std::min(allFill, timeOnce([&] { choose(all); }));
+        allPaint = std::min(allPaint, timeOnce(paint));
+        if (grid.Rows() != rowCount + 1)
+            qFatal(" ALL shows %d rows", grid.Rows() - 1);
+        choose(otherGroup);
+        groupScan = std::min(groupScan, timeOnce([&] { admitted = scan(keywords, oneGroup); }));
+        groupFill = std::min(groupFill, timeOnce([&] { choose(oneGroup); }));
+        groupPaint = std::min(groupPaint, timeOnce(paint));
+        if (grid.Rows() != admitted + 1 || admitted != rowCount / groupCount)
+            qFatal("one ad group shows %d rows of %d", grid.Rows() - 1, admitted);
+    }
+
+    std::printf("Google account window fill, %d keywords in %d ad groups, %d columns, ms; best of %d runs.\n", rowCount,
+                groupCount, GoogleColumns::Count, runs);
+    std::printf("ALL: the window's fill of every keyword (drawing off, rows, shading, New Bid colours, drawing\n"
+                "on, first row selected), and with the repaint that follows it, against the same 1.8 million\n"
+                "cell texts built into an array of %d texts per row.\n",
+                GoogleColumns::Count);
+    std::printf("%10s %10s %10s %7s %7s\n", "fill", "+paint", "baseline", "ratio", "+paint");
+    std::printf("%10.1f %10.1f %10.1f %7.2f %7.2f\n", allFill, allFill + allPaint, allBaseline, allFill / allBaseline,
+                (allFill + allPaint) / allBaseline);
+    std::printf("goal: within 2.00 x the baseline\n");
+    std::printf("One ad group (%d rows): the window's fill against the campaign and ad-group test over all %d\n"
+                "keywords.\n",
+                admitted, rowCount);
+    std::printf("%10s %10s %10s %7s %7s\n", "fill", "+paint", "scan", "ratio", "+paint");
+    std::printf("%10.1f %10.1f %10.1f %7.2f %7.2f\n", groupFill, groupFill + groupPaint, groupScan,
+                groupFill / groupScan, (groupFill + groupPaint) / groupScan);
+    std::printf("goal: within 1.20 x the scan\n");
+    window.unload();
+    return 0;
+}
