@@ -15,6 +15,7 @@
 // the same bytes (a temporary file forced to disk and renamed over the file); then the leave itself.
 
 #include "BenchFolders.h"
+#include "BenchWindows.h"
 #include "FlexGrid.h"
 #include "KeywordColumns.h"
 #include "clsAccount.h"
@@ -48,19 +49,6 @@ qint64 heapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
-}
-
-double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-QString amount(int cents)
-{
-    return QString::number(cents / 100) + QLatin1Char('.') + QString::number(cents % 100).rightJustified(2, u'0');
 }
 
 // 100,000 keywords of an account as its files hold them after a download and a lookup.
@@ -142,12 +130,8 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     useBenchFolders(folder);
 
-    auto account = std::make_shared<clsAccount>();
-    account->setEngine(QStringLiteral("Espotting"));
-    account->setname(QStringLiteral("Bench Shop"));
-    account->setMaxBid(1.0f);
-    account->setMinBid(0.05f);
-    account->setURL(QStringLiteral("http://www.example-shop.com/"));
+    const std::shared_ptr<clsAccount> account = benchAccount(QStringLiteral("Espotting"), QStringLiteral("Bench Shop"),
+                                                             QStringLiteral("http://www.example-shop.com/"));
     storeKeywords(*account);
 
     frmAutoBid window(nullptr);

@@ -10,6 +10,7 @@
 // New Bid colours; the repaint that follows is timed on its own. Each figure is the best of 5 runs.
 
 #include "BenchFolders.h"
+#include "BenchWindows.h"
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
@@ -35,19 +36,6 @@ constexpr int groupCount = 200;
 constexpr int runs = 5;
 
 using Texts = std::vector<std::unique_ptr<QString[]>>;
-
-double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-QString amount(int cents)
-{
-    return QString::number(cents / 100) + QLatin1Char('.') + QString::number(cents % 100).rightJustified(2, u'0');
-}
 
 QString campaignOf(int group)
 {
@@ -150,12 +138,8 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     useBenchFolders(folder);
 
-    auto account = std::make_shared<clsAccount>();
-    account->setEngine(QStringLiteral("Google"));
-    account->setname(QStringLiteral("Bench Garden"));
-    account->setMaxBid(1.0f);
-    account->setMinBid(0.05f);
-    account->setURL(QStringLiteral("http://www.example-garden.com/"));
+    const std::shared_ptr<clsAccount> account = benchAccount(QStringLiteral("Google"), QStringLiteral("Bench Garden"),
+                                                             QStringLiteral("http://www.example-garden.com/"));
     storeAccount(*account);
 
     frmAutoBidGoogle window(nullptr);
