@@ -474,17 +474,25 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
     for (;;) {
         if (*count > 0 && *count % 60 == 0)
             emit State(notChange(), QStringLiteral("+4"), notChange());
+        // The next page's link is taken first and its request sent, so the engine prepares it while
+        // this page is read; its reply is awaited after.
         const QString next = FindNextPageURL(sPage, nextPage);
+        const bool follow = !next.isEmpty() && followPage(next, label);
+        QString nextText;
+        QStringList headers;
+        std::optional<QCoro::Task<bool>> fetch;
+        if (follow)
+            fetch.emplace(GetPage(nextText, &headers, next));
         *count += GetGroupKeywordByPage(sPage, campaign, group.sFieldName, defaultBid, defaultURL, bUpdate);
+        sPage.clear();
         if (next.isEmpty())
             break;
-        sPage.clear();
-        if (!followPage(next, label)) {
+        if (!follow) {
             whole = false;
             break;
         }
-        QStringList headers;
-        co_await GetPage(sPage, &headers, next);
+        co_await std::move(*fetch);
+        sPage = std::move(nextText);
         if (sPage.isEmpty()) {
             whole = false;
             break;
