@@ -258,6 +258,12 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("mail"); // a text the mailed body holds; "" for no mail
+        QTest::newRow("read, lookup, update, HTML report")
+            << true << false << 0 << QString() << QStringList{u"read 0"_qs, u"lookup"_qs, u"update 0"_qs}
+            << u"<td><font face=arial size=2>red shoes</font></td>"_qs;
+        QTest::newRow("lookup, update, lookup again, text report")
+            << false << true << 1 << QString() << QStringList{u"lookup"_qs, u"update 0"_qs, u"lookup"_qs}
+            << u"Campaign/AdGroup: Brand Terms/Shoes"_qs;
         QTest::newRow("a refused login ends the read")
             << true << false << 0 << u"wrong password"_qs << QStringList{u"read 1"_qs} << QString();
         QTest::newRow("no optimised keyword with a URL")
@@ -265,6 +271,8 @@ private slots:
         QTest::newRow("an update that reads nothing back mails why")
             << false << false << 1 << u"reply without rows"_qs << QStringList{u"lookup"_qs, u"update 1"_qs}
             << GoogleRun::NoKeywordChanged;
+        QTest::newRow("a report format of neither kind mails nothing")
+            << false << false << 2 << QString() << QStringList{u"lookup"_qs, u"update 0"_qs} << QString();
     }
 
     // A scheduled run takes its steps, mails its report after the update (or not at all), and
@@ -314,6 +322,53 @@ private slots:
         QVERIFY2(content.contains(mail.toUtf8()), content.constData());
     }
 
+    void interactiveGetBids_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("keywordsHeld");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("trace");
+        QTest::newRow("Yes looks up the optimised keywords with a URL")
+            << int(vbYes) << true << QStringList{u"read 0"_qs, u"lookup"_qs}
+            << QStringList{u"campaigns"_qs, u"refill"_qs, u"recompute"_qs};
+        QTest::newRow("No refills and recomputes") << int(vbNo) << true << QStringList{u"read 0"_qs}
+                                                   << QStringList{u"campaigns"_qs, u"refill"_qs, u"recompute"_qs};
+        QTest::newRow("Yes with no keyword does no more")
+            << int(vbYes) << false << QStringList{u"read 0"_qs} << QStringList{u"campaigns"_qs};
+    }
+
+    // Get Bids in the window: the read run, the campaigns taken, then the look-again question in
+    // the window's words; Yes looks up (LookupAll), No refills and recomputes.
+    void interactiveGetBids()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, keywordsHeld);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, trace);
+        account(false, false, -1);
+        run->setScheduled(false, RunContext());
+        env->messages.answers.enqueue(answer);
+        run->setGetBidsAction(BidRunner::GetBidsManual);
+        if (!keywordsHeld) {
+            // A read that returns no keyword: the site's account holds none.
+            site->account.campaigns.clear();
+            site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0)
+                .addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
+        }
+        run->GetBids();
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && steps().size() == expected.size() && !run->Online(), 60000);
+        QCOMPARE(steps(), expected);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"Do you want to perform keyword look up again? \r\n"
+                 u"The keyword ranking results may be changed since you last look up."_qs);
+        QCOMPARE(env->messages.boxes[0].buttons, vbQuestion + vbYesNo);
+        QCOMPARE(env->messages.boxes[0].title, u"Google - Brand Terms"_qs);
+        QCOMPARE(window->trace, trace);
+        QCOMPARE(window->campaigns.Campaigns().Count(), 1);
+        QCOMPARE(window->keywords.Count(), keywordsHeld ? 3 : 0);
+    }
+
     void updateEnds_data()
     {
         QTest::addColumn<int>("mode");
@@ -322,6 +377,22 @@ private slots:
         QTest::addColumn<QString>("update"); // the code the log shows
         QTest::addColumn<QString>("box");    // "<title>: <text>", or ""
         QTest::addColumn<int>("completed");
+        const QString add = u"Add Keywords: "_qs;
+        QTest::newRow("added") << int(BidRunner::UpdateModeAdd) << false << QString() << u"update 0"_qs
+                               << add + u"Keywords has been added successfully!"_qs << 0;
+        QTest::newRow("an added keyword the engine refused")
+            << int(BidRunner::UpdateModeAdd) << false << u"refuse"_qs << u"update 0"_qs
+            << add + u"Error occurred while adding keywords, some keywords might not be added."_qs << 0;
+        QTest::newRow("deleted") << int(BidRunner::UpdateModeDelete) << false << QString() << u"update 0"_qs
+                                 << u"Delete Keywords: Keywords has been deleted successfully!"_qs << 0;
+        // A stop before anything was read back ends as "nothing posted" (1), one after an ad group
+        // was posted as a stopped update (2).
+        QTest::newRow("stopped while adding") << int(BidRunner::UpdateModeAdd) << false << u"stop"_qs << u"update 1"_qs
+                                              << add + u"No keyword to be updated"_qs << 0;
+        QTest::newRow("stopped while posting bids")
+            << int(BidRunner::UpdateModeBids) << false << u"stop"_qs << u"update 1"_qs << QString() << 0;
+        QTest::newRow("a scheduled run stopped between ad groups")
+            << int(BidRunner::UpdateModeBids) << true << u"stop after one"_qs << u"update 2"_qs << QString() << 1;
         QTest::newRow("a scheduled update the connector refused to start")
             << int(BidRunner::UpdateModeBids) << true << u"no start"_qs << QString() << QString() << 1;
     }
