@@ -631,14 +631,15 @@ private slots:
         QCOMPARE(storedColumnOrder().count(u','), 17);
     }
 
-    // The scheduled start ends the run with Completed, so that the scheduler goes on.
+    // The scheduled start ends the run with Completed, so that the scheduler goes on (here, with no
+    // engine to answer, after its lookup).
     void scheduledStart()
     {
         auto window = open(shop(), true);
         QSignalSpy completed(window.get(), &AccountWindow::Completed);
         window->startScheduledRun();
-        env->clock.advance(1000);
-        QTRY_COMPARE(completed.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT((env->clock.advance(1000), completed.size() == 1), 30000);
+        QVERIFY(!window->Online());
     }
 };
 

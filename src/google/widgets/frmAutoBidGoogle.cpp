@@ -20,7 +20,6 @@
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
-#include "clsRanking.h"
 #include "modCommon.h"
 
 #include <optional>
@@ -41,7 +40,7 @@ const SplitterLayout::Margins margins{GoogleCategoryBar::designHeight + 38, 120,
 frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, parent),
       picCategory(new GoogleCategoryBar(this)), grdBidsManage(m_panes->grid()), lvwRanking(m_panes->list()),
-      m_rows(*this, *this, m_panes->keywordGrid(), *lvwRanking, shell), m_run([this] { Q_EMIT Completed(); })
+      m_rows(*this, *this, m_panes->keywordGrid(), *lvwRanking, shell), m_runner(*this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("AdWords"));
@@ -51,6 +50,8 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     grdBidsManage->setGeometry(twips(60), twips(480), twips(11715), twips(3855));
     m_panes->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
     lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));
+    connect(&m_runner, &BidRunner::Completed, this, &AccountWindow::Completed);
+    connect(&m_runner, &BidRunner::rankingProgress, this, [this] { m_relay.rankingProgress(); });
     setSchedle(false);
 
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
@@ -64,6 +65,7 @@ frmAutoBidGoogle::~frmAutoBidGoogle()
     // handlers are gone.
     grdBidsManage->disconnect(this);
     releaseConnector();
+    m_runner.releaseRanking();
 }
 
 QSize frmAutoBidGoogle::sizeHint() const
@@ -129,7 +131,7 @@ void frmAutoBidGoogle::ResetForm()
         picCategory->SelectTimePeriod(*m_oAllCampaigns);
 
         loadKeywords();
-        m_iState = RunIdle;
+        m_runner.setState(RunIdle);
         UpdateMainUI();
     });
 }
@@ -185,7 +187,7 @@ void frmAutoBidGoogle::RefreshForm()
         picCategory->SelectTimePeriod(*m_oAllCampaigns);
 
         loadKeywords();
-        m_iState = RunIdle;
+        m_runner.setState(RunIdle);
         UpdateMainUI();
     });
 }
@@ -210,7 +212,7 @@ void frmAutoBidGoogle::unload()
         ColumnOrder::Write(keywordGrid().columns().gridIndices());
         saveCampaigns();
     });
-    m_oRanking = nullptr;
+    m_runner.releaseRanking();
     m_EngineObject.reset();
     m_held.release();
     m_Account.reset();
@@ -221,11 +223,12 @@ void frmAutoBidGoogle::unload()
 
 void frmAutoBidGoogle::chooseConnector()
 {
-    m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); });
+    m_runner.attachConnector(m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); }));
 }
 
 void frmAutoBidGoogle::releaseConnector()
 {
+    m_runner.attachConnector(nullptr);
     m_connector.release(this);
 }
 
@@ -233,19 +236,13 @@ void frmAutoBidGoogle::Disconnect()
 {
     RunGuard::trap(QStringLiteral("frmAuto_Disconnect error :  "), [this] {
         m_relay.disableStop();
-        if (m_iState == RunLookup && m_oRanking)
-            m_oRanking->Disconnect(); // the lookup ends with its Cancelled event
-        else if (m_iState == RunConnector && connector())
-            connector()->Disconnect(); // the job ends with its completion event
+        m_runner.Disconnect(); // the job or the lookup ends with its completion or cancel event
     });
 }
 
 void frmAutoBidGoogle::tmrScheduler_Timer()
 {
-    // The scheduled run of a Google account: nothing more is done here yet than ending it, so that
-    // the scheduler goes on to the next account.
-    m_run.begin();
-    m_run.end();
+    m_runner.tmrScheduler_Timer();
 }
 
 // --- Main window ---
@@ -283,9 +280,10 @@ void frmAutoBidGoogle::cboTimePeriod_Click()
         if (!m_oAllCampaigns || sPeriod.compare(m_oAllCampaigns->TimePeriod(), Qt::CaseInsensitive) == 0)
             return;
         m_oAllCampaigns->setTimePeriod(sPeriod);
-        m_context.ask(QStringLiteral("Do you want to get information from google server for ") + sPeriod +
-                          QStringLiteral(" now?"),
-                      vbQuestion | vbYesNo, windowTitle());
+        if (m_context.ask(QStringLiteral("Do you want to get information from google server for ") + sPeriod +
+                              QStringLiteral(" now?"),
+                          vbQuestion | vbYesNo, windowTitle()) == vbYes)
+            GetBids(BidRunner::GetBidsManual);
     });
 }
 
@@ -294,6 +292,10 @@ void frmAutoBidGoogle::cboTimePeriod_Click()
 void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
 {
     load();
+    if (Index == 8) {
+        GetBids(BidRunner::GetBidsLoadKeywords);
+        return;
+    }
     if (Index != 12 && Index != 17)
         return;
     if (refusedWhileRunHolds() || !keywordsObject())
@@ -307,13 +309,43 @@ void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
 
 void frmAutoBidGoogle::mnuRunItemsClick(int Index)
 {
-    if (Index == 5)
+    if (Index == 5) {
         Disconnect();
+        return;
+    }
+    if (Index != 1)
+        return;
+    load();
+    if (!refusedWhileRunHolds())
+        m_runner.AutoBid();
 }
 
-void frmAutoBidGoogle::mnuRunMenuBidsItemsClick(int)
+void frmAutoBidGoogle::mnuRunMenuBidsItemsClick(int Index)
 {
     load();
+    if (Index < 1 || Index > 4 || refusedWhileRunHolds())
+        return;
+    switch (Index) {
+    case 1:
+        GetBids(BidRunner::GetBidsManual);
+        break;
+    case 2:
+        m_runner.setLookupType(BidRunner::LookupSelected);
+        LookUpSelectedKeyword();
+        break;
+    case 3:
+        m_runner.setLookupType(BidRunner::LookupAll);
+        m_runner.LookupALLKeyword();
+        break;
+    case 4:
+        if (grdBidsManage->Rows() > 1) {
+            m_runner.setUpdateMode(BidRunner::UpdateModeBids);
+            m_runner.UpdateBids();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void frmAutoBidGoogle::mnuReportItemsClick(int)

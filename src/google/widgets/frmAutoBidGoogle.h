@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GoogleKeywordRows.h"
+#include "GoogleRun.h"
 #include "KeywordAccountWindow.h"
 #include "RunGuard.h"
 
@@ -36,15 +37,21 @@ class clsRanking;
 // colours, the refresh of the selected rows and their new bids are the rows' part (GoogleKeywordRows),
 // which reads the window through GoogleKeywordRows::Host.
 //
-// Busy state: RunIdle, RunLookup or RunConnector; Online() is true unless RunIdle. A scheduled
-// window (Schedle) writes no main-window panel but what its connector reports, asks nothing and
-// ends every run with Completed.
-class frmAutoBidGoogle : public KeywordAccountWindow, public GoogleKeywordRows::Host
+// Runs: the window's runner (GoogleRun) keeps the busy state (RunIdle, RunLookup or RunConnector;
+// Online() is true unless RunIdle), gets bids, looks up, updates and chains a scheduled run; the
+// window gives it its hooks (refill, recompute over all rows, the selected rows, the campaigns and
+// the selector, the main window's refresh and progress bar, the saves). A scheduled window
+// (Schedle) writes no main-window panel but what its connector reports, asks nothing and ends every
+// run with Completed.
+class frmAutoBidGoogle : public KeywordAccountWindow, public GoogleKeywordRows::Host, private GoogleRunWindow
 {
     Q_OBJECT
 
 public:
-    enum RunState { RunIdle = 0, RunLookup = 1, RunConnector = 2 };
+    using RunState = BidRunner::RunState;
+    static constexpr RunState RunIdle = BidRunner::RunIdle;
+    static constexpr RunState RunLookup = BidRunner::RunLookup;
+    static constexpr RunState RunConnector = BidRunner::RunConnector;
 
     explicit frmAutoBidGoogle(ShellWindow* shell, QWidget* parent = nullptr);
     ~frmAutoBidGoogle() override;
@@ -56,7 +63,7 @@ public:
     std::shared_ptr<clsAccount> Account() const override { return m_Account; }
     void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
-    bool Online() const override { return m_iState != RunIdle; }
+    bool Online() const override { return m_runner.Online(); }
     void unload() override;
     void ResetForm() override;
     void RefreshForm() override;
@@ -84,8 +91,9 @@ public:
     GoogleKeywordRows& keywordRows() { return m_rows; }
 
     // --- What the grid's editing, the ranking list and the runs work with ---
-    RunState state() const { return m_iState; }
-    void setState(RunState state) { m_iState = state; }
+    RunState state() const { return m_runner.state(); }
+    void setState(RunState state) { m_runner.setState(state); }
+    GoogleRun& runner() { return m_runner; }
     bool Schedle() const override { return m_bSchedle; }
     KeywordGrid& keywordGrid();
     FlexGrid* grid() const { return grdBidsManage; }
@@ -108,7 +116,7 @@ public:
     void setSettingsChanged() override { m_held.setSettingsChanged(); }
     // The runs keep the keywords without market data from their lookups; a window without its runs
     // has none.
-    QSet<QString> withoutMarket() const override { return {}; }
+    QSet<QString> withoutMarket() const override { return m_runner.withoutMarket(); }
 
 protected:
     void tmrScheduler_Timer() override;
@@ -127,27 +135,48 @@ private:
     void loadKeywords();
     void chooseConnector();
     void releaseConnector();
-    void PopulateCampaignGroups();
     void cboCampaignGroups_Click();
     void cboTimePeriod_Click();
     // PopulateKeywords, and with bHighlight every row's New Bid coloured as it is added.
     bool fillGrid(bool bHighlight);
     // The ranking list's "Title" and "URL" columns, each half of the list's width less 400 twips.
     void sizeRankingColumns();
+    void contextChanged() override;
+
+    // --- What the runner asks of the window ---
+    clsAccount* runAccount() const override { return m_Account.get(); }
+    clsKeywords* runKeywords() const override { return keywordsObject(); }
+    const clsEngine* runEngine() const override { return m_EngineObject.get(); }
+    EngineConnector* runConnector() const override { return connector(); }
+    QString caption() const override { return windowTitle(); }
+    bool refill() override { return PopulateKeywords(); }
+    void recompute() override;
+    void refreshRows() override;
+    void updateUI() override { UpdateMainUI(); }
+    void saveKeywords() override { SaveKeywords(); }
+    void keywordsChanged(bool bSettings) override;
+    void showProgress(int nMaximum) override;
+    clsAllCampaigns* runCampaigns() const override { return m_oAllCampaigns.get(); }
+    QString campaignGroupText() const override { return selectedGroup(); }
+    void selectFirstCampaignGroup() override;
+    // Refills the campaign/ad-group selector from the campaigns and selects " ALL".
+    void PopulateCampaignGroups() override;
+    // Lookup Selected over the grid's selected rows.
+    void LookUpSelectedKeyword();
+    // Get Bids (Manual Bids 1, the statistics period confirmed) and Load Keyword (Keywords 8).
+    void GetBids(int iAction);
 
     GoogleCategoryBar* const picCategory;
     FlexGrid* const grdBidsManage;
     ReportListView* const lvwRanking;
     GoogleKeywordRows m_rows;
 
-    RunGuard m_run;
     std::shared_ptr<clsAccount> m_Account;
     std::shared_ptr<clsEngine> m_EngineObject;
     std::unique_ptr<clsAllCampaigns> m_oAllCampaigns;
-    clsRanking* m_oRanking = nullptr;
+    GoogleRun m_runner;
 
     bool m_bShowAll = true;
-    RunState m_iState = RunIdle;
     int m_iLastPosition = 15;
     float m_sngMinBid = 0.05f;
     bool m_bPopulating = false;

@@ -19,7 +19,7 @@
 bool frmAutoBidGoogle::fillGrid(bool bHighlight)
 {
     bool bFilled = false;
-    m_run.step(QStringLiteral("frmAutoBidGoogle_PopulateKeywords error:  "), [&] {
+    m_runner.guard().step(QStringLiteral("frmAutoBidGoogle_PopulateKeywords error:  "), [&] {
         lvwRanking->clear();
         KeywordGrid& grid = keywordGrid();
         const clsKeywords* oKeywords = keywordsObject();

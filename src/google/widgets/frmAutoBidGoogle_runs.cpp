@@ -1,0 +1,67 @@
+// The Google account window's side of its runs: what its runner (GoogleRun) asks of it and the
+// commands that start a run.
+#include "frmAutoBidGoogle.h"
+
+#include "BidRunRules.h"
+#include "FlexGrid.h"
+#include "GoogleCategoryBar.h"
+#include "GoogleColumns.h"
+#include "KeywordGrid.h"
+#include "ShellWindow.h"
+#include "clsAccount.h"
+#include "clsKeywords.h"
+
+void frmAutoBidGoogle::contextChanged()
+{
+    m_runner.setScheduled(m_bSchedle, m_context);
+}
+
+void frmAutoBidGoogle::GetBids(int iAction)
+{
+    if (refusedWhileRunHolds())
+        return;
+    m_runner.setGetBidsAction(iAction);
+    m_runner.GetBids();
+}
+
+void frmAutoBidGoogle::keywordsChanged(bool bSettings)
+{
+    m_held.setKeywordsChanged();
+    if (bSettings)
+        m_held.setSettingsChanged();
+}
+
+void frmAutoBidGoogle::showProgress(int nMaximum)
+{
+    if (m_shell)
+        m_shell->setProgress(0, nMaximum);
+}
+
+void frmAutoBidGoogle::selectFirstCampaignGroup()
+{
+    picCategory->chooseGroup(BidRunRules::AllGroups);
+}
+
+void frmAutoBidGoogle::refreshRows()
+{
+    m_rows.RefreshSelectedKeywords();
+}
+
+void frmAutoBidGoogle::recompute()
+{
+    // A pass stopped by a row the keywords do not hold ends a scheduled run there.
+    if (m_rows.ChangeNewBid(false).iFailedRow >= 0 && m_bSchedle)
+        m_runner.endRun();
+}
+
+void frmAutoBidGoogle::LookUpSelectedKeyword()
+{
+    QList<BidRunner::SelectedRow> selected;
+    KeywordGrid& grid = keywordGrid();
+    for (int i = 0; i < grdBidsManage->SelectedRows(); ++i) {
+        const int row = grdBidsManage->SelectedRow(i);
+        selected.append({GetRowKeyword(row), grdBidsManage->TextMatrix(row, grid.col(GoogleColumns::DestinationURL)),
+                         grdBidsManage->TextMatrix(row, grid.col(GoogleColumns::Optimize))});
+    }
+    m_runner.LookUpSelectedKeyword(grdBidsManage->Rows() - 1, selected);
+}

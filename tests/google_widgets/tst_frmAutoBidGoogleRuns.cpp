@@ -1,0 +1,284 @@
+#include "ConnectorRegistry.h"
+#include "EngineDataParty.h"
+#include "FlexGrid.h"
+#include "Globals.h"
+#include "GoogleCategoryBar.h"
+#include "GoogleParty.h"
+#include "IniFile.h"
+#include "KeywordSpec.h"
+#include "MarketParty.h"
+#include "SimEngines.h"
+#include "SimServer.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WindowFixtures.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsEngine.h"
+#include "clsKeywords.h"
+#include "frmAutoBidGoogle.h"
+
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+const QString ownURL = QStringLiteral("http://www.mysite.example/shoes");
+
+} // namespace
+
+// The Google account window's runs offscreen, with the fake main window, the real Google connector,
+// the simulated AdWords site and the simulated market: the commands that start them, the scheduled
+// run with its one Completed, Lookup Selected's boxes in the window's words, an update of the ad
+// group chosen, and a stopped lookup.
+class tst_frmAutoBidGoogleRuns : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<SimServer> server;
+    std::unique_ptr<SimEngines> engines;
+    MarketModel market;
+    std::unique_ptr<MarketParty> marketParty;
+    GoogleParty* site = nullptr;
+    std::shared_ptr<clsEngine> engine;
+    std::unique_ptr<FakeShell> shell;
+    std::shared_ptr<clsAccount> account;
+
+    // Campaign "Brand Terms" with the ad groups "Shoes" (two keywords) and "Boots" (one), on the
+    // site and in the account's files; the market shows the own listing second behind one rival, so
+    // every keyword (target 1) raises its bid.
+    void fillAccount(bool getBidsFirst, const QString& thirdURL = ownURL)
+    {
+        SimGoogleCampaign& campaign = site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
+        SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
+        shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
+        shoes.addKeyword(u"blue shoes"_qs, u"0.40"_qs);
+        campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, ownURL).addKeyword(u"brown boots"_qs, u"0.40"_qs);
+        for (const QString& k : {u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs})
+            market.setListings(k, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, ownURL));
+
+        account = std::make_shared<clsAccount>();
+        account->setEngine(u"Google"_qs);
+        account->setname(u"Brand Terms"_qs);
+        account->setUserName(u"demo"_qs);
+        account->setPassword(u"demo"_qs);
+        account->setMaxBid(2.0f);
+        account->setMinBid(0.05f);
+        account->setURL(thirdURL); // a keyword without a URL of its own takes the account's
+        account->setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
+        account->SaveSettings();
+        shell->addAccount(u"Google"_qs, u"Brand Terms"_qs);
+
+        clsAllCampaigns campaigns;
+        campaigns.setEngine(u"Google"_qs);
+        campaigns.setAccountName(u"Brand Terms"_qs);
+        campaigns.setTimePeriod(u"today"_qs);
+        clsCampaign stored;
+        stored.setname(u"Brand Terms"_qs);
+        stored.setID(u"11"_qs);
+        for (const auto& [id, name] : {std::pair{u"21"_qs, u"Shoes"_qs}, {u"22"_qs, u"Boots"_qs}}) {
+            clsField group;
+            group.sFieldName = name;
+            group.sFieldValue = id;
+            group.sFieldValue2 = u"0.50"_qs;
+            group.sFieldValue3 = ownURL;
+            group.sFieldValue4 = u"False"_qs;
+            stored.Groups().Add(group, name);
+        }
+        campaigns.Campaigns().Add(stored, stored.name());
+        QVERIFY(campaigns.SaveCampaigns());
+
+        const QString limits = u"CurBid=0.40; MaxBid=2.00; MinBid=0.05; Target=1; WebsiteID=Brand Terms; "_qs;
+        storeKeywordSpecs(*account, {u"red shoes: "_qs + limits + u"ListingId=Shoes; URL="_qs + ownURL,
+                                     u"blue shoes: "_qs + limits + u"ListingId=Shoes; URL="_qs + ownURL,
+                                     u"brown boots: "_qs + limits + u"ListingId=Boots; URL="_qs + thirdURL});
+    }
+
+    std::unique_ptr<frmAutoBidGoogle> open(bool scheduled)
+    {
+        auto window = std::make_unique<frmAutoBidGoogle>(shell.get());
+        window->setEngineObject(engine);
+        window->setAccount(account);
+        window->setSchedle(scheduled);
+        window->load();
+        return window;
+    }
+
+    bool advanced()
+    {
+        env->clock.advance(1000);
+        return true;
+    }
+
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const auto& b : env->messages.boxes)
+            out << b.title + u": "_qs + b.prompt;
+        return out;
+    }
+
+    QList<QString> postedGroups() const
+    {
+        QList<QString> out;
+        for (const GoogleParty::EditPost& post : site->posts)
+            out << post.groupId;
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<SimServer>();
+        engines = std::make_unique<SimEngines>();
+        market.clear();
+        const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
+        marketParty = std::make_unique<MarketParty>(dataFile, market);
+        marketParty->install(*server);
+        engines->setDataFile(dataFile);
+        engines->install(*server, u"Google"_qs, [this, dataFile](SimEngineModel& m) {
+            auto party = std::make_unique<GoogleParty>(m, dataFile);
+            site = party.get();
+            return party;
+        });
+        engines->model(u"Google"_qs).userName = u"demo"_qs;
+        engines->model(u"Google"_qs).password = u"demo"_qs;
+        QVERIFY(server->listen());
+        TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server->hostAndPort()));
+        IniFile::clearCache();
+        engine = std::make_shared<clsEngine>();
+        QVERIFY(engine->loadEngineData());
+        shell = std::make_unique<FakeShell>();
+    }
+
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell.reset();
+        account.reset();
+        engine.reset();
+        marketParty.reset();
+        engines.reset();
+        server.reset();
+        env.reset();
+    }
+
+    // The hidden window of a scheduled run reads the account, looks its keywords up, posts every ad
+    // group whose bids rose, and raises Completed once; its files hold the bids the engine took.
+    void scheduledRun()
+    {
+        fillAccount(true);
+        auto window = open(true);
+        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        window->startScheduledRun();
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && completed.size() > 0, 60000);
+        for (int i = 0; i < 5; ++i) {
+            env->clock.advance(1000);
+            QTest::qWait(20);
+        }
+        QCOMPARE(completed.size(), 1);
+        QVERIFY(!window->Online());
+        QCOMPARE(postedGroups(), (QList<QString>{u"21"_qs, u"22"_qs}));
+        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->CurBid(), u"0.41"_qs);
+        QVERIFY(boxes().isEmpty());
+        window->unload();
+        clsKeywords stored;
+        stored.setEngine(u"Google"_qs);
+        stored.setAccountName(u"Brand Terms"_qs);
+        stored.LoadKeywordsetting(2.0f, 0.05f, ownURL);
+        stored.FillKeywordsLookupValue(true);
+        QCOMPARE(stored.Keywords().find(u"brown boots"_qs)->get()->CurBid(), u"0.41"_qs);
+    }
+
+    // Get Bids asks, in the window's caption, whether to look up again; No refills and recomputes.
+    void getBidsAsksToLookUpAgain()
+    {
+        fillAccount(false);
+        auto window = open(false);
+        env->messages.answers.enqueue(vbNo);
+        window->mnuRunMenuBidsItemsClick(1);
+        QVERIFY(window->Online());
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !window->Online() && !env->messages.boxes.isEmpty(), 60000);
+        QCOMPARE(boxes(), QStringList{u"Google - Brand Terms: Do you want to perform keyword look up again? \r\n"
+                                      u"The keyword ranking results may be changed since you last look up."_qs});
+        QCOMPARE(window->gridRows(), 4);
+        QCOMPARE(window->grid()->TextMatrix(1, 0), u"red shoes"_qs);
+    }
+
+    void lookUpSelected_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("lookedUp");
+        QTest::newRow("no selected row")
+            << QList<int>{}
+            << u"Keyword Look Up: Please select(or highlight) the keywords you want to look up in the keyword list "
+               u"then try again."_qs
+            << 0;
+        QTest::newRow("the third of three has no URL")
+            << QList<int>{1, 2, 3}
+            << u"Look Up: There is no URL for 'brown boots'. Please clicking the 'Load Keyword' button on the toolbar "
+               u"to retrieving the correspondence URL from your account."_qs
+            << 2;
+    }
+
+    // Lookup Selected: the window's own boxes; the rows before one without URL are looked up.
+    void lookUpSelected()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, box);
+        QFETCH(int, lookedUp);
+        fillAccount(false, QString());
+        auto window = open(false);
+        FlexGrid* grid = window->grid();
+        grid->clearSelection();
+        for (int row : selected)
+            grid->selectionModel()->select(grid->model()->index(row - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window->mnuRunMenuBidsItemsClick(2);
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !window->Online(), 30000);
+        QCOMPARE(boxes(), QStringList{box});
+        int actual = 0;
+        for (const auto& k : window->keywordsObject()->Keywords().items())
+            actual += k->Status().isEmpty() ? 0 : 1;
+        QCOMPARE(actual, lookedUp);
+    }
+
+    // Update Bids with one ad group chosen posts that ad group only, then looks its keywords up.
+    void updateOfTheChosenGroup()
+    {
+        fillAccount(false);
+        auto window = open(false);
+        for (const auto& k : window->keywordsObject()->Keywords().items())
+            k->setNewBid(u"0.45"_qs);
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Boots"_qs));
+        window->mnuRunMenuBidsItemsClick(4);
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
+        QCOMPARE(postedGroups(), QList<QString>{u"22"_qs});
+        QVERIFY(!window->Online());
+    }
+
+    // Stop during the automatic bid's lookup: idle again, "stop" on the status panel, no update and
+    // no Completed (the window is interactive).
+    void stoppedLookup()
+    {
+        fillAccount(false);
+        auto window = open(false);
+        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        server->setFault(u"/google/search"_qs, SimFault::hang());
+        window->mnuRunItemsClick(1);
+        QTRY_COMPARE(window->state(), frmAutoBidGoogle::RunLookup);
+        window->mnuRunItemsClick(5);
+        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !window->Online(), 30000);
+        QCOMPARE(shell->panels.value(u"Description"_qs), u"stop"_qs);
+        QVERIFY(site->posts.isEmpty());
+        QCOMPARE(completed.size(), 0);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_frmAutoBidGoogleRuns)
+#include "tst_frmAutoBidGoogleRuns.moc"
