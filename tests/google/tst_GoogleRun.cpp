@@ -5,6 +5,7 @@
 #include "GoogleBidComputation.h"
 #include "GoogleParty.h"
 #include "GoogleRun.h"
+#include "GoogleRunWorld.h"
 #include "IniFile.h"
 #include "KeywordSpec.h"
 #include "MarketParty.h"
@@ -90,13 +91,7 @@ class tst_GoogleRun : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SimServer> server;
-    std::unique_ptr<SimEngines> engines;
-    MarketModel market;
-    std::unique_ptr<MarketParty> marketParty;
-    GoogleParty* site = nullptr;
-    clsEngine engine;
+    std::unique_ptr<GoogleRunWorld> w;
     std::unique_ptr<GoogleWindowStub> window;
     std::unique_ptr<GoogleRun> run;
 
@@ -104,20 +99,19 @@ class tst_GoogleRun : public QObject
     // "Boots" (one); the market shows the account's own listing second behind one rival.
     void fillSite()
     {
-        SimGoogleCampaign& campaign = site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
+        SimGoogleCampaign& campaign = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
         SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
         shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
         shoes.addKeyword(u"blue shoes"_qs, u"0.40"_qs);
         SimGoogleAdGroup& boots = campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, ownURL);
         boots.addKeyword(u"brown boots"_qs, u"0.40"_qs);
-        for (const QString& k : {u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs})
-            market.setListings(k, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, ownURL));
+        w->ownListingSecond({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs}, ownURL);
     }
 
     // The campaigns as the window loaded them from the account's file: the site's, unchanged.
     void holdCampaigns()
     {
-        for (const SimGoogleCampaign& c : site->account.campaigns) {
+        for (const SimGoogleCampaign& c : w->site->account.campaigns) {
             clsCampaign campaign;
             campaign.setname(c.name);
             campaign.setID(c.id);
@@ -176,7 +170,7 @@ class tst_GoogleRun : public QObject
             {u"Lookup_completed: Brand Terms"_qs, u"lookup"_qs},
             {u"UpdateBidCompleted: Account= Brand Terms, "_qs, u"update "_qs}};
         QStringList out;
-        for (const QString& line : QString::fromLatin1(env->errorLog()).split(u"\r\n"_qs)) {
+        for (const QString& line : QString::fromLatin1(w->env.errorLog()).split(u"\r\n"_qs)) {
             for (const auto& [mark, step] : marks) {
                 if (line.startsWith(mark))
                     out << (step.endsWith(u' ') ? step + line.mid(mark.size()).section(u' ', 0, 0) : step);
@@ -185,17 +179,11 @@ class tst_GoogleRun : public QObject
         return out;
     }
 
-    bool advanced()
-    {
-        env->clock.advance(1000);
-        return true;
-    }
-
     void runUntilCompleted(QSignalSpy& completed, int timeout = 60000)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && completed.size() > 0, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, timeout);
         for (int i = 0; i < 5; ++i) {
-            env->clock.advance(1000);
+            w->env.clock.advance(1000);
             QTest::qWait(20);
         }
     }
@@ -203,29 +191,12 @@ class tst_GoogleRun : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<SimServer>();
-        engines = std::make_unique<SimEngines>();
-        market.clear();
-        const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
-        marketParty = std::make_unique<MarketParty>(dataFile, market);
-        marketParty->install(*server);
-        engines->setDataFile(dataFile);
-        engines->install(*server, u"Google"_qs, [this, dataFile](SimEngineModel& m) {
-            auto party = std::make_unique<GoogleParty>(m, dataFile);
-            site = party.get();
-            return party;
-        });
-        engines->model(u"Google"_qs).userName = u"demo"_qs;
-        engines->model(u"Google"_qs).password = u"demo"_qs;
-        QVERIFY(server->listen());
-        TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server->hostAndPort()));
-        IniFile::clearCache();
-        QVERIFY(engine.loadEngineData());
+        w = std::make_unique<GoogleRunWorld>();
+        QVERIFY(w->start());
         fillSite();
 
         window = std::make_unique<GoogleWindowStub>();
-        window->engine = &engine;
+        window->engine = w->engine.get();
         window->keywords.setEngine(u"Google"_qs);
         window->keywords.setAccountName(u"Brand Terms"_qs);
         window->campaigns.setEngine(u"Google"_qs);
@@ -244,10 +215,7 @@ private slots:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmSendMail::releaseInstance();
-        marketParty.reset();
-        engines.reset();
-        server.reset();
-        env.reset();
+        w.reset();
     }
 
     void scheduledRun_data()
@@ -300,7 +268,7 @@ private slots:
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs},
                      fault == u"no URL"_qs ? u"; Show=0"_qs : QString());
         if (fault == u"reply without rows"_qs)
-            site->faults.replyWithoutRows = true;
+            w->site->faults.replyWithoutRows = true;
         run->setScheduled(true, RunContext::hidden());
         window->connector->setContext(RunContext::hidden());
         QSignalSpy completed(run.get(), &BidRunner::Completed);
@@ -308,7 +276,7 @@ private slots:
         run->tmrScheduler_Timer();
         runUntilCompleted(completed);
         QCOMPARE(completed.size(), 1);
-        QVERIFY2(steps() == expected, env->errorLog().constData());
+        QVERIFY2(steps() == expected, w->env.errorLog().constData());
         QVERIFY(!run->Online());
         QCOMPARE(run->updateMode(), int(BidRunner::UpdateModeBids));
         if (mail.isEmpty()) {
@@ -347,23 +315,23 @@ private slots:
         QFETCH(QStringList, trace);
         account(false, false, -1);
         run->setScheduled(false, RunContext());
-        env->messages.answers.enqueue(answer);
+        w->env.messages.answers.enqueue(answer);
         run->setGetBidsAction(BidRunner::GetBidsManual);
         if (!keywordsHeld) {
             // A read that returns no keyword: the site's account holds none.
-            site->account.campaigns.clear();
-            site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0)
+            w->site->account.campaigns.clear();
+            w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0)
                 .addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
         }
         run->GetBids();
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && steps().size() == expected.size() && !run->Online(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && steps().size() == expected.size() && !run->Online(), 60000);
         QCOMPARE(steps(), expected);
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QCOMPARE(env->messages.boxes[0].prompt,
+        QCOMPARE(w->env.messages.boxes.size(), 1);
+        QCOMPARE(w->env.messages.boxes[0].prompt,
                  u"Do you want to perform keyword look up again? \r\n"
                  u"The keyword ranking results may be changed since you last look up."_qs);
-        QCOMPARE(env->messages.boxes[0].buttons, vbQuestion + vbYesNo);
-        QCOMPARE(env->messages.boxes[0].title, u"Google - Brand Terms"_qs);
+        QCOMPARE(w->env.messages.boxes[0].buttons, vbQuestion + vbYesNo);
+        QCOMPARE(w->env.messages.boxes[0].title, u"Google - Brand Terms"_qs);
         QCOMPARE(window->trace, trace);
         QCOMPARE(window->campaigns.Campaigns().Count(), 1);
         QCOMPARE(window->keywords.Count(), keywordsHeld ? 3 : 0);
@@ -426,9 +394,9 @@ private slots:
                 u"True"_qs;
         }
         if (fault == u"refuse"_qs)
-            site->faults.refusedKeywords.insert(u"green shoes"_qs);
+            w->site->faults.refusedKeywords.insert(u"green shoes"_qs);
         if (fault == u"stop"_qs)
-            server->setFault(site->editPostPath(), SimFault::hang());
+            w->server.setFault(w->site->editPostPath(), SimFault::hang());
         if (fault == u"no start"_qs)
             window->connector->setAccount(clsAccount());
         run->setScheduled(scheduled, scheduled ? RunContext::hidden() : RunContext());
@@ -441,26 +409,26 @@ private slots:
         if (fault == u"stop"_qs) {
             // The post hangs: the run is stopped while it waits for the answer.
             const auto posting = [this] {
-                for (const SimRequest& r : server->requests()) {
-                    if (r.path == site->editPostPath())
+                for (const SimRequest& r : w->server.requests()) {
+                    if (r.path == w->site->editPostPath())
                         return true;
                 }
                 return false;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(advanced() && posting(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && posting(), 60000);
             run->Disconnect();
         }
         if (fault == u"stop after one"_qs) {
-            QTRY_VERIFY_WITH_TIMEOUT(advanced() && site->posts.size() == 1, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && w->site->posts.size() == 1, 60000);
             run->Disconnect();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !run->Online(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online(), 60000);
         if (!update.isEmpty())
             QCOMPARE(steps(), QStringList{update});
         QCOMPARE(run->updateMode(), int(BidRunner::UpdateModeBids));
         QCOMPARE(completedSpy.size(), completed);
         QStringList boxes;
-        for (const auto& b : env->messages.boxes)
+        for (const auto& b : w->env.messages.boxes)
             boxes << b.title + u": "_qs + b.prompt;
         QCOMPARE(boxes, box.isEmpty() ? QStringList{} : QStringList{box});
         // The keywords the engine did not create are gone after an add run.

@@ -1,20 +1,11 @@
-#include "ConnectorRegistry.h"
-#include "EngineDataParty.h"
 #include "FlexGrid.h"
-#include "Globals.h"
 #include "GoogleCategoryBar.h"
-#include "GoogleParty.h"
-#include "IniFile.h"
+#include "GoogleRunWorld.h"
 #include "KeywordSpec.h"
-#include "MarketParty.h"
-#include "SimEngines.h"
-#include "SimServer.h"
-#include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
-#include "clsEngine.h"
 #include "clsKeywords.h"
 #include "frmAutoBidGoogle.h"
 
@@ -37,13 +28,7 @@ class tst_frmAutoBidGoogleRuns : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<SimServer> server;
-    std::unique_ptr<SimEngines> engines;
-    MarketModel market;
-    std::unique_ptr<MarketParty> marketParty;
-    GoogleParty* site = nullptr;
-    std::shared_ptr<clsEngine> engine;
+    std::unique_ptr<GoogleRunWorld> w;
     std::unique_ptr<FakeShell> shell;
     std::shared_ptr<clsAccount> account;
 
@@ -52,13 +37,12 @@ class tst_frmAutoBidGoogleRuns : public QObject
     // every keyword (target 1) raises its bid.
     void fillAccount(bool getBidsFirst, const QString& thirdURL = ownURL)
     {
-        SimGoogleCampaign& campaign = site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
+        SimGoogleCampaign& campaign = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
         SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
         shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
         shoes.addKeyword(u"blue shoes"_qs, u"0.40"_qs);
         campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, ownURL).addKeyword(u"brown boots"_qs, u"0.40"_qs);
-        for (const QString& k : {u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs})
-            market.setListings(k, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, ownURL));
+        w->ownListingSecond({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs}, ownURL);
 
         account = std::make_shared<clsAccount>();
         account->setEngine(u"Google"_qs);
@@ -100,23 +84,17 @@ class tst_frmAutoBidGoogleRuns : public QObject
     std::unique_ptr<frmAutoBidGoogle> open(bool scheduled)
     {
         auto window = std::make_unique<frmAutoBidGoogle>(shell.get());
-        window->setEngineObject(engine);
+        window->setEngineObject(w->engine);
         window->setAccount(account);
         window->setSchedle(scheduled);
         window->load();
         return window;
     }
 
-    bool advanced()
-    {
-        env->clock.advance(1000);
-        return true;
-    }
-
     QStringList boxes() const
     {
         QStringList out;
-        for (const auto& b : env->messages.boxes)
+        for (const auto& b : w->env.messages.boxes)
             out << b.title + u": "_qs + b.prompt;
         return out;
     }
@@ -124,7 +102,7 @@ class tst_frmAutoBidGoogleRuns : public QObject
     QList<QString> postedGroups() const
     {
         QList<QString> out;
-        for (const GoogleParty::EditPost& post : site->posts)
+        for (const GoogleParty::EditPost& post : w->site->posts)
             out << post.groupId;
         return out;
     }
@@ -132,26 +110,8 @@ class tst_frmAutoBidGoogleRuns : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<SimServer>();
-        engines = std::make_unique<SimEngines>();
-        market.clear();
-        const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
-        marketParty = std::make_unique<MarketParty>(dataFile, market);
-        marketParty->install(*server);
-        engines->setDataFile(dataFile);
-        engines->install(*server, u"Google"_qs, [this, dataFile](SimEngineModel& m) {
-            auto party = std::make_unique<GoogleParty>(m, dataFile);
-            site = party.get();
-            return party;
-        });
-        engines->model(u"Google"_qs).userName = u"demo"_qs;
-        engines->model(u"Google"_qs).password = u"demo"_qs;
-        QVERIFY(server->listen());
-        TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server->hostAndPort()));
-        IniFile::clearCache();
-        engine = std::make_shared<clsEngine>();
-        QVERIFY(engine->loadEngineData());
+        w = std::make_unique<GoogleRunWorld>();
+        QVERIFY(w->start());
         shell = std::make_unique<FakeShell>();
     }
 
@@ -160,11 +120,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
         account.reset();
-        engine.reset();
-        marketParty.reset();
-        engines.reset();
-        server.reset();
-        env.reset();
+        w.reset();
     }
 
     // The hidden window of a scheduled run reads the account, looks its keywords up, posts every ad
@@ -175,9 +131,9 @@ private slots:
         auto window = open(true);
         QSignalSpy completed(window.get(), &AccountWindow::Completed);
         window->startScheduledRun();
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && completed.size() > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
         for (int i = 0; i < 5; ++i) {
-            env->clock.advance(1000);
+            w->env.clock.advance(1000);
             QTest::qWait(20);
         }
         QCOMPARE(completed.size(), 1);
@@ -199,10 +155,10 @@ private slots:
     {
         fillAccount(false);
         auto window = open(false);
-        env->messages.answers.enqueue(vbNo);
+        w->env.messages.answers.enqueue(vbNo);
         window->mnuRunMenuBidsItemsClick(1);
         QVERIFY(window->Online());
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !window->Online() && !env->messages.boxes.isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online() && !w->env.messages.boxes.isEmpty(), 60000);
         QCOMPARE(boxes(), QStringList{u"Google - Brand Terms: Do you want to perform keyword look up again? \r\n"
                                       u"The keyword ranking results may be changed since you last look up."_qs});
         QCOMPARE(window->gridRows(), 4);
@@ -240,7 +196,7 @@ private slots:
             grid->selectionModel()->select(grid->model()->index(row - 1, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         window->mnuRunMenuBidsItemsClick(2);
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !window->Online(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online(), 30000);
         QCOMPARE(boxes(), QStringList{box});
         int actual = 0;
         for (const auto& k : window->keywordsObject()->Keywords().items())
@@ -257,7 +213,7 @@ private slots:
             k->setNewBid(u"0.45"_qs);
         QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Boots"_qs));
         window->mnuRunMenuBidsItemsClick(4);
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
         QCOMPARE(postedGroups(), QList<QString>{u"22"_qs});
         QVERIFY(!window->Online());
     }
@@ -269,13 +225,13 @@ private slots:
         fillAccount(false);
         auto window = open(false);
         QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        server->setFault(u"/google/search"_qs, SimFault::hang());
+        w->server.setFault(u"/google/search"_qs, SimFault::hang());
         window->mnuRunItemsClick(1);
         QTRY_COMPARE(window->state(), frmAutoBidGoogle::RunLookup);
         window->mnuRunItemsClick(5);
-        QTRY_VERIFY_WITH_TIMEOUT(advanced() && !window->Online(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online(), 30000);
         QCOMPARE(shell->panels.value(u"Description"_qs), u"stop"_qs);
-        QVERIFY(site->posts.isEmpty());
+        QVERIFY(w->site->posts.isEmpty());
         QCOMPARE(completed.size(), 0);
     }
 };

@@ -1,6 +1,7 @@
 #include "KeywordAccountWindow.h"
 
 #include "FlexGrid.h"
+#include "KeywordGrid.h"
 #include "KeywordPanes.h"
 #include "ShellWindow.h"
 #include "clsAccount.h"
@@ -98,4 +99,31 @@ void KeywordAccountWindow::selectRankingRow(int row)
 void KeywordAccountWindow::refreshRanking()
 {
     m_panes->refreshRanking();
+}
+
+QList<int> KeywordAccountWindow::passRows(bool bSelectedOnly) const
+{
+    const FlexGrid* grid = m_panes->grid();
+    QList<int> rows;
+    if (bSelectedOnly) {
+        for (int i = 0; i < grid->SelectedRows(); ++i)
+            rows.append(grid->SelectedRow(i));
+    } else {
+        for (int row = 1; row < grid->Rows(); ++row)
+            rows.append(row);
+    }
+    return rows;
+}
+
+void KeywordAccountWindow::lookUpSelected(BidRunner& runner, int iURLColumn, int iOptimizeColumn)
+{
+    const FlexGrid* grid = m_panes->grid();
+    KeywordGrid& keywordGrid = m_panes->keywordGrid();
+    QList<BidRunner::SelectedRow> selected;
+    for (int i = 0; i < grid->SelectedRows(); ++i) {
+        const int row = grid->SelectedRow(i);
+        selected.append({keywordGrid.keywordText(row), grid->TextMatrix(row, keywordGrid.col(iURLColumn)),
+                         grid->TextMatrix(row, keywordGrid.col(iOptimizeColumn))});
+    }
+    runner.LookUpSelectedKeyword(grid->Rows() - 1, selected);
 }

@@ -2,6 +2,7 @@
 
 #include "AccountConnector.h"
 #include "AccountWindow.h"
+#include "BidRunner.h"
 #include "ConnectorStatusRelay.h"
 #include "HeldKeywords.h"
 #include "KeywordColumns.h"
@@ -55,6 +56,11 @@ protected:
     bool beginRefresh();
     // Refuses an action on the account shown while a scheduled run holds it, telling the user why.
     bool refusedWhileRunHolds();
+    // The rows of a bid pass: every data row in grid order, or the selected rows in selection order.
+    QList<int> passRows(bool bSelectedOnly) const;
+    // Lookup Selected over the grid's selected rows, in selection order: each row's key and its cells
+    // of the window's "Destination URL" and "Optimize" columns (column ids of the window's set).
+    void lookUpSelected(BidRunner& runner, int iURLColumn, int iOptimizeColumn);
 
     ShellWindow* const m_shell;
     KeywordPanes* const m_panes;

@@ -22,14 +22,7 @@ void frmAutoBid::ChangeNewBid(bool bSelectedOnly)
 {
     if (!keywords())
         return;
-    QList<int> rows;
-    if (bSelectedOnly) {
-        for (int i = 0; i < grdBidsManage->SelectedRows(); ++i)
-            rows.append(grdBidsManage->SelectedRow(i));
-    } else {
-        for (int row = 1; row < grdBidsManage->Rows(); ++row)
-            rows.append(row);
-    }
+    const QList<int> rows = passRows(bSelectedOnly);
     QStringList rowKeywords;
     rowKeywords.reserve(rows.size());
     for (int row : rows)

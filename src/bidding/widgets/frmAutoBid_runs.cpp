@@ -31,12 +31,5 @@ void frmAutoBid::saveLookupValues()
 
 void frmAutoBid::LookUpSelectedKeyword()
 {
-    QList<BidRunner::SelectedRow> selected;
-    for (int i = 0; i < grdBidsManage->SelectedRows(); ++i) {
-        const int row = grdBidsManage->SelectedRow(i);
-        selected.append({m_grid.keywordText(row),
-                         grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::DestinationURL)),
-                         grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Optimize))});
-    }
-    m_runner.LookUpSelectedKeyword(grdBidsManage->Rows() - 1, selected);
+    lookUpSelected(m_runner, KeywordColumns::DestinationURL, KeywordColumns::Optimize);
 }

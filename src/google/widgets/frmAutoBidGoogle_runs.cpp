@@ -56,12 +56,5 @@ void frmAutoBidGoogle::recompute()
 
 void frmAutoBidGoogle::LookUpSelectedKeyword()
 {
-    QList<BidRunner::SelectedRow> selected;
-    KeywordGrid& grid = keywordGrid();
-    for (int i = 0; i < grdBidsManage->SelectedRows(); ++i) {
-        const int row = grdBidsManage->SelectedRow(i);
-        selected.append({GetRowKeyword(row), grdBidsManage->TextMatrix(row, grid.col(GoogleColumns::DestinationURL)),
-                         grdBidsManage->TextMatrix(row, grid.col(GoogleColumns::Optimize))});
-    }
-    m_runner.LookUpSelectedKeyword(grdBidsManage->Rows() - 1, selected);
+    lookUpSelected(m_runner, GoogleColumns::DestinationURL, GoogleColumns::Optimize);
 }

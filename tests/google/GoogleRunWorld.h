@@ -1,0 +1,63 @@
+#pragma once
+
+#include "EngineDataParty.h"
+#include "Globals.h"
+#include "GoogleParty.h"
+#include "IniFile.h"
+#include "MarketParty.h"
+#include "SimEngines.h"
+#include "SimServer.h"
+#include "TestEnvironment.h"
+#include "clsEngine.h"
+
+#include <memory>
+
+// The world of the Google runs' tests: the simulated AdWords site of "Google" (login demo / demo)
+// and the simulated market in-process, the shipped engine data file pointed at them, and the engine
+// definitions read from it.
+struct GoogleRunWorld
+{
+    TestEnvironment env;
+    SimServer server;
+    SimEngines engines;
+    MarketModel market;
+    std::unique_ptr<MarketParty> marketParty;
+    GoogleParty* site = nullptr;
+    std::shared_ptr<clsEngine> engine = std::make_shared<clsEngine>();
+
+    bool start()
+    {
+        const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
+        marketParty = std::make_unique<MarketParty>(dataFile, market);
+        marketParty->install(server);
+        engines.setDataFile(dataFile);
+        engines.install(server, QStringLiteral("Google"), [this, dataFile](SimEngineModel& m) {
+            auto party = std::make_unique<GoogleParty>(m, dataFile);
+            site = party.get();
+            return party;
+        });
+        engines.model(QStringLiteral("Google")).userName = QStringLiteral("demo");
+        engines.model(QStringLiteral("Google")).password = QStringLiteral("demo");
+        if (!server.listen())
+            return false;
+        TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
+        IniFile::clearCache();
+        return engine->loadEngineData();
+    }
+
+    // The market of each keyword: the own listing second behind one rival at 0.90.
+    void ownListingSecond(const QStringList& keywords, const QString& ownURL)
+    {
+        for (const QString& k : keywords)
+            market.setListings(
+                k, MarketModel::market({QStringLiteral("0.90"), QStringLiteral("0.40"), QStringLiteral("0.20")}, 2,
+                                       ownURL));
+    }
+
+    // Moves the clock a second (connector jobs start a second after Prepare); true, for QTRY_.
+    bool advanced()
+    {
+        env.clock.advance(1000);
+        return true;
+    }
+};
