@@ -419,7 +419,15 @@ private slots:
             run->Disconnect();
         }
         if (fault == u"stop after one"_qs) {
-            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && w->site->posts.size() == 1, 60000);
+            // The second ad group's post hangs: the run is stopped while it waits for that answer.
+            int posted = 0;
+            const QMetaObject::Connection watch =
+                connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+                    if (r.path == w->site->editPostPath() && ++posted == 2)
+                        w->server.setFault(r.path, SimFault::hang());
+                });
+            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && posted == 2, 60000);
+            disconnect(watch);
             run->Disconnect();
         }
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online(), 60000);
