@@ -1119,6 +1119,22 @@ private slots:
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(shop->CurBid(), u"0.60"_qs);
     }
+
+    // A Prepare that cannot arm a run (no account) ends the job with 20400 from the event loop, an
+    // update job too, so the window leaves its busy state.
+    void aPrepareThatFailsEndsTheJob()
+    {
+        ConnectorPtr made = ConnectorRegistry::create(u"Google"_qs);
+        QVERIFY(made);
+        QStringList ended;
+        connect(made.get(), &EngineConnector::GetBidsCompleted, this,
+                [&](qint32 code, const QString& text) { ended << QString::number(code) + u"|"_qs + text; });
+        made->setAction(u"Update"_qs);
+        made->Prepare();
+        QCOMPARE(ended, QStringList()); // not from inside Prepare
+        QTRY_COMPARE(ended, QStringList{u"20400|Error occured while initialize connect."_qs});
+        QVERIFY(bench->env.errorLog().contains("frmConnectGoogle_Prepare Error:  No account is set"));
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_frmConnectGoogle)
