@@ -10,6 +10,7 @@
 #include "clsEngine.h"
 #include "clsKeywords.h"
 #include "frmAutoBid.h"
+#include "frmAutoBidGoogle.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -59,6 +60,9 @@ RoadWorld::RoadWorld()
 {
     WindowFactory::instance().autoBid = [](ShellWindow* shell) -> std::unique_ptr<AccountWindow> {
         return std::make_unique<frmAutoBid>(shell);
+    };
+    WindowFactory::instance().autoBidGoogle = [](ShellWindow* shell) -> std::unique_ptr<AccountWindow> {
+        return std::make_unique<frmAutoBidGoogle>(shell);
     };
 }
 

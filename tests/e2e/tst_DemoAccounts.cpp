@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -136,12 +137,22 @@ private slots:
         window.unload();
     }
 
-    // The demo's Espotting account is due at once: the first tick (a minute after the start)
-    // runs it, it gets its keywords from the simulator, finds new bids in the market and posts them.
+    // The demo's Espotting account and its Google account "Brand Terms" are due at once: the first
+    // tick (a minute after the start) runs them one after another, each in the window of its kind
+    // and each ending once; the Espotting account gets its keywords from the simulator, finds new
+    // bids in the market and posts them; "Brand Terms" reads its campaigns and keywords from the
+    // simulated AdWords site, looks them up and updates its ad groups.
     void theScheduledAccountRunsAtTheFirstTick()
     {
-        QVERIFY(w->runBatch());
-        QCOMPARE(w->completed, QStringList{u"Garden Shop"_qs});
+        QVERIFY(w->runBatch(60000));
+        QCOMPARE(w->completed, (QStringList{u"Garden Shop"_qs, u"Brand Terms"_qs}));
+        const auto logged = [this](const QString& start) {
+            const QStringList lines = w->logLines();
+            return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.startsWith(start); });
+        };
+        QVERIFY(logged(u"m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 0 - "_qs));
+        QVERIFY(logged(u"Lookup_completed: Brand Terms at ..."_qs));
+        QVERIFY2(logged(u"UpdateBidCompleted: Account= Brand Terms, "_qs), w->env.errorLog().constData());
         QVERIFY(w->logLines().contains(u"Scheduler_AutoBid start for account: Garden Shop on 3/2/2026 9:01:00 AM"_qs));
         const QStringList changes = w->engines.model(u"Espotting"_qs).bidChanges();
         QVERIFY(changes.size() >= 20);
