@@ -192,14 +192,11 @@ private slots:
         env.reset();
     }
 
-    // Without a selected row the property dialog, Optimize on and off and the export do nothing
-    // and show nothing.
+    // Without a selected row the property dialog and the export do nothing and show nothing.
     void nothingWithoutSelection_data()
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("Set Keyword Property") << u"setting"_qs;
-        QTest::newRow("Enable Optimize") << u"on"_qs;
-        QTest::newRow("Disable Optimize") << u"off"_qs;
         QTest::newRow("Export Keywords") << u"export"_qs;
     }
 
@@ -210,10 +207,8 @@ private slots:
         selectRows({});
         if (command == u"setting"_qs)
             commands->KeywordsSetting();
-        else if (command == u"export"_qs)
-            commands->Exportkeywords();
         else
-            commands->SetOptimize(command == u"on"_qs);
+            commands->Exportkeywords();
         QVERIFY(!commands->settingDialog());
         QVERIFY(env->fileDialogs.requests.isEmpty());
         QVERIFY(env->messages.boxes.isEmpty());
@@ -252,23 +247,6 @@ private slots:
         QCOMPARE(host->refreshed, ok ? 1 : 0);
         QCOMPARE(host->settingsChanged, ok ? 1 : 0);
         QTRY_VERIFY(!commands->settingDialog());
-    }
-
-    // Optimize off for the selected rows: their keywords and their check boxes; the grid is not
-    // refilled, so the rows stay.
-    void setOptimize()
-    {
-        openAccount();
-        selectRows({1, 3});
-        commands->SetOptimize(false);
-        QCOMPARE(host->settingsChanged, 1);
-        QCOMPARE(flexGrid->Rows(), 5);
-        const int optimize = grid->col(GoogleColumns::Optimize);
-        QCOMPARE((QStringList{flexGrid->TextMatrix(1, optimize), flexGrid->TextMatrix(2, optimize),
-                              flexGrid->TextMatrix(3, optimize)}),
-                 (QStringList{u"0"_qs, u"-1"_qs, u"0"_qs}));
-        QVERIFY(!host->keywords->Keywords().find(u"red shoes"_qs)->get()->Show());
-        QVERIFY(host->keywords->Keywords().find(u"blue shoes"_qs)->get()->Show());
     }
 
     // The export writes the keys of the selected rows in the grid's order, replacing a file of that

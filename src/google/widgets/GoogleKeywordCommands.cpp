@@ -36,6 +36,16 @@ GoogleKeywordCommands::~GoogleKeywordCommands()
     delete m_settingDialog;
 }
 
+frmAddGoogleKeywords* GoogleKeywordCommands::addDialog() const
+{
+    return m_addDialog;
+}
+
+frmKeywordSetting* GoogleKeywordCommands::settingDialog() const
+{
+    return m_settingDialog;
+}
+
 void GoogleKeywordCommands::keywordsReplaced()
 {
     if (m_addDialog) {
@@ -147,15 +157,6 @@ void GoogleKeywordCommands::KeywordsSetting()
         });
         dialog->open();
     });
-}
-
-void GoogleKeywordCommands::SetOptimize(bool vNewValue)
-{
-    clsKeywords* keywords = m_host.keywordsObject();
-    if (m_grid.grid().SelectedRows() == 0 || !keywords)
-        return;
-    m_host.setSettingsChanged();
-    RunGuard::trap(QStringLiteral("SetOptimize_Error: "), [&] { m_grid.SetOptimize(vNewValue, keywords->Keywords()); });
 }
 
 void GoogleKeywordCommands::Exportkeywords()

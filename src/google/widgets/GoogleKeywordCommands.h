@@ -18,8 +18,9 @@ class frmKeywordSetting;
 
 // The keyword commands of the Google account window: adding keywords to the chosen ad group and
 // deleting the selected keywords (each then starts the update run in its mode), the keyword
-// property dialog, Optimize on or off, the export of the selected keywords, the restore of the
-// keyword settings from their backup, and the three keyword reports of the grid as it stands.
+// property dialog, the export of the selected keywords, the restore of the keyword settings from
+// their backup, and the three keyword reports of the grid as it stands. (Optimize on and off is
+// the keywords held's own, HeldKeywords::setOptimize.)
 //
 // The commands act on the grid's selected rows in the grid's order of selected rows; a row stands
 // for the keyword under its key (KeywordGrid::keywordText). They are interactive: each traps its own
@@ -71,7 +72,6 @@ public:
     void AddNewListings();
     void DeleteKeywords();
     void KeywordsSetting();
-    void SetOptimize(bool vNewValue);
     void Exportkeywords();
     void RestoreKeywordSettings();
     // Report menu: 1 the HTML report, 2 the text report, 3 the workbook.
@@ -81,8 +81,9 @@ public:
     // writes nothing into them.
     void keywordsReplaced();
 
-    frmAddGoogleKeywords* addDialog() const { return m_addDialog; }
-    frmKeywordSetting* settingDialog() const { return m_settingDialog; }
+    // The dialogs while they are open.
+    frmAddGoogleKeywords* addDialog() const;
+    frmKeywordSetting* settingDialog() const;
 
 private:
     QWidget& m_window;

@@ -57,6 +57,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
     connect(picCategory, &GoogleCategoryBar::cboTimePeriod_Click, this, &frmAutoBidGoogle::cboTimePeriod_Click);
     connect(m_panes, &KeywordPanes::laidOut, this, &frmAutoBidGoogle::sizeRankingColumns);
+    setUpCommands();
 }
 
 frmAutoBidGoogle::~frmAutoBidGoogle()
@@ -152,6 +153,7 @@ void frmAutoBidGoogle::readEngineSettings(const QString& sEngine)
 
 void frmAutoBidGoogle::loadCampaigns()
 {
+    m_commands->keywordsReplaced();
     auto oCampaigns = std::make_unique<clsAllCampaigns>();
     oCampaigns->setEngine(m_Account->Engine());
     oCampaigns->setAccountName(m_Account->name());
@@ -167,6 +169,7 @@ void frmAutoBidGoogle::saveCampaigns()
 
 void frmAutoBidGoogle::loadKeywords()
 {
+    m_commands->keywordsReplaced();
     m_held.load(m_Account);
     fillGrid(true);
 }
@@ -296,6 +299,8 @@ void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
         GetBids(BidRunner::GetBidsLoadKeywords);
         return;
     }
+    if (keywordCommand(Index))
+        return;
     if (Index != 12 && Index != 17)
         return;
     if (refusedWhileRunHolds() || !keywordsObject())
@@ -346,11 +351,6 @@ void frmAutoBidGoogle::mnuRunMenuBidsItemsClick(int Index)
     default:
         break;
     }
-}
-
-void frmAutoBidGoogle::mnuReportItemsClick(int)
-{
-    load();
 }
 
 void frmAutoBidGoogle::ShowButtonItemsClick(int Index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GoogleKeywordCommands.h"
 #include "GoogleKeywordRows.h"
 #include "GoogleRun.h"
 #include "KeywordAccountWindow.h"
@@ -114,6 +115,8 @@ public:
     // Refuses an edit or command on the account shown while a scheduled run holds it (told).
     bool refusedWhileRunHolds() override { return KeywordAccountWindow::refusedWhileRunHolds(); }
     void setSettingsChanged() override { m_held.setSettingsChanged(); }
+    // The keyword property dialog for the selected rows (Keywords 9, a Keyword cell's double click).
+    void KeywordsSetting() override;
     // The runs keep the keywords without market data from their lookups; a window without its runs
     // has none.
     QSet<QString> withoutMarket() const override { return m_runner.withoutMarket(); }
@@ -166,10 +169,18 @@ private:
     // Get Bids (Manual Bids 1, the statistics period confirmed) and Load Keyword (Keywords 8).
     void GetBids(int iAction);
 
+    // The keyword commands (GoogleKeywordCommands) over the window, the Add and Delete buttons.
+    class CommandsHost;
+    void setUpCommands();
+    // Keywords 9, 11, 14, 15 and 18; false for another index.
+    bool keywordCommand(int Index);
+
     GoogleCategoryBar* const picCategory;
     FlexGrid* const grdBidsManage;
     ReportListView* const lvwRanking;
     GoogleKeywordRows m_rows;
+    std::unique_ptr<GoogleKeywordCommands::Host> m_commandsHost;
+    std::unique_ptr<GoogleKeywordCommands> m_commands;
 
     std::shared_ptr<clsAccount> m_Account;
     std::shared_ptr<clsEngine> m_EngineObject;

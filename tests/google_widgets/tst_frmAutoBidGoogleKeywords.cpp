@@ -1,0 +1,214 @@
+#include "FlexGrid.h"
+#include "Globals.h"
+#include "GoogleCategoryBar.h"
+#include "GoogleColumns.h"
+#include "KeywordGrid.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WindowFixtures.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmAddGoogleKeywords.h"
+#include "frmAutoBidGoogle.h"
+#include "frmKeywordSetting.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+// The Google account window's keyword commands as the main window's menus and the window's buttons
+// reach them: the Keywords menu's property dialog (both change flags set whatever the answer),
+// Optimize on and off, the export, the Report menu, and the Add and Delete buttons.
+class tst_frmAutoBidGoogleKeywords : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<FakeShell> shell;
+    std::unique_ptr<frmAutoBidGoogle> window;
+
+    // The account "Shop": ad group "spring -- Shoes" with red shoes and blue shoes, "spring --
+    // boots" with boots alone.
+    void openShop()
+    {
+        auto account = std::make_shared<clsAccount>();
+        account->setEngine(u"Google"_qs);
+        account->setname(u"Shop"_qs);
+        account->SaveSettings();
+        shell->addAccount(account->Engine(), account->name());
+        clsKeywords store;
+        store.setEngine(account->Engine());
+        store.setAccountName(account->name());
+        for (const QString& row : {u"red shoes|Shoes"_qs, u"blue shoes|Shoes"_qs, u"boots|boots"_qs}) {
+            auto keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(row.section(u'|', 0, 0));
+            keyword->setWebsiteID(u"spring"_qs);
+            keyword->setListingId(row.section(u'|', 1, 1));
+            keyword->setCurBid(u"0.40"_qs);
+            store.AddKeyword(keyword);
+        }
+        store.SaveKeywordsSetting(0, 0, QString(), QString());
+        store.SaveKeywords();
+        clsAllCampaigns all;
+        all.setEngine(account->Engine());
+        all.setAccountName(account->name());
+        clsCampaign spring;
+        spring.setname(u"spring"_qs);
+        for (const QString& name : {u"Shoes"_qs, u"boots"_qs}) {
+            clsField group;
+            group.sFieldName = name;
+            group.sFieldValue = u"1"_qs;
+            group.sFieldValue2 = u"0.40"_qs;
+            group.sFieldValue3 = u"www.shop.example"_qs;
+            group.sFieldValue4 = u"False"_qs;
+            spring.Groups().Add(group, name);
+        }
+        all.Campaigns().Add(spring, spring.name());
+        QVERIFY(all.SaveCampaigns());
+
+        window = std::make_unique<frmAutoBidGoogle>(shell.get());
+        window->setAccount(account);
+        window->load();
+        window->show();
+        QCOMPARE(window->grid()->Rows(), 4);
+    }
+
+    void selectRows(const QList<int>& rows)
+    {
+        FlexGrid* grid = window->grid();
+        grid->clearSelection();
+        for (int row : rows)
+            grid->selectionModel()->select(grid->model()->index(row - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void chooseGroup(const QString& text)
+    {
+        QComboBox* groups = window->findChild<QComboBox*>(u"cboCampaignGroups"_qs);
+        groups->setCurrentIndex(groups->findText(text));
+        QCOMPARE(window->selectedGroup(), text);
+    }
+
+    QString optimizeCell(int row) const
+    {
+        return window->grid()->TextMatrix(row, window->keywordGrid().col(GoogleColumns::Optimize));
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        shell = std::make_unique<FakeShell>();
+        TestEnvironment::writeFile(g_sEngineDataFile, "[Google]\r\nLastPosition=10\r\nMinBid=0.10\r\n");
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell.reset();
+        env.reset();
+    }
+
+    // Keywords 9 opens the property dialog for the selected rows; the change flags are set
+    // whatever the answer, the rows are refreshed only after OK.
+    void propertyDialogSetsBothFlags()
+    {
+        openShop();
+        selectRows({2});
+        QVERIFY(!window->heldKeywords().keywordsChanged() && !window->heldKeywords().settingsChanged());
+        window->mnuKeywordsItemClick(9);
+        auto* dialog = window->findChild<frmKeywordSetting*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->settingKeywords(), QStringList{u"blue shoes"_qs});
+        QVERIFY(window->heldKeywords().keywordsChanged() && window->heldKeywords().settingsChanged());
+        dialog->reject();
+        QTRY_VERIFY(!window->findChild<frmKeywordSetting*>());
+    }
+
+    // Keywords 14 and 15: Optimize of the selected rows on or off, their cells too, no refill, both
+    // files changed; without a selected row nothing at all.
+    void optimize_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("off, two rows") << QList<int>{1, 3} << 15 << QStringList{u"0"_qs, u"-1"_qs, u"0"_qs} << true;
+        QTest::newRow("on, no row") << QList<int>{} << 14 << QStringList{u"-1"_qs, u"-1"_qs, u"-1"_qs} << false;
+        QTest::newRow("off, no row") << QList<int>{} << 15 << QStringList{u"-1"_qs, u"-1"_qs, u"-1"_qs} << false;
+    }
+
+    void optimize()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(int, item);
+        QFETCH(QStringList, cells);
+        QFETCH(bool, changed);
+        openShop();
+        selectRows(rows);
+        window->mnuKeywordsItemClick(item);
+        QCOMPARE((QStringList{optimizeCell(1), optimizeCell(2), optimizeCell(3)}), cells);
+        QCOMPARE(window->grid()->Rows(), 4);
+        QCOMPARE(window->heldKeywords().keywordsChanged(), changed);
+        QCOMPARE(window->heldKeywords().settingsChanged(), changed);
+        const QString first = window->GetRowKeyword(1);
+        QCOMPARE(window->keywordsObject()->Keywords().find(first)->get()->Show(), cells.first() == u"-1"_qs);
+        QVERIFY(env->messages.boxes.isEmpty());
+    }
+
+    // Keywords 11 writes the keys of the selected rows; the Report menu writes the reports of the
+    // grid (item 2 the text).
+    void exportAndReport()
+    {
+        openShop();
+        selectRows({1, 3});
+        const QString path = env->root() + u"/keywords.txt"_qs;
+        env->fileDialogs.choose(path);
+        window->mnuKeywordsItemClick(11);
+        QCOMPARE(TestEnvironment::readFile(path),
+                 (window->GetRowKeyword(1) + u"\r\n"_qs + window->GetRowKeyword(3) + u"\r\n\r\n"_qs).toLatin1());
+
+        window->mnuReportItemsClick(2);
+        const QString report =
+            QString::fromUtf8(TestEnvironment::readFile(env->programPath(u"reports/Google/Shop.txt"_qs)));
+        QVERIFY(report.contains(u"Keywords                                     Max CPC   CurPos"_qs));
+        QVERIFY(report.contains(u"red shoes"_qs) && report.contains(u"boots"_qs));
+    }
+
+    // The Add button: with every ad group chosen nothing; with an ad group the dialog for it. The
+    // Delete button: the selected keyword of an ad group that would be left without any is kept,
+    // and no run starts.
+    void addAndDeleteButtons()
+    {
+        openShop();
+        emit window->categoryBar()->cmdAdd_Click();
+        QVERIFY(!window->findChild<frmAddGoogleKeywords*>());
+
+        chooseGroup(u"spring -- boots"_qs);
+        QPushButton* add = window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs);
+        QVERIFY(add->isEnabled());
+        add->click();
+        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->lblGroup->text(), u"boots"_qs);
+        QCOMPARE(dialog->lblDefauldCPC->text(), u"0.40"_qs);
+        dialog->CancelDialog();
+        QTRY_VERIFY(!window->findChild<frmAddGoogleKeywords*>());
+        QVERIFY(!window->Online());
+
+        selectRows({1});
+        env->messages.answers.enqueue(vbYes);
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(shell->panels.value(u"Description"_qs), u"No keyword to be updated"_qs);
+        QCOMPARE(window->keywordsObject()->Keywords().Count(), 3);
+        QVERIFY(!window->Online());
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_frmAutoBidGoogleKeywords)
+#include "tst_frmAutoBidGoogleKeywords.moc"
