@@ -83,6 +83,11 @@ bool RoadWorld::start(bool bOwnScheduler)
     m_market->install(server);
     engines.setDataFile(dataFile);
     engines.installAll(server);
+    engines.install(server, QStringLiteral("Google"), [this, dataFile](SimEngineModel& m) {
+        auto party = std::make_unique<GoogleParty>(m, dataFile);
+        google = party.get();
+        return party;
+    });
     if (!server.listen())
         return false;
     TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
@@ -128,7 +133,12 @@ void RoadWorld::addAccount(const Account& a)
     account.setReportFormat(a.reportFormat);
     account.setMailTO(a.mailTo);
     QVERIFY(account.SaveSettings());
-    addToTree(a.engine, a.name);
+    if (a.first) {
+        shell.addAccount(a.engine, a.name);
+        m_tree.prepend({a.engine, a.name});
+    } else {
+        addToTree(a.engine, a.name);
+    }
 }
 
 void RoadWorld::addToTree(const QString& engine, const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountWindowHost.h"
+#include "GoogleParty.h"
 #include "MarketParty.h"
 #include "Scheduler.h"
 #include "SimEngines.h"
@@ -39,6 +40,8 @@ public:
     SimEngines engines;
     MarketModel market;
     FakeShell shell;
+    // The simulated AdWords site of "Google" (its account empty until a test fills it).
+    GoogleParty* google = nullptr;
 
     // Listens and writes the engine data file; false when the server cannot listen. Without
     // bOwnScheduler the world makes no host nor scheduler of its own (a test that runs the real main
@@ -58,6 +61,7 @@ public:
         bool sendReport = false;
         int reportFormat = 0;
         QString mailTo;
+        bool first = false; // at the top of the tree, before the ones added before
     };
     void addAccount(const Account& account);
     // Puts an account stored already (the demo's) into the tree after the ones added before.

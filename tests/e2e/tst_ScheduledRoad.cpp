@@ -332,6 +332,50 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
+    // A Google account (get bids first, lookup after the update, HTML report) runs first, in a
+    // hidden Google window: it reads its campaign from the simulated AdWords site, looks its keyword
+    // up, posts the ad group, looks the keyword up again and mails its report; then the two
+    // pay-per-click accounts go their whole road, and the batch's two reports go out in turn.
+    void aGoogleAccountRunsFirst()
+    {
+        const QString url = u"http://www.mysite.example/red"_qs;
+        SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
+        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        w->engines.model(u"Google"_qs).userName = u"brand"_qs;
+        w->engines.model(u"Google"_qs).password = u"pw-3"_qs;
+        w->market.setListings(u"red shoes"_qs, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, url));
+        w->addAccount({u"Google"_qs, u"Brand Terms"_qs, u"brand"_qs, u"pw-3"_qs, true, true, true, 0,
+                       u"brand@example.test"_qs, true});
+        w->storeKeywords(u"Google"_qs, u"Brand Terms"_qs,
+                         {u"red shoes: CurBid=0.40; Target=1; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + url});
+        const qsizetype mailsBefore = smtp->mails().size();
+
+        QVERIFY(w->runBatch(60000));
+        QCOMPARE(w->completed, (QStringList{u"Brand Terms"_qs, gardenShop, shoeStore}));
+        QCOMPARE(w->google->posts.size(), 1);
+        const QStringList logged = w->logLines();
+        // The first line from `from` on that starts so; -1 when none does.
+        const auto at = [&](const QString& start, qsizetype from = 0) {
+            for (qsizetype i = from; i < logged.size(); ++i) {
+                if (logged[i].startsWith(start))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        QVERIFY(at(u"m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 0 - "_qs) >= 0);
+        const qsizetype updated = at(u"UpdateBidCompleted: Account= Brand Terms, 0 - "_qs);
+        QVERIFY2(updated >= 0, w->env.errorLog().constData());
+        QVERIFY(at(u"Lookup_completed: Brand Terms"_qs, updated) > updated); // the lookup after the update
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->mails().size(), mailsBefore + 2, 20000);
+        const QByteArray google =
+            QByteArray::fromBase64(smtp->mails()[mailsBefore].value(u"content").toString().toLatin1());
+        QVERIFY(google.contains("\r\nSubject: Report for Google-Brand Terms\r\n"));
+        QVERIFY(google.contains("<td><font face=arial size=2>red shoes</font></td>"));
+        const QByteArray garden =
+            QByteArray::fromBase64(smtp->mails()[mailsBefore + 1].value(u"content").toString().toLatin1());
+        QVERIFY(garden.contains("\r\nSubject: Report for Espotting-Garden Shop\r\n"));
+    }
+
     // A stored preference that is no number asks no one in a hidden run: its default is used and
     // the log says so, and the run goes its whole road.
     void aBadPreferenceNumberAsksNoOne()
