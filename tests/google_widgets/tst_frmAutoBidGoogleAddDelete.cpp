@@ -1,0 +1,239 @@
+#include "FlexGrid.h"
+#include "GoogleCategoryBar.h"
+#include "GoogleRunWorld.h"
+#include "KeywordSpec.h"
+#include "TestMain.h"
+#include "WindowFixtures.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmAddGoogleKeywords.h"
+#include "frmAutoBidGoogle.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+const QString ownURL = QStringLiteral("http://www.mysite.example/shoes");
+
+} // namespace
+
+// Adding and deleting keywords in the Google account window, offscreen with the fake main window,
+// the real Google connector and the simulated AdWords site: what each posted ad-group list holds,
+// the box at each end, and what the account holds after.
+class tst_frmAutoBidGoogleAddDelete : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GoogleRunWorld> w;
+    std::unique_ptr<FakeShell> shell;
+    std::shared_ptr<clsAccount> account;
+    std::unique_ptr<frmAutoBidGoogle> window;
+
+    // Campaign "Brand Terms" with the ad groups "Shoes" (red shoes, blue shoes) and "Boots" (brown
+    // boots, black boots), on the site and in the account's files.
+    void openAccount()
+    {
+        SimGoogleCampaign& campaign = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
+        SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
+        shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
+        shoes.addKeyword(u"blue shoes"_qs, u"0.40"_qs);
+        SimGoogleAdGroup& boots = campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, ownURL);
+        boots.addKeyword(u"brown boots"_qs, u"0.40"_qs);
+        boots.addKeyword(u"black boots"_qs, u"0.40"_qs);
+
+        account = std::make_shared<clsAccount>();
+        account->setEngine(u"Google"_qs);
+        account->setname(u"Brand Terms"_qs);
+        account->setUserName(u"demo"_qs);
+        account->setPassword(u"demo"_qs);
+        account->setMaxBid(2.0f);
+        account->setURL(ownURL);
+        account->SaveSettings();
+        shell->addAccount(u"Google"_qs, u"Brand Terms"_qs);
+
+        clsAllCampaigns campaigns;
+        campaigns.setEngine(u"Google"_qs);
+        campaigns.setAccountName(u"Brand Terms"_qs);
+        campaigns.setTimePeriod(u"today"_qs);
+        clsCampaign stored;
+        stored.setname(u"Brand Terms"_qs);
+        stored.setID(u"11"_qs);
+        for (const auto& [id, name] : {std::pair{u"21"_qs, u"Shoes"_qs}, {u"22"_qs, u"Boots"_qs}}) {
+            clsField group;
+            group.sFieldName = name;
+            group.sFieldValue = id;
+            group.sFieldValue2 = u"0.50"_qs;
+            group.sFieldValue3 = ownURL;
+            group.sFieldValue4 = u"False"_qs;
+            stored.Groups().Add(group, name);
+        }
+        campaigns.Campaigns().Add(stored, stored.name());
+        QVERIFY(campaigns.SaveCampaigns());
+
+        const QString common = u"CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; URL="_qs + ownURL;
+        storeKeywordSpecs(
+            *account, {u"red shoes: ListingId=Shoes; "_qs + common, u"blue shoes: ListingId=Shoes; "_qs + common,
+                       u"brown boots: ListingId=Boots; "_qs + common, u"black boots: ListingId=Boots; "_qs + common});
+
+        window = std::make_unique<frmAutoBidGoogle>(shell.get());
+        window->setEngineObject(w->engine);
+        window->setAccount(account);
+        window->load();
+        window->show();
+        QCOMPARE(window->gridRows(), 5);
+    }
+
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const auto& b : w->env.messages.boxes)
+            out << b.title + u": "_qs + b.prompt;
+        return out;
+    }
+
+    // The keyword lines posted for each ad group, "<group id>: line | line".
+    QStringList posted() const
+    {
+        QStringList out;
+        for (const GoogleParty::EditPost& post : w->site->posts)
+            out << post.groupId + u": "_qs + post.lines.join(u" | "_qs);
+        return out;
+    }
+
+    QStringList held() const
+    {
+        QStringList out;
+        for (const auto& k : window->keywordsObject()->Keywords().items())
+            out << k->Keyword();
+        out.sort();
+        return out;
+    }
+
+    void selectKeywords(const QStringList& keywords)
+    {
+        FlexGrid* grid = window->grid();
+        grid->clearSelection();
+        for (int row = 1; row < grid->Rows(); ++row) {
+            if (keywords.contains(window->GetRowKeyword(row)))
+                grid->selectionModel()->select(grid->model()->index(row - 1, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    void waitForTheRun()
+    {
+        QVERIFY(window->Online());
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online(), 60000);
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<GoogleRunWorld>();
+        QVERIFY(w->start());
+        shell = std::make_unique<FakeShell>();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell.reset();
+        account.reset();
+        w.reset();
+    }
+
+    // Add to "Shoes": the ad group's whole list is posted, the new keyword with its own CPC, the
+    // negative one bare; a keyword the engine refuses is dropped and the user is told.
+    void addKeywords_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("all taken") << QString() << u"Add Keywords: Keywords has been added successfully!"_qs
+                                   << QStringList{u"-cheap"_qs,      u"black boots"_qs, u"blue shoes"_qs,
+                                                  u"brown boots"_qs, u"green shoes"_qs, u"red shoes"_qs};
+        QTest::newRow("one refused")
+            << u"green shoes"_qs
+            << u"Add Keywords: Error occurred while adding keywords, some keywords might not be added."_qs
+            << QStringList{u"-cheap"_qs, u"black boots"_qs, u"blue shoes"_qs, u"brown boots"_qs, u"red shoes"_qs};
+    }
+
+    void addKeywords()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, box);
+        QFETCH(QStringList, after);
+        openAccount();
+        if (!refused.isEmpty())
+            w->site->faults.refusedKeywords.insert(refused);
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
+        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
+        QVERIFY(dialog);
+        dialog->txtKeywords->setPlainText(u"green shoes\n-cheap"_qs);
+        dialog->txtCPC->setText(u"0.7"_qs);
+        dialog->txtMaxBid->setText(u"1"_qs);
+        dialog->cmdAdd->click();
+        dialog->cmdOK->click();
+        waitForTheRun();
+
+        QCOMPARE(w->site->posts.size(), 1);
+        const GoogleParty::EditPost& post = w->site->posts.first();
+        QCOMPARE(post.groupId, u"21"_qs);
+        QVERIFY2(post.lines.contains(u"green shoes ** 0.70"_qs), qPrintable(posted().join(u'\n')));
+        QVERIFY(post.lines.contains(u"-cheap"_qs));
+        QVERIFY(post.lines.contains(u"red shoes ** 0.40"_qs) || post.lines.contains(u"red shoes"_qs));
+        QCOMPARE(boxes(), QStringList{box});
+        QCOMPARE(held(), after);
+    }
+
+    // Delete: the chosen ad group's list is posted without the keyword; with every ad group shown,
+    // every ad group a deleted keyword belonged to is posted.
+    void deleteKeywords_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("deleted");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("in the chosen ad group")
+            << u"Brand Terms -- Shoes"_qs << QStringList{u"blue shoes"_qs} << QStringList{u"21"_qs};
+        QTest::newRow("every ad group shown")
+            << u" ALL"_qs << QStringList{u"blue shoes"_qs, u"black boots"_qs} << QStringList{u"21"_qs, u"22"_qs};
+    }
+
+    void deleteKeywords()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, deleted);
+        QFETCH(QStringList, groups);
+        openAccount();
+        QVERIFY(window->categoryBar()->chooseGroup(group));
+        selectKeywords(deleted);
+        w->env.messages.answers.enqueue(vbYes);
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        waitForTheRun();
+
+        QStringList postedGroups;
+        for (const GoogleParty::EditPost& post : w->site->posts) {
+            postedGroups << post.groupId;
+            for (const QString& keyword : deleted)
+                QVERIFY2(!post.lines.join(u'\n').contains(keyword), qPrintable(posted().join(u'\n')));
+        }
+        QCOMPARE(postedGroups, groups);
+        QCOMPARE(boxes(), (QStringList{u"Delete Keywords: Are you sure you want to delete the selected keyword(s) from "
+                                       u"Google server?"_qs,
+                                       u"Delete Keywords: Keywords has been deleted successfully!"_qs}));
+        for (const QString& keyword : deleted)
+            QVERIFY(!held().contains(keyword));
+        QCOMPARE(held().size(), 4 - deleted.size());
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_frmAutoBidGoogleAddDelete)
+#include "tst_frmAutoBidGoogleAddDelete.moc"
