@@ -17,6 +17,7 @@
 #include "frmAddGoogleKeywords.h"
 #include "frmKeywordSetting.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -223,29 +224,47 @@ private slots:
     // and marks the settings changed.
     void keywordsSetting_data()
     {
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("OK") << true;
+        QTest::addColumn<QString>("answer"); // "" Cancel, else the mode and the text of its box, then OK
+        QTest::addColumn<QString>("marked"); // the ad groups marked changed, "Boots,Sandals"
+        QTest::newRow("Cancel") << QString() << QString();
+        QTest::newRow("OK, the URL of keywords of two ad groups")
+            << u"4|txtURL|www.new.example"_qs << u"Boots,Sandals"_qs;
+        QTest::newRow("OK, the upper limit") << u"2|txtMaxBid|1.5"_qs << QString();
     }
 
     void keywordsSetting()
     {
-        QFETCH(bool, ok);
+        QFETCH(QString, answer);
+        QFETCH(QString, marked);
         openAccount();
-        selectRows({3, 1});
+        selectRows({4, 1});
         commands->KeywordsSetting();
         frmKeywordSetting* dialog = commands->settingDialog();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->EngineMin(), u"0.00"_qs);
-        QCOMPARE(dialog->settingKeywords(), (QStringList{u"red shoes"_qs, u"green shoes"_qs}));
+        QCOMPARE(dialog->settingKeywords(), (QStringList{u"red shoes"_qs, u"beach"_qs}));
         QCOMPARE(dialog->AllCampaigns(), host->campaigns.get());
-        if (ok)
-            dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
-        else
+        if (answer.isEmpty()) {
             dialog->reject();
-        QCOMPARE(host->refreshed, ok ? 1 : 0);
-        QCOMPARE(host->settingsChanged, ok ? 1 : 0);
+        } else {
+            auto* modes = dialog->findChild<QComboBox*>(u"cboSelectItem"_qs);
+            modes->setCurrentIndex(answer.section(u'|', 0, 0).toInt());
+            Q_EMIT modes->activated(modes->currentIndex());
+            auto* box = dialog->findChild<QLineEdit*>(answer.section(u'|', 1, 1));
+            box->setText(answer.section(u'|', 2, 2));
+            Q_EMIT box->textEdited(box->text());
+            dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+            QVERIFY(env->messages.boxes.isEmpty());
+        }
+        QCOMPARE(host->refreshed, answer.isEmpty() ? 0 : 1);
+        QCOMPARE(host->settingsChanged, answer.isEmpty() ? 0 : 1);
+        QStringList changed;
+        for (const QString& name : {u"Boots"_qs, u"Sandals"_qs}) {
+            if (group(name)->sFieldValue4 == u"True"_qs)
+                changed << name;
+        }
+        QCOMPARE(changed.join(u','), marked);
         QTRY_VERIFY(!commands->settingDialog());
     }
 
