@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -111,6 +112,23 @@ class tst_ScheduledRoad : public QObject
         w->storeKeywords(kanoodle, shoeStore,
                          {u"running shoes: CurBid=0.45; URL=http://www.mysite.example/running"_qs,
                           u"trail shoes: CurBid=0.30; URL=http://www.mysite.example/trail"_qs});
+    }
+
+    // A Google account due before the two others: it gets its bids first, looks its updated
+    // keywords up again and mails an HTML report; its one keyword aims at the top position, where a
+    // rival stands.
+    void googleAccountDue()
+    {
+        const QString url = u"http://www.mysite.example/red"_qs;
+        SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
+        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        w->engines.model(u"Google"_qs).userName = u"brand"_qs;
+        w->engines.model(u"Google"_qs).password = u"pw-3"_qs;
+        w->market.setListings(u"red shoes"_qs, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, url));
+        w->addAccount({u"Google"_qs, u"Brand Terms"_qs, u"brand"_qs, u"pw-3"_qs, true, true, true, 0,
+                       u"brand@example.test"_qs, true});
+        w->storeKeywords(u"Google"_qs, u"Brand Terms"_qs,
+                         {u"red shoes: CurBid=0.40; Target=1; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + url});
     }
 
     // What every run of the two accounts leaves, whatever went wrong in the first: each ended
@@ -338,16 +356,7 @@ private slots:
     // pay-per-click accounts go their whole road, and the batch's two reports go out in turn.
     void aGoogleAccountRunsFirst()
     {
-        const QString url = u"http://www.mysite.example/red"_qs;
-        SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
-        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
-        w->engines.model(u"Google"_qs).userName = u"brand"_qs;
-        w->engines.model(u"Google"_qs).password = u"pw-3"_qs;
-        w->market.setListings(u"red shoes"_qs, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, url));
-        w->addAccount({u"Google"_qs, u"Brand Terms"_qs, u"brand"_qs, u"pw-3"_qs, true, true, true, 0,
-                       u"brand@example.test"_qs, true});
-        w->storeKeywords(u"Google"_qs, u"Brand Terms"_qs,
-                         {u"red shoes: CurBid=0.40; Target=1; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + url});
+        googleAccountDue();
         const qsizetype mailsBefore = smtp->mails().size();
 
         QVERIFY(w->runBatch(60000));
@@ -374,6 +383,63 @@ private slots:
         const QByteArray garden =
             QByteArray::fromBase64(smtp->mails()[mailsBefore + 1].value(u"content").toString().toLatin1());
         QVERIFY(garden.contains("\r\nSubject: Report for Espotting-Garden Shop\r\n"));
+    }
+
+    void aGoogleFaultAtEachStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("posts"); // ad-group posts the site took; -1: not counted
+        QTest::addColumn<QString>("trace");
+        const auto row = [](const char* step, const char* fault, int posts, const char* trace) {
+            QTest::addRow("%s, %s", step, fault)
+                << QString::fromLatin1(step) << QString::fromLatin1(fault) << posts << QString::fromUtf8(trace);
+        };
+        row("read", "refused login", 0, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - ");
+        row("read", "dropped connection", 0, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - ");
+        row("read", "malformed page", 0, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 3 - ");
+        // Without market data the keyword keeps its bid: nothing is posted.
+        row("lookup", "time-out", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
+        row("lookup", "refused", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
+        row("update", "reply without rows", -1, "UpdateBidCompleted: Account= Brand Terms, 1 - ");
+        row("update", "dropped at the post", -1, "UpdateBidCompleted: Account= Brand Terms, ");
+    }
+
+    // One fault on the Google account's road: it ends once, first; the two pay-per-click accounts
+    // after it go their whole road; its keyword keeps the strategy the user set.
+    void aGoogleFaultAtEachStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, fault);
+        QFETCH(int, posts);
+        QFETCH(QString, trace);
+        googleAccountDue();
+        if (step == u"read"_qs && fault == u"refused login"_qs)
+            w->engines.model(u"Google"_qs).password = u"changed"_qs;
+        if (step == u"read"_qs && fault == u"dropped connection"_qs)
+            w->server.setFault(w->google->campaignListPath(), SimFault::closeWithoutAnswer());
+        if (step == u"read"_qs && fault == u"malformed page"_qs)
+            w->server.setFault(w->google->campaignListPath(), SimFault::page(200, "<html><body>maintenance"));
+        if (step == u"lookup"_qs)
+            w->server.setFault(u"/google/search"_qs,
+                               fault == u"time-out"_qs ? SimFault::hang() : SimFault::statusOverride(403));
+        if (fault == u"reply without rows"_qs)
+            w->google->faults.replyWithoutRows = true;
+        if (fault == u"dropped at the post"_qs)
+            w->server.setFault(w->google->editPostPath(), SimFault::closeWithoutAnswer());
+
+        QVERIFY(w->runBatch(120000));
+        QCOMPARE(w->completed, (QStringList{u"Brand Terms"_qs, gardenShop, shoeStore}));
+        QCOMPARE(w->engines.model(kanoodle).bidChanges(), QStringList{u"running shoes=0.21"_qs});
+        QVERIFY(!w->engines.model(espotting).bidChanges().isEmpty());
+        if (posts >= 0)
+            QCOMPARE(w->google->posts.size(), posts);
+        const QStringList logged = w->logLines();
+        QVERIFY2(std::any_of(logged.cbegin(), logged.cend(), [&](const QString& l) { return l.startsWith(trace); }),
+                 w->env.errorLog().constData());
+        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(u"Google"_qs, u"Brand Terms"_qs);
+        QCOMPARE(stored->Keywords().Count(), 1);
+        QCOMPARE(stored->Keywords().find(u"red shoes"_qs)->get()->Target(), u"1"_qs);
     }
 
     // A stored preference that is no number asks no one in a hidden run: its default is used and
