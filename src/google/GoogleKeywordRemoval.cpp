@@ -87,10 +87,19 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     for (const Found& f : std::as_const(found))
         ++counts[f.group].losing;
 
-    // What each of those ad groups holds.
+    // What each of those ad groups holds (the keywords of an ad group mostly stand together: the
+    // ad group of the keyword before is known without a lookup).
+    qint64 lastGroup = -1;
+    Counts* last = nullptr;
     for (int i = 1; i <= colKeywords.Count(); ++i) {
-        if (const auto it = counts.find(groups.of(*colKeywords.at(i))); it != counts.end())
-            ++it->holding;
+        const qint64 group = groups.of(*colKeywords.at(i));
+        if (group != lastGroup) {
+            lastGroup = group;
+            const auto it = counts.find(group);
+            last = it != counts.end() ? &*it : nullptr;
+        }
+        if (last)
+            ++last->holding;
     }
     for (const Counts& c : std::as_const(counts)) {
         if (c.holding <= c.losing)
