@@ -8,6 +8,7 @@
 #include "clsKeyword.h"
 #include "clsKeywords.h"
 #include "frmAutoBid.h"
+#include "frmAutoBidGoogle.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -134,6 +135,25 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(window.BusyState() == frmAutoBid::Busy::Idle && unfilled().isEmpty(),
                                   qPrintable(unfilled().mid(0, 5).join(u", "_qs)), 60000);
         QVERIFY(window.findChild<QTreeWidget*>(u"lvwRanking"_qs)->topLevelItemCount() >= 5);
+        window.unload();
+    }
+
+    // "Brand Terms" in the Google window: Get Bids reads the campaigns, ad groups and keywords of the
+    // simulated AdWords account into the grid and asks, in the window's caption, whether to look up.
+    void theGoogleAccountInItsWindow()
+    {
+        frmAutoBidGoogle window(&w->shell);
+        window.setEngineObject(w->engineObject());
+        window.setAccount(clsAccount::withSettings(u"Google"_qs, u"Brand Terms"_qs));
+        window.load();
+        w->env.messages.answers.enqueue(vbNo);
+        window.mnuRunMenuBidsItemsClick(1);
+        QTRY_VERIFY2_WITH_TIMEOUT((w->env.clock.advance(1000), !window.Online() && !w->env.messages.boxes.isEmpty()),
+                                  w->env.errorLog().constData(), 60000);
+        QVERIFY(w->env.errorLog().contains("m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 0 - "));
+        QVERIFY(w->env.messages.boxes.first().prompt.startsWith(u"Do you want to perform keyword look up again? "_qs));
+        QCOMPARE(w->env.messages.boxes.first().title, u"Google - Brand Terms"_qs);
+        QVERIFY(window.gridRows() > 5);
         window.unload();
     }
 
