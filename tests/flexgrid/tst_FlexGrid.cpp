@@ -142,6 +142,38 @@ private slots:
         QVERIFY(!grid->horizontalHeader()->sectionsMovable());
     }
 
+    void addRowPutsItsTextsByPosition()
+    {
+        auto grid = makeGrid(1, 3);
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
+        grid->horizontalHeader()->moveSection(2, 0); // positions: C2 C0 C1
+
+        // Drawing on: the row is in the view at once; a text beyond the last column is skipped.
+        QString texts[] = {u"a"_qs, u"b"_qs, u"c"_qs, u"beyond"_qs};
+        QCOMPARE(grid->AddRow(texts), 2);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE((QStringList{grid->TextMatrix(2, 0), grid->TextMatrix(2, 1), grid->TextMatrix(2, 2)}),
+                 (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
+        QCOMPARE(grid->gridModel()->text(1, 2), u"a"_qs);
+        QCOMPARE(cell(*grid, 2, 0).data().toString(), u"a"_qs);
+
+        // Drawing off: stored at once, in the view when drawing resumes; columns given no text stay empty.
+        grid->setRedraw(false);
+        QString shorter[] = {u"x"_qs};
+        QCOMPARE(grid->AddRow(shorter), 3);
+        QCOMPARE(grid->AddRow({}), 4);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(grid->TextMatrix(3, 0), u"x"_qs);
+        QCOMPARE(grid->TextMatrix(3, 1), QString());
+        QCOMPARE(grid->TextMatrix(4, 0), QString());
+        grid->setRedraw(true);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(cell(*grid, 3, 0).data().toString(), u"x"_qs);
+    }
+
     void widthZeroHidesAColumn()
     {
         auto grid = makeGrid(1, 3);

@@ -3,6 +3,8 @@
 #include "ColumnOrder.h"
 #include "FlexGrid.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 KeywordGrid::KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns)
@@ -96,17 +98,18 @@ void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll, cons
 
 void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
 {
-    const int row = m_grid.Rows();
-    m_grid.setRows(row + 1);
-    writeRow(row, oKeyword);
-}
-
-void KeywordGrid::writeRow(int row, const clsKeyword& oKeyword)
-{
+    // The row's texts by grid position, moved into the grid in one go.
+    QVarLengthArray<QString, 32> texts(m_set.count());
+    const auto put = [&](int column, QString text) {
+        const int gridIndex = col(column);
+        if (gridIndex >= 0 && gridIndex < texts.size())
+            texts[gridIndex] = std::move(text);
+    };
     for (int column = 0; column < m_set.count(); ++column)
-        m_grid.setTextMatrix(row, col(column), m_set.cellText(oKeyword, column));
+        put(column, m_set.cellText(oKeyword, column));
     if (m_display)
-        m_grid.setTextMatrix(row, col(m_set.keyword), m_display(oKeyword.Keyword()));
+        put(m_set.keyword, m_display(oKeyword.Keyword()));
+    const int row = m_grid.AddRow(std::span<QString>(texts.data(), size_t(texts.size())));
     if (m_rowKey == RowKey::RowData)
         m_grid.setRowData(row, oKeyword.Keyword());
 }

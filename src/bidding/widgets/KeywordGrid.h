@@ -72,8 +72,6 @@ public:
     int columnAt(int gridIndex) const { return m_columns.columnAt(gridIndex); }
 
 private:
-    void writeRow(int row, const clsKeyword& oKeyword);
-
     FlexGrid& m_grid;
     const KeywordColumns::ColumnSet& m_set;
     KeywordColumnMap m_columns;

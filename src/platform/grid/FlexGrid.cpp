@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,17 @@ int FlexGrid::Cols() const
 void FlexGrid::setCols(int cols)
 {
     m_model->setColumns(cols);
+}
+
+int FlexGrid::AddRow(std::span<QString> texts)
+{
+    QVarLengthArray<int, 32> columnOf(qsizetype(texts.size()), -1);
+    const int cols = Cols();
+    const QHeaderView* header = horizontalHeader();
+    for (int col = 0; col < std::min(int(texts.size()), cols); ++col)
+        columnOf[col] = header->logicalIndex(col);
+    m_model->appendRow(texts, std::span<const int>(columnOf.data(), size_t(columnOf.size())));
+    return Rows() - 1;
 }
 
 void FlexGrid::RemoveItem(int row)

@@ -53,6 +53,10 @@ public:
     void setRows(int rows);
     int Cols() const;
     void setCols(int cols);
+    // Appends a data row holding the texts given by column position (moved from them; positions
+    // beyond the last column are skipped, columns given no text stay empty); returns the new row.
+    // Filling a grid a row at a time is cheapest this way.
+    int AddRow(std::span<QString> texts);
     // Removes data row `row`; the rows below move up one.
     void RemoveItem(int row);
 

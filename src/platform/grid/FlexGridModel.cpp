@@ -101,6 +101,20 @@ void FlexGridModel::setColumns(int columns)
         endInsertColumns();
 }
 
+void FlexGridModel::appendRow(std::span<QString> texts, std::span<const int> columnOf)
+{
+    Row row = makeRow();
+    const int count = columns();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int column = columnOf.empty() ? int(i) : i < columnOf.size() ? columnOf[i] : -1;
+        if (column >= 0 && column < count)
+            row.texts[column] = std::move(texts[i]);
+    }
+    m_rows.push_back(std::move(row));
+    if (!m_deferred)
+        flushRows();
+}
+
 bool FlexGridModel::removeDataRow(int row)
 {
     if (row < 0 || row >= dataRows())

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 // The store behind FlexGrid: the header texts, the data rows and the formats of the columns, in
@@ -39,6 +40,10 @@ public:
     void setDataRows(int rows);
     // Changes the number of logical columns; texts and formats of the dropped ones are lost.
     void setColumns(int columns);
+    // Appends one data row holding the texts given, moved from them: texts[i] goes to logical column
+    // columnOf[i] (column i when columnOf is empty); an index out of range is skipped, columns given
+    // no text stay empty. Announced as setDataRows() announces rows.
+    void appendRow(std::span<QString> texts, std::span<const int> columnOf = {});
     // Removes one data row; false when there is no such row.
     bool removeDataRow(int row);
 
