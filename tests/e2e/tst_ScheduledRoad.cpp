@@ -403,6 +403,9 @@ private slots:
         row("lookup", "refused", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
         row("update", "reply without rows", -1, "UpdateBidCompleted: Account= Brand Terms, 1 - ");
         row("update", "dropped at the post", -1, "UpdateBidCompleted: Account= Brand Terms, ");
+        // The run does not wait for its mail: the next accounts go on whatever the mail server does.
+        row("mail", "silent", 1, "UpdateBidCompleted: Account= Brand Terms, 0 - ");
+        row("mail", "refusing", 1, "UpdateBidCompleted: Account= Brand Terms, 0 - ");
     }
 
     // One fault on the Google account's road: it ends once, first; the two pay-per-click accounts
@@ -427,6 +430,13 @@ private slots:
             w->google->faults.replyWithoutRows = true;
         if (fault == u"dropped at the post"_qs)
             w->server.setFault(w->google->editPostPath(), SimFault::closeWithoutAnswer());
+        std::unique_ptr<BrokenSmtpServer> brokenSmtp;
+        if (step == u"mail"_qs) {
+            brokenSmtp = std::make_unique<BrokenSmtpServer>(
+                fault == u"silent"_qs ? BrokenSmtpServer::Fault::Silent : BrokenSmtpServer::Fault::RefuseLogin);
+            QVERIFY(brokenSmtp->isListening());
+            setMailServer(brokenSmtp->serverPort());
+        }
 
         QVERIFY(w->runBatch(120000));
         QCOMPARE(w->completed, (QStringList{u"Brand Terms"_qs, gardenShop, shoeStore}));
@@ -440,6 +450,8 @@ private slots:
         const std::unique_ptr<clsKeywords> stored = w->storedKeywords(u"Google"_qs, u"Brand Terms"_qs);
         QCOMPARE(stored->Keywords().Count(), 1);
         QCOMPARE(stored->Keywords().find(u"red shoes"_qs)->get()->Target(), u"1"_qs);
+        if (fault == u"refusing"_qs)
+            QTRY_VERIFY_WITH_TIMEOUT(w->env.errorLog().contains("Error sending mail: 535"), 15000);
     }
 
     // A stored preference that is no number asks no one in a hidden run: its default is used and
