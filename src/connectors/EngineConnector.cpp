@@ -313,17 +313,26 @@ void EngineConnector::commitDownload(const KeywordCollection& before, const Keyw
     if (!m_collection || m_unloaded)
         return;
     KeywordCollection& owner = *m_collection;
+    // The run's copy started as the owner's keywords, so what it holds beyond them is mostly new.
+    // Room for them is made at once when they would make the index grow anyway (reserving rebuilds
+    // the index).
+    const int added = work.Count() - before.Count();
+    if (added > owner.Count())
+        owner.reserve(owner.Count() + added);
     for (int i = 1; i <= work.Count(); ++i) {
         const std::shared_ptr<clsKeyword>& item = work.at(i);
         const QString key = work.keyAt(i);
-        std::shared_ptr<clsKeyword>* held = key.isEmpty() ? nullptr : owner.find(key);
         const std::shared_ptr<clsKeyword>* copied = key.isEmpty() ? nullptr : before.find(key);
-        if (copied && !held)
-            continue; // the owner removed it while the download ran
-        if (!held)
-            owner.Add(item, key);
-        else
-            (*held)->takeEngineAnswer(copied ? **copied : clsKeyword(), *item);
+        if (!copied) {
+            // New to the run: added at the end, unless the owner took that key while the download ran.
+            if (!owner.Add(item, key))
+                (*owner.find(key))->takeEngineAnswer(clsKeyword(), *item);
+            continue;
+        }
+        std::shared_ptr<clsKeyword>* held = owner.find(key);
+        if (held)
+            (*held)->takeEngineAnswer(**copied, *item);
+        // else the owner removed it while the download ran
     }
 }
 

@@ -192,18 +192,22 @@ private slots:
             bench->keyword(u"red shoes"_qs)->setMaxBid(u"2.50"_qs);
             bench->keyword(u"red shoes"_qs)->setTarget(u"3"_qs);
             bench->keywords.Remove(u"blue shoes"_qs);
+            // and adds, in other letters, a keyword that the engine is about to report
+            bench->addKeyword(u"Green Hat"_qs, u"0.05"_qs);
+            bench->keyword(u"Green Hat"_qs)->setMaxBid(u"0.90"_qs);
         });
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QVERIFY(edited);
         // The engine's bid came in, the user's limit and target stayed, the removed keyword did not
-        // come back, the keyword new to the owner was added.
+        // come back, the keyword the user added took the engine's answer and kept its limit.
         QCOMPARE(
             snapshot(bench->keywords.Keywords()),
-            (QStringList{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs, u"green hat|0.20|0.20|2"_qs}));
+            (QStringList{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs, u"Green Hat|0.20|0.20|2"_qs}));
         QCOMPARE(bench->keyword(u"red shoes"_qs)->MaxBid(), u"2.50"_qs);
         QCOMPARE(bench->keyword(u"red shoes"_qs)->Target(), u"3"_qs);
+        QCOMPARE(bench->keyword(u"green hat"_qs)->MaxBid(), u"0.90"_qs);
     }
 
     void oneCompletionPerRun_data()
