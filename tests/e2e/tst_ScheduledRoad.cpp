@@ -401,6 +401,7 @@ private slots:
         // Without market data the keyword keeps its bid: nothing is posted.
         row("lookup", "time-out", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
         row("lookup", "refused", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
+        row("lookup", "dropped connection", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
         row("update", "reply without rows", -1, "UpdateBidCompleted: Account= Brand Terms, 1 - ");
         row("update", "dropped at the post", -1, "UpdateBidCompleted: Account= Brand Terms, ");
         // The run does not wait for its mail: the next accounts go on whatever the mail server does.
@@ -424,8 +425,10 @@ private slots:
         if (step == u"read"_qs && fault == u"malformed page"_qs)
             w->server.setFault(w->google->campaignListPath(), SimFault::page(200, "<html><body>maintenance"));
         if (step == u"lookup"_qs)
-            w->server.setFault(u"/google/search"_qs,
-                               fault == u"time-out"_qs ? SimFault::hang() : SimFault::statusOverride(403));
+            w->server.setFault(u"/google/search"_qs, fault == u"time-out"_qs ? SimFault::hang()
+                                                     : fault == u"dropped connection"_qs
+                                                         ? SimFault::closeWithoutAnswer()
+                                                         : SimFault::statusOverride(403));
         if (fault == u"reply without rows"_qs)
             w->google->faults.replyWithoutRows = true;
         if (fault == u"dropped at the post"_qs)
