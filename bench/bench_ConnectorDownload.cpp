@@ -1,0 +1,205 @@
+// A connector's download of a large account against the transfer of its pages alone: the simulated
+// SearchFeed account holds 100,000 keywords, which the connector reads in 20 pages of 5,000 (the
+// preferences' MaxListing) after the balance, merging each into a new collection. One run times the
+// whole download by the connector (its start delay let through at once by the clock), then the same
+// requests posted again by the program's HTTP client, which only receives the replies. The figure
+// is the download's wall time over the transfer's: what reading and merging the pages adds to their
+// transfer (goal: at most 3). The simulator runs on a thread of its own, as a site would. Three
+// runs; their smallest, middle and largest figures are printed.
+
+#include "BenchEngineData.h"
+#include "BenchFolders.h"
+#include "Clock.h"
+#include "ClockTimer.h"
+#include "ConnectorRegistry.h"
+#include "HttpClient.h"
+#include "SearchFeedParty.h"
+#include "SimEngines.h"
+#include "SimServer.h"
+#include "SimThread.h"
+#include "clsAccount.h"
+#include "clsKeywords.h"
+#include "clsPreference.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int runs = 3;
+constexpr int keywordCount = 100000;
+constexpr int pageSize = 5000;
+const QString engine = QStringLiteral("SearchFeed");
+const QString user = QStringLiteral("bench");
+const QString password = QStringLiteral("bench-pw");
+
+// The system clock without the connector's designed start delay: its start timer fires at once.
+class NoStartDelayClock : public Clock
+{
+public:
+    void armTimer(ClockTimer* timer, qint64 ms) override
+    {
+        Clock::armTimer(timer, timer->objectName() == QLatin1String("tmrStart") ? 0 : ms);
+    }
+};
+
+// The processor time of the calling thread, in ms.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A whole download by the connector: its wall time in ms, or -1 when it failed; *keywords: the
+// keywords it brought, *cpu: the processor time of the program's thread.
+double download(int* keywords, double* cpu)
+{
+    ConnectorPtr connector = ConnectorRegistry::create(engine);
+    if (!connector)
+        return -1;
+    clsAccount account;
+    account.setEngine(engine);
+    account.setname(QStringLiteral("Bench Shop"));
+    account.setUserName(user);
+    account.setPassword(password);
+    clsKeywords collection;
+    collection.setEngine(engine);
+    collection.setAccountName(account.name());
+    connector->setAccount(account);
+    qint32 code = -1;
+    QEventLoop loop;
+    QObject::connect(connector.get(), &EngineConnector::GetBidsCompleted, &loop, [&](qint32 lCode, const QString&) {
+        code = lCode;
+        loop.quit();
+    });
+    connector->setKeywordsCollection(&collection.Keywords());
+    connector->setAction(QStringLiteral("GetBids"));
+    QElapsedTimer timer;
+    timer.start();
+    const double started = threadMs();
+    connector->Prepare();
+    loop.exec();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *cpu = threadMs() - started;
+    *keywords = collection.Keywords().Count();
+    return code == 0 ? ms : -1;
+}
+
+// The same requests posted by the HTTP client alone, which only receives the replies: its wall
+// time in ms, or -1 when a request failed.
+double transfer(const QString& base, const QList<SimRequest>& requests, qint64* bytes)
+{
+    HttpClient client;
+    QElapsedTimer timer;
+    timer.start();
+    *bytes = 0;
+    for (const SimRequest& r : requests) {
+        client.setURL(base + r.target);
+        QString reply;
+        if (!client.Post(reply, QString::fromLatin1(r.body)))
+            return -1;
+        *bytes += reply.size();
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Spread
+{
+    double min;
+    double median;
+    double max;
+};
+
+Spread spread(std::array<double, runs> values)
+{
+    std::sort(values.begin(), values.end());
+    return Spread{values.front(), values[runs / 2], values.back()};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    useBenchFolders(folder);
+    NoStartDelayClock clock;
+    Clock::setInstance(&clock);
+    {
+        clsPreference preferences;
+        preferences.GetSettings();
+        preferences.setMaxListing(QString::number(pageSize));
+        preferences.SaveSettings();
+    }
+
+    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    SimThread sim;
+    std::unique_ptr<SimServer> server;
+    std::unique_ptr<SimEngines> engines;
+    QString host;
+    QString base;
+    sim.run([&] {
+        server = std::make_unique<SimServer>();
+        engines = std::make_unique<SimEngines>();
+        engines->setDataFile(dataFile);
+        engines->install(*server, engine, [&](SimEngineModel& m) {
+            m.userName = user;
+            m.password = password;
+            m.balance = QStringLiteral("500.00");
+            for (int i = 1; i <= keywordCount; ++i)
+                m.addKeyword(QStringLiteral("keyword %1").arg(i), QStringLiteral("0.%1").arg(10 + i % 80),
+                             QStringLiteral("http://www.shop.example/%1").arg(i % 97));
+            return std::make_unique<SearchFeedParty>(m);
+        });
+        server->listen();
+        host = server->hostAndPort();
+        base = server->baseUrl();
+    });
+    writeBenchEngineData(dataFile, host);
+
+    std::printf("A download of %d keywords by the SearchFeed connector (pages of %d) against the same requests "
+                "posted by the HTTP client alone; wall time in ms.\n",
+                keywordCount, pageSize);
+    int keywords = 0;
+    double cpu = 0;
+    download(&keywords, &cpu); // warm-up: connections, caches
+    std::array<double, runs> downloadMs{};
+    std::array<double, runs> transferMs{};
+    std::array<double, runs> ratio{};
+    bool ok = true;
+    for (int r = 0; r < runs; ++r) {
+        QList<SimRequest> requests;
+        sim.run([&] { server->clearLog(); });
+        downloadMs[r] = download(&keywords, &cpu);
+        sim.run([&] { requests = server->requests(); });
+        qint64 bytes = 0;
+        transferMs[r] = transfer(base, requests, &bytes);
+        ok = ok && downloadMs[r] > 0 && transferMs[r] > 0 && keywords == keywordCount;
+        ratio[r] = downloadMs[r] / transferMs[r];
+        std::printf("  run %d: download %8.1f ms (%d keywords, %lld requests; the program's thread busy %.1f ms), "
+                    "transfer alone %8.1f ms (%lld characters), ratio %.2f\n",
+                    r + 1, downloadMs[r], keywords, qint64(requests.size()), cpu, transferMs[r], bytes, ratio[r]);
+    }
+    const Spread d = spread(downloadMs);
+    const Spread t = spread(transferMs);
+    const Spread q = spread(ratio);
+    std::printf("download:       min %8.1f  median %8.1f  max %8.1f ms\n", d.min, d.median, d.max);
+    std::printf("transfer alone: min %8.1f  median %8.1f  max %8.1f ms\n", t.min, t.median, t.max);
+    std::printf("ratio:          min %8.2f  median %8.2f  max %8.2f (goal: at most 3)%s\n", q.min, q.median, q.max,
+                ok ? "" : "  A RUN FAILED");
+    Clock::setInstance(nullptr);
+    sim.run([&] {
+        engines.reset();
+        server.reset();
+    });
+    return ok ? 0 : 1;
+}
