@@ -155,6 +155,20 @@ float ParseAmount(const QString& sAmount);
 // when it holds no amount (also when it holds several separators). Never fails.
 QString RemoveDollorSign(const QString& sAmount);
 
+// RemoveDollorSign for the many amounts of a download: an amount in the program's own form behind
+// at most one "$" ("$12.50", "12.50") is answered on the spot where the user's locale gives such
+// amounts back as they stand, which is asked once, when the remover is made; any other text goes
+// through RemoveDollorSign. The answers are RemoveDollorSign's.
+class DollarSignRemover
+{
+public:
+    DollarSignRemover();
+    QString operator()(const QString& sAmount) const;
+
+private:
+    bool m_plainKept = false;
+};
+
 // True when the text is a number in the user's locale, or is one after "EUR" is removed, commas
 // become points and one leading character that is not ".", "-" or a digit is dropped. Never fails.
 bool IsCurrency(const QString& sText);

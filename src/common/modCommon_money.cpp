@@ -79,6 +79,23 @@ QString RemoveDollorSign(const QString& sAmount)
     return NumberText::formatPattern(NumberText::leadingValue(rest), u"##0.00");
 }
 
+DollarSignRemover::DollarSignRemover()
+{
+    m_plainKept = true;
+    for (const QString& probe : {QStringLiteral("0.05"), QStringLiteral("12.50"), QStringLiteral("1234.99")})
+        m_plainKept = m_plainKept && RemoveDollorSign(QLatin1Char('$') + probe) == probe;
+}
+
+QString DollarSignRemover::operator()(const QString& sAmount) const
+{
+    if (m_plainKept) {
+        const qsizetype sign = sAmount.startsWith(QLatin1Char('$')) ? 1 : 0;
+        if (NumberText::plainAmount(QStringView(sAmount).mid(sign)))
+            return sign ? sAmount.mid(sign) : sAmount;
+    }
+    return RemoveDollorSign(sAmount);
+}
+
 bool IsCurrency(const QString& sText)
 {
     if (NumberText::isNumeric(sText))

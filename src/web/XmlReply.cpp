@@ -34,7 +34,8 @@ struct XmlReplyData
     QString localName(int nameIndex) const { return names.at(nameIndex).mid(localStart.at(nameIndex)); }
     bool nameMatches(int nameIndex, const QString& sLocalName, Qt::CaseSensitivity cs) const
     {
-        return QStringView(names.at(nameIndex)).mid(localStart.at(nameIndex)).compare(sLocalName, cs) == 0;
+        const QStringView local = QStringView(names.at(nameIndex)).mid(localStart.at(nameIndex));
+        return cs == Qt::CaseSensitive ? local == sLocalName : local.compare(sLocalName, cs) == 0;
     }
 };
 
@@ -215,18 +216,29 @@ private:
 
 constexpr qsizetype pieceSize = 256 * 1024;
 
+// A reply the HTTP client handed over as text, as the bytes it came as, one piece at a time.
+std::function<QByteArray()> replyTextSource(const QString& sReply)
+{
+    return [&sReply, at = qsizetype(0)]() mutable {
+        const QStringView piece = QStringView(sReply).mid(at, pieceSize);
+        at += piece.size();
+        return AnsiCodePage::encode(piece);
+    };
+}
+
+// The local part of a name as written.
+QStringView localPart(QStringView qualified)
+{
+    return qualified.mid(qualified.indexOf(QLatin1Char(':')) + 1);
+}
+
 } // namespace
 
 XmlReply XmlReply::fromReplyText(const QString& sReply)
 {
     if (sReply.trimmed().isEmpty())
         return XmlReply();
-    qsizetype at = 0;
-    return read([&sReply, &at] {
-        const QStringView piece = QStringView(sReply).mid(at, pieceSize);
-        at += piece.size();
-        return AnsiCodePage::encode(piece);
-    });
+    return read(replyTextSource(sReply));
 }
 
 XmlReply XmlReply::read(const QByteArray& bytes)
@@ -241,57 +253,52 @@ XmlReply XmlReply::read(const QByteArray& bytes)
     });
 }
 
+XmlReply XmlReply::scanReplyText(const QString& sReply, const QString& sLocalName,
+                                 const std::function<void(const XmlAttributes&)>& visit)
+{
+    if (sReply.trimmed().isEmpty())
+        return XmlReply();
+    struct Visitor : Events
+    {
+        const QString& localName;
+        const std::function<void(const XmlAttributes&)>& visit;
+        Visitor(const QString& n, const std::function<void(const XmlAttributes&)>& v) : localName(n), visit(v) {}
+        void start(const QXmlStreamReader& reader) override
+        {
+            if (localPart(reader.qualifiedName()) == localName) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                visit(XmlAttributes(attributes));
+            }
+        }
+        void end() override {}
+        void text(const QXmlStreamReader&) override {}
+    } visitor(sLocalName, visit);
+    return read(replyTextSource(sReply), visitor);
+}
+
 XmlReply XmlReply::read(const std::function<QByteArray()>& source)
 {
-    XmlReply reply;
-    auto data = std::make_shared<XmlReplyData>();
-    QHash<QString, int> nameIndex;
-    const auto nameOf = [&](QStringView qualified) {
-        const QString key = qualified.toString();
-        const auto found = nameIndex.constFind(key);
-        if (found != nameIndex.cend())
-            return *found;
-        const int index = int(data->names.size());
-        data->names.append(key);
-        data->localStart.append(int(key.indexOf(QLatin1Char(':')) + 1));
-        nameIndex.insert(key, index);
-        return index;
-    };
+    // Keeps every element, its attributes and its texts.
+    struct Builder : Events
+    {
+        std::shared_ptr<XmlReplyData> data = std::make_shared<XmlReplyData>();
+        // The names held, by their text in data->names (whose texts never move).
+        QHash<QStringView, int> nameIndex;
+        std::vector<int> open;
 
-    QXmlStreamReader reader;
-    // Prefixes are read as part of the names, as the engines' replies use them (declared or not).
-    reader.setNamespaceProcessing(false);
-    Utf8Feed feed(source);
-    bool more = true;
-    const auto feedMore = [&] {
-        const QByteArray piece = feed.next();
-        more = !piece.isEmpty();
-        if (more)
-            reader.addData(piece);
-        return more;
-    };
-    feedMore();
-    std::vector<int> open;
-    bool rootSeen = false;
-    for (;;) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-            if (more && feedMore())
-                continue;
-            break;
+        int nameOf(QStringView qualified)
+        {
+            const auto found = nameIndex.constFind(qualified);
+            if (found != nameIndex.cend())
+                return *found;
+            const int index = int(data->names.size());
+            data->names.append(qualified.toString());
+            data->localStart.append(int(qualified.indexOf(QLatin1Char(':')) + 1));
+            nameIndex.insert(QStringView(data->names.constLast()), index);
+            return index;
         }
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
-            break;
-        if (token == QXmlStreamReader::StartElement) {
-            if (open.empty() && rootSeen) {
-                reader.raiseError(QStringLiteral("A second document element"));
-                break;
-            }
-            if (open.size() >= size_t(maxDepth)) {
-                reply.m_error = TooDeep;
-                reply.m_errorText = QStringLiteral("The reply nests its elements deeper than %1 levels").arg(maxDepth);
-                return reply;
-            }
+        void start(const QXmlStreamReader& reader) override
+        {
             const int index = int(data->nodes.size());
             XmlReplyData::Node node;
             node.name = nameOf(reader.qualifiedName());
@@ -311,23 +318,81 @@ XmlReply XmlReply::read(const std::function<QByteArray()>& source)
             }
             data->nodes.push_back(std::move(node));
             open.push_back(index);
-            rootSeen = true;
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (open.empty())
-                break;
+        }
+        void end() override
+        {
             XmlReplyData::Node& node = data->nodes[size_t(open.back())];
             node.end = int(data->nodes.size());
             node.textEnd = int(data->texts.size());
             open.pop_back();
-        } else if (token == QXmlStreamReader::Characters) {
-            if (open.empty())
-                continue;
+        }
+        void text(const QXmlStreamReader& reader) override
+        {
             if (!reader.isWhitespace())
                 data->nodes[size_t(open.back())].hasText = true;
             data->texts.append(reader.text().toString());
         }
+    } builder;
+    XmlReply reply = read(source, builder);
+    if (reply.isValid())
+        reply.m_data = std::move(builder.data);
+    return reply;
+}
+
+XmlReply XmlReply::read(const std::function<QByteArray()>& source, Events& events)
+{
+    XmlReply reply;
+    QXmlStreamReader reader;
+    // Prefixes are read as part of the names, as the engines' replies use them (declared or not).
+    reader.setNamespaceProcessing(false);
+    Utf8Feed feed(source);
+    bool more = true;
+    const auto feedMore = [&] {
+        const QByteArray piece = feed.next();
+        more = !piece.isEmpty();
+        if (more)
+            reader.addData(piece);
+        return more;
+    };
+    feedMore();
+    int depth = 0;
+    bool rootSeen = false;
+    QString rootLocalName;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            if (more && feedMore())
+                continue;
+            break;
+        }
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth == 0 && rootSeen) {
+                reader.raiseError(QStringLiteral("A second document element"));
+                break;
+            }
+            if (depth >= maxDepth) {
+                reply.m_error = TooDeep;
+                reply.m_errorText = QStringLiteral("The reply nests its elements deeper than %1 levels").arg(maxDepth);
+                return reply;
+            }
+            if (depth == 0)
+                rootLocalName = localPart(reader.qualifiedName()).toString();
+            events.start(reader);
+            ++depth;
+            rootSeen = true;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 0)
+                break;
+            events.end();
+            --depth;
+        } else if (token == QXmlStreamReader::Characters) {
+            if (depth > 0)
+                events.text(reader);
+        }
     }
-    if (reader.hasError() || !rootSeen || !open.empty()) {
+    if (reader.hasError() || !rootSeen || depth > 0) {
         reply.m_error = NotWellFormed;
         reply.m_errorText =
             reader.hasError()
@@ -336,7 +401,7 @@ XmlReply XmlReply::read(const std::function<QByteArray()>& source)
                 : QStringLiteral("The reply has no document element");
         return reply;
     }
-    reply.m_data = std::move(data);
+    reply.m_rootLocalName = rootLocalName;
     reply.m_error = NoError;
     reply.m_errorText.clear();
     return reply;
@@ -359,7 +424,17 @@ std::optional<QString> XmlReply::firstText(const QString& sLocalName, Qt::CaseSe
 
 bool XmlReply::rootIs(const QString& sName) const
 {
-    return m_data && root().localName().compare(sName, Qt::CaseInsensitive) == 0;
+    return isValid() && m_rootLocalName.compare(sName, Qt::CaseInsensitive) == 0;
+}
+
+QString XmlAttributes::value(QStringView sName, Qt::CaseSensitivity cs) const
+{
+    for (const QXmlStreamAttribute& a : m_attributes) {
+        const QStringView name = localPart(a.qualifiedName());
+        if (cs == Qt::CaseSensitive ? name == sName : name.compare(sName, cs) == 0)
+            return a.value().toString();
+    }
+    return QString();
 }
 
 QString XmlElement::name() const

@@ -9,6 +9,8 @@
 #include <optional>
 
 struct XmlReplyData;
+class QXmlStreamAttributes;
+class QXmlStreamReader;
 
 // One element of an XmlReply: a small handle that stays valid as long as any handle of its reply
 // lives. A null element (isNull) answers every question with nothing.
@@ -44,6 +46,20 @@ private:
     int m_index = 0;
 };
 
+// The attributes of an element that XmlReply::scanReplyText hands over while it reads; they live
+// only as long as that call.
+class XmlAttributes
+{
+public:
+    explicit XmlAttributes(const QXmlStreamAttributes& attributes) : m_attributes(attributes) {}
+    // As XmlElement::attribute: the value of the first attribute whose name without its prefix is
+    // sName ("" when none).
+    QString value(QStringView sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+
+private:
+    const QXmlStreamAttributes& m_attributes;
+};
+
 // The one reader of the XML replies that come over HTTP (the engine connectors, the market feeds).
 // It reads the reply's bytes, so the encoding the document declares holds: a byte-order mark or
 // the declaration names it, UTF-8 when neither does. A byte that is not valid in that encoding is
@@ -69,6 +85,13 @@ public:
     // Reads a reply that the HTTP client handed over as text (each byte as its Windows-1252
     // character), from the bytes it came as.
     static XmlReply fromReplyText(const QString& sReply);
+    // Reads a reply as fromReplyText does without keeping its elements: each element whose name
+    // without its prefix is sLocalName is handed to visit with its attributes as it is read, in
+    // document order. The outcome (error, errorText, rootIs) is fromReplyText's; the element
+    // queries of the outcome find nothing. A reply refused at its end has been visited up to the
+    // fault, so what visit gathered is for use only when the outcome is valid.
+    static XmlReply scanReplyText(const QString& sReply, const QString& sLocalName,
+                                  const std::function<void(const XmlAttributes&)>& visit);
 
     bool isValid() const { return m_error == NoError; }
     Error error() const { return m_error; }
@@ -84,10 +107,23 @@ public:
     bool rootIs(const QString& sName) const;
 
 private:
-    // Reads the pieces the source gives until it gives "".
+    // What the reading of a document does with each of its elements and texts (the document's
+    // checks are the reading's own).
+    struct Events
+    {
+        virtual ~Events() = default;
+        virtual void start(const QXmlStreamReader& reader) = 0;
+        virtual void end() = 0;
+        virtual void text(const QXmlStreamReader& reader) = 0;
+    };
+
+    // Reads the pieces the source gives until it gives "", keeping every element.
     static XmlReply read(const std::function<QByteArray()>& source);
+    // Reads the pieces the source gives until it gives "", each element and text going to events.
+    static XmlReply read(const std::function<QByteArray()>& source, Events& events);
 
     std::shared_ptr<const XmlReplyData> m_data;
+    QString m_rootLocalName;
     Error m_error = EmptyReply;
     QString m_errorText = QStringLiteral("The reply is empty");
 };

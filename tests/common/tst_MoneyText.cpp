@@ -289,8 +289,27 @@ private slots:
         QTest::newRow("empty") << "en"
                                << ""
                                << "";
+        QTest::newRow("plain amount") << "en"
+                                      << "$12.50"
+                                      << "12.50";
+        QTest::newRow("plain amount, decimal comma") << "de"
+                                                     << "$12.50"
+                                                     << "12,50";
+        QTest::newRow("plain amount without a sign") << "en"
+                                                     << "999999999.99"
+                                                     << "999999999.99";
+        QTest::newRow("a needless leading zero") << "en"
+                                                 << "$012.50"
+                                                 << "12.50";
+        QTest::newRow("two signs") << "en"
+                                   << "$$0.05"
+                                   << "0.05";
+        QTest::newRow("three decimals") << "en"
+                                        << "$0.125"
+                                        << "0.13";
     }
 
+    // The download's remover answers as RemoveDollorSign does.
     void removeDollorSign()
     {
         QFETCH(QString, locale);
@@ -298,6 +317,7 @@ private slots:
         QFETCH(QString, result);
         useLocale(locale);
         QCOMPARE(modCommon::RemoveDollorSign(text), result);
+        QCOMPARE(modCommon::DollarSignRemover()(text), result);
     }
 
     void isCurrency_data()

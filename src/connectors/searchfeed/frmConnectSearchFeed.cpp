@@ -8,6 +8,7 @@
 #include "modCommon.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -119,7 +120,22 @@ QCoro::Task<int> frmConnectSearchFeed::readKeywordPage(int nStart, int /*nCount*
 
 int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
 {
-    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    // The page's keywords are read as the reply streams by and merged once the whole page has
+    // proved a keyword page.
+    std::vector<std::shared_ptr<clsKeyword>> read;
+    const modCommon::DollarSignRemover amount;
+    const XmlReply xml = XmlReply::scanReplyText(sPageContent, QStringLiteral("Keyword"), [&](const XmlAttributes& e) {
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(e.value(u"keyword"));
+        keyword->setCurBid(amount(e.value(u"bid")));
+        keyword->setListingId(e.value(u"keywordID"));
+        keyword->setURL(e.value(u"url"));
+        const QString status = e.value(u"status");
+        if (status != QLatin1String("active"))
+            keyword->setCurPos(status);
+        keyword->setNewBid(keyword->CurBid());
+        read.push_back(std::move(keyword));
+    });
     if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return -1;
@@ -127,22 +143,9 @@ int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
     // Another document (an error page, a moved notice) is no page of the keyword list.
     if (!xml.rootIs(QStringLiteral("AccountInfoReply")))
         return -1;
-    if (!xml.root().hasChildNodes())
-        return 0;
-    const QList<XmlElement> keywords = xml.elementsNamed(QStringLiteral("Keyword"));
-    for (const XmlElement& e : keywords) {
-        auto keyword = std::make_shared<clsKeyword>();
-        keyword->setKeyword(e.attribute(QStringLiteral("keyword")));
-        keyword->setCurBid(modCommon::RemoveDollorSign(e.attribute(QStringLiteral("bid"))));
-        keyword->setListingId(e.attribute(QStringLiteral("keywordID")));
-        keyword->setURL(e.attribute(QStringLiteral("url")));
-        const QString status = e.attribute(QStringLiteral("status"));
-        if (status != QLatin1String("active"))
-            keyword->setCurPos(status);
-        keyword->setNewBid(keyword->CurBid());
+    for (const std::shared_ptr<clsKeyword>& keyword : read)
         scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
-    }
-    return int(keywords.size());
+    return int(read.size());
 }
 
 QCoro::Task<bool> frmConnectSearchFeed::beforeUpdateLoop()
