@@ -59,9 +59,9 @@ double threadMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// A whole download by the connector: its wall time in ms, or -1 when it failed; *keywords: the
-// keywords it brought, *cpu: the processor time of the program's thread.
-double download(int* keywords, double* cpu)
+// A whole download by the connector into the collection: its wall time in ms, or -1 when it
+// failed; *cpu: the processor time of the program's thread.
+double download(clsKeywords& collection, double* cpu)
 {
     ConnectorPtr connector = ConnectorRegistry::create(engine);
     if (!connector)
@@ -71,9 +71,6 @@ double download(int* keywords, double* cpu)
     account.setname(QStringLiteral("Bench Shop"));
     account.setUserName(user);
     account.setPassword(password);
-    clsKeywords collection;
-    collection.setEngine(engine);
-    collection.setAccountName(account.name());
     connector->setAccount(account);
     qint32 code = -1;
     QEventLoop loop;
@@ -90,8 +87,7 @@ double download(int* keywords, double* cpu)
     loop.exec();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     *cpu = threadMs() - started;
-    *keywords = collection.Keywords().Count();
-    return code == 0 ? ms : -1;
+    return code == 0 && collection.Keywords().Count() == keywordCount ? ms : -1;
 }
 
 // The same requests posted by the HTTP client alone, which only receives the replies: its wall
@@ -169,33 +165,49 @@ int main(int argc, char* argv[])
     std::printf("A download of %d keywords by the SearchFeed connector (pages of %d) against the same requests "
                 "posted by the HTTP client alone; wall time in ms.\n",
                 keywordCount, pageSize);
-    int keywords = 0;
+    const auto account = [] {
+        auto collection = std::make_unique<clsKeywords>();
+        collection->setEngine(engine);
+        collection->setAccountName(QStringLiteral("Bench Shop"));
+        return collection;
+    };
     double cpu = 0;
-    download(&keywords, &cpu); // warm-up: connections, caches
-    std::array<double, runs> downloadMs{};
+    download(*account(), &cpu); // warm-up: connections, caches
+    std::array<double, runs> firstMs{};
+    std::array<double, runs> againMs{};
     std::array<double, runs> transferMs{};
-    std::array<double, runs> ratio{};
+    std::array<double, runs> firstRatio{};
+    std::array<double, runs> againRatio{};
     bool ok = true;
     for (int r = 0; r < runs; ++r) {
+        const std::unique_ptr<clsKeywords> collection = account();
         QList<SimRequest> requests;
         sim.run([&] { server->clearLog(); });
-        downloadMs[r] = download(&keywords, &cpu);
+        firstMs[r] = download(*collection, &cpu);
         sim.run([&] { requests = server->requests(); });
+        double againCpu = 0;
+        againMs[r] = download(*collection, &againCpu);
         qint64 bytes = 0;
         transferMs[r] = transfer(base, requests, &bytes);
-        ok = ok && downloadMs[r] > 0 && transferMs[r] > 0 && keywords == keywordCount;
-        ratio[r] = downloadMs[r] / transferMs[r];
-        std::printf("  run %d: download %8.1f ms (%d keywords, %lld requests; the program's thread busy %.1f ms), "
-                    "transfer alone %8.1f ms (%lld characters), ratio %.2f\n",
-                    r + 1, downloadMs[r], keywords, qint64(requests.size()), cpu, transferMs[r], bytes, ratio[r]);
+        ok = ok && firstMs[r] > 0 && againMs[r] > 0 && transferMs[r] > 0;
+        firstRatio[r] = firstMs[r] / transferMs[r];
+        againRatio[r] = againMs[r] / transferMs[r];
+        std::printf("  run %d: into an empty account %8.1f ms (the program's thread busy %.1f ms), again %8.1f ms "
+                    "(busy %.1f ms); transfer alone %8.1f ms (%lld requests, %lld characters); ratios %.2f, %.2f\n",
+                    r + 1, firstMs[r], cpu, againMs[r], againCpu, transferMs[r], qint64(requests.size()), bytes,
+                    firstRatio[r], againRatio[r]);
     }
-    const Spread d = spread(downloadMs);
-    const Spread t = spread(transferMs);
-    const Spread q = spread(ratio);
-    std::printf("download:       min %8.1f  median %8.1f  max %8.1f ms\n", d.min, d.median, d.max);
-    std::printf("transfer alone: min %8.1f  median %8.1f  max %8.1f ms\n", t.min, t.median, t.max);
-    std::printf("ratio:          min %8.2f  median %8.2f  max %8.2f (goal: at most 3)%s\n", q.min, q.median, q.max,
-                ok ? "" : "  A RUN FAILED");
+    const auto print = [](const char* name, const std::array<double, runs>& values, const char* unit) {
+        const Spread s = spread(values);
+        std::printf("%-32s min %8.2f  median %8.2f  max %8.2f %s\n", name, s.min, s.median, s.max, unit);
+    };
+    print("into an empty account:", firstMs, "ms");
+    print("again, into the account:", againMs, "ms");
+    print("transfer alone:", transferMs, "ms");
+    print("ratio, into an empty account:", firstRatio, "(goal: at most 3)");
+    print("ratio, again:", againRatio, "(goal: at most 3)");
+    if (!ok)
+        std::printf("A RUN FAILED\n");
     Clock::setInstance(nullptr);
     sim.run([&] {
         engines.reset();
