@@ -95,6 +95,11 @@ private slots:
         QVERIFY(reply.root().isNull());
         QVERIFY(reply.elementsNamed(u"k"_qs).isEmpty());
         QVERIFY(!reply.errorText().isEmpty());
+        // A scan refuses what a read refuses.
+        const XmlReply scanned =
+            XmlReply::scanReplyText(AnsiCodePage::decode(bytes), u"k"_qs, [](const XmlAttributes&) {});
+        QCOMPARE(int(scanned.error()), error);
+        QVERIFY(!scanned.rootIs(u"r"_qs));
     }
 
     void sixtyFourLevelsAreRead()
@@ -143,6 +148,39 @@ private slots:
         QVERIFY(!XmlReply::read("<r> \r\n </r>").root().hasChildNodes());
         QVERIFY(XmlReply::read("<r>0</r>").root().hasChildNodes());
         QVERIFY(!reply.firstText(u"missing"_qs).has_value());
+    }
+
+    // A scan hands over the elements of one local name, with their attributes, in document order,
+    // and keeps none of them.
+    void scanVisitsTheElementsAsRead()
+    {
+        const QString document = u"<?xml version=\"1.0\"?>\r\n<ns:list xmlns:ns=\"urn:x\" ns:Count=\"2\">"
+                                 "<ns:item id=\"1\" name=\"caf&#233; &amp; co\"><name>a</name></ns:item> "
+                                 "<item ID=\"2\"><item id=\"3\"/></item><items id=\"4\"/></ns:list>"_qs;
+        QStringList ids;
+        QStringList exactIds;
+        QStringList names;
+        const XmlReply reply = XmlReply::scanReplyText(document, u"item"_qs, [&](const XmlAttributes& e) {
+            ids << e.value(u"id", Qt::CaseInsensitive);
+            exactIds << e.value(u"id");
+            names << e.value(u"name");
+        });
+        QVERIFY2(reply.isValid(), qPrintable(reply.errorText()));
+        QVERIFY(reply.rootIs(u"LIST"_qs));
+        QVERIFY(reply.root().isNull());
+        QVERIFY(reply.elementsNamed(u"item"_qs).isEmpty());
+        QCOMPARE(ids, (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
+        QCOMPARE(exactIds, (QStringList{u"1"_qs, QString(), u"3"_qs}));
+        QCOMPARE(names, (QStringList{u"café & co"_qs, QString(), QString()}));
+        QString count;
+        XmlReply::scanReplyText(document, u"list"_qs, [&](const XmlAttributes& e) { count = e.value(u"Count"); });
+        QCOMPARE(count, u"2"_qs);
+        // Elements are handed over as they are read: those before a fault too.
+        int seen = 0;
+        const XmlReply cut =
+            XmlReply::scanReplyText(u"<r><k/><k/><k>"_qs, u"k"_qs, [&](const XmlAttributes&) { ++seen; });
+        QCOMPARE(int(cut.error()), int(XmlReply::NotWellFormed));
+        QCOMPARE(seen, 3);
     }
 
     // The elements outlive the reply they came from.
