@@ -9,6 +9,7 @@
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -40,24 +41,6 @@ constexpr int pageSize = 5000;
 const QString engine = QStringLiteral("SearchFeed");
 const QString user = QStringLiteral("bench");
 const QString password = QStringLiteral("bench-pw");
-
-// The system clock without the connector's designed start delay: its start timer fires at once.
-class NoStartDelayClock : public Clock
-{
-public:
-    void armTimer(ClockTimer* timer, qint64 ms) override
-    {
-        Clock::armTimer(timer, timer->objectName() == QLatin1String("tmrStart") ? 0 : ms);
-    }
-};
-
-// The processor time of the calling thread, in ms.
-double threadMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // A whole download by the connector into the collection: its wall time in ms, or -1 when it
 // failed; *cpu: the processor time of the program's thread.
@@ -106,19 +89,6 @@ double transfer(const QString& base, const QList<SimRequest>& requests, qint64* 
         *bytes += reply.size();
     }
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-struct Spread
-{
-    double min;
-    double median;
-    double max;
-};
-
-Spread spread(std::array<double, runs> values)
-{
-    std::sort(values.begin(), values.end());
-    return Spread{values.front(), values[runs / 2], values.back()};
 }
 
 } // namespace

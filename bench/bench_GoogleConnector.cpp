@@ -14,6 +14,7 @@
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -59,14 +60,6 @@ class NoWaitClock : public Clock
 public:
     void armTimer(ClockTimer* timer, qint64) override { Clock::armTimer(timer, 0); }
 };
-
-// The processor time of the calling thread, in ms.
-double threadMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 struct Request
 {
@@ -209,19 +202,6 @@ double onePass(const KeywordCollection& keywords, qsizetype* length)
         *length = text.size();
     }
     return threadMs() - started;
-}
-
-struct Spread
-{
-    double min;
-    double median;
-    double max;
-};
-
-Spread spread(std::array<double, runs> values)
-{
-    std::sort(values.begin(), values.end());
-    return Spread{values.front(), values[runs / 2], values.back()};
 }
 
 } // namespace

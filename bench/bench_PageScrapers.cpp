@@ -10,6 +10,7 @@
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -49,24 +50,6 @@ constexpr int runs = 3;
 constexpr std::array<int, 3> scales{1, 4, 16};
 const QString user = QStringLiteral("bench");
 const QString password = QStringLiteral("bench-pw");
-
-// The system clock without the connectors' designed start delay: their start timer fires at once.
-class NoStartDelayClock : public Clock
-{
-public:
-    void armTimer(ClockTimer* timer, qint64 ms) override
-    {
-        Clock::armTimer(timer, timer->objectName() == QLatin1String("tmrStart") ? 0 : ms);
-    }
-};
-
-// The processor time of the calling thread, in ms.
-double threadMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 QString keywordText(int i)
 {
