@@ -9,7 +9,7 @@
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
-#include "BenchTiming.h"
+#include "BenchGetBids.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -55,21 +55,8 @@ double download(clsKeywords& collection, double* cpu)
     account.setUserName(user);
     account.setPassword(password);
     connector->setAccount(account);
-    qint32 code = -1;
-    QEventLoop loop;
-    QObject::connect(connector.get(), &EngineConnector::GetBidsCompleted, &loop, [&](qint32 lCode, const QString&) {
-        code = lCode;
-        loop.quit();
-    });
-    connector->setKeywordsCollection(&collection.Keywords());
-    connector->setAction(QStringLiteral("GetBids"));
-    QElapsedTimer timer;
-    timer.start();
-    const double started = threadMs();
-    connector->Prepare();
-    loop.exec();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    *cpu = threadMs() - started;
+    double ms = 0;
+    const qint32 code = runGetBids(*connector, collection.Keywords(), &ms, cpu);
     return code == 0 && collection.Keywords().Count() == keywordCount ? ms : -1;
 }
 

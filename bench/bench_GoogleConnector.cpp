@@ -14,7 +14,7 @@
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
-#include "BenchTiming.h"
+#include "BenchGetBids.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -88,21 +88,8 @@ double read(int* keywords, double* cpu)
     campaigns.setTimePeriod(QStringLiteral("today"));
     connector->setAccount(account);
     google->setAllCampaigns(&campaigns);
-    qint32 code = -1;
-    QEventLoop loop;
-    QObject::connect(connector.get(), &EngineConnector::GetBidsCompleted, &loop, [&](qint32 lCode, const QString&) {
-        code = lCode;
-        loop.quit();
-    });
-    connector->setKeywordsCollection(&collection.Keywords());
-    connector->setAction(QStringLiteral("GetBids"));
-    QElapsedTimer timer;
-    timer.start();
-    const double started = threadMs();
-    connector->Prepare();
-    loop.exec();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    *cpu = threadMs() - started;
+    double ms = 0;
+    const qint32 code = runGetBids(*connector, collection.Keywords(), &ms, cpu);
     *keywords = collection.Keywords().Count();
     return code == 0 ? ms : -1;
 }
