@@ -1,4 +1,5 @@
 #include "ConnectorRegistry.h"
+#include "DateText.h"
 #include "EngineName.h"
 #include "FlexGrid.h"
 #include "RoadWorld.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QLocale>
+#include <QSettings>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -188,6 +191,34 @@ private slots:
             QVERIFY2(held, qPrintable(keyword));
             QCOMPARE((*held)->CurBid().toDouble(), bid.toDouble());
         }
+    }
+    // A scheduled demo account is due at the first tick wherever the demo runs: its last run must
+    // read in any locale (a date in one locale's form is read as "now" elsewhere, and the account
+    // then waits a day).
+    void scheduledAccountsAreDueInAnyLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void scheduledAccountsAreDueInAnyLocale()
+    {
+        QFETCH(QString, locale);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        int scheduled = 0;
+        for (const auto& [engine, name] : demoTree()) {
+            const QSettings file(demoFolder() + u"/Accounts/"_qs + engine + u'/' + name + u'/' + name + u".dat"_qs,
+                                 QSettings::IniFormat);
+            if (file.value(u"Login Detail/SchedlerEnable"_qs).toString() != u"True"_qs)
+                continue;
+            ++scheduled;
+            const QString lastRun = file.value(u"Login Detail/LastLookup"_qs).toString();
+            QVERIFY2(DateText::readDateTime(lastRun).has_value(), qPrintable(name + u": "_qs + lastRun));
+        }
+        QLocale::setDefault(previous);
+        QCOMPARE(scheduled, 2);
     }
 };
 
