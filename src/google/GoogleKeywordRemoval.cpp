@@ -60,7 +60,6 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     AdGroups groups;
     struct Found
     {
-        QString key;
         const clsKeyword* oKeyword; // held by the collection until its removal below
         qint64 group;
     };
@@ -74,7 +73,7 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     QHash<qint64, Counts> counts;
     for (const QString& key : keys) {
         if (const std::shared_ptr<clsKeyword>* oKeyword = colKeywords.find(key))
-            found.append({key, oKeyword->get(), groups.of(**oKeyword)});
+            found.append({oKeyword->get(), groups.of(**oKeyword)});
     }
     // A keyword given twice (its key again, in any case) is removed once.
     std::sort(found.begin(), found.end(),
@@ -119,9 +118,13 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
             if (*row)
                 (*row)->sFieldValue4 = QStringLiteral("True");
         }
-        colKeywords.Remove(f.key);
-        ++result.nRemoved;
     }
+    // One pass over the collection takes them out (found is in the order of the keywords' addresses).
+    const auto byAddress = [](const Found& f, const clsKeyword* k) { return std::less<>()(f.oKeyword, k); };
+    result.nRemoved = colKeywords.RemoveIf([&](const std::shared_ptr<clsKeyword>& oKeyword) {
+        const auto it = std::lower_bound(found.cbegin(), found.cend(), oKeyword.get(), byAddress);
+        return it != found.cend() && it->oKeyword == oKeyword.get();
+    });
     return result;
 }
 

@@ -77,9 +77,10 @@ public:
                 return false;
             at = after;
         }
-        auto entry = std::make_shared<Entry>(Entry{key, item, at});
+        // The entry keeps the folded key (sharing the index's copy), so removing it folds nothing.
+        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, key.isEmpty() ? QString() : fold(key)});
         if (!key.isEmpty()) {
-            std::shared_ptr<Entry>& slot = m_index[fold(key)]; // one lookup finds or makes the slot
+            std::shared_ptr<Entry>& slot = m_index[entry->folded]; // one lookup finds or makes the slot
             if (slot)
                 return false;
             slot = entry;
@@ -153,6 +154,19 @@ public:
         return true;
     }
 
+    // Removes every item the predicate holds for, in one pass over the items; the number removed.
+    template <typename Predicate> int RemoveIf(Predicate pred)
+    {
+        int n = 0;
+        for (const auto& e : m_items) {
+            if (!e->removed && pred(std::as_const(e->item))) {
+                drop(*e);
+                ++n;
+            }
+        }
+        return n;
+    }
+
     void clear()
     {
         m_items.clear();
@@ -180,6 +194,7 @@ private:
         T item;
         qsizetype pos; // its place in m_items when it was last counted
         bool removed = false;
+        QString folded; // the key as the index holds it
     };
 
     static QString fold(const QString& key) { return key.toCaseFolded(); }
@@ -206,8 +221,8 @@ private:
     // Marks an entry removed and takes its key out; its place is let go at the next settle().
     void drop(Entry& e)
     {
-        if (!e.key.isEmpty())
-            m_index.remove(fold(e.key));
+        if (!e.folded.isEmpty())
+            m_index.remove(e.folded);
         if (isPlaced(&e))
             m_placed = e.pos;
         e.removed = true;

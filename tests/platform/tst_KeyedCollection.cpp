@@ -150,6 +150,30 @@ private slots:
         QCOMPARE(c.indexOf(u"k1"_qs), 1);
     }
 
+    void removeIfTakesEveryMatchInOnePass()
+    {
+        KeyedCollection<QString> c;
+        for (int i = 1; i <= 10; ++i)
+            c.Add(QString::number(i), u"K"_qs + QString::number(i));
+        c.Add(u"11"_qs);             // unkeyed
+        QVERIFY(c.Remove(u"k2"_qs)); // a removal still pending when the pass starts
+        QStringList seen;
+        const int n = c.RemoveIf([&](const QString& item) {
+            seen.append(item);
+            return item.toInt() % 2 == 1 && item != u"5"_qs;
+        });
+        QCOMPARE(n, 5);
+        QCOMPARE(seen, (QStringList{u"1"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs, u"9"_qs, u"10"_qs,
+                                    u"11"_qs}));
+        QCOMPARE(items(c), (QStringList{u"4"_qs, u"5"_qs, u"6"_qs, u"8"_qs, u"10"_qs}));
+        QCOMPARE(c.Count(), 5);
+        QVERIFY(!c.Exists(u"k3"_qs));
+        QCOMPARE(c.indexOf(u"k10"_qs), 5);
+        QCOMPARE(c.RemoveIf([](const QString&) { return false; }), 0);
+        QVERIFY(c.Add(u"again"_qs, u"k1"_qs)); // a removed key can be taken again
+        QCOMPARE(c.indexOf(u"K1"_qs), 6);
+    }
+
     void changesThroughAtAreSeenByKey()
     {
         KeyedCollection<QString> c;
