@@ -8,9 +8,13 @@
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
+#include "clsAllCampaigns.h"
 #include "clsEngine.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <utility>
 
 // The world of the Google runs' tests: the simulated AdWords site of "Google" (login demo / demo)
 // and the simulated market in-process, the shipped engine data file pointed at them, and the engine
@@ -52,6 +56,41 @@ struct GoogleRunWorld
             market.setListings(
                 k, MarketModel::market({QStringLiteral("0.90"), QStringLiteral("0.40"), QStringLiteral("0.20")}, 2,
                                        ownURL));
+    }
+
+    // The campaign file of the account "Brand Terms": campaign "Brand Terms" (id 11) with the ad
+    // groups "Shoes" (21) and "Boots" (22), each with the default bid 0.50 and the given URL, none
+    // changed, for the period "today".
+    static bool storeBrandTermsCampaigns(const QString& defaultURL)
+    {
+        clsAllCampaigns campaigns;
+        campaigns.setEngine(QStringLiteral("Google"));
+        campaigns.setAccountName(QStringLiteral("Brand Terms"));
+        campaigns.setTimePeriod(QStringLiteral("today"));
+        clsCampaign stored;
+        stored.setname(QStringLiteral("Brand Terms"));
+        stored.setID(QStringLiteral("11"));
+        for (const auto& [id, name] : {std::pair{QStringLiteral("21"), QStringLiteral("Shoes")},
+                                       std::pair{QStringLiteral("22"), QStringLiteral("Boots")}}) {
+            clsField group;
+            group.sFieldName = name;
+            group.sFieldValue = id;
+            group.sFieldValue2 = QStringLiteral("0.50");
+            group.sFieldValue3 = defaultURL;
+            group.sFieldValue4 = QStringLiteral("False");
+            stored.Groups().Add(group, name);
+        }
+        campaigns.Campaigns().Add(stored, stored.name());
+        return campaigns.SaveCampaigns();
+    }
+
+    // The boxes shown so far, each as "title: prompt".
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const auto& b : env.messages.boxes)
+            out << b.title + QStringLiteral(": ") + b.prompt;
+        return out;
     }
 
     // Moves the clock a second (connector jobs start a second after Prepare); true, for QTRY_.

@@ -57,24 +57,7 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
         account->SaveSettings();
         shell->addAccount(u"Google"_qs, u"Brand Terms"_qs);
 
-        clsAllCampaigns campaigns;
-        campaigns.setEngine(u"Google"_qs);
-        campaigns.setAccountName(u"Brand Terms"_qs);
-        campaigns.setTimePeriod(u"today"_qs);
-        clsCampaign stored;
-        stored.setname(u"Brand Terms"_qs);
-        stored.setID(u"11"_qs);
-        for (const auto& [id, name] : {std::pair{u"21"_qs, u"Shoes"_qs}, {u"22"_qs, u"Boots"_qs}}) {
-            clsField group;
-            group.sFieldName = name;
-            group.sFieldValue = id;
-            group.sFieldValue2 = u"0.50"_qs;
-            group.sFieldValue3 = ownURL;
-            group.sFieldValue4 = u"False"_qs;
-            stored.Groups().Add(group, name);
-        }
-        campaigns.Campaigns().Add(stored, stored.name());
-        QVERIFY(campaigns.SaveCampaigns());
+        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL));
 
         const QString common = u"CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; URL="_qs + ownURL;
         storeKeywordSpecs(
@@ -89,13 +72,7 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
         QCOMPARE(window->gridRows(), 5);
     }
 
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto& b : w->env.messages.boxes)
-            out << b.title + u": "_qs + b.prompt;
-        return out;
-    }
+    QStringList boxes() const { return w->boxes(); }
 
     // The keyword lines posted for each ad group, "<group id>: line | line".
     QStringList posted() const

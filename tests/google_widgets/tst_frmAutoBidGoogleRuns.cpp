@@ -56,24 +56,7 @@ class tst_frmAutoBidGoogleRuns : public QObject
         account->SaveSettings();
         shell->addAccount(u"Google"_qs, u"Brand Terms"_qs);
 
-        clsAllCampaigns campaigns;
-        campaigns.setEngine(u"Google"_qs);
-        campaigns.setAccountName(u"Brand Terms"_qs);
-        campaigns.setTimePeriod(u"today"_qs);
-        clsCampaign stored;
-        stored.setname(u"Brand Terms"_qs);
-        stored.setID(u"11"_qs);
-        for (const auto& [id, name] : {std::pair{u"21"_qs, u"Shoes"_qs}, {u"22"_qs, u"Boots"_qs}}) {
-            clsField group;
-            group.sFieldName = name;
-            group.sFieldValue = id;
-            group.sFieldValue2 = u"0.50"_qs;
-            group.sFieldValue3 = ownURL;
-            group.sFieldValue4 = u"False"_qs;
-            stored.Groups().Add(group, name);
-        }
-        campaigns.Campaigns().Add(stored, stored.name());
-        QVERIFY(campaigns.SaveCampaigns());
+        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL));
 
         const QString limits = u"CurBid=0.40; MaxBid=2.00; MinBid=0.05; Target=1; WebsiteID=Brand Terms; "_qs;
         storeKeywordSpecs(*account, {u"red shoes: "_qs + limits + u"ListingId=Shoes; URL="_qs + ownURL,
@@ -91,13 +74,7 @@ class tst_frmAutoBidGoogleRuns : public QObject
         return window;
     }
 
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const auto& b : w->env.messages.boxes)
-            out << b.title + u": "_qs + b.prompt;
-        return out;
-    }
+    QStringList boxes() const { return w->boxes(); }
 
     QList<QString> postedGroups() const
     {
