@@ -3,11 +3,15 @@
 #include "Clock.h"
 #include "ClockTimer.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLatin1String>
+#include <QObject>
 
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <functional>
 
 // The processor time of the calling thread, in ms.
 inline double threadMs()
@@ -15,6 +19,23 @@ inline double threadMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The wall time of one piece of work, in ms.
+inline double timeOnce(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Waits in the event loop for a signal.
+template <typename Sender, typename Signal> void waitFor(Sender* sender, Signal signal)
+{
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The system clock without the connectors' designed start delay: their start timer fires at once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchTiming.h"
 #include "clsAccount.h"
 
 #include <QElapsedTimer>
@@ -8,16 +9,8 @@
 #include <functional>
 #include <memory>
 
-// What the account-window benchmarks share: timing one piece of work, amounts as the engines write
+// What the account-window benchmarks share (with BenchTiming.h): amounts as the engines write
 // them, and the account a benchmark opens (a limit of 1.00, a minimum of 0.05 and the site's URL).
-
-inline double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // "1.05" for 105 cents.
 inline QString amount(int cents)

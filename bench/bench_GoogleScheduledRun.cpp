@@ -10,6 +10,7 @@
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -51,14 +52,6 @@ class NoWaitClock : public Clock
 public:
     void armTimer(ClockTimer* timer, qint64) override { Clock::armTimer(timer, 0); }
 };
-
-double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 QString keywordText(int i)
 {
@@ -134,13 +127,6 @@ public:
         keywords.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
     }
 };
-
-template <typename Sender, typename Signal> void waitFor(Sender* sender, Signal signal)
-{
-    QEventLoop loop;
-    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 } // namespace
 

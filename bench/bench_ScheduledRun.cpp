@@ -8,6 +8,7 @@
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -64,14 +65,6 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return msSince(timer);
-}
-
 QString keywordText(int i)
 {
     return QStringLiteral("keyword %1").arg(i);
@@ -114,14 +107,6 @@ QStringList allTexts()
     for (int i = 1; i <= keywordCount; ++i)
         texts << keywordText(i);
     return texts;
-}
-
-// Waits in the event loop for a signal.
-template <typename Sender, typename Signal> void waitFor(Sender* sender, Signal signal)
-{
-    QEventLoop loop;
-    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
