@@ -74,17 +74,6 @@ void appendField(QString& out, QStringView sText, int nWidth)
         out.resize(out.size() + nWidth - sText.size(), QLatin1Char(' '));
 }
 
-// The characters of the keyword rows, to make room for a report at once.
-qsizetype cellCharacters(const QList<QStringList>& rows)
-{
-    qsizetype n = 0;
-    for (const QStringList& row : rows) {
-        for (const QString& cell : row)
-            n += cell.size();
-    }
-    return n;
-}
-
 } // namespace
 
 const KeywordReportTable& KeywordReportTable::payPerClick()
@@ -125,9 +114,6 @@ QString KeywordReport::rowRange(int nRow) const
 
 QString KeywordReport::html(const clsPreference& preference, const QDate& date) const
 {
-    const QString grey = QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>");
-    const QString white = QStringLiteral("<tr bgcolor=#FFFFFF valign=top>");
-    const QString rowClosing = str(m_table->rowClosing);
     QString page = QStringLiteral("<html><head><title>Vantric Keyword Report</title></head><body bgcolor = #FFFFFF>");
     page += logo(preference, QStringLiteral("Top"));
     page += QStringLiteral("<table border = 0 width =900><tr><td>") + crlf;
@@ -137,32 +123,51 @@ QString KeywordReport::html(const clsPreference& preference, const QDate& date) 
     page += QStringLiteral("</table>") + crlf;
     page += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") +
             QStringLiteral("<tr bgcolor=#0080C0>") + htmlHeadings(false) + QStringLiteral("</tr>");
-    const QString cellOpening = QStringLiteral("<td><font face=arial size=2>");
-    const QString cellClosing = QStringLiteral("</font></td>");
-    const qsizetype perRow =
-        grey.size() + rowClosing.size() + m_table->count() * (cellOpening.size() + cellClosing.size() + crlf.size());
-    page.reserve(page.size() + cellCharacters(m_rows) + m_rows.size() * perRow + 4096);
-    for (int row = 0; row < m_rows.size(); ++row) {
-        // row 0 is the grid's first keyword row
-        const bool firstOfPair = row % 2 == 0;
-        page += firstOfPair == m_table->oddRowsGrey ? grey : white;
-        for (int c = 0; c < m_table->count(); ++c) {
-            const QStringView text = cell(row, c);
-            const QStringView end = c > 0 ? QStringView(crlf) : QStringView();
-            if (hasHtmlSpecials(text)) {
-                page += cellOpening;
-                appendHtml(page, text);
-                page += cellClosing + end;
-            } else {
-                page += cellOpening + text + cellClosing + end; // one append
-            }
-        }
-        page += rowClosing;
+    const QString end = QStringLiteral("<br>") + QStringLiteral("<tr bgcolor=#0080C0>") + crlf + htmlHeadings(true) +
+                        QStringLiteral("</tr></table><br><hr>") + htmlFooter(preference) +
+                        QStringLiteral("</td></tr></table>") + QStringLiteral("</body></html>");
+
+    // A keyword row is written as its opening, each cell's text after the markup before it, and
+    // its closing: the markup between two texts (a cell's closing, the line break after every cell
+    // from the second on, the next cell's opening) is one piece.
+    const int columns = m_table->count();
+    const QString firstOpening = columns > 0 ? cellOpening : QString();
+    const QString rowOpenings[2] = {greyRow + firstOpening, whiteRow + firstOpening};
+    QList<QString> before(columns); // before the text of column c > 0
+    for (int c = 1; c < columns; ++c)
+        before[c] = cellClosing + (c > 1 ? crlf : QString()) + cellOpening;
+    const QString rowClosing =
+        (columns > 0 ? cellClosing : QString()) + (columns > 1 ? crlf : QString()) + str(m_table->rowClosing);
+
+    // Room for the whole page at once: what it takes when no text needs escaping.
+    qsizetype markup = rowOpenings[0].size() + rowClosing.size();
+    for (const QString& piece : before)
+        markup += piece.size();
+    qsizetype expected = m_rows.size() * markup + end.size();
+    for (const QStringList& cells : m_rows) {
+        for (qsizetype c = 0; c < std::min<qsizetype>(columns, cells.size()); ++c)
+            expected += cells[c].size();
     }
-    page += QStringLiteral("<br>") + QStringLiteral("<tr bgcolor=#0080C0>") + crlf + htmlHeadings(true) +
-            QStringLiteral("</tr></table><br><hr>");
-    page += htmlFooter(preference);
-    page += QStringLiteral("</td></tr></table>") + QStringLiteral("</body></html>");
+
+    {
+        HtmlWriter out(page, expected); // sets the page's length when it ends
+        for (qsizetype row = 0; row < m_rows.size(); ++row) {
+            // row 0 is the grid's first keyword row
+            const bool firstOfPair = row % 2 == 0;
+            out.append(rowOpenings[firstOfPair == m_table->oddRowsGrey ? 0 : 1]);
+            const QStringList& cells = m_rows[row];
+            const qsizetype filled = std::min<qsizetype>(columns, cells.size()); // the others are empty
+            if (filled > 0)
+                out.appendHtml(cells[0]);
+            for (qsizetype c = 1; c < columns; ++c) {
+                out.append(before[c]);
+                if (c < filled)
+                    out.appendHtml(cells[c]);
+            }
+            out.append(rowClosing);
+        }
+        out.append(end);
+    }
     return page;
 }
 

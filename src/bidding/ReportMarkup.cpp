@@ -2,6 +2,8 @@
 
 #include "clsPreference.h"
 
+#include <algorithm>
+
 namespace ReportMarkup {
 
 QString html(const QString& sText)
@@ -11,19 +13,65 @@ QString html(const QString& sText)
     return out;
 }
 
-bool hasHtmlSpecials(QStringView sText)
-{
-    for (const QChar c : sText) {
-        const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || u == u'"')
-            return true;
-    }
-    return false;
-}
-
 void appendHtml(QString& out, QStringView sText)
 {
-    qsizetype plain = 0; // the start of the characters not yet appended
+    HtmlWriter(out, sText.size()).appendHtml(sText);
+}
+
+void appendCell(QString& out, QStringView sText, QStringView sOpening)
+{
+    HtmlWriter writer(out, sOpening.size() + sText.size() + cellClosing.size());
+    writer.append(sOpening);
+    writer.appendHtml(sText);
+    writer.append(cellClosing);
+}
+
+namespace {
+
+char16_t* characters(QString& s)
+{
+    return reinterpret_cast<char16_t*>(s.data());
+}
+
+} // namespace
+
+HtmlWriter::HtmlWriter(QString& out, qsizetype nExpected) : m_out(out)
+{
+    const qsizetype start = out.size();
+    // A text written to piece by piece grows by half its length when it has to grow.
+    makeRoom(start, start + nExpected, start + start / 2);
+}
+
+HtmlWriter::~HtmlWriter()
+{
+    m_out.resize(m_next - characters(m_out));
+}
+
+// The text as long as nRoom, its characters after nWritten left as they are. When the text has to
+// grow, it takes room for nRoom or nCapacity characters, whichever is more, and no more: a text
+// grown by resizing alone would take up to twice what it holds.
+void HtmlWriter::makeRoom(qsizetype nWritten, qsizetype nRoom, qsizetype nCapacity)
+{
+    m_out.resize(nWritten);
+    if (nRoom > m_out.capacity())
+        m_out.reserve(std::max(nRoom, nCapacity));
+    m_out.resize(nRoom);
+    m_next = characters(m_out) + nWritten;
+    m_end = characters(m_out) + nRoom;
+}
+
+// More is written than expected when texts are escaped: room for a sixteenth more, so that the
+// escaped texts still to come seldom make it grow again.
+void HtmlWriter::grow(qsizetype n)
+{
+    const qsizetype written = m_next - characters(m_out);
+    const qsizetype room = m_out.size();
+    makeRoom(written, std::max(written + n, room + room / 16 + 64), 0);
+}
+
+void HtmlWriter::appendEscaped(QStringView sText)
+{
+    qsizetype plain = 0; // the start of the characters not yet written
     for (qsizetype i = 0; i < sText.size(); ++i) {
         const char16_t c = sText[i].unicode();
         const char* reference = c == u'&'   ? "&amp;"
@@ -33,11 +81,15 @@ void appendHtml(QString& out, QStringView sText)
                                             : nullptr;
         if (!reference)
             continue;
-        out += sText.mid(plain, i - plain);
-        out += QLatin1String(reference);
+        append(sText.mid(plain, i - plain));
+        const qsizetype length = qsizetype(std::strlen(reference));
+        char16_t* to = room(length);
+        for (qsizetype k = 0; k < length; ++k)
+            to[k] = char16_t(reference[k]);
+        m_next = to + length;
         plain = i + 1;
     }
-    out += sText.mid(plain);
+    append(sText.mid(plain));
 }
 
 QString htmlAttribute(const QString& sText)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <optional>
 
 class clsPreference;
@@ -13,12 +14,80 @@ namespace ReportMarkup {
 
 inline const QString crlf = QStringLiteral("\r\n");
 
+// The openings of a keyword table's grey and white rows, the markup around a cell's text, and the
+// opening of a cell whose text is centred.
+inline const QString greyRow = QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>");
+inline const QString whiteRow = QStringLiteral("<tr bgcolor=#FFFFFF valign=top>");
+inline const QString cellOpening = QStringLiteral("<td><font face=arial size=2>");
+inline const QString cellClosing = QStringLiteral("</font></td>");
+inline const QString centredCellOpening = QStringLiteral("<td align=center><font face=arial size=2>");
+
 // A text as HTML shows it: "&", "<", ">" and the double quote written as character references.
 QString html(const QString& sText);
 // The same appended to a text.
 void appendHtml(QString& out, QStringView sText);
-// Whether the text holds a character that HTML shows by its reference.
-bool hasHtmlSpecials(QStringView sText);
+// A cell of a keyword table appended to a text: the opening given, the text as HTML shows it, the
+// closing.
+void appendCell(QString& out, QStringView sText, QStringView sOpening = cellOpening);
+
+// Writes a long text piece by piece straight into its characters: room for what the caller expects
+// to write is made once and grows only when more comes (texts that need escaping). The text's
+// length is set to what was written when the writer ends.
+class HtmlWriter
+{
+public:
+    HtmlWriter(QString& out, qsizetype nExpected);
+    ~HtmlWriter();
+    HtmlWriter(const HtmlWriter&) = delete;
+    HtmlWriter& operator=(const HtmlWriter&) = delete;
+
+    // The characters as they are.
+    void append(QStringView sText)
+    {
+        if (sText.isEmpty())
+            return; // a null text has no characters to copy from
+        char16_t* to = room(sText.size());
+        std::memcpy(to, sText.utf16(), size_t(sText.size()) * sizeof(char16_t));
+        m_next = to + sText.size();
+    }
+
+    // The text as HTML shows it. Most texts hold no character to escape: they are copied while
+    // being looked through, and written again with the references only when one turns up.
+    void appendHtml(QStringView sText)
+    {
+        const qsizetype n = sText.size();
+        const char16_t* from = sText.utf16();
+        char16_t* to = room(n);
+        bool special = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = from[i];
+            to[i] = c;
+            special |= isSpecial(c);
+        }
+        if (special)
+            appendEscaped(sText);
+        else
+            m_next = to + n;
+    }
+
+private:
+    // '"' and '&' differ from each other in one bit, as '<' and '>' do.
+    static bool isSpecial(char16_t c) { return ((c | 4) == u'&') | ((c | 2) == u'>'); }
+
+    char16_t* room(qsizetype n)
+    {
+        if (m_end - m_next < n)
+            grow(n);
+        return m_next;
+    }
+    void makeRoom(qsizetype nWritten, qsizetype nRoom, qsizetype nCapacity);
+    void grow(qsizetype n);
+    void appendEscaped(QStringView sText);
+
+    QString& m_out;
+    char16_t* m_next;
+    char16_t* m_end;
+};
 
 // A value of an attribute that the report writes without quotes (or inside double quotes): besides
 // the HTML characters, blanks, quotes and "=" are written as character references, so the value

@@ -54,7 +54,7 @@ QString headerCells(int keywordWidth, int otherWidth)
 
 QString valueCell(const QString& sValue)
 {
-    return QStringLiteral("<td align=center><font face=arial size=2>") + sValue + QStringLiteral("</font></td>") + crlf;
+    return centredCellOpening + sValue + cellClosing + crlf;
 }
 
 } // namespace
@@ -122,9 +122,8 @@ QString RunReport::EmailHTMLReport()
             QStringLiteral("<tr bgcolor=#0080C0>") + headerCells(37, 9) + QStringLiteral("</tr>");
     for (const Line& line : lines) {
         const clsKeyword& k = *line.keyword;
-        body += line.index % 2 == 1 ? QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>")
-                                    : QStringLiteral("<tr bgcolor=#FFFFFF valign=top>");
-        body += QStringLiteral("<td><font face=arial size=2>") + html(k.Keyword()) + QStringLiteral("</font></td>");
+        body += line.index % 2 == 1 ? greyRow : whiteRow;
+        appendCell(body, k.Keyword());
         body += valueCell(limitForm(k.CurBid()));
         body += valueCell(limitForm(k.NewBid()));
         body += valueCell(line.changeText);

@@ -138,13 +138,12 @@ QString GoogleRunReport::EmailHTMLReport(const QString& sMessage) const
                 body += QStringLiteral("<tr bgcolor=#CCD8EA  valign=top> <td colspan=7 > <font face=arial size=2 "
                                        "color=#000000>") +
                         html(row.sHeading) + QStringLiteral("</fond></td></tr>");
-            body += ++n % 2 == 1 ? QStringLiteral("<tr bgcolor=#FFFFFF valign=top>")
-                                 : QStringLiteral("<tr bgcolor=#E8E8E8 valign=top>");
-            body +=
-                QStringLiteral("<td><font face=arial size=2>") + html(row.sKeyword) + QStringLiteral("</font></td>");
-            for (const QString& value : row.values)
-                body += QStringLiteral("<td align=center><font face=arial size=2>") + html(value) +
-                        QStringLiteral("</font></td>") + crlf;
+            body += ++n % 2 == 1 ? whiteRow : greyRow;
+            appendCell(body, row.sKeyword);
+            for (const QString& value : row.values) {
+                appendCell(body, value, centredCellOpening);
+                body += crlf;
+            }
             body += QStringLiteral("</tr>");
         }
         body += QStringLiteral("<br>") + QStringLiteral("<tr bgcolor=#0080C0>") + crlf + headerCells() +
