@@ -1,6 +1,6 @@
 // The Google window's keyword report and keyword removal at account size.
 // Reports: the HTML page and the text of 10,000 grid rows of 14 cells, against joining the same cell
-// texts alone in the same run.
+// texts alone in the same run (and, for comparison, against the same join with its room made once).
 // Removal: deleting 5,000 of 10,000 selected keywords (the check that no ad group is left empty, then
 // the removal with the ad groups marked), against one pass over the collection that finds each
 // keyword by its key and reads its ad group. Best of several runs of each, interleaved.
@@ -118,6 +118,7 @@ int main(int argc, char* argv[])
     double html = 1e300;
     double text = 1e300;
     double joining = 1e300;
+    double tightJoining = 1e300;
     qsizetype sizes[3] = {};
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
@@ -127,6 +128,21 @@ int main(int argc, char* argv[])
             joined += row.join(QLatin1Char(' '));
         joining = std::min(joining, benchElapsedMs(timer));
         sizes[0] = joined.size();
+
+        // The same join written the fastest way: room made once, each cell appended in place.
+        timer.restart();
+        QString tight;
+        tight.reserve(joined.size());
+        for (const QStringList& row : rows) {
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (c > 0)
+                    tight += QLatin1Char(' ');
+                tight += row[c];
+            }
+        }
+        tightJoining = std::min(tightJoining, benchElapsedMs(timer));
+        if (tight != joined)
+            qFatal("the two joins differ");
 
         timer.restart();
         sizes[1] = report.html(preference, date).size();
@@ -164,6 +180,12 @@ int main(int argc, char* argv[])
     std::printf("%10.1f %10.1f %10.1f %8.2f %8.2f   (%lld, %lld, %lld)\n", html, text, joining, html / joining,
                 text / joining, static_cast<long long>(sizes[1]), static_cast<long long>(sizes[2]),
                 static_cast<long long>(sizes[0]));
+    std::printf("joining with room made once: %.1f ms (html %.2f x, text %.2f x)\n", tightJoining, html / tightJoining,
+                text / tightJoining);
+    // The page writes about six times the characters that joining the cells does (its markup):
+    // the time per character written shows what that markup costs.
+    std::printf("per character written: html %.3f ns, text %.3f ns, joining %.3f ns\n", html * 1e6 / double(sizes[1]),
+                text * 1e6 / double(sizes[2]), joining * 1e6 / double(sizes[0]));
     std::printf("Deleting %d of %d selected keywords (%d ad groups), best of %d runs, ms\n", removed, rowCount, groups,
                 runs);
     std::printf("%10s %10s %8s %10s\n", "removal", "one pass", "ratio", "removed");
