@@ -139,7 +139,8 @@ QString KeywordReport::html(const clsPreference& preference, const QDate& date) 
     const QString rowClosing =
         (columns > 0 ? cellClosing : QString()) + (columns > 1 ? crlf : QString()) + str(m_table->rowClosing);
 
-    // Room for the whole page at once: what it takes when no text needs escaping.
+    // Room for the whole page, made once: what it takes when no text needs escaping and a little
+    // more for the few that do (the page grows only when they need more than that).
     qsizetype markup = rowOpenings[0].size() + rowClosing.size();
     for (const QString& piece : before)
         markup += piece.size();
@@ -148,6 +149,7 @@ QString KeywordReport::html(const clsPreference& preference, const QDate& date) 
         for (qsizetype c = 0; c < std::min<qsizetype>(columns, cells.size()); ++c)
             expected += cells[c].size();
     }
+    expected += expected / 64;
 
     {
         HtmlWriter out(page, expected); // sets the page's length when it ends

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstring>
 #include <optional>
@@ -51,18 +52,25 @@ public:
         m_next = to + sText.size();
     }
 
-    // The text as HTML shows it. Most texts hold no character to escape: they are copied while
-    // being looked through, and written again with the references only when one turns up.
+    // The text as HTML shows it. Most texts hold no character to escape: they are copied four
+    // characters at a time while being looked through, and written again with the references only
+    // when one turns up.
     void appendHtml(QStringView sText)
     {
         const qsizetype n = sText.size();
         const char16_t* from = sText.utf16();
         char16_t* to = room(n);
-        bool special = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = from[i];
-            to[i] = c;
-            special |= isSpecial(c);
+        quint64 special = 0;
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            quint64 four;
+            std::memcpy(&four, from + i, sizeof four);
+            std::memcpy(to + i, &four, sizeof four);
+            special |= specials(four);
+        }
+        for (; i < n; ++i) {
+            to[i] = from[i];
+            special |= specials(from[i]);
         }
         if (special)
             appendEscaped(sText);
@@ -71,8 +79,15 @@ public:
     }
 
 private:
-    // '"' and '&' differ from each other in one bit, as '<' and '>' do.
-    static bool isSpecial(char16_t c) { return ((c | 4) == u'&') | ((c | 2) == u'>'); }
+    // Non-zero when one of the four characters (16 bits each) is '"', '&', '<' or '>'. '"' and '&'
+    // differ in one bit only, as '<' and '>' do: with that bit set, a character of a pair equals
+    // '&' or '>', which leaves a zero lane after the exclusive or (found by the usual zero test).
+    static quint64 specials(quint64 four)
+    {
+        constexpr quint64 ones = 0x0001000100010001ULL;
+        const auto anyZero = [](quint64 x) { return (x - ones) & ~x & (ones << 15); };
+        return anyZero((four | ones * 4) ^ (ones * u'&')) | anyZero((four | ones * 2) ^ (ones * u'>'));
+    }
 
     char16_t* room(qsizetype n)
     {

@@ -21,6 +21,9 @@ private slots:
             << QString() << 0 << QStringList{u"a&b<c>d\"e"_qs} << u"a&amp;b&lt;c&gt;d&quot;e|"_qs;
         QTest::newRow("escaped at both ends and alone")
             << QString() << 0 << QStringList{u"&x<"_qs, u">"_qs, u"\""_qs} << u"&amp;x&lt;|&gt;|&quot;|"_qs;
+        QTest::newRow("escaped at each place of four characters")
+            << QString() << 0 << QStringList{u"abc&"_qs, u"abcd<"_qs, u"ab>defgh"_qs, u"a\"cdefg"_qs, u"abcdefgh"_qs}
+            << u"abc&amp;|abcd&lt;|ab&gt;defgh|a&quot;cdefg|abcdefgh|"_qs;
         QTest::newRow("neighbours of the escaped characters stay")
             << QString() << 0 << QStringList{u"!#$%'*:;=?@\u0122\u0126\u013C\u013E\u2026\u00E9\U0001F600"_qs}
             << u"!#$%'*:;=?@\u0122\u0126\u013C\u013E\u2026\u00E9\U0001F600|"_qs;
