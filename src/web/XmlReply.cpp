@@ -5,9 +5,12 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct XmlReplyData
@@ -232,6 +235,450 @@ QStringView localPart(QStringView qualified)
     return qualified.mid(qualified.indexOf(QLatin1Char(':')) + 1);
 }
 
+// What a scan hands over: the attributes of each element of the name looked for, gathered while
+// the reply is read and handed over once it has proved valid. The views point into the reply's
+// text or into strings held here (a string's characters never move while it lives).
+struct Gathered
+{
+    std::vector<XmlAttributes::Attribute> attributes;
+    std::vector<qsizetype> ends; // each element's attributes end where the next one's start
+    QStringList held;
+
+    void visitAll(const std::function<void(const XmlAttributes&)>& visit) const
+    {
+        qsizetype from = 0;
+        for (const qsizetype end : ends) {
+            visit(XmlAttributes(
+                std::span<const XmlAttributes::Attribute>(attributes).subspan(size_t(from), size_t(end - from))));
+            from = end;
+        }
+    }
+};
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The common plain form of a reply, read straight from the text the HTTP client handed over (each
+// byte as its Windows-1252 character), with a moving offset and no copy of the reply: a declaration
+// of version 1.0 in UTF-8 (also behind a byte-order mark) or Windows-1252, or none; elements and
+// attributes with ASCII names and at most one prefix; the five predefined entities and character
+// references; texts, comments and CDATA sections. Characters beyond ASCII are read as the declared
+// encoding reads their bytes, as the streaming reader is fed them (Utf8Feed). It accepts only what
+// is certainly a well-formed document within maxDepth levels: anything else (a document type, a
+// processing instruction, white space an attribute value would have normalised, a fault, a depth
+// beyond maxDepth) ends it with nothing decided, and the streaming reader then reads the reply.
+class PlainScan
+{
+public:
+    PlainScan(QStringView text, QStringView localName, Gathered& gathered)
+        : m_p(text.utf16()), m_n(text.size()), m_localName(localName), m_gathered(gathered)
+    {}
+
+    // Whether the reply was read whole and is well-formed; rootLocalName is then its document
+    // element's name without its prefix, and every element looked for is gathered.
+    bool read()
+    {
+        if (!prolog())
+            return false;
+        int depth = 0;
+        for (;;) {
+            if (m_i >= m_n)
+                return false;
+            if (m_p[m_i] != u'<') {
+                if (depth == 0 || !text())
+                    return false;
+                continue;
+            }
+            if (m_i + 1 >= m_n)
+                return false;
+            const char16_t next = m_p[m_i + 1];
+            if (next == u'/') {
+                if (depth == 0 || !endTag())
+                    return false;
+                if (--depth == 0)
+                    return epilogue();
+            } else if (next == u'!') {
+                if (startsWith(m_i, u"<!--")) {
+                    if (!comment())
+                        return false;
+                } else if (depth > 0 && startsWith(m_i, u"<![CDATA[")) {
+                    if (!cdata())
+                        return false;
+                } else {
+                    return false;
+                }
+            } else {
+                if (next == u'?' || depth >= XmlReply::maxDepth)
+                    return false;
+                bool open = false;
+                if (!startTag(depth == 0, open))
+                    return false;
+                if (open)
+                    ++depth;
+                else if (depth == 0)
+                    return epilogue();
+            }
+        }
+    }
+
+    QStringView rootLocalName;
+
+private:
+    static bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+    static bool isNameStart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
+    static bool isNameChar(char16_t c) { return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'; }
+
+    bool startsWith(qsizetype at, std::u16string_view s) const
+    {
+        return m_n - at >= qsizetype(s.size()) && std::equal(s.begin(), s.end(), m_p + at);
+    }
+    QStringView view(qsizetype from, qsizetype length) const { return QStringView(m_p + from, length); }
+    void skipSpace(qsizetype& at) const
+    {
+        while (at < m_n && isSpace(m_p[at]))
+            ++at;
+    }
+
+    // Blanks and comments before the document element, after the declaration if there is one.
+    bool prolog()
+    {
+        // A UTF-8 byte-order mark as its Windows-1252 characters.
+        const bool bom = startsWith(0, u"\u00EF\u00BB\u00BF");
+        m_i = bom ? 3 : 0;
+        if (startsWith(m_i, u"<?xml") && !declaration(bom))
+            return false;
+        for (;;) {
+            skipSpace(m_i);
+            if (!startsWith(m_i, u"<!--"))
+                return m_i < m_n && m_p[m_i] == u'<';
+            if (!comment())
+                return false;
+        }
+    }
+
+    // <?xml version="1.0" [encoding="..."] [standalone="yes|no"]?>, short, in an encoding read here.
+    bool declaration(bool bom)
+    {
+        qsizetype at = m_i + 5;
+        QStringView value;
+        if (!pseudoAttribute(at, u"version", value) || value != u"1.0")
+            return false;
+        const qsizetype before = at;
+        if (pseudoAttribute(at, u"encoding", value)) {
+            if (value.isEmpty() || !isNameStart(value.front().unicode()))
+                return false;
+            const QByteArray name = value.toLatin1().toLower();
+            if (ReplyCharset::isWindows1252Name(name) && !bom)
+                m_utf8 = false;
+            else if (!ReplyCharset::isUtf8Name(name))
+                return false;
+        } else {
+            at = before;
+        }
+        const qsizetype beforeStandalone = at;
+        if (pseudoAttribute(at, u"standalone", value)) {
+            if (value != u"yes" && value != u"no")
+                return false;
+        } else {
+            at = beforeStandalone;
+        }
+        skipSpace(at);
+        if (!startsWith(at, u"?>") || at > 512)
+            return false;
+        m_i = at + 2;
+        return true;
+    }
+
+    // Blanks, the name, = and a quoted value of letters, digits, "." and "-".
+    bool pseudoAttribute(qsizetype& at, std::u16string_view name, QStringView& value) const
+    {
+        const qsizetype start = at;
+        skipSpace(at);
+        if (at == start || !startsWith(at, name))
+            return false;
+        at += qsizetype(name.size());
+        skipSpace(at);
+        if (at >= m_n || m_p[at] != u'=')
+            return false;
+        ++at;
+        skipSpace(at);
+        if (at >= m_n || (m_p[at] != u'"' && m_p[at] != u'\''))
+            return false;
+        const char16_t quote = m_p[at++];
+        const qsizetype from = at;
+        while (at < m_n && (isNameChar(m_p[at])))
+            ++at;
+        if (at >= m_n || m_p[at] != quote)
+            return false;
+        value = view(from, at - from);
+        ++at;
+        return true;
+    }
+
+    // A name of ASCII name characters with at most one prefix; *local: where its local part starts.
+    bool name(qsizetype& at, qsizetype* local) const
+    {
+        if (at >= m_n || !isNameStart(m_p[at]))
+            return false;
+        *local = at;
+        for (++at; at < m_n && isNameChar(m_p[at]);)
+            ++at;
+        if (at >= m_n || m_p[at] != u':')
+            return true;
+        if (++at >= m_n || !isNameStart(m_p[at]))
+            return false;
+        *local = at;
+        for (++at; at < m_n && isNameChar(m_p[at]);)
+            ++at;
+        return at >= m_n || m_p[at] != u':';
+    }
+
+    bool startTag(bool root, bool& open)
+    {
+        qsizetype at = m_i + 1;
+        const qsizetype nameStart = at;
+        qsizetype local = 0;
+        if (!name(at, &local))
+            return false;
+        const qsizetype nameLength = at - nameStart;
+        const QStringView localName = view(local, at - local);
+        if (root)
+            rootLocalName = localName;
+        const bool wanted = localName == m_localName;
+        // The qualified names of the element's attributes, to refuse one written twice.
+        QVarLengthArray<QStringView, 16> names;
+        for (;;) {
+            const qsizetype beforeSpace = at;
+            skipSpace(at);
+            if (at >= m_n)
+                return false;
+            if (m_p[at] == u'>') {
+                open = true;
+                m_open.push_back(view(nameStart, nameLength));
+                ++at;
+                break;
+            }
+            if (m_p[at] == u'/') {
+                if (at + 1 >= m_n || m_p[at + 1] != u'>')
+                    return false;
+                open = false;
+                at += 2;
+                break;
+            }
+            if (at == beforeSpace)
+                return false;
+            const qsizetype attributeStart = at;
+            qsizetype attributeLocal = 0;
+            if (!name(at, &attributeLocal))
+                return false;
+            const QStringView qualified = view(attributeStart, at - attributeStart);
+            const QStringView attributeName = view(attributeLocal, at - attributeLocal);
+            if (std::find(names.cbegin(), names.cend(), qualified) != names.cend())
+                return false;
+            names.append(qualified);
+            skipSpace(at);
+            if (at >= m_n || m_p[at] != u'=')
+                return false;
+            ++at;
+            skipSpace(at);
+            if (at >= m_n || (m_p[at] != u'"' && m_p[at] != u'\''))
+                return false;
+            const char16_t quote = m_p[at++];
+            const qsizetype valueStart = at;
+            bool plain = true;
+            for (; at < m_n && m_p[at] != quote; ++at) {
+                const char16_t c = m_p[at];
+                // Blanks other than the space would be normalised; left to the streaming reader.
+                if (c < 0x20 || c == u'<')
+                    return false;
+                if (c == u'&' || c >= 0x7F)
+                    plain = false;
+            }
+            if (at >= m_n)
+                return false;
+            QStringView value = view(valueStart, at - valueStart);
+            ++at;
+            if (!plain) {
+                QString read;
+                if (!readText(value, &read))
+                    return false;
+                if (wanted) {
+                    m_gathered.held.append(read);
+                    value = m_gathered.held.constLast();
+                }
+            }
+            if (wanted)
+                m_gathered.attributes.push_back({attributeName, value});
+        }
+        if (wanted)
+            m_gathered.ends.push_back(qsizetype(m_gathered.attributes.size()));
+        m_i = at;
+        return true;
+    }
+
+    bool endTag()
+    {
+        qsizetype at = m_i + 2;
+        const qsizetype nameStart = at;
+        qsizetype local = 0;
+        if (!name(at, &local) || view(nameStart, at - nameStart) != m_open.back())
+            return false;
+        skipSpace(at);
+        if (at >= m_n || m_p[at] != u'>')
+            return false;
+        m_open.pop_back();
+        m_i = at + 1;
+        return true;
+    }
+
+    // Character data up to the next "<".
+    bool text()
+    {
+        const qsizetype from = m_i;
+        qsizetype at = m_i;
+        while (at < m_n && m_p[at] != u'<') {
+            const char16_t c = m_p[at];
+            if (c == u'>' && at - from >= 2 && m_p[at - 1] == u']' && m_p[at - 2] == u']')
+                return false;
+            ++at;
+        }
+        if (!readText(view(from, at - from), nullptr))
+            return false;
+        m_i = at;
+        return true;
+    }
+
+    bool comment()
+    {
+        const qsizetype from = m_i + 4;
+        qsizetype at = from;
+        while (at + 1 < m_n && !(m_p[at] == u'-' && m_p[at + 1] == u'-'))
+            ++at;
+        if (at + 2 >= m_n || m_p[at + 2] != u'>' || !readText(view(from, at - from), nullptr, false))
+            return false;
+        m_i = at + 3;
+        return true;
+    }
+
+    bool cdata()
+    {
+        const qsizetype from = m_i + 9;
+        qsizetype at = from;
+        while (at < m_n && !startsWith(at, u"]]>"))
+            ++at;
+        if (at >= m_n || !readText(view(from, at - from), nullptr, false))
+            return false;
+        m_i = at + 3;
+        return true;
+    }
+
+    // Blanks and comments after the document element, to the end of the reply.
+    bool epilogue()
+    {
+        for (;;) {
+            skipSpace(m_i);
+            if (m_i >= m_n)
+                return true;
+            if (!startsWith(m_i, u"<!--") || !comment())
+                return false;
+        }
+    }
+
+    // Reads a text or a value (references replaced when `references`, characters beyond ASCII
+    // read in the declared encoding) into *out when given: false when it holds a character that
+    // is not allowed, or a reference that is not one of the plain ones.
+    bool readText(QStringView text, QString* out, bool references = true) const
+    {
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const char16_t c = text[at].unicode();
+            if (c >= 0x7F) {
+                qsizetype end = at;
+                while (end < text.size() && text[end].unicode() >= 0x80)
+                    ++end;
+                if (end == at || !beyondAscii(text.sliced(at, end - at), out))
+                    return false;
+                at = end;
+            } else if (c == u'&' && references) {
+                const qsizetype end = text.indexOf(QLatin1Char(';'), at);
+                if (end < 0 || !reference(text.sliced(at + 1, end - at - 1), out))
+                    return false;
+                at = end + 1;
+            } else if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') {
+                return false;
+            } else {
+                if (out)
+                    out->append(QChar(c));
+                ++at;
+            }
+        }
+        return true;
+    }
+
+    // Characters beyond ASCII: the bytes they stand for, read in the declared encoding. Control
+    // characters, unpaired surrogates and the two non-characters are left to the streaming reader.
+    bool beyondAscii(QStringView run, QString* out) const
+    {
+        const QByteArray bytes = AnsiCodePage::encode(run);
+        const QString read =
+            m_utf8 ? QString::fromUtf8(ReplyCharset::utf8WithFallback(bytes)) : AnsiCodePage::decode(bytes);
+        for (qsizetype k = 0; k < read.size(); ++k) {
+            const char16_t c = read.at(k).unicode();
+            if (c < 0xA0 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c))
+                return false;
+            if (QChar::isHighSurrogate(c)) {
+                if (k + 1 >= read.size() || !QChar::isLowSurrogate(read.at(k + 1).unicode()))
+                    return false;
+                ++k;
+            }
+        }
+        if (out)
+            out->append(read);
+        return true;
+    }
+
+    // The five predefined entities and character references of a character allowed in a value.
+    static bool reference(QStringView name, QString* out)
+    {
+        static constexpr std::pair<std::u16string_view, char16_t> entities[] = {
+            {u"lt", u'<'}, {u"gt", u'>'}, {u"amp", u'&'}, {u"apos", u'\''}, {u"quot", u'"'}};
+        for (const auto& [entity, c] : entities) {
+            if (name == entity) {
+                if (out)
+                    out->append(QChar(c));
+                return true;
+            }
+        }
+        if (name.size() < 2 || name.size() > 8 || name.front() != u'#')
+            return false;
+        const bool hex = name.at(1) == u'x';
+        const QStringView digits = name.sliced(hex ? 2 : 1);
+        const auto isDigit = [hex](QChar d) {
+            const char16_t c = d.unicode();
+            return (c >= u'0' && c <= u'9') || (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+        };
+        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+            return false;
+        const char32_t code = digits.toUInt(nullptr, hex ? 16 : 10);
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0xD800 && code < 0xE000) || code == 0xFFFE ||
+            code == 0xFFFF || code > 0x10FFFF)
+            return false;
+        if (out)
+            out->append(QString::fromUcs4(&code, 1));
+        return true;
+    }
+
+    const char16_t* m_p;
+    qsizetype m_n;
+    qsizetype m_i = 0;
+    QStringView m_localName;
+    Gathered& m_gathered;
+    bool m_utf8 = true;
+    std::vector<QStringView> m_open;
+};
+
 } // namespace
 
 XmlReply XmlReply::fromReplyText(const QString& sReply)
@@ -256,24 +703,46 @@ XmlReply XmlReply::read(const QByteArray& bytes)
 XmlReply XmlReply::scanReplyText(const QString& sReply, const QString& sLocalName,
                                  const std::function<void(const XmlAttributes&)>& visit)
 {
-    if (sReply.trimmed().isEmpty())
+    if (isBlank(sReply))
         return XmlReply();
+    {
+        Gathered gathered;
+        PlainScan plain(sReply, sLocalName, gathered);
+        if (plain.read()) {
+            XmlReply reply;
+            reply.m_rootLocalName = plain.rootLocalName.toString();
+            reply.m_error = NoError;
+            reply.m_errorText.clear();
+            gathered.visitAll(visit);
+            return reply;
+        }
+    }
+    // Any other reply is read by the streaming reader; its elements are kept until it has proved
+    // valid.
     struct Visitor : Events
     {
         const QString& localName;
-        const std::function<void(const XmlAttributes&)>& visit;
-        Visitor(const QString& n, const std::function<void(const XmlAttributes&)>& v) : localName(n), visit(v) {}
+        Gathered gathered;
+        explicit Visitor(const QString& n) : localName(n) {}
         void start(const QXmlStreamReader& reader) override
         {
-            if (localPart(reader.qualifiedName()) == localName) {
-                const QXmlStreamAttributes attributes = reader.attributes();
-                visit(XmlAttributes(attributes));
+            if (localPart(reader.qualifiedName()) != localName)
+                return;
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                gathered.held.append(localPart(a.qualifiedName()).toString());
+                const QStringView name = gathered.held.constLast();
+                gathered.held.append(a.value().toString());
+                gathered.attributes.push_back({name, gathered.held.constLast()});
             }
+            gathered.ends.push_back(qsizetype(gathered.attributes.size()));
         }
         void end() override {}
         void text(const QXmlStreamReader&) override {}
-    } visitor(sLocalName, visit);
-    return read(replyTextSource(sReply), visitor);
+    } visitor(sLocalName);
+    XmlReply reply = read(replyTextSource(sReply), visitor);
+    if (reply.isValid())
+        visitor.gathered.visitAll(visit);
+    return reply;
 }
 
 XmlReply XmlReply::read(const std::function<QByteArray()>& source)
@@ -429,10 +898,9 @@ bool XmlReply::rootIs(const QString& sName) const
 
 QString XmlAttributes::value(QStringView sName, Qt::CaseSensitivity cs) const
 {
-    for (const QXmlStreamAttribute& a : m_attributes) {
-        const QStringView name = localPart(a.qualifiedName());
-        if (cs == Qt::CaseSensitive ? name == sName : name.compare(sName, cs) == 0)
-            return a.value().toString();
+    for (const Attribute& a : m_attributes) {
+        if (cs == Qt::CaseSensitive ? a.localName == sName : a.localName.compare(sName, cs) == 0)
+            return a.value.toString();
     }
     return QString();
 }

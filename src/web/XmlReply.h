@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 struct XmlReplyData;
-class QXmlStreamAttributes;
 class QXmlStreamReader;
 
 // One element of an XmlReply: a small handle that stays valid as long as any handle of its reply
@@ -46,18 +46,25 @@ private:
     int m_index = 0;
 };
 
-// The attributes of an element that XmlReply::scanReplyText hands over while it reads; they live
-// only as long as that call.
+// The attributes of an element that XmlReply::scanReplyText hands over; they live only as long as
+// the call that hands them over.
 class XmlAttributes
 {
 public:
-    explicit XmlAttributes(const QXmlStreamAttributes& attributes) : m_attributes(attributes) {}
+    // One attribute: its name without its prefix and its value, as read (entities replaced).
+    struct Attribute
+    {
+        QStringView localName;
+        QStringView value;
+    };
+
+    explicit XmlAttributes(std::span<const Attribute> attributes) : m_attributes(attributes) {}
     // As XmlElement::attribute: the value of the first attribute whose name without its prefix is
     // sName ("" when none).
     QString value(QStringView sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
 private:
-    const QXmlStreamAttributes& m_attributes;
+    std::span<const Attribute> m_attributes;
 };
 
 // The one reader of the XML replies that come over HTTP (the engine connectors, the market feeds).
@@ -85,11 +92,13 @@ public:
     // Reads a reply that the HTTP client handed over as text (each byte as its Windows-1252
     // character), from the bytes it came as.
     static XmlReply fromReplyText(const QString& sReply);
-    // Reads a reply as fromReplyText does without keeping its elements: each element whose name
-    // without its prefix is sLocalName is handed to visit with its attributes as it is read, in
-    // document order. The outcome (error, errorText, rootIs) is fromReplyText's; the element
-    // queries of the outcome find nothing. A reply refused at its end has been visited up to the
-    // fault, so what visit gathered is for use only when the outcome is valid.
+    // Reads a reply as fromReplyText does without keeping its elements: once the whole reply has
+    // been read and found valid, each element whose name without its prefix is sLocalName is handed
+    // to visit with its attributes, in document order. A reply that is refused hands over nothing.
+    // The outcome (error, errorText, rootIs) is fromReplyText's; the element queries of the outcome
+    // find nothing. The common plain form of a reply (UTF-8 or Windows-1252, ASCII names, no
+    // document type) is read straight from the text; any other reply by the same reader as
+    // fromReplyText, which gives the verdict.
     static XmlReply scanReplyText(const QString& sReply, const QString& sLocalName,
                                   const std::function<void(const XmlAttributes&)>& visit);
 

@@ -3,10 +3,41 @@
 #include "XmlReply.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <iterator>
 
 class tst_XmlReply : public QObject
 {
     Q_OBJECT
+
+    // The scan of a reply against the tree reader's reading of it, for the elements named "k".
+    static void compareScanWithTree(const QByteArray& bytes)
+    {
+        const QString text = AnsiCodePage::decode(bytes);
+        const QStringList names{u"a"_qs, u"b"_qs, u"A"_qs, u"ns"_qs, u"p"_qs};
+        QList<QStringList> scanned;
+        const XmlReply scan = XmlReply::scanReplyText(text, u"k"_qs, [&](const XmlAttributes& e) {
+            QStringList values;
+            for (const QString& name : names)
+                values << e.value(name) << e.value(name, Qt::CaseInsensitive);
+            scanned << values;
+        });
+        const XmlReply tree = XmlReply::fromReplyText(text);
+        QCOMPARE(int(scan.error()), int(tree.error()));
+        QCOMPARE(scan.errorText(), tree.errorText());
+        QList<QStringList> read;
+        if (tree.isValid()) {
+            QVERIFY(scan.rootIs(tree.root().localName()));
+            for (const XmlElement& e : tree.elementsNamed(u"k"_qs)) {
+                QStringList values;
+                for (const QString& name : names)
+                    values << e.attribute(name) << e.attribute(name, Qt::CaseInsensitive);
+                read << values;
+            }
+        }
+        QCOMPARE(scanned, read);
+    }
 
 private slots:
     // The declared encoding holds; a byte that is not valid in it is read as Windows-1252.
@@ -151,7 +182,7 @@ private slots:
     }
 
     // A scan hands over the elements of one local name, with their attributes, in document order,
-    // and keeps none of them.
+    // and keeps none of them; a reply that is refused hands over nothing.
     void scanVisitsTheElementsAsRead()
     {
         const QString document = u"<?xml version=\"1.0\"?>\r\n<ns:list xmlns:ns=\"urn:x\" ns:Count=\"2\">"
@@ -175,12 +206,135 @@ private slots:
         QString count;
         XmlReply::scanReplyText(document, u"list"_qs, [&](const XmlAttributes& e) { count = e.value(u"Count"); });
         QCOMPARE(count, u"2"_qs);
-        // Elements are handed over as they are read: those before a fault too.
-        int seen = 0;
-        const XmlReply cut =
-            XmlReply::scanReplyText(u"<r><k/><k/><k>"_qs, u"k"_qs, [&](const XmlAttributes&) { ++seen; });
-        QCOMPARE(int(cut.error()), int(XmlReply::NotWellFormed));
-        QCOMPARE(seen, 3);
+        for (const QString& refused : {u"<r><k/><k/><k>"_qs, u"<r><k/><k/></r><r/>"_qs, u"<r><k/><k a='&'/></r>"_qs}) {
+            int seen = 0;
+            const XmlReply cut = XmlReply::scanReplyText(refused, u"k"_qs, [&](const XmlAttributes&) { ++seen; });
+            QCOMPARE(int(cut.error()), int(XmlReply::NotWellFormed));
+            QCOMPARE(seen, 0);
+        }
+    }
+
+    // A scan reads the reply as the tree reader does: the same verdict, the same document element
+    // and the same attributes of the elements looked for, whichever way it reads the reply.
+    void scanReadsAsTheTreeDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray utf8 = u"жé€𝄞"_qs.toUtf8();
+        const auto row = [](const char* name, const QByteArray& bytes) { QTest::newRow(name) << bytes; };
+        row("plain", "<r><k a='1' b=\"two\"/><x><k a='3'>t</k></x></r>");
+        row("prefixes", "<p:r xmlns:p='urn:x'><p:k p:a='1' xmlns:ns='urn:y'/><k ns:b='2'/></p:r>");
+        row("letter case of names", "<r><K a='1'/><k A='2'/></r>");
+        row("blanks in tags", "<r ><k  a = '1'\tb\n=\r\n\"2\" /></r >");
+        row("declaration", "<?xml version=\"1.0\"?>\n<r><k a='1'/></r>");
+        row("declaration, UTF-8",
+            "<?xml version='1.0' encoding='utf-8' standalone='yes'?><r><k a='" + utf8 + "'/></r>");
+        row("declaration, Windows-1252", "<?xml version='1.0' encoding='Windows-1252'?><r><k a='caf\xE9 \x80'/></r>");
+        row("declaration, ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><k a='cr\xE8me'/></r>");
+        row("declaration, another encoding", "<?xml version='1.0' encoding='KOI8-R'?><r><k a='\xC1\xC2'/></r>");
+        row("declaration, another version", "<?xml version='1.1'?><r><k a='1'/></r>");
+        row("declaration, no version", "<?xml encoding='utf-8'?><r><k a='1'/></r>");
+        row("declaration after a blank", " <?xml version='1.0'?><r><k a='1'/></r>");
+        row("byte-order mark", "\xEF\xBB\xBF<r><k a='" + utf8 + "'/></r>");
+        row("byte-order mark and declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><r><k a='1'/></r>");
+        row("byte-order mark, Windows-1252 declared",
+            "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1252'?><r><k a='" + utf8 + "'/></r>");
+        row("UTF-16 mark", "\xFF\xFE<\0r\0/\0>\0");
+        row("entities", "<r><k a='&lt;&gt;&amp;&apos;&quot;' b='x&#233;&#x20AC;&#65;&#x1D11E;&#x1d11e;'/></r>");
+        row("reference with a capital X", "<r><k a='&#X41;'/></r>");
+        row("unknown entity", "<r><k a='&nbsp;'/></r>");
+        row("reference to a control character", "<r><k a='&#1;'/></r>");
+        row("reference to a carriage return", "<r><k a='a&#13;b'/></r>");
+        row("reference to a surrogate", "<r><k a='&#xD800;'/></r>");
+        row("reference beyond Unicode", "<r><k a='&#x110000;'/></r>");
+        row("reference without digits", "<r><k a='&#;'/></r>");
+        row("reference unterminated", "<r><k a='&amp'/></r>");
+        row("raw ampersand in a value", "<r><k a='salt & pepper'/></r>");
+        row("blanks in a value", "<r><k a='a\tb\nc\r\nd'/></r>");
+        row("less-than in a value", "<r><k a='a<b'/></r>");
+        row("other quote in a value", "<r><k a='say \"hi\"' b=\"it's\"/></r>");
+        row("UTF-8 in a value", "<r><k a='" + utf8 + "' b='a" + utf8 + "b&amp;" + utf8 + "'/></r>");
+        row("Windows-1252 byte in a UTF-8 value", "<r><k a='caf\xE9 " + utf8 + "'/></r>");
+        row("undefined Windows-1252 byte", "<r><k a='a\x81"
+                                           "b'/></r>");
+        row("non-character", "<r><k a='\xEF\xBF\xBF'/></r>");
+        row("encoded surrogate", "<r><k a='\xED\xA0\x80'/></r>");
+        row("control character in a value", "<r><k a='a\x01b'/></r>");
+        row("delete in a value", "<r><k a='a\x7F'/></r>");
+        row("attribute twice", "<r><k a='1' a='2'/></r>");
+        row("same local name twice", "<r><k p:a='1' a='2'/></r>");
+        row("attributes not apart", "<r><k a='1'b='2'/></r>");
+        row("attribute without a value", "<r><k a/></r>");
+        row("unquoted value", "<r><k a=1/></r>");
+        row("value not closed", "<r><k a='1/></r>");
+        row("text", "<r>x &amp; y &#65; caf\xC3\xA9<k a='1'>\t\r\n</k></r>");
+        row("raw ampersand in a text", "<r>salt & pepper<k a='1'/></r>");
+        row("end of CDATA in a text", "<r>a ]]> b<k a='1'/></r>");
+        row("brackets in a text", "<r>a ]] > b ] ]><k a='1'/></r>");
+        row("control character in a text", "<r>a\x02<k a='1'/></r>");
+        row("CDATA", "<r><![CDATA[<k a='no'/> & ]] ]>]]><k a='1'/></r>");
+        row("CDATA outside the document element", "<![CDATA[x]]><r><k a='1'/></r>");
+        row("comments", "<!-- a --><r><!-- <k a='no'/> - --><k a='1'/></r><!---->\n");
+        row("double hyphen in a comment", "<r><!-- a -- b --><k a='1'/></r>");
+        row("comment not closed", "<r><k a='1'/></r><!-- a");
+        row("processing instruction", "<r><?pi data?><k a='1'/></r>");
+        row("document type", "<!DOCTYPE r><r><k a='1'/></r>");
+        row("cut short", "<r><k a='1'/><k a='2'");
+        row("end tag of another element", "<r><k a='1'></x></r>");
+        row("end tag with a blank", "<r><k a='1'></k ></r>");
+        row("two roots", "<r><k a='1'/></r><r/>");
+        row("empty root then another", "<r/><k a='1'/>");
+        row("text after the root", "<r><k a='1'/></r>x");
+        row("text before the root", "x<r><k a='1'/></r>");
+        row("64 levels", QByteArray("<a>").repeated(63) + "<k a='1'/>" + QByteArray("</a>").repeated(63));
+        row("65 levels", QByteArray("<a>").repeated(64) + "<k a='1'/>" + QByteArray("</a>").repeated(64));
+        row("two prefixes", "<r><a:b:k a='1'/></r>");
+        row("empty prefix", "<r><:k a='1'/></r>");
+        row("empty local name", "<r><k: a='1'/></r>");
+        row("name starting with a digit", "<r><1k a='1'/></r>");
+        row("name beyond ASCII", "<r><k\xC3\xA9 a='1'/><k a='2'/></r>");
+        row("names with digits and signs", "<r-1.x><k_2 a='0'/><k a-b.c='1'/></r-1.x>");
+    }
+
+    void scanReadsAsTheTreeDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        compareScanWithTree(bytes);
+    }
+
+    // Every reply made from a small one by changing a few bytes at random: the scan and the tree
+    // reader agree on each.
+    void scanAgreesOnDamagedReplies()
+    {
+        const QByteArray sample = "<?xml version='1.0' encoding='UTF-8'?>\n<p:r xmlns:p='urn:x' s='OK'><!-- c -->"
+                                  "<k a='1' b=\"x&amp;y\"/><p:k a='caf\xC3\xA9' b='&#233;'>t<![CDATA[c]]></p:k>"
+                                  "<z><k a='2'></k></z></p:r>\n";
+        const QByteArray pieces[] = {"<",    ">",    "/", "&", ";", "'",          "\"",   "=",
+                                     ":",    "!",    "-", "?", "]", " ",          "\t",   "\xE9",
+                                     "\xC3", "\x01", "k", "a", "#", "<k a='9'/>", "</k>", "&lt;"};
+        QRandomGenerator random(48);
+        for (int n = 0; n < 3000; ++n) {
+            QByteArray bytes = sample;
+            const int changes = 1 + random.bounded(3);
+            for (int c = 0; c < changes; ++c) {
+                const int at = random.bounded(int(bytes.size()) + 1);
+                switch (random.bounded(3)) {
+                case 0:
+                    bytes.remove(at, 1 + random.bounded(3));
+                    break;
+                case 1:
+                    bytes.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+                    break;
+                default:
+                    bytes.replace(at, 1, pieces[random.bounded(int(std::size(pieces)))]);
+                    break;
+                }
+            }
+            compareScanWithTree(bytes);
+            if (QTest::currentTestFailed()) {
+                qWarning() << "reply:" << bytes;
+                return;
+            }
+        }
     }
 
     // The elements outlive the reply they came from.
