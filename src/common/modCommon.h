@@ -164,6 +164,8 @@ class DollarSignRemover
 public:
     DollarSignRemover();
     QString operator()(const QString& sAmount) const;
+    // The same for an amount read in place (one copy, of the answer).
+    QString operator()(QStringView sAmount) const;
 
 private:
     bool m_plainKept = false;

@@ -88,12 +88,20 @@ DollarSignRemover::DollarSignRemover()
 
 QString DollarSignRemover::operator()(const QString& sAmount) const
 {
+    // An amount without a sign is given back as it is, not copied.
+    if (m_plainKept && NumberText::plainAmount(sAmount))
+        return sAmount;
+    return (*this)(QStringView(sAmount));
+}
+
+QString DollarSignRemover::operator()(QStringView sAmount) const
+{
     if (m_plainKept) {
         const qsizetype sign = sAmount.startsWith(QLatin1Char('$')) ? 1 : 0;
-        if (NumberText::plainAmount(QStringView(sAmount).mid(sign)))
-            return sign ? sAmount.mid(sign) : sAmount;
+        if (NumberText::plainAmount(sAmount.mid(sign)))
+            return sAmount.mid(sign).toString();
     }
-    return RemoveDollorSign(sAmount);
+    return RemoveDollorSign(sAmount.toString());
 }
 
 bool IsCurrency(const QString& sText)

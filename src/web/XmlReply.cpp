@@ -898,11 +898,16 @@ bool XmlReply::rootIs(const QString& sName) const
 
 QString XmlAttributes::value(QStringView sName, Qt::CaseSensitivity cs) const
 {
+    return valueView(sName, cs).toString();
+}
+
+QStringView XmlAttributes::valueView(QStringView sName, Qt::CaseSensitivity cs) const
+{
     for (const Attribute& a : m_attributes) {
         if (cs == Qt::CaseSensitive ? a.localName == sName : a.localName.compare(sName, cs) == 0)
-            return a.value.toString();
+            return a.value;
     }
-    return QString();
+    return QStringView();
 }
 
 QString XmlElement::name() const

@@ -62,6 +62,8 @@ public:
     // As XmlElement::attribute: the value of the first attribute whose name without its prefix is
     // sName ("" when none).
     QString value(QStringView sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // The same without a copy, valid as long as the attributes.
+    QStringView valueView(QStringView sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
 private:
     std::span<const Attribute> m_attributes;

@@ -318,6 +318,7 @@ private slots:
         useLocale(locale);
         QCOMPARE(modCommon::RemoveDollorSign(text), result);
         QCOMPARE(modCommon::DollarSignRemover()(text), result);
+        QCOMPARE(modCommon::DollarSignRemover()(QStringView(text)), result);
     }
 
     void isCurrency_data()

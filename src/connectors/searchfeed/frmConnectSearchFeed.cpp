@@ -120,19 +120,19 @@ QCoro::Task<int> frmConnectSearchFeed::readKeywordPage(int nStart, int /*nCount*
 
 int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
 {
-    // The page's keywords are read as the reply streams by and merged once the whole page has
-    // proved a keyword page.
+    // The page's keywords are read from the reply and merged once the whole page has proved a
+    // keyword page.
     std::vector<std::shared_ptr<clsKeyword>> read;
     const modCommon::DollarSignRemover amount;
     const XmlReply xml = XmlReply::scanReplyText(sPageContent, QStringLiteral("Keyword"), [&](const XmlAttributes& e) {
         auto keyword = std::make_shared<clsKeyword>();
         keyword->setKeyword(e.value(u"keyword"));
-        keyword->setCurBid(amount(e.value(u"bid")));
+        keyword->setCurBid(amount(e.valueView(u"bid")));
         keyword->setListingId(e.value(u"keywordID"));
         keyword->setURL(e.value(u"url"));
-        const QString status = e.value(u"status");
-        if (status != QLatin1String("active"))
-            keyword->setCurPos(status);
+        const QStringView status = e.valueView(u"status");
+        if (status != u"active")
+            keyword->setCurPos(status.toString());
         keyword->setNewBid(keyword->CurBid());
         read.push_back(std::move(keyword));
     });
