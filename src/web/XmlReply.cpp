@@ -391,6 +391,20 @@ private:
         return true;
     }
 
+    // What follows an attribute's name up to its value: blanks, "=", blanks and the opening quote.
+    bool valueOpens(qsizetype& at, char16_t& quote) const
+    {
+        skipSpace(at);
+        if (at >= m_n || m_p[at] != u'=')
+            return false;
+        ++at;
+        skipSpace(at);
+        if (at >= m_n || (m_p[at] != u'"' && m_p[at] != u'\''))
+            return false;
+        quote = m_p[at++];
+        return true;
+    }
+
     // Blanks, the name, = and a quoted value of letters, digits, "." and "-".
     bool pseudoAttribute(qsizetype& at, std::u16string_view name, QStringView& value) const
     {
@@ -399,14 +413,9 @@ private:
         if (at == start || !startsWith(at, name))
             return false;
         at += qsizetype(name.size());
-        skipSpace(at);
-        if (at >= m_n || m_p[at] != u'=')
+        char16_t quote = 0;
+        if (!valueOpens(at, quote))
             return false;
-        ++at;
-        skipSpace(at);
-        if (at >= m_n || (m_p[at] != u'"' && m_p[at] != u'\''))
-            return false;
-        const char16_t quote = m_p[at++];
         const qsizetype from = at;
         while (at < m_n && (isNameChar(m_p[at])))
             ++at;
@@ -478,14 +487,9 @@ private:
             if (std::find(names.cbegin(), names.cend(), qualified) != names.cend())
                 return false;
             names.append(qualified);
-            skipSpace(at);
-            if (at >= m_n || m_p[at] != u'=')
+            char16_t quote = 0;
+            if (!valueOpens(at, quote))
                 return false;
-            ++at;
-            skipSpace(at);
-            if (at >= m_n || (m_p[at] != u'"' && m_p[at] != u'\''))
-                return false;
-            const char16_t quote = m_p[at++];
             const qsizetype valueStart = at;
             bool plain = true;
             for (; at < m_n && m_p[at] != quote; ++at) {
