@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class WaitCursor;
 
 // Fore colours of the "CurBid" and "NewBid" cells.
 namespace BidColours {
@@ -83,11 +86,17 @@ public:
     // row whose keyword is not held, or whose goal (BidTo) is not a number or a range of two whole
     // numbers, is logged ("frmAutoBid_ChangeNewBid error: ...") and skipped after what was done for
     // it, and the pass goes on with the next row. The window sets its m_bSettingsChanged after it.
-    // The pass runs through without handing control to the event loop (10,000 rows take well
-    // under a second); a caller that wants events served between rows calls computeRow row by row.
+    // The pass runs through without handing control to the event loop; a caller that serves events
+    // between rows takes it in steps: beginPass(), computeRow() row by row (none when the collection
+    // is empty), endPass().
     QList<BidRow> ChangeNewBid(const QStringList& rowKeywords);
+    // The start of a pass in steps: its log line, the status text and hourglass of an interactive
+    // pass; amounts read are kept until endPass() (BidAmounts::Memo).
+    void beginPass();
     // One row of the pass.
     BidRow computeRow(const QString& sKeyword);
+    // The end of a pass in steps: the status text cleared, the pointer restored, the end log line.
+    void endPass();
 
     // The goal of this pass (BidTo, Range) and whether the keyword is optimised at all.
     bool SetBidTo(clsKeyword& oKeyword);
@@ -125,4 +134,7 @@ private:
     bool m_bSchedle = false;
     RunContext m_context;
     QSet<QString> m_withoutMarket;
+    // While a pass in steps runs.
+    std::shared_ptr<BidAmounts::Memo> m_memo;
+    std::shared_ptr<WaitCursor> m_hourglass;
 };

@@ -11,26 +11,38 @@
 
 QList<BidRow> BidOptimiser::ChangeNewBid(const QStringList& rowKeywords)
 {
-    modCommon::WriteErrorLog(QStringLiteral("======== ChangeNewBid start at ") +
-                             DateText::generalDate(Clock::instance().now()) + QStringLiteral(" =========="));
-    std::optional<WaitCursor> hourglass;
-    if (!m_bSchedle) {
-        m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while optimizing keyword bids ...."));
-        hourglass.emplace();
-    }
-    const BidAmounts::Memo memo;
+    beginPass();
     QList<BidRow> rows;
     if (m_keywords.Count() >= 1) {
         rows.reserve(rowKeywords.size());
         for (const QString& keyword : rowKeywords)
             rows.append(computeRow(keyword));
     }
+    endPass();
+    return rows;
+}
+
+void BidOptimiser::beginPass()
+{
+    modCommon::WriteErrorLog(QStringLiteral("======== ChangeNewBid start at ") +
+                             DateText::generalDate(Clock::instance().now()) + QStringLiteral(" =========="));
+    if (!m_bSchedle) {
+        m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while optimizing keyword bids ...."));
+        m_hourglass = std::make_shared<WaitCursor>();
+    }
+    m_memo = std::make_shared<BidAmounts::Memo>();
+}
+
+void BidOptimiser::endPass()
+{
+    m_memo.reset();
     if (!m_bSchedle) {
         m_context.setStatus(StatusSink::Description, QString());
-        hourglass->restore();
+        if (m_hourglass)
+            m_hourglass->restore();
     }
+    m_hourglass.reset();
     modCommon::WriteErrorLog(QStringLiteral("======== ChangeNewBid end =========="));
-    return rows;
 }
 
 BidRow BidOptimiser::computeRow(const QString& sKeyword)

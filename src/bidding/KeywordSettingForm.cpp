@@ -200,17 +200,24 @@ std::optional<KeywordSettingForm::Field> KeywordSettingForm::check(Values& value
     return std::nullopt;
 }
 
+const QString& KeywordSettingForm::limitText(const QString& sBox, int which) const
+{
+    std::pair<QString, QString>& kept = m_limits[which];
+    if (kept.second.isNull() || kept.first != sBox)
+        kept = {sBox, modCommon::FormatAmount(sBox, QStringLiteral("##0.00#"))};
+    return kept.second;
+}
+
 void KeywordSettingForm::write(const Values& values, bool bURLChanged, clsKeyword& oKeyword,
                                clsAllCampaigns* campaigns) const
 {
     const auto in = [&values](int mode) { return values.mode == AllSettings || values.mode == mode; };
     if (values.mode == NoChange)
         return;
-    const QString limitFormat = QStringLiteral("##0.00#");
     if (in(UpperLimitOnly))
-        oKeyword.setMaxBid(modCommon::FormatAmount(values.maxBid, limitFormat));
+        oKeyword.setMaxBid(limitText(values.maxBid, 0));
     if (in(LowerLimitOnly) && !m_bGoogle)
-        oKeyword.setMinBid(modCommon::FormatAmount(values.minBid, limitFormat));
+        oKeyword.setMinBid(limitText(values.minBid, 1));
     if (in(URLOnly) && bURLChanged) {
         if (m_bGoogle) {
             oKeyword.setURL(modCommon::AddHTTPToURL(values.url));

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class clsAllCampaigns;
 class clsKeyword;
@@ -95,7 +96,8 @@ public:
 
     // Writes the fields of the mode into the keyword. The URL only when bURLChanged: for Google with
     // "http://" in front when it has no scheme, and the keyword's ad group in the campaigns (when
-    // given) marked as changed; for other engines through clsKeyword::ChangeURL.
+    // given) marked as changed; for other engines through clsKeyword::ChangeURL. The limits' texts
+    // are formatted once for the keywords written one after the other with the same values.
     void write(const Values& values, bool bURLChanged, clsKeyword& oKeyword, clsAllCampaigns* campaigns) const;
 
 private:
@@ -103,9 +105,13 @@ private:
     // the failure's description when the lists do not offer it.
     std::optional<QString> choose(const QString& sPosition, QString& sChosen) const;
     std::optional<QString> chooseRange(const QString& sRange, qsizetype dash, QString& sHigh, QString& sLow) const;
+    // A limit box's text in the form written ("##0.00#"), kept for the next keyword.
+    const QString& limitText(const QString& sBox, int which) const;
 
     int m_nLastPos;
     QString m_sEngineMin;
     QString m_sEngine;
     bool m_bGoogle;
+    // The last limit texts formatted, upper and lower: the box's text and its written form.
+    mutable std::pair<QString, QString> m_limits[2];
 };

@@ -3,6 +3,7 @@
 #include "FlexGrid.h"
 #include "Globals.h"
 #include "RegistryAPI.h"
+#include "SteppedWork.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -124,6 +125,7 @@ private slots:
 
     void cleanup()
     {
+        SteppedWork::resetSlicing();
         ConnectorRegistry::remove(FakeConnector::fakeProfile().engineNames);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
@@ -561,6 +563,73 @@ private slots:
         window->mnuKeywordsItemClick(12);
         QVERIFY(!storedKeywords(*garden)->Keywords().Item(u"roses"_qs).value()->Show());
         QVERIFY(QFileInfo::exists(window->keywordsObject()->settingsBackupPath()));
+    }
+
+    // Enable Optimize on many rows works in steps: the window is busy meanwhile (the main window
+    // disables its commands and a scheduled run passes the account over), shows its progress, takes
+    // no second command and no input on its grid; its end, or whatever needs the keywords whole
+    // first (the unload, a save, a refresh after a scheduled run), leaves every row done and both
+    // files to be written.
+    void optimizeInSteps_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("runs to its end") << u"end"_qs;
+        QTest::newRow("the window closes") << u"unload"_qs;
+        QTest::newRow("the keywords are saved") << u"save"_qs;
+        QTest::newRow("the view is filled again") << u"show"_qs;
+    }
+
+    void optimizeInSteps()
+    {
+        QFETCH(QString, end);
+        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString());
+        QList<Keyword> keywords;
+        for (int i = 1; i <= 7; ++i)
+            keywords.append({u"keyword "_qs + QString::number(i), false});
+        storeKeywords(*garden, keywords);
+        auto window = open(garden);
+        window->show();
+        FlexGrid* g = grid(*window);
+        g->selectAll();
+        const int optimize = window->keywordGrid().col(KeywordColumns::Optimize);
+        const auto shown = [&] {
+            QStringList cells;
+            for (int row = 1; row < g->Rows(); ++row)
+                cells << g->TextMatrix(row, optimize);
+            return cells.join(u' ');
+        };
+        SteppedWork::setSlicing(0, 2);
+        const int updates = shell->updates;
+
+        window->mnuKeywordsItemClick(14);
+        QVERIFY(window->Online());
+        QCOMPARE(shown(), u"-1 -1 0 0 0 0 0"_qs); // the first slice at once
+        QCOMPARE(shell->updates, updates + 1);    // the main window disables its commands
+        QCOMPARE(shell->value * 7, 2 * shell->maximum);
+        window->mnuKeywordsItemClick(15); // no second command meanwhile
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(4, 0)).center());
+        QCOMPARE(g->SelectedRows(), 7); // nor a click on the grid
+        window->RefreshForm();          // the keywords are not read again under the command
+        QVERIFY(window->Online());
+
+        if (end == u"end"_qs) {
+            QTRY_VERIFY(!window->Online());
+        } else if (end == u"unload"_qs) {
+            window->unload();
+        } else if (end == u"save"_qs) {
+            window->SaveKeywords();
+        } else {
+            window->ShowButtonItemsClick(2);
+        }
+        QVERIFY(!window->Online());
+        SteppedWork::resetSlicing();
+        if (end != u"unload"_qs) {
+            QCOMPARE(shown(), u"-1 -1 -1 -1 -1 -1 -1"_qs);
+            QCOMPARE(shell->updates, updates + 2); // and enables them again
+            window->unload();
+        }
+        for (const auto& k : storedKeywords(*garden)->Keywords().items())
+            QVERIFY2(k->Show(), qPrintable(k->Keyword()));
     }
 
     // Header tool tips, the scroll tip (never for row 1), no vertical scroll while an editor is open,

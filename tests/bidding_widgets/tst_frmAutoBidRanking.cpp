@@ -3,6 +3,7 @@
 #include "KeywordColumns.h"
 #include "KeywordResultsFile.h"
 #include "KeywordSpec.h"
+#include "SteppedWork.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -13,6 +14,7 @@
 #include "frmKeywordSetting.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -144,6 +146,7 @@ private slots:
 
     void cleanup()
     {
+        SteppedWork::resetSlicing();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         account.reset();
         shell.reset();
@@ -405,6 +408,70 @@ private slots:
         QCOMPARE(grid(*window).TextMatrix(1, columns.col(KeywordColumns::NewBid)), ok ? u"0.61"_qs : u"0.40"_qs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window->findChild<frmKeywordSetting*>());
+    }
+
+    // OK on many rows writes them in steps: the keywords' settings, the rows, their new bids, the
+    // settings file last; meanwhile the window is busy with its progress shown. Closing the window
+    // mid-way does the rest first, so the file holds every keyword's new limit.
+    void propertyDialogOKInSteps_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("runs to its end") << false;
+        QTest::newRow("the window closes") << true;
+    }
+
+    void propertyDialogOKInSteps()
+    {
+        QFETCH(bool, close);
+        QStringList specs;
+        for (int i = 1; i <= 5; ++i)
+            specs << u"kw"_qs + QString::number(i) +
+                         u": CurBid=0.40; bids=1.00,0.80,0.60,0.45,0.40; MaxBid=2.00; MinBid=0.10; Target=1; "
+                         "TargetRange=UpperLimit; URL=www.roses.example"_qs;
+        storeKeywords(specs);
+        auto window = open();
+        FlexGrid& g = grid(*window);
+        g.selectAll();
+        window->mnuKeywordsItemClick(9);
+        auto* dialog = window->findChild<frmKeywordSetting*>();
+        QVERIFY(dialog);
+        auto* modes = dialog->findChild<QComboBox*>(u"cboSelectItem"_qs);
+        modes->setCurrentIndex(KeywordSettingForm::UpperLimitOnly);
+        Q_EMIT modes->activated(KeywordSettingForm::UpperLimitOnly);
+        dialog->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"0.70"_qs);
+        SteppedWork::setSlicing(0, 2);
+        const int upper = window->keywordGrid().col(KeywordColumns::UpperLimit);
+        const int newBid = window->keywordGrid().col(KeywordColumns::NewBid);
+        const auto cells = [&](int col) {
+            QStringList texts;
+            for (int row = 1; row < g.Rows(); ++row)
+                texts << g.TextMatrix(row, col);
+            return texts.join(u' ');
+        };
+
+        dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+        QVERIFY(window->Online());
+        QVERIFY(shell->maximum > 0 && shell->value < shell->maximum);
+        QCOMPARE(cells(upper), u"2.00 2.00 2.00 2.00 2.00"_qs); // only two keywords written so far
+        if (close)
+            window->unload();
+        else
+            QTRY_VERIFY(!window->Online());
+        QVERIFY(!window->Online());
+        SteppedWork::resetSlicing();
+        if (!close) {
+            QCOMPARE(cells(upper), u"0.70 0.70 0.70 0.70 0.70"_qs);
+            QCOMPARE(cells(newBid), u"0.61 0.61 0.61 0.61 0.61"_qs);
+        }
+        const std::unique_ptr<clsKeywords> stored = storedKeywords();
+        QCOMPARE(stored->Count(), 5);
+        for (const auto& k : stored->Keywords().items()) {
+            QCOMPARE(k->MaxBid(), u"0.70"_qs);
+            QCOMPARE(k->NewBid(), u"0.61"_qs);
+        }
+        const QString log = QString::fromLatin1(env->errorLog());
+        QCOMPARE(log.count(u"ChangeNewBid start at"_qs), 1);
+        QVERIFY(log.indexOf(u"ChangeNewBid end"_qs) < log.lastIndexOf(u"SaveKeywordsSetting start"_qs));
     }
 
     // A double click opens the dialog only on a Keyword cell.

@@ -1,6 +1,5 @@
 #include "HeldKeywords.h"
 
-#include "KeywordGrid.h"
 #include "MessageService.h"
 #include "ShellWindow.h"
 #include "clsAccount.h"
@@ -102,13 +101,4 @@ void HeldKeywords::saveValues()
 bool HeldKeywords::backupSettings()
 {
     return writable() && m_oKeywords->BackupKeywordsSetting();
-}
-
-void HeldKeywords::setOptimize(KeywordGrid& grid, bool bShow)
-{
-    if (!m_oKeywords)
-        return;
-    grid.SetOptimize(bShow, m_oKeywords->Keywords());
-    m_bKeywordsChanged = true;
-    m_bSettingsChanged = true;
 }

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class KeywordGrid;
 class ShellWindow;
 class clsAccount;
 
@@ -54,10 +53,6 @@ public:
     void saveValues();
     // Copies the settings file to its backup; false when there is no keyword list or account to back up.
     bool backupSettings();
-
-    // Sets or clears Optimize on the selected rows of the grid and in their keywords; both files
-    // count as changed (the flag is a setting, and stands in the values file's rows too).
-    void setOptimize(KeywordGrid& grid, bool bShow);
 
     // Whether the account of the keywords held is still in the main window's account tree.
     bool accountExists() const;

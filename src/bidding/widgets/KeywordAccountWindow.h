@@ -8,6 +8,7 @@
 #include "KeywordColumns.h"
 #include "RunContext.h"
 #include "SplitterLayout.h"
+#include "SteppedWork.h"
 
 class KeywordPanes;
 class ShellWindow;
@@ -18,6 +19,14 @@ class ShellWindow;
 // reports to the main window (ConnectorStatusRelay, under the window's log label); the context its
 // objects work in (the user's messages and the main window's status panels, or a scheduled run's
 // silence); loading once, on the first show or the first command.
+//
+// Whole-account commands (Enable and Disable Optimize, the keyword property dialog's OK, the end of
+// Load Keyword) work in steps (SteppedWork) so that the windows serve their events and repaint
+// while thousands of rows are done: meanwhile the window is busy (Online: the main window disables
+// its commands and the account tree, and a scheduled run passes the account over), its grid takes
+// no input, and the main window's progress bar shows how far the command got. A command on a few
+// rows is done at once. Whatever must see the command's end first (a save, a reload, the window's
+// unload) finishes it at once (finishCommand).
 class KeywordAccountWindow : public AccountWindow
 {
     Q_OBJECT
@@ -62,6 +71,21 @@ protected:
     // of the window's "Destination URL" and "Optimize" columns (column ids of the window's set).
     void lookUpSelected(BidRunner& runner, int iURLColumn, int iOptimizeColumn);
 
+    // Starts a whole-account command in steps; done() follows its last part. False (nothing starts)
+    // while another one works.
+    bool startCommand(QList<SteppedWork::Part> parts, std::function<void()> done = {});
+    bool commandRunning() const { return m_command.running(); }
+    // Does the rest of the command at once.
+    void finishCommand() { m_command.finishNow(); }
+    // Enable (bShow) or Disable Optimize on the selected rows, in steps: Show and the Optimize cell
+    // of each; at the end both keyword files count as changed (the flag is a setting, and stands in
+    // the values file's rows too). A failure is logged under "SetOptimize_Error: ".
+    void setOptimizeInSteps(bool bShow);
+    // The work on rows [from, to) of a part, with the grid's drawing suspended for the slice (the
+    // view hears of the slice's changes at once at its end).
+    void onRows(const std::function<void()>& work);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     ShellWindow* const m_shell;
     KeywordPanes* const m_panes;
     ConnectorStatusRelay m_relay;
@@ -71,4 +95,9 @@ protected:
     bool m_bLoaded = false;
     bool m_bUnloaded = false;
     bool m_bSchedle = false;
+
+private:
+    void commandProgress(qsizetype done, qsizetype total);
+
+    SteppedWork m_command;
 };

@@ -127,14 +127,15 @@ std::shared_ptr<clsKeyword> KeywordGrid::keywordAt(int row, const KeywordCollect
     return found ? *found : nullptr;
 }
 
-void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywords)
+void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywords, std::span<const int> rows)
 {
     const int optimize = col(m_set.optimize);
-    for (int i = 0; i < m_grid.SelectedRows(); ++i) {
-        const int row = m_grid.SelectedRow(i);
-        if (const std::shared_ptr<clsKeyword> oKeyword = keywordAt(row, colKeywords))
-            oKeyword->setShow(vNewValue);
-        m_grid.setTextMatrix(row, optimize, KeywordColumns::optimizeText(vNewValue));
+    const QString& text = KeywordColumns::optimizeText(vNewValue);
+    for (const int row : rows) {
+        const std::shared_ptr<clsKeyword>* oKeyword = row >= 1 ? colKeywords.find(keywordText(row)) : nullptr;
+        if (oKeyword && *oKeyword)
+            (*oKeyword)->setShow(vNewValue);
+        m_grid.setTextMatrix(row, optimize, text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "clsKeywords.h"
 
 #include <functional>
+#include <span>
 
 class FlexGrid;
 
@@ -59,8 +60,8 @@ public:
     // The key of a row (see RowKey), and its keyword in the collection (nullptr when it holds none).
     QString keywordText(int row) const;
     std::shared_ptr<clsKeyword> keywordAt(int row, const KeywordCollection& colKeywords) const;
-    // Sets Show and the Optimize cell of every selected row.
-    void SetOptimize(bool vNewValue, const KeywordCollection& colKeywords);
+    // Sets Show and the Optimize cell of the rows given.
+    void SetOptimize(bool vNewValue, const KeywordCollection& colKeywords, std::span<const int> rows);
 
     // The widths of the columns in shares of the grid's width less 250 twips (a share of 0 hides), each
     // at least as wide as its caption, all within the grid where they fit (FlexGrid::

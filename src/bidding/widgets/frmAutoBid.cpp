@@ -103,6 +103,7 @@ void frmAutoBid::ResetForm()
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ResetForm error: the window has no account"));
         return;
     }
+    finishCommand(); // the keywords are saved, then given up
     m_held.save(false, KeywordFileWrite::WhenChanged);
 
     const QString sEngine = m_Account->Engine();
@@ -132,6 +133,7 @@ void frmAutoBid::RefreshForm()
 
 void frmAutoBid::loadKeywords()
 {
+    finishCommand(); // the keywords held are given up
     m_held.load(m_Account);
     m_runner.clearWithoutMarket();
     // Every row's new bid is coloured as the row is added, from its own keyword.
@@ -148,6 +150,7 @@ void frmAutoBid::unload()
     m_bUnloaded = true;
     if (!m_bLoaded)
         return;
+    finishCommand(); // what the command changes is saved below
     if (Online())
         Disconnect();
     releaseConnector();
@@ -163,6 +166,7 @@ void frmAutoBid::unload()
 
 void frmAutoBid::SaveKeywords()
 {
+    finishCommand(); // the files get the command's whole result
     m_held.save(true);
 }
 
@@ -215,7 +219,7 @@ void frmAutoBid::Disconnect()
 void frmAutoBid::mnuKeywordsItemClick(int Index)
 {
     load();
-    if (Index != 11 && refusedWhileRunHolds())
+    if (commandRunning() || (Index != 11 && refusedWhileRunHolds()))
         return;
     switch (Index) {
     case 8:
@@ -236,7 +240,7 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         break;
     case 14:
     case 15:
-        m_held.setOptimize(m_grid, Index == 14);
+        setOptimizeInSteps(Index == 14);
         break;
     case 17:
         m_held.saveSettings();
@@ -252,6 +256,8 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
 
 void frmAutoBid::mnuRunItemsClick(int Index)
 {
+    if (commandRunning())
+        return;
     switch (Index) {
     case 1:
         load();
@@ -270,6 +276,8 @@ void frmAutoBid::mnuRunItemsClick(int Index)
 void frmAutoBid::mnuRunMenuBidsItemsClick(int Index)
 {
     load();
+    if (commandRunning())
+        return;
     if (Index >= 1 && Index <= 4 && refusedWhileRunHolds())
         return;
     switch (Index) {
@@ -296,6 +304,7 @@ void frmAutoBid::mnuRunMenuBidsItemsClick(int Index)
 void frmAutoBid::mnuReportItemsClick(int Index)
 {
     load();
+    finishCommand(); // the reports read the rows as the command leaves them
     KeywordReports reports(m_grid, m_Account.get(), m_context, windowTitle());
     if (Index == 1)
         reports.HTMLReport();
@@ -308,6 +317,7 @@ void frmAutoBid::mnuReportItemsClick(int Index)
 void frmAutoBid::ShowButtonItemsClick(int Index)
 {
     load();
+    finishCommand(); // the grid is filled again
     if (Index == 1)
         m_bShowAll = true;
     else if (Index == 2)

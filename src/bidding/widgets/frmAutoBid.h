@@ -67,7 +67,8 @@ public:
     std::shared_ptr<clsAccount> Account() const override { return m_Account; }
     void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
-    bool Online() const override { return m_runner.Online(); }
+    // Busy: a job runs, or a whole-account command works in steps.
+    bool Online() const override { return m_runner.Online() || commandRunning(); }
     void unload() override;
     void ResetForm() override;
     void RefreshForm() override;
@@ -107,6 +108,8 @@ public:
     // order: the optimiser's "NewBid" texts and "CurBid"/"NewBid" colours go into the rows, and the
     // keyword settings count as changed. A row that cannot be computed is logged and passed over.
     void ChangeNewBid(bool bSelectedOnly);
+    // The same as parts of a command in steps: the pass's start, its rows, its end.
+    QList<SteppedWork::Part> changeNewBidParts(bool bSelectedOnly);
     // The colour of a row's "NewBid" cell: black when its keyword's NewBid equals CurBid, else blue.
     void HighLightNewBid(int lRow) override;
 
@@ -118,6 +121,8 @@ public:
     void KeywordsSetting() override;
     // Rewrites the selected rows from their keywords, reloads the list and recomputes their new bids.
     void RefreshSelectedKeywords() override;
+    // The same as parts of a command in steps.
+    QList<SteppedWork::Part> refreshSelectedParts();
 
 protected:
     void tmrScheduler_Timer() override;

@@ -20,18 +20,39 @@ BidOptimiser frmAutoBid::bidOptimiser()
 
 void frmAutoBid::ChangeNewBid(bool bSelectedOnly)
 {
-    if (!keywords())
-        return;
-    const QList<int> rows = passRows(bSelectedOnly);
-    QStringList rowKeywords;
-    rowKeywords.reserve(rows.size());
-    for (int row : rows)
-        rowKeywords.append(m_grid.keywordText(row));
+    SteppedWork::runAll(changeNewBidParts(bSelectedOnly));
+}
 
-    const QList<BidRow> results = bidOptimiser().ChangeNewBid(rowKeywords);
-    for (qsizetype i = 0; i < results.size(); ++i)
-        writeBidCells(rows[i], results[i].cells);
-    m_held.setSettingsChanged();
+QList<SteppedWork::Part> frmAutoBid::changeNewBidParts(bool bSelectedOnly)
+{
+    if (!keywords())
+        return {};
+    struct Pass
+    {
+        BidOptimiser optimiser;
+        QList<int> rows;
+        bool bVisit = false;
+    };
+    auto pass = std::make_shared<Pass>(Pass{bidOptimiser(), passRows(bSelectedOnly), false});
+    const auto begin = [this, pass](qsizetype, qsizetype) {
+        pass->optimiser.beginPass();
+        pass->bVisit = keywords() && keywords()->Count() >= 1;
+    };
+    const auto rows = [this, pass](qsizetype from, qsizetype to) {
+        if (!pass->bVisit)
+            return;
+        onRows([&] {
+            for (qsizetype i = from; i < to; ++i) {
+                const int row = pass->rows[i];
+                writeBidCells(row, pass->optimiser.computeRow(m_grid.keywordText(row)).cells);
+            }
+        });
+    };
+    const auto end = [this, pass](qsizetype, qsizetype) {
+        pass->optimiser.endPass();
+        m_held.setSettingsChanged();
+    };
+    return {{1, begin}, {pass->rows.size(), rows}, {1, end}};
 }
 
 void frmAutoBid::HighLightNewBid(int lRow)

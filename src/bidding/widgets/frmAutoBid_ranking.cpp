@@ -6,10 +6,15 @@
 #include "KeywordResultsFile.h"
 #include "RankingList.h"
 #include "ReportListView.h"
+#include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "frmKeywordSetting.h"
 #include "modCommon.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -64,13 +69,15 @@ void frmAutoBid::KeywordsSetting()
     const std::optional<std::shared_ptr<clsKeyword>> first = keywords()->Keywords().Item(settingKeywords.first());
 
     auto* dialog = new frmKeywordSetting(this);
+    dialog->setWritesOnOK(false); // the window writes the keywords, in steps
     dialog->setLastPos(m_iLastPosition);
     dialog->setEngineMin(m_sMinBid);
     dialog->setKeywordObjects(*keywords());
     dialog->setsettingKeywords(settingKeywords);
-    connect(dialog, &QDialog::finished, this, [this, dialog, first, sFirst = settingKeywords.first()] {
+    connect(dialog, &QDialog::finished, this, [this, dialog, first, settingKeywords] {
         dialog->deleteLater();
-        if (dialog->Cancelled() || !keywords() || !m_held.account())
+        const QString& sFirst = settingKeywords.first();
+        if (dialog->Cancelled() || !dialog->chosen() || !keywords() || !m_held.account() || commandRunning())
             return;
         if (refusedWhileRunHolds())
             return;
@@ -80,37 +87,83 @@ void frmAutoBid::KeywordsSetting()
                           vbInformation, windowTitle());
             return;
         }
-        RefreshSelectedKeywords();
-        m_held.saveSettings(QStringLiteral("Unknow"));
+        // OK's writes, the rows' refresh and the settings' save, in steps.
+        auto chosen = std::make_shared<const frmKeywordSetting::Chosen>(*dialog->chosen());
+        auto hourglass = std::make_shared<std::optional<WaitCursor>>();
+        const auto write = [this, chosen, settingKeywords, hourglass](qsizetype from, qsizetype to) {
+            if (from == 0)
+                hourglass->emplace();
+            for (qsizetype i = from; i < to; ++i)
+                frmKeywordSetting::writeSetting(*chosen, keywords()->Keywords(), settingKeywords[i], nullptr);
+            if (to == settingKeywords.size())
+                hourglass->reset();
+        };
+        QList<SteppedWork::Part> parts{{settingKeywords.size(), write}};
+        parts << refreshSelectedParts();
+        parts << SteppedWork::Part{1, [this](qsizetype, qsizetype) { m_held.saveSettings(QStringLiteral("Unknow")); },
+                                   true};
+        startCommand(parts);
     });
     dialog->open();
 }
 
 void frmAutoBid::RefreshSelectedKeywords()
 {
+    SteppedWork::runAll(refreshSelectedParts());
+}
+
+QList<SteppedWork::Part> frmAutoBid::refreshSelectedParts()
+{
     if (!keywords() || grdBidsManage->SelectedRows() == 0)
-        return;
-    static const int rewritten[] = {KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
-                                    KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
-                                    KeywordColumns::FourthBid, KeywordColumns::FifthBid,      KeywordColumns::Target,
-                                    KeywordColumns::BackPos,   KeywordColumns::DestinationURL};
-    const QString twoDecimals = QStringLiteral("##0.00");
-    for (int i = 0; i < grdBidsManage->SelectedRows(); ++i) {
-        const int row = grdBidsManage->SelectedRow(i);
-        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, keywords()->Keywords());
-        if (!oKeyword) {
-            modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
-                                     modCommon::logExcerpt(m_grid.keywordText(row)) +
-                                     QStringLiteral(" in the keyword list"));
-            return;
-        }
-        for (int column : rewritten)
-            grdBidsManage->setTextMatrix(row, m_grid.col(column), KeywordColumns::cellText(*oKeyword, column));
-        grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::UpperLimit),
-                                     modCommon::FormatAmount(oKeyword->MaxBid(), twoDecimals));
-        grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::LowerLimit),
-                                     modCommon::FormatAmount(oKeyword->MinBid(), twoDecimals));
+        return {};
+    struct Refresh
+    {
+        QList<int> rows;
+        bool bFailed = false;
+        // The limits in their cell form, by their money text: limits repeat from row to row.
+        QHash<QString, QString> limits;
+    };
+    auto refresh = std::make_shared<Refresh>(Refresh{passRows(true), false, {}});
+    const auto rewrite = [this, refresh](qsizetype from, qsizetype to) {
+        static const int rewritten[] = {
+            KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
+            KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
+            KeywordColumns::FourthBid, KeywordColumns::FifthBid,      KeywordColumns::Target,
+            KeywordColumns::BackPos,   KeywordColumns::DestinationURL};
+        const auto limit = [&](const QString& sMoney) {
+            auto found = refresh->limits.constFind(sMoney);
+            if (found == refresh->limits.cend())
+                found = refresh->limits.insert(sMoney, modCommon::FormatAmount(sMoney, QStringLiteral("##0.00")));
+            return *found;
+        };
+        onRows([&] {
+            for (qsizetype i = from; i < to && !refresh->bFailed; ++i) {
+                const int row = refresh->rows[i];
+                const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, keywords()->Keywords());
+                if (!oKeyword) {
+                    modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
+                                             modCommon::logExcerpt(m_grid.keywordText(row)) +
+                                             QStringLiteral(" in the keyword list"));
+                    refresh->bFailed = true; // the rows rewritten stay so; nothing more is done
+                    return;
+                }
+                for (int column : rewritten)
+                    grdBidsManage->setTextMatrix(row, m_grid.col(column), KeywordColumns::cellText(*oKeyword, column));
+                grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::UpperLimit), limit(oKeyword->MaxBid()));
+                grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::LowerLimit), limit(oKeyword->MinBid()));
+            }
+        });
+    };
+    QList<SteppedWork::Part> parts{{refresh->rows.size(), rewrite}, {1, [this, refresh](qsizetype, qsizetype) {
+                                                                         if (!refresh->bFailed)
+                                                                             m_events.reloadRanking();
+                                                                     }}};
+    for (SteppedWork::Part part : changeNewBidParts(true)) {
+        part.work = [refresh, work = std::move(part.work)](qsizetype from, qsizetype to) {
+            if (!refresh->bFailed)
+                work(from, to);
+        };
+        parts << part;
     }
-    m_events.reloadRanking();
-    ChangeNewBid(true);
+    return parts;
 }

@@ -328,7 +328,12 @@ void frmKeywordSetting::cmdOK_Click()
     KeywordSettingForm::Values v = values();
     if (!VqalidForm(v))
         return;
-    Savesetting(v);
+    if (m_bWritesOnOK) {
+        Savesetting(v);
+    } else {
+        m_chosen = Chosen{form(), v, m_bURLChanged};
+        m_bURLChanged = false;
+    }
     m_bCancelled = false;
     accept();
 }
@@ -352,19 +357,24 @@ bool frmKeywordSetting::VqalidForm(KeywordSettingForm::Values& v)
 void frmKeywordSetting::Savesetting(const KeywordSettingForm::Values& v)
 {
     WaitCursor wait;
-    const KeywordSettingForm writer = form();
-    for (const QString& sKeyword : std::as_const(m_settingKeywords)) {
-        const std::optional<std::shared_ptr<clsKeyword>> oKeyword = m_colKeywords.Item(sKeyword);
-        if (!oKeyword || !*oKeyword) {
-            modCommon::WriteErrorLog(QStringLiteral("frmKeywordSetting_Savesetting error: m_colKeywords(") +
-                                     modCommon::logExcerpt(sKeyword) + QStringLiteral(") not found"));
-            continue;
-        }
-        if (sKeyword.startsWith(QLatin1Char('-')))
-            continue;
-        writer.write(v, m_bURLChanged, **oKeyword, m_AllCampaigns);
-    }
+    const Chosen chosen{form(), v, m_bURLChanged};
+    for (const QString& sKeyword : std::as_const(m_settingKeywords))
+        writeSetting(chosen, m_colKeywords, sKeyword, m_AllCampaigns);
     m_bURLChanged = false;
+}
+
+void frmKeywordSetting::writeSetting(const Chosen& chosen, const KeywordCollection& colKeywords,
+                                     const QString& sKeyword, clsAllCampaigns* campaigns)
+{
+    const std::shared_ptr<clsKeyword>* oKeyword = colKeywords.find(sKeyword);
+    if (!oKeyword || !*oKeyword) {
+        modCommon::WriteErrorLog(QStringLiteral("frmKeywordSetting_Savesetting error: m_colKeywords(") +
+                                 modCommon::logExcerpt(sKeyword) + QStringLiteral(") not found"));
+        return;
+    }
+    if (sKeyword.startsWith(QLatin1Char('-')))
+        return;
+    chosen.form.write(chosen.values, chosen.bURLChanged, **oKeyword, campaigns);
 }
 
 void frmKeywordSetting::reject()

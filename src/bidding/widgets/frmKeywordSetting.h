@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +26,9 @@ class clsAllCampaigns;
 // AllCampaigns for a Google account); show it with open(); when it has finished read Cancelled
 // (false: OK wrote the settings) and delete it. The keywords given stay alive with the dialog, so
 // the caller may load others while it is open. Keyword texts beginning with "-" (negative keywords)
-// are never changed. For an engine whose name holds "Google" there is no lower limit, the URL is
+// are never changed. A caller that writes the keywords itself, in steps, says so with
+// setWritesOnOK(false): OK then only checks and keeps what it would write (chosen()), and the caller
+// writes each keyword with writeSetting(). For an engine whose name holds "Google" there is no lower limit, the URL is
 // written with its scheme and marks the keyword's ad group in AllCampaigns as changed.
 class frmKeywordSetting : public QDialog
 {
@@ -45,6 +49,21 @@ public:
     clsAllCampaigns* AllCampaigns() const { return m_AllCampaigns; }
     void setAllCampaigns(clsAllCampaigns* campaigns) { m_AllCampaigns = campaigns; }
     bool Cancelled() const { return m_bCancelled; }
+
+    // What OK writes into every keyword: the values of the mode chosen and whether the URL was edited.
+    struct Chosen
+    {
+        KeywordSettingForm form;
+        KeywordSettingForm::Values values;
+        bool bURLChanged = false;
+    };
+    void setWritesOnOK(bool bWrites) { m_bWritesOnOK = bWrites; }
+    // After OK: what it chose (nothing before, or after Cancel).
+    const std::optional<Chosen>& chosen() const { return m_chosen; }
+    // OK's work on one keyword text: the keyword under it in colKeywords (a text not there is logged)
+    // gets the values, unless it is a negative keyword (a text beginning with "-").
+    static void writeSetting(const Chosen& chosen, const KeywordCollection& colKeywords, const QString& sKeyword,
+                             clsAllCampaigns* campaigns);
 
     void reject() override;
 
@@ -82,6 +101,8 @@ private:
     bool m_bURLChanged = false;
     bool m_bCancelled = false;
     bool m_bLoaded = false;
+    bool m_bWritesOnOK = true;
+    std::optional<Chosen> m_chosen;
 
     QComboBox* cboSelectItem = nullptr;
     QTabWidget* tabSetting = nullptr;

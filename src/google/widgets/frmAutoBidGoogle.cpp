@@ -115,6 +115,7 @@ void frmAutoBidGoogle::ResetForm()
             return;
         }
         // What the window leaves is saved for the account it belongs to.
+        finishCommand();
         m_held.save(false, KeywordFileWrite::WhenChanged, QStringLiteral("Unknow"));
 
         const QString sEngine = m_Account->Engine();
@@ -169,6 +170,7 @@ void frmAutoBidGoogle::saveCampaigns()
 
 void frmAutoBidGoogle::loadKeywords()
 {
+    finishCommand(); // the keywords held are given up
     m_commands->keywordsReplaced();
     m_held.load(m_Account);
     fillGrid(true);
@@ -197,6 +199,7 @@ void frmAutoBidGoogle::RefreshForm()
 
 void frmAutoBidGoogle::SaveKeywords()
 {
+    finishCommand(); // the files get the command's whole result
     m_held.save(true);
 }
 
@@ -208,6 +211,7 @@ void frmAutoBidGoogle::unload()
     if (!m_bLoaded)
         return;
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_Form_Unload error: "), [this] {
+        finishCommand(); // what the command changes is saved below
         if (Online())
             Disconnect();
         releaseConnector();
@@ -295,6 +299,8 @@ void frmAutoBidGoogle::cboTimePeriod_Click()
 void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
 {
     load();
+    if (commandRunning())
+        return;
     if (Index == 8) {
         GetBids(BidRunner::GetBidsLoadKeywords);
         return;
@@ -314,6 +320,8 @@ void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
 
 void frmAutoBidGoogle::mnuRunItemsClick(int Index)
 {
+    if (commandRunning())
+        return;
     if (Index == 5) {
         Disconnect();
         return;
@@ -328,6 +336,8 @@ void frmAutoBidGoogle::mnuRunItemsClick(int Index)
 void frmAutoBidGoogle::mnuRunMenuBidsItemsClick(int Index)
 {
     load();
+    if (commandRunning())
+        return;
     if (Index < 1 || Index > 4 || refusedWhileRunHolds())
         return;
     switch (Index) {
@@ -356,6 +366,7 @@ void frmAutoBidGoogle::mnuRunMenuBidsItemsClick(int Index)
 void frmAutoBidGoogle::ShowButtonItemsClick(int Index)
 {
     load();
+    finishCommand(); // the grid is filled again
     if (Index == 1)
         m_bShowAll = true;
     else if (Index == 2)

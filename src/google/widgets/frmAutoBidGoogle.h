@@ -64,7 +64,8 @@ public:
     std::shared_ptr<clsAccount> Account() const override { return m_Account; }
     void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
-    bool Online() const override { return m_runner.Online(); }
+    // Busy: a job runs, or a whole-account command works in steps.
+    bool Online() const override { return m_runner.Online() || commandRunning(); }
     void unload() override;
     void ResetForm() override;
     void RefreshForm() override;

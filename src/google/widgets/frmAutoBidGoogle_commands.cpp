@@ -78,7 +78,7 @@ bool frmAutoBidGoogle::keywordCommand(int Index)
     case 15:
         if (refusedWhileRunHolds() || grdBidsManage->SelectedRows() == 0)
             return true;
-        RunGuard::trap(QStringLiteral("SetOptimize_Error: "), [&] { m_held.setOptimize(keywordGrid(), Index == 14); });
+        setOptimizeInSteps(Index == 14);
         return true;
     case 18:
         if (!refusedWhileRunHolds())
@@ -92,5 +92,6 @@ bool frmAutoBidGoogle::keywordCommand(int Index)
 void frmAutoBidGoogle::mnuReportItemsClick(int Index)
 {
     load();
+    finishCommand(); // the reports read the rows as the command leaves them
     m_commands->mnuReportItemsClick(Index);
 }

@@ -306,8 +306,14 @@ QColor FlexGrid::BackColorAlt() const
 void FlexGrid::setRedraw(bool redraw)
 {
     m_redraw = redraw;
-    m_model->setDeferred(!redraw);
+    m_model->setDeferred(!redraw || m_holdChanges);
     setUpdatesEnabled(redraw);
+}
+
+void FlexGrid::holdChanges(bool hold)
+{
+    m_holdChanges = hold;
+    m_model->setDeferred(hold || !m_redraw);
 }
 
 const SelectedRowList& FlexGrid::selectedRows() const

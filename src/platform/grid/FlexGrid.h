@@ -107,6 +107,12 @@ public:
     // the last one holds.
     bool Redraw() const { return m_redraw; }
     void setRedraw(bool redraw);
+    // Holding changes: the view hears of written texts, colours and appended rows only when the
+    // hold ends, once, but the grid is still drawn (from the data as it stands then): work in steps
+    // on many rows holds them, so that the grid is not drawn again after every step. The view is told
+    // when both the hold and a setRedraw(false) are over.
+    bool changesHeld() const { return m_holdChanges; }
+    void holdChanges(bool hold);
 
     // Selection and current cell. Row() is the current data row, 0 when there is none; Col() the
     // current column's position, -1 when there is none.
@@ -188,6 +194,7 @@ private:
 
     FlexGridModel* m_model = nullptr;
     bool m_redraw = true;
+    bool m_holdChanges = false;
     bool m_editable = true;
     bool m_sortOnClick = true;
     QList<int> m_fittedWidths; // the widths last wanted of setColWidthsToFit

@@ -1,0 +1,383 @@
+// The account window's commands on a whole account of 100,000 keywords, each against one pass over
+// the same keywords that does the same field work, measured in the same run, and the longest time
+// the window went without serving an event while the command ran (a 1 ms timer's longest gap):
+// - Enable Optimize on every row selected (the Keywords command), against finding every keyword by
+//   its text (as a row names its keyword), setting its Show and taking the text of its Optimize cell;
+// - the keyword property dialog's OK (from the click) in "Change All Settings" on every row selected (upper limit,
+//   lower limit, position, AutoBid and step written into every keyword, the rows rewritten, their
+//   new bids computed, the settings file saved), against writing the same values into every keyword,
+//   building the same cell texts, computing the same new bids and saving the settings file;
+// - Load Keyword through a connector whose download returns every keyword at once (answered No to
+//   the look-again question: the stored lookup values merged, the grid refilled, the new bids
+//   computed), against the same download into the keywords, the same defaults and sources, the
+//   same lookup values read, the cell texts built and the new bids computed.
+// A command runs until the window is idle again. Three runs; the smallest, middle and largest ratio
+// and longest gap are printed.
+
+#include "BenchFolders.h"
+#include "BenchWindows.h"
+#include "BidOptimiser.h"
+#include "ConnectorRegistry.h"
+#include "EngineConnector.h"
+#include "FlexGrid.h"
+#include "KeywordColumns.h"
+#include "KeywordSettingForm.h"
+#include "MessageService.h"
+#include "clsAccount.h"
+#include "clsKeywords.h"
+#include "frmAutoBid.h"
+#include "frmKeywordSetting.h"
+#include "modCommon.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int rowCount = 100000;
+constexpr int runs = 3;
+const QString engine = QStringLiteral("BenchEngine");
+
+QString keywordText(int r)
+{
+    static const char* words[] = {"red",   "blue",  "cheap",   "running",  "leather", "kids", "womens",   "mens",
+                                  "shoes", "boots", "sandals", "sneakers", "online",  "sale", "discount", "buy"};
+    return QLatin1String(words[r % 16]) + QLatin1Char(' ') + QLatin1String(words[(r / 16) % 16]) + QLatin1Char(' ') +
+           QString::number(r);
+}
+
+// 100,000 keywords of an account as its files hold them after a download and a lookup.
+void storeKeywords(const clsAccount& account)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    store.Keywords().reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        auto k = std::make_shared<clsKeyword>();
+        k->setKeyword(keywordText(r));
+        const int cents = 5 + (r * 37) % 400;
+        k->setCurBid(amount(cents));
+        k->setNextBid(r % 7 ? amount(cents - 1) : QString());
+        k->setCurPos(QString::number(1 + r % 10));
+        k->setFirstBid(amount(cents + 50));
+        k->setSecondBid(amount(cents + 40));
+        k->setThirdBid(amount(cents + 30));
+        k->setFourthBid(amount(cents + 20));
+        k->setFifthBid(r % 2 ? amount(cents + 10) : QString()); // half read no results file
+        k->setTarget(QString::number(1 + r % 5));
+        k->setMaxBid(amount(cents + 100));
+        k->setMinBid(QStringLiteral("0.05"));
+        k->setNewBid(amount(cents + 1));
+        k->setURL(QStringLiteral("http://www.example-shop.com/products/") + QString::number(r));
+        k->setShow(r % 3 != 0);
+        k->setsource(3);
+        store.AddKeyword(k);
+    }
+    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
+    store.SaveKeywords();
+}
+
+// A download that returns every keyword of the account at once, each with a new current bid.
+class BenchConnector : public EngineConnector
+{
+public:
+    BenchConnector() : EngineConnector(profile()) {}
+
+    static ConnectorProfile profile()
+    {
+        ConnectorProfile p;
+        p.engineNames = {engine};
+        return p;
+    }
+
+    static void merge(KeywordCollection& target)
+    {
+        for (int r = 0; r < rowCount; ++r) {
+            const QString text = keywordText(r);
+            std::shared_ptr<clsKeyword> keyword;
+            if (const std::shared_ptr<clsKeyword>* held = target.find(text)) {
+                keyword = *held;
+            } else {
+                keyword = std::make_shared<clsKeyword>();
+                keyword->setKeyword(text);
+                target.Add(keyword, text);
+            }
+            keyword->setCurBid(amount(6 + (r * 37) % 400));
+            keyword->setsource(2);
+        }
+    }
+
+protected:
+    QCoro::Task<bool> GetBids() override
+    {
+        merge(downloadTarget());
+        co_return true;
+    }
+    QCoro::Task<ConnectorResult> UpdateBids() override { co_return ConnectorResult{}; }
+};
+
+class AnswerNo : public MessageService
+{
+public:
+    int show(const QString&, int, const QString&) override { return vbNo; }
+};
+
+// The longest time between two ticks of a 1 ms timer while the work runs and until the window is
+// idle again: the longest the window went without serving its events.
+struct Timed
+{
+    double ms;
+    double longestGap;
+};
+
+Timed runCommand(frmAutoBid& window, const std::function<void()>& command)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QEventLoop loop;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (!window.Online())
+            loop.quit();
+    });
+    ticks.start();
+    clock.start();
+    command();
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (!window.Online()) {
+            longest = std::max(longest, now - last);
+            return {double(now) / 1e6, double(longest) / 1e6};
+        }
+    }
+    loop.exec();
+    const qint64 end = clock.nsecsElapsed();
+    return {double(end) / 1e6, double(longest) / 1e6};
+}
+
+void selectAll(frmAutoBid& window)
+{
+    window.keywordGrid().grid().selectAll();
+    if (window.keywordGrid().grid().SelectedRows() != rowCount)
+        qFatal("selected %d rows", window.keywordGrid().grid().SelectedRows());
+}
+
+// The texts of the cells a refresh of the rows rewrites, into one array per row.
+void rowTexts(const clsKeyword& k, std::vector<QString>& texts)
+{
+    static const int rewritten[] = {KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
+                                    KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
+                                    KeywordColumns::FourthBid, KeywordColumns::FifthBid,      KeywordColumns::Target,
+                                    KeywordColumns::BackPos,   KeywordColumns::DestinationURL};
+    for (int column : rewritten)
+        texts.push_back(KeywordColumns::cellText(k, column));
+    texts.push_back(modCommon::FormatAmount(k.MaxBid(), QStringLiteral("##0.00")));
+    texts.push_back(modCommon::FormatAmount(k.MinBid(), QStringLiteral("##0.00")));
+}
+
+BidOptimiser optimiser(frmAutoBid& window, KeywordCollection& keywords)
+{
+    BidOptimiser o(keywords, engine);
+    o.setMinBid(window.engineMinBid());
+    o.setLastPosition(window.lastPosition());
+    return o;
+}
+
+// The new bids of every keyword in collection order, their texts and colours kept as the grid
+// would keep them.
+void computeAll(frmAutoBid& window, KeywordCollection& keywords, std::vector<BidCells>& cells)
+{
+    QStringList texts;
+    texts.reserve(keywords.Count());
+    for (const auto& k : keywords.items())
+        texts.append(k->Keyword());
+    for (const BidRow& row : optimiser(window, keywords).ChangeNewBid(texts))
+        cells.push_back(row.cells);
+}
+
+KeywordSettingForm::Values allSettings()
+{
+    KeywordSettingForm::Values v;
+    v.mode = KeywordSettingForm::AllSettings;
+    v.maxBid = QStringLiteral("1.50");
+    v.minBid = QStringLiteral("0.05");
+    v.strategy = KeywordSettingForm::Strategy::TargetPosition;
+    v.targetPosition = QStringLiteral("2");
+    v.fallback = KeywordSettingForm::Fallback::UpperLimit;
+    v.autoBid = true;
+    v.days = QStringLiteral("1234567");
+    v.preserve = QStringLiteral("0.01");
+    return v;
+}
+
+// The dialog opened on the rows selected, with the values of allSettings() entered: its OK button.
+QAbstractButton* propertyDialog(frmAutoBid& window)
+{
+    window.mnuKeywordsItemClick(9);
+    auto* dialog = window.findChild<frmKeywordSetting*>();
+    if (!dialog)
+        qFatal("no property dialog");
+    auto* modes = dialog->findChild<QComboBox*>(QStringLiteral("cboSelectItem"));
+    modes->setCurrentIndex(KeywordSettingForm::AllSettings);
+    Q_EMIT modes->activated(KeywordSettingForm::AllSettings);
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtMaxBid"))->setText(QStringLiteral("1.50"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtMinBid"))->setText(QStringLiteral("0.05"));
+    dialog->findChild<QAbstractButton*>(QStringLiteral("optTargetPosition"))->click();
+    dialog->findChild<QComboBox*>(QStringLiteral("cboTargetPosition"))->setCurrentText(QStringLiteral("2"));
+    dialog->findChild<QAbstractButton*>(QStringLiteral("optUpperLimit"))->click();
+    return dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
+}
+
+void printSpread(const char* name, std::array<double, runs> window, std::array<double, runs> baseline,
+                 std::array<double, runs> gaps)
+{
+    std::array<double, runs> ratios{};
+    for (int i = 0; i < runs; ++i)
+        ratios[size_t(i)] = window[size_t(i)] / baseline[size_t(i)];
+    const Spread r = spread(ratios);
+    const Spread w = spread(window);
+    const Spread b = spread(baseline);
+    const Spread g = spread(gaps);
+    std::printf("%-22s %8.0f %8.0f %8.0f | %8.0f %8.0f %8.0f | %5.2f %5.2f %5.2f | %6.1f %6.1f %6.1f\n", name, w.min,
+                w.median, w.max, b.min, b.median, b.max, r.min, r.median, r.max, g.min, g.median, g.max);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    useBenchFolders(folder);
+    NoStartDelayClock clock;
+    Clock::setInstance(&clock);
+    AnswerNo answers;
+    MessageService::setInstance(&answers);
+    ConnectorRegistry::add({engine}, [] { return new BenchConnector; });
+
+    const std::shared_ptr<clsAccount> account =
+        benchAccount(engine, QStringLiteral("Bench Shop"), QStringLiteral("http://www.example-shop.com/"));
+    storeKeywords(*account);
+
+    frmAutoBid window(nullptr);
+    window.resize(1200, 800);
+    window.setAccount(account);
+    window.show();
+    if (window.keywordsObject()->Count() != rowCount)
+        qFatal("loaded %d keywords", window.keywordsObject()->Count());
+
+    std::array<double, runs> optWindow{}, optBase{}, optGap{};
+    std::array<double, runs> propWindow{}, propBase{}, propGap{};
+    std::array<double, runs> loadWindow{}, loadBase{}, loadGap{};
+    std::vector<QString> texts;
+    std::vector<BidCells> cells;
+    for (int i = 0; i < runs; ++i) {
+        const size_t at = size_t(i);
+        // Enable Optimize, then Disable Optimize in the next run: every run changes every row.
+        const bool show = i % 2 == 0;
+        selectAll(window);
+        const Timed opt = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+        optWindow[at] = opt.ms;
+        optGap[at] = opt.longestGap;
+        KeywordCollection& keywords = window.keywordsObject()->Keywords();
+        QStringList keywordTexts;
+        for (const auto& k : keywords.items())
+            keywordTexts.append(k->Keyword());
+        optBase[at] = timeOnce([&] {
+            texts.clear();
+            texts.reserve(size_t(keywords.Count()));
+            for (const QString& text : std::as_const(keywordTexts)) {
+                (*keywords.find(text))->setShow(!show);
+                texts.push_back(KeywordColumns::optimizeText(!show));
+            }
+        });
+
+        selectAll(window);
+        QAbstractButton* ok = propertyDialog(window);
+        const Timed prop = runCommand(window, [&] { ok->click(); });
+        propWindow[at] = prop.ms;
+        propGap[at] = prop.longestGap;
+        propBase[at] = timeOnce([&] {
+            clsKeywords& store = *window.keywordsObject();
+            KeywordCollection& keywords = store.Keywords();
+            const KeywordSettingForm form(window.lastPosition(), window.engineMinBid(), engine);
+            const KeywordSettingForm::Values v = allSettings();
+            texts.clear();
+            texts.reserve(size_t(keywords.Count()) * 13);
+            for (const auto& k : keywords.items()) {
+                form.write(v, false, *k, nullptr);
+                rowTexts(*k, texts);
+            }
+            cells.clear();
+            cells.reserve(size_t(keywords.Count()));
+            computeAll(window, keywords, cells);
+            store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QStringLiteral("Unknow"));
+        });
+
+        const Timed load = runCommand(window, [&] { window.mnuKeywordsItemClick(8); });
+        loadWindow[at] = load.ms;
+        loadGap[at] = load.longestGap;
+        if (window.keywordsObject()->Count() != rowCount)
+            qFatal("Load Keyword left %d keywords", window.keywordsObject()->Count());
+        loadBase[at] = timeOnce([&] {
+            clsKeywords& store = *window.keywordsObject();
+            KeywordCollection& keywords = store.Keywords();
+            store.SaveKeywords(); // as Load Keyword saves the values first
+            BenchConnector::merge(keywords);
+            const QString maxBid = modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
+            for (const auto& k : keywords.items()) {
+                if (k->URL().isEmpty())
+                    k->setURL(account->URL());
+                if (k->MaxBid().isEmpty())
+                    k->setMaxBid(maxBid);
+                if (k->source() == 2)
+                    k->setsource(3);
+            }
+            store.FillKeywordsLookupValue(false);
+            texts.clear();
+            texts.reserve(size_t(keywords.Count()) * KeywordColumns::Count);
+            for (const auto& k : keywords.items()) {
+                for (int c = 0; c < KeywordColumns::Count; ++c)
+                    texts.push_back(KeywordColumns::cellText(*k, c));
+            }
+            cells.clear();
+            cells.reserve(size_t(keywords.Count()));
+            computeAll(window, keywords, cells);
+        });
+    }
+    texts.clear();
+    cells.clear();
+
+    std::printf("Whole-account commands, %d keywords, %d runs: the command until the window is idle again\n"
+                "against one pass doing the same field work (ms), their ratio, and the longest the window\n"
+                "went without serving an event during the command (gap, ms). min / median / max.\n",
+                rowCount, runs);
+    std::printf("%-22s %26s | %26s | %17s | %20s\n", "command", "window", "one pass", "ratio", "gap");
+    printSpread("Enable/Disable Opt.", optWindow, optBase, optGap);
+    printSpread("Property OK (all)", propWindow, propBase, propGap);
+    printSpread("Load Keyword", loadWindow, loadBase, loadGap);
+    std::printf("goal: each within 1.50 x its pass, and events served at least every 100 ms\n");
+    window.unload();
+    MessageService::setInstance(nullptr);
+    Clock::setInstance(nullptr);
+    return 0;
+}

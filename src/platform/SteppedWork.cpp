@@ -1,0 +1,125 @@
+#include "SteppedWork.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int defaultSliceMs = 25;
+constexpr int defaultItemsPerLook = 256;
+int g_sliceMs = defaultSliceMs;
+int g_itemsPerLook = defaultItemsPerLook;
+
+} // namespace
+
+SteppedWork::SteppedWork(QObject* parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &SteppedWork::takeUp);
+}
+
+SteppedWork::~SteppedWork() = default;
+
+void SteppedWork::setSlicing(int sliceMs, int itemsPerLook)
+{
+    g_sliceMs = std::max(sliceMs, 0);
+    g_itemsPerLook = std::max(itemsPerLook, 1);
+}
+
+void SteppedWork::resetSlicing()
+{
+    setSlicing(defaultSliceMs, defaultItemsPerLook);
+}
+
+bool SteppedWork::start(QList<Part> parts, std::function<void()> done)
+{
+    if (m_running)
+        return false;
+    m_parts = std::move(parts);
+    m_onDone = std::move(done);
+    m_part = 0;
+    m_at = 0;
+    m_done = 0;
+    m_total = 0;
+    for (const Part& part : std::as_const(m_parts))
+        m_total += std::max<qsizetype>(part.count, 1);
+    m_running = true;
+    if (work(false)) {
+        finish();
+    } else {
+        m_timer.start();
+        Q_EMIT progress(m_done, m_total);
+    }
+    return true;
+}
+
+void SteppedWork::finishNow()
+{
+    if (!m_running || m_inSlice)
+        return;
+    m_timer.stop();
+    if (work(true))
+        finish();
+}
+
+void SteppedWork::runAll(const QList<Part>& parts)
+{
+    for (const Part& part : parts) {
+        if (part.work && part.count > 0)
+            part.work(0, part.count);
+    }
+}
+
+void SteppedWork::takeUp()
+{
+    if (!m_running)
+        return;
+    if (work(false)) {
+        finish();
+        return;
+    }
+    Q_EMIT progress(m_done, m_total);
+    if (m_running && !m_timer.isActive())
+        m_timer.start();
+}
+
+bool SteppedWork::work(bool bAll)
+{
+    m_inSlice = true;
+    QElapsedTimer clock;
+    clock.start();
+    bool worked = false;
+    while (m_part < m_parts.size()) {
+        const Part& part = m_parts[m_part];
+        const qsizetype count = std::max<qsizetype>(part.count, 1);
+        if (!bAll && m_at == 0 && part.ownSlice && worked && clock.elapsed() * 2 >= g_sliceMs)
+            break; // the long item starts the next slice, unless this one has hardly begun
+        const qsizetype to = std::min(count, m_at + g_itemsPerLook);
+        if (part.work && part.count > 0)
+            part.work(m_at, to);
+        m_done += to - m_at;
+        m_at = to;
+        worked = true;
+        if (m_at == count) {
+            ++m_part;
+            m_at = 0;
+        }
+        if (!bAll && clock.elapsed() >= g_sliceMs)
+            break;
+    }
+    m_inSlice = false;
+    return m_part >= m_parts.size();
+}
+
+void SteppedWork::finish()
+{
+    m_running = false;
+    m_timer.stop();
+    m_parts.clear();
+    const std::function<void()> done = std::move(m_onDone);
+    m_onDone = nullptr;
+    if (done)
+        done();
+}

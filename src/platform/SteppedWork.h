@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// Work on many items done in slices from the event loop, so that the windows serve their events
+// and repaint between slices: never a nested event loop. The work is a list of parts done in order;
+// a part of n items is done by its slice function over ranges [from, to) of a few hundred items at
+// a time, and a slice ends once it has worked for sliceMs. The first slice runs at once, so work
+// that fits into one slice (a command on a few rows) is done, and its end called, before start()
+// returns. Between slices a zero timer takes the work up again; progress() tells how far it got.
+//
+// The owner says what may happen meanwhile (the account windows count as busy, so that no second
+// command, job or scheduled run starts on the account), and calls finishNow() where the rest must
+// be done before it goes on: when it closes, or saves or gives up the keywords the work changes.
+class SteppedWork : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Part
+    {
+        // The items of the part (at least 1).
+        qsizetype count = 1;
+        // Does the items [from, to) of the part.
+        std::function<void(qsizetype from, qsizetype to)> work;
+        // The part starts a slice of its own (one long item, such as a file's save) when the slice
+        // before it has used half of its time, so that the two do not add up.
+        bool ownSlice = false;
+    };
+
+    explicit SteppedWork(QObject* parent = nullptr);
+    ~SteppedWork() override;
+
+    // Starts the parts; done() is called after the last one (before start() returns when all of it
+    // fits into the first slice). False, and nothing starts, while work is under way.
+    bool start(QList<Part> parts, std::function<void()> done = {});
+    bool running() const { return m_running; }
+    // Does what is left of the work at once, ending it (done() is called).
+    void finishNow();
+    // Does the parts at once, in order (a command on rows that has no need of steps).
+    static void runAll(const QList<Part>& parts);
+
+    // The items done and the items of all parts.
+    qsizetype doneCount() const { return m_done; }
+    qsizetype totalCount() const { return m_total; }
+
+    // The length of a slice (0: one look) and the items done between two looks at the time: tests
+    // make slices short to see the work in steps. resetSlicing() restores the defaults.
+    static void setSlicing(int sliceMs, int itemsPerLook);
+    static void resetSlicing();
+
+Q_SIGNALS:
+    // After every slice but the last: the items done so far of the total.
+    void progress(qsizetype done, qsizetype total);
+
+private:
+    // Works until the slice's time is up (or, with bAll, to the end); true when the work is done.
+    bool work(bool bAll);
+    void takeUp();
+    void finish();
+
+    QList<Part> m_parts;
+    std::function<void()> m_onDone;
+    QTimer m_timer;
+    qsizetype m_part = 0;
+    qsizetype m_at = 0; // items of the current part done
+    qsizetype m_done = 0;
+    qsizetype m_total = 0;
+    bool m_running = false;
+    bool m_inSlice = false;
+};

@@ -1,0 +1,123 @@
+#include "SteppedWork.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// Work in slices from the event loop: the parts in order, a small work done at once, a large one
+// in steps with its progress, the rest done at once on demand, no second start meanwhile.
+class tst_SteppedWork : public QObject
+{
+    Q_OBJECT
+
+    // Records "<part>:<from>-<to>" for every call of the parts made by parts().
+    QStringList calls;
+
+    QList<SteppedWork::Part> parts(const QList<qsizetype>& counts, qsizetype ownSlice = -1)
+    {
+        QList<SteppedWork::Part> list;
+        for (qsizetype p = 0; p < counts.size(); ++p) {
+            list.append({counts[p],
+                         [this, p](qsizetype from, qsizetype to) {
+                             calls << QString::number(p) + u':' + QString::number(from) + u'-' + QString::number(to);
+                         },
+                         p == ownSlice});
+        }
+        return list;
+    }
+
+private slots:
+    void init() { calls.clear(); }
+    void cleanup() { SteppedWork::resetSlicing(); }
+
+    // A work that fits into one slice is done, and its end called, before start() returns.
+    void smallWorkIsDoneAtOnce()
+    {
+        SteppedWork work;
+        QSignalSpy progress(&work, &SteppedWork::progress);
+        bool done = false;
+        QVERIFY(work.start(parts({3, 1, 0}), [&] { done = true; }));
+        QVERIFY(done);
+        QVERIFY(!work.running());
+        QCOMPARE(calls, (QStringList{u"0:0-3"_qs, u"1:0-1"_qs})); // a part of no items is not called
+        QCOMPARE(work.doneCount(), 5);
+        QCOMPARE(work.totalCount(), 5);
+        QCOMPARE(progress.size(), 0);
+    }
+
+    // Slices of a look each: the first at once, the rest from the event loop, with the progress
+    // after every slice but the last; the end follows the last part.
+    void largeWorkGoesInSteps_data()
+    {
+        QTest::addColumn<int>("itemsPerLook");
+        QTest::addColumn<QList<qsizetype>>("counts");
+        QTest::addColumn<qsizetype>("ownSlice");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QList<qsizetype>>("progress");
+        QTest::newRow("two per look") << 2 << QList<qsizetype>{5, 1} << qsizetype(-1)
+                                      << QStringList{u"0:0-2"_qs, u"0:2-4"_qs, u"0:4-5"_qs, u"1:0-1"_qs}
+                                      << QList<qsizetype>{2, 4, 5};
+        QTest::newRow("a part ends a slice")
+            << 4 << QList<qsizetype>{2, 1, 2} << qsizetype(1) << QStringList{u"0:0-2"_qs, u"1:0-1"_qs, u"2:0-2"_qs}
+            << QList<qsizetype>{2, 3};
+    }
+
+    void largeWorkGoesInSteps()
+    {
+        QFETCH(int, itemsPerLook);
+        QFETCH(QList<qsizetype>, counts);
+        QFETCH(qsizetype, ownSlice);
+        QFETCH(QStringList, expected);
+        QFETCH(QList<qsizetype>, progress);
+        SteppedWork::setSlicing(0, itemsPerLook);
+        SteppedWork work;
+        QList<qsizetype> told;
+        connect(&work, &SteppedWork::progress, this, [&](qsizetype done, qsizetype total) {
+            told << done;
+            QCOMPARE(total, work.totalCount());
+        });
+        int ends = 0;
+        QVERIFY(work.start(parts(counts, ownSlice), [&] { ++ends; }));
+        QCOMPARE(calls, expected.mid(0, 1));
+        QVERIFY(work.running());
+        QVERIFY(!work.start(parts({1}), [&] { ++ends; })); // no second work meanwhile
+        QTRY_VERIFY(!work.running());
+        QCOMPARE(calls, expected);
+        QCOMPARE(told, progress);
+        QCOMPARE(ends, 1);
+        QVERIFY(work.start(parts({1}), [&] { ++ends; })); // then another may start
+        QCOMPARE(ends, 2);
+    }
+
+    // finishNow() does the rest at once, in order, and ends the work once; nothing follows from
+    // the event loop.
+    void theRestAtOnce()
+    {
+        SteppedWork::setSlicing(0, 1);
+        SteppedWork work;
+        int ends = 0;
+        work.start(parts({3, 2}), [&] { ++ends; });
+        QCOMPARE(calls.size(), 1);
+        work.finishNow();
+        QCOMPARE(calls, (QStringList{u"0:0-1"_qs, u"0:1-2"_qs, u"0:2-3"_qs, u"1:0-1"_qs, u"1:1-2"_qs}));
+        QCOMPARE(ends, 1);
+        QVERIFY(!work.running());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(calls.size(), 5);
+        QCOMPARE(ends, 1);
+        work.finishNow(); // nothing to do
+        QCOMPARE(ends, 1);
+    }
+
+    // runAll() does every part whole, at once.
+    void runAll()
+    {
+        SteppedWork::setSlicing(0, 1);
+        SteppedWork::runAll(parts({3, 0, 2}));
+        QCOMPARE(calls, (QStringList{u"0:0-3"_qs, u"2:0-2"_qs}));
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_SteppedWork)
+#include "tst_SteppedWork.moc"
