@@ -2,6 +2,7 @@
 
 #include "BenchTiming.h"
 #include "clsAccount.h"
+#include "clsKeywords.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -27,4 +28,44 @@ inline std::shared_ptr<clsAccount> benchAccount(const QString& sEngine, const QS
     account->setMinBid(0.05f);
     account->setURL(sURL);
     return account;
+}
+
+// The text of the r-th keyword of a benchmark's account: "red blue 17".
+inline QString benchKeywordText(int r)
+{
+    static const char* words[] = {"red",   "blue",  "cheap",   "running",  "leather", "kids", "womens",   "mens",
+                                  "shoes", "boots", "sandals", "sneakers", "online",  "sale", "discount", "buy"};
+    return QLatin1String(words[r % 16]) + QLatin1Char(' ') + QLatin1String(words[(r / 16) % 16]) + QLatin1Char(' ') +
+           QString::number(r);
+}
+
+// The account's keyword files holding `count` keywords as they stand after a download and a lookup.
+inline void storeBenchKeywords(const clsAccount& account, int count)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    store.Keywords().reserve(count);
+    for (int r = 0; r < count; ++r) {
+        auto k = std::make_shared<clsKeyword>();
+        k->setKeyword(benchKeywordText(r));
+        const int cents = 5 + (r * 37) % 400;
+        k->setCurBid(amount(cents));
+        k->setNextBid(r % 7 ? amount(cents - 1) : QString());
+        k->setCurPos(QString::number(1 + r % 10));
+        k->setFirstBid(amount(cents + 50));
+        k->setSecondBid(amount(cents + 40));
+        k->setThirdBid(amount(cents + 30));
+        k->setFourthBid(amount(cents + 20));
+        k->setFifthBid(amount(cents + 10));
+        k->setTarget(QString::number(1 + r % 5));
+        k->setMaxBid(amount(cents + 100));
+        k->setMinBid(QStringLiteral("0.05"));
+        k->setNewBid(amount(cents + 1));
+        k->setURL(QStringLiteral("http://www.example-shop.com/products/") + QString::number(r));
+        k->setShow(r % 3 != 0);
+        store.AddKeyword(k);
+    }
+    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
+    store.SaveKeywords();
 }

@@ -48,46 +48,6 @@ constexpr int rowCount = 100000;
 constexpr int runs = 3;
 const QString engine = QStringLiteral("BenchEngine");
 
-QString keywordText(int r)
-{
-    static const char* words[] = {"red",   "blue",  "cheap",   "running",  "leather", "kids", "womens",   "mens",
-                                  "shoes", "boots", "sandals", "sneakers", "online",  "sale", "discount", "buy"};
-    return QLatin1String(words[r % 16]) + QLatin1Char(' ') + QLatin1String(words[(r / 16) % 16]) + QLatin1Char(' ') +
-           QString::number(r);
-}
-
-// 100,000 keywords of an account as its files hold them after a download and a lookup.
-void storeKeywords(const clsAccount& account)
-{
-    clsKeywords store;
-    store.setEngine(account.Engine());
-    store.setAccountName(account.name());
-    store.Keywords().reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        auto k = std::make_shared<clsKeyword>();
-        k->setKeyword(keywordText(r));
-        const int cents = 5 + (r * 37) % 400;
-        k->setCurBid(amount(cents));
-        k->setNextBid(r % 7 ? amount(cents - 1) : QString());
-        k->setCurPos(QString::number(1 + r % 10));
-        k->setFirstBid(amount(cents + 50));
-        k->setSecondBid(amount(cents + 40));
-        k->setThirdBid(amount(cents + 30));
-        k->setFourthBid(amount(cents + 20));
-        k->setFifthBid(r % 2 ? amount(cents + 10) : QString()); // half read no results file
-        k->setTarget(QString::number(1 + r % 5));
-        k->setMaxBid(amount(cents + 100));
-        k->setMinBid(QStringLiteral("0.05"));
-        k->setNewBid(amount(cents + 1));
-        k->setURL(QStringLiteral("http://www.example-shop.com/products/") + QString::number(r));
-        k->setShow(r % 3 != 0);
-        k->setsource(3);
-        store.AddKeyword(k);
-    }
-    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
-    store.SaveKeywords();
-}
-
 // A download that returns every keyword of the account at once, each with a new current bid.
 class BenchConnector : public EngineConnector
 {
@@ -104,7 +64,7 @@ public:
     static void merge(KeywordCollection& target)
     {
         for (int r = 0; r < rowCount; ++r) {
-            const QString text = keywordText(r);
+            const QString text = benchKeywordText(r);
             std::shared_ptr<clsKeyword> keyword;
             if (const std::shared_ptr<clsKeyword>* held = target.find(text)) {
                 keyword = *held;
@@ -276,7 +236,7 @@ int main(int argc, char* argv[])
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Shop"), QStringLiteral("http://www.example-shop.com/"));
-    storeKeywords(*account);
+    storeBenchKeywords(*account, rowCount);
 
     frmAutoBid window(nullptr);
     window.resize(1200, 800);

@@ -51,40 +51,6 @@ qint64 heapBytes()
     return qint64(info.uordblks + info.hblkhd);
 }
 
-// 100,000 keywords of an account as its files hold them after a download and a lookup.
-void storeKeywords(const clsAccount& account)
-{
-    static const char* words[] = {"red",   "blue",  "cheap",   "running",  "leather", "kids", "womens",   "mens",
-                                  "shoes", "boots", "sandals", "sneakers", "online",  "sale", "discount", "buy"};
-    clsKeywords store;
-    store.setEngine(account.Engine());
-    store.setAccountName(account.name());
-    store.Keywords().reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        auto k = std::make_shared<clsKeyword>();
-        k->setKeyword(QLatin1String(words[r % 16]) + QLatin1Char(' ') + QLatin1String(words[(r / 16) % 16]) +
-                      QLatin1Char(' ') + QString::number(r));
-        const int cents = 5 + (r * 37) % 400;
-        k->setCurBid(amount(cents));
-        k->setNextBid(r % 7 ? amount(cents - 1) : QString());
-        k->setCurPos(QString::number(1 + r % 10));
-        k->setFirstBid(amount(cents + 50));
-        k->setSecondBid(amount(cents + 40));
-        k->setThirdBid(amount(cents + 30));
-        k->setFourthBid(amount(cents + 20));
-        k->setFifthBid(amount(cents + 10));
-        k->setTarget(QString::number(1 + r % 5));
-        k->setMaxBid(amount(cents + 100));
-        k->setMinBid(QStringLiteral("0.05"));
-        k->setNewBid(amount(cents + 1));
-        k->setURL(QStringLiteral("http://www.example-shop.com/products/") + QString::number(r));
-        k->setShow(r % 3 != 0);
-        store.AddKeyword(k);
-    }
-    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
-    store.SaveKeywords();
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -132,7 +98,7 @@ int main(int argc, char* argv[])
 
     const std::shared_ptr<clsAccount> account = benchAccount(QStringLiteral("Espotting"), QStringLiteral("Bench Shop"),
                                                              QStringLiteral("http://www.example-shop.com/"));
-    storeKeywords(*account);
+    storeBenchKeywords(*account, rowCount);
 
     frmAutoBid window(nullptr);
     window.resize(1200, 800);
