@@ -209,6 +209,23 @@ QString clsSearchKeyword::cleanURL(const QString& sURL, Area area) const
     return url;
 }
 
+bool clsSearchKeyword::isResultsPage(const QString& sResult, const char* label) const
+{
+    bool marked = false;
+    for (const QString* marker : {&m_ResultStartString, &m_ResultStartString2, &m_SectionStart, &m_SectionStart2}) {
+        if (marker->isEmpty())
+            continue;
+        marked = true;
+        if (sResult.contains(*marker, Qt::CaseInsensitive))
+            return true;
+    }
+    if (!marked)
+        return true;
+    logPageError(label, QStringLiteral("the page holds none of the markers of the engine's results page"),
+                 KeywordResultsFile::path(m_sEngineName, m_Keyword));
+    return false;
+}
+
 bool clsSearchKeyword::closeResults(KeywordResultsFile::Writer& file)
 {
     m_bResultsWritten = file.close();
@@ -219,6 +236,8 @@ bool clsSearchKeyword::closeResults(KeywordResultsFile::Writer& file)
 
 void clsSearchKeyword::getResultGeneric(const QString& sResult)
 {
+    if (!isResultsPage(sResult, "clsRanking_GetResult: Engine Name = "))
+        return;
     KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
     // The area is walked with a moving offset: what is left of it is never copied.
     QString area = sResult;
@@ -299,6 +318,8 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
 
 void clsSearchKeyword::getResultGoogle(const QString& sResult)
 {
+    if (!isResultsPage(sResult, "clsRanking_GetResultGoogle: Engine Name = "))
+        return;
     KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
     // The text is walked with a moving offset: what is left of it is never copied.
     const QString& text = sResult;
@@ -356,6 +377,8 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
 
 void clsSearchKeyword::getResultLycos(const QString& sResult)
 {
+    if (!isResultsPage(sResult, "clsRanking_GetResultLycos: Engine Name = "))
+        return;
     KeywordResultsFile::Writer file(m_sEngineName, m_Keyword);
     // The answer and the areas are walked with moving offsets: what is left is never copied. The
     // rest of the answer is sResult from restAt on; an area is its text from its offset on.

@@ -54,8 +54,8 @@ public:
     void GetResult(const QString& sResult, int nXML);
     // Whether the last GetResult wrote the keyword's results file (an empty market the engine
     // answered included). False before any answer, for a reply the parser could not read (a feed
-    // that is no XML) and for a file that could not be written (a name the system refuses such as
-    // "con", a full disk): the keyword then has no market from this lookup.
+    // that is no XML, a page without any marker of the engine's results page) and for a file that could not be written
+    // (a name the system refuses such as "con", a full disk): the keyword then has no market from this lookup.
     bool resultsWritten() const { return m_bResultsWritten; }
 
     // The six partner feeds.
@@ -88,6 +88,11 @@ private:
     QString cleanTitle(const QString& sTitle, Area area) const;
     QString cleanURL(const QString& sURL, Area area) const;
     void logPageError(const char* label, const QString& sError, const QString& sPath) const;
+    // Whether an answer is a results page of the engine: it holds one of the markers its reader
+    // looks for (the start of a results area or of a listing), or the engine gives none. Any other
+    // page (a maintenance or error page, another site's page) is a failed lookup, logged under the
+    // reader's label, never an empty market: the keyword's values and results file stay untouched.
+    bool isResultsPage(const QString& sResult, const char* label) const;
     // Closes the results file; whether it was written.
     bool closeResults(KeywordResultsFile::Writer& file);
 

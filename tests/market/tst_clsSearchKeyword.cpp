@@ -178,12 +178,13 @@ private slots:
     }
 
     // Whether an answer gave the keyword market data: its results file written, also for an empty
-    // market; not for a name the system refuses or a feed that is no XML.
+    // market; not for a name the system refuses, a feed that is no XML or a page that is no results
+    // page of the engine (none of the markers its reader looks for).
     void resultsWritten_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("keyword");
-        QTest::addColumn<QString>("answer"); // "page", "feed", "empty feed" or the text itself
+        QTest::addColumn<QString>("answer"); // "page", "empty page", "feed", "empty feed" or the text itself
         QTest::addColumn<bool>("written");
         QTest::newRow("page") << "7Search"
                               << "k"
@@ -200,6 +201,12 @@ private slots:
         QTest::newRow("feed that is no XML") << "Kanoodle.com"
                                              << "k"
                                              << "<html>Busy</html" << false;
+        const QString maintenance = "<html><head><title>k</title></head><body>Down for maintenance</body></html>";
+        for (const QString engine : {"Google", "Lycos", "7Search"}) {
+            QTest::addRow("%s page listing nobody", qPrintable(engine)) << engine << "k"
+                                                                        << "empty page" << true;
+            QTest::addRow("%s page without its markers", qPrintable(engine)) << engine << "k" << maintenance << false;
+        }
     }
 
     void resultsWritten()
@@ -209,12 +216,12 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, written);
         w->model.setListings(keyword,
-                             MarketModel::market(answer == u"empty feed"_qs ? QStringList() : QStringList{"0.50"}, 0,
-                                                 MarketWorld::ownURL));
+                             MarketModel::market(answer.startsWith(u"empty"_qs) ? QStringList() : QStringList{"0.50"},
+                                                 0, MarketWorld::ownURL));
         auto ranking = prepared(engine, keyword);
         clsSearchKeyword& lookup = const_cast<clsSearchKeyword&>(ranking->queued(0));
         QVERIFY(!lookup.resultsWritten());
-        const QString text = answer == u"page"_qs          ? QString::fromUtf8(w->party->page(engine, keyword))
+        const QString text = answer.endsWith(u"page"_qs)   ? QString::fromUtf8(w->party->page(engine, keyword))
                              : answer.endsWith(u"feed"_qs) ? QString::fromUtf8(w->party->feed(engine, keyword))
                                                            : answer;
         lookup.GetResult(text, 0);
@@ -231,6 +238,21 @@ private slots:
         w->model.setListings("k", MarketModel::market({"", "", "", ""}, 0, MarketWorld::ownURL));
         parse("Google", "k", QString::fromLatin1(w->party->page("Google", "k")));
         QCOMPARE(w->keyword("k")->CurPos(), QString());
+    }
+
+    // A page that is no results page of the engine is a failed lookup: the own position and the
+    // results file of the last lookup stay, and the log names the reader.
+    void aPageWithoutItsMarkersLeavesTheLastMarket()
+    {
+        w->model.setListings("k", MarketModel::market({"", "", ""}, 2, MarketWorld::ownURL));
+        parse("Google", "k", QString::fromLatin1(w->party->page("Google", "k")));
+        QCOMPARE(w->keyword("k")->CurPos(), QStringLiteral("2"));
+        parse("Google", "k", "<html><body>We'll be back soon.</body></html>");
+        QCOMPARE(w->keyword("k")->CurPos(), QStringLiteral("2"));
+        QCOMPARE(MarketWorld::resultLines("Google", "k").size(), 3);
+        QVERIFY(QString::fromLatin1(w->env.errorLog())
+                    .contains("clsRanking_GetResultGoogle: Engine Name = Google, Error= the page holds none of the "
+                              "markers of the engine's results page,Path="));
     }
 
     void lycosTouchesNoValues()
