@@ -125,8 +125,9 @@ private:
     bool GetCampaignGroups(const QString& sPage, clsCampaign& campaign);
     // Reads the ad group's default bid and URL and its keyword pages (the first one given),
     // merging every keyword (into the read's keywords, or with bUpdate into the owner's keywords it
-    // names); *count receives the rows read. False when a page could not be read: no default bid,
-    // or a further page that stayed empty or would walk back or too far.
+    // names); *count receives the rows read. With bUpdate (the read-back of a post) rows read clear
+    // the group's changed flag; a read run leaves it. False when a page could not be read: no
+    // default bid, or a further page that stayed empty or would walk back or too far.
     QCoro::Task<bool> GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group, bool bUpdate, int* count);
     int GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign, const QString& sGroupName,
                               const QString& sDefaultBid, const QString& sDefaultURL, bool bUpdate);

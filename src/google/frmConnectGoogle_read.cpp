@@ -427,7 +427,8 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         for (int n = 1; modCommon::ExistsInCollection(&groups, key); ++n)
             key = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
         // A group read again starts from what was held of it (its defaults and changed flag), so a
-        // keyword page that cannot be read leaves them; reading its keywords sets them anew.
+        // keyword page that cannot be read leaves its defaults, and reading its keywords sets them
+        // anew; the changed flag stays until a post of the group is read back.
         const clsField* held = before.find(key);
         clsField group = held ? *held : clsField();
         group.sFieldName = key;
@@ -498,7 +499,12 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
             break;
         }
     }
-    group.sFieldValue4 = QStringLiteral("False");
+    // Only the read-back of a post that shows the group's rows clears the changed flag: the engine
+    // took the owner's changes. A read run sends nothing, and a post whose answer shows no rows
+    // counts as failed, so a change not yet posted (an added or deleted keyword, a new URL) keeps
+    // its group marked for the next update.
+    if ((bUpdate && *count > 0) || !modCommon::truthValue(group.sFieldValue4).value_or(false))
+        group.sFieldValue4 = QStringLiteral("False");
     co_return whole;
 }
 

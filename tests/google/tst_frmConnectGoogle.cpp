@@ -585,7 +585,7 @@ private slots:
 
     // A page the read could not read makes the code 99 and leaves what the owner held of it: the
     // keywords not read keep their values (the engine changed the bid meanwhile), the ad groups
-    // of a campaign whose page stayed empty stay with their changed flags. The read goes on.
+    // keep their changed flags (a read posts nothing). The read goes on.
     void anUnreadablePageLeavesWhatWasHeld_data()
     {
         QTest::addColumn<QString>("fault");
@@ -601,9 +601,9 @@ private slots:
         QTest::newRow("no default bid") << u"default bid"_qs << u"red shoes"_qs << u"True"_qs
                                         << QByteArray("frmGoogle_GetGroupKeywords_Error: ");
         QTest::newRow("second keyword page empty")
-            << u"second page"_qs << u"green shoes"_qs << u"False"_qs << QByteArray();
+            << u"second page"_qs << u"green shoes"_qs << u"True"_qs << QByteArray();
         QTest::newRow("keyword pages in a cycle")
-            << u"cycle"_qs << QString() << u"False"_qs
+            << u"cycle"_qs << QString() << u"True"_qs
             << QByteArray("frmGoogle_GetGroupKeywords_Error: A page links back to a page already read.");
     }
 
@@ -823,6 +823,39 @@ private slots:
                               u"green shoes ** 0.60 ** http://www.shop.example/green"_qs, u"-cheap"_qs}));
         QCOMPARE(blue->CurBid(), held);
         QCOMPARE(blue->NewBid(), held);
+    }
+
+    // A change not yet posted (a keyword added to the group) outlives a read of the group's
+    // keywords (the read sends nothing) and a post whose answer shows no rows (the update counts it
+    // as failed): the group stays marked, and the next update posts it with the added keyword; the
+    // read-back of that post clears the mark.
+    void aReadKeepsAChangeNotYetPosted()
+    {
+        readFirst();
+        auto added = std::make_shared<clsKeyword>();
+        added->setKeyword(u"pink shoes"_qs);
+        added->setWebsiteID(u"Brand Terms"_qs);
+        added->setListingId(u"Shoes"_qs);
+        added->setCurBid(u"0.50"_qs); // the group's defaults
+        added->setNewBid(u"0.50"_qs);
+        added->setURL(u"http://www.shop.example/"_qs);
+        added->setsource(1);
+        bench->keywords.AddKeyword(added);
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"False"_qs);
+        party->faults.replyWithoutRows = true;
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions().last(), u"UpdateBidsCompleted|1|No keyword to be updated"_qs);
+        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        party->faults.replyWithoutRows = false;
+        party->posts.clear();
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions().last(), u"UpdateBidsCompleted|0|"_qs);
+        QCOMPARE(party->posts.size(), 1);
+        QVERIFY(postedLines().contains(u"pink shoes"_qs));
+        QCOMPARE(shoesGroup().sFieldValue4, u"False"_qs);
     }
 
     // The post keeps the form's own fields in their order without "recalculate" and "cancel", then
