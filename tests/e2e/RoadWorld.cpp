@@ -19,6 +19,37 @@
 
 namespace {
 
+// What a request to the simulated AdWords site is, by its route: its login page and login, the
+// pages it reads (the period, the campaign, the ad group and its keyword page after the first), the
+// edit page of an ad group, the list posted for an ad group (its lines joined by " | ") and a
+// lookup on the engine's results page.
+QString describeGoogle(const SimRequest& r, const QString& route)
+{
+    const auto item = [&](const char* name) { return QString::fromUtf8(r.queryItem(QString::fromLatin1(name))); };
+    if (route == u"search")
+        return QStringLiteral("google lookup ") + item("q");
+    if (route == u"login")
+        return QStringLiteral("google login page");
+    if (route == u"LoginAuth")
+        return QStringLiteral("google login");
+    if (route == u"CampaignList")
+        return QStringLiteral("google campaigns ") + item("timeperiod");
+    if (route == u"CampaignDetail")
+        return QStringLiteral("google campaign ") + item("campaignid");
+    if (route == u"AdGroupDetail")
+        return QStringLiteral("google ad group ") + item("adgroupid") +
+               (item("page").isEmpty() ? QString() : QStringLiteral(" page ") + item("page"));
+    if (route == u"EditKeywords")
+        return QStringLiteral("google edit page ") + item("adgroupid");
+    if (route == u"EditKeywordsSubmit")
+        return QStringLiteral("google post ") + QString::fromUtf8(r.bodyItem(QStringLiteral("adgroupid"))) +
+               QStringLiteral(": ") +
+               QString::fromUtf8(r.bodyItem(QStringLiteral("keywords")))
+                   .split(QStringLiteral("\r\n"))
+                   .join(QStringLiteral(" | "));
+    return r.method + QStringLiteral(" /google/") + route;
+}
+
 // What a request of the road is, by its path: the engines' partner interfaces and their lookups.
 QString describe(const SimRequest& r)
 {
@@ -46,6 +77,8 @@ QString describe(const SimRequest& r)
                SimXml::element(xml, QStringLiteral("SetKeyword")).attribute(QStringLiteral("phrase")) +
                QLatin1Char('=') + SimXml::element(xml, QStringLiteral("Bid")).attribute(QStringLiteral("bid"));
     }
+    if (p.startsWith(u"/google/"))
+        return describeGoogle(r, p.mid(8));
     return r.method + QLatin1Char(' ') + p;
 }
 

@@ -1,5 +1,6 @@
 #include "AiosmtpdServer.h"
 #include "BrokenSmtpServer.h"
+#include "GoogleRunWorld.h"
 #include "RoadWorld.h"
 #include "TestMain.h"
 #include "TestPreferences.h"
@@ -115,32 +116,86 @@ class tst_ScheduledRoad : public QObject
     }
 
     // A Google account due before the two others: it gets its bids first, looks its updated
-    // keywords up again and mails an HTML report; its one keyword aims at the top position, where a
-    // rival stands.
+    // keywords up again and mails an HTML report. Campaign "Brand Terms": "red shoes" of the ad group
+    // "Shoes" stands third and aims at the top, two steps of 0.05 up; in "Boots" the engine holds
+    // "blue boots", which the user does not optimise, and the user added "green boots", which stands
+    // where it aims and waits for its group (marked changed) to be posted.
     void googleAccountDue()
     {
         const QString url = u"http://www.mysite.example/red"_qs;
         SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
-        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.30"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, url).addKeyword(u"blue boots"_qs, u"0.30"_qs, url);
         w->engines.model(u"Google"_qs).userName = u"brand"_qs;
         w->engines.model(u"Google"_qs).password = u"pw-3"_qs;
-        w->market.setListings(u"red shoes"_qs, MarketModel::market({u"0.90"_qs, u"0.40"_qs, u"0.20"_qs}, 2, url));
+        w->market.setListings(u"red shoes"_qs,
+                              MarketModel::market({u"0.90"_qs, u"0.60"_qs, u"0.40"_qs, u"0.20"_qs}, 3, url));
+        w->market.setListings(u"green boots"_qs, MarketModel::market({u"0.90"_qs, u"0.25"_qs, u"0.10"_qs}, 2, url));
         w->addAccount({u"Google"_qs, u"Brand Terms"_qs, u"brand"_qs, u"pw-3"_qs, true, true, true, 0,
                        u"brand@example.test"_qs, true});
-        w->storeKeywords(u"Google"_qs, u"Brand Terms"_qs,
-                         {u"red shoes: CurBid=0.40; Target=1; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + url});
+        const QString group = u"; WebsiteID=Brand Terms; ListingId="_qs;
+        w->storeKeywords(
+            u"Google"_qs, u"Brand Terms"_qs,
+            {u"red shoes: CurBid=0.40; Target=1; MaxBid=1.50; PreserveBidValue=0.05"_qs + group + u"Shoes; URL="_qs +
+                 url,
+             u"blue boots: CurBid=0.30; Target=2; MaxBid=0.80; Show=0"_qs + group + u"Boots; URL="_qs + url,
+             u"green boots: CurBid=0.25; Target=2; MaxBid=0.60; source=1"_qs + group + u"Boots; URL="_qs + url});
+        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(url, {u"Boots"_qs}));
+    }
+
+    // The requests the Google site received, each once however often it came in a row (a dropped
+    // connection is asked again at once).
+    QStringList googleTrail() const
+    {
+        QStringList trail;
+        for (const QString& entry : w->requestLog()) {
+            if (entry.startsWith(u"google "_qs) && (trail.isEmpty() || trail.last() != entry))
+                trail << entry;
+        }
+        return trail;
+    }
+
+    // What a run of the Google account leaves, whatever went wrong: every keyword with the strategy
+    // the user set; "green boots", added by the user, still waiting with its group marked changed
+    // unless the group was posted (then the engine holds it); both keyword files and the campaign
+    // file whole.
+    void checkTheGoogleAccountIsKept(bool bootsPosted)
+    {
+        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(u"Google"_qs, u"Brand Terms"_qs);
+        QCOMPARE(stored->Keywords().Count(), 3);
+        QCOMPARE(strategy(*stored, u"red shoes"_qs), u"Target=1; MaxBid=1.50; Show=1"_qs);
+        QCOMPARE(strategy(*stored, u"blue boots"_qs), u"Target=2; MaxBid=0.80; Show=0"_qs);
+        QCOMPARE(strategy(*stored, u"green boots"_qs), u"Target=2; MaxBid=0.60; Show=1"_qs);
+        QCOMPARE(stored->Keywords().find(u"green boots"_qs)->get()->source(), bootsPosted ? 2 : 1);
+        const QString folder = w->env.programPath(u"Accounts/Google/Brand Terms/"_qs);
+        for (const QString& file : {u"KeywordsSetting.dat"_qs, u"Keywords.dat"_qs}) {
+            const QByteArray text = TestEnvironment::readFile(folder + file);
+            QVERIFY2(text.endsWith("\r\n") && text.count("\r\n") == 3, qPrintable(file));
+        }
+        clsAllCampaigns campaigns;
+        campaigns.setEngine(u"Google"_qs);
+        campaigns.setAccountName(u"Brand Terms"_qs);
+        QVERIFY(campaigns.LoadCampaigns());
+        const clsCampaign* brand = campaigns.Campaigns().find(u"Brand Terms"_qs);
+        QVERIFY(brand);
+        QCOMPARE(brand->Groups().Count(), 2);
+        QCOMPARE(brand->Groups().find(u"Shoes"_qs)->sFieldValue4, u"False"_qs);
+        QCOMPARE(brand->Groups().find(u"Boots"_qs)->sFieldValue4, bootsPosted ? u"False"_qs : u"True"_qs);
     }
 
     // What every run of the two accounts leaves, whatever went wrong in the first: each ended
-    // once and in turn, the second did its whole road, and the first account's files are whole and
-    // hold what the user set.
-    void checkBothEndedAndNothingIsLost()
+    // once and in turn (after the accounts that ran before them), the second did its whole road,
+    // and the first account's files are whole and hold what the user set.
+    void checkBothEndedAndNothingIsLost(const QStringList& before = {})
     {
-        QCOMPARE(w->completed, (QStringList{gardenShop, shoeStore}));
+        QCOMPARE(w->completed, (before + QStringList{gardenShop, shoeStore}));
         QCOMPARE(w->engines.model(kanoodle).bidChanges(), QStringList{u"running shoes=0.21"_qs});
-        const QString missing = missingInOrder(
-            w->logLines(), {u"Scheduler: 1/2"_qs, u"Auto Bids End for Account: Garden Shop"_qs, u"Scheduler: 2/2"_qs,
-                            u"Auto Bids End for Account: Shoe Store"_qs, u"Scheduler completed."_qs});
+        const QString of = u"/"_qs + QString::number(before.size() + 2);
+        const QString missing =
+            missingInOrder(w->logLines(), {u"Scheduler: "_qs + QString::number(before.size() + 1) + of,
+                                           u"Auto Bids End for Account: Garden Shop"_qs,
+                                           u"Scheduler: "_qs + QString::number(before.size() + 2) + of,
+                                           u"Auto Bids End for Account: Shoe Store"_qs, u"Scheduler completed."_qs});
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
 
         const std::unique_ptr<clsKeywords> stored = w->storedKeywords(espotting, gardenShop);
@@ -155,6 +210,30 @@ class tst_ScheduledRoad : public QObject
         QVERIFY(bids.endsWith("\r\n"));
         QCOMPARE(settings.count("\r\n"), stored->Keywords().Count());
         QCOMPARE(bids.count("\r\n"), stored->Keywords().Count());
+    }
+
+    // The requests of the two accounts' whole road. Espotting: the bids and balance, the lookup of
+    // the optimised keywords with a URL, the balance and the changed bids posted one by one, no
+    // lookup after the update. Kanoodle: the lookup, the update (its key, the balance, the bid), the
+    // lookup of the keyword it updated.
+    static QStringList payPerClickRoad()
+    {
+        return {u"espotting balance"_qs,
+                u"espotting keywords"_qs,
+                u"espotting lookup garden hose"_qs,
+                u"espotting lookup garden tools"_qs,
+                u"espotting lookup hedge trimmer"_qs,
+                u"espotting lookup lawn feed"_qs,
+                u"espotting balance"_qs,
+                u"espotting change garden tools=0.31"_qs,
+                u"espotting change garden hose=0.91"_qs,
+                u"espotting change lawn feed=0.11"_qs,
+                u"kanoodle lookup running shoes"_qs,
+                u"kanoodle lookup trail shoes"_qs,
+                u"kanoodle key"_qs,
+                u"kanoodle balance"_qs,
+                u"kanoodle change running shoes=0.21"_qs,
+                u"kanoodle lookup running shoes"_qs};
     }
 
 private slots:
@@ -181,17 +260,7 @@ private slots:
         const qsizetype mailsBefore = smtp->mails().size();
         QVERIFY(w->runBatch());
 
-        // Espotting: the bids and balance, the lookup of the optimised keywords with a URL, the
-        // balance and the changed bids posted one by one, no lookup after the update. Kanoodle: the
-        // lookup, the update (its key, the balance, the bid), the lookup of the keyword it updated.
-        QCOMPARE(w->requestLog(),
-                 (QStringList{u"espotting balance"_qs, u"espotting keywords"_qs, u"espotting lookup garden hose"_qs,
-                              u"espotting lookup garden tools"_qs, u"espotting lookup hedge trimmer"_qs,
-                              u"espotting lookup lawn feed"_qs, u"espotting balance"_qs,
-                              u"espotting change garden tools=0.31"_qs, u"espotting change garden hose=0.91"_qs,
-                              u"espotting change lawn feed=0.11"_qs, u"kanoodle lookup running shoes"_qs,
-                              u"kanoodle lookup trail shoes"_qs, u"kanoodle key"_qs, u"kanoodle balance"_qs,
-                              u"kanoodle change running shoes=0.21"_qs, u"kanoodle lookup running shoes"_qs}));
+        QCOMPARE(w->requestLog(), payPerClickRoad());
         QCOMPARE(w->engines.model(espotting).bidChanges(),
                  (QStringList{u"garden tools=0.31"_qs, u"garden hose=0.91"_qs, u"lawn feed=0.11"_qs}));
         QCOMPARE(w->engines.model(kanoodle).bidChanges(), QStringList{u"running shoes=0.21"_qs});
@@ -350,31 +419,53 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
+    // The Google site's requests of a whole run of the account: the login, the read of the
+    // campaign and its two ad groups, the lookup of the optimised keywords with a URL.
+    static QStringList googleRead()
+    {
+        return {u"google login page"_qs,         u"google login"_qs,           u"google campaigns today"_qs,
+                u"google campaign 11"_qs,        u"google ad group 21"_qs,     u"google ad group 22"_qs,
+                u"google lookup green boots"_qs, u"google lookup red shoes"_qs};
+    }
+    // The posts of the update: "red shoes" two steps up, "Boots" with the keyword the user added.
+    static QStringList googlePostShoes()
+    {
+        return {u"google edit page 21"_qs, u"google post 21: red shoes ** 0.50"_qs};
+    }
+    static QStringList googlePostBoots()
+    {
+        return {u"google edit page 22"_qs, u"google post 22: \"blue boots\" | green boots ** 0.25"_qs};
+    }
+    // The lookup of the keywords the update read back.
+    static QStringList googleLookupAfter()
+    {
+        return {u"google lookup blue boots"_qs, u"google lookup green boots"_qs, u"google lookup red shoes"_qs};
+    }
+
     // A Google account (get bids first, lookup after the update, HTML report) runs first, in a
-    // hidden Google window: it reads its campaign from the simulated AdWords site, looks its keyword
-    // up, posts the ad group, looks the keyword up again and mails its report; then the two
-    // pay-per-click accounts go their whole road, and the batch's two reports go out in turn.
+    // hidden Google window: it reads its campaign from the simulated AdWords site, looks its
+    // keywords up, posts both ad groups (the bid raised, the keyword added), looks the keywords up
+    // again and mails its report; then the two pay-per-click accounts go their whole road, and the
+    // batch's two reports go out in turn.
     void aGoogleAccountRunsFirst()
     {
         googleAccountDue();
         const qsizetype mailsBefore = smtp->mails().size();
 
         QVERIFY(w->runBatch(60000));
-        QCOMPARE(w->completed, (QStringList{u"Brand Terms"_qs, gardenShop, shoeStore}));
-        QCOMPARE(w->google->posts.size(), 1);
-        const QStringList logged = w->logLines();
-        // The first line from `from` on that starts so; -1 when none does.
-        const auto at = [&](const QString& start, qsizetype from = 0) {
-            for (qsizetype i = from; i < logged.size(); ++i) {
-                if (logged[i].startsWith(start))
-                    return i;
-            }
-            return qsizetype(-1);
-        };
-        QVERIFY(at(u"m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 0 - "_qs) >= 0);
-        const qsizetype updated = at(u"UpdateBidCompleted: Account= Brand Terms, 0 - "_qs);
-        QVERIFY2(updated >= 0, w->env.errorLog().constData());
-        QVERIFY(at(u"Lookup_completed: Brand Terms"_qs, updated) > updated); // the lookup after the update
+        QCOMPARE(w->requestLog(),
+                 googleRead() + googlePostShoes() + googlePostBoots() + googleLookupAfter() + payPerClickRoad());
+        checkBothEndedAndNothingIsLost({u"Brand Terms"_qs});
+        checkTheGoogleAccountIsKept(true);
+        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(u"Google"_qs, u"Brand Terms"_qs);
+        QCOMPARE(values(*stored, u"red shoes"_qs).section(u' ', 0, 0), u"0.50"_qs);
+        const QString missing = missingInOrder(
+            w->logLines(),
+            {u"Scheduler: 1/3"_qs, u"m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 0 - "_qs,
+             u"Lookup_completed: Brand Terms"_qs, u"UpdateBidCompleted: Account= Brand Terms, 0 - "_qs,
+             u"Lookup_completed: Brand Terms"_qs, u"SendTo: brand@example.test, SMTPServer: 127.0.0.1"_qs,
+             u"Auto Bids End for Account: Brand Terms"_qs, u"Scheduler: 2/3"_qs});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing + u"\n"_qs + w->logLines().join(u'\n')));
         QTRY_COMPARE_WITH_TIMEOUT(smtp->mails().size(), mailsBefore + 2, 20000);
         const QByteArray google =
             QByteArray::fromBase64(smtp->mails()[mailsBefore].value(u"content").toString().toLatin1());
@@ -389,50 +480,97 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("posts"); // ad-group posts the site took; -1: not counted
-        QTest::addColumn<QString>("trace");
-        const auto row = [](const char* step, const char* fault, int posts, const char* trace) {
-            QTest::addRow("%s, %s", step, fault)
-                << QString::fromLatin1(step) << QString::fromLatin1(fault) << posts << QString::fromUtf8(trace);
+        QTest::addColumn<QStringList>("trail"); // the Google site's requests (googleTrail)
+        QTest::addColumn<QString>("trace");     // the start of a line of the error log
+        QTest::addColumn<bool>("bootsPosted");  // the group with the keyword the user added
+        const auto row = [](const char* step, const char* fault, const QStringList& trail, const char* trace,
+                            bool bootsPosted) {
+            QTest::addRow("%s, %s", step, fault) << QString::fromLatin1(step) << QString::fromLatin1(fault) << trail
+                                                 << QString::fromUtf8(trace) << bootsPosted;
         };
-        row("read", "refused login", 0, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - ");
-        row("read", "dropped connection", 0, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - ");
-        row("read", "malformed page", 0, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 3 - ");
-        // Without market data the keyword keeps its bid: nothing is posted.
-        row("lookup", "time-out", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
-        row("lookup", "refused", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
-        row("lookup", "dropped connection", 0, "Brand Terms: Keyword 'red shoes' not optimised: no market data");
-        row("update", "reply without rows", -1, "UpdateBidCompleted: Account= Brand Terms, 1 - ");
-        row("update", "dropped at the post", -1, "UpdateBidCompleted: Account= Brand Terms, ");
+        const QStringList read = googleRead();
+        const QStringList login = read.mid(0, 2);
+        row("read", "refused login", login, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - Login Failed",
+            false);
+        row("read", "dropped connection",
+            login + QStringList{u"google campaigns today"_qs, u"google login"_qs, u"google campaigns today"_qs},
+            "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - ", false);
+        row("read", "malformed page", read.mid(0, 3),
+            "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 3 - Get Campaigns Failed", false);
+        // Without market data a keyword keeps its bid: "red shoes" is not posted, "Boots" is, for the
+        // keyword the user added. A page without the markers of a results page is such a failure,
+        // not an empty market.
+        const QStringList noMarket = read + googlePostBoots() + googleLookupAfter().mid(0, 2);
+        const char* notOptimised =
+            "Brand Terms: Keyword 'red shoes' not optimised: no market data from this run's lookup";
+        row("lookup", "time-out", noMarket, notOptimised, true);
+        row("lookup", "refused", noMarket, notOptimised, true);
+        row("lookup", "dropped connection", noMarket, notOptimised, true);
+        row("lookup", "malformed page", noMarket, notOptimised, true);
+        // A results page that lists nobody is an empty market the engine answered: "red shoes" is
+        // not listed, and its bid rises by one step.
+        row("lookup", "page listing nobody",
+            read + QStringList{u"google edit page 21"_qs, u"google post 21: red shoes ** 0.45"_qs} + googlePostBoots() +
+                googleLookupAfter(),
+            "UpdateBidCompleted: Account= Brand Terms, 0 - ", true);
+        // The lookups take longer than the session lasts (480 s): the update logs in again and is
+        // refused before it posts anything.
+        row("update", "refused login after 480 s", read + login,
+            "UpdateBidCompleted: Account= Brand Terms, 1 - Login Failed", false);
+        // The site takes each post but its answer shows no rows: the update counts them as failed.
+        row("update", "reply without rows", read + googlePostShoes() + googlePostBoots(),
+            "UpdateBidCompleted: Account= Brand Terms, 1 - No keyword to be updated", false);
+        row("update", "dropped at the post", read + googlePostShoes(), "UpdateBidCompleted: Account= Brand Terms, 4 - ",
+            false);
         // The run does not wait for its mail: the next accounts go on whatever the mail server does.
-        row("mail", "silent", 1, "UpdateBidCompleted: Account= Brand Terms, 0 - ");
-        row("mail", "refusing", 1, "UpdateBidCompleted: Account= Brand Terms, 0 - ");
+        const QStringList whole = read + googlePostShoes() + googlePostBoots() + googleLookupAfter();
+        row("mail", "silent", whole, "UpdateBidCompleted: Account= Brand Terms, 0 - ", true);
+        row("mail", "refusing", whole, "UpdateBidCompleted: Account= Brand Terms, 0 - ", true);
     }
 
-    // One fault on the Google account's road: it ends once, first; the two pay-per-click accounts
-    // after it go their whole road; its keyword keeps the strategy the user set.
+    // One fault on the Google account's road: it ends once, first, after the requests the fault
+    // leaves; the two pay-per-click accounts after it go their whole road; the account keeps the
+    // strategy the user set, the keyword the user added and the mark of a group not posted.
     void aGoogleFaultAtEachStep()
     {
         QFETCH(QString, step);
         QFETCH(QString, fault);
-        QFETCH(int, posts);
+        QFETCH(QStringList, trail);
         QFETCH(QString, trace);
+        QFETCH(bool, bootsPosted);
         googleAccountDue();
-        if (step == u"read"_qs && fault == u"refused login"_qs)
-            w->engines.model(u"Google"_qs).password = u"changed"_qs;
-        if (step == u"read"_qs && fault == u"dropped connection"_qs)
-            w->server.setFault(w->google->campaignListPath(), SimFault::closeWithoutAnswer());
-        if (step == u"read"_qs && fault == u"malformed page"_qs)
-            w->server.setFault(w->google->campaignListPath(), SimFault::page(200, "<html><body>maintenance"));
-        if (step == u"lookup"_qs)
-            w->server.setFault(u"/google/search"_qs, fault == u"time-out"_qs ? SimFault::hang()
-                                                     : fault == u"dropped connection"_qs
-                                                         ? SimFault::closeWithoutAnswer()
-                                                         : SimFault::statusOverride(403));
-        if (fault == u"reply without rows"_qs)
+        SimEngineModel& site = w->engines.model(u"Google"_qs);
+        const QString search = u"/google/search"_qs;
+        if (step == u"read"_qs) {
+            if (fault == u"refused login"_qs)
+                site.password = u"changed"_qs;
+            else if (fault == u"dropped connection"_qs)
+                w->server.setFault(w->google->campaignListPath(), SimFault::closeWithoutAnswer());
+            else
+                w->server.setFault(w->google->campaignListPath(), SimFault::page(200, "<html><body>maintenance"));
+        } else if (step == u"lookup"_qs) {
+            if (fault == u"time-out"_qs)
+                w->server.setFault(search, SimFault::hang());
+            else if (fault == u"dropped connection"_qs)
+                w->server.setFault(search, SimFault::closeWithoutAnswer());
+            else if (fault == u"refused"_qs)
+                w->server.setFault(search, SimFault::statusOverride(403));
+            else if (fault == u"malformed page"_qs)
+                w->server.setFault(search, SimFault::page(200, "<html><body>Down for maintenance</body></html>"));
+            else
+                w->market.setListings(u"red shoes"_qs, {});
+        } else if (fault == u"refused login after 480 s"_qs) {
+            connect(&w->server, &SimServer::requestReceived, w.get(), [&](const SimRequest& r) {
+                if (r.path != search || site.password == u"changed"_qs)
+                    return;
+                w->env.clock.advance(481 * 1000);
+                site.password = u"changed"_qs;
+            });
+        } else if (fault == u"reply without rows"_qs) {
             w->google->faults.replyWithoutRows = true;
-        if (fault == u"dropped at the post"_qs)
+        } else if (fault == u"dropped at the post"_qs) {
             w->server.setFault(w->google->editPostPath(), SimFault::closeWithoutAnswer());
+        }
         std::unique_ptr<BrokenSmtpServer> brokenSmtp;
         if (step == u"mail"_qs) {
             brokenSmtp = std::make_unique<BrokenSmtpServer>(
@@ -442,17 +580,15 @@ private slots:
         }
 
         QVERIFY(w->runBatch(120000));
-        QCOMPARE(w->completed, (QStringList{u"Brand Terms"_qs, gardenShop, shoeStore}));
-        QCOMPARE(w->engines.model(kanoodle).bidChanges(), QStringList{u"running shoes=0.21"_qs});
-        QVERIFY(!w->engines.model(espotting).bidChanges().isEmpty());
-        if (posts >= 0)
-            QCOMPARE(w->google->posts.size(), posts);
+        QCOMPARE(googleTrail().join(u'\n'), trail.join(u'\n'));
+        QStringList payPerClick = w->requestLog();
+        payPerClick.removeIf([](const QString& entry) { return entry.startsWith(u"google "_qs); });
+        QCOMPARE(payPerClick, payPerClickRoad());
+        checkBothEndedAndNothingIsLost({u"Brand Terms"_qs});
         const QStringList logged = w->logLines();
         QVERIFY2(std::any_of(logged.cbegin(), logged.cend(), [&](const QString& l) { return l.startsWith(trace); }),
                  w->env.errorLog().constData());
-        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(u"Google"_qs, u"Brand Terms"_qs);
-        QCOMPARE(stored->Keywords().Count(), 1);
-        QCOMPARE(stored->Keywords().find(u"red shoes"_qs)->get()->Target(), u"1"_qs);
+        checkTheGoogleAccountIsKept(bootsPosted);
         if (fault == u"refusing"_qs)
             QTRY_VERIFY_WITH_TIMEOUT(w->env.errorLog().contains("Error sending mail: 535"), 15000);
     }

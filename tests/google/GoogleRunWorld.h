@@ -59,9 +59,9 @@ struct GoogleRunWorld
     }
 
     // The campaign file of the account "Brand Terms": campaign "Brand Terms" (id 11) with the ad
-    // groups "Shoes" (21) and "Boots" (22), each with the default bid 0.50 and the given URL, none
-    // changed, for the period "today".
-    static bool storeBrandTermsCampaigns(const QString& defaultURL)
+    // groups "Shoes" (21) and "Boots" (22), each with the default bid 0.50 and the given URL, for the
+    // period "today"; the groups named changed are marked so, the others not.
+    static bool storeBrandTermsCampaigns(const QString& defaultURL, const QStringList& changed = {})
     {
         clsAllCampaigns campaigns;
         campaigns.setEngine(QStringLiteral("Google"));
@@ -77,7 +77,7 @@ struct GoogleRunWorld
             group.sFieldValue = id;
             group.sFieldValue2 = QStringLiteral("0.50");
             group.sFieldValue3 = defaultURL;
-            group.sFieldValue4 = QStringLiteral("False");
+            group.sFieldValue4 = changed.contains(name) ? QStringLiteral("True") : QStringLiteral("False");
             stored.Groups().Add(group, name);
         }
         campaigns.Campaigns().Add(stored, stored.name());
