@@ -174,11 +174,15 @@ bool clsFileController::SaveTextFile(const QString& sFilePath, const QString& sT
             return false;
     }
     WaitCursor wait;
-    QString error;
-    if (AtomicFile::write(sFilePath, AnsiCodePage::encodeFile(QString(sText + crlf)), &error)) {
+    // Written a piece at a time: a long text (a report) is not copied whole to add the line break,
+    // nor held whole again as bytes. The line break is the same in either encoding.
+    AtomicFile::Writer file(sFilePath);
+    if (AnsiCodePage::encodeFile(sText, [&file](QByteArrayView piece) { return file.write(piece); }) &&
+        file.write("\r\n") && file.commit()) {
         ShellService::noteWrittenFile(sFilePath);
         return true;
     }
+    const QString error = file.errorString();
     wait.restore();
     m_messages->ask(error + crlf + sFilePath, vbExclamation, QStringLiteral("Save File"));
     modCommon::WriteErrorLog(QStringLiteral("saveTextFile_Error: ") + error + crlf + sFilePath);

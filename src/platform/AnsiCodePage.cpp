@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -17,12 +18,14 @@ constexpr std::array<char16_t, 32> highTable = {
 // True when every character is Latin-1 outside 0x80..0x9F: such text is its own Windows-1252.
 bool isPlainLatin1(QStringView text)
 {
-    bool plain = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        plain &= u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    // Written without a condition per character, so that the compiler looks at several at once.
+    const char16_t* const characters = text.utf16();
+    char16_t other = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = characters[i];
+        other |= char16_t((u & 0xFF00) | ((u & 0xFFE0) == 0x80));
     }
-    return plain;
+    return other == 0;
 }
 
 // True when no byte lies in 0x80..0x9F, the only bytes whose Windows-1252 character is not the
@@ -157,13 +160,33 @@ QString decodeFile(QByteArrayView bytes)
 
 QByteArray encodeFile(QStringView text)
 {
-    bool lossless = true;
-    QByteArray bytes = encode(text, &lossless);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    encodeFile(text, [&bytes](QByteArrayView piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
+}
+
+bool encodeFile(QStringView text, const std::function<bool(QByteArrayView)>& write, qsizetype nPiece)
+{
     // Windows-1252 text that begins with the bytes of the mark ("\u00EF\u00BB\u00BF") would read
     // back as UTF-8: such a text is written as UTF-8 behind a mark as well.
-    if (lossless && !hasUtf8Bom(bytes))
-        return bytes;
-    return QByteArray(utf8Bom, 3) + text.toUtf8();
+    const bool plain = isPlainLatin1(text); // its own Windows-1252, as the common text is
+    const bool inCodePage = (plain || canEncode(text)) && !text.startsWith(QStringView(u"\u00EF\u00BB\u00BF"));
+    if (!inCodePage && !write(QByteArrayView(utf8Bom, 3)))
+        return false;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = std::min(std::max<qsizetype>(nPiece, 1), text.size() - at);
+        if (text[at + n - 1].isHighSurrogate() && at + n < text.size())
+            ++n; // its low half with it
+        const QStringView piece = text.sliced(at, n);
+        if (!write(!inCodePage ? piece.toUtf8() : plain ? piece.toLatin1() : encode(piece)))
+            return false;
+        at += n;
+    }
+    return true;
 }
 
 } // namespace AnsiCodePage

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The system's ANSI code page: Windows-1252 on every platform, from our own table, so that files
 // written by the Windows version read unchanged. All 256 bytes round-trip (the five bytes that
 // Windows-1252 leaves undefined map to the C1 control characters of the same value).
@@ -38,6 +40,10 @@ bool hasUtf8Bom(QByteArrayView bytes);
 // behind a byte-order mark, so that no character is ever lost. A text whose Windows-1252 bytes
 // would begin with the mark is written as UTF-8 behind a mark too, so that it reads back as it was.
 QByteArray encodeFile(QStringView text);
+// The same bytes handed to write a piece at a time (a piece's bytes hold only during the call), so
+// that a long text is never held a second time as a whole: nPiece characters each, a surrogate
+// pair kept in one piece. Stops at the first piece that write refuses, and returns false then.
+bool encodeFile(QStringView text, const std::function<bool(QByteArrayView)>& write, qsizetype nPiece = 64 * 1024);
 
 inline constexpr char utf8Bom[] = "\xEF\xBB\xBF";
 

@@ -98,14 +98,43 @@ private slots:
         QTest::newRow("a leading mark character is kept") << QStringLiteral("\uFEFFcaf\u00E9")
                                                           << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                                         "caf\xC3\xA9");
+        QTest::newRow("surrogate pairs") << QStringLiteral("a\U0001F600\U0001F600b")
+                                         << QByteArray("\xEF\xBB\xBF"
+                                                       "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                                                       "b");
+        QTest::newRow("the code page only after the first characters") << QStringLiteral("abcdef\u4F60")
+                                                                       << QByteArray("\xEF\xBB\xBF"
+                                                                                     "abcdef\xE4\xBD\xA0");
     }
 
+    // Whole, and a piece at a time with pieces of any size: a surrogate pair is never cut, the
+    // encoding is chosen for the whole text.
     void filesKeepEveryCharacter()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(AnsiCodePage::encodeFile(text), bytes);
         QCOMPARE(AnsiCodePage::decodeFile(bytes), text);
+        for (const qsizetype piece : {1, 2, 3, 1000}) {
+            QByteArray written;
+            QVERIFY(AnsiCodePage::encodeFile(
+                text,
+                [&written](QByteArrayView b) {
+                    written += b;
+                    return true;
+                },
+                piece));
+            QCOMPARE(written, bytes);
+        }
+    }
+
+    void pieceRefusedStopsTheWriting()
+    {
+        int pieces = 0;
+        QVERIFY(!AnsiCodePage::encodeFile(
+            u"abcdef"_qs, [&pieces](QByteArrayView) { return ++pieces < 2; }, 2));
+        QCOMPARE(pieces, 2);
+        QVERIFY(!AnsiCodePage::encodeFile(u"\u4F60"_qs, [](QByteArrayView) { return false; }));
     }
 
     void fileWithoutMarkIsWindows1252()
