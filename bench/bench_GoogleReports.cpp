@@ -4,13 +4,16 @@
 // Removal: deleting 5,000 of 10,000 selected keywords (the check that no ad group is left empty, then
 // the removal with the ad groups marked), against one pass over the collection that finds each
 // keyword by its key and reads its ad group. Best of several runs of each, interleaved.
+// Saving: the HTML page saved as the report command saves it, against writing as many bytes.
 
+#include "AtomicFile.h"
 #include "BenchFolders.h"
 #include "BenchListings.h"
 #include "GoogleKeywordRemoval.h"
 #include "GoogleReport.h"
 #include "KeywordReport.h"
 #include "clsAllCampaigns.h"
+#include "clsFileController.h"
 #include "clsPreference.h"
 
 #include <QCoreApplication>
@@ -153,6 +156,26 @@ int main(int argc, char* argv[])
         text = std::min(text, benchElapsedMs(timer));
     }
 
+    // Saving the page as the report command does, against writing as many bytes made ready
+    // beforehand (both through a temporary file forced to disk).
+    const QString page = report.html(preference, date);
+    const QByteArray ready(page.size() + 2, 'x');
+    const QString path = dir.filePath(QStringLiteral("report.html"));
+    double save = 1e300;
+    double bytesAlone = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!AtomicFile::write(path, ready))
+            qFatal("the bytes could not be written");
+        bytesAlone = std::min(bytesAlone, benchElapsedMs(timer));
+
+        timer.restart();
+        if (!clsFileController().SaveTextFile(path, page))
+            qFatal("the page could not be saved");
+        save = std::min(save, benchElapsedMs(timer));
+    }
+
     double removal = 1e300;
     double pass = 1e300;
     int removedCount = 0;
@@ -186,6 +209,8 @@ int main(int argc, char* argv[])
     // the time per character written shows what that markup costs.
     std::printf("per character written: html %.3f ns, text %.3f ns, joining %.3f ns\n", html * 1e6 / double(sizes[1]),
                 text * 1e6 / double(sizes[2]), joining * 1e6 / double(sizes[0]));
+    std::printf("saving the page: %.1f ms, the same number of bytes alone %.1f ms (%.2f x)\n", save, bytesAlone,
+                save / bytesAlone);
     std::printf("Deleting %d of %d selected keywords (%d ad groups), best of %d runs, ms\n", removed, rowCount, groups,
                 runs);
     std::printf("%10s %10s %8s %10s\n", "removal", "one pass", "ratio", "removed");
