@@ -235,22 +235,56 @@ QStringView localPart(QStringView qualified)
     return qualified.mid(qualified.indexOf(QLatin1Char(':')) + 1);
 }
 
-// What a scan hands over: the attributes of each element of the name looked for, gathered while
-// the reply is read and handed over once it has proved valid. The views point into the reply's
-// text or into strings held here (a string's characters never move while it lives).
+// What a scan hands over: each element looked for with its attributes and its children's texts,
+// gathered while the reply is read and handed over once it has proved valid. The views point into
+// the reply's text or into strings held here (a string's characters never move while it lives).
 struct Gathered
 {
-    std::vector<XmlAttributes::Attribute> attributes;
-    std::vector<qsizetype> ends; // each element's attributes end where the next one's start
+    struct Child
+    {
+        QStringView localName;
+        QStringView text;     // while held < 0
+        qsizetype held = -1;  // the text gathered in held, once it has more than one piece
+        bool hasText = false; // whether a piece of text has been gathered
+    };
+    struct Record
+    {
+        QStringView localName;
+        qsizetype attributesFrom = 0;
+        qsizetype attributesTo = 0;
+        QVarLengthArray<Child, 8> children;
+    };
+    std::vector<XmlRecord::Attribute> attributes;
+    std::vector<Record> records;
     QStringList held;
 
-    void visitAll(const std::function<void(const XmlAttributes&)>& visit) const
+    // Adds a piece of a child's text; a piece that is not in the reply's text is held (stable: it is).
+    void append(Child& child, QStringView piece, bool stable)
     {
-        qsizetype from = 0;
-        for (const qsizetype end : ends) {
-            visit(XmlAttributes(
-                std::span<const XmlAttributes::Attribute>(attributes).subspan(size_t(from), size_t(end - from))));
-            from = end;
+        if (!child.hasText && stable) {
+            child.text = piece;
+            child.hasText = true;
+            return;
+        }
+        if (child.held < 0) {
+            child.held = held.size();
+            held.append(child.text.toString());
+        }
+        held[child.held].append(piece);
+        child.hasText = true;
+    }
+
+    void visitAll(const std::function<void(const XmlRecord&)>& visit) const
+    {
+        const std::span<const XmlRecord::Attribute> all(attributes);
+        QVarLengthArray<XmlRecord::Child, 8> children;
+        for (const Record& r : records) {
+            children.clear();
+            for (const Child& c : r.children)
+                children.append({c.localName, c.held < 0 ? c.text : QStringView(held.at(c.held))});
+            visit(XmlRecord(r.localName,
+                            all.subspan(size_t(r.attributesFrom), size_t(r.attributesTo - r.attributesFrom)),
+                            std::span<const XmlRecord::Child>(children.constData(), size_t(children.size()))));
         }
     }
 };
@@ -268,12 +302,13 @@ bool isBlank(QStringView text)
 // encoding reads their bytes, as the streaming reader is fed them (Utf8Feed). It accepts only what
 // is certainly a well-formed document within maxDepth levels: anything else (a document type, a
 // processing instruction, white space an attribute value would have normalised, a fault, a depth
-// beyond maxDepth) ends it with nothing decided, and the streaming reader then reads the reply.
+// beyond maxDepth, an element looked for within another one of its parents' name, a carriage return
+// in a text gathered) ends it with nothing decided, and the streaming reader then reads the reply.
 class PlainScan
 {
 public:
-    PlainScan(QStringView text, QStringView localName, Gathered& gathered)
-        : m_p(text.utf16()), m_n(text.size()), m_localName(localName), m_gathered(gathered)
+    PlainScan(QStringView text, const QStringList& localNames, XmlReply::Scan which, Gathered& gathered)
+        : m_p(text.utf16()), m_n(text.size()), m_localNames(localNames), m_which(which), m_gathered(gathered)
     {}
 
     // Whether the reply was read whole and is well-formed; rootLocalName is then its document
@@ -282,12 +317,11 @@ public:
     {
         if (!prolog())
             return false;
-        int depth = 0;
         for (;;) {
             if (m_i >= m_n)
                 return false;
             if (m_p[m_i] != u'<') {
-                if (depth == 0 || !text())
+                if (m_depth == 0 || !text())
                     return false;
                 continue;
             }
@@ -295,35 +329,31 @@ public:
                 return false;
             const char16_t next = m_p[m_i + 1];
             if (next == u'/') {
-                if (depth == 0 || !endTag())
+                if (m_depth == 0 || !endTag())
                     return false;
-                if (--depth == 0)
+                if (m_depth == 0)
                     return epilogue();
             } else if (next == u'!') {
                 if (startsWith(m_i, u"<!--")) {
                     if (!comment())
                         return false;
-                } else if (depth > 0 && startsWith(m_i, u"<![CDATA[")) {
+                } else if (m_depth > 0 && startsWith(m_i, u"<![CDATA[")) {
                     if (!cdata())
                         return false;
                 } else {
                     return false;
                 }
             } else {
-                if (next == u'?' || depth >= XmlReply::maxDepth)
+                if (next == u'?' || m_depth >= XmlReply::maxDepth || !startTag())
                     return false;
-                bool open = false;
-                if (!startTag(depth == 0, open))
-                    return false;
-                if (open)
-                    ++depth;
-                else if (depth == 0)
+                if (m_depth == 0)
                     return epilogue();
             }
         }
     }
 
     QStringView rootLocalName;
+    bool rootHasChildNodes = false;
 
 private:
     static bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -444,35 +474,50 @@ private:
         return at >= m_n || m_p[at] != u':';
     }
 
-    bool startTag(bool root, bool& open)
+    bool isLookedFor(QStringView localName) const
+    {
+        return std::any_of(m_localNames.cbegin(), m_localNames.cend(),
+                           [localName](const QString& n) { return localName == n; });
+    }
+
+    // A start tag, or an empty element's tag, and what opens or closes with it.
+    bool startTag()
     {
         qsizetype at = m_i + 1;
         const qsizetype nameStart = at;
         qsizetype local = 0;
         if (!name(at, &local))
             return false;
-        const qsizetype nameLength = at - nameStart;
+        const QStringView qualified = view(nameStart, at - nameStart);
         const QStringView localName = view(local, at - local);
-        if (root)
+        if (m_depth == 0)
             rootLocalName = localName;
-        const bool wanted = localName == m_localName;
+        if (m_depth == 1)
+            rootHasChildNodes = true;
+        // A parent of the elements looked for within another one would order them otherwise than
+        // the tree reader does.
+        const bool parent = m_which == XmlReply::Scan::ChildrenOfNamed && isLookedFor(localName);
+        if (parent && m_parentsOpen > 0)
+            return false;
+        const bool wanted =
+            m_which == XmlReply::Scan::Named ? isLookedFor(localName) : m_parentsOpen > 0 && m_open.back().parent;
+        const qsizetype attributesFrom = qsizetype(m_gathered.attributes.size());
         // The qualified names of the element's attributes, to refuse one written twice.
         QVarLengthArray<QStringView, 16> names;
+        bool empty = false;
         for (;;) {
             const qsizetype beforeSpace = at;
             skipSpace(at);
             if (at >= m_n)
                 return false;
             if (m_p[at] == u'>') {
-                open = true;
-                m_open.push_back(view(nameStart, nameLength));
                 ++at;
                 break;
             }
             if (m_p[at] == u'/') {
                 if (at + 1 >= m_n || m_p[at + 1] != u'>')
                     return false;
-                open = false;
+                empty = true;
                 at += 2;
                 break;
             }
@@ -482,11 +527,11 @@ private:
             qsizetype attributeLocal = 0;
             if (!name(at, &attributeLocal))
                 return false;
-            const QStringView qualified = view(attributeStart, at - attributeStart);
+            const QStringView attribute = view(attributeStart, at - attributeStart);
             const QStringView attributeName = view(attributeLocal, at - attributeLocal);
-            if (std::find(names.cbegin(), names.cend(), qualified) != names.cend())
+            if (std::find(names.cbegin(), names.cend(), attribute) != names.cend())
                 return false;
-            names.append(qualified);
+            names.append(attribute);
             char16_t quote = 0;
             if (!valueOpens(at, quote))
                 return false;
@@ -516,10 +561,49 @@ private:
             if (wanted)
                 m_gathered.attributes.push_back({attributeName, value});
         }
-        if (wanted)
-            m_gathered.ends.push_back(qsizetype(m_gathered.attributes.size()));
         m_i = at;
+        // A child of an element looked for starts one of its texts.
+        if (m_depth > 0 && m_open.back().record >= 0) {
+            auto& children = m_gathered.records[size_t(m_open.back().record)].children;
+            m_open.back().child = children.size();
+            children.append({localName, QStringView(), -1, false});
+        }
+        qsizetype record = -1;
+        if (wanted) {
+            record = qsizetype(m_gathered.records.size());
+            m_gathered.records.push_back({localName, attributesFrom, qsizetype(m_gathered.attributes.size()), {}});
+        }
+        m_open.push_back({qualified, record, -1, parent});
+        m_parentsOpen += parent ? 1 : 0;
+        ++m_depth;
+        if (empty)
+            close();
         return true;
+    }
+
+    // The innermost element closes.
+    void close()
+    {
+        m_parentsOpen -= m_open.back().parent ? 1 : 0;
+        m_open.pop_back();
+        --m_depth;
+        if (m_depth > 0)
+            m_open.back().child = -1;
+    }
+
+    // Whether a text read now belongs to a child of an element looked for.
+    bool gathering() const
+    {
+        return std::any_of(m_open.cbegin(), m_open.cend(), [](const Open& o) { return o.child >= 0; });
+    }
+
+    // A piece of text goes to every child of an element looked for that it is in.
+    void gather(QStringView piece, bool stable)
+    {
+        for (const Open& o : m_open) {
+            if (o.child >= 0)
+                m_gathered.append(m_gathered.records[size_t(o.record)].children[o.child], piece, stable);
+        }
     }
 
     bool endTag()
@@ -527,12 +611,12 @@ private:
         qsizetype at = m_i + 2;
         const qsizetype nameStart = at;
         qsizetype local = 0;
-        if (!name(at, &local) || view(nameStart, at - nameStart) != m_open.back())
+        if (!name(at, &local) || view(nameStart, at - nameStart) != m_open.back().qualified)
             return false;
         skipSpace(at);
         if (at >= m_n || m_p[at] != u'>')
             return false;
-        m_open.pop_back();
+        close();
         m_i = at + 1;
         return true;
     }
@@ -542,15 +626,43 @@ private:
     {
         const qsizetype from = m_i;
         qsizetype at = m_i;
+        bool plain = true;
+        bool blank = true;
         while (at < m_n && m_p[at] != u'<') {
             const char16_t c = m_p[at];
             if (c == u'>' && at - from >= 2 && m_p[at - 1] == u']' && m_p[at - 2] == u']')
                 return false;
+            // The streaming reader gives a text its line ends as line feeds.
+            if (c == u'&' || c >= 0x7F || (c < 0x20 && c != u'\t' && c != u'\n'))
+                plain = false;
+            blank = blank && isSpace(c);
             ++at;
         }
-        if (!readText(view(from, at - from), nullptr))
-            return false;
+        const QStringView run = view(from, at - from);
+        if (m_depth == 1 && !blank) {
+            // Whether a reference makes the document element's text white space is the streaming
+            // reader's to say.
+            if (run.contains(QLatin1Char('&')))
+                return false;
+            rootHasChildNodes = true;
+        }
         m_i = at;
+        return gatherText(run, plain, true);
+    }
+
+    // A text or a CDATA section's content (plain: nothing in it to replace), checked and gathered.
+    bool gatherText(QStringView run, bool plain, bool references)
+    {
+        if (!gathering())
+            return readText(run, nullptr, references);
+        if (plain) {
+            gather(run, true);
+            return true;
+        }
+        QString read;
+        if (run.contains(QLatin1Char('\r')) || !readText(run, &read, references))
+            return false;
+        gather(read, false);
         return true;
     }
 
@@ -570,9 +682,14 @@ private:
     {
         const qsizetype from = m_i + 9;
         qsizetype at = from;
-        while (at < m_n && !startsWith(at, u"]]>"))
+        bool plain = true;
+        while (at < m_n && !startsWith(at, u"]]>")) {
+            plain = plain && m_p[at] >= 0x20 && m_p[at] < 0x7F;
             ++at;
-        if (at >= m_n || !readText(view(from, at - from), nullptr, false))
+        }
+        // Whether a section makes the document element's text white space is the streaming
+        // reader's to say.
+        if (at >= m_n || m_depth == 1 || !gatherText(view(from, at - from), plain, false))
             return false;
         m_i = at + 3;
         return true;
@@ -674,13 +791,26 @@ private:
         return true;
     }
 
+    // An open element: its name as written; for an element looked for, its record and the child
+    // it is in (-1 when none).
+    struct Open
+    {
+        QStringView qualified;
+        qsizetype record = -1;
+        qsizetype child = -1;
+        bool parent = false; // a parent of the elements looked for
+    };
+
     const char16_t* m_p;
     qsizetype m_n;
     qsizetype m_i = 0;
-    QStringView m_localName;
+    const QStringList& m_localNames;
+    XmlReply::Scan m_which;
     Gathered& m_gathered;
     bool m_utf8 = true;
-    std::vector<QStringView> m_open;
+    int m_depth = 0;
+    int m_parentsOpen = 0;
+    std::vector<Open> m_open;
 };
 
 } // namespace
@@ -704,48 +834,69 @@ XmlReply XmlReply::read(const QByteArray& bytes)
     });
 }
 
-XmlReply XmlReply::scanReplyText(const QString& sReply, const QString& sLocalName,
-                                 const std::function<void(const XmlAttributes&)>& visit)
+XmlReply XmlReply::scanReplyText(const QString& sReply, const QStringList& localNames,
+                                 const std::function<void(const XmlRecord&)>& visit, Scan which)
 {
     if (isBlank(sReply))
         return XmlReply();
     {
         Gathered gathered;
-        PlainScan plain(sReply, sLocalName, gathered);
+        PlainScan plain(sReply, localNames, which, gathered);
         if (plain.read()) {
             XmlReply reply;
             reply.m_rootLocalName = plain.rootLocalName.toString();
+            reply.m_rootHasChildNodes = plain.rootHasChildNodes;
             reply.m_error = NoError;
             reply.m_errorText.clear();
             gathered.visitAll(visit);
             return reply;
         }
     }
-    // Any other reply is read by the streaming reader; its elements are kept until it has proved
-    // valid.
-    struct Visitor : Events
-    {
-        const QString& localName;
-        Gathered gathered;
-        explicit Visitor(const QString& n) : localName(n) {}
-        void start(const QXmlStreamReader& reader) override
-        {
-            if (localPart(reader.qualifiedName()) != localName)
-                return;
-            for (const QXmlStreamAttribute& a : reader.attributes()) {
-                gathered.held.append(localPart(a.qualifiedName()).toString());
-                const QStringView name = gathered.held.constLast();
-                gathered.held.append(a.value().toString());
-                gathered.attributes.push_back({name, gathered.held.constLast()});
-            }
-            gathered.ends.push_back(qsizetype(gathered.attributes.size()));
+    // Any other reply is read whole by the streaming reader, and its elements handed over from
+    // the tree.
+    XmlReply tree = read(replyTextSource(sReply));
+    if (!tree.isValid())
+        return tree;
+    const XmlReplyData& data = *tree.m_data;
+    const auto isLookedFor = [&](int node) {
+        return std::any_of(localNames.cbegin(), localNames.cend(), [&](const QString& n) {
+            return data.nameMatches(data.nodes[size_t(node)].name, n, Qt::CaseSensitive);
+        });
+    };
+    const auto localName = [&](int nameIndex) {
+        return QStringView(data.names.at(nameIndex)).mid(data.localStart.at(nameIndex));
+    };
+    std::vector<XmlRecord::Attribute> attributes;
+    std::vector<XmlRecord::Child> children;
+    QStringList texts;
+    const auto handOver = [&](int node) {
+        attributes.clear();
+        children.clear();
+        texts.clear();
+        for (const auto& [name, value] : data.nodes[size_t(node)].attributes)
+            attributes.push_back({localName(name), value});
+        for (int c = data.nodes[size_t(node)].firstChild; c >= 0; c = data.nodes[size_t(c)].nextSibling)
+            texts.append(XmlElement(tree.m_data, c).text());
+        int k = 0;
+        for (int c = data.nodes[size_t(node)].firstChild; c >= 0; c = data.nodes[size_t(c)].nextSibling)
+            children.push_back({localName(data.nodes[size_t(c)].name), texts.at(k++)});
+        visit(XmlRecord(localName(data.nodes[size_t(node)].name), attributes, children));
+    };
+    for (int node = 0; node < int(data.nodes.size()); ++node) {
+        if (!isLookedFor(node))
+            continue;
+        if (which == Scan::Named) {
+            handOver(node);
+        } else {
+            for (int c = data.nodes[size_t(node)].firstChild; c >= 0; c = data.nodes[size_t(c)].nextSibling)
+                handOver(c);
         }
-        void end() override {}
-        void text(const QXmlStreamReader&) override {}
-    } visitor(sLocalName);
-    XmlReply reply = read(replyTextSource(sReply), visitor);
-    if (reply.isValid())
-        visitor.gathered.visitAll(visit);
+    }
+    XmlReply reply;
+    reply.m_rootLocalName = tree.m_rootLocalName;
+    reply.m_rootHasChildNodes = tree.root().hasChildNodes();
+    reply.m_error = NoError;
+    reply.m_errorText.clear();
     return reply;
 }
 
@@ -900,12 +1051,17 @@ bool XmlReply::rootIs(const QString& sName) const
     return isValid() && m_rootLocalName.compare(sName, Qt::CaseInsensitive) == 0;
 }
 
-QString XmlAttributes::value(QStringView sName, Qt::CaseSensitivity cs) const
+bool XmlReply::rootHasChildNodes() const
+{
+    return m_data ? root().hasChildNodes() : m_rootHasChildNodes;
+}
+
+QString XmlRecord::value(QStringView sName, Qt::CaseSensitivity cs) const
 {
     return valueView(sName, cs).toString();
 }
 
-QStringView XmlAttributes::valueView(QStringView sName, Qt::CaseSensitivity cs) const
+QStringView XmlRecord::valueView(QStringView sName, Qt::CaseSensitivity cs) const
 {
     for (const Attribute& a : m_attributes) {
         if (cs == Qt::CaseSensitive ? a.localName == sName : a.localName.compare(sName, cs) == 0)

@@ -46,9 +46,9 @@ private:
     int m_index = 0;
 };
 
-// The attributes of an element that XmlReply::scanReplyText hands over; they live only as long as
-// the call that hands them over.
-class XmlAttributes
+// An element that XmlReply::scanReplyText hands over: its name without its prefix, its attributes
+// and its child elements with their texts. It lives only as long as the call that hands it over.
+class XmlRecord
 {
 public:
     // One attribute: its name without its prefix and its value, as read (entities replaced).
@@ -57,16 +57,30 @@ public:
         QStringView localName;
         QStringView value;
     };
+    // One child element: its name without its prefix and its text (as XmlElement::text).
+    struct Child
+    {
+        QStringView localName;
+        QStringView text;
+    };
 
-    explicit XmlAttributes(std::span<const Attribute> attributes) : m_attributes(attributes) {}
+    XmlRecord(QStringView localName, std::span<const Attribute> attributes, std::span<const Child> children)
+        : m_localName(localName), m_attributes(attributes), m_children(children)
+    {}
+
+    QStringView localName() const { return m_localName; }
     // As XmlElement::attribute: the value of the first attribute whose name without its prefix is
     // sName ("" when none).
     QString value(QStringView sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
-    // The same without a copy, valid as long as the attributes.
+    // The same without a copy.
     QStringView valueView(QStringView sName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // The child elements in order.
+    std::span<const Child> children() const { return m_children; }
 
 private:
+    QStringView m_localName;
     std::span<const Attribute> m_attributes;
+    std::span<const Child> m_children;
 };
 
 // The one reader of the XML replies that come over HTTP (the engine connectors, the market feeds).
@@ -94,15 +108,19 @@ public:
     // Reads a reply that the HTTP client handed over as text (each byte as its Windows-1252
     // character), from the bytes it came as.
     static XmlReply fromReplyText(const QString& sReply);
+    // Which elements a scan hands over: those of the names looked for, or the child elements of
+    // those.
+    enum class Scan { Named, ChildrenOfNamed };
     // Reads a reply as fromReplyText does without keeping its elements: once the whole reply has
-    // been read and found valid, each element whose name without its prefix is sLocalName is handed
-    // to visit with its attributes, in document order. A reply that is refused hands over nothing.
-    // The outcome (error, errorText, rootIs) is fromReplyText's; the element queries of the outcome
-    // find nothing. The common plain form of a reply (UTF-8 or Windows-1252, ASCII names, no
-    // document type) is read straight from the text; any other reply by the same reader as
-    // fromReplyText, which gives the verdict.
-    static XmlReply scanReplyText(const QString& sReply, const QString& sLocalName,
-                                  const std::function<void(const XmlAttributes&)>& visit);
+    // been read and found valid, each element whose name without its prefix is one of localNames
+    // (or, by ChildrenOfNamed, each child element of one) is handed to visit as an XmlRecord, in
+    // the order in which the tree's queries (elementsNamed, then children) would give it. A reply
+    // that is refused hands over nothing. The outcome (error, errorText, rootIs, rootHasChildNodes)
+    // is fromReplyText's; the element queries of the outcome find nothing. The common plain form of
+    // a reply (UTF-8 or Windows-1252, ASCII names, no document type) is read straight from the
+    // text; any other reply is read by fromReplyText and handed over from its tree.
+    static XmlReply scanReplyText(const QString& sReply, const QStringList& localNames,
+                                  const std::function<void(const XmlRecord&)>& visit, Scan which = Scan::Named);
 
     bool isValid() const { return m_error == NoError; }
     Error error() const { return m_error; }
@@ -116,6 +134,9 @@ public:
     std::optional<QString> firstText(const QString& sLocalName, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     // Whether the document element's local name is sName (letter case ignored).
     bool rootIs(const QString& sName) const;
+    // Whether the document element holds a child element or text other than white space (false
+    // for a reply that was refused).
+    bool rootHasChildNodes() const;
 
 private:
     // What the reading of a document does with each of its elements and texts (the document's
@@ -135,6 +156,7 @@ private:
 
     std::shared_ptr<const XmlReplyData> m_data;
     QString m_rootLocalName;
+    bool m_rootHasChildNodes = false;
     Error m_error = EmptyReply;
     QString m_errorText = QStringLiteral("The reply is empty");
 };

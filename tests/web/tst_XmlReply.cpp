@@ -11,32 +11,66 @@ class tst_XmlReply : public QObject
 {
     Q_OBJECT
 
-    // The scan of a reply against the tree reader's reading of it, for the elements named "k".
+    // An element as a scan hands it over, or as the tree gives it: its name, the values of a few
+    // attributes and its children with their texts.
+    static QStringList described(const XmlRecord& e)
+    {
+        QStringList d{e.localName().toString()};
+        for (const QString& name : attributeNames)
+            d << e.value(name) << e.value(name, Qt::CaseInsensitive);
+        for (const XmlRecord::Child& c : e.children())
+            d << c.localName.toString() + u'=' + c.text.toString();
+        return d;
+    }
+    static QStringList described(const XmlElement& e)
+    {
+        QStringList d{e.localName()};
+        for (const QString& name : attributeNames)
+            d << e.attribute(name) << e.attribute(name, Qt::CaseInsensitive);
+        for (const XmlElement& c : e.children())
+            d << c.localName() + u'=' + c.text();
+        return d;
+    }
+    static inline const QStringList attributeNames{u"a"_qs, u"b"_qs, u"A"_qs, u"ns"_qs, u"p"_qs};
+
+    // The scan of a reply against the tree reader's reading of it, for the elements named "k" or
+    // "x", and for the children of those.
     static void compareScanWithTree(const QByteArray& bytes)
     {
         const QString text = AnsiCodePage::decode(bytes);
-        const QStringList names{u"a"_qs, u"b"_qs, u"A"_qs, u"ns"_qs, u"p"_qs};
-        QList<QStringList> scanned;
-        const XmlReply scan = XmlReply::scanReplyText(text, u"k"_qs, [&](const XmlAttributes& e) {
-            QStringList values;
-            for (const QString& name : names)
-                values << e.value(name) << e.value(name, Qt::CaseInsensitive);
-            scanned << values;
-        });
+        const QStringList lookedFor{u"k"_qs, u"x"_qs};
         const XmlReply tree = XmlReply::fromReplyText(text);
-        QCOMPARE(int(scan.error()), int(tree.error()));
-        QCOMPARE(scan.errorText(), tree.errorText());
-        QList<QStringList> read;
-        if (tree.isValid()) {
-            QVERIFY(scan.rootIs(tree.root().localName()));
-            for (const XmlElement& e : tree.elementsNamed(u"k"_qs)) {
-                QStringList values;
-                for (const QString& name : names)
-                    values << e.attribute(name) << e.attribute(name, Qt::CaseInsensitive);
-                read << values;
+        // The tree's elements in document order.
+        QList<XmlElement> all;
+        const std::function<void(const XmlElement&)> walk = [&](const XmlElement& e) {
+            all << e;
+            for (const XmlElement& c : e.children())
+                walk(c);
+        };
+        if (tree.isValid())
+            walk(tree.root());
+        for (const XmlReply::Scan which : {XmlReply::Scan::Named, XmlReply::Scan::ChildrenOfNamed}) {
+            QList<QStringList> scanned;
+            const XmlReply scan = XmlReply::scanReplyText(
+                text, lookedFor, [&](const XmlRecord& e) { scanned << described(e); }, which);
+            QCOMPARE(int(scan.error()), int(tree.error()));
+            QCOMPARE(scan.errorText(), tree.errorText());
+            QCOMPARE(scan.rootHasChildNodes(), tree.rootHasChildNodes());
+            QList<QStringList> read;
+            if (tree.isValid()) {
+                QVERIFY(scan.rootIs(tree.root().localName()));
+                for (const XmlElement& e : std::as_const(all)) {
+                    if (!lookedFor.contains(e.localName()))
+                        continue;
+                    if (which == XmlReply::Scan::Named)
+                        read << described(e);
+                    else
+                        for (const XmlElement& c : e.children())
+                            read << described(c);
+                }
             }
+            QCOMPARE(scanned, read);
         }
-        QCOMPARE(scanned, read);
     }
 
 private slots:
@@ -128,7 +162,7 @@ private slots:
         QVERIFY(!reply.errorText().isEmpty());
         // A scan refuses what a read refuses.
         const XmlReply scanned =
-            XmlReply::scanReplyText(AnsiCodePage::decode(bytes), u"k"_qs, [](const XmlAttributes&) {});
+            XmlReply::scanReplyText(AnsiCodePage::decode(bytes), {u"k"_qs}, [](const XmlRecord&) {});
         QCOMPARE(int(scanned.error()), error);
         QVERIFY(!scanned.rootIs(u"r"_qs));
     }
@@ -191,7 +225,7 @@ private slots:
         QStringList ids;
         QStringList exactIds;
         QStringList names;
-        const XmlReply reply = XmlReply::scanReplyText(document, u"item"_qs, [&](const XmlAttributes& e) {
+        const XmlReply reply = XmlReply::scanReplyText(document, {u"item"_qs}, [&](const XmlRecord& e) {
             ids << e.value(u"id", Qt::CaseInsensitive);
             exactIds << e.value(u"id");
             names << e.value(u"name");
@@ -204,11 +238,11 @@ private slots:
         QCOMPARE(exactIds, (QStringList{u"1"_qs, QString(), u"3"_qs}));
         QCOMPARE(names, (QStringList{u"café & co"_qs, QString(), QString()}));
         QString count;
-        XmlReply::scanReplyText(document, u"list"_qs, [&](const XmlAttributes& e) { count = e.value(u"Count"); });
+        XmlReply::scanReplyText(document, {u"list"_qs}, [&](const XmlRecord& e) { count = e.value(u"Count"); });
         QCOMPARE(count, u"2"_qs);
         for (const QString& refused : {u"<r><k/><k/><k>"_qs, u"<r><k/><k/></r><r/>"_qs, u"<r><k/><k a='&'/></r>"_qs}) {
             int seen = 0;
-            const XmlReply cut = XmlReply::scanReplyText(refused, u"k"_qs, [&](const XmlAttributes&) { ++seen; });
+            const XmlReply cut = XmlReply::scanReplyText(refused, {u"k"_qs}, [&](const XmlRecord&) { ++seen; });
             QCOMPARE(int(cut.error()), int(XmlReply::NotWellFormed));
             QCOMPARE(seen, 0);
         }
@@ -293,6 +327,23 @@ private slots:
         row("name starting with a digit", "<r><1k a='1'/></r>");
         row("name beyond ASCII", "<r><k\xC3\xA9 a='1'/><k a='2'/></r>");
         row("names with digits and signs", "<r-1.x><k_2 a='0'/><k a-b.c='1'/></r-1.x>");
+        row("children's texts", "<r><k a='1'><c>one</c> between <d/><e>t<f>u</f>v</e></k><x><k><c>2</c></k></x></r>");
+        row("children's texts with references and CDATA",
+            "<r><k><c>a &amp; b&#65;</c><d><![CDATA[<i>]]>x<![CDATA[]]></d></k></r>");
+        row("children's texts beyond ASCII", "<r><k><c>" + utf8 + "</c><d>caf\xE9 " + utf8 + "</d></k></r>");
+        row("children's texts with blanks", "<r>\n <k>\n  <c> a\tb\n </c>\n</k>\n</r>\n");
+        row("a child's text with a carriage return", "<r><k><c>a\r\nb</c></k></r>");
+        row("a carriage return outside the children", "<r>\r\n<k a='1'>\r\n<c>t</c>\r\n</k>\r\n</r>");
+        row("an element looked for within another", "<r><k><c>1</c><k><c>2</c></k><c>3</c></k></r>");
+        row("a parent within another", "<r><x><a/><x><b/></x><c/></x></r>");
+        row("children of the root", "<x><k a='1'/><c>t</c></x>");
+        row("a root with text only", "<r>text</r>");
+        row("a root with blanks only", "<r> \r\n\t</r>");
+        row("a root with a reference only", "<r>&#32;</r>");
+        row("a root with an entity only", "<r>&amp;</r>");
+        row("a root with CDATA only", "<r><![CDATA[ ]]></r>");
+        row("an empty root", "<r/>");
+        row("a root with a comment only", "<r><!-- c --></r>");
     }
 
     void scanReadsAsTheTreeDoes()
@@ -307,7 +358,7 @@ private slots:
     {
         const QByteArray sample = "<?xml version='1.0' encoding='UTF-8'?>\n<p:r xmlns:p='urn:x' s='OK'><!-- c -->"
                                   "<k a='1' b=\"x&amp;y\"/><p:k a='caf\xC3\xA9' b='&#233;'>t<![CDATA[c]]></p:k>"
-                                  "<z><k a='2'></k></z></p:r>\n";
+                                  "<z><k a='2'><c>u&lt;v</c> <d>w<e>x</e></d></k></z><x><y>1</y><k/></x></p:r>\n";
         const QByteArray pieces[] = {"<",    ">",    "/", "&", ";", "'",          "\"",   "=",
                                      ":",    "!",    "-", "?", "]", " ",          "\t",   "\xE9",
                                      "\xC3", "\x01", "k", "a", "#", "<k a='9'/>", "</k>", "&lt;"};

@@ -83,17 +83,45 @@ QCoro::Task<bool> frmConnectAhha::GetBidX()
     co_return true;
 }
 
-bool frmConnectAhha::GetListingResults(const QString& sReply)
+namespace {
+
+// The keywords of a reply, read from it as it is scanned.
+XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyword>>& keywords)
 {
-    const XmlReply xml = XmlReply::fromReplyText(sReply);
-    if (xml.isValid() || !sReply.contains(QLatin1Char('&')))
-        return GetKeywordsList(xml);
-    QString escaped = sReply;
-    escaped.replace(QLatin1String("&"), QLatin1String("&amp;"));
-    return GetKeywordsList(XmlReply::fromReplyText(escaped));
+    keywords.clear();
+    const modCommon::DollarSignRemover amount;
+    return XmlReply::scanReplyText(sReply, {QStringLiteral("KEYWORD_LIST")}, [&](const XmlRecord& item) {
+        auto keyword = std::make_shared<clsKeyword>();
+        for (const XmlRecord::Child& child : item.children()) {
+            if (child.localName == u"numberkeyword")
+                keyword->setListingId(child.text.toString());
+            else if (child.localName == u"keyword")
+                keyword->setKeyword(child.text.toString());
+            else if (child.localName == u"bid")
+                keyword->setCurBid(amount(child.text));
+            else if (child.localName == u"url")
+                keyword->setURL(child.text.toString());
+        }
+        keyword->setNewBid(keyword->CurBid());
+        keywords.push_back(std::move(keyword));
+    });
 }
 
-bool frmConnectAhha::GetKeywordsList(const XmlReply& xml)
+} // namespace
+
+bool frmConnectAhha::GetListingResults(const QString& sReply)
+{
+    std::vector<std::shared_ptr<clsKeyword>> keywords;
+    const XmlReply xml = scanKeywords(sReply, keywords);
+    if (xml.isValid() || !sReply.contains(QLatin1Char('&')))
+        return GetKeywordsList(xml, keywords);
+    QString escaped = sReply;
+    escaped.replace(QLatin1String("&"), QLatin1String("&amp;"));
+    const XmlReply again = scanKeywords(escaped, keywords);
+    return GetKeywordsList(again, keywords);
+}
+
+bool frmConnectAhha::GetKeywordsList(const XmlReply& xml, const std::vector<std::shared_ptr<clsKeyword>>& keywords)
 {
     if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetKeywordsList_Error fail. Invalid XML file format."));
@@ -102,29 +130,11 @@ bool frmConnectAhha::GetKeywordsList(const XmlReply& xml)
     // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
     if (!xml.rootIs(QStringLiteral("ArrayOfKEYWORD_LIST")))
         return false;
-    if (!xml.root().hasChildNodes())
+    if (!xml.rootHasChildNodes())
         return true;
-    const QList<XmlElement> items = xml.elementsNamed(QStringLiteral("KEYWORD_LIST"));
-    modCommon::WriteErrorLog(QStringLiteral("ah-ha: oNodeList.length=") + QString::number(items.size()));
-    int retrieved = 0;
-    for (const XmlElement& item : items) {
-        auto keyword = std::make_shared<clsKeyword>();
-        for (const XmlElement& child : item.children()) {
-            const QString name = child.localName();
-            if (name == QLatin1String("numberkeyword"))
-                keyword->setListingId(child.text());
-            else if (name == QLatin1String("keyword"))
-                keyword->setKeyword(child.text());
-            else if (name == QLatin1String("bid"))
-                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
-            else if (name == QLatin1String("url"))
-                keyword->setURL(child.text());
-        }
-        keyword->setNewBid(keyword->CurBid());
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
-        ++retrieved;
-    }
-    modCommon::WriteErrorLog(QStringLiteral("ah-ha: TotalKeywordsRetrieved=") + QString::number(retrieved));
+    modCommon::WriteErrorLog(QStringLiteral("ah-ha: oNodeList.length=") + QString::number(keywords.size()));
+    mergeRead(keywords);
+    modCommon::WriteErrorLog(QStringLiteral("ah-ha: TotalKeywordsRetrieved=") + QString::number(keywords.size()));
     return true;
 }
 

@@ -35,7 +35,8 @@ protected:
 private:
     QCoro::Task<bool> GetBidX();
     bool GetListingResults(const QString& sReply);
-    bool GetKeywordsList(const XmlReply& xml);
+    // The keywords of a reply read (scanKeywords) merged once the reply has proved a keyword list.
+    bool GetKeywordsList(const XmlReply& xml, const std::vector<std::shared_ptr<clsKeyword>>& keywords);
     QString credentials() const;
     QString service(const QString& sOperation) const;
 

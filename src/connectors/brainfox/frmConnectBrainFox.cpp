@@ -69,30 +69,32 @@ QCoro::Task<bool> frmConnectBrainFox::GetBids()
 
 bool frmConnectBrainFox::GetListingResults(const QString& sReply)
 {
-    const XmlReply xml = XmlReply::fromReplyText(sReply);
+    // Each child of a "results" element is a listing.
+    std::vector<std::shared_ptr<clsKeyword>> read;
+    const XmlReply xml = XmlReply::scanReplyText(
+        sReply, {QStringLiteral("results")},
+        [&](const XmlRecord& listing) {
+            auto keyword = std::make_shared<clsKeyword>();
+            for (const XmlRecord::Child& child : listing.children()) {
+                if (child.localName == u"keyword")
+                    keyword->setKeyword(child.text.toString());
+                else if (child.localName == u"bid")
+                    keyword->setCurBid(child.text.toString());
+                else if (child.localName == u"url")
+                    keyword->setURL(child.text.toString());
+            }
+            keyword->setNewBid(keyword->CurBid());
+            read.push_back(std::move(keyword));
+        },
+        XmlReply::Scan::ChildrenOfNamed);
     if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return false;
     }
     // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
-    if (!xml.rootIs(QStringLiteral("searchResults")) || !xml.root().hasChildNodes())
+    if (!xml.rootIs(QStringLiteral("searchResults")) || !xml.rootHasChildNodes())
         return false;
-    for (const XmlElement& results : xml.elementsNamed(QStringLiteral("results"))) {
-        for (const XmlElement& listing : results.children()) {
-            auto keyword = std::make_shared<clsKeyword>();
-            for (const XmlElement& child : listing.children()) {
-                const QString name = child.localName();
-                if (name == QLatin1String("keyword"))
-                    keyword->setKeyword(child.text());
-                else if (name == QLatin1String("bid"))
-                    keyword->setCurBid(child.text());
-                else if (name == QLatin1String("url"))
-                    keyword->setURL(child.text());
-            }
-            keyword->setNewBid(keyword->CurBid());
-            scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
-        }
-    }
+    mergeRead(read);
     return true;
 }
 

@@ -94,7 +94,27 @@ QCoro::Task<bool> frmConnectEpilot::GetBids()
 
 bool frmConnectEpilot::GetListingResults(const QString& sReply)
 {
-    const XmlReply xml = XmlReply::fromReplyText(escapeRawAmpersands(sReply));
+    std::vector<std::shared_ptr<clsKeyword>> read;
+    const modCommon::DollarSignRemover amount;
+    const QString escaped = escapeRawAmpersands(sReply);
+    const XmlReply xml = XmlReply::scanReplyText(escaped, {QStringLiteral("Listing")}, [&](const XmlRecord& listing) {
+        auto keyword = std::make_shared<clsKeyword>();
+        for (const XmlRecord::Child& child : listing.children()) {
+            const auto is = [&child](const char* wanted) {
+                return child.localName.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+            };
+            if (is("keyword"))
+                keyword->setKeyword(child.text.toString());
+            else if (is("bid"))
+                keyword->setCurBid(amount(child.text));
+            else if (is("link"))
+                keyword->setURL(child.text.toString());
+            else if (is("position"))
+                keyword->setCurPos(child.text.toString());
+        }
+        keyword->setNewBid(keyword->CurBid());
+        read.push_back(std::move(keyword));
+    });
     if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return false;
@@ -102,27 +122,7 @@ bool frmConnectEpilot::GetListingResults(const QString& sReply)
     // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
     if (!xml.rootIs(QStringLiteral("Listings")))
         return false;
-    if (!xml.root().hasChildNodes())
-        return true;
-    for (const XmlElement& listing : xml.elementsNamed(QStringLiteral("Listing"))) {
-        auto keyword = std::make_shared<clsKeyword>();
-        for (const XmlElement& child : listing.children()) {
-            const QString name = child.localName();
-            const auto is = [&name](const char* wanted) {
-                return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
-            };
-            if (is("keyword"))
-                keyword->setKeyword(child.text());
-            else if (is("bid"))
-                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
-            else if (is("link"))
-                keyword->setURL(child.text());
-            else if (is("position"))
-                keyword->setCurPos(child.text());
-        }
-        keyword->setNewBid(keyword->CurBid());
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
-    }
+    mergeRead(read);
     return true;
 }
 

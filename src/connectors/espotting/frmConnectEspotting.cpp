@@ -155,30 +155,30 @@ QString frmConnectEspotting::GetAccountBalance(const QString& sPageContent) cons
 
 bool frmConnectEspotting::GetListingResults(const QString& sReply)
 {
-    const XmlReply xml = XmlReply::fromReplyText(sReply);
+    std::vector<std::shared_ptr<clsKeyword>> read;
+    const modCommon::DollarSignRemover amount;
+    const XmlReply xml = XmlReply::scanReplyText(sReply, {QStringLiteral("term")}, [&](const XmlRecord& term) {
+        auto keyword = std::make_shared<clsKeyword>();
+        for (const XmlRecord::Child& child : term.children()) {
+            if (child.localName == u"value")
+                keyword->setKeyword(child.text.toString());
+            else if (child.localName == u"bid")
+                keyword->setCurBid(amount(child.text));
+            else if (child.localName == u"siteHost" || child.localName == u"url")
+                keyword->setURL(child.text.toString());
+        }
+        keyword->setNewBid(keyword->CurBid());
+        read.push_back(std::move(keyword));
+    });
     if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return false;
     }
     // Another document (an error page, a moved notice) is no keyword list, not even an empty one.
-    if (!xml.rootIs(QStringLiteral("keywordRetrieval")) || !xml.root().hasChildNodes())
+    if (!xml.rootIs(QStringLiteral("keywordRetrieval")) || !xml.rootHasChildNodes())
         return false;
-    const QList<XmlElement> terms = xml.elementsNamed(QStringLiteral("term"));
-    modCommon::WriteErrorLog(QStringLiteral("ListItems count: ") + QString::number(terms.size()));
-    for (const XmlElement& term : terms) {
-        auto keyword = std::make_shared<clsKeyword>();
-        for (const XmlElement& child : term.children()) {
-            const QString name = child.localName();
-            if (name == QLatin1String("value"))
-                keyword->setKeyword(child.text());
-            else if (name == QLatin1String("bid"))
-                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
-            else if (name == QLatin1String("siteHost") || name == QLatin1String("url"))
-                keyword->setURL(child.text());
-        }
-        keyword->setNewBid(keyword->CurBid());
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
-    }
+    modCommon::WriteErrorLog(QStringLiteral("ListItems count: ") + QString::number(read.size()));
+    mergeRead(read);
     return true;
 }
 

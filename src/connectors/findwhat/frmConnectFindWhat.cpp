@@ -30,11 +30,16 @@ ConnectorProfile findWhatProfile()
 }
 
 // A reply as every parser here reads it: a leading CR LF dropped.
-XmlReply loadReply(QString sReply)
+QString replyText(QString sReply)
 {
     if (sReply.startsWith(QLatin1String("\r\n")))
         sReply.remove(0, 2);
-    return XmlReply::fromReplyText(sReply);
+    return sReply;
+}
+
+XmlReply loadReply(const QString& sReply)
+{
+    return XmlReply::fromReplyText(replyText(sReply));
 }
 
 QString notFound(const QString& sName)
@@ -224,38 +229,45 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
 {
     if (pbOk)
         *pbOk = false;
-    const XmlReply document = loadReply(sPageContent);
+    // The page's head (the first "listing_keywords" element) and its keywords, read from the reply.
+    std::optional<std::pair<QString, QString>> head; // website_id and url
+    std::vector<std::shared_ptr<clsKeyword>> read;
+    const modCommon::DollarSignRemover amount;
+    const QStringList names{QStringLiteral("listing_keywords"), QStringLiteral("keyword")};
+    const XmlReply document = XmlReply::scanReplyText(replyText(sPageContent), names, [&](const XmlRecord& item) {
+        if (item.localName() != u"keyword") {
+            if (!head)
+                head = {item.value(u"website_id"), item.value(u"url")};
+            return;
+        }
+        auto keyword = std::make_shared<clsKeyword>();
+        for (const XmlRecord::Child& child : item.children()) {
+            if (child.localName == u"term_id")
+                keyword->setListingId(child.text.toString());
+            else if (child.localName == u"term_singular" || child.localName == u"term")
+                keyword->setKeyword(child.text.toString());
+            else if (child.localName == u"bid")
+                keyword->setCurBid(amount(child.text));
+        }
+        read.push_back(std::move(keyword));
+    });
     if (!document.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return 0;
     }
-    const QList<XmlElement> heads = document.elementsNamed(QStringLiteral("listing_keywords"));
-    if (heads.isEmpty()) {
+    if (!head) {
         modCommon::WriteErrorLog(QStringLiteral("frmFindWhat_GetListingResults_Error: ") +
                                  notFound(QStringLiteral("listing_keywords")));
         return 0;
     }
-    const QString siteId = heads.first().attribute(QStringLiteral("website_id"));
-    const QString siteURL = heads.first().attribute(QStringLiteral("url"));
-    const QList<XmlElement> keywords = document.elementsNamed(QStringLiteral("keyword"));
-    for (const XmlElement& item : keywords) {
-        auto keyword = std::make_shared<clsKeyword>();
-        for (const XmlElement& child : item.children()) {
-            const QString name = child.localName();
-            if (name == QLatin1String("term_id"))
-                keyword->setListingId(child.text());
-            else if (name == QLatin1String("term_singular") || name == QLatin1String("term"))
-                keyword->setKeyword(child.text());
-            else if (name == QLatin1String("bid"))
-                keyword->setCurBid(modCommon::RemoveDollorSign(child.text()));
-        }
-        keyword->setURL(siteURL);
-        keyword->setWebsiteID(siteId);
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+    for (const std::shared_ptr<clsKeyword>& keyword : read) {
+        keyword->setURL(head->second);
+        keyword->setWebsiteID(head->first);
     }
+    mergeRead(read);
     if (pbOk)
         *pbOk = true;
-    return qint32(keywords.size());
+    return qint32(read.size());
 }
 
 QCoro::Task<bool> frmConnectFindWhat::beforeUpdateLoop()

@@ -196,7 +196,20 @@ QCoro::Task<int> frmConnectKanoodle::readKeywordPage(int nStart, int nCount)
 
 int frmConnectKanoodle::GetListingResults(const QString& sPageContent)
 {
-    const XmlReply xml = XmlReply::fromReplyText(sPageContent);
+    // The page's keywords are read from the reply and merged once the whole page has proved a
+    // keyword page.
+    std::vector<std::shared_ptr<clsKeyword>> read;
+    const modCommon::DollarSignRemover amount;
+    const XmlReply xml = XmlReply::scanReplyText(sPageContent, {QStringLiteral("Keyword")}, [&](const XmlRecord& e) {
+        auto keyword = std::make_shared<clsKeyword>();
+        keyword->setKeyword(modCommon::DecodeHTML(e.value(u"phrase", Qt::CaseInsensitive)));
+        keyword->setCurPos(e.value(u"rank", Qt::CaseInsensitive));
+        keyword->setCurBid(amount(e.valueView(u"bid", Qt::CaseInsensitive)));
+        keyword->setURL(modCommon::DecodeHTML(e.value(u"url", Qt::CaseInsensitive)));
+        keyword->setNewBid(keyword->CurBid());
+        keyword->setNewPos(keyword->CurPos());
+        read.push_back(std::move(keyword));
+    });
     if (!xml.isValid()) {
         modCommon::WriteErrorLog(QStringLiteral("GetListingResults_Error fail. Invalid XML file format."));
         return -1;
@@ -204,20 +217,8 @@ int frmConnectKanoodle::GetListingResults(const QString& sPageContent)
     // Another document (an error page, a moved notice) is no page of the keyword list.
     if (!xml.rootIs(QStringLiteral("Response")))
         return -1;
-    if (!xml.root().hasChildNodes())
-        return 0;
-    const QList<XmlElement> keywords = xml.elementsNamed(QStringLiteral("Keyword"));
-    for (const XmlElement& e : keywords) {
-        auto keyword = std::make_shared<clsKeyword>();
-        keyword->setKeyword(modCommon::DecodeHTML(e.attribute(QStringLiteral("phrase"), Qt::CaseInsensitive)));
-        keyword->setCurPos(e.attribute(QStringLiteral("rank"), Qt::CaseInsensitive));
-        keyword->setCurBid(modCommon::RemoveDollorSign(e.attribute(QStringLiteral("bid"), Qt::CaseInsensitive)));
-        keyword->setURL(modCommon::DecodeHTML(e.attribute(QStringLiteral("url"), Qt::CaseInsensitive)));
-        keyword->setNewBid(keyword->CurBid());
-        keyword->setNewPos(keyword->CurPos());
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
-    }
-    return int(keywords.size());
+    mergeRead(read);
+    return int(read.size());
 }
 
 QString frmConnectKanoodle::updateMaximum(int /*n*/) const

@@ -124,7 +124,7 @@ int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
     // keyword page.
     std::vector<std::shared_ptr<clsKeyword>> read;
     const modCommon::DollarSignRemover amount;
-    const XmlReply xml = XmlReply::scanReplyText(sPageContent, QStringLiteral("Keyword"), [&](const XmlAttributes& e) {
+    const XmlReply xml = XmlReply::scanReplyText(sPageContent, {QStringLiteral("Keyword")}, [&](const XmlRecord& e) {
         auto keyword = std::make_shared<clsKeyword>();
         keyword->setKeyword(e.value(u"keyword"));
         keyword->setCurBid(amount(e.valueView(u"bid")));
@@ -143,8 +143,7 @@ int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
     // Another document (an error page, a moved notice) is no page of the keyword list.
     if (!xml.rootIs(QStringLiteral("AccountInfoReply")))
         return -1;
-    for (const std::shared_ptr<clsKeyword>& keyword : read)
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+    mergeRead(read);
     return int(read.size());
 }
 
