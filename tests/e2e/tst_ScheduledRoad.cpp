@@ -492,6 +492,9 @@ private slots:
         const QStringList login = read.mid(0, 2);
         row("read", "refused login", login, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - Login Failed",
             false);
+        // The read's requests wait 120 s for an answer, twice, as the connector is specified: a
+        // time-out there is the shared connector's own, tested with it; the read sees it as it sees a
+        // dropped connection.
         row("read", "dropped connection",
             login + QStringList{u"google campaigns today"_qs, u"google login"_qs, u"google campaigns today"_qs},
             "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - ", false);
