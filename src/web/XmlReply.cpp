@@ -240,22 +240,26 @@ QStringView localPart(QStringView qualified)
 // the reply's text or into strings held here (a string's characters never move while it lives).
 struct Gathered
 {
-    struct Child
-    {
-        QStringView localName;
-        QStringView text;     // while held < 0
-        qsizetype held = -1;  // the text gathered in held, once it has more than one piece
-        bool hasText = false; // whether a piece of text has been gathered
-    };
     struct Record
     {
         QStringView localName;
         qsizetype attributesFrom = 0;
         qsizetype attributesTo = 0;
-        QVarLengthArray<Child, 8> children;
+    };
+    struct Child
+    {
+        qsizetype record = 0; // whose child it is
+        QStringView localName;
+        QStringView text;     // while held < 0
+        qsizetype held = -1;  // the text gathered in held, once it has more than one piece
+        bool hasText = false; // whether a piece of text has been gathered
     };
     std::vector<XmlRecord::Attribute> attributes;
     std::vector<Record> records;
+    // The children in document order: those of one record follow each other unless an element
+    // looked for was found within another (nested).
+    std::vector<Child> children;
+    bool nested = false;
     QStringList held;
 
     // Adds a piece of a child's text; a piece that is not in the reply's text is held (stable: it is).
@@ -274,17 +278,25 @@ struct Gathered
         child.hasText = true;
     }
 
-    void visitAll(const std::function<void(const XmlRecord&)>& visit) const
+    void visitAll(const std::function<void(const XmlRecord&)>& visit)
     {
+        if (nested)
+            std::stable_sort(children.begin(), children.end(),
+                             [](const Child& a, const Child& b) { return a.record < b.record; });
         const std::span<const XmlRecord::Attribute> all(attributes);
-        QVarLengthArray<XmlRecord::Child, 8> children;
-        for (const Record& r : records) {
-            children.clear();
-            for (const Child& c : r.children)
-                children.append({c.localName, c.held < 0 ? c.text : QStringView(held.at(c.held))});
-            visit(XmlRecord(r.localName,
-                            all.subspan(size_t(r.attributesFrom), size_t(r.attributesTo - r.attributesFrom)),
-                            std::span<const XmlRecord::Child>(children.constData(), size_t(children.size()))));
+        QVarLengthArray<XmlRecord::Child, 8> handed;
+        size_t next = 0;
+        for (size_t r = 0; r < records.size(); ++r) {
+            handed.clear();
+            for (; next < children.size() && children[next].record == qsizetype(r); ++next) {
+                const Child& c = children[next];
+                handed.append({c.localName, c.held < 0 ? c.text : QStringView(held.at(c.held))});
+            }
+            const Record& record = records[r];
+            visit(XmlRecord(
+                record.localName,
+                all.subspan(size_t(record.attributesFrom), size_t(record.attributesTo - record.attributesFrom)),
+                std::span<const XmlRecord::Child>(handed.constData(), size_t(handed.size()))));
         }
     }
 };
@@ -564,14 +576,15 @@ private:
         m_i = at;
         // A child of an element looked for starts one of its texts.
         if (m_depth > 0 && m_open.back().record >= 0) {
-            auto& children = m_gathered.records[size_t(m_open.back().record)].children;
-            m_open.back().child = children.size();
-            children.append({localName, QStringView(), -1, false});
+            m_open.back().child = qsizetype(m_gathered.children.size());
+            m_gathered.children.push_back({m_open.back().record, localName, QStringView(), -1, false});
         }
         qsizetype record = -1;
         if (wanted) {
             record = qsizetype(m_gathered.records.size());
-            m_gathered.records.push_back({localName, attributesFrom, qsizetype(m_gathered.attributes.size()), {}});
+            m_gathered.records.push_back({localName, attributesFrom, qsizetype(m_gathered.attributes.size())});
+            m_gathered.nested = m_gathered.nested || m_recordsOpen > 0;
+            ++m_recordsOpen;
         }
         m_open.push_back({qualified, record, -1, parent});
         m_parentsOpen += parent ? 1 : 0;
@@ -585,6 +598,7 @@ private:
     void close()
     {
         m_parentsOpen -= m_open.back().parent ? 1 : 0;
+        m_recordsOpen -= m_open.back().record >= 0 ? 1 : 0;
         m_open.pop_back();
         --m_depth;
         if (m_depth > 0)
@@ -594,7 +608,8 @@ private:
     // Whether a text read now belongs to a child of an element looked for.
     bool gathering() const
     {
-        return std::any_of(m_open.cbegin(), m_open.cend(), [](const Open& o) { return o.child >= 0; });
+        return m_recordsOpen > 0 &&
+               std::any_of(m_open.cbegin(), m_open.cend(), [](const Open& o) { return o.child >= 0; });
     }
 
     // A piece of text goes to every child of an element looked for that it is in.
@@ -602,7 +617,7 @@ private:
     {
         for (const Open& o : m_open) {
             if (o.child >= 0)
-                m_gathered.append(m_gathered.records[size_t(o.record)].children[o.child], piece, stable);
+                m_gathered.append(m_gathered.children[size_t(o.child)], piece, stable);
         }
     }
 
@@ -810,6 +825,7 @@ private:
     bool m_utf8 = true;
     int m_depth = 0;
     int m_parentsOpen = 0;
+    int m_recordsOpen = 0;
     std::vector<Open> m_open;
 };
 
