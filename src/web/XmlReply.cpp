@@ -541,7 +541,8 @@ private:
                 return false;
             const QStringView attribute = view(attributeStart, at - attributeStart);
             const QStringView attributeName = view(attributeLocal, at - attributeLocal);
-            if (std::find(names.cbegin(), names.cend(), attribute) != names.cend())
+            // Each is compared with those before it: a tag with very many is the streaming reader's.
+            if (names.size() >= 64 || std::find(names.cbegin(), names.cend(), attribute) != names.cend())
                 return false;
             names.append(attribute);
             char16_t quote = 0;

@@ -296,6 +296,10 @@ private slots:
         row("delete in a value", "<r><k a='a\x7F'/></r>");
         row("attribute twice", "<r><k a='1' a='2'/></r>");
         row("same local name twice", "<r><k p:a='1' a='2'/></r>");
+        QByteArray many = "<r><k";
+        for (int i = 0; i < 100; ++i)
+            many += " a" + QByteArray::number(i) + "='" + QByteArray::number(i) + "'";
+        row("very many attributes", many + " a='1'/></r>");
         row("attributes not apart", "<r><k a='1'b='2'/></r>");
         row("attribute without a value", "<r><k a/></r>");
         row("unquoted value", "<r><k a=1/></r>");
