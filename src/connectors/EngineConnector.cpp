@@ -308,11 +308,16 @@ void EngineConnector::complete(bool bGetBids, const ConnectorResult& result)
         emit UpdateBidsCompleted(result.lErrorCode, result.sErrorDescription);
 }
 
-void EngineConnector::commitDownload(const KeywordCollection& before, const KeywordCollection& work)
+void EngineConnector::commitDownload(const KeywordCollection& before, KeywordCollection& work)
 {
     if (!m_collection || m_unloaded)
         return;
     KeywordCollection& owner = *m_collection;
+    if (owner.isEmpty() && before.isEmpty()) {
+        // Everything read is new and nobody added a keyword meanwhile: the run's copy is the result.
+        owner = std::move(work);
+        return;
+    }
     // The run's copy started as the owner's keywords, so what it holds beyond them is mostly new.
     // Room for them is made at once when they would make the index grow anyway (reserving rebuilds
     // the index).
@@ -322,14 +327,16 @@ void EngineConnector::commitDownload(const KeywordCollection& before, const Keyw
     for (int i = 1; i <= work.Count(); ++i) {
         const std::shared_ptr<clsKeyword>& item = work.at(i);
         const QString key = work.keyAt(i);
-        const std::shared_ptr<clsKeyword>* copied = key.isEmpty() ? nullptr : before.find(key);
+        // The copies hold the keywords the run started with in the owner's order, in front of the
+        // new ones: each is looked for at its own place first.
+        const std::shared_ptr<clsKeyword>* copied = key.isEmpty() ? nullptr : before.findAt(i, key);
         if (!copied) {
             // New to the run: added at the end, unless the owner took that key while the download ran.
             if (!owner.Add(item, key))
                 (*owner.find(key))->takeEngineAnswer(clsKeyword(), *item);
             continue;
         }
-        std::shared_ptr<clsKeyword>* held = owner.find(key);
+        std::shared_ptr<clsKeyword>* held = owner.findAt(i, key);
         if (held)
             (*held)->takeEngineAnswer(**copied, *item);
         // else the owner removed it while the download ran

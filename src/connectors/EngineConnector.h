@@ -244,8 +244,8 @@ private:
     // first where the profile says so.
     ConnectorResult storedFailure();
     // The merge of a download that succeeded: `before` is the owner's keywords as copied when it
-    // began, `work` the copy it read into.
-    void commitDownload(const KeywordCollection& before, const KeywordCollection& work);
+    // began, `work` the copy it read into (whose items may be taken over).
+    void commitDownload(const KeywordCollection& before, KeywordCollection& work);
     // The keywords a successful update read back that are new to the owner (`started`: the
     // update's keywords when it began).
     void commitReadBack(const KeywordCollection& started);

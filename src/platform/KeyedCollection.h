@@ -92,6 +92,25 @@ public:
         return true;
     }
 
+    // The item under a key; when the key is free, the item given, added at the end under it. One
+    // lookup either way; the second value tells whether the item was added. An empty key finds
+    // nothing and adds nothing: {nullptr, false}. The pointer holds until that item is removed.
+    std::pair<T*, bool> addOrFind(const QString& key, const T& item)
+    {
+        if (key.isEmpty())
+            return {nullptr, false};
+        QString folded = fold(key);
+        std::shared_ptr<Entry>& slot = m_index[folded]; // finds or makes the slot
+        if (slot)
+            return {&slot->item, false};
+        const qsizetype at = m_items.size();
+        slot = std::make_shared<Entry>(Entry{key, item, at, false, std::move(folded)});
+        m_items.append(slot);
+        if (at <= m_placed)
+            m_placed = at + 1;
+        return {&slot->item, true};
+    }
+
     bool Exists(const QString& key) const { return !key.isEmpty() && m_index.contains(fold(key)); }
 
     // The item at a 1-based position; nothing when there is none.
@@ -117,6 +136,22 @@ public:
         return e ? &e->item : nullptr;
     }
     const T* find(const QString& key) const { return const_cast<KeyedCollection*>(this)->find(key); }
+
+    // The item under a key, as find(), looked for first at a 1-based position where it is likely to
+    // be (in a copy made in order): no lookup when it is there.
+    T* findAt(int index, const QString& key)
+    {
+        if (!key.isEmpty() && index >= 1 && index <= Count()) {
+            Entry* e = entryAt(index);
+            if (e->key == key)
+                return &e->item;
+        }
+        return find(key);
+    }
+    const T* findAt(int index, const QString& key) const
+    {
+        return const_cast<KeyedCollection*>(this)->findAt(index, key);
+    }
 
     // The item at a position, which must exist.
     const T& at(int index) const { return entryAt(index)->item; }

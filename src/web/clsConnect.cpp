@@ -407,19 +407,21 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
         return;
     const bool accountURL = m_account && m_account->URLFromServer() == 0;
     const bool engineURL = m_account && m_account->URLFromServer() == 1;
-    const std::optional<std::shared_ptr<clsKeyword>> held = m_colKeywords.Item(oKeyword->Keyword());
-    if (!held || !*held) {
-        if (oKeyword->Keyword().isEmpty()) {
-            modCommon::WriteErrorLog(QStringLiteral("clsConnect_AddKeywordValues error: ") +
-                                     QStringLiteral("a keyword without text is not added"));
-            return;
-        }
+    if (oKeyword->Keyword().isEmpty()) {
+        modCommon::WriteErrorLog(QStringLiteral("clsConnect_AddKeywordValues error: ") +
+                                 QStringLiteral("a keyword without text is not added"));
+        return;
+    }
+    // One lookup finds the held keyword or adds the new one.
+    const auto [held, added] = m_colKeywords.addOrFind(oKeyword->Keyword(), oKeyword);
+    if (added) {
         oKeyword->setsource(2);
         if (accountURL)
             oKeyword->setURL(m_account->URL());
-        m_colKeywords.Add(oKeyword, oKeyword->Keyword());
         return;
     }
+    if (!*held)
+        return; // the key is taken by an empty entry
 
     clsKeyword& stored = **held;
     const clsKeyword& read = *oKeyword;

@@ -210,6 +210,27 @@ private slots:
         QCOMPARE(bench->keyword(u"green hat"_qs)->MaxBid(), u"0.90"_qs);
     }
 
+    // The owner removed a keyword in front of the others while the download ran: they stand at
+    // other places now and still take the engine's answers.
+    void aDownloadFindsTheKeywordsTheOwnerMoved()
+    {
+        bench->addKeyword(u"first"_qs, u"0.01"_qs);
+        ownerKeywords();
+        bench->addKeyword(u"blue shoes"_qs, u"0.10"_qs);
+        bool removed = false;
+        connect(bench->connector.get(), &EngineConnector::Progress, this, [&] {
+            if (!removed)
+                removed = bench->keywords.Remove(u"first"_qs);
+        });
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QVERIFY(removed);
+        QCOMPARE(snapshot(bench->keywords.Keywords()),
+                 (QStringList{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs, u"blue shoes|0.30|0.30|2"_qs,
+                              u"green hat|0.20|0.20|2"_qs}));
+    }
+
     void oneCompletionPerRun_data()
     {
         QTest::addColumn<QString>("fault");

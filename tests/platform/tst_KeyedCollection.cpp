@@ -202,6 +202,35 @@ private slots:
         const KeyedCollection<QString>& constant = c;
         QCOMPARE(*constant.find(u"b"_qs), u"b"_qs);
     }
+
+    void addOrFindTakesAFreeKeyAndFindsATakenOne()
+    {
+        KeyedCollection<QString> c;
+        c.Add(u"a"_qs, u"A"_qs);
+        c.Add(u"b"_qs, u"B"_qs);
+        c.Add(u"c"_qs, u"C"_qs);
+        QVERIFY(c.Remove(u"b"_qs)); // a removal still pending: the new item's place is counted again
+
+        const auto [found, foundAdded] = c.addOrFind(u"a"_qs, u"other"_qs); // keys ignore letter case
+        QVERIFY(!foundAdded);
+        QCOMPARE(found, c.find(u"A"_qs));
+        *found = u"changed"_qs;
+
+        const auto [added, addedNew] = c.addOrFind(u"New"_qs, u"n"_qs);
+        QVERIFY(addedNew);
+        QCOMPARE(*added, u"n"_qs);
+        QCOMPARE(c.keyAt(3), u"New"_qs);
+        QCOMPARE(c.indexOf(u"NEW"_qs), 3);
+        QCOMPARE(items(c), (QStringList{u"changed"_qs, u"c"_qs, u"n"_qs}));
+        QVERIFY(!c.Add(u"x"_qs, u"new"_qs));
+
+        const auto [none, noneAdded] = c.addOrFind(QString(), u"unkeyed"_qs);
+        QVERIFY(!none);
+        QVERIFY(!noneAdded);
+        QCOMPARE(c.Count(), 3);
+        QVERIFY(c.addOrFind(u"b"_qs, u"again"_qs).second); // a removed key is free again
+        QCOMPARE(c.indexOf(u"B"_qs), 4);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_KeyedCollection)
