@@ -55,6 +55,9 @@ QString CleanHTMLText(const QString& sText)
 
 QString DecodeHTML(const QString& sText)
 {
+    // Every text replaced starts with "&" or "%"; most texts hold neither.
+    if (!sText.contains(QLatin1Char('&')) && !sText.contains(QLatin1Char('%')))
+        return sText;
     QString text = sText;
     text.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
     text.replace(QLatin1String("&nbsp;"), QLatin1String(" "), Qt::CaseInsensitive);

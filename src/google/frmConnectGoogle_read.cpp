@@ -17,6 +17,11 @@ const QString& errorPageTitle()
     return title;
 }
 
+bool isErrorPage(QStringView sPage)
+{
+    return clsConnect::findMarker(sPage, errorPageTitle()) >= 0;
+}
+
 // The text of a cell after its "<td ...>" when that is plain text (no tag, character reference
 // or line break): what tagFree gives, without a copy; nothing otherwise.
 std::optional<QStringView> plainCell(QStringView sText)
@@ -118,17 +123,26 @@ FirstInput firstInput(Cells& row, const clsConnect& c)
     return FirstInput{true, true, modCommon::trimBlanks(c.FindValue(input))};
 }
 
-// The rows of a table section, each from its "<tr" up to its "</tr>", while the rest holds a "<tr".
+// The rows of a table section of a page (which outlives it), each from its "<tr" up to its
+// "</tr>", while the rest holds a "<tr".
 class Rows
 {
 public:
-    explicit Rows(QString sTable) : m_table(std::move(sTable)) {}
-    bool more() const { return clsConnect::findMarker(m_table, u"<tr", qMin(m_at, m_table.size())) >= 0; }
+    explicit Rows(QStringView sTable) : m_table(sTable) {}
+    // The next row's start is kept, so next() does not look for it again.
+    bool more()
+    {
+        const qsizetype start = clsConnect::findMarker(m_table, u"<tr", qMin(m_at, m_table.size()));
+        if (start < 0)
+            return false;
+        m_at = start;
+        return true;
+    }
     QStringView next() { return clsConnect::sectionView(m_table, m_at, u"<tr", u"</tr>"); }
     bool isEmpty() const { return m_table.isEmpty(); }
 
 private:
-    QString m_table;
+    QStringView m_table;
     qsizetype m_at = 0;
 };
 
@@ -173,7 +187,7 @@ QString frmConnectGoogle::FindNextPageURL(QStringView sPage, const QString& sNex
 {
     if (sNextPage.isEmpty())
         return QString();
-    const qsizetype marker = sPage.indexOf(sNextPage, 0, Qt::CaseInsensitive);
+    const qsizetype marker = clsConnect::findMarker(sPage, sNextPage);
     if (marker < 0)
         return QString();
     const QStringView head = sPage.first(marker);
@@ -293,12 +307,12 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
             url += QStringLiteral("&adgroupidx=") + QString::number(j);
             QStringList headers;
             co_await GetPage(page, &headers, url);
-            if (page.contains(errorPageTitle(), Qt::CaseInsensitive)) {
+            if (isErrorPage(page)) {
                 modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error1: ") + errorPageTitle());
                 co_await pause(5);
                 co_await GetPage(page, &headers, url);
             }
-            if (page.isEmpty() || page.contains(errorPageTitle(), Qt::CaseInsensitive)) {
+            if (page.isEmpty() || isErrorPage(page)) {
                 m_finalCode = 99;
                 modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error2: page is empty or error"));
             } else {
@@ -340,7 +354,7 @@ QCoro::Task<bool> frmConnectGoogle::campaignList(QString& sPage, bool* asked)
 void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)
 {
     qsizetype at = 0;
-    Rows table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
+    Rows table(clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
                                        engineKey(QStringLiteral("CampaignTableEnd"))));
     const bool comma = EngineName::usesDecimalComma(EngineName());
     while (table.more()) {
@@ -406,7 +420,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroup(CampaignCollection& campaigns)
 bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& campaign)
 {
     qsizetype at = 0;
-    Rows table(clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("GroupTableStart")),
+    Rows table(clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("GroupTableStart")),
                                        engineKey(QStringLiteral("GroupTableEnd"))));
     if (table.isEmpty()) {
         logError(QStringLiteral("frmConnectGoogle_GetCampaignGroups error: "),
@@ -513,8 +527,7 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
                                             const QString& sDefaultURL, bool bUpdate)
 {
     qsizetype at = 0;
-    Rows table(
-        clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("KeywordTableStart")), QStringLiteral("</table>")));
+    Rows table(clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("KeywordTableStart")), u"</table>"));
     if (table.isEmpty())
         return 0;
     const QString cpcTitle = engineKey(QStringLiteral("CPCColTitle"));

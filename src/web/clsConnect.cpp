@@ -30,6 +30,56 @@ QStringView trimmedBlanks(QStringView sText)
     return sText;
 }
 
+// A character's case-folded form; ASCII without asking the Unicode tables.
+char16_t foldedChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    return c.toCaseFolded().unicode();
+}
+
+// Whether a character has no letter case, so that it matches only itself.
+bool caselessChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'));
+    return c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c;
+}
+
+// Whether the text holds the marker at `start` in any letter case, as a case-insensitive compare
+// finds it: compared here while the characters are ASCII, by the compare once one is not.
+bool markerAt(QStringView sText, qsizetype start, QStringView sMarker)
+{
+    for (qsizetype i = 0; i < sMarker.size(); ++i) {
+        const char16_t a = sText[start + i].unicode();
+        const char16_t b = sMarker[i].unicode();
+        if ((a | b) >= 0x80)
+            return sText.sliced(start, sMarker.size()).compare(sMarker, Qt::CaseInsensitive) == 0;
+        if (a != b && foldedChar(QChar(a)) != foldedChar(QChar(b)))
+            return false;
+    }
+    return true;
+}
+
+// The next place of a character from `at` up to `last` (included), -1 when there is none. The
+// characters a page parser looks for ("<", "=") stand close together: the first ones are looked
+// at here, the search of the rest goes to the library's wide compare.
+qsizetype nextOf(QStringView sText, QChar c, qsizetype at, qsizetype last)
+{
+    const char16_t* text = sText.utf16();
+    const char16_t wanted = c.unicode();
+    const qsizetype near = qMin(last, at + 32);
+    for (; at <= near; ++at) {
+        if (text[at] == wanted)
+            return at;
+    }
+    if (at > last)
+        return -1;
+    return sText.first(last + 1).indexOf(c, at);
+}
+
 qsizetype skipBlanks(const QString& sText, qsizetype at)
 {
     while (at < sText.size() && sText[at] == QLatin1Char(' '))
@@ -188,25 +238,32 @@ qsizetype clsConnect::findMarker(QStringView sText, QStringView sMarker, qsizety
     if (sMarker.isEmpty() || from < 0 || from > sText.size())
         return sText.indexOf(sMarker, from, Qt::CaseInsensitive);
     // A character without letter case ("<", "=", a quote, a digit) matches only itself: the plain
-    // search for the marker's first such character finds the places where the marker can stand.
-    qsizetype pivot = 0;
-    const auto caseless = [](QChar c) { return c.toCaseFolded() == c && c.toUpper() == c && c.toLower() == c; };
-    while (pivot < sMarker.size() && !caseless(sMarker.at(pivot)))
-        ++pivot;
-    if (pivot == sMarker.size())
+    // search for such a character of the marker finds the places where the marker can stand. The
+    // first one that is no blank (blanks are everywhere in a page), else the first blank.
+    qsizetype pivot = -1;
+    for (qsizetype i = 0; i < sMarker.size(); ++i) {
+        if (!caselessChar(sMarker.at(i)))
+            continue;
+        if (pivot < 0)
+            pivot = i;
+        if (sMarker.at(i) != QLatin1Char(' ')) {
+            pivot = i;
+            break;
+        }
+    }
+    if (pivot < 0)
         return sText.indexOf(sMarker, from, Qt::CaseInsensitive);
     const QChar anchor = sMarker.at(pivot);
     // The character after the anchor, compared first: most places of the anchor end there.
     const bool next = pivot + 1 < sMarker.size();
-    const QChar after = next ? sMarker.at(pivot + 1).toCaseFolded() : QChar();
-    for (qsizetype at = sText.indexOf(anchor, from + pivot); at >= 0; at = sText.indexOf(anchor, at + 1)) {
-        const qsizetype start = at - pivot;
-        if (start + sMarker.size() > sText.size())
-            return -1;
-        if (next && sText.at(at + 1).toCaseFolded() != after)
+    const char16_t after = next ? foldedChar(sMarker.at(pivot + 1)) : 0;
+    const char16_t* text = sText.utf16();
+    const qsizetype last = sText.size() - sMarker.size() + pivot; // the last place the anchor can stand
+    for (qsizetype at = nextOf(sText, anchor, from + pivot, last); at >= 0; at = nextOf(sText, anchor, at + 1, last)) {
+        if (next && foldedChar(QChar(text[at + 1])) != after)
             continue;
-        if (sText.sliced(start, sMarker.size()).compare(sMarker, Qt::CaseInsensitive) == 0)
-            return start;
+        if (markerAt(sText, at - pivot, sMarker))
+            return at - pivot;
     }
     return -1;
 }

@@ -100,6 +100,9 @@ private slots:
         QTest::newRow("decode, the others") << "DecodeHTML"
                                             << "&apos;x&#148;&#151;http%3a//"
                                             << "'x\"_http://";
+        QTest::newRow("decode, nothing to decode") << "DecodeHTML"
+                                                   << "http://x.example/a?b=1"
+                                                   << "http://x.example/a?b=1";
         QTest::newRow("decode, unknown stays") << "DecodeHTML"
                                                << "&lt;&quot;"
                                                << "&lt;&quot;";

@@ -255,6 +255,36 @@ private slots:
         QVERIFY(!page.contains(u"<td>"_qs));
     }
 
+    void findMarker_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("found");
+        QTest::newRow("any case") << u"<TR><Td Class=x>"_qs << u"<td class="_qs << 0 << 4;
+        QTest::newRow("from an offset") << u"<td>1</td><td>2"_qs << u"<td>"_qs << 1 << 10;
+        QTest::newRow("a near miss first") << u"<th><td>"_qs << u"<td"_qs << 0 << 4;
+        QTest::newRow("marker cut at the end") << u"ab<t"_qs << u"<td"_qs << 0 << -1;
+        QTest::newRow("letters only") << u"a Next Page"_qs << u"next page"_qs << 0 << 2;
+        QTest::newRow("a blank and a sign") << u"Next page, Next &gt;"_qs << u"NEXT &gt;"_qs << 0 << 11;
+        QTest::newRow("other letters") << u"<td>Ärger"_qs << u"<td>ärger"_qs << 0 << 0;
+        QTest::newRow("other letters differ") << u"<td>Ärger"_qs << u"<td>örger"_qs << 0 << -1;
+        QTest::newRow("a sign that folds to a letter") << u"<b>\u212A</b>"_qs << u"<b>k</b>"_qs << 0 << 0;
+        QTest::newRow("letters of two units") << u"<b>\U00010400</b>"_qs << u"<b>\U00010428</b>"_qs << 0 << 0;
+        QTest::newRow("not there") << u"<td>1</td>"_qs << u"<tr"_qs << 0 << -1;
+    }
+
+    // The marker is found where a case-insensitive search finds it.
+    void findMarker()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, marker);
+        QFETCH(int, from);
+        QFETCH(int, found);
+        QCOMPARE(clsConnect::findMarker(text, marker, from), qsizetype(found));
+        QCOMPARE(clsConnect::findMarker(text, marker, from), text.indexOf(marker, from, Qt::CaseInsensitive));
+    }
+
     void FindActionURL_data()
     {
         QTest::addColumn<QString>("text");
