@@ -356,8 +356,8 @@ private slots:
         compareScanWithTree(bytes);
     }
 
-    // Every reply made from a small one by changing a few bytes at random: the scan and the tree
-    // reader agree on each.
+    // Every reply made from a small one by changing a few bytes or putting in a few pieces of
+    // content at random: the scan and the tree reader agree on each.
     void scanAgreesOnDamagedReplies()
     {
         const QByteArray sample = "<?xml version='1.0' encoding='UTF-8'?>\n<p:r xmlns:p='urn:x' s='OK'><!-- c -->"
@@ -366,22 +366,38 @@ private slots:
         const QByteArray pieces[] = {"<",    ">",    "/", "&", ";", "'",          "\"",   "=",
                                      ":",    "!",    "-", "?", "]", " ",          "\t",   "\xE9",
                                      "\xC3", "\x01", "k", "a", "#", "<k a='9'/>", "</k>", "&lt;"};
+        // Whole pieces of content put before a tag mostly leave the reply well-formed.
+        const QByteArray content[] = {"<k a='9'/>",
+                                      "<c>t</c>",
+                                      "<k><c>a&amp;b</c><d/></k>",
+                                      "<!-- x -->",
+                                      "<![CDATA[y\n]]>",
+                                      "z&#233;\xC3\xA9",
+                                      "<x><k b='&lt;'/><c>1</c></x>",
+                                      "\r\n",
+                                      "<k><k><c>2</c></k></k>"};
         QRandomGenerator random(48);
-        for (int n = 0; n < 3000; ++n) {
+        for (int n = 0; n < 4000; ++n) {
             QByteArray bytes = sample;
             const int changes = 1 + random.bounded(3);
             for (int c = 0; c < changes; ++c) {
                 const int at = random.bounded(int(bytes.size()) + 1);
-                switch (random.bounded(3)) {
+                switch (random.bounded(4)) {
                 case 0:
                     bytes.remove(at, 1 + random.bounded(3));
                     break;
                 case 1:
                     bytes.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
                     break;
-                default:
+                case 2:
                     bytes.replace(at, 1, pieces[random.bounded(int(std::size(pieces)))]);
                     break;
+                default: {
+                    const qsizetype tag = bytes.indexOf('<', at);
+                    if (tag >= 0)
+                        bytes.insert(tag, content[random.bounded(int(std::size(content)))]);
+                    break;
+                }
                 }
             }
             compareScanWithTree(bytes);
