@@ -10,7 +10,10 @@
 // - Load Keyword through a connector whose download returns every keyword at once (answered No to
 //   the look-again question: the stored lookup values merged, the grid refilled, the new bids
 //   computed), against the same download into the keywords, the same defaults and sources, the
-//   same lookup values read, the cell texts built and the new bids computed.
+//   same lookup values read, the cell texts built and the new bids computed. The connector's part
+//   (its copies of the keywords and the commit of what it read) is not the window's: the line
+//   "after the download" times the window's part alone, from the connector's last State report
+//   (after its commit) to the end, against the pass without the download.
 // A command runs until the window is idle again. Three runs; the smallest, middle and largest ratio
 // and longest gap are printed.
 
@@ -93,43 +96,48 @@ public:
     int show(const QString&, int, const QString&) override { return vbNo; }
 };
 
-// The longest time between two ticks of a 1 ms timer while the work runs and until the window is
-// idle again: the longest the window went without serving its events.
+// The command's wall time and the longest time between two ticks of a 1 ms timer while it runs and
+// until the window is idle again: the longest the window went without serving its events. With a
+// mark (a time within the command, in ns from its start, set while it runs), also the same from the
+// mark on.
 struct Timed
 {
     double ms;
     double longestGap;
+    double fromMarkMs = 0;
+    double longestGapFromMark = 0;
 };
 
-Timed runCommand(frmAutoBid& window, const std::function<void()>& command)
+Timed runCommand(frmAutoBid& window, const std::function<void()>& command, const qint64* mark = nullptr)
 {
     QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
+    std::vector<qint64> ticks{0};
     QEventLoop loop;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ticks.push_back(clock.nsecsElapsed());
         if (!window.Online())
             loop.quit();
     });
-    ticks.start();
+    timer.start();
     clock.start();
     command();
-    {
-        const qint64 now = clock.nsecsElapsed();
-        if (!window.Online()) {
-            longest = std::max(longest, now - last);
-            return {double(now) / 1e6, double(longest) / 1e6};
-        }
+    if (window.Online())
+        loop.exec();
+    ticks.push_back(clock.nsecsElapsed());
+    Timed timed{double(ticks.back()) / 1e6, 0};
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        const qint64 gap = ticks[i] - ticks[i - 1];
+        timed.longestGap = std::max(timed.longestGap, double(gap) / 1e6);
+        if (mark && ticks[i] > *mark)
+            timed.longestGapFromMark =
+                std::max(timed.longestGapFromMark, double(ticks[i] - std::max(ticks[i - 1], *mark)) / 1e6);
     }
-    loop.exec();
-    const qint64 end = clock.nsecsElapsed();
-    return {double(end) / 1e6, double(longest) / 1e6};
+    if (mark)
+        timed.fromMarkMs = double(ticks.back() - *mark) / 1e6;
+    return timed;
 }
 
 void selectAll(frmAutoBid& window)
@@ -248,6 +256,7 @@ int main(int argc, char* argv[])
     std::array<double, runs> optWindow{}, optBase{}, optGap{};
     std::array<double, runs> propWindow{}, propBase{}, propGap{};
     std::array<double, runs> loadWindow{}, loadBase{}, loadGap{};
+    std::array<double, runs> tailWindow{}, tailBase{}, tailGap{};
     std::vector<QString> texts;
     std::vector<BidCells> cells;
     for (int i = 0; i < runs; ++i) {
@@ -293,9 +302,22 @@ int main(int argc, char* argv[])
             store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QStringLiteral("Unknow"));
         });
 
-        const Timed load = runCommand(window, [&] { window.mnuKeywordsItemClick(8); });
+        qint64 downloaded = 0;
+        QElapsedTimer since;
+        const QMetaObject::Connection state =
+            QObject::connect(window.connector(), &EngineConnector::State, [&] { downloaded = since.nsecsElapsed(); });
+        const Timed load = runCommand(
+            window,
+            [&] {
+                since.start();
+                window.mnuKeywordsItemClick(8);
+            },
+            &downloaded);
+        QObject::disconnect(state);
         loadWindow[at] = load.ms;
         loadGap[at] = load.longestGap;
+        tailWindow[at] = load.fromMarkMs;
+        tailGap[at] = load.longestGapFromMark;
         if (window.keywordsObject()->Count() != rowCount)
             qFatal("Load Keyword left %d keywords", window.keywordsObject()->Count());
         loadBase[at] = timeOnce([&] {
@@ -303,25 +325,28 @@ int main(int argc, char* argv[])
             KeywordCollection& keywords = store.Keywords();
             store.SaveKeywords(); // as Load Keyword saves the values first
             BenchConnector::merge(keywords);
-            const QString maxBid = modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
-            for (const auto& k : keywords.items()) {
-                if (k->URL().isEmpty())
-                    k->setURL(account->URL());
-                if (k->MaxBid().isEmpty())
-                    k->setMaxBid(maxBid);
-                if (k->source() == 2)
-                    k->setsource(3);
-            }
-            store.FillKeywordsLookupValue(false);
-            texts.clear();
-            texts.reserve(size_t(keywords.Count()) * KeywordColumns::Count);
-            for (const auto& k : keywords.items()) {
-                for (int c = 0; c < KeywordColumns::Count; ++c)
-                    texts.push_back(KeywordColumns::cellText(*k, c));
-            }
-            cells.clear();
-            cells.reserve(size_t(keywords.Count()));
-            computeAll(window, keywords, cells);
+            tailBase[at] = timeOnce([&] {
+                const QString maxBid =
+                    modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
+                for (const auto& k : keywords.items()) {
+                    if (k->URL().isEmpty())
+                        k->setURL(account->URL());
+                    if (k->MaxBid().isEmpty())
+                        k->setMaxBid(maxBid);
+                    if (k->source() == 2)
+                        k->setsource(3);
+                }
+                store.FillKeywordsLookupValue(false);
+                texts.clear();
+                texts.reserve(size_t(keywords.Count()) * KeywordColumns::Count);
+                for (const auto& k : keywords.items()) {
+                    for (int c = 0; c < KeywordColumns::Count; ++c)
+                        texts.push_back(KeywordColumns::cellText(*k, c));
+                }
+                cells.clear();
+                cells.reserve(size_t(keywords.Count()));
+                computeAll(window, keywords, cells);
+            });
         });
     }
     texts.clear();
@@ -335,6 +360,7 @@ int main(int argc, char* argv[])
     printSpread("Enable/Disable Opt.", optWindow, optBase, optGap);
     printSpread("Property OK (all)", propWindow, propBase, propGap);
     printSpread("Load Keyword", loadWindow, loadBase, loadGap);
+    printSpread("  after the download", tailWindow, tailBase, tailGap);
     std::printf("goal: each within 1.50 x its pass, and events served at least every 100 ms\n");
     window.unload();
     MessageService::setInstance(nullptr);

@@ -21,6 +21,11 @@ void log(const QString& sText)
 
 BidRunWindow::~BidRunWindow() = default;
 
+bool BidRunWindow::refillInSteps(bool, const std::function<void()>&)
+{
+    return false;
+}
+
 BidRunner::BidRunner(BidRunWindow& window, Labels labels, LookUpSelectedTexts texts, QObject* parent)
     : QObject(parent), m_window(window), m_labels(std::move(labels)), m_texts(std::move(texts)),
       m_run([this] { Q_EMIT Completed(); })
@@ -163,6 +168,18 @@ bool BidRunner::refillAndRecompute()
         return false;
     m_window.recompute();
     return !runOver();
+}
+
+void BidRunner::refillAfterDownload(bool bMergeLookupValues, const std::function<void()>& then)
+{
+    if (m_window.refillInSteps(bMergeLookupValues, then))
+        return;
+    if (bMergeLookupValues && keywords())
+        keywords()->FillKeywordsLookupValue(false);
+    refillAndRecompute();
+    m_window.updateUI();
+    if (then)
+        then();
 }
 
 bool BidRunner::askLookAgain(const QString& sPrompt)

@@ -74,11 +74,8 @@ void PayPerClickRun::RemoveInActiveKeyword(bool bKeepAll)
 
 void PayPerClickRun::keepAfterFailure(const QString& sErrorDescription)
 {
-    if (!isEngine(EngineName::Lycos))
-        keywords()->FillKeywordsLookupValue(false);
-    refillAndRecompute();
-    window().updateUI();
-    context().setStatus(StatusSink::Description, sErrorDescription);
+    refillAfterDownload(!isEngine(EngineName::Lycos),
+                        [this, sErrorDescription] { context().setStatus(StatusSink::Description, sErrorDescription); });
 }
 
 // --- Get bids ---
@@ -140,8 +137,7 @@ void PayPerClickRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescri
                                                          ? QStringLiteral("Load keywords completed")
                                                          : QStringLiteral("Get bids completed"));
         if (isEngine(EngineName::Lycos)) {
-            refillAndRecompute();
-            window().updateUI();
+            refillAfterDownload(false);
         } else if (askLookAgain(QStringLiteral("The keyword ranking results may be changed since you last look up.") +
                                 crlf + QStringLiteral("Do you want to perform keyword look up again? "))) {
             setLookupType(LookupAll);
@@ -152,9 +148,7 @@ void PayPerClickRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescri
                 window().updateUI();
             }
         } else {
-            keywords()->FillKeywordsLookupValue(false);
-            refillAndRecompute();
-            window().updateUI();
+            refillAfterDownload(true);
         }
         break;
     default:

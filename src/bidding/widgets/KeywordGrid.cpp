@@ -82,9 +82,21 @@ void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll, cons
                        const RowAdded& rowAdded)
 {
     m_grid.setRedraw(false);
+    beginFill();
+    fillRows(colKeywords, 0, colKeywords.Count(), bShowAll, filter, rowAdded);
+    endFill();
+    m_grid.setRedraw(true);
+}
+
+void KeywordGrid::beginFill()
+{
     m_grid.setRows(1);
-    const int count = colKeywords.Count();
-    for (int i = 1; i <= count; ++i) {
+}
+
+void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int to, bool bShowAll, const Filter& filter,
+                           const RowAdded& rowAdded)
+{
+    for (int i = from + 1; i <= to; ++i) {
         const clsKeyword& oKeyword = *colKeywords.at(i);
         if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword))) {
             AddNewRow(oKeyword);
@@ -92,8 +104,6 @@ void KeywordGrid::fill(const KeywordCollection& colKeywords, bool bShowAll, cons
                 rowAdded(m_grid.Rows() - 1, oKeyword);
         }
     }
-    ShadeReadOnlyColumns();
-    m_grid.setRedraw(true);
 }
 
 void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)

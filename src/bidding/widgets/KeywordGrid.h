@@ -54,6 +54,12 @@ public:
     using RowAdded = std::function<void(int row, const clsKeyword& oKeyword)>;
     void fill(const KeywordCollection& colKeywords, bool bShowAll, const Filter& filter = {},
               const RowAdded& rowAdded = {});
+    // The same fill in steps (drawing left to the caller): the grid emptied, the keywords at
+    // positions [from, to) of the collection (from 0) added as fill() adds them, the shading.
+    void beginFill();
+    void fillRows(const KeywordCollection& colKeywords, int from, int to, bool bShowAll, const Filter& filter = {},
+                  const RowAdded& rowAdded = {});
+    void endFill() { ShadeReadOnlyColumns(); }
     // Appends the row of one keyword.
     void AddNewRow(const clsKeyword& oKeyword);
 

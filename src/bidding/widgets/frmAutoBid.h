@@ -7,9 +7,11 @@
 #include "KeywordGridEvents.h"
 #include "PayPerClickRun.h"
 #include "RunContext.h"
+#include "WaitCursor.h"
 #include "clsKeywords.h"
 
 #include <memory>
+#include <optional>
 
 class BidOptimiser;
 struct BidCells;
@@ -138,6 +140,21 @@ private:
     void loadKeywords();
     void chooseConnector();
     void releaseConnector();
+    // The refill as parts of a command (PopulateKeywords does them at once), and its end once the
+    // view knows the rows: the first row selected when none is, the status; false when it failed.
+    struct PopulateState
+    {
+        bool bFailed = false;
+        bool bDone = false; // nothing to fill
+        std::optional<WaitCursor> hourglass;
+    };
+    struct Populating
+    {
+        QList<SteppedWork::Part> parts;
+        std::shared_ptr<PopulateState> state;
+    };
+    Populating populateParts(const KeywordGrid::RowAdded& rowAdded = {});
+    bool endPopulating(PopulateState& state);
     // The optimiser over the keywords held, with the engine's values and the window's kind.
     BidOptimiser bidOptimiser();
     void writeBidCells(int row, const BidCells& cells);
@@ -152,6 +169,7 @@ private:
     EngineConnector* runConnector() const override { return m_connector.get(); }
     QString caption() const override { return windowTitle(); }
     bool refill() override { return PopulateKeywords(); }
+    bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override;
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
     void updateUI() override { UpdateMainUI(); }

@@ -17,33 +17,83 @@
 
 bool frmAutoBid::PopulateKeywords(const KeywordGrid::RowAdded& rowAdded)
 {
+    Populating populating = populateParts(rowAdded);
+    grdBidsManage->setRedraw(false);
+    SteppedWork::runAll(populating.parts);
+    grdBidsManage->setRedraw(true);
+    return endPopulating(*populating.state);
+}
+
+frmAutoBid::Populating frmAutoBid::populateParts(const KeywordGrid::RowAdded& rowAdded)
+{
     static const KeywordCollection none;
-    bool bFilled = false;
-    m_runner.guard().step(QStringLiteral("frmAutoBid_PopulateKeywords error:  "), [&] {
-        lvwRanking->clear();
-        const KeywordCollection& colKeywords = keywords() ? keywords()->Keywords() : none;
-        if (colKeywords.isEmpty()) {
-            m_grid.fill(colKeywords, m_bShowAll);
-            bFilled = true;
+    auto state = std::make_shared<PopulateState>();
+    const QString label = QStringLiteral("frmAutoBid_PopulateKeywords error:  ");
+    const KeywordCollection* const colKeywords = keywords() ? &keywords()->Keywords() : &none;
+    const auto begin = [this, state, label, colKeywords](qsizetype, qsizetype) {
+        state->bFailed = !m_runner.guard().step(label, [&] {
+            lvwRanking->clear();
+            if (colKeywords->isEmpty()) {
+                m_grid.fill(*colKeywords, m_bShowAll);
+                state->bDone = true;
+                return;
+            }
+            m_bPopulating = true;
+            if (!m_bSchedle)
+                state->hourglass.emplace();
+            m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
+            m_grid.beginFill();
+        });
+    };
+    const auto rows = [this, state, label, rowAdded, colKeywords](qsizetype from, qsizetype to) {
+        if (state->bFailed || state->bDone)
             return;
-        }
-        m_bPopulating = true;
-        std::optional<WaitCursor> wait;
-        if (!m_bSchedle)
-            wait.emplace();
-        m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
-        m_grid.fill(colKeywords, m_bShowAll, {}, rowAdded);
-        if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
-            grdBidsManage->SelectRow(1);
-        m_bPopulating = false;
-        m_context.setStatus(StatusSink::Description, QString());
-        bFilled = true;
-    });
-    if (!bFilled) {
-        m_bPopulating = false;
-        m_context.setStatus(StatusSink::Description, QStringLiteral("Error occur while loading keywords"));
+        state->bFailed = !m_runner.guard().step(
+            label, [&] { m_grid.fillRows(*colKeywords, int(from), int(to), m_bShowAll, {}, rowAdded); });
+    };
+    const auto end = [this, state, label](qsizetype, qsizetype) {
+        if (state->bFailed || state->bDone)
+            return;
+        state->bFailed = !m_runner.guard().step(label, [&] { m_grid.endFill(); });
+    };
+    return {{{1, begin}, {colKeywords->Count(), rows}, {1, end}}, state};
+}
+
+bool frmAutoBid::endPopulating(PopulateState& state)
+{
+    if (!state.bFailed && !state.bDone) {
+        state.bFailed = !m_runner.guard().step(QStringLiteral("frmAutoBid_PopulateKeywords error:  "), [&] {
+            if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
+                grdBidsManage->SelectRow(1);
+            m_context.setStatus(StatusSink::Description, QString());
+        });
     }
-    return bFilled;
+    m_bPopulating = false;
+    state.hourglass.reset();
+    if (state.bFailed)
+        m_context.setStatus(StatusSink::Description, QStringLiteral("Error occur while loading keywords"));
+    return !state.bFailed;
+}
+
+bool frmAutoBid::refillInSteps(bool bMergeLookupValues, const std::function<void()>& then)
+{
+    if (m_bSchedle || !keywords() || commandRunning())
+        return false;
+    QList<SteppedWork::Part> parts;
+    if (bMergeLookupValues)
+        parts << SteppedWork::Part{1, [this](qsizetype, qsizetype) { keywords()->FillKeywordsLookupValue(false); }};
+    // The merge changes values only: the rows to fill are known now.
+    const Populating populating = populateParts();
+    parts << populating.parts;
+    return startCommand(parts, [this, state = populating.state, then] {
+        endPopulating(*state);
+        // The new bids of the rows now shown, then the refresh.
+        startCommand(changeNewBidParts(false), [this, then] {
+            UpdateMainUI();
+            if (then)
+                then();
+        });
+    });
 }
 
 // --- Layout ---
