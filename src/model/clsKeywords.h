@@ -99,6 +99,24 @@ public:
     // logged and skipped. A file without any CR LF is read with LF as its line end (logged).
     void FillKeywordsLookupValue(bool bOverWrite);
 
+    // The same merge in steps, for a window that serves its events meanwhile: next(n) merges up to
+    // n more lines and answers false once the file is read and the merge has ended as
+    // FillKeywordsLookupValue ends it (the status text, the mark, the log lines are the same). The
+    // keywords held must stay while it works.
+    class LookupValuesMerge
+    {
+    public:
+        ~LookupValuesMerge();
+        bool next(int nLines);
+
+    private:
+        friend class clsKeywords;
+        struct Work;
+        explicit LookupValuesMerge(std::unique_ptr<Work> work);
+        std::unique_ptr<Work> m_work;
+    };
+    std::unique_ptr<LookupValuesMerge> mergeLookupValues(bool bOverWrite);
+
     // Sets one market value of a keyword (field names any case): "Count", "CurBid", "NextBid" (which
     // also sets BidCost), "1" to "5" (the position bids; "1" only with an amount above 0, and "2"
     // raises FirstBid when it is higher), "CurPos", "Status"; another name changes nothing. False

@@ -208,37 +208,62 @@ struct RowsRead
     bool exact = true;
 };
 
+// The reading of readRows (below), a number of lines at a time.
+template <typename Why> class RowsReader
+{
+public:
+    RowsReader(QString sLabel, Why why) : m_label(std::move(sLabel)), m_why(std::move(why)) {}
+
+    // Reads up to nLines more lines; true once the file is read (result() is then complete).
+    bool readSome(TextFileLines& lines, int nLines)
+    {
+        QStringView line;
+        for (int n = 0; n < nLines; ++n) {
+            if (!lines.next(line)) {
+                m_result.exact = m_result.exact && !lines.isUtf8() && !lines.splitAtLineFeeds() &&
+                                 !lines.lastLineUnended() && !lines.failed();
+                return true;
+            }
+            ++m_number;
+            if (m_number == 1 && lines.splitAtLineFeeds())
+                modCommon::WriteErrorLog(m_label + QStringLiteral("the file holds no CR LF; its lines are read at LF"));
+            if (line.isEmpty()) {
+                m_result.exact = false;
+                continue;
+            }
+            splitFields(line, m_fields);
+            const LineOutcome outcome = m_why(m_fields);
+            if (outcome.reason.isEmpty())
+                continue;
+            m_result.exact = false;
+            if (!outcome.kept)
+                ++m_result.skipped;
+            modCommon::WriteErrorLog(
+                m_label + QStringLiteral("Line ") + QString::number(m_number) +
+                (outcome.kept ? QStringLiteral(" read with a default: ") : QStringLiteral(" skipped: ")) +
+                outcome.reason);
+        }
+        return false;
+    }
+    const RowsRead& result() const { return m_result; }
+
+private:
+    const QString m_label;
+    Why m_why;
+    RowsRead m_result;
+    int m_number = 0;
+    Fields m_fields;
+};
+
 // Calls why(fields) for every line that is not empty; a line for which it answers a reason is
 // logged under the label with its number (from 1), as skipped unless it was kept. A file that holds
 // no CR LF is read line by line at LF, which is logged too.
 template <typename Why> RowsRead readRows(TextFileLines& lines, const QString& sLabel, Why why)
 {
-    RowsRead result;
-    int number = 0;
-    QStringView line;
-    Fields f;
-    while (lines.next(line)) {
-        ++number;
-        if (number == 1 && lines.splitAtLineFeeds())
-            modCommon::WriteErrorLog(sLabel + QStringLiteral("the file holds no CR LF; its lines are read at LF"));
-        if (line.isEmpty()) {
-            result.exact = false;
-            continue;
-        }
-        splitFields(line, f);
-        const LineOutcome outcome = why(f);
-        if (outcome.reason.isEmpty())
-            continue;
-        result.exact = false;
-        if (!outcome.kept)
-            ++result.skipped;
-        modCommon::WriteErrorLog(
-            sLabel + QStringLiteral("Line ") + QString::number(number) +
-            (outcome.kept ? QStringLiteral(" read with a default: ") : QStringLiteral(" skipped: ")) + outcome.reason);
+    RowsReader<Why> reader(sLabel, std::move(why));
+    while (!reader.readSome(lines, INT_MAX)) {
     }
-    result.exact =
-        result.exact && !lines.isUtf8() && !lines.splitAtLineFeeds() && !lines.lastLineUnended() && !lines.failed();
-    return result;
+    return reader.result();
 }
 
 // Texts as keys of a hash table that is searched with views of the text, without a copy.
@@ -506,14 +531,19 @@ public:
           m_noBid(EngineName::takesBackNoStoredBid(sEngine))
     {}
 
-    // Merges every row; the number of rows skipped as faulty.
-    int read(TextFileLines& lines)
+    ValuesReader(const ValuesReader&) = delete;
+    ValuesReader& operator=(const ValuesReader&) = delete;
+
+    // Merges up to nLines more lines; true once every row is merged.
+    bool readSome(TextFileLines& lines, int nLines)
     {
-        const RowsRead rows = readRows(lines, QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "),
-                                       [this](const Fields& f) { return LineOutcome{mergeRow(f)}; });
-        m_exact = m_exact && rows.exact && m_rows == m_keywords.Count();
-        return rows.skipped;
+        if (!m_reader.readSome(lines, nLines))
+            return false;
+        m_exact = m_exact && m_reader.result().exact && m_rows == m_keywords.Count();
+        return true;
     }
+    // The number of rows skipped as faulty.
+    int skipped() const { return m_reader.result().skipped; }
 
     // Whether the rows, taken over whole (bOverWrite), are every byte of the file as a save would
     // write it: one row for each keyword held, in their order.
@@ -614,6 +644,9 @@ private:
     bool m_exact = true;
     FieldTexts m_texts;
     Amounts m_amounts;
+    RowsReader<std::function<LineOutcome(const Fields&)>> m_reader{
+        QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "),
+        [this](const Fields& f) { return LineOutcome{mergeRow(f)}; }};
 };
 
 // Keeps the windows responsive while a long save runs.
@@ -776,34 +809,70 @@ void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString
     setStatus(m_context, skipped == 0 ? QString() : QStringLiteral("Error occur while loading keyword settings"));
 }
 
-void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
+struct clsKeywords::LookupValuesMerge::Work
 {
-    if (m_Keywords.isEmpty())
-        return;
+    Work(clsKeywords& keywords, QString sPath) : owner(keywords), path(std::move(sPath)) {}
+
+    clsKeywords& owner;
     WaitCursor wait;
     int skipped = 0;
-    const QString path = valuesFilePath();
-    if (path.isEmpty()) {
+    QString path;
+    std::unique_ptr<TextFileLines> lines;
+    std::unique_ptr<ValuesReader> reader;
+    bool ended = false;
+};
+
+clsKeywords::LookupValuesMerge::LookupValuesMerge(std::unique_ptr<Work> work) : m_work(std::move(work)) {}
+
+clsKeywords::LookupValuesMerge::~LookupValuesMerge() = default;
+
+void clsKeywords::FillKeywordsLookupValue(bool bOverWrite)
+{
+    const std::unique_ptr<LookupValuesMerge> merge = mergeLookupValues(bOverWrite);
+    while (merge && merge->next(INT_MAX)) {
+    }
+}
+
+std::unique_ptr<clsKeywords::LookupValuesMerge> clsKeywords::mergeLookupValues(bool bOverWrite)
+{
+    if (m_Keywords.isEmpty())
+        return nullptr;
+    auto work = std::make_unique<LookupValuesMerge::Work>(*this, valuesFilePath());
+    if (work->path.isEmpty()) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
                                  folderProblem(m_Engine, m_AccountName));
-        skipped = 1;
-    } else if (QFileInfo(path).isFile()) {
+        work->skipped = 1;
+    } else if (QFileInfo(work->path).isFile()) {
         setStatus(m_context, QStringLiteral("Please wait while loading keywords ..."));
-        TextFileLines lines(path);
-        if (lines.open()) {
-            ValuesReader reader(m_Keywords, m_Engine, bOverWrite);
-            skipped = reader.read(lines);
-            if (reader.exact() && skipped == 0)
-                m_valuesMark.set(path, m_Engine, m_Keywords, clsKeyword::lastStamp());
-        }
-        if (lines.failed()) {
-            modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
-                                     lines.errorString());
-            ++skipped;
-        }
+        work->lines = std::make_unique<TextFileLines>(work->path);
+        if (work->lines->open())
+            work->reader = std::make_unique<ValuesReader>(m_Keywords, m_Engine, bOverWrite);
     }
-    wait.restore();
-    setStatus(m_context, skipped == 0 ? QString() : QStringLiteral("Error occur while loading keywords"));
+    return std::unique_ptr<LookupValuesMerge>(new LookupValuesMerge(std::move(work)));
+}
+
+bool clsKeywords::LookupValuesMerge::next(int nLines)
+{
+    Work& w = *m_work;
+    if (w.ended)
+        return false;
+    if (w.reader && !w.reader->readSome(*w.lines, nLines))
+        return true;
+    clsKeywords& owner = w.owner;
+    if (w.reader) {
+        w.skipped = w.reader->skipped();
+        if (w.reader->exact() && w.skipped == 0)
+            owner.m_valuesMark.set(w.path, owner.m_Engine, owner.m_Keywords, clsKeyword::lastStamp());
+    }
+    if (w.lines && w.lines->failed()) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
+                                 w.lines->errorString());
+        ++w.skipped;
+    }
+    w.wait.restore();
+    setStatus(owner.m_context, w.skipped == 0 ? QString() : QStringLiteral("Error occur while loading keywords"));
+    w.ended = true;
+    return false;
 }
 
 bool clsKeywords::BackupKeywordsSetting()

@@ -57,11 +57,12 @@ bool SteppedWork::start(QList<Part> parts, std::function<void()> done)
 
 void SteppedWork::finishNow()
 {
-    if (!m_running || m_inSlice)
-        return;
-    m_timer.stop();
-    if (work(true))
-        finish();
+    // The end may start further work (a command in two halves): that is done at once too.
+    while (m_running && !m_inSlice) {
+        m_timer.stop();
+        if (work(true))
+            finish();
+    }
 }
 
 void SteppedWork::runAll(const QList<Part>& parts)

@@ -39,7 +39,8 @@ public:
     // fits into the first slice). False, and nothing starts, while work is under way.
     bool start(QList<Part> parts, std::function<void()> done = {});
     bool running() const { return m_running; }
-    // Does what is left of the work at once, ending it (done() is called).
+    // Does what is left of the work at once, ending it (done() is called), and so any work its end
+    // starts.
     void finishNow();
     // Does the parts at once, in order (a command on rows that has no need of steps).
     static void runAll(const QList<Part>& parts);

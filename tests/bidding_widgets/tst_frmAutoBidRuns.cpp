@@ -1,6 +1,7 @@
 #include "ConnectorRegistry.h"
 #include "FlexGrid.h"
 #include "MarketTestSupport.h"
+#include "SteppedWork.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
 #include "clsAccount.h"
@@ -11,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -130,6 +132,7 @@ private slots:
 
     void cleanup()
     {
+        SteppedWork::resetSlicing();
         ConnectorRegistry::remove(connectorEngines);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
@@ -407,6 +410,72 @@ private slots:
             actual << k->Keyword() + u':' + QString::number(k->source());
         QCOMPARE(actual, kept);
         QCOMPARE(window->gridRows(), kept.size() + 1);
+    }
+
+    // After the download of Load Keyword on many keywords, the stored values, the refill and the new
+    // bids go in steps: the window stays busy (the job has ended) with its progress shown until the
+    // last one; closing it mid-way does the rest first and saves the whole result. A failed
+    // download's text is shown after the steps.
+    void loadKeywordInSteps_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("runs to its end") << 0 << false << u"Load keywords completed"_qs;
+        QTest::newRow("the window closes") << 0 << true << QString();
+        QTest::newRow("a failed download") << 200200 << false << u"Get bid failed (200200)"_qs;
+    }
+
+    void loadKeywordInSteps()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, close);
+        QFETCH(QString, status);
+        getBidsCode = error;
+        QList<Keyword> stored;
+        for (int i = 1; i <= 6; ++i) {
+            stored.append({u"kw"_qs + QString::number(i)});
+            download.append({u"kw"_qs + QString::number(i), u"0.4"_qs + QString::number(i)});
+        }
+        auto account = makeAccount(u"Kanoodle.com"_qs);
+        storeKeywords(*account, stored);
+        auto window = open(account, false);
+        w->env.messages.answers.enqueue(vbNo);
+        SteppedWork::setSlicing(0, 2);
+        bool stepping = false;
+        bool closedWhileStepping = false;
+        connect(connector(), &EngineConnector::GetBidsCompleted, this, [&] {
+            // The job has ended; the window goes on in steps.
+            stepping = window->Online() && window->BusyState() == frmAutoBid::Busy::Idle && shell->value > 0 &&
+                       shell->value < shell->maximum;
+            if (close) {
+                QTimer::singleShot(0, this, [&] {
+                    closedWhileStepping = window->Online();
+                    window->unload();
+                });
+            }
+        });
+
+        window->mnuKeywordsItemClick(8);
+        QTRY_VERIFY(w->advanced() && !window->Online());
+        QVERIFY(stepping);
+        QCOMPARE(closedWhileStepping, close);
+        SteppedWork::resetSlicing();
+        if (!close) {
+            QCOMPARE(window->gridRows(), 7);
+            QCOMPARE(window->keywordGrid().grid().TextMatrix(6, window->keywordGrid().col(KeywordColumns::CurBid)),
+                     error == 0 ? u"0.46"_qs : u"0.40"_qs);
+            QVERIFY(shell->descriptions.contains(status));
+            QCOMPARE(shell->panels.value(u"Description"_qs), error == 0 ? QString() : status);
+            window->unload();
+        }
+        clsKeywords saved;
+        saved.setEngine(account->Engine());
+        saved.setAccountName(account->name());
+        saved.LoadKeywordsetting(0, 0, QString());
+        saved.FillKeywordsLookupValue(true);
+        QCOMPARE(saved.Count(), 6);
+        QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->CurBid(), error == 0 ? u"0.46"_qs : u"0.40"_qs);
     }
 
     void interactiveUpdate_data()

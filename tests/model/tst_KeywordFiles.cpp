@@ -642,6 +642,44 @@ private slots:
         QCOMPARE(statusTexts().last(), u"Error occur while loading keywords"_qs);
     }
 
+    // The merge in steps of one line reads as the merge at once: the same values, log lines and
+    // status texts, and it says when it is done.
+    void theMergeInSteps()
+    {
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"Keywords.dat"_qs),
+                                   "a#|##|#1.00#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00\r\n"
+                                   "b#|##|#1.00#|#0.45#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50\r\n"
+                                   "\r\n"
+                                   "c#|##|#2.00#|#0.35#|#0.80#|#0.70#|#0.65#|#0.55#|#0.50#|#3#|#10:00\r\n");
+        const auto merged = [&](int linesPerStep) {
+            const qsizetype logged = env->errorLog().size();
+            statusTexts().clear();
+            clsKeywords col;
+            open(col, u"Espotting"_qs);
+            for (const char* text : {"a", "b", "c"})
+                col.Add(QString::fromLatin1(text), QString::fromLatin1(text));
+            if (linesPerStep == 0) {
+                col.FillKeywordsLookupValue(true);
+            } else {
+                const std::unique_ptr<clsKeywords::LookupValuesMerge> merge = col.mergeLookupValues(true);
+                int steps = 0;
+                while (merge->next(linesPerStep))
+                    ++steps;
+                [&] { QCOMPARE(steps, 4); }(); // four lines, then the end
+                [&] { QVERIFY(!merge->next(1)); }();
+            }
+            QStringList values;
+            for (const auto& k : col.Keywords().items())
+                values << k->CurBid() + u'/' + k->NextBid();
+            values << QString::fromLatin1(env->errorLog().mid(logged)) << statusTexts();
+            return values;
+        };
+        const QStringList atOnce = merged(0);
+        QCOMPARE(atOnce.mid(0, 3), (QStringList{u"1.00/0.45"_qs, u"/"_qs, u"2.00/0.35"_qs}));
+        QVERIFY(atOnce[3].contains(u"Line 2 skipped"_qs));
+        QCOMPARE(merged(1), atOnce);
+    }
+
     // --- Atomic saves ---
 
     // Leaving an account saves with WhenChanged: a file that already holds what the save would write

@@ -110,6 +110,22 @@ private slots:
         QCOMPARE(ends, 1);
     }
 
+    // Work that its end starts again (a command in two halves) is finished at once too.
+    void theRestAtOnceWithTheWorkItsEndStarts()
+    {
+        SteppedWork::setSlicing(0, 1);
+        SteppedWork work;
+        int ends = 0;
+        work.start(parts({2}), [&] {
+            ++ends;
+            work.start(parts({2}), [&] { ++ends; });
+        });
+        work.finishNow();
+        QVERIFY(!work.running());
+        QCOMPARE(ends, 2);
+        QCOMPARE(calls, (QStringList{u"0:0-1"_qs, u"0:1-2"_qs, u"0:0-1"_qs, u"0:1-2"_qs}));
+    }
+
     // runAll() does every part whole, at once.
     void runAll()
     {

@@ -13,6 +13,7 @@
 #include "clsKeywords.h"
 #include "modCommon.h"
 
+#include <climits>
 #include <optional>
 
 bool frmAutoBid::PopulateKeywords(const KeywordGrid::RowAdded& rowAdded)
@@ -80,8 +81,20 @@ bool frmAutoBid::refillInSteps(bool bMergeLookupValues, const std::function<void
     if (m_bSchedle || !keywords() || commandRunning())
         return false;
     QList<SteppedWork::Part> parts;
-    if (bMergeLookupValues)
-        parts << SteppedWork::Part{1, [this](qsizetype, qsizetype) { keywords()->FillKeywordsLookupValue(false); }};
+    if (bMergeLookupValues) {
+        // About one line of the values file per keyword; the last step reads what is left.
+        const qsizetype lines = keywords()->Count();
+        auto merge = std::make_shared<std::unique_ptr<clsKeywords::LookupValuesMerge>>();
+        parts << SteppedWork::Part{lines, [this, merge, lines](qsizetype from, qsizetype to) {
+                                       if (from == 0)
+                                           *merge = keywords()->mergeLookupValues(false);
+                                       if (!*merge)
+                                           return;
+                                       const bool last = to == lines;
+                                       while ((*merge)->next(last ? INT_MAX : int(to - from)) && last) {
+                                       }
+                                   }};
+    }
     // The merge changes values only: the rows to fill are known now.
     const Populating populating = populateParts();
     parts << populating.parts;
