@@ -25,12 +25,12 @@ void KeywordFileMark::set(const QString& path, const QString& sEngine,
     mark(path, sEngine, scan, since);
 }
 
-void KeywordFileMark::set(const QString& path, const QString& sEngine,
-                          const QList<std::shared_ptr<clsKeyword>>& keywords, quint64 since)
+void KeywordFileMark::set(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords,
+                          quint64 since)
 {
     Scan scan;
-    for (const std::shared_ptr<clsKeyword>& keyword : keywords)
-        scan.add(keyword.get(), 0);
+    for (const clsKeyword* keyword : keywords)
+        scan.add(keyword, 0);
     mark(path, sEngine, scan, since);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 
 template <typename T> class KeyedCollection;
 
@@ -31,8 +32,7 @@ public:
     // file cannot be found.
     void set(const QString& path, const QString& sEngine, const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
              quint64 since);
-    void set(const QString& path, const QString& sEngine, const QList<std::shared_ptr<clsKeyword>>& keywords,
-             quint64 since);
+    void set(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords, quint64 since);
     void clear() { m_valid = false; }
 
     bool holds(const QString& path, const QString& sEngine,

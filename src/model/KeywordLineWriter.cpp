@@ -7,6 +7,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUORLEN_SSE2
+#endif
+
 namespace {
 
 const QLatin1String crlf("\r\n");
@@ -56,6 +61,12 @@ void KeywordLineWriter::add(std::span<const QString* const> fields)
     m_bytes.append("\r\n", 2);
     if (m_bytes.size() >= pieceSize)
         flush();
+}
+
+void KeywordLineWriter::prefetch(std::span<const QString* const> fields)
+{
+    for (const QString* field : fields)
+        prefetch(field->constData());
 }
 
 bool KeywordLineWriter::end()
@@ -158,12 +169,34 @@ bool KeywordLineWriter::addInCodePage(std::span<const QString* const> fields)
 
 bool KeywordLineWriter::encode(const QString& text, char* out, bool& marks)
 {
-    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Locals: the writes through out may alias anything, so the size and the marks are kept in
+    // registers rather than read and written at every letter.
+    const auto* const in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    bool found = false;
+    qsizetype i = 0;
+#ifdef QUORLEN_SSE2
+    // Sixteen letters at a time while they are all ASCII: packed into bytes, which are the
+    // Windows-1252 bytes, and looked at for a "|" or a CR.
+    const __m128i notAscii = _mm_set1_epi16(qint16(0xFF80));
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        const __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), notAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+            break; // a letter beyond ASCII: the rest letter by letter
+        const __m128i bytes = _mm_packus_epi16(low, high);
+        found |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, cr))) != 0;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+    }
+#endif
+    for (; i < n; ++i) {
         const char16_t c = in[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             out[i] = char(c);
-            marks |= c == u'|' || c == u'\r';
+            found |= c == u'|' || c == u'\r';
             continue;
         }
         const int b = AnsiCodePage::byteOf(QChar(c));
@@ -171,6 +204,7 @@ bool KeywordLineWriter::encode(const QString& text, char* out, bool& marks)
             return false;
         out[i] = char(b);
     }
+    marks |= found;
     return true;
 }
 

@@ -30,6 +30,17 @@ public:
     // read back as the same field, sends the line through cleanedLine.
     void add(std::span<const QString* const> fields);
 
+    // Asks the processor to fetch the letters of the fields, for a line added a little later.
+    static void prefetch(std::span<const QString* const> fields);
+    static void prefetch(const void* address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#else
+        Q_UNUSED(address);
+#endif
+    }
+
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
 
@@ -75,6 +86,29 @@ private:
     bool m_needsUtf8 = false;
     bool m_written = false;
 };
+
+// Adds the line of every keyword, in order: prepare(keyword) runs just before the keyword's line is
+// made, and line(keyword) gives the fields of its line. A line reads some thirty texts scattered
+// over the heap, and the processor waited for memory most of the time: the keywords a few lines
+// ahead are fetched meanwhile, the record first and its texts once the record is there.
+template <typename Prepare, typename Line>
+void addKeywordLines(KeywordLineWriter& out, std::span<clsKeyword* const> keywords, Prepare prepare, Line line)
+{
+    constexpr size_t recordsAhead = 8;
+    constexpr size_t textsAhead = 4;
+    const size_t n = keywords.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + recordsAhead < n) {
+            const auto* record = reinterpret_cast<const char*>(keywords[i + recordsAhead]);
+            for (size_t b = 0; b < sizeof(clsKeyword); b += 64)
+                KeywordLineWriter::prefetch(record + b);
+        }
+        if (i + textsAhead < n)
+            KeywordLineWriter::prefetch(line(*keywords[i + textsAhead]).fields());
+        prepare(*keywords[i]);
+        out.add(line(*keywords[i]).fields());
+    }
+}
 
 // Writes a keyword file from the lines that writeLines adds: in Windows-1252, or, when the code
 // page cannot hold them, all of them again in UTF-8. False, with the reason in error, when the file

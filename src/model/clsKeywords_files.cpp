@@ -13,8 +13,6 @@
 #include "WaitCursor.h"
 #include "modCommon.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QVarLengthArray>
@@ -649,22 +647,15 @@ private:
         [this](const Fields& f) { return LineOutcome{mergeRow(f)}; }};
 };
 
-// Keeps the windows responsive while a long save runs.
-class EventPump
+// The keyword records in order, for a save that renders them.
+std::vector<clsKeyword*> recordsOf(const KeywordCollection& keywords)
 {
-public:
-    EventPump() { m_timer.start(); }
-    void maybeRun()
-    {
-        if (m_timer.elapsed() < 100)
-            return;
-        QCoreApplication::processEvents();
-        m_timer.restart();
-    }
-
-private:
-    QElapsedTimer m_timer;
-};
+    std::vector<clsKeyword*> records;
+    records.reserve(size_t(keywords.Count()));
+    for (int i = 1; i <= keywords.Count(); ++i)
+        records.push_back(keywords.at(i).get());
+    return records;
+}
 
 } // namespace
 
@@ -689,36 +680,40 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
     if (folder.isEmpty())
         return fail(problem);
 
-    const QString maxBid = NumberText::fileText(nMaxBid);
-    const QString minBid = NumberText::fileText(nMixBid);
-    // A field still empty after this (no default URL, no current bid) would take what the defaults
-    // or the current bid hold at the next save: the file is not marked then.
-    bool filled = true;
-    for (int i = 1; i <= m_Keywords.Count(); ++i) {
-        clsKeyword& k = *m_Keywords.at(i);
-        if (k.MaxBid().isEmpty())
-            k.setMaxBid(maxBid);
-        if (k.MinBid().isEmpty())
-            k.setMinBid(minBid);
-        if (k.URL().isEmpty())
-            k.setURL(sDefaultURL);
-        if (k.AutoBid().isEmpty())
-            k.setAutoBid(QStringLiteral("True"));
-        if (k.NewBid().isEmpty())
-            k.setNewBid(k.CurBid());
-        filled = filled && SettingsLine::filled(k);
-    }
     const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
     if (when == KeywordFileWrite::Always || !m_settingsMark.holds(path, m_Engine, m_Keywords)) {
-        const quint64 since = clsKeyword::lastStamp();
+        // Each keyword's empty fields are filled from the defaults and its current bid just before
+        // its line is written. (A marked file holds no empty field, so a file left alone fills
+        // nothing.) A field still empty after that (no default URL, no current bid) would take what
+        // the defaults or the current bid hold at the next save: the file is not marked then.
+        const QString maxBid = NumberText::fileText(nMaxBid);
+        const QString minBid = NumberText::fileText(nMixBid);
+        const QString autoBid = QStringLiteral("True");
+        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
+        bool filled = true;
+        const auto fill = [&](clsKeyword& k) {
+            if (k.MaxBid().isEmpty())
+                k.setMaxBid(maxBid);
+            if (k.MinBid().isEmpty())
+                k.setMinBid(minBid);
+            if (k.URL().isEmpty())
+                k.setURL(sDefaultURL);
+            if (k.AutoBid().isEmpty())
+                k.setAutoBid(autoBid);
+            if (k.NewBid().isEmpty())
+                k.setNewBid(k.CurBid());
+            filled = filled && SettingsLine::filled(k);
+        };
         const auto writeLines = [&](KeywordLineWriter& out) {
-            for (int i = 1; i <= m_Keywords.Count(); ++i)
-                out.add(SettingsLine(*m_Keywords.at(i)).fields());
+            filled = true;
+            addKeywordLines(out, keywords, fill, [](const clsKeyword& k) { return SettingsLine(k); });
         };
         QString error;
         const bool written = writeKeywordFile(path, label, writeLines, when, error);
+        // No events run during this save: the keywords are now as written, filled fields included.
+        const quint64 since = clsKeyword::lastStamp();
         if (written && filled)
-            m_settingsMark.set(path, m_Engine, m_Keywords, since);
+            m_settingsMark.set(path, m_Engine, keywords, since);
         else
             m_settingsMark.clear();
         if (!written)
@@ -748,18 +743,14 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
     const QString path = folder + QStringLiteral("/Keywords.dat");
     const int count = m_Keywords.Count();
     if (when == KeywordFileWrite::Always || !m_valuesMark.holds(path, m_Engine, m_Keywords)) {
-        // The keywords as they are now: a change made while events run does not reach this save,
-        // and is stamped after `since`.
         const quint64 since = clsKeyword::lastStamp();
-        const QList<std::shared_ptr<clsKeyword>> keywords = m_Keywords.items();
+        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
         const bool google = EngineName::isGoogle(m_Engine);
         const bool overture = EngineName::isOvertureFamily(m_Engine);
         const auto writeLines = [&](KeywordLineWriter& out) {
-            EventPump events;
-            for (const std::shared_ptr<clsKeyword>& item : keywords) {
-                out.add(ValuesLine(*item, google, overture).fields());
-                events.maybeRun();
-            }
+            addKeywordLines(
+                out, keywords, [](const clsKeyword&) {},
+                [=](const clsKeyword& k) { return ValuesLine(k, google, overture); });
         };
         QString error;
         if (!writeKeywordFile(path, label, writeLines, when, error)) {

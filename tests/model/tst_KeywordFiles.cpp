@@ -413,6 +413,15 @@ private slots:
             << QStringList{u"\u00EF\u00BB\u00BFcrème"_qs, u"café"_qs} << true;
         QTest::newRow("a keyword that begins like a byte-order mark further down: Windows-1252")
             << QStringList{u"café"_qs, u"\u00EF\u00BB\u00BFcrème"_qs} << false;
+        // Letters are written sixteen at a time while they are ASCII: letters beyond it inside and
+        // after such a run.
+        QTest::newRow("long keywords with Windows-1252 letters beyond ASCII")
+            << QStringList{u"a long keyword with an accent: café crème"_qs,
+                           u"the euro sign after sixteen letters: €"_qs, u"€ and then sixteen letters and more"_qs,
+                           u"é then sixteen letters and more"_qs}
+            << false;
+        QTest::newRow("a non-Latin letter among sixteen Latin ones: UTF-8")
+            << QStringList{u"café"_qs, u"a \u03A9 among sixteen letters"_qs} << true;
         // Files far larger than the pieces they are read and written in.
         QStringList many;
         for (int i = 0; i < 5999; ++i)
@@ -475,6 +484,13 @@ private slots:
         QTest::newRow("half a separator at the end") << u"red shoes#|"_qs << u"red shoes# "_qs << true;
         QTest::newRow("a bar that splits nothing") << u"red | shoes"_qs << u"red | shoes"_qs << false;
         QTest::newRow("semicolon") << u"red;shoes"_qs << u"red;shoes"_qs << false;
+        // The same in a keyword long enough to be written sixteen letters at a time.
+        QTest::newRow("CR LF in a long keyword")
+            << u"a long keyword with a\r\nline break"_qs << u"a long keyword with a line break"_qs << true;
+        QTest::newRow("separator in a long keyword")
+            << u"red#|#shoes in a long keyword"_qs << u"red# #shoes in a long keyword"_qs << true;
+        QTest::newRow("a bar in a long keyword that splits nothing")
+            << u"a keyword long enough | with a bar"_qs << u"a keyword long enough | with a bar"_qs << false;
     }
 
     void lineBreaksAndSeparatorsInAKeyword()
