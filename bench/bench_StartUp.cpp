@@ -1,0 +1,253 @@
+// Start-up: the time from starting the program to its main window painted, against a plain Qt
+// window (startup_plain_window: a main window of the same size and nothing else) started the
+// same way in the same run. Each is a fresh process, timed from outside: from the start of the
+// process to the line it prints when its window first paints. The program is started as main()
+// starts it, on the demo's account tree and accounts; its one-second pause while the splash shows
+// is measured apart (the clock's wait) and taken off its time. The two are started in turn, and
+// every figure is the best and the median of the runs.
+
+#include "Clock.h"
+#include "DesktopServices.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "RegistryAPI.h"
+#include "frmMain.h"
+#include "modStartUp.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int runs = 7;
+
+// The system clock, with the time its waits took.
+class PauseTimingClock : public Clock
+{
+public:
+    void wait(qint64 ms) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        Clock::wait(ms);
+        paused += timer.nsecsElapsed();
+    }
+    qint64 paused = 0;
+};
+
+// Prints "shown <ms paused>" when the window first paints, and ends the process there.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(const PauseTimingClock& clock) : m_clock(clock) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            const double paused = double(m_clock.paused) / 1e6;
+            // Once this paint is done: the process ends without taking the program down.
+            QTimer::singleShot(0, [paused] {
+                std::printf("shown %.1f\n", paused);
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const PauseTimingClock& m_clock;
+    bool m_seen = false;
+};
+
+// The program as main() starts it.
+int startProgram(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(modStartUp::productTitle());
+    QApplication::setApplicationVersion(Globals::versionText());
+    PauseTimingClock clock;
+    Clock::setInstance(&clock);
+    FirstPaint painted(clock);
+
+    DesktopServices services;
+    if (!modStartUp::Main())
+        return 1;
+    modStartUp::mainWindow()->installEventFilter(&painted);
+    return QApplication::exec();
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            qFatal("cannot copy %s", qPrintable(file));
+    }
+}
+
+// The demo's account tree and accounts, the shipped engine data file (its addresses on a closed
+// loopback port: nothing is fetched at start-up) and a registry that has seen the first run.
+void prepareFolders(const QTemporaryDir& dir)
+{
+    Folders::setProgramDir(dir.filePath(QStringLiteral("program")));
+    Folders::setWindowsDir(dir.filePath(QStringLiteral("windows")));
+    Folders::setRegistryFile(dir.filePath(QStringLiteral("registry.ini")));
+    Folders::setSecretFile(dir.filePath(QStringLiteral("secrets.json")));
+    Globals::initialise();
+    QDir().mkpath(Folders::programDir());
+    QDir().mkpath(Folders::windowsDir());
+    const QString demo = QStringLiteral(QUORLEN_SOURCE_DIR "/data/demo");
+    copyTree(demo, Folders::programDir());
+
+    QFile shipped(QStringLiteral(QUORLEN_SOURCE_DIR "/data/rovore.dat"));
+    QFile engineData(g_sEngineDataFile);
+    if (!shipped.open(QIODevice::ReadOnly) || !engineData.open(QIODevice::WriteOnly) ||
+        engineData.write(shipped.readAll().replace("%SIMHOST%", "127.0.0.1:9")) < 0)
+        qFatal("cannot write the engine data file");
+
+    using namespace RegistryAPI;
+    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegVersion);
+    SetRegistryValue(HKEY_CURRENT_USER, g_sRegVersion, QStringLiteral("Version"), REG_SZ, Globals::versionText());
+    SetRegistryValue(HKEY_CURRENT_USER, g_sRegVersion, QStringLiteral("Location"), REG_SZ,
+                     QDir::toNativeSeparators(Folders::programDir()));
+    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+    SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, QStringLiteral("EngineDataServer"), REG_SZ,
+                     QStringLiteral("http://127.0.0.1:9"));
+}
+
+// Dates every file an hour back, as a user's files are when the program starts: a file written in
+// the last moments is read again at every look, since its time may not yet show a change.
+void settleFiles(const QTemporaryDir& dir)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-3600);
+    QDirIterator it(dir.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(before, QFileDevice::FileModificationTime))
+            qFatal("cannot date %s", qPrintable(file.fileName()));
+    }
+}
+
+struct Start
+{
+    double ms;     // from the start of the process to its window painted
+    double paused; // of which the program's pause
+};
+
+Start timedStart(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, arguments);
+    QByteArray line;
+    while (!line.contains('\n') && child.waitForReadyRead(30000))
+        line += child.readAllStandardOutput();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!child.waitForFinished(30000) || !line.startsWith("shown "))
+        qFatal("%s did not show its window: %s %s", qPrintable(program), line.constData(),
+               child.readAllStandardError().constData());
+    return {ms, line.trimmed().mid(6).toDouble()};
+}
+
+struct Spread
+{
+    double best;
+    double median;
+    double worst;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--program") == 0)
+        return startProgram(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+    prepareFolders(dir);
+    settleFiles(dir);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORLEN_PROGRAM_DIR"), Folders::programDir());
+    environment.insert(QStringLiteral("QUORLEN_WINDOWS_DIR"), Folders::windowsDir());
+    environment.insert(QStringLiteral("QUORLEN_REGISTRY_FILE"), dir.filePath(QStringLiteral("registry.ini")));
+    environment.insert(QStringLiteral("QUORLEN_SECRET_FILE"), dir.filePath(QStringLiteral("secrets.json")));
+    environment.insert(QStringLiteral("QUORLEN_SECRET_STORE"), QStringLiteral("file"));
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qFatal("no runtime folder");
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString plain = QFileInfo(self).absolutePath() + QStringLiteral("/startup_plain_window");
+    std::vector<double> plainMs;
+    std::vector<double> programMs;
+    std::vector<double> pausedMs;
+    std::vector<double> beyondMs;
+    std::vector<double> ratios;
+    // A first start of each, untimed: the files the two load are then in the system's cache for
+    // both alike.
+    timedStart(plain, {}, environment);
+    timedStart(self, {QStringLiteral("--program")}, environment);
+    for (int i = 0; i < runs; ++i) {
+        const Start base = timedStart(plain, {}, environment);
+        const Start ours = timedStart(self, {QStringLiteral("--program")}, environment);
+        plainMs.push_back(base.ms);
+        programMs.push_back(ours.ms);
+        pausedMs.push_back(ours.paused);
+        beyondMs.push_back(ours.ms - ours.paused);
+        ratios.push_back((ours.ms - ours.paused) / base.ms);
+    }
+
+    std::printf(
+        "Start-up to the main window painted, ms, from outside the process; %d runs, each the program and a\n"
+        "plain Qt window of the same size in turn: best / median / worst. beyond = the program's time less its\n"
+        "pause (the clock's waits while the splash shows); ratio = beyond / plain, run by run.\n",
+        runs);
+    const struct
+    {
+        const char* name;
+        Spread spread;
+    } rows[] = {{"plain", spreadOf(plainMs)},
+                {"program", spreadOf(programMs)},
+                {"pause", spreadOf(pausedMs)},
+                {"beyond", spreadOf(beyondMs)},
+                {"ratio", spreadOf(ratios)}};
+    for (const auto& row : rows)
+        std::printf("%8s %8.2f %8.2f %8.2f\n", row.name, row.spread.best, row.spread.median, row.spread.worst);
+    std::printf("goal: beyond the pause within 2.00 x the plain window\n");
+    return 0;
+}
