@@ -6,10 +6,16 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
+
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -43,9 +49,96 @@ QPixmap programPixmap(int side)
     return pixmap;
 }
 
-QIcon standard(QStyle::StandardPixmap which)
+// Where a deferred icon's pictures come from: made when one of them is first asked for (painted,
+// measured or listed) and then kept for every copy of the icon.
+class IconSource
 {
-    return QApplication::style()->standardIcon(which);
+public:
+    virtual ~IconSource() = default;
+    virtual const QIcon& icon() = 0;
+};
+
+// Pictures painted by the program, once.
+class PaintedIcon : public IconSource
+{
+public:
+    explicit PaintedIcon(std::function<QIcon()> paint) : m_paint(std::move(paint)) {}
+
+    const QIcon& icon() override
+    {
+        if (m_paint) {
+            m_icon = m_paint();
+            m_paint = nullptr;
+        }
+        return m_icon;
+    }
+
+private:
+    std::function<QIcon()> m_paint;
+    QIcon m_icon;
+};
+
+// A standard picture of the application's style: made from the style in use when first asked
+// for, and again only when the style has changed since.
+class StandardIcon : public IconSource
+{
+public:
+    explicit StandardIcon(QStyle::StandardPixmap which) : m_which(which) {}
+
+    const QIcon& icon() override
+    {
+        QStyle* style = QApplication::style();
+        if (!m_style || m_style != style) {
+            m_icon = style->standardIcon(m_which);
+            m_style = style;
+        }
+        return m_icon;
+    }
+
+private:
+    const QStyle::StandardPixmap m_which;
+    QPointer<QStyle> m_style;
+    QIcon m_icon;
+};
+
+class DeferredIconEngine : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(std::shared_ptr<IconSource> source) : m_source(std::move(source)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        m_source->icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_source->icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // size is in device pixels already.
+        return m_source->icon().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_source->icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_source->icon().availableSizes(mode, state);
+    }
+    // Known to hold pictures: asking makes none.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(m_source); }
+
+private:
+    const std::shared_ptr<IconSource> m_source;
+};
+
+QIcon deferred(std::shared_ptr<IconSource> source)
+{
+    return QIcon(new DeferredIconEngine(std::move(source)));
 }
 
 } // namespace
@@ -54,10 +147,22 @@ namespace AppImages {
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(programPixmap(side));
+    static const QIcon icon = deferred(std::make_shared<PaintedIcon>([] {
+        QIcon pictures;
+        for (int side : {16, 24, 32, 48, 64, 128})
+            pictures.addPixmap(programPixmap(side));
+        return pictures;
+    }));
     return icon;
+}
+
+QIcon standardIcon(QStyle::StandardPixmap which)
+{
+    static std::map<QStyle::StandardPixmap, QIcon> icons;
+    auto it = icons.find(which);
+    if (it == icons.end())
+        it = icons.emplace(which, deferred(std::make_shared<StandardIcon>(which))).first;
+    return it->second;
 }
 
 QPixmap splashPicture(const QSize& size, const QString& sProductTitle)
@@ -127,7 +232,7 @@ void registerImages()
         {"imgDown", QStyle::SP_ArrowDown},
     };
     for (const auto& image : images)
-        ImageList::add(QLatin1String(image.key), standard(image.pixmap));
+        ImageList::add(QLatin1String(image.key), standardIcon(image.pixmap));
     ImageList::add(QStringLiteral("RootAccount"), programIcon());
 }
 
