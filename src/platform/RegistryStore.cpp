@@ -160,7 +160,13 @@ bool RegistryStore::setValue(const QString& keyPath, const QString& name, const 
         return false;
     QSettings& s = settings();
     const QString group = resolve(s, segments(keyPath), nullptr);
-    s.setValue(qualified(group, resolveName(s, group, name)), value);
+    const QString qualifiedName = qualified(group, resolveName(s, group, name));
+    // A value the file already holds is not written again (a write replaces the whole file and
+    // forces it to disk). sync() first takes in what another process wrote meanwhile.
+    s.sync();
+    if (s.status() == QSettings::NoError && s.contains(qualifiedName) && s.value(qualifiedName) == value)
+        return true;
+    s.setValue(qualifiedName, value);
     s.sync();
     return s.status() == QSettings::NoError;
 }

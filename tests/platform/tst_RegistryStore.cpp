@@ -1,6 +1,12 @@
+#include "Folders.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 
 class tst_RegistryStore : public QObject
 {
@@ -49,6 +55,34 @@ private slots:
         QVERIFY(RegistryStore::keyExists(key));
         QVERIFY(!RegistryStore::value(key, u"Proxy"_qs));
         QVERIFY(RegistryStore::valueNames(key).isEmpty());
+    }
+
+    void aValueAlreadyHeldIsNotWrittenAgain()
+    {
+        QVERIFY(RegistryStore::createKey(key));
+        QVERIFY(RegistryStore::setValue(key, u"TimeOut"_qs, u"25"_qs));
+        const QString file = Folders::registryFile();
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-3600);
+        auto dateBack = [&] {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(before, QFileDevice::FileModificationTime));
+        };
+        dateBack();
+        QVERIFY(RegistryStore::setValue(key.toLower(), u"timeout"_qs, u"25"_qs));
+        QCOMPARE(QFileInfo(file).lastModified(), before);
+
+        // Another process wrote another value meanwhile: the value is written.
+        {
+            QSettings other(file, QSettings::IniFormat);
+            const QString name = other.allKeys().filter(u"TimeOut"_qs).value(0);
+            QVERIFY(!name.isEmpty());
+            other.setValue(name, u"40"_qs);
+        }
+        dateBack();
+        QVERIFY(RegistryStore::setValue(key, u"TimeOut"_qs, u"25"_qs));
+        QVERIFY(QFileInfo(file).lastModified() != before);
+        RegistryStore::reset();
+        QCOMPARE(RegistryStore::value(key, u"TimeOut"_qs)->toString(), u"25"_qs);
     }
 
     void textSurvivesAsWritten()
