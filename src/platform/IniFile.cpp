@@ -3,14 +3,19 @@
 #include "AnsiCodePage.h"
 #include "AtomicFile.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -177,24 +182,27 @@ struct Stamp
 {
     bool exists = false;
     qint64 size = -1;
-    std::filesystem::file_time_type mtime;
+    qint64 modified = 0; // nanoseconds since the epoch, as finely as the system tells them
     bool operator==(const Stamp&) const = default;
 };
 
+// The file's size and time; one look at the file system (a start-up reads hundreds of values).
 Stamp stampOf(const QString& path)
 {
     Stamp s;
-    std::error_code ec;
-    const std::filesystem::path fsPath(path.toStdU16String());
-    const auto status = std::filesystem::status(fsPath, ec);
-    if (ec || !std::filesystem::is_regular_file(status))
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return s;
-    s.size = qint64(std::filesystem::file_size(fsPath, ec));
-    if (ec)
-        return Stamp{};
-    s.mtime = std::filesystem::last_write_time(fsPath, ec);
-    if (ec)
-        return Stamp{};
+    s.size = qint64(info.st_size);
+    s.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+#else
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return s;
+    s.size = info.size();
+    s.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#endif
     s.exists = true;
     return s;
 }
@@ -226,7 +234,7 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
     }
     // File times are coarse: a file changed within the last moments could change again without
     // a new time, so a recent file is read again and parsed again only when its bytes differ.
-    const bool settled = std::filesystem::file_time_type::clock::now() - stamp.mtime > std::chrono::seconds(2);
+    const bool settled = QDateTime::currentMSecsSinceEpoch() * 1000000 - stamp.modified > qint64(2000000000);
     auto it = cache().find(path);
     const bool known = it != cache().end() && it->stamp == stamp;
     if (settled && known)
