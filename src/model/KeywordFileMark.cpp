@@ -2,13 +2,6 @@
 
 #include "KeyedCollection.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_LINUX
-#include <sys/stat.h>
-#endif
-
 void KeywordFileMark::Scan::add(const clsKeyword* keyword, quint64 stamp)
 {
     // Each keyword's place counts: the same keywords in another order give another identity.
@@ -36,7 +29,9 @@ void KeywordFileMark::set(const QString& path, const QString& sEngine, std::span
 
 void KeywordFileMark::mark(const QString& path, const QString& sEngine, const Scan& scan, quint64 since)
 {
-    m_valid = stateOf(path, m_file);
+    const std::optional<FileState> file = FileState::of(path);
+    m_valid = file.has_value();
+    m_file = file.value_or(FileState());
     m_path = path;
     m_engine = sEngine;
     m_identity = scan.identity;
@@ -49,8 +44,7 @@ bool KeywordFileMark::holds(const QString& path, const QString& sEngine,
 {
     if (!m_valid || path != m_path || sEngine != m_engine || keywords.Count() != m_count)
         return false;
-    FileState now;
-    if (!stateOf(path, now) || now != m_file)
+    if (FileState::of(path) != m_file)
         return false;
     Scan scan;
     for (int i = 1; i <= keywords.Count(); ++i) {
@@ -58,24 +52,4 @@ bool KeywordFileMark::holds(const QString& path, const QString& sEngine,
         scan.add(keyword, keyword ? (keyword->*m_stampOf)() : ~quint64(0));
     }
     return scan.identity == m_identity && scan.latest <= m_since;
-}
-
-bool KeywordFileMark::stateOf(const QString& path, FileState& state)
-{
-#ifdef Q_OS_LINUX
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    state.size = qint64(info.st_size);
-    state.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
-    state.id = quint64(info.st_ino);
-    return true;
-#else
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
-    state.size = info.size();
-    state.modified = info.lastModified().toMSecsSinceEpoch();
-    return true;
-#endif
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileState.h"
 #include "clsKeyword.h"
 
 #include <QList>
@@ -39,16 +40,6 @@ public:
                const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
 
 private:
-    // The file as the system describes it.
-    struct FileState
-    {
-        qint64 size = -1;
-        qint64 modified = 0; // nanoseconds where the system tells them
-        quint64 id = 0;      // the file's number on its device, where the system tells it
-        bool operator==(const FileState&) const = default;
-    };
-    static bool stateOf(const QString& path, FileState& state);
-
     // The order and identity of the keywords, and their latest stamp for this file.
     struct Scan
     {

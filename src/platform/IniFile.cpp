@@ -3,19 +3,16 @@
 #include "AnsiCodePage.h"
 #include "AtomicFile.h"
 
+#include "FileState.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
 
 #include <algorithm>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -178,38 +175,9 @@ std::shared_ptr<Parsed> parse(const QByteArray& fileContent)
     return p;
 }
 
-struct Stamp
-{
-    bool exists = false;
-    qint64 size = -1;
-    qint64 modified = 0; // nanoseconds since the epoch, as finely as the system tells them
-    bool operator==(const Stamp&) const = default;
-};
-
-// The file's size and time; one look at the file system (a start-up reads hundreds of values).
-Stamp stampOf(const QString& path)
-{
-    Stamp s;
-#ifdef Q_OS_UNIX
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return s;
-    s.size = qint64(info.st_size);
-    s.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
-#else
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return s;
-    s.size = info.size();
-    s.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-#endif
-    s.exists = true;
-    return s;
-}
-
 struct CacheEntry
 {
-    Stamp stamp;
+    FileState stamp;
     std::shared_ptr<Parsed> parsed;
 };
 
@@ -227,16 +195,17 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
 {
     if (readable)
         *readable = true;
-    const Stamp stamp = stampOf(path);
-    if (!stamp.exists) {
+    // One look at the file system per read: a start-up reads hundreds of values.
+    const std::optional<FileState> stamp = FileState::of(path);
+    if (!stamp) {
         cache().remove(path);
         return nullptr;
     }
     // File times are coarse: a file changed within the last moments could change again without
     // a new time, so a recent file is read again and parsed again only when its bytes differ.
-    const bool settled = QDateTime::currentMSecsSinceEpoch() * 1000000 - stamp.modified > qint64(2000000000);
+    const bool settled = QDateTime::currentMSecsSinceEpoch() * 1000000 - stamp->modified > qint64(2000000000);
     auto it = cache().find(path);
-    const bool known = it != cache().end() && it->stamp == stamp;
+    const bool known = it != cache().end() && it->stamp == *stamp;
     if (settled && known)
         return it->parsed;
 
@@ -252,7 +221,7 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
     auto parsed = parse(bytes);
     if (cache().size() >= maxCachedFiles)
         cache().clear();
-    cache().insert(path, CacheEntry{stamp, parsed});
+    cache().insert(path, CacheEntry{*stamp, parsed});
     return parsed;
 }
 
@@ -314,9 +283,8 @@ bool save(const QString& path, const QByteArray& bytes, QString* error)
     QString reason;
     if (!AtomicFile::write(path, bytes, &reason))
         return fail(error, reason);
-    const Stamp stamp = stampOf(path);
-    if (stamp.exists)
-        cache().insert(path, CacheEntry{stamp, parse(bytes)});
+    if (const std::optional<FileState> stamp = FileState::of(path))
+        cache().insert(path, CacheEntry{*stamp, parse(bytes)});
     else
         cache().remove(path);
     return true;
