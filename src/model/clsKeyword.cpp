@@ -5,35 +5,61 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
+clsKeyword::clsKeyword()
+{
+    // Texts every keyword starts with, shared by all of them.
+    struct Defaults
+    {
+        const SharedText autoBid{QStringLiteral("True")};
+        const SharedText autoBidDate{QStringLiteral("1234567")};
+        const SharedText bidType{QStringLiteral("Fixed")};
+        const SharedText no{QStringLiteral("False")};
+        const SharedText preserveBidValue{QStringLiteral("0.01")};
+    };
+    static const Defaults defaults;
+    put(Field::AutoBid, SharedText(defaults.autoBid));
+    put(Field::AutoBidDate, SharedText(defaults.autoBidDate));
+    put(Field::BidType, SharedText(defaults.bidType));
+    put(Field::Competitorkiller, SharedText(defaults.no));
+    put(Field::CompetitorAdvanced, SharedText(defaults.no));
+    put(Field::PreserveBidValue, SharedText(defaults.preserveBidValue));
+}
+
+void clsKeyword::put(Field field, SharedText&& value)
+{
+    const int i = int(field);
+    if (i < commonCount)
+        m_common[size_t(i)] = std::move(value);
+    else if (m_rare.exists() || !value.isNull())
+        m_rare.make(i - commonCount) = std::move(value);
+}
+
 void clsKeyword::setListingId(const QVariant& value)
 {
-    m_ListingId = NumberText::scalarText(value);
-    stamp(Values);
+    setField(Field::ListingId, NumberText::scalarText(value));
 }
 
 void clsKeyword::setWebsiteID(const QVariant& value)
 {
-    m_WebsiteID = NumberText::scalarText(value);
-    stamp(Values);
+    setField(Field::WebsiteID, NumberText::scalarText(value));
 }
 
 void clsKeyword::takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered)
 {
     // What an engine reports of a keyword and what the runs compute from it; the other fields are
     // the user's strategy.
-    static constexpr QString clsKeyword::*engineFields[] = {
-        &clsKeyword::m_ListingId, &clsKeyword::m_WebsiteID, &clsKeyword::m_Count,           &clsKeyword::m_CurBid,
-        &clsKeyword::m_OldBid,    &clsKeyword::m_FirstBid,  &clsKeyword::m_SecondBid,       &clsKeyword::m_ThirdBid,
-        &clsKeyword::m_Status,    &clsKeyword::m_CurPos,    &clsKeyword::m_NextBid,         &clsKeyword::m_NewBid,
-        &clsKeyword::m_FourthBid, &clsKeyword::m_FifthBid,  &clsKeyword::m_FirstUpdateTime, &clsKeyword::m_UpdateNumber,
-        &clsKeyword::m_BidTo,     &clsKeyword::m_Range,     &clsKeyword::m_NewPos,          &clsKeyword::m_URL,
-        &clsKeyword::m_BidType,   &clsKeyword::m_Category,  &clsKeyword::m_ConvRate,        &clsKeyword::m_CostConv,
-        &clsKeyword::m_BidCost,
+    static constexpr Field engineFields[] = {
+        Field::ListingId,    Field::WebsiteID, Field::Count,     Field::CurBid,   Field::OldBid,
+        Field::FirstBid,     Field::SecondBid, Field::ThirdBid,  Field::Status,   Field::CurPos,
+        Field::NextBid,      Field::NewBid,    Field::FourthBid, Field::FifthBid, Field::FirstUpdateTime,
+        Field::UpdateNumber, Field::BidTo,     Field::Range,     Field::NewPos,   Field::URL,
+        Field::BidType,      Field::Category,  Field::ConvRate,  Field::CostConv, Field::BidCost,
     };
     bool changed = false;
-    for (QString clsKeyword::*field : engineFields) {
-        if (answered.*field != before.*field) {
-            this->*field = answered.*field;
+    for (const Field field : engineFields) {
+        const SharedText& value = answered.field(field);
+        if (value != before.field(field)) {
+            put(field, SharedText(value));
             changed = true;
         }
     }
@@ -56,7 +82,7 @@ void clsKeyword::ChangeURL(const QString& sURL, const QString& sEngine)
     if (sURL.isEmpty())
         return;
     QString sError;
-    const QList<KeywordResultsFile::Listing> listings = KeywordResultsFile::read(sEngine, m_Keyword, &sError);
+    const QList<KeywordResultsFile::Listing> listings = KeywordResultsFile::read(sEngine, Keyword(), &sError);
     if (!sError.isEmpty()) {
         modCommon::WriteErrorLog(QStringLiteral("clsKeyword_ChangeURL error: ") + sError + QStringLiteral(" - URL: ") +
                                  modCommon::urlWithoutQuery(sURL));

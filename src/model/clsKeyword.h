@@ -1,7 +1,12 @@
 #pragma once
 
+#include "SharedText.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <array>
+#include <memory>
 
 // One keyword of one account on one engine: its text, the engine's ids for it, the account's
 // current, next and new bid and position, the bids of the first five positions found by the market
@@ -9,6 +14,13 @@
 // held as text as the user or the engine gave them (money text may carry a currency sign or a
 // decimal comma); an empty text is a missing value. The accessors store and return values
 // unchanged.
+//
+// Memory: a large account holds a hundred thousand keywords, whose fields mostly repeat the same
+// few texts (amounts, flags, times, the URL). Each text field is a SharedText, 8 bytes, so equal
+// texts given through field()/setField() share one node; the named setters make a node of their
+// own for a text that differs from the field's. The fields that most keywords leave empty (the
+// Google figures, the category, the bidding hours, the first update time, the back target and the
+// optimiser's NewPos and BidCost) live in a block made when the first of them gets a text.
 //
 // Every change of a field that a keyword file holds is stamped: the setter (and ChangeURL,
 // takeEngineAnswer) gives the keyword the next number of one count shared by all keywords, kept
@@ -19,127 +31,203 @@
 class clsKeyword
 {
 public:
+    // The text fields. Those before Count are held by every keyword; Count and the fields after it
+    // are the rarely set ones.
+    enum class Field : quint8 {
+        Keyword,
+        ListingId,
+        WebsiteID,
+        CurBid,
+        FirstBid,
+        SecondBid,
+        ThirdBid,
+        Status,
+        CurPos,
+        NextBid,
+        NewBid,
+        FourthBid,
+        FifthBid,
+        MaxBid,
+        MinBid,
+        UpdateNumber,
+        AutoBid,
+        BidTo,
+        Range,
+        URL,
+        AutoBidDate,
+        BidType,
+        Competitorkiller,
+        CompetitorAdvanced,
+        PreserveBidValue,
+        Target,
+        TargetRange,
+        // The rare ones.
+        Count,
+        OldBid,
+        StartTime,
+        EndTime,
+        FirstUpdateTime,
+        Category,
+        BackTarget,
+        ConvRate,
+        CostConv,
+        NewPos,
+        BidCost,
+    };
+    static constexpr int fieldCount = int(Field::BidCost) + 1;
+
+    // A keyword with the defaults: AutoBid "True", AutoBidDate "1234567", BidType "Fixed", both
+    // competitor rules "False", PreserveBidValue "0.01", optimised, source 3; the rest empty.
+    clsKeyword();
+
+    // A text field, shared: copying it into another keyword's field (setField) costs no new text.
+    const SharedText& field(Field field) const
+    {
+        const int i = int(field);
+        if (i < commonCount)
+            return m_common[size_t(i)];
+        const SharedText* rare = m_rare.get(i - commonCount);
+        return rare ? *rare : s_noText;
+    }
+    // Sets a text field, stamped as its setter stamps it.
+    void setField(Field field, SharedText value)
+    {
+        put(field, std::move(value));
+        stamp(filesOf(field));
+    }
+    // The same from a QString; a field that already holds an equal text keeps its own.
+    void setField(Field field, const QString& value)
+    {
+        const SharedText& held = this->field(field);
+        if (held.text() == value && held.isNull() == value.isNull())
+            stamp(filesOf(field));
+        else
+            setField(field, SharedText(value));
+    }
+    // Whether the block of the rare fields has been made.
+    bool holdsRareFields() const { return m_rare.exists(); }
+
     // The keyword text; also its key in the keyword collection.
-    const QString& Keyword() const { return m_Keyword; }
-    void setKeyword(const QString& value) { set(m_Keyword, value, Both); }
+    const QString& Keyword() const { return field(Field::Keyword).text(); }
+    void setKeyword(const QString& value) { setField(Field::Keyword, value); }
     // The engine's listing id; for Google accounts the keyword's ad group. Any scalar value is kept as its text.
-    const QString& ListingId() const { return m_ListingId; }
+    const QString& ListingId() const { return field(Field::ListingId).text(); }
     void setListingId(const QVariant& value);
     // The engine's site id; for Google accounts the keyword's campaign. Any scalar value is kept as its text.
-    const QString& WebsiteID() const { return m_WebsiteID; }
+    const QString& WebsiteID() const { return field(Field::WebsiteID).text(); }
     void setWebsiteID(const QVariant& value);
     // A figure the engine reports for the keyword (Google accounts).
-    const QString& Count() const { return m_Count; }
-    void setCount(const QString& value) { set(m_Count, value, Values); }
+    const QString& Count() const { return field(Field::Count).text(); }
+    void setCount(const QString& value) { setField(Field::Count, value); }
     // The account's current bid on the engine (money text).
-    const QString& CurBid() const { return m_CurBid; }
-    void setCurBid(const QString& value) { set(m_CurBid, value, Values); }
+    const QString& CurBid() const { return field(Field::CurBid).text(); }
+    void setCurBid(const QString& value) { setField(Field::CurBid, value); }
     // The bid before the last change (Google accounts).
-    const QString& OldBid() const { return m_OldBid; }
-    void setOldBid(const QString& value) { m_OldBid = value; }
+    const QString& OldBid() const { return field(Field::OldBid).text(); }
+    void setOldBid(const QString& value) { setField(Field::OldBid, value); }
     // The bid of the listing in position 1.
-    const QString& FirstBid() const { return m_FirstBid; }
-    void setFirstBid(const QString& value) { set(m_FirstBid, value, Values); }
+    const QString& FirstBid() const { return field(Field::FirstBid).text(); }
+    void setFirstBid(const QString& value) { setField(Field::FirstBid, value); }
     // Position 2.
-    const QString& SecondBid() const { return m_SecondBid; }
-    void setSecondBid(const QString& value) { set(m_SecondBid, value, Values); }
+    const QString& SecondBid() const { return field(Field::SecondBid).text(); }
+    void setSecondBid(const QString& value) { setField(Field::SecondBid, value); }
     // Position 3.
-    const QString& ThirdBid() const { return m_ThirdBid; }
-    void setThirdBid(const QString& value) { set(m_ThirdBid, value, Values); }
+    const QString& ThirdBid() const { return field(Field::ThirdBid).text(); }
+    void setThirdBid(const QString& value) { setField(Field::ThirdBid, value); }
     // The time of day of the last successful market lookup, or "Failed".
-    const QString& Status() const { return m_Status; }
-    void setStatus(const QString& value) { set(m_Status, value, Values); }
+    const QString& Status() const { return field(Field::Status).text(); }
+    void setStatus(const QString& value) { setField(Field::Status, value); }
     // The current position of the account's listing (1 = top).
-    const QString& CurPos() const { return m_CurPos; }
-    void setCurPos(const QString& value) { set(m_CurPos, value, Values); }
+    const QString& CurPos() const { return field(Field::CurPos).text(); }
+    void setCurPos(const QString& value) { setField(Field::CurPos, value); }
     // The bid of the first listing below the account's own.
-    const QString& NextBid() const { return m_NextBid; }
-    void setNextBid(const QString& value) { set(m_NextBid, value, Values); }
+    const QString& NextBid() const { return field(Field::NextBid).text(); }
+    void setNextBid(const QString& value) { setField(Field::NextBid, value); }
     // The bid to post.
-    const QString& NewBid() const { return m_NewBid; }
-    void setNewBid(const QString& value) { set(m_NewBid, value, Settings); }
+    const QString& NewBid() const { return field(Field::NewBid).text(); }
+    void setNewBid(const QString& value) { setField(Field::NewBid, value); }
     // Position 4.
-    const QString& FourthBid() const { return m_FourthBid; }
-    void setFourthBid(const QString& value) { set(m_FourthBid, value, Values); }
+    const QString& FourthBid() const { return field(Field::FourthBid).text(); }
+    void setFourthBid(const QString& value) { setField(Field::FourthBid, value); }
     // Position 5.
-    const QString& FifthBid() const { return m_FifthBid; }
-    void setFifthBid(const QString& value) { set(m_FifthBid, value, Values); }
+    const QString& FifthBid() const { return field(Field::FifthBid).text(); }
+    void setFifthBid(const QString& value) { setField(Field::FifthBid, value); }
     // The keyword's upper bid limit.
-    const QString& MaxBid() const { return m_MaxBid; }
-    void setMaxBid(const QString& value) { set(m_MaxBid, value, Settings); }
+    const QString& MaxBid() const { return field(Field::MaxBid).text(); }
+    void setMaxBid(const QString& value) { setField(Field::MaxBid, value); }
     // The keyword's lower bid limit.
-    const QString& MinBid() const { return m_MinBid; }
-    void setMinBid(const QString& value) { set(m_MinBid, value, Settings); }
+    const QString& MinBid() const { return field(Field::MinBid).text(); }
+    void setMinBid(const QString& value) { setField(Field::MinBid, value); }
     // Daily start of the bidding hours, "hh:mm"; empty = all day.
-    const QString& StartTime() const { return m_StartTime; }
-    void setStartTime(const QString& value) { set(m_StartTime, value, Settings); }
+    const QString& StartTime() const { return field(Field::StartTime).text(); }
+    void setStartTime(const QString& value) { setField(Field::StartTime, value); }
     // Daily end of the bidding hours.
-    const QString& EndTime() const { return m_EndTime; }
-    void setEndTime(const QString& value) { set(m_EndTime, value, Settings); }
+    const QString& EndTime() const { return field(Field::EndTime).text(); }
+    void setEndTime(const QString& value) { setField(Field::EndTime, value); }
     // Kept as read from the settings file.
-    const QString& FirstUpdateTime() const { return m_FirstUpdateTime; }
-    void setFirstUpdateTime(const QString& value) { set(m_FirstUpdateTime, value, Settings); }
+    const QString& FirstUpdateTime() const { return field(Field::FirstUpdateTime).text(); }
+    void setFirstUpdateTime(const QString& value) { setField(Field::FirstUpdateTime, value); }
     // The connector's update status; "0" or empty means none.
-    const QString& UpdateNumber() const { return m_UpdateNumber; }
-    void setUpdateNumber(const QString& value) { set(m_UpdateNumber, value, Settings); }
+    const QString& UpdateNumber() const { return field(Field::UpdateNumber).text(); }
+    void setUpdateNumber(const QString& value) { setField(Field::UpdateNumber, value); }
     // "True"/"False": the keyword takes part in scheduled bidding.
-    const QString& AutoBid() const { return m_AutoBid; }
-    void setAutoBid(const QString& value) { set(m_AutoBid, value, Settings); }
+    const QString& AutoBid() const { return field(Field::AutoBid).text(); }
+    void setAutoBid(const QString& value) { setField(Field::AutoBid, value); }
     // The target in force for the current bid computation (not stored).
-    const QString& BidTo() const { return m_BidTo; }
-    void setBidTo(const QString& value) { m_BidTo = value; }
+    const QString& BidTo() const { return field(Field::BidTo).text(); }
+    void setBidTo(const QString& value) { setField(Field::BidTo, value); }
     // The target range in force for the current bid computation (not stored).
-    const QString& Range() const { return m_Range; }
-    void setRange(const QString& value) { m_Range = value; }
+    const QString& Range() const { return field(Field::Range).text(); }
+    void setRange(const QString& value) { setField(Field::Range, value); }
     // The position expected for NewBid (not stored).
-    const QString& NewPos() const { return m_NewPos; }
-    void setNewPos(const QString& value) { m_NewPos = value; }
+    const QString& NewPos() const { return field(Field::NewPos).text(); }
+    void setNewPos(const QString& value) { setField(Field::NewPos, value); }
     // The keyword is optimised: the bid optimiser computes new bids only for such keywords.
     bool Show() const { return m_Show; }
     void setShow(bool value) { set(m_Show, value, Settings); }
     // The listing URL of the account's ad for this keyword.
-    const QString& URL() const { return m_URL; }
-    void setURL(const QString& value) { set(m_URL, value, Settings); }
+    const QString& URL() const { return field(Field::URL).text(); }
+    void setURL(const QString& value) { setField(Field::URL, value); }
     // Where the keyword comes from: 1 added locally and not yet on the engine, 2 returned by the
     // engine in the current download, 3 known from earlier (stored or confirmed), 0 from an older file.
     qint32 source() const { return m_source; }
     void setsource(qint32 value) { set(m_source, value, Settings); }
     // The weekdays of scheduled bidding, one digit each, 1 = Sunday to 7 = Saturday.
-    const QString& AutoBidDate() const { return m_AutoBidDate; }
-    void setAutoBidDate(const QString& value) { set(m_AutoBidDate, value, Settings); }
+    const QString& AutoBidDate() const { return field(Field::AutoBidDate).text(); }
+    void setAutoBidDate(const QString& value) { setField(Field::AutoBidDate, value); }
     // The keyword's bid type on the engine.
-    const QString& BidType() const { return m_BidType; }
-    void setBidType(const QString& value) { set(m_BidType, value, Settings); }
+    const QString& BidType() const { return field(Field::BidType).text(); }
+    void setBidType(const QString& value) { setField(Field::BidType, value); }
     // "True"/"False": competitor rule.
-    const QString& Competitorkiller() const { return m_Competitorkiller; }
-    void setCompetitorkiller(const QString& value) { set(m_Competitorkiller, value, Settings); }
+    const QString& Competitorkiller() const { return field(Field::Competitorkiller).text(); }
+    void setCompetitorkiller(const QString& value) { setField(Field::Competitorkiller, value); }
     // "True"/"False": extended competitor rule.
-    const QString& CompetitorAdvanced() const { return m_CompetitorAdvanced; }
-    void setCompetitorAdvanced(const QString& value) { set(m_CompetitorAdvanced, value, Settings); }
+    const QString& CompetitorAdvanced() const { return field(Field::CompetitorAdvanced).text(); }
+    void setCompetitorAdvanced(const QString& value) { setField(Field::CompetitorAdvanced, value); }
     // The amount a computed bid keeps above the competitor's.
-    const QString& PreserveBidValue() const { return m_PreserveBidValue; }
-    void setPreserveBidValue(const QString& value) { set(m_PreserveBidValue, value, Settings); }
+    const QString& PreserveBidValue() const { return field(Field::PreserveBidValue).text(); }
+    void setPreserveBidValue(const QString& value) { setField(Field::PreserveBidValue, value); }
     // The keyword's category on Overture engines.
-    const QString& Category() const { return m_Category; }
-    void setCategory(const QString& value) { set(m_Category, value, Values); }
+    const QString& Category() const { return field(Field::Category).text(); }
+    void setCategory(const QString& value) { setField(Field::Category, value); }
     // Target position of the strategy.
-    const QString& Target() const { return m_Target; }
-    void setTarget(const QString& value) { set(m_Target, value, Settings); }
+    const QString& Target() const { return field(Field::Target).text(); }
+    void setTarget(const QString& value) { setField(Field::Target, value); }
     // The target outside the bidding days and hours.
-    const QString& BackTarget() const { return m_BackTarget; }
-    void setBackTarget(const QString& value) { set(m_BackTarget, value, Settings); }
+    const QString& BackTarget() const { return field(Field::BackTarget).text(); }
+    void setBackTarget(const QString& value) { setField(Field::BackTarget, value); }
     // Target position range of the strategy.
-    const QString& TargetRange() const { return m_TargetRange; }
-    void setTargetRange(const QString& value) { set(m_TargetRange, value, Settings); }
+    const QString& TargetRange() const { return field(Field::TargetRange).text(); }
+    void setTargetRange(const QString& value) { setField(Field::TargetRange, value); }
     // Conversion rate (Google accounts).
-    const QString& ConvRate() const { return m_ConvRate; }
-    void setConvRate(const QString& value) { set(m_ConvRate, value, Values); }
+    const QString& ConvRate() const { return field(Field::ConvRate).text(); }
+    void setConvRate(const QString& value) { setField(Field::ConvRate, value); }
     // Cost per conversion (Google accounts).
-    const QString& CostConv() const { return m_CostConv; }
-    void setCostConv(const QString& value) { set(m_CostConv, value, Values); }
+    const QString& CostConv() const { return field(Field::CostConv).text(); }
+    void setCostConv(const QString& value) { setField(Field::CostConv, value); }
     // The bid that would take the place below the account's own: the next bid plus 0.01.
-    const QString& BidCost() const { return m_BidCost; }
-    void setBidCost(const QString& value) { m_BidCost = value; }
+    const QString& BidCost() const { return field(Field::BidCost).text(); }
+    void setBidCost(const QString& value) { setField(Field::BidCost, value); }
 
     // Gives the keyword another listing URL and takes its current bid, position and next bid from
     // the keyword's last lookup result on the engine (resultsFilePath). An empty URL only empties
@@ -170,7 +258,43 @@ public:
     static quint64 lastStamp() { return s_lastStamp; }
 
 private:
-    enum Files { Settings = 1, Values = 2, Both = Settings | Values };
+    enum Files { None = 0, Settings = 1, Values = 2, Both = Settings | Values };
+    static constexpr int commonCount = int(Field::Count);
+    static constexpr int rareCount = fieldCount - commonCount;
+    // The file that holds a field; none for the optimiser's working fields.
+    static constexpr Files filesOf(Field field)
+    {
+        switch (field) {
+        case Field::Keyword:
+            return Both;
+        case Field::OldBid:
+        case Field::BidTo:
+        case Field::Range:
+        case Field::NewPos:
+        case Field::BidCost:
+            return None;
+        case Field::NewBid:
+        case Field::MaxBid:
+        case Field::MinBid:
+        case Field::StartTime:
+        case Field::EndTime:
+        case Field::FirstUpdateTime:
+        case Field::UpdateNumber:
+        case Field::AutoBid:
+        case Field::URL:
+        case Field::AutoBidDate:
+        case Field::BidType:
+        case Field::Competitorkiller:
+        case Field::CompetitorAdvanced:
+        case Field::PreserveBidValue:
+        case Field::Target:
+        case Field::BackTarget:
+        case Field::TargetRange:
+            return Settings;
+        default:
+            return Values;
+        }
+    }
     static quint64 nextStamp() { return ++s_lastStamp; }
     template <typename T> void set(T& field, const T& value, Files files)
     {
@@ -179,12 +303,17 @@ private:
     }
     void stamp(Files files)
     {
+        if (files == None)
+            return;
         const quint64 now = nextStamp();
         if (files & Settings)
             m_stamps.settings = now;
         if (files & Values)
             m_stamps.values = now;
     }
+    // Puts the text in the field's place, without a stamp; a rare field's block is made only for a
+    // text that is not null.
+    void put(Field field, SharedText&& value);
 
     // New stamps for a keyword made, copied or copied over.
     struct Stamps
@@ -200,46 +329,38 @@ private:
         quint64 values;
     };
 
+    // The rarely set fields, in a block made when the first of them is given a text; copied with
+    // the keyword.
+    class RareFields
+    {
+    public:
+        RareFields() = default;
+        RareFields(const RareFields& other) : m_texts(other.m_texts ? new Texts(*other.m_texts) : nullptr) {}
+        RareFields& operator=(const RareFields& other)
+        {
+            if (this != &other)
+                m_texts.reset(other.m_texts ? new Texts(*other.m_texts) : nullptr);
+            return *this;
+        }
+        const SharedText* get(int i) const { return m_texts ? &(*m_texts)[size_t(i)] : nullptr; }
+        SharedText& make(int i)
+        {
+            if (!m_texts)
+                m_texts = std::make_unique<Texts>();
+            return (*m_texts)[size_t(i)];
+        }
+        bool exists() const { return bool(m_texts); }
+
+    private:
+        using Texts = std::array<SharedText, rareCount>;
+        std::unique_ptr<Texts> m_texts;
+    };
+
     static inline quint64 s_lastStamp = 0;
+    static inline const SharedText s_noText;
     Stamps m_stamps;
-    QString m_Keyword;
-    QString m_ListingId;
-    QString m_WebsiteID;
-    QString m_Count;
-    QString m_CurBid;
-    QString m_OldBid;
-    QString m_FirstBid;
-    QString m_SecondBid;
-    QString m_ThirdBid;
-    QString m_Status;
-    QString m_CurPos;
-    QString m_NextBid;
-    QString m_NewBid;
-    QString m_FourthBid;
-    QString m_FifthBid;
-    QString m_MaxBid;
-    QString m_MinBid;
-    QString m_StartTime;
-    QString m_EndTime;
-    QString m_FirstUpdateTime;
-    QString m_UpdateNumber;
-    QString m_AutoBid = QStringLiteral("True");
-    QString m_BidTo;
-    QString m_Range;
-    QString m_NewPos;
+    std::array<SharedText, commonCount> m_common;
+    RareFields m_rare;
     bool m_Show = true;
-    QString m_URL;
     qint32 m_source = 3;
-    QString m_AutoBidDate = QStringLiteral("1234567");
-    QString m_BidType = QStringLiteral("Fixed");
-    QString m_Competitorkiller = QStringLiteral("False");
-    QString m_CompetitorAdvanced = QStringLiteral("False");
-    QString m_PreserveBidValue = QStringLiteral("0.01");
-    QString m_Category;
-    QString m_Target;
-    QString m_BackTarget;
-    QString m_TargetRange;
-    QString m_ConvRate;
-    QString m_CostConv;
-    QString m_BidCost;
 };

@@ -283,35 +283,53 @@ class FieldTexts
 {
 public:
     // The text of field number i (from 1).
-    const QString& take(const Fields& fields, int i)
+    const SharedText& take(const Fields& fields, int i)
     {
-        QString& last = m_last[i - 1];
+        SharedText& last = m_last[i - 1];
         const QStringView value = fields[i - 1];
-        if (QStringView(last) != value)
+        if (QStringView(last.text()) != value)
             last = shared(value);
         return last;
     }
 
     // The text of a field that no other keyword holds (the keyword itself, an id).
-    static QString unique(const Fields& fields, int i) { return fields[i - 1].toString(); }
+    static SharedText unique(const Fields& fields, int i) { return SharedText(fields[i - 1].toString()); }
 
 private:
-    QString shared(QStringView value)
+    // Shared texts as keys of a hash table that is searched with views of the text.
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+        size_t operator()(const SharedText& text) const noexcept { return qHash(QStringView(text.text())); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        static QStringView view(QStringView text) { return text; }
+        static QStringView view(const SharedText& text) { return text.text(); }
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const noexcept
+        {
+            return view(a) == view(b);
+        }
+    };
+
+    SharedText shared(QStringView value)
     {
         if (value.isEmpty())
-            return QString();
+            return SharedText();
         const auto it = m_seen.find(value);
         if (it != m_seen.end())
             return *it;
-        QString text = value.toString();
+        SharedText text(value.toString());
         if (m_seen.size() < maxShared)
             m_seen.insert(text);
         return text;
     }
 
     static constexpr size_t maxShared = 16384;
-    QString m_last[maxFields];
-    std::unordered_set<QString, TextHash, TextEqual> m_seen;
+    SharedText m_last[maxFields];
+    std::unordered_set<SharedText, Hash, Equal> m_seen;
 };
 
 // Results of a conversion remembered by their input text: a file holds few distinct values.
@@ -353,14 +371,14 @@ public:
     // Whether RemoveDollorSign gives the text back as it stands.
     bool isPlain(QStringView s) const { return m_plainKept && NumberText::plainAmount(s); }
 
-    QString removeDollorSign(QStringView s)
+    SharedText removeDollorSign(QStringView s)
     {
         if (s.isEmpty())
-            return QString();
-        return m_text.get(s, [](const QString& k) { return modCommon::RemoveDollorSign(k); });
+            return SharedText();
+        return m_text.get(s, [](const QString& k) { return SharedText(modCommon::RemoveDollorSign(k)); });
     }
     // RemoveDollorSign of field i (from 1).
-    QString removeDollorSign(const Fields& f, int i, FieldTexts& texts)
+    SharedText removeDollorSign(const Fields& f, int i, FieldTexts& texts)
     {
         return isPlain(f[i - 1]) ? texts.take(f, i) : removeDollorSign(f[i - 1]);
     }
@@ -376,7 +394,7 @@ public:
 private:
     bool m_plainKept = true;
     bool m_plainRead = true;
-    Memo<QString> m_text;
+    Memo<SharedText> m_text;
     Memo<float> m_amount;
 };
 
@@ -427,7 +445,7 @@ private:
         m_exact = m_exact && n == 20;
         if (n < 10)
             return {QString::number(n) + QStringLiteral(" fields, at least 10 are needed")};
-        const QString keyword = FieldTexts::unique(f, 1);
+        const SharedText keyword = FieldTexts::unique(f, 1);
 
         std::optional<qint64> show;
         qint32 source = 3;
@@ -452,63 +470,66 @@ private:
                 faults.append(QStringLiteral("field 12 \"") + f12 + QStringLiteral("\" is no whole number"));
         }
 
+        using F = clsKeyword::Field;
         auto k = std::make_shared<clsKeyword>();
-        k->setKeyword(keyword);
-        k->setMaxBid(limit(f, 2, m_maxBid, m_maxDefault));
-        k->setMinBid(limit(f, 3, m_minBid, m_minDefault));
-        const QString& autoBid = m_texts.take(f, 4);
-        k->setAutoBid(autoBid.isEmpty() ? QStringLiteral("True") : autoBid);
-        k->setStartTime(m_texts.take(f, 5));
-        k->setEndTime(m_texts.take(f, 6));
-        k->setFirstUpdateTime(m_texts.take(f, 7));
-        const QString& updateNumber = m_texts.take(f, 8);
-        k->setUpdateNumber(updateNumber.isEmpty() && !m_overture ? QStringLiteral("0") : updateNumber);
-        k->setTarget(m_texts.take(f, 9));
-        k->setBidTo(k->Target());
-        k->setTargetRange(m_texts.take(f, 10));
-        k->setRange(k->TargetRange());
+        k->setField(F::Keyword, keyword);
+        k->setField(F::MaxBid, limit(f, 2, m_maxBid, m_maxDefault));
+        k->setField(F::MinBid, limit(f, 3, m_minBid, m_minDefault));
+        const SharedText& autoBid = m_texts.take(f, 4);
+        k->setField(F::AutoBid, autoBid.isEmpty() ? m_autoBidDefault : autoBid);
+        k->setField(F::StartTime, m_texts.take(f, 5));
+        k->setField(F::EndTime, m_texts.take(f, 6));
+        k->setField(F::FirstUpdateTime, m_texts.take(f, 7));
+        const SharedText& updateNumber = m_texts.take(f, 8);
+        k->setField(F::UpdateNumber, updateNumber.isEmpty() && !m_overture ? m_updateNumberDefault : updateNumber);
+        k->setField(F::Target, m_texts.take(f, 9));
+        k->setField(F::BidTo, k->field(F::Target));
+        k->setField(F::TargetRange, m_texts.take(f, 10));
+        k->setField(F::Range, k->field(F::TargetRange));
         if (n >= 19) {
             if (show)
                 k->setShow(*show != 0);
             k->setsource(source);
-            const QString& url = m_texts.take(f, 13);
-            k->setURL(url.isEmpty() ? m_defaultURL : url);
-            k->setBidType(m_texts.take(f, 14));
-            k->setPreserveBidValue(m_texts.take(f, 15));
-            k->setCompetitorkiller(m_texts.take(f, 16));
-            k->setNewBid(m_amounts.removeDollorSign(f, 17, m_texts));
-            k->setAutoBidDate(m_texts.take(f, 18));
-            k->setCompetitorAdvanced(m_texts.take(f, 19));
+            const SharedText& url = m_texts.take(f, 13);
+            k->setField(F::URL, url.isEmpty() ? m_defaultURL : url);
+            k->setField(F::BidType, m_texts.take(f, 14));
+            k->setField(F::PreserveBidValue, m_texts.take(f, 15));
+            k->setField(F::Competitorkiller, m_texts.take(f, 16));
+            k->setField(F::NewBid, m_amounts.removeDollorSign(f, 17, m_texts));
+            k->setField(F::AutoBidDate, m_texts.take(f, 18));
+            k->setField(F::CompetitorAdvanced, m_texts.take(f, 19));
         }
         if (n >= 20)
-            k->setBackTarget(m_texts.take(f, 20));
-        if (!m_keywords.Add(k, keyword))
-            return {QStringLiteral("the keyword \"") + keyword + QStringLiteral("\" is already in the list")};
+            k->setField(F::BackTarget, m_texts.take(f, 20));
+        if (!m_keywords.Add(k, keyword.text()))
+            return {QStringLiteral("the keyword \"") + keyword.text() + QStringLiteral("\" is already in the list")};
         m_exact = m_exact && SettingsLine::filled(*k) && sameLine(f, SettingsLine(*k).fields());
         return {faults.join(QStringLiteral("; ")), true};
     }
 
     // A bid limit as stored in field i, or the account's default when the field holds no amount.
-    QString limit(const Fields& f, int i, Memo<QString>& memo, const QString& fallback)
+    SharedText limit(const Fields& f, int i, Memo<SharedText>& memo, const SharedText& fallback)
     {
         if (m_amounts.isPlain(f[i - 1]))
             return m_texts.take(f, i);
         return memo.get(f[i - 1], [&fallback](const QString& s) {
             const QString cleaned = modCommon::RemoveDollorSign(s);
-            return NumberText::isNumeric(cleaned) ? cleaned : fallback;
+            return NumberText::isNumeric(cleaned) ? SharedText(cleaned) : fallback;
         });
     }
 
     KeywordCollection& m_keywords;
     const bool m_overture;
-    const QString m_maxDefault;
-    const QString m_minDefault;
-    const QString m_defaultURL;
+    const SharedText m_maxDefault;
+    const SharedText m_minDefault;
+    const SharedText m_defaultURL;
+    const SharedText m_autoBidDefault{QStringLiteral("True")};
+    const SharedText m_updateNumberDefault{QStringLiteral("0")};
     bool m_exact = true;
     FieldTexts m_texts;
     Amounts m_amounts;
-    Memo<QString> m_maxBid;
-    Memo<QString> m_minBid;
+    Memo<SharedText> m_maxBid;
+    Memo<SharedText> m_minBid;
     // Field 11: a number or not, and when it is, its value if it fits.
     struct ShowField
     {
@@ -548,7 +569,7 @@ public:
     bool exact() const { return m_exact; }
 
 private:
-    QString rds(const Fields& f, int i) { return m_amounts.removeDollorSign(f, i, m_texts); }
+    SharedText rds(const Fields& f, int i) { return m_amounts.removeDollorSign(f, i, m_texts); }
     float pa(QStringView s) { return m_amounts.parseAmount(s); }
 
     // Merges a row into its keyword; "" also for a row that is not merged as no keyword's, else why
@@ -581,55 +602,53 @@ private:
     // The row's values into the keyword.
     void merge(clsKeyword& k, const Fields& f)
     {
+        using F = clsKeyword::Field;
         const qsizetype n = f.size();
-        k.setNextBid(rds(f, 4));
-        k.setStatus(m_texts.take(f, 11));
+        k.setField(F::NextBid, rds(f, 4));
+        k.setField(F::Status, m_texts.take(f, 11));
         if (m_overWrite) {
-            k.setCurBid(rds(f, 3));
+            k.setField(F::CurBid, rds(f, 3));
             if (k.NewBid().isEmpty())
                 k.setNewBid(NumberText::fileText(pa(k.CurBid())));
-            k.setCurPos(m_texts.take(f, 10));
+            k.setField(F::CurPos, m_texts.take(f, 10));
             if (m_google) {
-                k.setCount(m_texts.take(f, 2));
-                k.setFirstBid(m_texts.take(f, 5));
-                k.setSecondBid(m_texts.take(f, 6));
-                k.setThirdBid(m_texts.take(f, 7));
-                k.setFourthBid(m_texts.take(f, 8));
-                k.setFifthBid(m_texts.take(f, 9));
+                k.setField(F::Count, m_texts.take(f, 2));
+                k.setField(F::FirstBid, m_texts.take(f, 5));
+                k.setField(F::SecondBid, m_texts.take(f, 6));
+                k.setField(F::ThirdBid, m_texts.take(f, 7));
+                k.setField(F::FourthBid, m_texts.take(f, 8));
+                k.setField(F::FifthBid, m_texts.take(f, 9));
             } else {
                 if (pa(f[4]) > 0.0f)
-                    k.setFirstBid(rds(f, 5));
-                k.setSecondBid(rds(f, 6));
-                k.setThirdBid(rds(f, 7));
-                k.setFourthBid(rds(f, 8));
-                k.setFifthBid(rds(f, 9));
+                    k.setField(F::FirstBid, rds(f, 5));
+                k.setField(F::SecondBid, rds(f, 6));
+                k.setField(F::ThirdBid, rds(f, 7));
+                k.setField(F::FourthBid, rds(f, 8));
+                k.setField(F::FifthBid, rds(f, 9));
             }
             if (n >= 12)
-                k.setListingId(FieldTexts::unique(f, 12));
-            if (n >= 13) {
-                if (m_overture)
-                    k.setCategory(m_texts.take(f, 13));
-                else
-                    k.setWebsiteID(m_texts.take(f, 13));
-            }
+                k.setField(F::ListingId, FieldTexts::unique(f, 12));
+            if (n >= 13)
+                k.setField(m_overture ? F::Category : F::WebsiteID, m_texts.take(f, 13));
             if (n >= 15) {
-                k.setConvRate(m_texts.take(f, 14));
-                k.setCostConv(m_texts.take(f, 15));
+                k.setField(F::ConvRate, m_texts.take(f, 14));
+                k.setField(F::CostConv, m_texts.take(f, 15));
             }
         } else if (m_everyBid) {
-            k.setFirstBid(rds(f, 5));
-            k.setSecondBid(rds(f, 6));
-            k.setThirdBid(m_texts.take(f, 7));
-            k.setFourthBid(rds(f, 8));
-            k.setFifthBid(rds(f, 9));
+            k.setField(F::FirstBid, rds(f, 5));
+            k.setField(F::SecondBid, rds(f, 6));
+            k.setField(F::ThirdBid, m_texts.take(f, 7));
+            k.setField(F::FourthBid, rds(f, 8));
+            k.setField(F::FifthBid, rds(f, 9));
         } else if (!m_noBid) {
-            k.setSecondBid(rds(f, 6));
-            k.setThirdBid(rds(f, 7));
-            k.setFourthBid(rds(f, 8));
-            k.setFifthBid(rds(f, 9));
+            k.setField(F::SecondBid, rds(f, 6));
+            k.setField(F::ThirdBid, rds(f, 7));
+            k.setField(F::FourthBid, rds(f, 8));
+            k.setField(F::FifthBid, rds(f, 9));
         }
         if (!m_google && pa(k.SecondBid()) > pa(k.FirstBid()))
-            k.setFirstBid(m_amounts.isPlain(k.SecondBid()) ? k.SecondBid() : m_amounts.removeDollorSign(k.SecondBid()));
+            k.setField(F::FirstBid, m_amounts.isPlain(k.SecondBid()) ? k.field(F::SecondBid)
+                                                                     : m_amounts.removeDollorSign(k.SecondBid()));
     }
 
     KeywordCollection& m_keywords;

@@ -208,6 +208,26 @@ private slots:
         QCOMPARE(statusTexts(), (QStringList{"Please wait while loading keyword settings ...", ""}));
     }
 
+    // Equal texts of a file are held once; the rarely set fields take room only in the keywords
+    // that hold one of them.
+    void loadedKeywordsShareEqualTexts()
+    {
+        storeCanonicalFiles();
+        const std::unique_ptr<clsKeywords> col = load(u"Espotting"_qs);
+        QCOMPARE(col->Count(), 3);
+        const clsKeyword& red = *col->Keywords().at(1);
+        const clsKeyword& cafe = *col->Keywords().at(2);
+        const clsKeyword& blue = *col->Keywords().at(3);
+        QCOMPARE(&red.MinBid(), &blue.MinBid());                        // "0.05", lines apart
+        QCOMPARE(&cafe.BidType(), &blue.BidType());                     // "Fixed", from line to line
+        QCOMPARE(&cafe.Competitorkiller(), &cafe.CompetitorAdvanced()); // "False" in two fields
+        QCOMPARE(&red.Target(), &red.BidTo());                          // the working copy of the strategy
+        QCOMPARE(&cafe.URL() == &blue.URL(), false);                    // texts that differ stay apart
+        QVERIFY(red.holdsRareFields());                                 // bidding hours and back target
+        QVERIFY(!cafe.holdsRareFields());                               // none of them
+        QVERIFY(blue.holdsRareFields());                                // a back target
+    }
+
     void loadAddsToTheKeywordsHeld()
     {
         TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),

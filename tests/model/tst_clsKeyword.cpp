@@ -5,8 +5,10 @@
 
 using KeywordSetter = void (clsKeyword::*)(const QString&);
 using KeywordGetter = const QString& (clsKeyword::*)() const;
+using Field = clsKeyword::Field;
 Q_DECLARE_METATYPE(KeywordSetter)
 Q_DECLARE_METATYPE(KeywordGetter)
+Q_DECLARE_METATYPE(clsKeyword::Field)
 
 class tst_clsKeyword : public QObject
 {
@@ -33,9 +35,79 @@ class tst_clsKeyword : public QObject
 
     static QStringList marketOf(const clsKeyword& k) { return {k.URL(), k.CurBid(), k.CurPos(), k.NextBid()}; }
 
+    // Every text field: its setter, its getter and its Field.
+    struct Accessors
+    {
+        const char* name;
+        KeywordSetter set;
+        KeywordGetter get;
+        Field field;
+    };
+    static const std::vector<Accessors>& accessors()
+    {
+#define QUORLEN_FIELD(name)                                                                                            \
+    {                                                                                                                  \
+#name, &clsKeyword::set##name, &clsKeyword::name, Field::name                                                  \
+    }
+        static const std::vector<Accessors> all = {
+            QUORLEN_FIELD(Keyword),
+            QUORLEN_FIELD(Count),
+            QUORLEN_FIELD(CurBid),
+            QUORLEN_FIELD(OldBid),
+            QUORLEN_FIELD(FirstBid),
+            QUORLEN_FIELD(SecondBid),
+            QUORLEN_FIELD(ThirdBid),
+            QUORLEN_FIELD(Status),
+            QUORLEN_FIELD(CurPos),
+            QUORLEN_FIELD(NextBid),
+            QUORLEN_FIELD(NewBid),
+            QUORLEN_FIELD(FourthBid),
+            QUORLEN_FIELD(FifthBid),
+            QUORLEN_FIELD(MaxBid),
+            QUORLEN_FIELD(MinBid),
+            QUORLEN_FIELD(StartTime),
+            QUORLEN_FIELD(EndTime),
+            QUORLEN_FIELD(FirstUpdateTime),
+            QUORLEN_FIELD(UpdateNumber),
+            QUORLEN_FIELD(AutoBid),
+            QUORLEN_FIELD(BidTo),
+            QUORLEN_FIELD(Range),
+            QUORLEN_FIELD(NewPos),
+            QUORLEN_FIELD(URL),
+            QUORLEN_FIELD(AutoBidDate),
+            QUORLEN_FIELD(BidType),
+            QUORLEN_FIELD(Competitorkiller),
+            QUORLEN_FIELD(CompetitorAdvanced),
+            QUORLEN_FIELD(PreserveBidValue),
+            QUORLEN_FIELD(Category),
+            QUORLEN_FIELD(Target),
+            QUORLEN_FIELD(BackTarget),
+            QUORLEN_FIELD(TargetRange),
+            QUORLEN_FIELD(ConvRate),
+            QUORLEN_FIELD(CostConv),
+            QUORLEN_FIELD(BidCost),
+        };
+#undef QUORLEN_FIELD
+        return all;
+    }
+    static QStringList textsOf(const clsKeyword& k)
+    {
+        QStringList texts;
+        for (const Accessors& a : accessors())
+            texts << (k.*a.get)();
+        texts << k.ListingId() << k.WebsiteID();
+        return texts;
+    }
+
 private slots:
-    void init() { env = std::make_unique<TestEnvironment>(); }
-    void cleanup() { env.reset(); }
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+    }
+    void cleanup()
+    {
+        env.reset();
+    }
 
     void newRecordHasItsDefaults()
     {
@@ -57,6 +129,93 @@ private slots:
             k.CostConv(), k.BidCost()};
         for (const QString& text : others)
             QVERIFY(text.isEmpty());
+    }
+
+    void eachFieldHoldsItsOwnText_data()
+    {
+        QTest::addColumn<KeywordSetter>("set");
+        QTest::addColumn<KeywordGetter>("get");
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("rare");
+        static const QList<Field> rare = {Field::Count,    Field::OldBid,     Field::StartTime,      Field::EndTime,
+                                          Field::Category, Field::BackTarget, Field::ConvRate,       Field::CostConv,
+                                          Field::NewPos,   Field::BidCost,    Field::FirstUpdateTime};
+        for (size_t i = 0; i < accessors().size(); ++i) {
+            const Accessors& a = accessors()[i];
+            QTest::newRow(a.name) << a.set << a.get << a.field << int(i) << rare.contains(a.field);
+        }
+    }
+
+    // A text given through the setter, or through setField, is that field's alone; the block of
+    // the rare fields is made only for a rare field's text.
+    void eachFieldHoldsItsOwnText()
+    {
+        QFETCH(KeywordSetter, set);
+        QFETCH(KeywordGetter, get);
+        QFETCH(Field, field);
+        QFETCH(int, index);
+        QFETCH(bool, rare);
+        const clsKeyword untouched;
+        const QString text = u"text of the field"_qs;
+        for (const bool throughField : {false, true}) {
+            clsKeyword k;
+            if (throughField)
+                k.setField(field, SharedText(text));
+            else
+                (k.*set)(text);
+            QCOMPARE((k.*get)(), text);
+            QCOMPARE(k.field(field).text(), text);
+            QStringList expected = textsOf(untouched);
+            expected[index] = text;
+            QCOMPARE(textsOf(k), expected);
+            QCOMPARE(k.holdsRareFields(), rare);
+            // A copy holds its own fields.
+            clsKeyword copy = k;
+            (copy.*set)(u"changed"_qs);
+            QCOMPARE((k.*get)(), text);
+            QCOMPARE((copy.*get)(), u"changed"_qs);
+            // Emptied again, it is empty: null as it was given.
+            (k.*set)(QString());
+            QVERIFY((k.*get)().isNull());
+        }
+    }
+
+    void nullAndEmptyTextsStayApart()
+    {
+        clsKeyword k;
+        k.setCategory(QString());
+        QVERIFY(!k.holdsRareFields()); // nothing to hold
+        QVERIFY(k.Category().isNull());
+        k.setCategory(u""_qs);
+        QVERIFY(k.holdsRareFields());
+        QVERIFY(!k.Category().isNull());
+        QVERIFY(k.Category().isEmpty());
+        k.setURL(u""_qs);
+        QVERIFY(!k.URL().isNull());
+        k.setURL(QString());
+        QVERIFY(k.URL().isNull());
+    }
+
+    void aTextSetThroughItsFieldIsShared()
+    {
+        clsKeyword a;
+        a.setURL(u"http://www.example-shop.com/"_qs);
+        a.setCategory(u"Shoes"_qs);
+        clsKeyword b;
+        b.setField(Field::URL, a.field(Field::URL));
+        b.setField(Field::Category, a.field(Field::Category));
+        QCOMPARE(&b.URL(), &a.URL()); // one text for both
+        QCOMPARE(&b.Category(), &a.Category());
+        // Changed in one keyword, the other keeps its text.
+        a.setURL(u"http://other.example/"_qs);
+        QCOMPARE(b.URL(), u"http://www.example-shop.com/"_qs);
+        // An equal text given to the setter keeps the field's own (and still stamps it).
+        const QString* held = &b.URL();
+        const quint64 stamp = b.settingsStamp();
+        b.setURL(u"http://www.example-shop.com/"_qs);
+        QCOMPARE(&b.URL(), held);
+        QVERIFY(b.settingsStamp() > stamp);
     }
 
     void idsKeepTheTextOfAnyScalar()
@@ -189,6 +348,13 @@ private slots:
                                       << u"3"_qs;
         QTest::newRow("nor the schedule") << Set(&clsKeyword::setAutoBidDate) << Get(&clsKeyword::AutoBidDate)
                                           << u"before"_qs << u"17"_qs << u"before"_qs;
+        QTest::newRow("nor the back target")
+            << Set(&clsKeyword::setBackTarget) << Get(&clsKeyword::BackTarget) << u"4"_qs << u"2"_qs << u"4"_qs;
+        QTest::newRow("a rarely set field: the engine's category")
+            << Set(&clsKeyword::setCategory) << Get(&clsKeyword::Category) << u"before"_qs << u"Shoes"_qs
+            << u"Shoes"_qs;
+        QTest::newRow("a rarely set field the engine empties")
+            << Set(&clsKeyword::setBidCost) << Get(&clsKeyword::BidCost) << u"before"_qs << QString() << QString();
     }
 
     void anEngineAnswerChangesOnlyTheEngineFields()

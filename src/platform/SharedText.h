@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAtomicInt>
+#include <QString>
+
+#include <utility>
+
+// A text that cannot change, held through one pointer: 8 bytes where a QString takes 24. Made for
+// stores that keep many texts of which most are equal to others (the fields of a large account's
+// keywords, the cells of its grid): copies share one node, so a text read once for many keywords
+// costs each of them a pointer. Making one from a QString makes a node of its own (which shares the
+// QString's characters); share texts by copying SharedText, not by making it again.
+//
+// A null QString is held without a node; an empty one that is not null keeps its node, so text()
+// gives back exactly what was put in. The count of holders is atomic, as QString's is.
+class SharedText
+{
+public:
+    SharedText() noexcept = default;
+    explicit SharedText(const QString& text) : m_node(text.isNull() ? nullptr : new Node{text}) {}
+    explicit SharedText(QString&& text) : m_node(text.isNull() ? nullptr : new Node{std::move(text)}) {}
+    SharedText(const SharedText& other) noexcept : m_node(other.m_node)
+    {
+        if (m_node)
+            m_node->refs.ref();
+    }
+    SharedText(SharedText&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
+    SharedText& operator=(const SharedText& other) noexcept
+    {
+        SharedText copy(other);
+        swap(copy);
+        return *this;
+    }
+    SharedText& operator=(SharedText&& other) noexcept
+    {
+        SharedText taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    ~SharedText()
+    {
+        if (m_node && !m_node->refs.deref())
+            delete m_node;
+    }
+    void swap(SharedText& other) noexcept { std::swap(m_node, other.m_node); }
+
+    // The text; a null QString when none was given. The reference holds while this SharedText
+    // (or a copy sharing its node) holds the text.
+    const QString& text() const noexcept { return m_node ? m_node->text : s_null; }
+    bool isNull() const noexcept { return !m_node; }
+    bool isEmpty() const noexcept { return text().isEmpty(); }
+
+    // Equal texts, null or not as QString compares them (a null text equals an empty one).
+    friend bool operator==(const SharedText& a, const SharedText& b) noexcept
+    {
+        return a.m_node == b.m_node || a.text() == b.text();
+    }
+
+private:
+    struct Node
+    {
+        QString text;
+        QAtomicInt refs = 1;
+    };
+    static inline const QString s_null;
+    Node* m_node = nullptr;
+};
