@@ -8,17 +8,23 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-// Gives a benchmark folders, registry and secret file of its own inside the temporary folder, so it
-// never reads or writes the user's settings, and makes the program folder and the folder of the
-// engine data file.
-inline void useBenchFolders(const QTemporaryDir& folder)
+// Gives a benchmark folders, registry and secret file of its own inside the folder (a temporary
+// one, or one a parent benchmark made for its child process), so it never reads or writes the
+// user's settings, and makes the program folder and the folder of the engine data file.
+inline void useBenchFolders(const QString& folder)
 {
-    Folders::setProgramDir(folder.filePath(QStringLiteral("program")));
-    Folders::setWindowsDir(folder.filePath(QStringLiteral("windows")));
-    Folders::setRegistryFile(folder.filePath(QStringLiteral("registry.ini")));
-    Folders::setSecretFile(folder.filePath(QStringLiteral("secrets.json")));
+    const QDir dir(folder);
+    Folders::setProgramDir(dir.filePath(QStringLiteral("program")));
+    Folders::setWindowsDir(dir.filePath(QStringLiteral("windows")));
+    Folders::setRegistryFile(dir.filePath(QStringLiteral("registry.ini")));
+    Folders::setSecretFile(dir.filePath(QStringLiteral("secrets.json")));
     SecretStore::setSystemStoreEnabled(false);
     Globals::initialise();
     QDir().mkpath(Folders::programDir());
     QDir().mkpath(QFileInfo(g_sEngineDataFile).absolutePath());
+}
+
+inline void useBenchFolders(const QTemporaryDir& folder)
+{
+    useBenchFolders(folder.path());
 }

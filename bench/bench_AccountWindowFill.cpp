@@ -13,6 +13,9 @@
 // Last, leaving the account: its two keyword files saved as the window saves them when it is left,
 // with nothing changed and with the last keyword changed in both files, against a synced write of
 // the same bytes (a temporary file forced to disk and renamed over the file); then the leave itself.
+// Memory, in fresh processes of this program: the resident size (VmRSS) and the heap once the
+// window has opened the account of 100,000 keywords and painted its grid, less the same once a
+// window has opened an account without keywords; per keyword.
 
 #include "BenchFolders.h"
 #include "BenchWindows.h"
@@ -26,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -43,12 +47,65 @@ constexpr int rowCount = 100000;
 constexpr int runs = 5;
 
 // One array of 17 texts per row, each row allocated on its own as the grid's rows are.
-using Texts = std::vector<std::unique_ptr<QString[]>>;
+using Texts = std::vector<std::unique_ptr<SharedText[]>>;
 
 qint64 heapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
+}
+
+// The process's resident size, from /proc/self/status (VmRSS); -1 where it cannot be read.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+std::shared_ptr<clsAccount> shopAccount(const QString& name)
+{
+    return benchAccount(QStringLiteral("Espotting"), name, QStringLiteral("http://www.example-shop.com/"));
+}
+const QString bigAccount = QStringLiteral("Bench Shop");
+const QString emptyAccount = QStringLiteral("Empty Shop");
+
+// In a fresh process: a window opens the account and paints its grid; prints the resident size and
+// the heap bytes then, and the number of keywords held.
+int openInFreshProcess(const QString& folder, const QString& accountName)
+{
+    useBenchFolders(folder);
+    frmAutoBid window(nullptr);
+    window.resize(1200, 800);
+    window.setAccount(shopAccount(accountName));
+    window.show();
+    window.keywordGrid().grid().grab();
+    QCoreApplication::processEvents();
+    std::printf("%lld %lld %d\n", residentBytes(), heapBytes(), window.keywordsObject()->Count());
+    return 0;
+}
+
+struct OpenMemory
+{
+    qint64 resident;
+    qint64 heap;
+};
+
+OpenMemory openMemory(const QString& folder, const QString& accountName, int expected)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), folder, accountName});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        qFatal("the fresh process failed: %s", child.readAllStandardError().constData());
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 3 || figures[2].toInt() != expected)
+        qFatal("the fresh process opened %s keywords of %d", figures.value(2).constData(), expected);
+    return {figures[0].toLongLong(), figures[1].toLongLong()};
 }
 
 QByteArray fileBytes(const QString& path)
@@ -79,7 +136,7 @@ void fillBaseline(const KeywordCollection& keywords, Texts& texts)
     texts.reserve(size_t(keywords.Count()));
     for (int i = 1; i <= keywords.Count(); ++i) {
         const clsKeyword& k = *keywords.at(i);
-        auto row = std::make_unique<QString[]>(KeywordColumns::Count);
+        auto row = std::make_unique<SharedText[]>(KeywordColumns::Count);
         for (int c = 0; c < KeywordColumns::Count; ++c)
             row[c] = KeywordColumns::cellText(k, c);
         texts.push_back(std::move(row));
@@ -93,12 +150,16 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--open"))
+        return openInFreshProcess(args[2], args[3]);
     QTemporaryDir folder;
     useBenchFolders(folder);
 
-    const std::shared_ptr<clsAccount> account = benchAccount(QStringLiteral("Espotting"), QStringLiteral("Bench Shop"),
-                                                             QStringLiteral("http://www.example-shop.com/"));
+    const std::shared_ptr<clsAccount> account = shopAccount(bigAccount);
     storeBenchKeywords(*account, rowCount);
+    const OpenMemory openEmpty = openMemory(folder.path(), emptyAccount, 0);
+    const OpenMemory openBig = openMemory(folder.path(), bigAccount, rowCount);
 
     frmAutoBid window(nullptr);
     window.resize(1200, 800);
@@ -225,5 +286,14 @@ int main(int argc, char* argv[])
     std::printf("%10.1f %10.1f %10.1f %10.1f | %9.2f %9.2f | %10.1f\n", unchanged, changed, always, synced,
                 unchanged / synced, changed / synced, left);
     std::printf("goal: a leave with nothing changed writes no file, within 2.00 x the synced write\n");
+
+    std::printf("Memory with the account open in the window (fresh processes): resident size (VmRSS) and heap once\n"
+                "the window has opened %d keywords and painted, less the same for an account without keywords.\n",
+                rowCount);
+    std::printf("%12s %12s %12s | %12s %12s\n", "resident MB", "empty MB", "per keyword", "heap/keyword", "heap MB");
+    std::printf("%12.1f %12.1f %12.0f | %12.0f %12.1f\n", double(openBig.resident) / 1e6,
+                double(openEmpty.resident) / 1e6, double(openBig.resident - openEmpty.resident) / rowCount,
+                double(openBig.heap - openEmpty.heap) / rowCount, double(openBig.heap) / 1e6);
+    std::printf("goal: under 1,229 bytes (1.2 KB) resident per keyword\n");
     return 0;
 }

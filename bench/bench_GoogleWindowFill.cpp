@@ -35,7 +35,7 @@ constexpr int rowCount = 100000;
 constexpr int groupCount = 200;
 constexpr int runs = 5;
 
-using Texts = std::vector<std::unique_ptr<QString[]>>;
+using Texts = std::vector<std::unique_ptr<SharedText[]>>;
 
 QString campaignOf(int group)
 {
@@ -112,7 +112,7 @@ void buildTexts(const KeywordCollection& keywords, Texts& texts)
     texts.reserve(size_t(keywords.Count()));
     for (int i = 1; i <= keywords.Count(); ++i) {
         const clsKeyword& k = *keywords.at(i);
-        auto row = std::make_unique<QString[]>(size_t(set.count()));
+        auto row = std::make_unique<SharedText[]>(size_t(set.count()));
         for (int c = 0; c < set.count(); ++c)
             row[size_t(c)] = set.cellText(k, c);
         texts.push_back(std::move(row));

@@ -81,49 +81,52 @@ const QString& optimizeText(bool bShow)
     return bShow ? ticked : unticked;
 }
 
-QString cellText(const clsKeyword& oKeyword, int column)
+SharedText cellText(const clsKeyword& oKeyword, int column)
 {
-    static const QString unticked = QStringLiteral("0");
-    static const QString autoBidOn = QStringLiteral("AutoBid: On");
+    using F = clsKeyword::Field;
+    static const SharedText ticked(optimizeText(true));
+    static const SharedText unticked(optimizeText(false));
+    static const SharedText autoBidOn(QStringLiteral("AutoBid: On"));
     switch (column) {
     case Keyword:
-        return oKeyword.Keyword();
+        return oKeyword.field(F::Keyword);
     case Optimize:
-        return optimizeText(oKeyword.Show());
+        return oKeyword.Show() ? ticked : unticked;
     case CurBid:
-        return oKeyword.CurBid();
+        return oKeyword.field(F::CurBid);
     case NextBid:
-        return modCommon::ParseAmount(oKeyword.NextBid()) == 0.0f ? QString() : oKeyword.NextBid();
+        return modCommon::ParseAmount(oKeyword.NextBid()) == 0.0f ? SharedText() : oKeyword.field(F::NextBid);
     case CurPos:
-        return oKeyword.CurPos();
+        return oKeyword.field(F::CurPos);
     case FirstBid:
-        return oKeyword.FirstBid();
+        return oKeyword.field(F::FirstBid);
     case SecondBid:
-        return oKeyword.SecondBid();
+        return oKeyword.field(F::SecondBid);
     case ThirdBid:
-        return oKeyword.ThirdBid();
+        return oKeyword.field(F::ThirdBid);
     case FourthBid:
-        return oKeyword.FourthBid();
+        return oKeyword.field(F::FourthBid);
     case FifthBid:
-        return oKeyword.FifthBid();
+        return oKeyword.field(F::FifthBid);
     case Target:
-        return oKeyword.Target();
+        return oKeyword.field(F::Target);
     case BackPos:
-        return oKeyword.BackTarget();
+        return oKeyword.field(F::BackTarget);
     case UpperLimit:
-        return oKeyword.MaxBid();
+        return oKeyword.field(F::MaxBid);
     case NewBid:
-        return oKeyword.NewBid();
+        return oKeyword.field(F::NewBid);
     case LowerLimit:
-        return oKeyword.MinBid();
+        return oKeyword.field(F::MinBid);
     case DestinationURL:
-        return oKeyword.URL();
+        return oKeyword.field(F::URL);
     case Status: {
         const QString& number = oKeyword.UpdateNumber();
-        return number.isEmpty() || number == unticked ? autoBidOn : QStringLiteral("AutoBid: ") + number;
+        return number.isEmpty() || number == QLatin1String("0") ? autoBidOn
+                                                                : SharedText(QStringLiteral("AutoBid: ") + number);
     }
     default:
-        return QString();
+        return SharedText();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SharedText.h"
+
 #include <QList>
 #include <QString>
 
@@ -56,8 +58,9 @@ struct ColumnSet
     int optimize;
     int target;
     int backPos;
-    // The text of a keyword's cell in a logical column.
-    QString (*cellText)(const clsKeyword& oKeyword, int column);
+    // The text of a keyword's cell in a logical column, shared with the keyword's field where it
+    // shows the field as it stands.
+    SharedText (*cellText)(const clsKeyword& oKeyword, int column);
 
     int count() const { return int(specs.size()); }
     const Spec& spec(int column) const { return specs[size_t(column)]; }
@@ -79,7 +82,7 @@ int fromCaption(const QString& sCaption);
 // The text of a keyword's pay-per-click cell: the value as the keyword holds it, except Optimize
 // ("-1" ticked or "0"), NextBid (empty when it reads as no amount) and Status ("AutoBid: On", or
 // "AutoBid: " and the update number).
-QString cellText(const clsKeyword& oKeyword, int column);
+SharedText cellText(const clsKeyword& oKeyword, int column);
 
 // The text of an Optimize cell: "-1" ticked, "0" clear.
 const QString& optimizeText(bool bShow);

@@ -45,50 +45,54 @@ bool isNegative(const QString& sKeyword)
     return sKeyword.startsWith(QLatin1Char('-'));
 }
 
-QString cellText(const clsKeyword& oKeyword, int column)
+SharedText cellText(const clsKeyword& oKeyword, int column)
 {
+    using F = clsKeyword::Field;
+    static const SharedText ticked(KeywordColumns::optimizeText(true));
+    static const SharedText unticked(KeywordColumns::optimizeText(false));
     if (column >= Click && column <= NewBid && isNegative(oKeyword.Keyword()))
-        return QString();
+        return SharedText();
     switch (column) {
     case Keyword:
-        return oKeyword.Keyword();
+        return oKeyword.field(F::Keyword);
     case Optimize:
-        return KeywordColumns::optimizeText(oKeyword.Show());
+        return oKeyword.Show() ? ticked : unticked;
     case MaxCPC:
-        return oKeyword.CurBid();
+        return oKeyword.field(F::CurBid);
     case CurPos:
-        return oKeyword.CurPos();
+        return oKeyword.field(F::CurPos);
     case Click:
-        return oKeyword.FirstBid();
+        return oKeyword.field(F::FirstBid);
     case Impr:
-        return oKeyword.SecondBid();
+        return oKeyword.field(F::SecondBid);
     case CTR:
-        return oKeyword.ThirdBid();
+        return oKeyword.field(F::ThirdBid);
     case AvgCPC:
-        return oKeyword.FourthBid();
+        return oKeyword.field(F::FourthBid);
     case Cost:
-        return oKeyword.FifthBid();
+        return oKeyword.field(F::FifthBid);
     case AvgPos:
-        return oKeyword.Count();
+        return oKeyword.field(F::Count);
     case ConvRate:
-        return oKeyword.ConvRate();
+        return oKeyword.field(F::ConvRate);
     case CostConv:
-        return oKeyword.CostConv();
+        return oKeyword.field(F::CostConv);
     case Target:
-        return oKeyword.Target();
+        return oKeyword.field(F::Target);
     case BackPos:
-        return oKeyword.BackTarget();
+        return oKeyword.field(F::BackTarget);
     case UpperLimit:
-        return oKeyword.MaxBid();
+        return oKeyword.field(F::MaxBid);
     case NewBid:
-        return oKeyword.NewBid();
+        return oKeyword.field(F::NewBid);
     case DestinationURL:
-        return oKeyword.URL();
+        return oKeyword.field(F::URL);
     case Status:
-        return oKeyword.UpdateNumber().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0 ? QString()
-                                                                                             : oKeyword.UpdateNumber();
+        return oKeyword.UpdateNumber().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0
+                   ? SharedText()
+                   : oKeyword.field(F::UpdateNumber);
     default:
-        return QString();
+        return SharedText();
     }
 }
 

@@ -38,6 +38,6 @@ bool isNegative(const QString& sKeyword);
 
 // The text of a keyword's cell, the field as the keyword stores it, except: Optimize "-1" or "0";
 // the twelve columns Click to New Bid empty for a negative keyword; Status empty for "0" (any case).
-QString cellText(const clsKeyword& oKeyword, int column);
+SharedText cellText(const clsKeyword& oKeyword, int column);
 
 } // namespace GoogleColumns

@@ -3,7 +3,9 @@
 #include "SplitterLayout.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "clsKeyword.h"
 
+#include <algorithm>
 #include <memory>
 
 // The rules of the keyword grid without the window: the stored column order and the layout of grid,
@@ -156,6 +158,47 @@ private slots:
         map.readCaptions({u"Max CPC"_qs, u"Keyword"_qs, u"Optimize"_qs});
         QCOMPARE(map.gridIndices(), (QList<int>{1, 2, 0}));
         QCOMPARE(KeywordColumnMap(set, {0, 1}).gridIndices(), ColumnOrder::DefaultOrder(3));
+    }
+
+    void cellTexts_data()
+    {
+        // The column, the keyword's update number and next bid, the cell's text, and whether the cell
+        // is the keyword's own text (shared, not copied).
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("updateNumber");
+        QTest::addColumn<QString>("nextBid");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shared");
+        using namespace KeywordColumns;
+        QTest::newRow("Keyword") << int(Keyword) << u"0"_qs << u"0.40"_qs << u"red shoes"_qs << true;
+        QTest::newRow("CurBid") << int(CurBid) << u"0"_qs << u"0.40"_qs << u"0.45"_qs << true;
+        QTest::newRow("BackPos") << int(BackPos) << u"0"_qs << u"0.40"_qs << u"4"_qs << true;
+        QTest::newRow("URL") << int(DestinationURL) << u"0"_qs << u"0.40"_qs << u"http://shop.example/"_qs << true;
+        QTest::newRow("NextBid") << int(NextBid) << u"0"_qs << u"0.40"_qs << u"0.40"_qs << true;
+        QTest::newRow("NextBid of no amount") << int(NextBid) << u"0"_qs << u"0.00"_qs << QString() << false;
+        QTest::newRow("Optimize") << int(Optimize) << u"0"_qs << u"0.40"_qs << u"-1"_qs << false;
+        QTest::newRow("Status, none") << int(Status) << u"0"_qs << u"0.40"_qs << u"AutoBid: On"_qs << false;
+        QTest::newRow("Status, a number") << int(Status) << u"7"_qs << u"0.40"_qs << u"AutoBid: 7"_qs << false;
+    }
+
+    void cellTexts()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, updateNumber);
+        QFETCH(QString, nextBid);
+        QFETCH(QString, text);
+        QFETCH(bool, shared);
+        clsKeyword k;
+        k.setKeyword(u"red shoes"_qs);
+        k.setCurBid(u"0.45"_qs);
+        k.setBackTarget(u"4"_qs);
+        k.setURL(u"http://shop.example/"_qs);
+        k.setNextBid(nextBid);
+        k.setUpdateNumber(updateNumber);
+        const SharedText cell = KeywordColumns::cellText(k, column);
+        QCOMPARE(cell.text(), text);
+        const QString* fields[] = {&k.Keyword(), &k.CurBid(), &k.BackTarget(), &k.URL(), &k.NextBid()};
+        QCOMPARE(std::find(std::begin(fields), std::end(fields), &cell.text()) != std::end(fields), shared);
     }
 };
 

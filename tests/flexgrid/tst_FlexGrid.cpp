@@ -150,8 +150,11 @@ private slots:
         grid->horizontalHeader()->moveSection(2, 0); // positions: C2 C0 C1
 
         // Drawing on: the row is in the view at once; a text beyond the last column is skipped.
-        QString texts[] = {u"a"_qs, u"b"_qs, u"c"_qs, u"beyond"_qs};
+        // The cells share the texts given: a text held elsewhere is not copied.
+        const SharedText a(u"a"_qs);
+        SharedText texts[] = {a, SharedText(u"b"_qs), SharedText(u"c"_qs), SharedText(u"beyond"_qs)};
         QCOMPARE(grid->AddRow(texts), 2);
+        QCOMPARE(&grid->gridModel()->text(1, 2), &a.text());
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE((QStringList{grid->TextMatrix(2, 0), grid->TextMatrix(2, 1), grid->TextMatrix(2, 2)}),
@@ -161,7 +164,7 @@ private slots:
 
         // Drawing off: stored at once, in the view when drawing resumes; columns given no text stay empty.
         grid->setRedraw(false);
-        QString shorter[] = {u"x"_qs};
+        SharedText shorter[] = {SharedText(u"x"_qs)};
         QCOMPARE(grid->AddRow(shorter), 3);
         QCOMPARE(grid->AddRow({}), 4);
         QCOMPARE(inserted.count(), 1);

@@ -86,7 +86,7 @@ private slots:
         const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
         QStringList got;
         for (int column = 0; column < set.count(); ++column)
-            got << set.cellText(k, column);
+            got << set.cellText(k, column).text();
         QCOMPARE(got.join(u'|'), cells);
     }
 

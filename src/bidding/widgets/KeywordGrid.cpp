@@ -109,8 +109,8 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
 void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
 {
     // The row's texts by grid position, moved into the grid in one go.
-    QVarLengthArray<QString, 32> texts(m_set.count());
-    const auto put = [&](int column, QString text) {
+    QVarLengthArray<SharedText, 32> texts(m_set.count());
+    const auto put = [&](int column, SharedText text) {
         const int gridIndex = col(column);
         if (gridIndex >= 0 && gridIndex < texts.size())
             texts[gridIndex] = std::move(text);
@@ -118,8 +118,8 @@ void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
     for (int column = 0; column < m_set.count(); ++column)
         put(column, m_set.cellText(oKeyword, column));
     if (m_display)
-        put(m_set.keyword, m_display(oKeyword.Keyword()));
-    const int row = m_grid.AddRow(std::span<QString>(texts.data(), size_t(texts.size())));
+        put(m_set.keyword, SharedText(m_display(oKeyword.Keyword())));
+    const int row = m_grid.AddRow(std::span<SharedText>(texts.data(), size_t(texts.size())));
     if (m_rowKey == RowKey::RowData)
         m_grid.setRowData(row, oKeyword.Keyword());
 }

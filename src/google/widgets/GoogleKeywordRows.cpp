@@ -222,7 +222,7 @@ void GoogleKeywordRows::RefreshSelectedKeywords()
                                      notInCollection(m_grid.keywordText(row)));
             return;
         }
-        const auto write = [&](int column, const QString& sText) {
+        const auto write = [&](int column, const auto& sText) { // a QString or a keyword's SharedText
             grid.setTextMatrix(row, m_grid.col(column), sText);
         };
         if (GoogleColumns::isNegative(m_grid.keywordText(row))) {

@@ -91,7 +91,7 @@ void FlexGrid::setCols(int cols)
     m_model->setColumns(cols);
 }
 
-int FlexGrid::AddRow(std::span<QString> texts)
+int FlexGrid::AddRow(std::span<SharedText> texts)
 {
     QVarLengthArray<int, 32> columnOf(qsizetype(texts.size()), -1);
     const int cols = Cols();
@@ -121,6 +121,14 @@ bool FlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (column < 0)
         return false;
     return row == 0 ? m_model->setHeaderText(column, text) : m_model->setText(row - 1, column, text);
+}
+
+bool FlexGrid::setTextMatrix(int row, int col, const SharedText& text)
+{
+    const int column = logical(col);
+    if (column < 0)
+        return false;
+    return row == 0 ? m_model->setHeaderText(column, text.text()) : m_model->setText(row - 1, column, text);
 }
 
 QString FlexGrid::RowData(int row) const

@@ -55,13 +55,16 @@ public:
     void setCols(int cols);
     // Appends a data row holding the texts given by column position (moved from them; positions
     // beyond the last column are skipped, columns given no text stay empty); returns the new row.
-    // Filling a grid a row at a time is cheapest this way.
-    int AddRow(std::span<QString> texts);
+    // Filling a grid a row at a time is cheapest this way; texts shared with their source (a
+    // keyword's fields) cost the row a pointer each.
+    int AddRow(std::span<SharedText> texts);
     // Removes data row `row`; the rows below move up one.
     void RemoveItem(int row);
 
     QString TextMatrix(int row, int col) const;
     bool setTextMatrix(int row, int col, const QString& text);
+    // The same with a shared text (a keyword's field, say): the cell shares it.
+    bool setTextMatrix(int row, int col, const SharedText& text);
     // A text kept with a data row, not shown (e.g. a key the shown text is derived from).
     QString RowData(int row) const;
     void setRowData(int row, const QString& value);

@@ -43,7 +43,7 @@ FlexGridModel::Row FlexGridModel::makeRow() const
 {
     Row row;
     if (!m_columns.empty())
-        row.texts = std::make_unique<QString[]>(m_columns.size());
+        row.texts = std::make_unique<SharedText[]>(m_columns.size());
     return row;
 }
 
@@ -84,7 +84,7 @@ void FlexGridModel::setColumns(int columns)
     m_columns.resize(size_t(columns));
     const int kept = std::min(columns, old);
     for (Row& row : m_rows) {
-        auto texts = columns > 0 ? std::make_unique<QString[]>(size_t(columns)) : nullptr;
+        auto texts = columns > 0 ? std::make_unique<SharedText[]>(size_t(columns)) : nullptr;
         for (int c = 0; c < kept; ++c)
             texts[c] = std::move(row.texts[c]);
         row.texts = std::move(texts);
@@ -101,7 +101,7 @@ void FlexGridModel::setColumns(int columns)
         endInsertColumns();
 }
 
-void FlexGridModel::appendRow(std::span<QString> texts, std::span<const int> columnOf)
+void FlexGridModel::appendRow(std::span<SharedText> texts, std::span<const int> columnOf)
 {
     Row row = makeRow();
     const int count = columns();
@@ -156,10 +156,22 @@ bool FlexGridModel::setHeaderText(int column, const QString& text)
 
 const QString& FlexGridModel::text(int row, int column) const
 {
-    return validCell(row, column) ? m_rows[size_t(row)].texts[column] : emptyText;
+    return validCell(row, column) ? m_rows[size_t(row)].texts[column].text() : emptyText;
 }
 
 bool FlexGridModel::setText(int row, int column, const QString& text)
+{
+    if (!validCell(row, column))
+        return false;
+    const SharedText& cell = m_rows[size_t(row)].texts[column];
+    if (cell.text() == text && cell.isNull() == text.isNull()) {
+        cellChanged(row, column);
+        return true;
+    }
+    return setText(row, column, SharedText(text));
+}
+
+bool FlexGridModel::setText(int row, int column, const SharedText& text)
 {
     if (!validCell(row, column))
         return false;
@@ -404,7 +416,7 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
     std::vector<SortKey> keys(size_t(n), SortKey{});
     std::vector<QString> folded(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
-        const QString& text = m_rows[size_t(r)].texts[column];
+        const QString& text = m_rows[size_t(r)].texts[column].text();
         keys[size_t(r)] = sortKey(text);
         if (keys[size_t(r)].group == 2)
             folded[size_t(r)] = text.toCaseFolded();

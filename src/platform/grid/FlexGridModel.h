@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SharedText.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
@@ -13,9 +15,10 @@
 // to it). Model row r is grid row r + 1: the header row is not a model row but the header data.
 //
 // A data row is an array of texts plus, only when something is set on it, a small list of cell
-// colours and a row data text: no object per cell. A colour given to a whole column is kept once
-// on the column and holds for every data row of it, rows appended later included, until a cell of
-// it is given a colour of its own or the column another one (the later setting wins).
+// colours and a row data text: no object per cell. The texts are SharedText, 8 bytes a cell: a row
+// appended with texts shared with their source (appendRow) holds no text of its own. A colour given to a whole column
+// is kept once on the column and holds for every data row of it, rows appended later included, until a cell of it is
+// given a colour of its own or the column another one (the later setting wins).
 //
 // Deferred row announcements: while they are on (FlexGrid turns them on while its drawing is
 // suspended), rows appended and texts written are stored at once but the views hear of them only
@@ -43,7 +46,7 @@ public:
     // Appends one data row holding the texts given, moved from them: texts[i] goes to logical column
     // columnOf[i] (column i when columnOf is empty); an index out of range is skipped, columns given
     // no text stay empty. Announced as setDataRows() announces rows.
-    void appendRow(std::span<QString> texts, std::span<const int> columnOf = {});
+    void appendRow(std::span<SharedText> texts, std::span<const int> columnOf = {});
     // Removes one data row; false when there is no such row.
     bool removeDataRow(int row);
 
@@ -52,6 +55,7 @@ public:
     bool setHeaderText(int column, const QString& text);
     const QString& text(int row, int column) const;
     bool setText(int row, int column, const QString& text);
+    bool setText(int row, int column, const SharedText& text);
     QString rowData(int row) const;
     bool setRowData(int row, const QString& value);
 
@@ -101,7 +105,7 @@ private:
     };
     struct Row
     {
-        std::unique_ptr<QString[]> texts;
+        std::unique_ptr<SharedText[]> texts;
         std::unique_ptr<RowExtra> extra;
     };
     struct ColumnColour
