@@ -155,7 +155,7 @@ void rowTexts(const clsKeyword& k, std::vector<QString>& texts)
                                     KeywordColumns::FourthBid, KeywordColumns::FifthBid,      KeywordColumns::Target,
                                     KeywordColumns::BackPos,   KeywordColumns::DestinationURL};
     for (int column : rewritten)
-        texts.push_back(KeywordColumns::cellText(k, column));
+        texts.push_back(KeywordColumns::cellText(k, column).text());
     texts.push_back(modCommon::FormatAmount(k.MaxBid(), QStringLiteral("##0.00")));
     texts.push_back(modCommon::FormatAmount(k.MinBid(), QStringLiteral("##0.00")));
 }
@@ -341,7 +341,7 @@ int main(int argc, char* argv[])
                 texts.reserve(size_t(keywords.Count()) * KeywordColumns::Count);
                 for (const auto& k : keywords.items()) {
                     for (int c = 0; c < KeywordColumns::Count; ++c)
-                        texts.push_back(KeywordColumns::cellText(*k, c));
+                        texts.push_back(KeywordColumns::cellText(*k, c).text());
                 }
                 cells.clear();
                 cells.reserve(size_t(keywords.Count()));

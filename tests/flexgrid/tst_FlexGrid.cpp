@@ -155,6 +155,9 @@ private slots:
         SharedText texts[] = {a, SharedText(u"b"_qs), SharedText(u"c"_qs), SharedText(u"beyond"_qs)};
         QCOMPARE(grid->AddRow(texts), 2);
         QCOMPARE(&grid->gridModel()->text(1, 2), &a.text());
+        QVERIFY(grid->setTextMatrix(2, 2, a)); // written shared as well (logical column 1)
+        QCOMPARE(&grid->gridModel()->text(1, 1), &a.text());
+        QVERIFY(grid->setTextMatrix(2, 2, SharedText(u"c"_qs)));
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE((QStringList{grid->TextMatrix(2, 0), grid->TextMatrix(2, 1), grid->TextMatrix(2, 2)}),
