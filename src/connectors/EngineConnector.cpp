@@ -15,13 +15,9 @@ namespace {
 // A copy of the owner's keywords whose changes stay in the copy until it is merged back.
 KeywordCollection detachedCopy(const KeywordCollection* owner)
 {
-    KeywordCollection copy;
     if (!owner)
-        return copy;
-    copy.reserve(owner->Count());
-    for (int i = 1; i <= owner->Count(); ++i)
-        copy.Add(std::make_shared<clsKeyword>(*owner->at(i)), owner->keyAt(i));
-    return copy;
+        return KeywordCollection();
+    return owner->copied([](const std::shared_ptr<clsKeyword>& k) { return std::make_shared<clsKeyword>(*k); });
 }
 
 } // namespace

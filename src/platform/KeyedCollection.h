@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QHashSeed>
 #include <QList>
 #include <QString>
 
@@ -13,7 +14,8 @@
 // with optional text keys that are unique and match without regard to letter case. Items may be
 // inserted before or after a given position.
 //
-// Costs: a lookup by key, adding at the end and removing by key take constant time; the position of
+// Costs: a lookup by key, adding at the end and removing by key take constant time (the index keeps
+// each key's hash: growing it reads no key's text again); the position of
 // a key (indexOf) takes constant time while the collection is not changed in front of that key, and
 // one pass over the items after such a change. Removing many keys one after the other is linear in
 // all: removed items leave a gap that the next access by position closes, in one pass for all of them.
@@ -26,12 +28,7 @@ public:
     {
         if (this == &other)
             return *this;
-        clear();
-        reserve(other.Count());
-        for (const auto& e : other.m_items) {
-            if (!e->removed)
-                Add(e->item, e->key);
-        }
+        *this = other.copied([](const T& item) { return item; });
         return *this;
     }
     KeyedCollection(KeyedCollection&& other) noexcept { swap(other); }
@@ -51,6 +48,25 @@ public:
 
     int Count() const { return int(m_items.size() - m_removed); }
     bool isEmpty() const { return Count() == 0; }
+
+    // A collection of the same keys in the same order, each item made by make(item). The keys are
+    // taken as they are: nothing is folded or hashed again.
+    template <typename Make> KeyedCollection copied(Make make) const
+    {
+        KeyedCollection copy;
+        copy.reserve(Count());
+        for (const auto& e : m_items) {
+            if (e->removed)
+                continue;
+            const qsizetype at = copy.m_items.size();
+            auto entry = std::make_shared<Entry>(Entry{e->key, make(std::as_const(e->item)), at, false, e->folded});
+            if (!entry->folded.isEmpty())
+                copy.m_index.insert(entry->folded, entry.get());
+            copy.m_items.append(std::move(entry));
+        }
+        copy.m_placed = copy.m_items.size();
+        return copy;
+    }
 
     // Makes room for n items, so that adding up to n items grows nothing.
     void reserve(int n)
@@ -78,12 +94,12 @@ public:
             at = after;
         }
         // The entry keeps the folded key (sharing the index's copy), so removing it folds nothing.
-        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, key.isEmpty() ? QString() : fold(key)});
+        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, key.isEmpty() ? Folded() : Folded(key)});
         if (!key.isEmpty()) {
-            std::shared_ptr<Entry>& slot = m_index[entry->folded]; // one lookup finds or makes the slot
+            Entry*& slot = m_index[entry->folded]; // one lookup finds or makes the slot
             if (slot)
                 return false;
-            slot = entry;
+            slot = entry.get();
         }
         m_items.insert(at, entry);
         // The items before it keep their places; those after it moved one up.
@@ -97,21 +113,29 @@ public:
     // nothing and adds nothing: {nullptr, false}. The pointer holds until that item is removed.
     std::pair<T*, bool> addOrFind(const QString& key, const T& item)
     {
-        if (key.isEmpty())
-            return {nullptr, false};
-        QString folded = fold(key);
-        std::shared_ptr<Entry>& slot = m_index[folded]; // finds or makes the slot
-        if (slot)
-            return {&slot->item, false};
-        const qsizetype at = m_items.size();
-        slot = std::make_shared<Entry>(Entry{key, item, at, false, std::move(folded)});
-        m_items.append(slot);
-        if (at <= m_placed)
-            m_placed = at + 1;
-        return {&slot->item, true};
+        const auto [entry, added] = addOrFindEntry(key, item);
+        return {entry ? &entry->item : nullptr, added};
     }
 
-    bool Exists(const QString& key) const { return !key.isEmpty() && m_index.contains(fold(key)); }
+    // As addOrFind, looking first at the 1-based position *at, where a list read in the order the
+    // collection holds it finds each key. *at then moves to the place after the item found or
+    // added; it stays when the item stands where its place is not counted yet.
+    std::pair<T*, bool> addOrFindAt(int* at, const QString& key, const T& item)
+    {
+        if (!key.isEmpty() && *at >= 1 && *at <= Count()) {
+            Entry* e = entryAt(*at);
+            if (e->key == key) {
+                ++*at;
+                return {&e->item, false};
+            }
+        }
+        const auto [entry, added] = addOrFindEntry(key, item);
+        if (entry && isPlaced(entry))
+            *at = int(entry->pos) + 2;
+        return {entry ? &entry->item : nullptr, added};
+    }
+
+    bool Exists(const QString& key) const { return !key.isEmpty() && m_index.contains(Folded(key)); }
 
     // The item at a 1-based position; nothing when there is none.
     std::optional<T> Item(int index) const
@@ -223,23 +247,54 @@ public:
     }
 
 private:
+    // A key as the index holds it: case-folded, with its hash. Keys are compared by their hashes
+    // first, so the index grows and probes without reading the texts of other keys.
+    struct Folded
+    {
+        QString text;
+        size_t hash = 0;
+
+        Folded() = default;
+        explicit Folded(const QString& key) : text(key.toCaseFolded()), hash(qHash(text, QHashSeed::globalSeed())) {}
+        bool isEmpty() const { return text.isEmpty(); }
+        friend bool operator==(const Folded& a, const Folded& b) { return a.hash == b.hash && a.text == b.text; }
+        // The hash was taken with the process's seed when the key was made.
+        friend size_t qHash(const Folded& key, size_t) noexcept { return key.hash; }
+    };
+
     struct Entry
     {
         QString key;
         T item;
         qsizetype pos; // its place in m_items when it was last counted
         bool removed = false;
-        QString folded; // the key as the index holds it
+        Folded folded; // the key as the index holds it
     };
-
-    static QString fold(const QString& key) { return key.toCaseFolded(); }
 
     Entry* entryOf(const QString& key) const
     {
         if (key.isEmpty())
             return nullptr;
-        const auto it = m_index.constFind(fold(key));
-        return it == m_index.cend() ? nullptr : it->get();
+        const auto it = m_index.constFind(Folded(key));
+        return it == m_index.cend() ? nullptr : *it;
+    }
+
+    // The entry under a key, or a new one at the end for the item given; whether it was added.
+    std::pair<Entry*, bool> addOrFindEntry(const QString& key, const T& item)
+    {
+        if (key.isEmpty())
+            return {nullptr, false};
+        Folded folded(key);
+        Entry*& slot = m_index[folded]; // finds or makes the slot
+        if (slot)
+            return {slot, false};
+        const qsizetype at = m_items.size();
+        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, std::move(folded)});
+        slot = entry.get();
+        m_items.append(std::move(entry));
+        if (at <= m_placed)
+            m_placed = at + 1;
+        return {slot, true};
     }
 
     // Whether the entry's counted place is still its place.
@@ -280,7 +335,8 @@ private:
 
     // Entries in order; removed ones stay until settle(), all of them at or after m_placed.
     mutable QList<std::shared_ptr<Entry>> m_items;
-    QHash<QString, std::shared_ptr<Entry>> m_index;
+    // The entries by key; m_items owns them.
+    QHash<Folded, Entry*> m_index;
     mutable qsizetype m_removed = 0;
     // The entries before this place are where their pos says and none of them is removed.
     mutable qsizetype m_placed = 0;

@@ -469,8 +469,10 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
                                  QStringLiteral("a keyword without text is not added"));
         return;
     }
-    // One lookup finds the held keyword or adds the new one.
-    const auto [held, added] = m_colKeywords.addOrFind(oKeyword->Keyword(), oKeyword);
+    // One lookup finds the held keyword or adds the new one. An engine lists the keywords in the
+    // order of its last list, which is the order they are held in: the place after the keyword
+    // merged last is looked at first.
+    const auto [held, added] = m_colKeywords.addOrFindAt(&m_mergeAt, oKeyword->Keyword(), oKeyword);
     if (added) {
         oKeyword->setsource(2);
         if (accountURL)
@@ -480,48 +482,54 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
     if (!*held)
         return; // the key is taken by an empty entry
 
+    // The engine's values go into the held keyword; a value equal to the held one changes nothing.
     clsKeyword& stored = **held;
     const clsKeyword& read = *oKeyword;
-    stored.setsource(2);
-    stored.setNewBid(read.NewBid());
-    if (!EngineName::isKanoodle(sEngine))
-        stored.setCurBid(read.CurBid());
+    const auto take = [&](auto get, auto set) {
+        if ((stored.*get)() != (read.*get)())
+            (stored.*set)((read.*get)());
+    };
+    const MergeRules& rules = mergeRules(sEngine);
+    if (stored.source() != 2)
+        stored.setsource(2);
+    take(&clsKeyword::NewBid, &clsKeyword::setNewBid);
+    if (rules.curBid)
+        take(&clsKeyword::CurBid, &clsKeyword::setCurBid);
     if (engineURL)
-        stored.setURL(read.URL());
-    if (!EngineName::downloadKeepsStoredPosition(sEngine))
-        stored.setCurPos(read.CurPos());
-    if (EngineName::isLycos(sEngine) && !read.NextBid().isEmpty())
-        stored.setNextBid(read.NextBid());
+        take(&clsKeyword::URL, &clsKeyword::setURL);
+    if (rules.position)
+        take(&clsKeyword::CurPos, &clsKeyword::setCurPos);
+    if (rules.nextBid && !read.NextBid().isEmpty())
+        take(&clsKeyword::NextBid, &clsKeyword::setNextBid);
 
     // The bids of the first positions, in order: an engine that reports the first n takes the first n entries.
-    using CopyBid = void (*)(clsKeyword&, const clsKeyword&);
-    static constexpr CopyBid positionBid[] = {
-        [](clsKeyword& to, const clsKeyword& from) { to.setFirstBid(from.FirstBid()); },
-        [](clsKeyword& to, const clsKeyword& from) { to.setSecondBid(from.SecondBid()); },
-        [](clsKeyword& to, const clsKeyword& from) { to.setThirdBid(from.ThirdBid()); },
-        [](clsKeyword& to, const clsKeyword& from) { to.setFourthBid(from.FourthBid()); },
-        [](clsKeyword& to, const clsKeyword& from) { to.setFifthBid(from.FifthBid()); },
-    };
     const auto positionBids = [&](int count) {
-        for (int i = 0; i < count; ++i)
-            positionBid[i](stored, read);
+        take(&clsKeyword::FirstBid, &clsKeyword::setFirstBid);
+        if (count > 1)
+            take(&clsKeyword::SecondBid, &clsKeyword::setSecondBid);
+        if (count > 2)
+            take(&clsKeyword::ThirdBid, &clsKeyword::setThirdBid);
+        if (count > 3) {
+            take(&clsKeyword::FourthBid, &clsKeyword::setFourthBid);
+            take(&clsKeyword::FifthBid, &clsKeyword::setFifthBid);
+        }
     };
-    switch (EngineName::downloadedValues(sEngine)) {
+    switch (rules.values) {
     case EngineName::DownloadedValues::Overture:
-        stored.setListingId(read.ListingId());
-        stored.setBidType(read.BidType());
-        stored.setNewPos(read.NewPos());
-        stored.setCategory(read.Category());
+        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
+        take(&clsKeyword::BidType, &clsKeyword::setBidType);
+        take(&clsKeyword::NewPos, &clsKeyword::setNewPos);
+        take(&clsKeyword::Category, &clsKeyword::setCategory);
         break;
     case EngineName::DownloadedValues::FindWhat:
-        stored.setListingId(read.ListingId());
-        stored.setWebsiteID(read.WebsiteID());
+        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
+        take(&clsKeyword::WebsiteID, &clsKeyword::setWebsiteID);
         break;
     case EngineName::DownloadedValues::EpilotLycos:
         positionBids(5);
         break;
     case EngineName::DownloadedValues::ListingId:
-        stored.setListingId(read.ListingId());
+        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
         break;
     case EngineName::DownloadedValues::Sprinks:
         positionBids(3);
@@ -531,14 +539,27 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
         break;
     case EngineName::DownloadedValues::Google:
         positionBids(5);
-        stored.setWebsiteID(read.WebsiteID());
-        stored.setListingId(read.ListingId());
-        stored.setUpdateNumber(read.UpdateNumber());
-        stored.setCount(read.Count());
-        stored.setConvRate(read.ConvRate());
-        stored.setCostConv(read.CostConv());
+        take(&clsKeyword::WebsiteID, &clsKeyword::setWebsiteID);
+        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
+        take(&clsKeyword::UpdateNumber, &clsKeyword::setUpdateNumber);
+        take(&clsKeyword::Count, &clsKeyword::setCount);
+        take(&clsKeyword::ConvRate, &clsKeyword::setConvRate);
+        take(&clsKeyword::CostConv, &clsKeyword::setCostConv);
         break;
     }
+}
+
+const clsConnect::MergeRules& clsConnect::mergeRules(const QString& sEngine) const
+{
+    if (!m_mergeRules.known || m_mergeRules.engine != sEngine) {
+        m_mergeRules.engine = sEngine;
+        m_mergeRules.known = true;
+        m_mergeRules.curBid = !EngineName::isKanoodle(sEngine);
+        m_mergeRules.position = !EngineName::downloadKeepsStoredPosition(sEngine);
+        m_mergeRules.nextBid = EngineName::isLycos(sEngine);
+        m_mergeRules.values = EngineName::downloadedValues(sEngine);
+    }
+    return m_mergeRules;
 }
 
 QString clsConnect::FindhrefURL(const QString& sSection) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineName.h"
 #include "KeyedCollection.h"
 #include "clsField.h"
 #include "clsKeywords.h"
@@ -176,8 +177,9 @@ public:
     // A keyword held is marked as returned and takes NewBid; CurBid (not on "Kanoodle.com"); URL
     // when the account takes listing URLs from the engine (URLFromServer 1); CurPos unless the
     // engine keeps the stored position; NextBid on "Lycos" when one was read; then the engine's own
-    // values (EngineName::downloadedValues). Values are copied as they are. The user's limits,
-    // strategy and schedule are never touched. Without an account no URL is set.
+    // values (EngineName::downloadedValues). Values are copied as they are; a value equal to the
+    // held one changes nothing. The user's limits, strategy and schedule are never touched.
+    // Without an account no URL is set.
     void AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, KeywordCollection& m_colKeywords,
                           const QString& sEngine) const;
 
@@ -200,8 +202,22 @@ private:
                                                   const QString& sFormStart, const QString& sFormEnd, bool bLoginForm,
                                                   const QString& sLabel) const;
 
+    // What AddKeywordValues takes of a held keyword on an engine, worked out once per engine name.
+    struct MergeRules
+    {
+        QString engine;
+        bool known = false;
+        bool curBid = false;
+        bool position = false;
+        bool nextBid = false;
+        EngineName::DownloadedValues values = EngineName::DownloadedValues::FirstBid;
+    };
+    const MergeRules& mergeRules(const QString& sEngine) const;
+
     clsPreference m_preferences;
     clsAccount* m_account = nullptr;
+    mutable MergeRules m_mergeRules;
+    mutable int m_mergeAt = 1; // where AddKeywordValues looks for the next keyword first
     bool m_cache = false;
     qint32 m_security = 0;
     qint32 m_timeOut = 0;

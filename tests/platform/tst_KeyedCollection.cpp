@@ -231,6 +231,67 @@ private slots:
         QVERIFY(c.addOrFind(u"b"_qs, u"again"_qs).second); // a removed key is free again
         QCOMPARE(c.indexOf(u"B"_qs), 4);
     }
+
+    void copiedKeepsKeysAndOrderAndMakesTheItems()
+    {
+        KeyedCollection<QString> c;
+        c.Add(u"a"_qs, u"Alpha"_qs);
+        c.Add(u"b"_qs);
+        c.Add(u"c"_qs, u"Gamma"_qs);
+        c.Add(u"d"_qs, u"Delta"_qs);
+        QVERIFY(c.Remove(u"gamma"_qs)); // a removal still pending is not copied
+        const KeyedCollection<QString> copy = c.copied([](const QString& item) { return item.toUpper(); });
+        QCOMPARE(items(copy), (QStringList{u"A"_qs, u"B"_qs, u"D"_qs}));
+        QCOMPARE(copy.keyAt(1), u"Alpha"_qs);
+        QCOMPARE(copy.keyAt(2), QString());
+        QCOMPARE(*copy.Item(u"DELTA"_qs), u"D"_qs);
+        QCOMPARE(copy.indexOf(u"delta"_qs), 3);
+        QVERIFY(!copy.Exists(u"gamma"_qs));
+        QCOMPARE(items(c), (QStringList{u"a"_qs, u"b"_qs, u"d"_qs})); // the original is left as it was
+        KeyedCollection<QString> grown = copy;
+        QVERIFY(!grown.Add(u"x"_qs, u"alpha"_qs));
+        QVERIFY(grown.Add(u"g"_qs, u"Gamma"_qs));
+        QCOMPARE(grown.indexOf(u"GAMMA"_qs), 4);
+        QVERIFY(grown.Remove(u"ALPHA"_qs));
+        QCOMPARE(items(grown), (QStringList{u"B"_qs, u"D"_qs, u"g"_qs}));
+        QCOMPARE(copy.Count(), 3);
+    }
+
+    // A list read in the order held finds each key at the place looked at; a key out of order is
+    // found by the index and the places go on after it; a new key is added at the end.
+    void addOrFindAtFollowsTheOrderHeld()
+    {
+        KeyedCollection<QString> c;
+        for (const QString& key : {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs})
+            c.Add(key.toLower(), key);
+        int at = 1;
+        QCOMPARE(c.addOrFindAt(&at, u"A"_qs, u"x"_qs), std::make_pair(c.find(u"a"_qs), false));
+        QCOMPARE(at, 2);
+        QCOMPARE(*c.addOrFindAt(&at, u"B"_qs, u"x"_qs).first, u"b"_qs);
+        QCOMPARE(at, 3);
+        QCOMPARE(*c.addOrFindAt(&at, u"d"_qs, u"x"_qs).first, u"d"_qs); // other letters: found by the index
+        QCOMPARE(at, 5);
+        QCOMPARE(*c.addOrFindAt(&at, u"C"_qs, u"x"_qs).first, u"c"_qs);
+        QCOMPARE(at, 4);
+        QCOMPARE(*c.addOrFindAt(&at, u"D"_qs, u"x"_qs).first, u"d"_qs);
+        QCOMPARE(at, 5);
+        const auto [added, isNew] = c.addOrFindAt(&at, u"E"_qs, u"e"_qs);
+        QVERIFY(isNew);
+        QCOMPARE(*added, u"e"_qs);
+        QCOMPARE(at, 6);
+        QCOMPARE(c.indexOf(u"e"_qs), 5);
+
+        QVERIFY(c.Remove(u"a"_qs)); // the places behind it are counted again when looked at
+        at = 1;
+        QCOMPARE(*c.addOrFindAt(&at, u"B"_qs, u"x"_qs).first, u"b"_qs);
+        QCOMPARE(at, 2);
+        QVERIFY(c.Remove(u"b"_qs));
+        at = 9;
+        QCOMPARE(*c.addOrFindAt(&at, u"D"_qs, u"x"_qs).first, u"d"_qs); // its place not counted yet
+        QCOMPARE(at, 9);
+        QCOMPARE(c.addOrFindAt(&at, QString(), u"x"_qs), std::make_pair(static_cast<QString*>(nullptr), false));
+        QCOMPARE(items(c), (QStringList{u"c"_qs, u"d"_qs, u"e"_qs}));
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_KeyedCollection)

@@ -724,6 +724,30 @@ private slots:
         QCOMPARE(keywords.at(1)->source(), 3);
     }
 
+    // A keyword the engine reports as it is held changes nothing, not even its stamps; a value
+    // that differs is taken and stamped.
+    void AddKeywordValuesOfAnUnchangedKeyword()
+    {
+        const std::shared_ptr<clsKeyword> held = downloadedKeyword(u"red shoes"_qs);
+        held->setsource(2);
+        KeywordCollection keywords;
+        keywords.Add(held, held->Keyword());
+        const quint64 values = held->valuesStamp();
+        const quint64 settings = held->settingsStamp();
+
+        scraper->AddKeywordValues(std::make_shared<clsKeyword>(*held), keywords, u"Google"_qs);
+        QCOMPARE(held->valuesStamp(), values);
+        QCOMPARE(held->settingsStamp(), settings);
+
+        const auto read = std::make_shared<clsKeyword>(*held);
+        read->setCurBid(u"0.66"_qs);
+        scraper->AddKeywordValues(read, keywords, u"Google"_qs);
+        QCOMPARE(keywords.at(1), held);
+        QCOMPARE(held->CurBid(), u"0.66"_qs);
+        QVERIFY(held->valuesStamp() > values);
+        QCOMPARE(held->settingsStamp(), settings);
+    }
+
     void AddKeywordValuesOfANewKeyword_data()
     {
         QTest::addColumn<int>("urlFromServer");
