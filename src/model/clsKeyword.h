@@ -20,7 +20,9 @@
 // texts given through field()/setField() share one node; the named setters make a node of their
 // own for a text that differs from the field's. The fields that most keywords leave empty (the
 // Google figures, the category, the bidding hours, the first update time, the back target and the
-// optimiser's NewPos and BidCost) live in a block made when the first of them gets a text.
+// optimiser's NewPos and BidCost) live in a block made when the first of them gets a text. A
+// reference an accessor returns holds until that field is set again (it then refers to the text
+// let go, not to the new one): keep a copy of a value across a change of its own field.
 //
 // Every change of a field that a keyword file holds is stamped: the setter (and ChangeURL,
 // takeEngineAnswer) gives the keyword the next number of one count shared by all keywords, kept
