@@ -54,7 +54,7 @@ HttpClient::HttpClient(QObject* parent) : QObject(parent)
     m_manager.setCookieJar(new QNetworkCookieJar(&m_manager));
     m_manager.setProxy(QNetworkProxy::NoProxy);
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    connect(&m_timer, &ClockTimer::timeout, this, [this] {
         if (m_transfer)
             endWithoutReply(ErrorTimeout, QStringLiteral("Time out"));
     });

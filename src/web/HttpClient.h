@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClockTimer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -7,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 class QNetworkReply;
@@ -73,7 +74,8 @@ public:
     void setProxyUserName(const QString& sUserName);
     void setProxyPassword(const QString& sPassword);
 
-    // The client's own time-out of one transfer in milliseconds. 0: the client sets none, and the
+    // The client's own time-out of one transfer in milliseconds, counted on the program's clock (so
+    // a test that moves its clock moves the time-out with it). 0: the client sets none, and the
     // caller's own timer must end the transfer (the request pool's slots); below 0: the default.
     // A new client has the default.
     static constexpr int defaultTimeOut = 60000;
@@ -158,7 +160,7 @@ private:
 
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_transfer;
-    QTimer m_timer;
+    ClockTimer m_timer{this}; // the time-out of the transfer in progress
     QString m_url;
     QString m_proxy;
     QString m_proxyUser;

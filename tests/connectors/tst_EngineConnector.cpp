@@ -107,6 +107,14 @@ class tst_EngineConnector : public QObject
         bench->addKeyword(u"old keyword"_qs, u"0.20"_qs);
     }
 
+    // The connector's time-out runs on the clock: the clock is moved past it once the request has
+    // reached the server that leaves it without an answer.
+    void timeOutTheRequest()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { bench->env.clock.advance(TestConnector::options.timeOut); }, Qt::QueuedConnection);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -268,8 +276,12 @@ private slots:
             bench->server.setFault(keywordsPath, dropped());
         if (fault.endsWith(u"time-out"_qs)) {
             // The connector's time-out, applied before every request, GET and POST alike.
-            bench->server.setFault(fault == u"time-out"_qs ? keywordsPath : loginPath, SimFault::hang());
-            TestConnector::options.timeOut = 150;
+            const QString hung = fault == u"time-out"_qs ? keywordsPath : loginPath;
+            bench->server.setFault(hung, SimFault::hang());
+            connect(&bench->server, &SimServer::requestReceived, this, [this, hung](const SimRequest& r) {
+                if (r.path == hung)
+                    timeOutTheRequest();
+            });
         }
 
         bench->run(u"GetBids"_qs);
@@ -478,7 +490,6 @@ private slots:
         bench->addKeyword(u"blue shoes"_qs, u"0.30"_qs, u"0.35"_qs);
         bench->addKeyword(u"green hat"_qs, u"0.20"_qs, u"0.30"_qs);
         bench->addKeyword(u"white socks"_qs, u"0.25"_qs, u"0.35"_qs);
-        TestConnector::options.timeOut = 150;
         QStringList asked;
         connect(&bench->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
             if (r.path != bidPath)
@@ -486,9 +497,11 @@ private slots:
             const QString keyword = QString::fromUtf8(r.queryItem(u"keyword"_qs));
             const bool retry = asked.contains(keyword);
             asked << keyword;
-            if (stalled.contains(keyword) && !(retry && fault == u"time-out once"_qs))
+            if (stalled.contains(keyword) && !(retry && fault == u"time-out once"_qs)) {
                 bench->server.setFault(bidPath, fault == u"drop"_qs ? dropped() : SimFault::hang());
-            else
+                if (fault != u"drop"_qs)
+                    timeOutTheRequest();
+            } else
                 bench->server.clearFault(bidPath);
         });
         QElapsedTimer elapsed;

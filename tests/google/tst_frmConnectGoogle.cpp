@@ -1,6 +1,7 @@
 #include "AnsiCodePage.h"
 #include "ConnectorBench.h"
 #include "GoogleParty.h"
+#include "HttpClient.h"
 #include "TestMain.h"
 #include "frmConnectGoogle.h"
 #include "modCommon.h"
@@ -109,6 +110,14 @@ class tst_frmConnectGoogle : public QObject
         google()->setAllCampaigns(&campaigns);
     }
 
+    // How long until the wait of the run on the clock ends; -1 when it waits for none. A transfer's
+    // time-out is no such wait: the run waits for the reply, which comes first.
+    qint64 nextWaitMs()
+    {
+        const ClockTimer* next = clock().nextDue();
+        return next && !qobject_cast<const HttpClient*>(next->parent()) ? clock().remainingMs(next) : -1;
+    }
+
     // Lets the run go on, moving the clock over each of its waits, until `stop` holds (true) or the
     // run has completed (false).
     bool drive(const std::function<bool()>& stop = nullptr)
@@ -121,7 +130,7 @@ class tst_frmConnectGoogle : public QObject
                 return true;
             if (!bench->completions().isEmpty())
                 return false;
-            const qint64 due = clock().nextDueMs();
+            const qint64 due = nextWaitMs();
             if (due >= 0)
                 clock().advance(due);
             else
@@ -572,9 +581,9 @@ private slots:
         bench->events.clear();
         bench->seen = bench->server.requests().size();
         bench->run(u"GetBids"_qs);
-        QVERIFY(drive(
-            [&] { return bench->requestsSince(party->campaignListPath()).size() == 2 && clock().nextDueMs() >= 0; }));
-        QCOMPARE(clock().nextDueMs(), 3000);
+        QVERIFY(
+            drive([&] { return bench->requestsSince(party->campaignListPath()).size() == 2 && nextWaitMs() >= 0; }));
+        QCOMPARE(nextWaitMs(), 3000);
         drive();
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->requestsSince(party->campaignListPath()).size(), empty == 2 ? 3 : 4);
@@ -690,8 +699,7 @@ private slots:
             bench->connector->Disconnect();
         } else {
             bench->run(u"GetBids"_qs);
-            QVERIFY(
-                drive([&] { return !bench->requestsSince(party->groupPath()).isEmpty() && clock().nextDueMs() >= 0; }));
+            QVERIFY(drive([&] { return !bench->requestsSince(party->groupPath()).isEmpty() && nextWaitMs() >= 0; }));
             bench->connector->Disconnect();
         }
         drive();
@@ -765,8 +773,8 @@ private slots:
         bench->events.clear();
         bench->seen = bench->server.requests().size();
         bench->run(u"GetBids"_qs);
-        QVERIFY(drive([&] { return !bench->requestsSince(party->groupPath()).isEmpty() && clock().nextDueMs() >= 0; }));
-        QCOMPARE(clock().nextDueMs(), 5000);
+        QVERIFY(drive([&] { return !bench->requestsSince(party->groupPath()).isEmpty() && nextWaitMs() >= 0; }));
+        QCOMPARE(nextWaitMs(), 5000);
         drive();
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QVERIFY(bench->env.errorLog().contains("Get Google AgGroup error1: <title>Google Adwords: Error Page</title>"));
@@ -1077,7 +1085,7 @@ private slots:
         bench->seen = bench->server.requests().size();
         bench->run(u"Update"_qs);
         QVERIFY(drive([&] {
-            return !bench->requestsSince(party->editPostPath()).isEmpty() && (!afterOne || clock().nextDueMs() >= 0);
+            return !bench->requestsSince(party->editPostPath()).isEmpty() && (!afterOne || nextWaitMs() >= 0);
         }));
         bench->connector->Disconnect();
         drive();

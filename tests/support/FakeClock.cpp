@@ -69,13 +69,24 @@ qint64 FakeClock::nextDueMs() const
     return next;
 }
 
+const ClockTimer* FakeClock::nextDue() const
+{
+    const auto next = firstDue();
+    return next == m_armed.cend() ? nullptr : next->timer;
+}
+
+QList<FakeClock::Armed>::const_iterator FakeClock::firstDue() const
+{
+    return std::min_element(m_armed.cbegin(), m_armed.cend(), [](const Armed& a, const Armed& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+}
+
 void FakeClock::advance(qint64 ms)
 {
     const qint64 end = m_elapsed + qMax<qint64>(0, ms);
     for (;;) {
-        const auto next = std::min_element(m_armed.cbegin(), m_armed.cend(), [](const Armed& a, const Armed& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
+        const auto next = firstDue();
         if (next == m_armed.cend() || next->due > end)
             break;
         ClockTimer* timer = next->timer;

@@ -29,6 +29,8 @@ public:
     qint64 remainingMs(const ClockTimer* timer) const;
     // How long until the next armed timer is due; -1 when none is armed.
     qint64 nextDueMs() const;
+    // The armed timer due next (the first armed of those due at once); nullptr when none is armed.
+    const ClockTimer* nextDue() const;
 
 private:
     struct Armed
@@ -37,6 +39,9 @@ private:
         qint64 due;
         quint64 order; // timers due at the same time fire in the order they were armed
     };
+
+    // The entry of the timer due next; end() when none is armed.
+    QList<Armed>::const_iterator firstDue() const;
 
     QDateTime m_start;
     qint64 m_elapsed = 0;

@@ -12,6 +12,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <arpa/inet.h>
@@ -442,6 +443,20 @@ private slots:
         HttpClient client;
         QSignalSpy errors(&client, &HttpClient::Error);
         client.setTimeOut(timeOut);
+        // The time-out runs on the clock: it is moved past it once the server has sent what it
+        // sends (the part of the page has arrived, or the request went unanswered).
+        const auto pastTheTimeOut = [&] {
+            QMetaObject::invokeMethod(
+                &client, [&] { env->clock.advance(timeOut); }, Qt::QueuedConnection);
+        };
+        if (timeOut > 0 && fault.action == SimFault::PartialThenStall) {
+            connect(&client, &HttpClient::StateChanged, &client, [&](int nState) {
+                if (nState == HttpClient::StateReceiving)
+                    pastTheTimeOut();
+            });
+        } else if (timeOut > 0) {
+            connect(server.get(), &SimServer::requestReceived, &client, pastTheTimeOut);
+        }
         client.setURL(refused ? u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/page"_qs
                               : server->url(u"/page"_qs));
         QString reply = u"old"_qs;
@@ -452,6 +467,54 @@ private slots:
         QCOMPARE(client.StatusCode(), 0);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(client.State(), int(HttpClient::StateIdle));
+    }
+
+    // The time-out is counted on the program's clock: moved to just before it, the transfer goes
+    // on; moved past it, the transfer ends with the time-out error. A reply that came first ends
+    // the transfer, and moving the clock later changes nothing.
+    void theTimeOutRunsOnTheClock_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no answer") << false;
+        QTest::newRow("answered in time") << true;
+    }
+
+    void theTimeOutRunsOnTheClock()
+    {
+        QFETCH(bool, answered);
+        if (!answered)
+            server->setFault(u"/page"_qs, SimFault::hang());
+        HttpClient client;
+        QSignalSpy errors(&client, &HttpClient::Error);
+        QSignalSpy ended(&client, &HttpClient::TransferEnded);
+        client.setTimeOut(120000);
+        client.setURL(server->url(u"/page"_qs));
+        QVERIFY(client.startGet());
+        if (answered) {
+            QTRY_COMPARE(ended.count(), 1);
+            QCOMPARE(env->clock.nextDueMs(), -1); // nothing is left to time out
+        } else {
+            QTRY_COMPARE(server->requests().size(), 1);
+            env->clock.advance(119999);
+            QVERIFY(client.Busy());
+            QCOMPARE(errors.count(), 0);
+        }
+        env->clock.advance(1);
+        QTRY_VERIFY(!client.Busy());
+        env->clock.advance(120000);
+        QTest::qWait(0);
+        QCOMPARE(ended.count(), 1);
+        if (answered) {
+            QCOMPARE(client.LastError(), HttpClient::NoError);
+            QCOMPARE(client.StatusCode(), 200);
+            QCOMPARE(client.Reply(), QString::fromLatin1(pageBody));
+            QCOMPARE(errors.count(), 0);
+        } else {
+            QCOMPARE(client.LastError(), HttpClient::ErrorTimeout);
+            QCOMPARE(client.LastErrorText(), u"Time out"_qs);
+            QCOMPARE(client.Reply(), QString());
+            QCOMPARE(errors.count(), 1);
+        }
     }
 
     // A body whose length is not announced is kept as bytes in pieces until it is whole, then read
