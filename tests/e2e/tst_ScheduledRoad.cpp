@@ -24,6 +24,8 @@ const QString shoeStore = u"Shoe Store"_qs;
 const QString keywordsPath = u"/espotting-api/uk/keywordretrieval.asp"_qs;
 const QString changePath = u"/espotting-api/uk/change_bid.asp"_qs;
 const QString espottingLookupPath = u"/espotting-partner/search/xml/results.asp"_qs;
+// How long the engine connectors wait for an answer.
+constexpr qint64 connectorTimeOutMs = 120 * 1000;
 
 // The first of the expected lines that the log does not hold after the ones before it ("" when it
 // holds them all in this order); a line matches when it begins with the expected text.
@@ -141,6 +143,18 @@ class tst_ScheduledRoad : public QObject
              u"blue boots: CurBid=0.30; Target=2; MaxBid=0.80; Show=0"_qs + group + u"Boots; URL="_qs + url,
              u"green boots: CurBid=0.25; Target=2; MaxBid=0.60; source=1"_qs + group + u"Boots; URL="_qs + url});
         QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(url, {u"Boots"_qs}));
+    }
+
+    // The route holds its answers: each time a request to it comes in, the clock passes the
+    // connector's time-out (120 s), as if the run had waited that long.
+    void holdTheAnswers(const QString& path)
+    {
+        w->server.setFault(path, SimFault::hang());
+        connect(&w->server, &SimServer::requestReceived, w.get(), [this, path](const SimRequest& r) {
+            if (r.path == path)
+                QMetaObject::invokeMethod(
+                    w.get(), [this] { w->env.clock.advance(connectorTimeOutMs); }, Qt::QueuedConnection);
+        });
     }
 
     // The requests the Google site received, each once however often it came in a row (a dropped
@@ -492,12 +506,14 @@ private slots:
         const QStringList login = read.mid(0, 2);
         row("read", "refused login", login, "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - Login Failed",
             false);
-        // The read's requests wait 120 s for an answer, twice, as the connector is specified: a
-        // time-out there is the shared connector's own, tested with it; the read sees it as it sees a
-        // dropped connection.
         row("read", "dropped connection",
             login + QStringList{u"google campaigns today"_qs, u"google login"_qs, u"google campaigns today"_qs},
             "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 1 - ", false);
+        // The site holds its answer and the clock passes the connector's time-out (120 s) each time:
+        // the read sees it as it sees a dropped connection.
+        row("read", "time-out",
+            login + QStringList{u"google campaigns today"_qs, u"google login"_qs, u"google campaigns today"_qs},
+            "frmConnectGoogle_PostToServer error:  Time out", false);
         row("read", "malformed page", read.mid(0, 3),
             "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 3 - Get Campaigns Failed", false);
         // Without market data a keyword keeps its bid: "red shoes" is not posted, "Boots" is, for the
@@ -549,6 +565,8 @@ private slots:
                 site.password = u"changed"_qs;
             else if (fault == u"dropped connection"_qs)
                 w->server.setFault(w->google->campaignListPath(), SimFault::closeWithoutAnswer());
+            else if (fault == u"time-out"_qs)
+                holdTheAnswers(w->google->campaignListPath());
             else
                 w->server.setFault(w->google->campaignListPath(), SimFault::page(200, "<html><body>maintenance"));
         } else if (step == u"lookup"_qs) {
@@ -623,10 +641,9 @@ private slots:
         };
         const QString taken = u"garden tools=0.31, hedge trimmer=0.31, garden hose=0.91, lawn feed=0.11"_qs;
         const QString untouched = u"garden tools=0.50, hedge trimmer=0.31, garden hose=0.45, lawn feed=0.20"_qs;
-        // The engines' partner interfaces wait 120 s for an answer, twice, as their connectors are
-        // specified: a time-out there is the HTTP client's own, tested with it; the run sees it as it
-        // sees a dropped connection.
         row("get bids", "dropped connection", untouched, "frmConnectEspotting_PostToServer error:  Connection closed");
+        // The engine holds its answers past the connector's time-out (120 s).
+        row("get bids", "time-out", untouched, "frmConnectEspotting_PostToServer error:  Time out");
         // Espotting's refused login (200102) goes on to the lookup; the update is refused as well.
         row("get bids", "refused login", untouched, "Loop up Start for Account: Garden Shop");
         row("get bids", "malformed reply", untouched, "GetListingResults_Error fail. Invalid XML file format.");
@@ -666,6 +683,8 @@ private slots:
         if (step == u"get bids"_qs) {
             if (fault == u"dropped connection"_qs)
                 w->server.setFault(keywordsPath, SimFault::closeWithoutAnswer());
+            else if (fault == u"time-out"_qs)
+                holdTheAnswers(keywordsPath);
             else if (fault == u"refused login"_qs)
                 e.faults.refuseLogin = true;
             else if (fault == u"302 with an HTML body"_qs)
