@@ -4,9 +4,11 @@
 #include "Globals.h"
 #include "SecretStore.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 // Gives a benchmark folders, registry and secret file of its own inside the folder (a temporary
 // one, or one a parent benchmark made for its child process), so it never reads or writes the
@@ -22,6 +24,13 @@ inline void useBenchFolders(const QString& folder)
     Globals::initialise();
     QDir().mkpath(Folders::programDir());
     QDir().mkpath(QFileInfo(g_sEngineDataFile).absolutePath());
+}
+
+// Windows of a benchmark draw offscreen unless the caller names a platform.
+inline void useOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 inline void useBenchFolders(const QTemporaryDir& folder)

@@ -231,8 +231,7 @@ void printSpread(const char* name, std::array<double, runs> window, std::array<d
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);

@@ -132,8 +132,7 @@ int scan(const KeywordCollection& keywords, const QString& sSelector)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);
