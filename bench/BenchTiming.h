@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "ClockTimer.h"
+#include "HttpClient.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -45,6 +46,17 @@ public:
     void armTimer(ClockTimer* timer, qint64 ms) override
     {
         Clock::armTimer(timer, timer->objectName() == QLatin1String("tmrStart") ? 0 : ms);
+    }
+};
+
+// A clock on which every wait of a run ends at once, so a benchmark times the work and not the
+// pauses; a transfer's time-out keeps its length (it is no wait of the run: the reply comes first).
+class NoWaitClock : public Clock
+{
+public:
+    void armTimer(ClockTimer* timer, qint64 ms) override
+    {
+        Clock::armTimer(timer, qobject_cast<const HttpClient*>(timer->parent()) ? ms : 0);
     }
 };
 

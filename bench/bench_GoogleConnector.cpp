@@ -15,6 +15,7 @@
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
 #include "BenchGetBids.h"
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -52,14 +53,6 @@ constexpr int pageSize = 50;
 const QString engine = QStringLiteral("Google");
 const QString user = QStringLiteral("bench");
 const QString password = QStringLiteral("bench-pw");
-
-// The system clock whose timers fire at once: the connector's start delay and its pacing waits
-// (5 s after every ad group) are not part of what is measured.
-class NoWaitClock : public Clock
-{
-public:
-    void armTimer(ClockTimer* timer, qint64) override { Clock::armTimer(timer, 0); }
-};
 
 struct Request
 {

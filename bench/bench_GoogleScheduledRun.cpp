@@ -46,13 +46,6 @@ const QString engineName = QStringLiteral("Google");
 const QString accountName = QStringLiteral("Bench Terms");
 const QString ownURL = QStringLiteral("http://www.mysite.example/landing");
 
-// The system clock whose timers fire at once.
-class NoWaitClock : public Clock
-{
-public:
-    void armTimer(ClockTimer* timer, qint64) override { Clock::armTimer(timer, 0); }
-};
-
 QString keywordText(int i)
 {
     return QStringLiteral("keyword %1").arg(i);
