@@ -56,7 +56,7 @@ class NoWaitClock : public Clock
 public:
     void armTimer(ClockTimer* timer, qint64 ms) override
     {
-        Clock::armTimer(timer, qobject_cast<const HttpClient*>(timer->parent()) ? ms : 0);
+        Clock::armTimer(timer, HttpClient::isTransferTimeOut(timer) ? ms : 0);
     }
 };
 

@@ -81,6 +81,12 @@ public:
     static constexpr int defaultTimeOut = 60000;
     int TimeOut() const { return m_timeOutMs; }
     void setTimeOut(int lMilliseconds) { m_timeOutMs = lMilliseconds < 0 ? defaultTimeOut : lMilliseconds; }
+    // Whether a timer on the clock is a client's time-out of a transfer (not a wait of a run: a run
+    // waits for the reply, which comes first).
+    static bool isTransferTimeOut(const ClockTimer* timer)
+    {
+        return timer && qobject_cast<const HttpClient*>(timer->parent());
+    }
 
     // The largest reply body taken, in bytes; a larger one (announced or arriving) fails the
     // transfer. 0 or below: the default.

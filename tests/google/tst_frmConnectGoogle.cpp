@@ -115,7 +115,7 @@ class tst_frmConnectGoogle : public QObject
     qint64 nextWaitMs()
     {
         const ClockTimer* next = clock().nextDue();
-        return next && !qobject_cast<const HttpClient*>(next->parent()) ? clock().remainingMs(next) : -1;
+        return next && !HttpClient::isTransferTimeOut(next) ? clock().remainingMs(next) : -1;
     }
 
     // Lets the run go on, moving the clock over each of its waits, until `stop` holds (true) or the
