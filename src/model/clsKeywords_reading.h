@@ -1,0 +1,279 @@
+#pragma once
+
+// The reading of the keyword files' lines that both readers share: the split into fields, the
+// comparison with the line a save would write, the loop over the lines with its log, and the
+// texts and amounts shared between keywords.
+
+#include "NumberText.h"
+#include "TextFileLines.h"
+#include "clsKeyword.h"
+#include "modCommon.h"
+
+#include <QHash>
+#include <QString>
+#include <QVarLengthArray>
+
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace KeywordFiles {
+
+constexpr int maxFields = 24;
+
+using Fields = QVarLengthArray<QStringView, maxFields>;
+
+// Splits a line at "#|#", or at ";" when it holds no "#|#" (files of an earlier version).
+inline void splitFields(QStringView line, Fields& fields)
+{
+    fields.clear();
+    const QChar* c = line.data();
+    const qsizetype n = line.size();
+    qsizetype from = 0;
+    // From one "#" to the next: the search for a character runs many at a time.
+    for (qsizetype i = line.indexOf(u'#'); i >= 0 && i + 2 < n; i = line.indexOf(u'#', i)) {
+        if (c[i + 1] == u'|' && c[i + 2] == u'#') {
+            fields.append(line.sliced(from, i - from));
+            i += 3;
+            from = i;
+        } else {
+            ++i;
+        }
+    }
+    if (fields.isEmpty()) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (c[i] == u';') {
+                fields.append(line.sliced(from, i - from));
+                from = i + 1;
+            }
+        }
+    }
+    fields.append(line.sliced(from));
+}
+
+// Whether a line split by splitFields holds exactly the fields given, joined by "#|#".
+inline bool sameLine(const Fields& read, std::span<const QString* const> fields)
+{
+    if (size_t(read.size()) != fields.size())
+        return false;
+    // Fields split at ";" lie one character apart.
+    if (read.size() > 1 && read[1].data() != read[0].data() + read[0].size() + 3)
+        return false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (QStringView(*fields[i]) != read[qsizetype(i)])
+            return false;
+    }
+    return true;
+}
+
+// What became of a line: read whole (no reason), read with a fault that was mended (kept), or
+// skipped for the reason.
+struct LineOutcome
+{
+    QString reason;
+    bool kept = false;
+};
+
+// What readRows met.
+struct RowsRead
+{
+    int skipped = 0;
+    // Every line was read as it stands: Windows-1252, CR LF after each, none empty or logged. A
+    // save that holds the same fields writes the same bytes.
+    bool exact = true;
+};
+
+// The reading of readRows (below), a number of lines at a time.
+template <typename Why> class RowsReader
+{
+public:
+    RowsReader(QString sLabel, Why why) : m_label(std::move(sLabel)), m_why(std::move(why)) {}
+
+    // Reads up to nLines more lines; true once the file is read (result() is then complete).
+    bool readSome(TextFileLines& lines, int nLines)
+    {
+        QStringView line;
+        for (int n = 0; n < nLines; ++n) {
+            if (!lines.next(line)) {
+                m_result.exact = m_result.exact && !lines.isUtf8() && !lines.splitAtLineFeeds() &&
+                                 !lines.lastLineUnended() && !lines.failed();
+                return true;
+            }
+            ++m_number;
+            if (m_number == 1 && lines.splitAtLineFeeds())
+                modCommon::WriteErrorLog(m_label + QStringLiteral("the file holds no CR LF; its lines are read at LF"));
+            if (line.isEmpty()) {
+                m_result.exact = false;
+                continue;
+            }
+            splitFields(line, m_fields);
+            const LineOutcome outcome = m_why(m_fields);
+            if (outcome.reason.isEmpty())
+                continue;
+            m_result.exact = false;
+            if (!outcome.kept)
+                ++m_result.skipped;
+            modCommon::WriteErrorLog(
+                m_label + QStringLiteral("Line ") + QString::number(m_number) +
+                (outcome.kept ? QStringLiteral(" read with a default: ") : QStringLiteral(" skipped: ")) +
+                outcome.reason);
+        }
+        return false;
+    }
+    const RowsRead& result() const { return m_result; }
+
+private:
+    const QString m_label;
+    Why m_why;
+    RowsRead m_result;
+    int m_number = 0;
+    Fields m_fields;
+};
+
+// Calls why(fields) for every line that is not empty; a line for which it answers a reason is
+// logged under the label with its number (from 1), as skipped unless it was kept. A file that holds
+// no CR LF is read line by line at LF, which is logged too.
+template <typename Why> RowsRead readRows(TextFileLines& lines, const QString& sLabel, Why why)
+{
+    RowsReader<Why> reader(sLabel, std::move(why));
+    while (!reader.readSome(lines, INT_MAX)) {
+    }
+    return reader.result();
+}
+
+// Texts as keys of a hash table that is searched with views of the text, without a copy.
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TextEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+// The texts of the fields read. Keyword files repeat most of their values (amounts, flags, times,
+// URLs) from keyword to keyword: a field equal to the same field of the line before shares that
+// line's text, and any other value seen before shares the text made for it then.
+class FieldTexts
+{
+public:
+    // The text of field number i (from 1).
+    const SharedText& take(const Fields& fields, int i)
+    {
+        SharedText& last = m_last[i - 1];
+        const QStringView value = fields[i - 1];
+        if (QStringView(last.text()) != value)
+            last = shared(value);
+        return last;
+    }
+
+    // The text of a field that no other keyword holds (the keyword itself, an id).
+    static SharedText unique(const Fields& fields, int i) { return SharedText(fields[i - 1].toString()); }
+
+private:
+    // Shared texts as keys of a hash table that is searched with views of the text.
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+        size_t operator()(const SharedText& text) const noexcept { return qHash(QStringView(text.text())); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        static QStringView view(QStringView text) { return text; }
+        static QStringView view(const SharedText& text) { return text.text(); }
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const noexcept
+        {
+            return view(a) == view(b);
+        }
+    };
+
+    SharedText shared(QStringView value)
+    {
+        if (value.isEmpty())
+            return SharedText();
+        const auto it = m_seen.find(value);
+        if (it != m_seen.end())
+            return *it;
+        SharedText text(value.toString());
+        if (m_seen.size() < maxShared)
+            m_seen.insert(text);
+        return text;
+    }
+
+    static constexpr size_t maxShared = 16384;
+    SharedText m_last[maxFields];
+    std::unordered_set<SharedText, Hash, Equal> m_seen;
+};
+
+// Results of a conversion remembered by their input text: a file holds few distinct values.
+template <typename V> class Memo
+{
+public:
+    // The result for the text, valid until the next call.
+    template <typename Compute> const V& get(QStringView key, Compute compute)
+    {
+        const auto it = m_values.find(key);
+        if (it != m_values.end())
+            return it->second;
+        if (m_values.size() >= maxEntries)
+            m_values.clear();
+        const QString text = key.toString();
+        return m_values.emplace(text, compute(text)).first->second;
+    }
+
+private:
+    static constexpr size_t maxEntries = 4096;
+    std::unordered_map<QString, V, TextHash, TextEqual> m_values;
+};
+
+// The money routines with their results remembered. A plain amount ("12.50": digits without a
+// needless leading zero, a point, two digits), which is what the files hold, is read on the spot:
+// where the user's locale reads such amounts as they stand, the routines give it back unchanged and
+// its value is its cents over 100.
+class Amounts
+{
+public:
+    Amounts()
+    {
+        for (const QString& probe : {QStringLiteral("0.05"), QStringLiteral("12.50"), QStringLiteral("1234.99")}) {
+            m_plainKept &= modCommon::RemoveDollorSign(probe) == probe;
+            m_plainRead &= modCommon::ParseAmount(probe) == *NumberText::plainAmount(probe);
+        }
+    }
+
+    // Whether RemoveDollorSign gives the text back as it stands.
+    bool isPlain(QStringView s) const { return m_plainKept && NumberText::plainAmount(s); }
+
+    SharedText removeDollorSign(QStringView s)
+    {
+        if (s.isEmpty())
+            return SharedText();
+        return m_text.get(s, [](const QString& k) { return SharedText(modCommon::RemoveDollorSign(k)); });
+    }
+    // RemoveDollorSign of field i (from 1).
+    SharedText removeDollorSign(const Fields& f, int i, FieldTexts& texts)
+    {
+        return isPlain(f[i - 1]) ? texts.take(f, i) : removeDollorSign(f[i - 1]);
+    }
+    float parseAmount(QStringView s)
+    {
+        if (m_plainRead) {
+            if (const std::optional<float> value = NumberText::plainAmount(s))
+                return *value;
+        }
+        return m_amount.get(s, [](const QString& k) { return modCommon::ParseAmount(k); });
+    }
+
+private:
+    bool m_plainKept = true;
+    bool m_plainRead = true;
+    Memo<SharedText> m_text;
+    Memo<float> m_amount;
+};
+
+} // namespace KeywordFiles
