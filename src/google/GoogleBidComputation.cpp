@@ -201,42 +201,67 @@ GoogleBidComputation::GoogleBidComputation(KeywordCollection& keywords, const QS
     : m_keywords(keywords), m_sEngine(sEngine)
 {}
 
-GoogleBidPass GoogleBidComputation::ChangeNewBid(const QStringList& rowKeys)
+struct GoogleBidComputation::PassHold
 {
     std::optional<WaitCursor> hourglass;
-    if (!m_bSchedle)
-        hourglass.emplace();
     const BidAmounts::Memo memo;
     const KeepReadings keep;
+};
+
+GoogleBidPass GoogleBidComputation::ChangeNewBid(const QStringList& rowKeys)
+{
+    beginPass();
     GoogleBidPass pass;
-    if (m_keywords.Count() == 0)
-        return pass;
+    if (m_keywords.Count() != 0) {
+        pass.rows.reserve(rowKeys.size());
+        for (qsizetype i = 0; i < rowKeys.size(); ++i) {
+            std::optional<GoogleBidRow> row = computeRow(rowKeys[i]);
+            if (!row) {
+                pass.iFailedRow = i;
+                break;
+            }
+            pass.rows.append(std::move(*row));
+        }
+    }
+    endPass();
+    return pass;
+}
+
+void GoogleBidComputation::beginPass()
+{
+    m_hold = std::make_shared<PassHold>();
+    if (!m_bSchedle)
+        m_hold->hourglass.emplace();
     // One pass, one moment: every keyword is held against the scheduled days and hours of the
     // moment the pass starts.
     m_passNow = Clock::instance().now();
-    pass.rows.reserve(rowKeys.size());
-    for (qsizetype i = 0; i < rowKeys.size(); ++i) {
-        const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(rowKeys[i]);
-        if (!item || !*item) {
-            modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_ChangeNewBid error: Invalid procedure call or "
-                                                    "argument: no keyword \"") +
-                                     modCommon::logExcerpt(rowKeys[i]) + QStringLiteral("\" in the collection"));
-            pass.iFailedRow = i;
-            break;
-        }
-        clsKeyword& keyword = **item;
-        GoogleBidRow row{rowKeys[i], SetBidTo(keyword), false, {}};
-        if (row.bComputed && m_withoutMarket.contains(rowKeys[i])) {
-            keyword.setNewBid(keyword.CurBid());
-            row.bWritten = true;
-        } else if (row.bComputed) {
-            row.bWritten = Bidding(keyword);
-        }
-        row.NewBid = keyword.NewBid();
-        pass.rows.append(row);
-    }
+}
+
+void GoogleBidComputation::endPass()
+{
     m_passNow = QDateTime();
-    return pass;
+    m_hold.reset();
+}
+
+std::optional<GoogleBidRow> GoogleBidComputation::computeRow(const QString& sKey)
+{
+    const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(sKey);
+    if (!item || !*item) {
+        modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_ChangeNewBid error: Invalid procedure call or "
+                                                "argument: no keyword \"") +
+                                 modCommon::logExcerpt(sKey) + QStringLiteral("\" in the collection"));
+        return std::nullopt;
+    }
+    clsKeyword& keyword = **item;
+    GoogleBidRow row{sKey, SetBidTo(keyword), false, {}};
+    if (row.bComputed && m_withoutMarket.contains(sKey)) {
+        keyword.setNewBid(keyword.CurBid());
+        row.bWritten = true;
+    } else if (row.bComputed) {
+        row.bWritten = Bidding(keyword);
+    }
+    row.NewBid = keyword.NewBid();
+    return row;
 }
 
 bool GoogleBidComputation::SetBidTo(clsKeyword& oKeyword)

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 // What one grid row of a pass did.
 struct GoogleBidRow
 {
@@ -42,8 +45,9 @@ struct GoogleBidPass
 // Positions are 16-bit whole numbers; the step and the estimated prices of positions are
 // single-precision, as is NewBid where it is held against the engine minimum.
 //
-// The pass runs through without handing control to the event loop: an event handled inside it
-// could change the collection it walks (10,000 rows take well under a second).
+// ChangeNewBid runs through without handing control to the event loop. A window that serves its
+// events between rows takes the pass in steps (beginPass, computeRow row by row, endPass) and keeps
+// the keywords from changing meanwhile (its grid takes no input and it counts as busy).
 class GoogleBidComputation
 {
 public:
@@ -67,6 +71,14 @@ public:
     // is empty. An interactive pass shows the hourglass meanwhile. A key that the collection does
     // not hold stops the pass ("frmAutoBidGoogle_ChangeNewBid error: ...").
     GoogleBidPass ChangeNewBid(const QStringList& rowKeys);
+    // The start of a pass in steps: the hourglass of an interactive pass, the pass's moment, the
+    // texts read kept until endPass().
+    void beginPass();
+    // One row of a pass in steps (none when the collection is empty); nothing, logged, when the
+    // collection does not hold the key: the pass stops there.
+    std::optional<GoogleBidRow> computeRow(const QString& sKey);
+    // The end of a pass in steps: the pointer put back, the texts read let go.
+    void endPass();
 
     // Sets BidTo = Target and Range = TargetRange (or the back target outside the scheduled days and
     // hours); True when the keyword is to be computed now: not a negative keyword ("-" first),
@@ -96,4 +108,6 @@ private:
     bool m_bSchedle = false;
     QSet<QString> m_withoutMarket;
     QDateTime m_passNow; // the moment of the running pass
+    struct PassHold;
+    std::shared_ptr<PassHold> m_hold; // what a running pass keeps
 };

@@ -73,6 +73,17 @@ void SteppedWork::runAll(const QList<Part>& parts)
     }
 }
 
+QList<SteppedWork::Part> SteppedWork::gated(QList<Part> parts, const std::function<bool()>& go)
+{
+    for (Part& part : parts) {
+        part.work = [go, work = std::move(part.work)](qsizetype from, qsizetype to) {
+            if (work && go())
+                work(from, to);
+        };
+    }
+    return parts;
+}
+
 void SteppedWork::takeUp()
 {
     if (!m_running)

@@ -44,6 +44,9 @@ public:
     void finishNow();
     // Does the parts at once, in order (a command on rows that has no need of steps).
     static void runAll(const QList<Part>& parts);
+    // The parts, each of which works only while go() holds when its items come (what follows a
+    // part that failed is not done).
+    static QList<Part> gated(QList<Part> parts, const std::function<bool()>& go);
 
     // The items done and the items of all parts.
     qsizetype doneCount() const { return m_done; }

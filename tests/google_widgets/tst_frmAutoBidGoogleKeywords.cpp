@@ -3,6 +3,8 @@
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "KeywordGrid.h"
+#include "KeywordSettingForm.h"
+#include "SteppedWork.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -13,8 +15,10 @@
 #include "frmAutoBidGoogle.h"
 #include "frmKeywordSetting.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 // The Google account window's keyword commands as the main window's menus and the window's buttons
@@ -29,8 +33,8 @@ class tst_frmAutoBidGoogleKeywords : public QObject
     std::unique_ptr<frmAutoBidGoogle> window;
 
     // The account "Shop": ad group "spring -- Shoes" with red shoes and blue shoes, "spring --
-    // boots" with boots alone.
-    void openShop()
+    // boots" with boots alone (or the keywords "text|ad group" given).
+    void openShop(const QStringList& rows = {u"red shoes|Shoes"_qs, u"blue shoes|Shoes"_qs, u"boots|boots"_qs})
     {
         auto account = std::make_shared<clsAccount>();
         account->setEngine(u"Google"_qs);
@@ -40,7 +44,7 @@ class tst_frmAutoBidGoogleKeywords : public QObject
         clsKeywords store;
         store.setEngine(account->Engine());
         store.setAccountName(account->name());
-        for (const QString& row : {u"red shoes|Shoes"_qs, u"blue shoes|Shoes"_qs, u"boots|boots"_qs}) {
+        for (const QString& row : rows) {
             auto keyword = std::make_shared<clsKeyword>();
             keyword->setKeyword(row.section(u'|', 0, 0));
             keyword->setWebsiteID(u"spring"_qs);
@@ -71,7 +75,7 @@ class tst_frmAutoBidGoogleKeywords : public QObject
         window->setAccount(account);
         window->load();
         window->show();
-        QCOMPARE(window->grid()->Rows(), 4);
+        QCOMPARE(window->grid()->Rows(), rows.size() + 1);
     }
 
     void selectRows(const QList<int>& rows)
@@ -126,6 +130,79 @@ private slots:
         QVERIFY(window->heldKeywords().keywordsChanged() && window->heldKeywords().settingsChanged());
         dialog->reject();
         QTRY_VERIFY(!window->findChild<frmKeywordSetting*>());
+    }
+
+    // The dialog's OK on many rows works in steps: the window is busy and shows its progress, its
+    // grid takes no input and no second command starts; the keywords are written, the rows
+    // rewritten and their new bids computed, to the end or, when the window saves or closes
+    // mid-way, at once, so that the files hold the whole result.
+    void propertyOKInSteps_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("runs to its end") << u"end"_qs;
+        QTest::newRow("the window saves") << u"save"_qs;
+        QTest::newRow("the window closes") << u"close"_qs;
+    }
+
+    void propertyOKInSteps()
+    {
+        QFETCH(QString, end);
+        openShop({u"kw1|Shoes"_qs, u"kw2|Shoes"_qs, u"kw3|boots"_qs, u"kw4|Shoes"_qs, u"kw5|boots"_qs});
+        window->grid()->selectAll();
+        window->mnuKeywordsItemClick(9);
+        auto* dialog = window->findChild<frmKeywordSetting*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        auto* modes = dialog->findChild<QComboBox*>(u"cboSelectItem"_qs);
+        modes->setCurrentIndex(KeywordSettingForm::UpperLimitOnly);
+        Q_EMIT modes->activated(KeywordSettingForm::UpperLimitOnly);
+        dialog->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"0.30"_qs);
+        const auto column = [this](int col) {
+            QStringList texts;
+            for (int row = 1; row < window->grid()->Rows(); ++row)
+                texts << window->grid()->TextMatrix(row, window->keywordGrid().col(col));
+            return texts.join(u' ');
+        };
+        const auto upperLimits = [](const clsKeywords& keywords) {
+            QStringList texts;
+            for (const auto& k : keywords.Keywords().items())
+                texts << k->MaxBid() + u'/' + k->NewBid();
+            return texts.join(u' ');
+        };
+        const QString newBids = column(GoogleColumns::NewBid);
+        SteppedWork::setSlicing(0, 2);
+
+        dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+        QVERIFY(window->Online());
+        QVERIFY(shell->maximum > 0 && shell->value < shell->maximum);
+        QCOMPARE(upperLimits(*window->keywordsObject()), u"0.30/0.40 0.30/0.40 0.00/0.40 0.00/0.40 0.00/0.40"_qs);
+        QCOMPARE(column(GoogleColumns::UpperLimit), u"0.00 0.00 0.00 0.00 0.00"_qs); // not yet rewritten
+        FlexGrid* g = window->grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 0)).center());
+        QCOMPARE(g->SelectedRows(), 5); // the grid takes no click: the rows worked on stay as they are
+        window->mnuKeywordsItemClick(15);
+        if (end == u"save"_qs)
+            window->SaveKeywords();
+        else if (end == u"close"_qs)
+            window->unload();
+        else
+            QTRY_VERIFY(!window->Online());
+        QVERIFY(!window->Online());
+        SteppedWork::resetSlicing();
+        QCOMPARE(column(GoogleColumns::UpperLimit), u"0.30 0.30 0.30 0.30 0.30"_qs);
+        QCOMPARE(column(GoogleColumns::NewBid), u"0.30 0.30 0.30 0.30 0.30"_qs);
+        QCOMPARE(column(GoogleColumns::Optimize), u"-1 -1 -1 -1 -1"_qs); // Disable Optimize refused
+        QVERIFY(newBids != column(GoogleColumns::NewBid));
+        if (end == u"end"_qs) {
+            QVERIFY(window->heldKeywords().settingsChanged());
+            return;
+        }
+        clsKeywords stored;
+        stored.setEngine(u"Google"_qs);
+        stored.setAccountName(u"Shop"_qs);
+        stored.LoadKeywordsetting(0, 0, QString());
+        stored.FillKeywordsLookupValue(true);
+        QCOMPARE(upperLimits(stored), u"0.30/0.30 0.30/0.30 0.30/0.30 0.30/0.30 0.30/0.30"_qs);
     }
 
     // Keywords 14 and 15: Optimize of the selected rows on or off, their cells too, no refill, both

@@ -133,6 +133,25 @@ private slots:
         SteppedWork::runAll(parts({3, 0, 2}));
         QCOMPARE(calls, (QStringList{u"0:0-3"_qs, u"2:0-2"_qs}));
     }
+
+    // Gated parts work only while their gate holds: what follows a part that failed is passed over,
+    // still counted as done.
+    void gatedPartsStopWhenTheGateCloses()
+    {
+        SteppedWork::setSlicing(0, 2);
+        bool failed = false;
+        QList<SteppedWork::Part> list = parts({3, 2});
+        list[0].work = [&, work = list[0].work](qsizetype from, qsizetype to) {
+            work(from, to);
+            failed = to >= 2;
+        };
+        SteppedWork work;
+        bool done = false;
+        QVERIFY(work.start(SteppedWork::gated(list, [&] { return !failed; }), [&] { done = true; }));
+        QTRY_VERIFY(done);
+        QCOMPARE(calls, QStringList{u"0:0-2"_qs});
+        QCOMPARE(work.doneCount(), 5);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_SteppedWork)

@@ -5,11 +5,14 @@
 #include "KeywordPanes.h"
 #include "RunGuard.h"
 #include "ShellWindow.h"
+#include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 
 #include <QEvent>
 #include <QHeaderView>
+
+#include <optional>
 
 KeywordAccountWindow::KeywordAccountWindow(ShellWindow* shell, const QString& sLogLabel,
                                            const KeywordColumns::ColumnSet& columns,
@@ -114,16 +117,7 @@ void KeywordAccountWindow::refreshRanking()
 
 QList<int> KeywordAccountWindow::passRows(bool bSelectedOnly) const
 {
-    const FlexGrid* grid = m_panes->grid();
-    QList<int> rows;
-    if (bSelectedOnly) {
-        for (int i = 0; i < grid->SelectedRows(); ++i)
-            rows.append(grid->SelectedRow(i));
-    } else {
-        for (int row = 1; row < grid->Rows(); ++row)
-            rows.append(row);
-    }
-    return rows;
+    return m_panes->keywordGrid().passRows(bSelectedOnly);
 }
 
 void KeywordAccountWindow::lookUpSelected(BidRunner& runner, int iURLColumn, int iOptimizeColumn)
@@ -200,6 +194,26 @@ void KeywordAccountWindow::setOptimizeInSteps(bool bShow)
         m_held.setKeywordsChanged();
         m_held.setSettingsChanged();
     });
+}
+
+bool KeywordAccountWindow::writeSettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
+                                                clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
+                                                std::function<void()> done)
+{
+    clsKeywords* keywords = m_held.keywords();
+    if (!keywords)
+        return false;
+    auto values = std::make_shared<const frmKeywordSetting::Chosen>(chosen);
+    auto hourglass = std::make_shared<std::optional<WaitCursor>>();
+    const auto write = [keywords, values, keys, campaigns, hourglass](qsizetype from, qsizetype to) {
+        if (from == 0)
+            hourglass->emplace();
+        for (qsizetype i = from; i < to; ++i)
+            frmKeywordSetting::writeSetting(*values, keywords->Keywords(), keys[i], campaigns);
+        if (to == keys.size())
+            hourglass->reset();
+    };
+    return startCommand(QList<SteppedWork::Part>{{keys.size(), write}} + then, std::move(done));
 }
 
 bool KeywordAccountWindow::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 #include "RunContext.h"
 #include "SplitterLayout.h"
 #include "SteppedWork.h"
+#include "frmKeywordSetting.h"
 
 class KeywordPanes;
 class ShellWindow;
@@ -81,6 +82,13 @@ protected:
     // of each; at the end both keyword files count as changed (the flag is a setting, and stands in
     // the values file's rows too). A failure is logged under "SetOptimize_Error: ".
     void setOptimizeInSteps(bool bShow);
+    // The keyword property dialog's OK in steps: the values chosen written into the keyword of each
+    // key (frmKeywordSetting::writeSetting; a changed URL marks its ad group in campaigns, when
+    // given) under the hourglass, then the parts that follow (the rows' refresh, a save); done()
+    // after the last. False while another command works.
+    bool writeSettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
+                              clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
+                              std::function<void()> done = {});
     // The work on rows [from, to) of a part, with the grid's drawing suspended for the slice (the
     // view hears of the slice's changes at once at its end).
     void onRows(const std::function<void()>& work);

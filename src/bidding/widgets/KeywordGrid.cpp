@@ -5,6 +5,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 
 KeywordGrid::KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns)
@@ -122,6 +123,21 @@ void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
     const int row = m_grid.AddRow(std::span<SharedText>(texts.data(), size_t(texts.size())));
     if (m_rowKey == RowKey::RowData)
         m_grid.setRowData(row, oKeyword.Keyword());
+}
+
+QList<int> KeywordGrid::passRows(bool bSelectedOnly) const
+{
+    QList<int> rows;
+    if (bSelectedOnly) {
+        rows.reserve(m_grid.SelectedRows());
+        for (int i = 0; i < m_grid.SelectedRows(); ++i)
+            rows.append(m_grid.SelectedRow(i));
+    } else {
+        rows.reserve(std::max(m_grid.Rows() - 1, 0));
+        for (int row = 1; row < m_grid.Rows(); ++row)
+            rows.append(row);
+    }
+    return rows;
 }
 
 QString KeywordGrid::keywordText(int row) const

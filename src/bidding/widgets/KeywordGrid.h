@@ -66,6 +66,9 @@ public:
     // The key of a row (see RowKey), and its keyword in the collection (nullptr when it holds none).
     QString keywordText(int row) const;
     std::shared_ptr<clsKeyword> keywordAt(int row, const KeywordCollection& colKeywords) const;
+    // The rows of a pass over the grid: every data row in grid order, or the selected rows in
+    // selection order.
+    QList<int> passRows(bool bSelectedOnly) const;
     // Sets Show and the Optimize cell of the rows given.
     void SetOptimize(bool vNewValue, const KeywordCollection& colKeywords, std::span<const int> rows);
 

@@ -6,7 +6,6 @@
 #include "KeywordResultsFile.h"
 #include "RankingList.h"
 #include "ReportListView.h"
-#include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "frmKeywordSetting.h"
@@ -88,21 +87,10 @@ void frmAutoBid::KeywordsSetting()
             return;
         }
         // OK's writes, the rows' refresh and the settings' save, in steps.
-        auto chosen = std::make_shared<const frmKeywordSetting::Chosen>(*dialog->chosen());
-        auto hourglass = std::make_shared<std::optional<WaitCursor>>();
-        const auto write = [this, chosen, settingKeywords, hourglass](qsizetype from, qsizetype to) {
-            if (from == 0)
-                hourglass->emplace();
-            for (qsizetype i = from; i < to; ++i)
-                frmKeywordSetting::writeSetting(*chosen, keywords()->Keywords(), settingKeywords[i], nullptr);
-            if (to == settingKeywords.size())
-                hourglass->reset();
-        };
-        QList<SteppedWork::Part> parts{{settingKeywords.size(), write}};
-        parts << refreshSelectedParts();
-        parts << SteppedWork::Part{1, [this](qsizetype, qsizetype) { m_held.saveSettings(QStringLiteral("Unknow")); },
-                                   true};
-        startCommand(parts);
+        QList<SteppedWork::Part> then = refreshSelectedParts();
+        then << SteppedWork::Part{1, [this](qsizetype, qsizetype) { m_held.saveSettings(QStringLiteral("Unknow")); },
+                                  true};
+        writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, then);
     });
     dialog->open();
 }
@@ -154,16 +142,8 @@ QList<SteppedWork::Part> frmAutoBid::refreshSelectedParts()
             }
         });
     };
-    QList<SteppedWork::Part> parts{{refresh->rows.size(), rewrite}, {1, [this, refresh](qsizetype, qsizetype) {
-                                                                         if (!refresh->bFailed)
-                                                                             m_events.reloadRanking();
-                                                                     }}};
-    for (SteppedWork::Part part : changeNewBidParts(true)) {
-        part.work = [refresh, work = std::move(part.work)](qsizetype from, qsizetype to) {
-            if (!refresh->bFailed)
-                work(from, to);
-        };
-        parts << part;
-    }
-    return parts;
+    QList<SteppedWork::Part> after{{1, [this](qsizetype, qsizetype) { m_events.reloadRanking(); }}};
+    after << changeNewBidParts(true);
+    return QList<SteppedWork::Part>{{refresh->rows.size(), rewrite}} +
+           SteppedWork::gated(after, [refresh] { return !refresh->bFailed; });
 }

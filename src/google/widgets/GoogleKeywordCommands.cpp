@@ -25,6 +25,17 @@ const QString deleteTitle = QStringLiteral("Delete Keywords");
 
 GoogleKeywordCommands::Host::~Host() = default;
 
+void GoogleKeywordCommands::Host::applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
+{
+    if (clsKeywords* keywords = keywordsObject()) {
+        WaitCursor wait;
+        for (const QString& sKey : keys)
+            frmKeywordSetting::writeSetting(chosen, keywords->Keywords(), sKey, allCampaigns());
+    }
+    RefreshSelectedKeywords();
+    setSettingsChanged();
+}
+
 GoogleKeywordCommands::GoogleKeywordCommands(QWidget& window, Host& host, KeywordGrid& grid, ShellWindow* shell)
     : m_window(window), m_host(host), m_grid(grid), m_shell(shell)
 {}
@@ -138,6 +149,7 @@ void GoogleKeywordCommands::KeywordsSetting()
             settingKeywords << m_grid.keywordText(grid.SelectedRow(i));
         auto* dialog = new frmKeywordSetting(&m_window);
         dialog->setWindowModality(Qt::WindowModal);
+        dialog->setWritesOnOK(false); // the window writes the keywords (in steps)
         dialog->setLastPos(m_host.lastPosition());
         dialog->setEngineMin(QStringLiteral("0.00"));
         dialog->setKeywordObjects(*keywords);
@@ -147,13 +159,13 @@ void GoogleKeywordCommands::KeywordsSetting()
         // The keywords the dialog writes into: when the window loads others while it is open, its
         // settings belong to keywords no longer shown, and nothing is refreshed.
         const std::optional<std::shared_ptr<clsKeyword>> first = keywords->Keywords().Item(settingKeywords.first());
-        QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, first, sFirst = settingKeywords.first()] {
+        QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, first, settingKeywords] {
             dialog->deleteLater();
             clsKeywords* now = m_host.keywordsObject();
-            if (dialog->Cancelled() || !now || now->Keywords().Item(sFirst) != first)
+            if (dialog->Cancelled() || !dialog->chosen() || !now ||
+                now->Keywords().Item(settingKeywords.first()) != first)
                 return;
-            m_host.RefreshSelectedKeywords();
-            m_host.setSettingsChanged();
+            m_host.applySettings(*dialog->chosen(), settingKeywords);
         });
         dialog->open();
     });

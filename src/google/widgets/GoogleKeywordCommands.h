@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RunContext.h"
+#include "frmKeywordSetting.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,7 +15,6 @@ class clsAccount;
 class clsAllCampaigns;
 class clsKeywords;
 class frmAddGoogleKeywords;
-class frmKeywordSetting;
 
 // The keyword commands of the Google account window: adding keywords to the chosen ad group and
 // deleting the selected keywords (each then starts the update run in its mode), the keyword
@@ -56,6 +56,10 @@ public:
         virtual void setSettingsChanged() = 0;
         // Rewrites the selected rows from their keywords and recomputes their new bids.
         virtual void RefreshSelectedKeywords() = 0;
+        // The property dialog's OK: the values chosen written into the keyword of each key (a changed
+        // URL marking its ad group in allCampaigns()), RefreshSelectedKeywords, setSettingsChanged.
+        // Here at once; a window may do it in steps.
+        virtual void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys);
         // The keywords loaded anew from the account's files, the grid refilled and highlighted.
         virtual void reloadKeywords() = 0;
         // m_iState = RunIdle, then the main window's UpdateUI.

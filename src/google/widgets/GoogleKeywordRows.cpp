@@ -174,67 +174,104 @@ void GoogleKeywordRows::HighLightNewBid(int lRow)
 
 GoogleBidPass GoogleKeywordRows::ChangeNewBid(bool bSelectedOnly)
 {
+    auto result = std::make_shared<GoogleBidPass>();
+    SteppedWork::runAll(changeNewBidParts(bSelectedOnly, result));
+    return *result;
+}
+
+QList<SteppedWork::Part> GoogleKeywordRows::changeNewBidParts(bool bSelectedOnly, std::shared_ptr<GoogleBidPass> result)
+{
     clsKeywords* oKeywords = m_host.keywordsObject();
     if (!oKeywords)
         return {};
-    FlexGrid& grid = m_grid.grid();
-    QList<int> rows;
-    if (bSelectedOnly) {
-        for (int i = 0; i < grid.SelectedRows(); ++i)
-            rows << grid.SelectedRow(i);
-    } else {
-        for (int row = 1; row < grid.Rows(); ++row)
-            rows << row;
-    }
-    QStringList rowKeys;
-    rowKeys.reserve(rows.size());
-    for (int row : rows)
-        rowKeys << m_grid.keywordText(row);
+    struct Pass
+    {
+        Pass(KeywordCollection& keywords, const QString& sEngine) : computation(keywords, sEngine) {}
+        GoogleBidComputation computation;
+        QList<int> rows;
+        bool bVisit = false;
+        bool bStopped = false; // at a row whose key the collection does not hold
+    };
     const std::shared_ptr<clsAccount> account = m_host.Account();
-    GoogleBidComputation computation(oKeywords->Keywords(), account ? account->Engine() : QString());
-    computation.setLastPosition(m_host.lastPosition());
-    computation.setMinBid(m_host.minBid());
-    computation.setSchedle(m_host.Schedle());
-    computation.setWithoutMarket(m_host.withoutMarket());
-    const GoogleBidPass pass = computation.ChangeNewBid(rowKeys);
-    const int newBidColumn = m_grid.col(GoogleColumns::NewBid);
-    for (qsizetype i = 0; i < pass.rows.size(); ++i) {
-        const GoogleBidRow& done = pass.rows[i];
-        if (done.bWritten)
-            grid.setTextMatrix(rows[i], newBidColumn, done.NewBid);
-        if (done.bComputed)
-            HighLightNewBid(rows[i]);
-    }
-    return pass;
+    auto pass = std::make_shared<Pass>(oKeywords->Keywords(), account ? account->Engine() : QString());
+    pass->rows = m_grid.passRows(bSelectedOnly);
+    pass->computation.setLastPosition(m_host.lastPosition());
+    pass->computation.setMinBid(m_host.minBid());
+    pass->computation.setSchedle(m_host.Schedle());
+    pass->computation.setWithoutMarket(m_host.withoutMarket());
+    const auto begin = [pass, oKeywords](qsizetype, qsizetype) {
+        pass->computation.beginPass();
+        pass->bVisit = oKeywords->Count() != 0;
+    };
+    const auto rows = [this, pass, result](qsizetype from, qsizetype to) {
+        if (!pass->bVisit || pass->bStopped)
+            return;
+        FlexGrid& grid = m_grid.grid();
+        const int newBidColumn = m_grid.col(GoogleColumns::NewBid);
+        for (qsizetype i = from; i < to; ++i) {
+            const int row = pass->rows[i];
+            std::optional<GoogleBidRow> done = pass->computation.computeRow(m_grid.keywordText(row));
+            if (!done) {
+                pass->bStopped = true;
+                if (result)
+                    result->iFailedRow = i;
+                return;
+            }
+            if (done->bWritten)
+                grid.setTextMatrix(row, newBidColumn, done->NewBid);
+            if (done->bComputed)
+                HighLightNewBid(row);
+            if (result)
+                result->rows.append(std::move(*done));
+        }
+    };
+    const auto end = [pass](qsizetype, qsizetype) { pass->computation.endPass(); };
+    return {{1, begin}, {pass->rows.size(), rows}, {1, end}};
 }
 
 void GoogleKeywordRows::RefreshSelectedKeywords()
 {
+    SteppedWork::runAll(refreshSelectedParts());
+}
+
+QList<SteppedWork::Part> GoogleKeywordRows::refreshSelectedParts()
+{
     const KeywordCollection* keywords = rowKeywords();
-    FlexGrid& grid = m_grid.grid();
-    if (!keywords || grid.SelectedRows() == 0)
-        return;
-    for (int i = 0; i < grid.SelectedRows(); ++i) {
-        const int row = grid.SelectedRow(i);
-        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, *keywords);
-        if (!oKeyword) {
-            modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_RefreshSelectedKeywords error: ") +
-                                     notInCollection(m_grid.keywordText(row)));
-            return;
+    if (!keywords || m_grid.grid().SelectedRows() == 0)
+        return {};
+    struct Refresh
+    {
+        QList<int> rows;
+        bool bFailed = false;
+    };
+    auto refresh = std::make_shared<Refresh>(Refresh{m_grid.passRows(true), false});
+    const auto rewrite = [this, refresh, keywords](qsizetype from, qsizetype to) {
+        FlexGrid& grid = m_grid.grid();
+        for (qsizetype i = from; i < to; ++i) {
+            const int row = refresh->rows[i];
+            const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, *keywords);
+            if (!oKeyword) {
+                modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_RefreshSelectedKeywords error: ") +
+                                         notInCollection(m_grid.keywordText(row)));
+                refresh->bFailed = true; // the rows rewritten stay so; nothing more is done
+                return;
+            }
+            const auto write = [&](int column, const auto& sText) { // a QString or a keyword's SharedText
+                grid.setTextMatrix(row, m_grid.col(column), sText);
+            };
+            if (GoogleColumns::isNegative(m_grid.keywordText(row))) {
+                write(GoogleColumns::MaxCPC, QString());
+            } else {
+                write(GoogleColumns::MaxCPC, modCommon::FormatAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
+                for (int column : strategyAndStatistics)
+                    write(column, GoogleColumns::cellText(*oKeyword, column));
+            }
+            write(GoogleColumns::CurPos, oKeyword->CurPos());
+            write(GoogleColumns::DestinationURL, oKeyword->URL());
         }
-        const auto write = [&](int column, const auto& sText) { // a QString or a keyword's SharedText
-            grid.setTextMatrix(row, m_grid.col(column), sText);
-        };
-        if (GoogleColumns::isNegative(m_grid.keywordText(row))) {
-            write(GoogleColumns::MaxCPC, QString());
-        } else {
-            write(GoogleColumns::MaxCPC, modCommon::FormatAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
-            for (int column : strategyAndStatistics)
-                write(column, GoogleColumns::cellText(*oKeyword, column));
-        }
-        write(GoogleColumns::CurPos, oKeyword->CurPos());
-        write(GoogleColumns::DestinationURL, oKeyword->URL());
-    }
-    m_events->reloadRanking();
-    ChangeNewBid(true);
+    };
+    QList<SteppedWork::Part> after{{1, [this](qsizetype, qsizetype) { m_events->reloadRanking(); }}};
+    after << changeNewBidParts(true);
+    return QList<SteppedWork::Part>{{refresh->rows.size(), rewrite}} +
+           SteppedWork::gated(after, [refresh] { return !refresh->bFailed; });
 }

@@ -2,6 +2,7 @@
 
 #include "GoogleBidComputation.h"
 #include "KeywordGridEvents.h"
+#include "SteppedWork.h"
 
 #include <QSet>
 
@@ -77,6 +78,9 @@ public:
     // selection order: New Bid cells of the rows computed to the end, the colour of every computed
     // row's New Bid cell. An interactive pass shows the hourglass, put back also after a failure.
     GoogleBidPass ChangeNewBid(bool bSelectedOnly);
+    // The same pass as parts of a command in steps: its start, its rows, its end; what it did goes
+    // into *result when given.
+    QList<SteppedWork::Part> changeNewBidParts(bool bSelectedOnly, std::shared_ptr<GoogleBidPass> result = {});
 
     // --- KeywordGridEvents::Window ---
     QString logName() const override;
@@ -96,6 +100,8 @@ public:
     // keywords (a negative keyword's Max CPC empty, its statistics left), reloads the list and
     // computes the new bids of the selected rows.
     void RefreshSelectedKeywords() override;
+    // The same as parts of a command in steps.
+    QList<SteppedWork::Part> refreshSelectedParts();
     bool populating() const override;
     void showRanking() override { ShowKeywordRanking(); }
     void KeywordsSetting() override;

@@ -23,6 +23,12 @@ public:
     QString selectedGroup() const override { return m_window.selectedGroup(); }
     void setSettingsChanged() override { m_window.m_held.setSettingsChanged(); }
     void RefreshSelectedKeywords() override { m_window.refreshRows(); }
+    void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys) override
+    {
+        // The writes, the rows' refresh and their new bids, in steps.
+        m_window.writeSettingsInSteps(chosen, keys, m_window.allCampaigns(), m_window.m_rows.refreshSelectedParts(),
+                                      [this] { m_window.m_held.setSettingsChanged(); });
+    }
     void reloadKeywords() override { m_window.loadKeywords(); }
     void backToIdle() override
     {
