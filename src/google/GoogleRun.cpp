@@ -128,9 +128,7 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
                     window().updateUI();
                 }
             } else {
-                window().refill();
-                window().recompute();
-                window().updateUI();
+                refillAfterDownload(false);
             }
             break;
         case GetBidsAutoBid:
@@ -165,10 +163,8 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
     window().keywordsChanged(true);
     takeCampaigns();
     RemoveInActiveKeyword(true);
-    window().refill();
-    window().recompute();
-    window().updateUI();
-    context().setStatus(StatusSink::Description, sErrorDescription);
+    refillAfterDownload(false,
+                        [this, sErrorDescription] { context().setStatus(StatusSink::Description, sErrorDescription); });
 }
 
 void GoogleRun::RemoveInActiveKeyword(bool bKeepUnseen)

@@ -1,3 +1,5 @@
+#include "ConnectorRegistry.h"
+#include "FakeConnector.h"
 #include "FlexGrid.h"
 #include "Globals.h"
 #include "GoogleCategoryBar.h"
@@ -20,10 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 // The Google account window's keyword commands as the main window's menus and the window's buttons
 // reach them: the Keywords menu's property dialog (both change flags set whatever the answer),
-// Optimize on and off, the export, the Report menu, and the Add and Delete buttons.
+// Optimize on and off, the export, the Report menu, the Add and Delete buttons, and what follows
+// Load Keyword's download (with a fake connector).
 class tst_frmAutoBidGoogleKeywords : public QObject
 {
     Q_OBJECT
@@ -109,6 +113,8 @@ private slots:
 
     void cleanup()
     {
+        SteppedWork::resetSlicing();
+        ConnectorRegistry::remove({u"Google"_qs});
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
@@ -203,6 +209,74 @@ private slots:
         stored.LoadKeywordsetting(0, 0, QString());
         stored.FillKeywordsLookupValue(true);
         QCOMPARE(upperLimits(stored), u"0.30/0.30 0.30/0.30 0.30/0.30 0.30/0.30 0.30/0.30"_qs);
+    }
+
+    // After Load Keyword's download on many keywords (the look-again question answered No), the
+    // refill and the new bids go in steps: the window stays busy after the job's end, with its
+    // progress shown, until the last one; closing it mid-way does the rest first and saves the
+    // whole result. A failed download keeps what was read, and its text is shown after the steps.
+    void loadKeywordInSteps_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("runs to its end") << 0 << false;
+        QTest::newRow("the window closes") << 0 << true;
+        QTest::newRow("a failed download") << 200200 << false;
+    }
+
+    void loadKeywordInSteps()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, close);
+        FakeConnector* fake = nullptr;
+        ConnectorRegistry::add({u"Google"_qs}, [&fake] { return fake = new FakeConnector; });
+        QStringList rows;
+        for (int i = 1; i <= 6; ++i)
+            rows << u"kw"_qs + QString::number(i) + u"|Shoes"_qs;
+        openShop(rows);
+        QVERIFY(fake);
+        for (int i = 1; i <= 6; ++i)
+            fake->download.append({u"kw"_qs + QString::number(i), u"0.4"_qs + QString::number(i)});
+        fake->getBidsCode = error;
+        for (const auto& k : window->keywordsObject()->Keywords().items())
+            k->setMaxBid(u"1.00"_qs); // the new bid is then the current bid
+        if (error == 0)
+            env->messages.answers.enqueue(vbNo);
+        SteppedWork::setSlicing(0, 2);
+        bool stepping = false;
+        bool closedWhileStepping = false;
+        connect(fake, &EngineConnector::GetBidsCompleted, this, [&] {
+            // The job has ended; the window goes on in steps.
+            stepping = window->Online() && window->state() == frmAutoBidGoogle::RunIdle && shell->value > 0 &&
+                       shell->value < shell->maximum;
+            if (close) {
+                QTimer::singleShot(0, this, [&] {
+                    closedWhileStepping = window->Online();
+                    window->unload();
+                });
+            }
+        });
+
+        window->mnuKeywordsItemClick(8);
+        QTRY_VERIFY((env->clock.advance(1000), !window->Online()));
+        QVERIFY(stepping);
+        QCOMPARE(closedWhileStepping, close);
+        const QString newBid = error == 0 ? u"0.46"_qs : u"0.40"_qs;
+        if (!close) {
+            QCOMPARE(window->grid()->Rows(), 7);
+            QCOMPARE(window->grid()->TextMatrix(6, window->keywordGrid().col(GoogleColumns::MaxCPC)), newBid);
+            QCOMPARE(window->grid()->TextMatrix(6, window->keywordGrid().col(GoogleColumns::NewBid)), newBid);
+            QCOMPARE(shell->panels.value(u"Description"_qs), error == 0 ? QString() : u"Get bid failed (200200)"_qs);
+            window->unload();
+        }
+        clsKeywords saved;
+        saved.setEngine(u"Google"_qs);
+        saved.setAccountName(u"Shop"_qs);
+        saved.LoadKeywordsetting(0, 0, QString());
+        saved.FillKeywordsLookupValue(true);
+        QCOMPARE(saved.Count(), 6);
+        QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->CurBid(), newBid);
+        QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->NewBid(), newBid);
     }
 
     // Keywords 14 and 15: Optimize of the selected rows on or off, their cells too, no refill, both

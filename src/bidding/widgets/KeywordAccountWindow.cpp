@@ -3,6 +3,7 @@
 #include "FlexGrid.h"
 #include "KeywordGrid.h"
 #include "KeywordPanes.h"
+#include "ReportListView.h"
 #include "RunGuard.h"
 #include "ShellWindow.h"
 #include "WaitCursor.h"
@@ -11,6 +12,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+
+#include <climits>
 
 #include <optional>
 
@@ -214,6 +217,102 @@ bool KeywordAccountWindow::writeSettingsInSteps(const frmKeywordSetting::Chosen&
             hourglass->reset();
     };
     return startCommand(QList<SteppedWork::Part>{{keys.size(), write}} + then, std::move(done));
+}
+
+// --- The grid's refill ---
+
+KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& rules)
+{
+    static const KeywordCollection none;
+    auto state = std::make_shared<FillState>();
+    const KeywordCollection* const colKeywords = m_held.keywords() ? &m_held.keywords()->Keywords() : &none;
+    KeywordGrid* const grid = &m_panes->keywordGrid();
+    const auto begin = [this, state, rules, colKeywords, grid](qsizetype, qsizetype) {
+        state->bFailed = !runGuard().step(rules.label, [&] {
+            m_panes->list()->clear();
+            if (colKeywords->isEmpty()) {
+                grid->fill(*colKeywords, m_bShowAll);
+                state->bDone = true;
+                return;
+            }
+            m_bPopulating = true;
+            if (!m_bSchedle)
+                state->hourglass.emplace();
+            fillStarting();
+            grid->beginFill();
+        });
+    };
+    const auto rows = [this, state, rules, colKeywords, grid](qsizetype from, qsizetype to) {
+        if (state->bFailed || state->bDone)
+            return;
+        state->bFailed = !runGuard().step(rules.label, [&] {
+            grid->fillRows(*colKeywords, int(from), int(to), m_bShowAll, rules.filter, rules.rowAdded);
+        });
+    };
+    const auto end = [this, state, rules, grid](qsizetype, qsizetype) {
+        if (state->bFailed || state->bDone)
+            return;
+        state->bFailed = !runGuard().step(rules.label, [&] { grid->endFill(); });
+    };
+    return {{{1, begin}, {colKeywords->Count(), rows}, {1, end}}, state};
+}
+
+bool KeywordAccountWindow::endFill(FillState& state)
+{
+    if (!state.bFailed && !state.bDone) {
+        FlexGrid* grid = m_panes->grid();
+        if (grid->SelectedRows() == 0 && grid->Rows() > 1)
+            grid->SelectRow(1);
+    }
+    m_bPopulating = false;
+    state.hourglass.reset();
+    fillEnded(state);
+    return !state.bFailed;
+}
+
+bool KeywordAccountWindow::fillAtOnce(const FillRules& rules)
+{
+    Filling filling = fillParts(rules);
+    FlexGrid* grid = m_panes->grid();
+    grid->setRedraw(false);
+    SteppedWork::runAll(filling.parts);
+    grid->setRedraw(true);
+    return endFill(*filling.state);
+}
+
+bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRules& rules,
+                                         const std::function<void()>& then)
+{
+    clsKeywords* keywords = m_held.keywords();
+    if (m_bSchedle || !keywords || commandRunning())
+        return false;
+    QList<SteppedWork::Part> parts;
+    if (bMergeLookupValues) {
+        // About one line of the values file per keyword; the last step reads what is left.
+        const qsizetype lines = keywords->Count();
+        auto merge = std::make_shared<std::unique_ptr<clsKeywords::LookupValuesMerge>>();
+        parts << SteppedWork::Part{lines, [keywords, merge, lines](qsizetype from, qsizetype to) {
+                                       if (from == 0)
+                                           *merge = keywords->mergeLookupValues(false);
+                                       if (!*merge)
+                                           return;
+                                       const bool last = to == lines;
+                                       while ((*merge)->next(last ? INT_MAX : int(to - from)) && last) {
+                                       }
+                                   }};
+    }
+    // The merge changes values only: the rows to fill are known now.
+    const Filling filling = fillParts(rules);
+    parts << filling.parts;
+    return startCommand(parts, [this, state = filling.state, then] {
+        endFill(*state);
+        // The new bids of the rows now shown, then the refresh.
+        startCommand(recomputeParts(), [this, then] {
+            UpdateMainUI();
+            if (then)
+                then();
+        });
+    });
 }
 
 bool KeywordAccountWindow::eventFilter(QObject* watched, QEvent* event)

@@ -6,12 +6,17 @@
 #include "ConnectorStatusRelay.h"
 #include "HeldKeywords.h"
 #include "KeywordColumns.h"
+#include "KeywordGrid.h"
 #include "RunContext.h"
 #include "SplitterLayout.h"
 #include "SteppedWork.h"
+#include "WaitCursor.h"
 #include "frmKeywordSetting.h"
 
+#include <optional>
+
 class KeywordPanes;
+class RunGuard;
 class ShellWindow;
 
 // What the account windows share: the three keyword panes (KeywordPanes: the grid over the window's
@@ -89,6 +94,50 @@ protected:
     bool writeSettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
                               clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
                               std::function<void()> done = {});
+
+    // --- The grid's refill ---
+    // What a window's refill adds to the rows: the label its failure is logged under, which keywords
+    // it shows (of those that the show mode shows; none: all) and what it does with each row added.
+    struct FillRules
+    {
+        QString label;
+        KeywordGrid::Filter filter;
+        KeywordGrid::RowAdded rowAdded;
+    };
+    struct FillState
+    {
+        bool bFailed = false;
+        bool bDone = false; // nothing to fill: the collection is empty
+        std::optional<WaitCursor> hourglass;
+    };
+    struct Filling
+    {
+        QList<SteppedWork::Part> parts;
+        std::shared_ptr<FillState> state;
+    };
+    // The refill as parts of a command: the ranking list cleared, the grid emptied (for an empty
+    // collection the header row alone, and done), the rows of the keywords the show mode and the
+    // filter admit, the shading. Each step traps its failure under the label (runGuard()); what
+    // comes after a failure is not done.
+    Filling fillParts(const FillRules& rules);
+    // The refill's end, once the view knows the rows: the first row selected when none is, then
+    // fillEnded(); false when the fill failed.
+    bool endFill(FillState& state);
+    // The refill at once (drawing suspended meanwhile).
+    bool fillAtOnce(const FillRules& rules);
+    // What follows a download in an interactive window, as one command in steps: the stored lookup
+    // values merged back (bMergeLookupValues), the refill, the new bids of every row
+    // (recomputeParts()), the main window's refresh, then `then`. False (nothing done) for a
+    // scheduled window, without keywords or while a command works.
+    bool refillCommand(bool bMergeLookupValues, const FillRules& rules, const std::function<void()>& then);
+    // The window's part of a refill: after the grid was emptied for rows to come, and at the end.
+    virtual void fillStarting() {}
+    virtual void fillEnded(const FillState&) {}
+    // The guard of the window's runs: a failed step of a scheduled run ends the run.
+    virtual RunGuard& runGuard() = 0;
+    // The new bids of every row in grid order, as parts of a command.
+    virtual QList<SteppedWork::Part> recomputeParts() = 0;
+
     // The work on rows [from, to) of a part, with the grid's drawing suspended for the slice (the
     // view hears of the slice's changes at once at its end).
     void onRows(const std::function<void()>& work);
@@ -103,6 +152,10 @@ protected:
     bool m_bLoaded = false;
     bool m_bUnloaded = false;
     bool m_bSchedle = false;
+    // Every keyword shown, or only the optimised ones.
+    bool m_bShowAll = true;
+    // True while the grid is refilled.
+    bool m_bPopulating = false;
 
 private:
     void commandProgress(qsizetype done, qsizetype total);

@@ -140,21 +140,13 @@ private:
     void loadKeywords();
     void chooseConnector();
     void releaseConnector();
-    // The refill as parts of a command (PopulateKeywords does them at once), and its end once the
-    // view knows the rows: the first row selected when none is, the status; false when it failed.
-    struct PopulateState
-    {
-        bool bFailed = false;
-        bool bDone = false; // nothing to fill
-        std::optional<WaitCursor> hourglass;
-    };
-    struct Populating
-    {
-        QList<SteppedWork::Part> parts;
-        std::shared_ptr<PopulateState> state;
-    };
-    Populating populateParts(const KeywordGrid::RowAdded& rowAdded = {});
-    bool endPopulating(PopulateState& state);
+    // The refill's rules (PopulateKeywords, and the refill after a download) and the status texts
+    // around it.
+    static FillRules fillRules(const KeywordGrid::RowAdded& rowAdded = {});
+    void fillStarting() override;
+    void fillEnded(const FillState& state) override;
+    RunGuard& runGuard() override;
+    QList<SteppedWork::Part> recomputeParts() override { return changeNewBidParts(false); }
     // The optimiser over the keywords held, with the engine's values and the window's kind.
     BidOptimiser bidOptimiser();
     void writeBidCells(int row, const BidCells& cells);
@@ -204,8 +196,6 @@ private:
     std::shared_ptr<clsEngine> m_EngineObject;
     PayPerClickRun m_runner;
 
-    bool m_bShowAll = true;
-    bool m_bPopulating = false;
     QString m_sMinBid;
     int m_iLastPosition = 10;
 };

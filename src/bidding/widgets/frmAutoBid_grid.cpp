@@ -8,105 +8,41 @@
 #include "ReportListView.h"
 #include "ShellWindow.h"
 #include "Twips.h"
-#include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "modCommon.h"
 
-#include <climits>
-#include <optional>
-
 bool frmAutoBid::PopulateKeywords(const KeywordGrid::RowAdded& rowAdded)
 {
-    Populating populating = populateParts(rowAdded);
-    grdBidsManage->setRedraw(false);
-    SteppedWork::runAll(populating.parts);
-    grdBidsManage->setRedraw(true);
-    return endPopulating(*populating.state);
+    return fillAtOnce(fillRules(rowAdded));
 }
 
-frmAutoBid::Populating frmAutoBid::populateParts(const KeywordGrid::RowAdded& rowAdded)
+KeywordAccountWindow::FillRules frmAutoBid::fillRules(const KeywordGrid::RowAdded& rowAdded)
 {
-    static const KeywordCollection none;
-    auto state = std::make_shared<PopulateState>();
-    const QString label = QStringLiteral("frmAutoBid_PopulateKeywords error:  ");
-    const KeywordCollection* const colKeywords = keywords() ? &keywords()->Keywords() : &none;
-    const auto begin = [this, state, label, colKeywords](qsizetype, qsizetype) {
-        state->bFailed = !m_runner.guard().step(label, [&] {
-            lvwRanking->clear();
-            if (colKeywords->isEmpty()) {
-                m_grid.fill(*colKeywords, m_bShowAll);
-                state->bDone = true;
-                return;
-            }
-            m_bPopulating = true;
-            if (!m_bSchedle)
-                state->hourglass.emplace();
-            m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
-            m_grid.beginFill();
-        });
-    };
-    const auto rows = [this, state, label, rowAdded, colKeywords](qsizetype from, qsizetype to) {
-        if (state->bFailed || state->bDone)
-            return;
-        state->bFailed = !m_runner.guard().step(
-            label, [&] { m_grid.fillRows(*colKeywords, int(from), int(to), m_bShowAll, {}, rowAdded); });
-    };
-    const auto end = [this, state, label](qsizetype, qsizetype) {
-        if (state->bFailed || state->bDone)
-            return;
-        state->bFailed = !m_runner.guard().step(label, [&] { m_grid.endFill(); });
-    };
-    return {{{1, begin}, {colKeywords->Count(), rows}, {1, end}}, state};
+    return {QStringLiteral("frmAutoBid_PopulateKeywords error:  "), {}, rowAdded};
 }
 
-bool frmAutoBid::endPopulating(PopulateState& state)
+void frmAutoBid::fillStarting()
 {
-    if (!state.bFailed && !state.bDone) {
-        state.bFailed = !m_runner.guard().step(QStringLiteral("frmAutoBid_PopulateKeywords error:  "), [&] {
-            if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
-                grdBidsManage->SelectRow(1);
-            m_context.setStatus(StatusSink::Description, QString());
-        });
-    }
-    m_bPopulating = false;
-    state.hourglass.reset();
+    m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
+}
+
+void frmAutoBid::fillEnded(const FillState& state)
+{
     if (state.bFailed)
         m_context.setStatus(StatusSink::Description, QStringLiteral("Error occur while loading keywords"));
-    return !state.bFailed;
+    else if (!state.bDone)
+        m_context.setStatus(StatusSink::Description, QString());
+}
+
+RunGuard& frmAutoBid::runGuard()
+{
+    return m_runner.guard();
 }
 
 bool frmAutoBid::refillInSteps(bool bMergeLookupValues, const std::function<void()>& then)
 {
-    if (m_bSchedle || !keywords() || commandRunning())
-        return false;
-    QList<SteppedWork::Part> parts;
-    if (bMergeLookupValues) {
-        // About one line of the values file per keyword; the last step reads what is left.
-        const qsizetype lines = keywords()->Count();
-        auto merge = std::make_shared<std::unique_ptr<clsKeywords::LookupValuesMerge>>();
-        parts << SteppedWork::Part{lines, [this, merge, lines](qsizetype from, qsizetype to) {
-                                       if (from == 0)
-                                           *merge = keywords()->mergeLookupValues(false);
-                                       if (!*merge)
-                                           return;
-                                       const bool last = to == lines;
-                                       while ((*merge)->next(last ? INT_MAX : int(to - from)) && last) {
-                                       }
-                                   }};
-    }
-    // The merge changes values only: the rows to fill are known now.
-    const Populating populating = populateParts();
-    parts << populating.parts;
-    return startCommand(parts, [this, state = populating.state, then] {
-        endPopulating(*state);
-        // The new bids of the rows now shown, then the refresh.
-        startCommand(changeNewBidParts(false), [this, then] {
-            UpdateMainUI();
-            if (then)
-                then();
-        });
-    });
+    return refillCommand(bMergeLookupValues, fillRules(), then);
 }
 
 // --- Layout ---

@@ -142,7 +142,13 @@ private:
     void cboCampaignGroups_Click();
     void cboTimePeriod_Click();
     // PopulateKeywords, and with bHighlight every row's New Bid coloured as it is added.
-    bool fillGrid(bool bHighlight);
+    bool fillGrid(bool bHighlight) { return fillAtOnce(fillRules(bHighlight)); }
+    // The refill's rules: the keywords of the chosen campaign and ad group, with bHighlight each
+    // row's New Bid coloured as it is added.
+    FillRules fillRules(bool bHighlight);
+    void fillEnded(const FillState& state) override;
+    RunGuard& runGuard() override { return m_runner.guard(); }
+    QList<SteppedWork::Part> recomputeParts() override { return m_rows.changeNewBidParts(false); }
     // The ranking list's "Title" and "URL" columns, each half of the list's width less 400 twips.
     void sizeRankingColumns();
     void contextChanged() override;
@@ -154,6 +160,10 @@ private:
     EngineConnector* runConnector() const override { return connector(); }
     QString caption() const override { return windowTitle(); }
     bool refill() override { return PopulateKeywords(); }
+    bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override
+    {
+        return refillCommand(bMergeLookupValues, fillRules(false), then);
+    }
     void recompute() override;
     void refreshRows() override;
     void updateUI() override { UpdateMainUI(); }
@@ -188,8 +198,6 @@ private:
     std::unique_ptr<clsAllCampaigns> m_oAllCampaigns;
     GoogleRun m_runner;
 
-    bool m_bShowAll = true;
     int m_iLastPosition = 15;
     float m_sngMinBid = 0.05f;
-    bool m_bPopulating = false;
 };

@@ -10,51 +10,34 @@
 #include "ReportListView.h"
 #include "ShellWindow.h"
 #include "Twips.h"
-#include "WaitCursor.h"
 #include "clsKeywords.h"
 #include "modCommon.h"
 
 #include <optional>
 
-bool frmAutoBidGoogle::fillGrid(bool bHighlight)
+KeywordAccountWindow::FillRules frmAutoBidGoogle::fillRules(bool bHighlight)
 {
-    bool bFilled = false;
-    m_runner.guard().step(QStringLiteral("frmAutoBidGoogle_PopulateKeywords error:  "), [&] {
-        lvwRanking->clear();
-        KeywordGrid& grid = keywordGrid();
-        const clsKeywords* oKeywords = keywordsObject();
-        if (!oKeywords || oKeywords->Keywords().isEmpty()) {
-            grid.fill(KeywordCollection(), m_bShowAll);
-            bFilled = true;
-            return;
-        }
-        m_bPopulating = true;
-        std::optional<WaitCursor> wait;
-        if (!m_bSchedle)
-            wait.emplace();
-        const modCommon::CampaignGroupFilter filter(picCategory->selectedGroup());
-        KeywordGrid::Filter admits;
-        if (!filter.all())
-            admits = [&filter](const clsKeyword& k) { return filter.admits(k); };
-        KeywordGrid::RowAdded coloured;
-        const NewBidColours colours;
-        const int newBid = grid.col(GoogleColumns::NewBid);
-        if (bHighlight) {
-            coloured = [&](int row, const clsKeyword& k) {
-                if (const std::optional<QColor> colour = colours.of(k))
-                    grdBidsManage->setCellForeColor(row, newBid, *colour);
-            };
-        }
-        grid.fill(oKeywords->Keywords(), m_bShowAll, admits, coloured);
-        if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
-            grdBidsManage->SelectRow(1);
-        if (!m_bSchedle && m_shell)
-            m_shell->setPanelText(QStringLiteral("KeywordCount"),
-                                  QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
-        bFilled = true;
-    });
-    m_bPopulating = false;
-    return bFilled;
+    FillRules rules{QStringLiteral("frmAutoBidGoogle_PopulateKeywords error:  "), {}, {}};
+    auto filter = std::make_shared<const modCommon::CampaignGroupFilter>(picCategory->selectedGroup());
+    if (!filter->all())
+        rules.filter = [filter](const clsKeyword& k) { return filter->admits(k); };
+    if (bHighlight) {
+        auto colours = std::make_shared<const NewBidColours>();
+        rules.rowAdded = [this, colours, newBid = keywordGrid().col(GoogleColumns::NewBid)](int row,
+                                                                                            const clsKeyword& k) {
+            if (const std::optional<QColor> colour = colours->of(k))
+                grdBidsManage->setCellForeColor(row, newBid, *colour);
+        };
+    }
+    return rules;
+}
+
+void frmAutoBidGoogle::fillEnded(const FillState& state)
+{
+    // An account without keywords leaves the panel as it was.
+    if (!state.bFailed && !state.bDone && !m_bSchedle && m_shell)
+        m_shell->setPanelText(QStringLiteral("KeywordCount"),
+                              QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
 }
 
 QString frmAutoBidGoogle::GetRowKeyword(int row) const
