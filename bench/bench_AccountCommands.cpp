@@ -1,8 +1,9 @@
 // The account window's commands on a whole account of 100,000 keywords, each against one pass over
 // the same keywords that does the same field work, measured in the same run, and the longest time
 // the window went without serving an event while the command ran (a 1 ms timer's longest gap):
-// - Enable Optimize on every row selected (the Keywords command), against finding every keyword by
-//   its text (as a row names its keyword), setting its Show and taking the text of its Optimize cell;
+// - Disable Optimize, then Enable Optimize, on every row selected (the Keywords commands), against
+//   finding every keyword by its text at its place (as a row names its keyword, and as the window
+//   finds it), setting its Show and taking the text of its Optimize cell, twice (off, then on);
 // - the keyword property dialog's OK (from the click) in "Change All Settings" on every row selected (upper limit,
 //   lower limit, position, AutoBid and step written into every keyword, the rows rewritten, their
 //   new bids computed, the settings file saved), against writing the same values into every keyword,
@@ -258,26 +259,36 @@ int main(int argc, char* argv[])
     std::array<double, runs> tailWindow{}, tailBase{}, tailGap{};
     std::vector<QString> texts;
     std::vector<BidCells> cells;
+    // Every run starts with Optimize ticked on every row, so that each command changes every row and
+    // the property OK and Load Keyword that follow optimise the same keywords in every run.
+    selectAll(window);
+    runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
     for (int i = 0; i < runs; ++i) {
         const size_t at = size_t(i);
-        // Enable Optimize, then Disable Optimize in the next run: every run changes every row.
-        const bool show = i % 2 == 0;
-        selectAll(window);
-        const Timed opt = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+        // Disable Optimize, then Enable Optimize, on every row: each turns every row's flag.
+        Timed opt{};
+        for (const bool show : {false, true}) {
+            selectAll(window);
+            const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+            opt.ms += one.ms;
+            opt.longestGap = std::max(opt.longestGap, one.longestGap);
+        }
         optWindow[at] = opt.ms;
         optGap[at] = opt.longestGap;
         KeywordCollection& keywords = window.keywordsObject()->Keywords();
         QStringList keywordTexts;
         for (const auto& k : keywords.items())
             keywordTexts.append(k->Keyword());
-        optBase[at] = timeOnce([&] {
-            texts.clear();
-            texts.reserve(size_t(keywords.Count()));
-            for (const QString& text : std::as_const(keywordTexts)) {
-                (*keywords.find(text))->setShow(!show);
-                texts.push_back(KeywordColumns::optimizeText(!show));
-            }
-        });
+        for (const bool show : {false, true}) {
+            optBase[at] += timeOnce([&] {
+                texts.clear();
+                texts.reserve(size_t(keywords.Count()));
+                for (int k = 1; k <= keywordTexts.size(); ++k) {
+                    (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
+                    texts.push_back(KeywordColumns::optimizeText(show).text());
+                }
+            });
+        }
 
         selectAll(window);
         QAbstractButton* ok = propertyDialog(window);

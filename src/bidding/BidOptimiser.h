@@ -93,8 +93,10 @@ public:
     // The start of a pass in steps: its log line, the status text and hourglass of an interactive
     // pass; amounts read are kept until endPass() (BidAmounts::Memo).
     void beginPass();
-    // One row of the pass.
-    BidRow computeRow(const QString& sKeyword);
+    // One row of the pass. `place` is the 1-based place in the collection where the keyword likely
+    // stands (the row of a grid filled in collection order), so that it is found without a look-up;
+    // any other place, or 0, only costs the look-up.
+    BidRow computeRow(const QString& sKeyword, int place = 0);
     // The end of a pass in steps: the status text cleared, the pointer restored, the end log line.
     void endPass();
 

@@ -15,8 +15,8 @@ QList<BidRow> BidOptimiser::ChangeNewBid(const QStringList& rowKeywords)
     QList<BidRow> rows;
     if (m_keywords.Count() >= 1) {
         rows.reserve(rowKeywords.size());
-        for (const QString& keyword : rowKeywords)
-            rows.append(computeRow(keyword));
+        for (int i = 0; i < rowKeywords.size(); ++i)
+            rows.append(computeRow(rowKeywords[i], i + 1));
     }
     endPass();
     return rows;
@@ -45,10 +45,10 @@ void BidOptimiser::endPass()
     modCommon::WriteErrorLog(QStringLiteral("======== ChangeNewBid end =========="));
 }
 
-BidRow BidOptimiser::computeRow(const QString& sKeyword)
+BidRow BidOptimiser::computeRow(const QString& sKeyword, int place)
 {
     BidRow row{sKeyword, false, {}};
-    const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(sKeyword);
+    const std::shared_ptr<clsKeyword>* item = m_keywords.findAt(place, sKeyword);
     if (!item || !*item) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ChangeNewBid error: ") + notHeld(sKeyword));
         return row;

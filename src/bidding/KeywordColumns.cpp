@@ -74,24 +74,22 @@ int fromCaption(const QString& sCaption)
     return payPerClick().fromCaption(sCaption);
 }
 
-const QString& optimizeText(bool bShow)
+const SharedText& optimizeText(bool bShow)
 {
-    static const QString ticked = QStringLiteral("-1");
-    static const QString unticked = QStringLiteral("0");
+    static const SharedText ticked(QStringLiteral("-1"));
+    static const SharedText unticked(QStringLiteral("0"));
     return bShow ? ticked : unticked;
 }
 
 SharedText cellText(const clsKeyword& oKeyword, int column)
 {
     using F = clsKeyword::Field;
-    static const SharedText ticked(optimizeText(true));
-    static const SharedText unticked(optimizeText(false));
     static const SharedText autoBidOn(QStringLiteral("AutoBid: On"));
     switch (column) {
     case Keyword:
         return oKeyword.field(F::Keyword);
     case Optimize:
-        return oKeyword.Show() ? ticked : unticked;
+        return optimizeText(oKeyword.Show());
     case CurBid:
         return oKeyword.field(F::CurBid);
     case NextBid:

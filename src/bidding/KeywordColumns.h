@@ -84,8 +84,9 @@ int fromCaption(const QString& sCaption);
 // "AutoBid: " and the update number).
 SharedText cellText(const clsKeyword& oKeyword, int column);
 
-// The text of an Optimize cell: "-1" ticked, "0" clear.
-const QString& optimizeText(bool bShow);
+// The text of an Optimize cell: "-1" ticked, "0" clear; one text for all cells, so a cell set
+// from it takes no text of its own.
+const SharedText& optimizeText(bool bShow);
 
 // The position list of the Target and BackPos editors for positions 1 to nLastPosition:
 // "|1|2|...|n" (the leading "|" lets the user type a range as well); "" when there is no position.

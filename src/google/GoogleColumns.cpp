@@ -48,15 +48,13 @@ bool isNegative(const QString& sKeyword)
 SharedText cellText(const clsKeyword& oKeyword, int column)
 {
     using F = clsKeyword::Field;
-    static const SharedText ticked(KeywordColumns::optimizeText(true));
-    static const SharedText unticked(KeywordColumns::optimizeText(false));
     if (column >= Click && column <= NewBid && isNegative(oKeyword.Keyword()))
         return SharedText();
     switch (column) {
     case Keyword:
         return oKeyword.field(F::Keyword);
     case Optimize:
-        return oKeyword.Show() ? ticked : unticked;
+        return KeywordColumns::optimizeText(oKeyword.Show());
     case MaxCPC:
         return oKeyword.field(F::CurBid);
     case CurPos:

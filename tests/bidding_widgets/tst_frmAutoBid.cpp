@@ -565,6 +565,45 @@ private slots:
         QVERIFY(QFileInfo::exists(window->keywordsObject()->settingsBackupPath()));
     }
 
+    // Disable Optimize clears the flag of the keyword each selected row shows, whether the rows stand
+    // in the order the keywords were loaded in or a sort has moved them.
+    void optimizeFollowsTheRowsKeyword_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("rows as loaded") << false << u"tulips"_qs;
+        QTest::newRow("rows sorted by keyword") << true << u"daisies"_qs;
+    }
+
+    void optimizeFollowsTheRowsKeyword()
+    {
+        QFETCH(bool, sorted);
+        QFETCH(QString, cleared);
+        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString());
+        storeKeywords(*garden, {{u"roses"_qs}, {u"tulips"_qs}, {u"daisies"_qs}, {u"asters"_qs}});
+        auto window = open(garden);
+        window->show();
+        FlexGrid* g = grid(*window);
+        const int keyword = window->keywordGrid().col(KeywordColumns::Keyword);
+        if (sorted) {
+            QHeaderView* header = g->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(header->logicalIndex(keyword)) + 5, 5));
+        }
+        QCOMPARE(g->TextMatrix(2, keyword), cleared);
+        g->SelectRow(2);
+        window->mnuKeywordsItemClick(15);
+        QVERIFY(!window->Online());
+
+        const int optimize = window->keywordGrid().col(KeywordColumns::Optimize);
+        for (int row = 1; row < g->Rows(); ++row) {
+            const QString text = g->TextMatrix(row, keyword);
+            const bool show = text != cleared;
+            QCOMPARE(window->keywordsObject()->Keywords().Item(text).value()->Show(), show);
+            QCOMPARE(g->TextMatrix(row, optimize), show ? u"-1"_qs : u"0"_qs);
+        }
+    }
+
     // Enable Optimize on many rows works in steps: the window is busy meanwhile (the main window
     // disables its commands and a scheduled run passes the account over), shows its progress, takes
     // no second command and no input on its grid; its end, or whatever needs the keywords whole

@@ -156,9 +156,10 @@ std::shared_ptr<clsKeyword> KeywordGrid::keywordAt(int row, const KeywordCollect
 void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywords, std::span<const int> rows)
 {
     const int optimize = col(m_set.optimize);
-    const QString& text = KeywordColumns::optimizeText(vNewValue);
+    const SharedText& text = KeywordColumns::optimizeText(vNewValue);
     for (const int row : rows) {
-        const std::shared_ptr<clsKeyword>* oKeyword = row >= 1 ? colKeywords.find(keywordText(row)) : nullptr;
+        // A grid filled in collection order holds a row's keyword at the row's own place.
+        const std::shared_ptr<clsKeyword>* oKeyword = row >= 1 ? colKeywords.findAt(row, keywordText(row)) : nullptr;
         if (oKeyword && *oKeyword)
             (*oKeyword)->setShow(vNewValue);
         m_grid.setTextMatrix(row, optimize, text);

@@ -44,7 +44,7 @@ QList<SteppedWork::Part> frmAutoBid::changeNewBidParts(bool bSelectedOnly)
         onRows([&] {
             for (qsizetype i = from; i < to; ++i) {
                 const int row = pass->rows[i];
-                writeBidCells(row, pass->optimiser.computeRow(m_grid.keywordText(row)).cells);
+                writeBidCells(row, pass->optimiser.computeRow(m_grid.keywordText(row), row).cells);
             }
         });
     };
