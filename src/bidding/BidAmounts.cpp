@@ -87,6 +87,17 @@ bool isCurrency(const QString& sText)
     return value;
 }
 
+std::optional<float> moneyAmount(const QString& sText)
+{
+    if (const Kept* k = kept().get(); k && k->plainRead) {
+        if (const std::optional<float> value = NumberText::plainAmount(sText))
+            return value;
+    }
+    if (!isCurrency(sText))
+        return std::nullopt;
+    return amount(sText);
+}
+
 std::optional<float> plainNumber(const QString& sText)
 {
     const std::optional<double> value = NumberText::plainNumber(sText);

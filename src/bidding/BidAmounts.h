@@ -15,6 +15,9 @@ namespace BidAmounts {
 float amount(const QString& sText);
 // Whether the text is money text (modCommon::IsCurrency).
 bool isCurrency(const QString& sText);
+// The amount of money text; nothing for a text that is not money text (isCurrency, then amount,
+// with the text read once where a Memo lives).
+std::optional<float> moneyAmount(const QString& sText);
 
 // While one lives, amount() and isCurrency() keep what they read, so a text that recurs (the bids
 // of a market repeat from keyword to keyword) is read once, and an amount in the program's own form

@@ -143,9 +143,13 @@ void BidOptimiser::MinLimit(clsKeyword& oKeyword, BidCells& cells)
 
 std::optional<QColor> BidOptimiser::HighLightNewBid(const clsKeyword& oKeyword)
 {
-    if (!isCurrency(oKeyword.NewBid()) || !isCurrency(oKeyword.CurBid()))
+    const std::optional<float> newBid = moneyAmount(oKeyword.NewBid());
+    if (!newBid)
         return std::nullopt;
-    return amount(oKeyword.NewBid()) == amount(oKeyword.CurBid()) ? BidColours::black : BidColours::blue;
+    const std::optional<float> curBid = moneyAmount(oKeyword.CurBid());
+    if (!curBid)
+        return std::nullopt;
+    return *newBid == *curBid ? BidColours::black : BidColours::blue;
 }
 
 std::optional<QColor> BidOptimiser::HighLightNewBid(const QString& sKeyword) const

@@ -468,6 +468,8 @@ private slots:
                                            << "blue";
         QTest::newRow("no money text") << "CurBid=0.50; NewBid="
                                        << "-";
+        QTest::newRow("no money text as the bid") << "CurBid=abc; NewBid=0.50"
+                                                  << "-";
     }
 
     void HighLightNewBid()
@@ -482,7 +484,8 @@ private slots:
     }
 
     // While a memo lives (a pass, a grid being filled) amounts are read as without one, in any
-    // locale: the program's own form ("12.50") on the spot, any other text by the money routines.
+    // locale: the program's own form ("12.50") on the spot, any other text by the money routines;
+    // the amount of money text (moneyAmount) is the two together, with a memo or without.
     void amountsReadTheSameWithAMemo_data()
     {
         QTest::addColumn<QString>("locale");
@@ -502,11 +505,14 @@ private slots:
         QLocale::setDefault(QLocale(locale));
         const float amount = modCommon::ParseAmount(text);
         const bool currency = modCommon::IsCurrency(text);
+        const std::optional<float> money = currency ? std::optional<float>(amount) : std::nullopt;
+        QCOMPARE(BidAmounts::moneyAmount(text), money);
         {
             const BidAmounts::Memo memo;
             for (int twice = 0; twice < 2; ++twice) {
                 QCOMPARE(BidAmounts::amount(text), amount);
                 QCOMPARE(BidAmounts::isCurrency(text), currency);
+                QCOMPARE(BidAmounts::moneyAmount(text), money);
             }
         }
         QLocale::setDefault(before);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 // The grid control driven as a window drives it, offscreen: shape, positions after column moves,
@@ -178,6 +179,49 @@ private slots:
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(grid->model()->rowCount(), 4);
         QCOMPARE(cell(*grid, 3, 0).data().toString(), u"x"_qs);
+    }
+
+    void rowAppenderPutsTextsByPositionWithTheOrderReadOnce()
+    {
+        auto grid = makeGrid(1, 3);
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
+        grid->horizontalHeader()->moveSection(2, 0); // positions: C2 C0 C1
+
+        grid->setRedraw(false);
+        FlexGrid::RowAppender rows(*grid);
+        QCOMPARE((QList<int>{rows.slot(0), rows.slot(1), rows.slot(2)}), (QList<int>{2, 0, 1}));
+        QCOMPARE(rows.slot(-1), -1);
+        QCOMPARE(rows.slot(3), -1);
+        const SharedText shared(u"shared"_qs);
+        for (int r = 0; r < 3; ++r) {
+            const std::span<SharedText> texts = rows.newRow();
+            QCOMPARE(texts.size(), size_t(3));
+            QVERIFY(std::all_of(texts.begin(), texts.end(), [](const SharedText& t) { return t.isNull(); }));
+            texts[size_t(rows.slot(0))] = SharedText(u"first"_qs + QString::number(r));
+            if (r != 1)
+                texts[size_t(rows.slot(2))] = shared;
+            QCOMPARE(rows.append(), 2 + r);
+        }
+        // Stored at once, told to the view when drawing resumes, in one insertion.
+        QCOMPARE(grid->Rows(), 5);
+        QCOMPARE(inserted.count(), 0);
+        grid->setRedraw(true);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(grid->model()->rowCount(), 4);
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(grid->TextMatrix(2 + r, 0), u"first"_qs + QString::number(r));
+            QCOMPARE(grid->TextMatrix(2 + r, 1), QString());
+            QCOMPARE(grid->TextMatrix(2 + r, 2), r != 1 ? u"shared"_qs : QString());
+        }
+        QCOMPARE(&grid->gridModel()->text(1, 1), &shared.text());
+
+        // Drawing on: each row is in the view as it is appended.
+        FlexGrid::RowAppender more(*grid);
+        more.newRow()[size_t(more.slot(1))] = SharedText(u"x"_qs);
+        QCOMPARE(more.append(), 5);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(cell(*grid, 5, 1).data().toString(), u"x"_qs);
     }
 
     void widthZeroHidesAColumn()

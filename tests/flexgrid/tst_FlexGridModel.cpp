@@ -233,6 +233,67 @@ private slots:
         }
     }
 
+    // Several cell colours of one row, set and cleared in turn. Steps: "<kind> <column> <colour>",
+    // kind "fore" or "back", colour "none" clears. Expected: the fore and back colour of columns 0 to 2.
+    void aRowKeepsEachCellsColours_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one") << QStringList{u"fore 1 blue"_qs} << u"- - | blue - | - -"_qs;
+        QTest::newRow("three") << QStringList{u"fore 1 blue"_qs, u"back 1 gray"_qs, u"fore 2 red"_qs}
+                               << u"- - | blue gray | red -"_qs;
+        QTest::newRow("the first cleared, the others kept")
+            << QStringList{u"fore 1 blue"_qs, u"back 1 gray"_qs, u"fore 2 red"_qs, u"fore 1 none"_qs}
+            << u"- - | - gray | red -"_qs;
+        QTest::newRow("a later one cleared")
+            << QStringList{u"fore 1 blue"_qs, u"back 1 gray"_qs, u"back 1 none"_qs} << u"- - | blue - | - -"_qs;
+        QTest::newRow("cleared, then set again") << QStringList{u"fore 1 blue"_qs, u"fore 2 red"_qs, u"fore 1 none"_qs,
+                                                                u"back 0 gray"_qs, u"fore 1 black"_qs}
+                                                 << u"- gray | black - | red -"_qs;
+        QTest::newRow("changed") << QStringList{u"fore 1 blue"_qs, u"fore 2 red"_qs, u"fore 1 black"_qs,
+                                                u"fore 2 blue"_qs}
+                                 << u"- - | black - | blue -"_qs;
+    }
+
+    void aRowKeepsEachCellsColours()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        FlexGridModel model;
+        model.setColumns(3);
+        model.setDataRows(2);
+        for (const QString& step : steps) {
+            const QStringList p = step.split(u' ');
+            const auto kind = p[0] == u"fore"_qs ? FlexGridModel::ColourKind::Fore : FlexGridModel::ColourKind::Back;
+            model.setCellColour(kind, 1, p[1].toInt(), p[2] == u"none"_qs ? QColor() : QColor(p[2]));
+        }
+        const auto name = [](const QColor& colour) { return colour.isValid() ? colour.name() : u"-"_qs; };
+        QStringList cells;
+        QStringList otherRow;
+        for (int c = 0; c < 3; ++c) {
+            cells << name(model.colour(FlexGridModel::ColourKind::Fore, 1, c)) + u' ' +
+                         name(model.colour(FlexGridModel::ColourKind::Back, 1, c));
+            otherRow << name(model.colour(FlexGridModel::ColourKind::Fore, 0, c)) +
+                            name(model.colour(FlexGridModel::ColourKind::Back, 0, c));
+        }
+        QStringList want;
+        for (const QString& part : expected.split(u" | "_qs)) {
+            const QStringList pair = part.split(u' ');
+            want << (pair[0] == u"-"_qs ? u"-"_qs : QColor(pair[0]).name()) + u' ' +
+                        (pair[1] == u"-"_qs ? u"-"_qs : QColor(pair[1]).name());
+        }
+        QCOMPARE(cells, want);
+        QCOMPARE(otherRow, (QStringList{u"--"_qs, u"--"_qs, u"--"_qs}));
+        // Sorting moves them with their row.
+        model.setText(0, 0, u"b"_qs);
+        model.setText(1, 0, u"a"_qs);
+        model.sort(0);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(name(model.colour(FlexGridModel::ColourKind::Fore, 0, c)) + u' ' +
+                         name(model.colour(FlexGridModel::ColourKind::Back, 0, c)),
+                     want[c]);
+    }
+
     void columnsChangeKeepsTheKeptTexts()
     {
         FlexGridModel model;

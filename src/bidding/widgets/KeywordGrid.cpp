@@ -1,7 +1,6 @@
 #include "KeywordGrid.h"
 
 #include "ColumnOrder.h"
-#include "FlexGrid.h"
 
 #include <QVarLengthArray>
 
@@ -97,32 +96,46 @@ void KeywordGrid::beginFill()
 void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int to, bool bShowAll, const Filter& filter,
                            const RowAdded& rowAdded)
 {
+    FlexGrid::RowAppender rows(m_grid);
+    const QVarLengthArray<int, 32> slotOf = slotsOf(rows);
     for (int i = from + 1; i <= to; ++i) {
         const clsKeyword& oKeyword = *colKeywords.at(i);
         if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword))) {
-            AddNewRow(oKeyword);
+            const int row = appendRow(rows, slotOf, oKeyword);
             if (rowAdded)
-                rowAdded(m_grid.Rows() - 1, oKeyword);
+                rowAdded(row, oKeyword);
         }
     }
 }
 
 void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
 {
-    // The row's texts by grid position, moved into the grid in one go.
-    QVarLengthArray<SharedText, 32> texts(m_set.count());
-    const auto put = [&](int column, SharedText text) {
-        const int gridIndex = col(column);
-        if (gridIndex >= 0 && gridIndex < texts.size())
-            texts[gridIndex] = std::move(text);
-    };
+    FlexGrid::RowAppender rows(m_grid);
+    appendRow(rows, slotsOf(rows), oKeyword);
+}
+
+QVarLengthArray<int, 32> KeywordGrid::slotsOf(const FlexGrid::RowAppender& rows) const
+{
+    QVarLengthArray<int, 32> slotOf(m_set.count());
     for (int column = 0; column < m_set.count(); ++column)
-        put(column, m_set.cellText(oKeyword, column));
-    if (m_display)
-        put(m_set.keyword, SharedText(m_display(oKeyword.Keyword())));
-    const int row = m_grid.AddRow(std::span<SharedText>(texts.data(), size_t(texts.size())));
+        slotOf[column] = rows.slot(col(column));
+    return slotOf;
+}
+
+int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, std::span<const int> slotOf, const clsKeyword& oKeyword)
+{
+    // The cell texts are the keyword's own (shared, not copied) but for the few computed ones.
+    const std::span<SharedText> texts = rows.newRow();
+    for (int column = 0; column < m_set.count(); ++column) {
+        if (const int slot = slotOf[size_t(column)]; slot >= 0)
+            texts[size_t(slot)] = m_set.cellText(oKeyword, column);
+    }
+    if (m_display && slotOf[size_t(m_set.keyword)] >= 0)
+        texts[size_t(slotOf[size_t(m_set.keyword)])] = SharedText(m_display(oKeyword.Keyword()));
+    const int row = rows.append();
     if (m_rowKey == RowKey::RowData)
         m_grid.setRowData(row, oKeyword.Keyword());
+    return row;
 }
 
 QList<int> KeywordGrid::passRows(bool bSelectedOnly) const

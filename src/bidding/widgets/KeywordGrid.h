@@ -1,12 +1,11 @@
 #pragma once
 
+#include "FlexGrid.h"
 #include "KeywordColumns.h"
 #include "clsKeywords.h"
 
 #include <functional>
 #include <span>
-
-class FlexGrid;
 
 // The keyword grid of an account window (grdBidsManage) as the window, its runs and its reports use
 // it: one row per keyword under the header row, the columns of a column set at the grid indices of
@@ -82,6 +81,10 @@ public:
     int columnAt(int gridIndex) const { return m_columns.columnAt(gridIndex); }
 
 private:
+    // The slot in the appender's rows of each column of the set (-1 where the grid has none).
+    QVarLengthArray<int, 32> slotsOf(const FlexGrid::RowAppender& rows) const;
+    int appendRow(FlexGrid::RowAppender& rows, std::span<const int> slotOf, const clsKeyword& oKeyword);
+
     FlexGrid& m_grid;
     const KeywordColumns::ColumnSet& m_set;
     KeywordColumnMap m_columns;

@@ -93,13 +93,32 @@ void FlexGrid::setCols(int cols)
 
 int FlexGrid::AddRow(std::span<SharedText> texts)
 {
-    QVarLengthArray<int, 32> columnOf(qsizetype(texts.size()), -1);
-    const int cols = Cols();
-    const QHeaderView* header = horizontalHeader();
-    for (int col = 0; col < std::min(int(texts.size()), cols); ++col)
-        columnOf[col] = header->logicalIndex(col);
-    m_model->appendRow(texts, std::span<const int>(columnOf.data(), size_t(columnOf.size())));
-    return Rows() - 1;
+    RowAppender appender(*this);
+    const std::span<SharedText> row = appender.newRow();
+    for (int col = 0; col < int(texts.size()); ++col) {
+        if (const int slot = appender.slot(col); slot >= 0)
+            row[size_t(slot)] = std::move(texts[size_t(col)]);
+    }
+    return appender.append();
+}
+
+FlexGrid::RowAppender::RowAppender(FlexGrid& grid) : m_grid(grid), m_slots(grid.Cols())
+{
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int col = 0; col < int(m_slots.size()); ++col)
+        m_slots[col] = header->logicalIndex(col);
+}
+
+std::span<SharedText> FlexGrid::RowAppender::newRow()
+{
+    m_row = m_grid.m_model->newRowTexts();
+    return {m_row.get(), m_row ? size_t(m_slots.size()) : 0};
+}
+
+int FlexGrid::RowAppender::append()
+{
+    m_grid.m_model->appendRow(std::move(m_row));
+    return m_grid.Rows() - 1;
 }
 
 void FlexGrid::RemoveItem(int row)

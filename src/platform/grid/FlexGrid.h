@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
+#include <QVarLengthArray>
 
 // The program's grid control: a table view over a lean model of its own (FlexGridModel), shaped as
 // the windows use it.
@@ -21,9 +22,9 @@
 // to one does nothing; setTextMatrix() says so by returning false, so a caller can log it.
 //
 // Filling. setRedraw(false) suspends drawing and defers telling the view about appended rows and
-// written texts; setRedraw(true) tells it once. Appending a row at a time and writing every cell
-// (the way the windows fill) is then as cheap as writing into arrays: no per-cell objects, no
-// signal per cell.
+// written texts; setRedraw(true) tells it once. Appending rows (RowAppender for many, the way the
+// keyword windows fill) or writing every cell is then as cheap as writing into arrays: no per-cell
+// objects, no signal per cell.
 //
 // Selection. Whole rows, several at a time. SelectedRows() and SelectedRow(i) list the selected
 // data rows in ascending row order; they are read from the selection's row ranges, so neither a
@@ -55,9 +56,27 @@ public:
     void setCols(int cols);
     // Appends a data row holding the texts given by column position (moved from them; positions
     // beyond the last column are skipped, columns given no text stay empty); returns the new row.
-    // Filling a grid a row at a time is cheapest this way; texts shared with their source (a
-    // keyword's fields) cost the row a pointer each.
+    // Texts shared with their source (a keyword's fields) cost the row a pointer each.
     int AddRow(std::span<SharedText> texts);
+    // Appends many rows with the column order looked up once for all of them (the columns are not
+    // moved while one lives): a row is started, its texts put in the slots of their positions, and
+    // appended. Rows appended are announced as AddRow's are.
+    class RowAppender
+    {
+    public:
+        explicit RowAppender(FlexGrid& grid);
+        // The slot of column position col in a row; -1 for a position the grid does not have.
+        int slot(int col) const { return col >= 0 && col < int(m_slots.size()) ? m_slots[col] : -1; }
+        // Starts a row, every text empty: its texts by slot.
+        std::span<SharedText> newRow();
+        // Appends the row started; returns its row number.
+        int append();
+
+    private:
+        FlexGrid& m_grid;
+        QVarLengthArray<int, 32> m_slots;
+        std::unique_ptr<SharedText[]> m_row;
+    };
     // Removes data row `row`; the rows below move up one.
     void RemoveItem(int row);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,8 @@ void FlexGridModel::setColumns(int columns)
         for (int c = 0; c < kept; ++c)
             texts[c] = std::move(row.texts[c]);
         row.texts = std::move(texts);
+        if (row.colour.stamp != 0 && row.colour.column >= columns)
+            row.colour = CellColour{};
         if (row.extra) {
             auto& colours = row.extra->colours;
             colours.erase(std::remove_if(colours.begin(), colours.end(),
@@ -101,15 +104,15 @@ void FlexGridModel::setColumns(int columns)
         endInsertColumns();
 }
 
-void FlexGridModel::appendRow(std::span<SharedText> texts, std::span<const int> columnOf)
+std::unique_ptr<SharedText[]> FlexGridModel::newRowTexts() const
 {
-    Row row = makeRow();
-    const int count = columns();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const int column = columnOf.empty() ? int(i) : i < columnOf.size() ? columnOf[i] : -1;
-        if (column >= 0 && column < count)
-            row.texts[column] = std::move(texts[i]);
-    }
+    return makeRow().texts;
+}
+
+void FlexGridModel::appendRow(std::unique_ptr<SharedText[]> texts)
+{
+    Row row;
+    row.texts = texts ? std::move(texts) : newRowTexts();
     m_rows.push_back(std::move(row));
     if (!m_deferred)
         flushRows();
@@ -265,13 +268,29 @@ QVariant FlexGridModel::colourData(ColourKind kind, int row, int column) const
     if (!validCell(row, column))
         return QVariant();
     const ColumnColour& columnColour = m_columns[size_t(column)].colours[kindIndex(kind)];
-    if (const RowExtra* extra = m_rows[size_t(row)].extra.get()) {
-        for (const CellColour& cell : extra->colours) {
-            if (cell.column == column && cell.kind == kind && cell.stamp > columnColour.stamp)
-                return cell.cleared ? QVariant() : QVariant(QBrush(QColor::fromRgba(cell.rgb)));
-        }
-    }
+    const CellColour* cell = findColour(m_rows[size_t(row)], column, kind);
+    if (cell && cell->stamp > columnColour.stamp)
+        return cell->cleared ? QVariant() : QVariant(QBrush(QColor::fromRgba(cell->rgb)));
     return columnColour.set ? QVariant(QBrush(QColor::fromRgba(columnColour.rgb))) : QVariant();
+}
+
+const FlexGridModel::CellColour* FlexGridModel::findColour(const Row& row, int column, ColourKind kind)
+{
+    const auto here = [&](const CellColour& cell) { return cell.column == column && cell.kind == kind; };
+    if (row.colour.stamp != 0 && here(row.colour))
+        return &row.colour;
+    if (row.extra) {
+        const auto& colours = row.extra->colours;
+        const auto found = std::find_if(colours.begin(), colours.end(), here);
+        if (found != colours.end())
+            return &*found;
+    }
+    return nullptr;
+}
+
+FlexGridModel::CellColour* FlexGridModel::findColour(Row& row, int column, ColourKind kind)
+{
+    return const_cast<CellColour*>(findColour(std::as_const(row), column, kind));
 }
 
 void FlexGridModel::setCellColour(ColourKind kind, int row, int column, const QColor& colour)
@@ -279,24 +298,27 @@ void FlexGridModel::setCellColour(ColourKind kind, int row, int column, const QC
     if (!validCell(row, column))
         return;
     Row& r = m_rows[size_t(row)];
-    if (!r.extra)
-        r.extra = std::make_unique<RowExtra>();
-    auto& colours = r.extra->colours;
-    const auto found = std::find_if(colours.begin(), colours.end(),
-                                    [&](const CellColour& cell) { return cell.column == column && cell.kind == kind; });
+    CellColour* found = findColour(r, column, kind);
     // A cell without a colour of its own shows its column's: clearing a cell under a coloured
     // column records "none" as the cell's own colour, so it is cleared, as asked.
     const bool columnSet = m_columns[size_t(column)].colours[kindIndex(kind)].set;
     if (!colour.isValid() && !columnSet) {
-        if (found != colours.end())
-            colours.erase(found);
+        if (found == &r.colour)
+            r.colour = CellColour{};
+        else if (found)
+            r.extra->colours.erase(r.extra->colours.begin() + (found - r.extra->colours.data()));
     } else {
         const CellColour cell{quint16(column), kind, !colour.isValid(), ++m_stamp,
                               colour.isValid() ? colour.rgba() : 0u};
-        if (found != colours.end())
+        if (found)
             *found = cell;
-        else
-            colours.push_back(cell);
+        else if (r.colour.stamp == 0)
+            r.colour = cell;
+        else {
+            if (!r.extra)
+                r.extra = std::make_unique<RowExtra>();
+            r.extra->colours.push_back(cell);
+        }
     }
     cellChanged(row, column);
 }

@@ -43,10 +43,12 @@ public:
     void setDataRows(int rows);
     // Changes the number of logical columns; texts and formats of the dropped ones are lost.
     void setColumns(int columns);
-    // Appends one data row holding the texts given, moved from them: texts[i] goes to logical column
-    // columnOf[i] (column i when columnOf is empty); an index out of range is skipped, columns given
-    // no text stay empty. Announced as setDataRows() announces rows.
-    void appendRow(std::span<SharedText> texts, std::span<const int> columnOf = {});
+    // The texts of a new row, one per logical column, all empty (null when there are no columns); to
+    // be filled and handed to appendRow().
+    std::unique_ptr<SharedText[]> newRowTexts() const;
+    // Appends one data row holding the texts of newRowTexts(), taken as they are (the columns not
+    // changed since). Announced as setDataRows() announces rows.
+    void appendRow(std::unique_ptr<SharedText[]> texts);
     // Removes one data row; false when there is no such row.
     bool removeDataRow(int row);
 
@@ -92,21 +94,24 @@ public:
 private:
     struct CellColour
     {
-        quint16 column;
-        ColourKind kind;
-        bool cleared; // "no colour", over the column's
-        quint32 stamp;
-        QRgb rgb;
+        quint16 column = 0;
+        ColourKind kind = ColourKind::Fore;
+        bool cleared = false; // "no colour", over the column's
+        quint32 stamp = 0;    // 0: no colour here (stamps start at 1)
+        QRgb rgb = 0;
     };
     struct RowExtra
     {
         std::vector<CellColour> colours;
         QString data;
     };
+    // A row's first cell colour is kept in the row itself (a keyword grid colours one cell of every
+    // row, so that costs no block of its own); further ones, and the row data, in the extra block.
     struct Row
     {
         std::unique_ptr<SharedText[]> texts;
         std::unique_ptr<RowExtra> extra;
+        CellColour colour;
     };
     struct ColumnColour
     {
@@ -126,6 +131,9 @@ private:
     bool validCell(int row, int column) const;
     bool isCell(const QModelIndex& index) const;
     Row makeRow() const;
+    // The cell's own colour of the kind, in the row or its extra block; null when it has none.
+    static const CellColour* findColour(const Row& row, int column, ColourKind kind);
+    static CellColour* findColour(Row& row, int column, ColourKind kind);
     void cellChanged(int row, int column);
     QVariant colourData(ColourKind kind, int row, int column) const;
 
