@@ -1,6 +1,7 @@
 #include "EngineConnector.h"
 
 #include "Clock.h"
+#include "DownloadCopy.h"
 #include "Globals.h"
 #include "HttpTransfer.h"
 #include "NumberText.h"
@@ -8,19 +9,9 @@
 
 #include <QSignalBlocker>
 
+#include <chrono>
 #include <exception>
-
-namespace {
-
-// A copy of the owner's keywords whose changes stay in the copy until it is merged back.
-KeywordCollection detachedCopy(const KeywordCollection* owner)
-{
-    if (!owner)
-        return KeywordCollection();
-    return owner->copied([](const std::shared_ptr<clsKeyword>& k) { return std::make_shared<clsKeyword>(*k); });
-}
-
-} // namespace
+#include <qcorotimer.h>
 
 EngineConnector::EngineConnector(ConnectorProfile profile) : m_profile(std::move(profile))
 {
@@ -183,16 +174,19 @@ QCoro::Task<> EngineConnector::Connect()
     try {
         if (getBids) {
             emit State(m_profile.startText, QStringLiteral("0"), m_profile.getBidsMaximum);
-            const KeywordCollection before = detachedCopy(m_collection);
-            KeywordCollection work = detachedCopy(&before);
-            const bool downloaded = co_await download(work);
+            DownloadCopy copy(m_collection);
+            const SliceStep copying = [&copy](SteppedWork::Slice& slice) { return copy.copySome(slice); };
+            co_await inSlices(copying);
+            KeywordCollection& target = copy.keywords();
+            const bool downloaded = co_await download(target);
+            if (downloaded || keepsPartialDownload())
+                co_await commitDownload(copy);
+            const SliceStep lettingGo = [&copy](SteppedWork::Slice& slice) { return copy.letGoSome(slice); };
+            co_await inSlices(lettingGo);
             if (downloaded) {
-                commitDownload(before, work);
                 emit State(m_profile.successText, QStringLiteral("0"), QStringLiteral("NotChange"));
                 complete(true, downloadSucceeded());
             } else {
-                if (keepsPartialDownload())
-                    commitDownload(before, work);
                 complete(true, downloadFailed());
             }
         } else if (update) {
@@ -304,39 +298,36 @@ void EngineConnector::complete(bool bGetBids, const ConnectorResult& result)
         emit UpdateBidsCompleted(result.lErrorCode, result.sErrorDescription);
 }
 
-void EngineConnector::commitDownload(const KeywordCollection& before, KeywordCollection& work)
+QCoro::Task<> EngineConnector::commitDownload(DownloadCopy& copy)
 {
-    if (!m_collection || m_unloaded)
-        return;
-    KeywordCollection& owner = *m_collection;
-    if (owner.isEmpty() && before.isEmpty()) {
-        // Everything read is new and nobody added a keyword meanwhile: the run's copy is the result.
-        owner = std::move(work);
-        return;
+    // The owner may let its keywords go, or hand over others, while the merge waits for its next
+    // slice: the merge then ends.
+    KeywordCollection* const owner = m_collection;
+    const SliceStep merging = [this, owner, &copy](SteppedWork::Slice& slice) {
+        return !owner || owner != m_collection || m_unloaded || copy.mergeSome(*owner, slice);
+    };
+    // A large merge follows the download's last page at the next turn.
+    if (!SteppedWork::fitsOneLook(copy.keywords().Count()))
+        co_await nextTurn();
+    co_await inSlices(merging);
+}
+
+QCoro::Task<> EngineConnector::inSlices(SliceStep step)
+{
+    SteppedWork::Slice slice;
+    bool stepped = false;
+    while (!step(slice)) {
+        stepped = true;
+        co_await nextTurn();
     }
-    // The run's copy started as the owner's keywords, so what it holds beyond them is mostly new.
-    // Room for them is made at once when they would make the index grow anyway (reserving rebuilds
-    // the index).
-    const int added = work.Count() - before.Count();
-    if (added > owner.Count())
-        owner.reserve(owner.Count() + added);
-    for (int i = 1; i <= work.Count(); ++i) {
-        const std::shared_ptr<clsKeyword>& item = work.at(i);
-        const QString key = work.keyAt(i);
-        // The copies hold the keywords the run started with in the owner's order, in front of the
-        // new ones: each is looked for at its own place first.
-        const std::shared_ptr<clsKeyword>* copied = key.isEmpty() ? nullptr : before.findAt(i, key);
-        if (!copied) {
-            // New to the run: added at the end, unless the owner took that key while the download ran.
-            if (!owner.Add(item, key))
-                (*owner.find(key))->takeEngineAnswer(clsKeyword(), *item);
-            continue;
-        }
-        std::shared_ptr<clsKeyword>* held = owner.findAt(i, key);
-        if (held)
-            (*held)->takeEngineAnswer(**copied, *item);
-        // else the owner removed it while the download ran
-    }
+    if (stepped) // what follows begins a slice of its own
+        co_await nextTurn();
+}
+
+QCoro::Task<> EngineConnector::nextTurn()
+{
+    const std::chrono::milliseconds none(0);
+    co_await QCoro::sleepFor(none);
 }
 
 void EngineConnector::commitReadBack(const KeywordCollection& started)

@@ -5,6 +5,7 @@
 #include "ConnectorErrorCode.h"
 #include "ConnectorProfile.h"
 #include "HttpClient.h"
+#include "SteppedWork.h"
 #include "clsAccount.h"
 #include "clsConnect.h"
 #include "clsKeywords.h"
@@ -15,8 +16,11 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <qcorotask.h>
+
+class DownloadCopy;
 
 // The contract of an engine connector and the machinery every connector shares. A connector logs
 // into an advertiser's account on one engine, downloads the account's keywords with their bids
@@ -39,13 +43,16 @@
 // succeeded is merged into the owner's collection (a download cut short leaves it as it was): the
 // merge takes into each keyword the fields the engine's answer changed, never the user's strategy
 // (clsKeyword::takeEngineAnswer), adds the keywords new to the owner, and does not bring back one
-// the owner removed meanwhile. An update works on the owner's keyword objects themselves, so each
-// bid the engine confirmed is in them at once; what an update commits besides is the keywords it
-// read back from the engine that the owner did not hold when it began and does not hold now, and
-// only when the update succeeded: a failed update adds nothing, and a keyword the owner removed
-// during the update stays removed. An update without a collection ends with UpdateBidsCompleted
-// 200300. An engine that stops answering does not hold an update for hours: once two requests of
-// the update in a row have failed by time-out or a lost connection (each after its retry), nothing
+// the owner removed meanwhile. The copy and the merge are made a slice at a time (DownloadCopy),
+// so a large account's run lets the event loop go on between slices as it does while a request
+// waits; each keyword is copied whole at one moment and merged whole at one moment. A merge once
+// begun is done to its end (a cancel then no longer stops it); it ends early only when the owner
+// lets its keywords go or hands over another collection. An update works on the owner's keyword objects themselves, so
+// each bid the engine confirmed is in them at once; what an update commits besides is the keywords it read back from
+// the engine that the owner did not hold when it began and does not hold now, and only when the update succeeded: a
+// failed update adds nothing, and a keyword the owner removed during the update stays removed. An update without a
+// collection ends with UpdateBidsCompleted 200300. An engine that stops answering does not hold an update for hours:
+// once two requests of the update in a row have failed by time-out or a lost connection (each after its retry), nothing
 // more is sent, the update ends with 200300 "Error occured while update bids" and the log says why;
 // the keywords not posted keep their bids. The stop works as a cancel does (Cancelled() holds until
 // the next Prepare), so every connector's update ends at its next test of the cancelled flag.
@@ -243,9 +250,17 @@ private:
     // A failed download's stored code (200200 "Get Bid failed" when none), the transfer aborted
     // first where the profile says so.
     ConnectorResult storedFailure();
-    // The merge of a download that succeeded: `before` is the owner's keywords as copied when it
-    // began, `work` the copy it read into (whose items may be taken over).
-    void commitDownload(const KeywordCollection& before, KeywordCollection& work);
+    // The merge of a download that succeeded (DownloadCopy::mergeSome) into the owner's keywords,
+    // a slice at a time.
+    QCoro::Task<> commitDownload(DownloadCopy& copy);
+    // Work done a slice at a time: step works until the slice is due and tells whether it is done.
+    using SliceStep = std::function<bool(SteppedWork::Slice&)>;
+    // Calls step until it is done, resuming at the next turn of the event loop between slices;
+    // after work that took more than one slice, once more, so that what follows begins a slice
+    // of its own.
+    QCoro::Task<> inSlices(SliceStep step);
+    // Resumes at the next turn of the event loop, after the events waiting.
+    QCoro::Task<> nextTurn();
     // The keywords a successful update read back that are new to the owner (`started`: the
     // update's keywords when it began).
     void commitReadBack(const KeywordCollection& started);

@@ -44,21 +44,19 @@ void clsKeyword::setWebsiteID(const QVariant& value)
     setField(Field::WebsiteID, NumberText::scalarText(value));
 }
 
-void clsKeyword::takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered)
+clsKeyword::EngineValues::EngineValues(const clsKeyword& keyword) : m_source(keyword.m_source)
 {
-    // What an engine reports of a keyword and what the runs compute from it; the other fields are
-    // the user's strategy.
-    static constexpr Field engineFields[] = {
-        Field::ListingId,    Field::WebsiteID, Field::Count,     Field::CurBid,   Field::OldBid,
-        Field::FirstBid,     Field::SecondBid, Field::ThirdBid,  Field::Status,   Field::CurPos,
-        Field::NextBid,      Field::NewBid,    Field::FourthBid, Field::FifthBid, Field::FirstUpdateTime,
-        Field::UpdateNumber, Field::BidTo,     Field::Range,     Field::NewPos,   Field::URL,
-        Field::BidType,      Field::Category,  Field::ConvRate,  Field::CostConv, Field::BidCost,
-    };
+    for (size_t i = 0; i < std::size(fields); ++i)
+        m_texts[i] = keyword.field(fields[i]);
+}
+
+void clsKeyword::takeEngineAnswer(const EngineValues& before, const clsKeyword& answered)
+{
     bool changed = false;
-    for (const Field field : engineFields) {
+    for (size_t i = 0; i < std::size(EngineValues::fields); ++i) {
+        const Field field = EngineValues::fields[i];
         const SharedText& value = answered.field(field);
-        if (value != before.field(field)) {
+        if (value != before.m_texts[i]) {
             put(field, SharedText(value));
             changed = true;
         }

@@ -238,12 +238,38 @@ public:
     // NextBid. A listing without a host matches nothing. Values not found keep what they held.
     void ChangeURL(const QString& sURL, const QString& sEngine);
 
+    // What a keyword holds of an engine's answer: the fields an engine reports or the runs compute
+    // from it, and the source; the other fields are the user's strategy. Kept of a keyword as a
+    // download copies it, to tell afterwards what the download changed; the texts are shared with
+    // the keyword, so keeping them costs no copy of a text.
+    class EngineValues
+    {
+    public:
+        explicit EngineValues(const clsKeyword& keyword);
+
+    private:
+        friend class clsKeyword;
+        static constexpr Field fields[] = {
+            Field::ListingId,    Field::WebsiteID, Field::Count,     Field::CurBid,   Field::OldBid,
+            Field::FirstBid,     Field::SecondBid, Field::ThirdBid,  Field::Status,   Field::CurPos,
+            Field::NextBid,      Field::NewBid,    Field::FourthBid, Field::FifthBid, Field::FirstUpdateTime,
+            Field::UpdateNumber, Field::BidTo,     Field::Range,     Field::NewPos,   Field::URL,
+            Field::BidType,      Field::Category,  Field::ConvRate,  Field::CostConv, Field::BidCost,
+        };
+        std::array<SharedText, std::size(fields)> m_texts;
+        qint32 m_source;
+    };
+
     // Takes what an engine's answer changed: every field that differs between `before` (this
     // keyword as a download copied it) and `answered` (the copy after the download) gets the
     // answered value; the other fields keep what they hold now, so an edit made meanwhile stays.
     // The user's strategy (the limits, targets, schedule, optimise and competitor rules) is never
     // taken: an engine's answer does not change it.
-    void takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered);
+    void takeEngineAnswer(const EngineValues& before, const clsKeyword& answered);
+    void takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered)
+    {
+        takeEngineAnswer(EngineValues(before), answered);
+    }
 
     // The file of a keyword's last lookup result on an engine: Results/<engine>/<keyword>.dat in the
     // program folder, the keyword without the characters a file name cannot hold; "" when the

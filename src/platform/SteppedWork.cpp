@@ -1,7 +1,5 @@
 #include "SteppedWork.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 
 namespace {
@@ -31,6 +29,27 @@ void SteppedWork::setSlicing(int sliceMs, int itemsPerLook)
 void SteppedWork::resetSlicing()
 {
     setSlicing(defaultSliceMs, defaultItemsPerLook);
+}
+
+bool SteppedWork::fitsOneLook(qsizetype n)
+{
+    return n <= g_itemsPerLook;
+}
+
+SteppedWork::Slice::Slice()
+{
+    m_clock.start();
+}
+
+bool SteppedWork::Slice::due()
+{
+    if (++m_items < g_itemsPerLook)
+        return false;
+    m_items = 0;
+    if (m_clock.elapsed() < g_sliceMs)
+        return false;
+    m_clock.restart();
+    return true;
 }
 
 bool SteppedWork::start(QList<Part> parts, std::function<void()> done)

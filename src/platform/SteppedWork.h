@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -51,6 +52,23 @@ public:
     // The items done and the items of all parts.
     qsizetype doneCount() const { return m_done; }
     qsizetype totalCount() const { return m_total; }
+
+    // The same slices for work that a coroutine does item by item itself: after each item it asks
+    // due(), and when that is true (every itemsPerLook items, once the slice has worked its time)
+    // it awaits the next turn of the event loop; the next slice begins with that answer.
+    class Slice
+    {
+    public:
+        Slice();
+        bool due();
+
+    private:
+        QElapsedTimer m_clock;
+        int m_items = 0;
+    };
+
+    // Whether n items are done within one look at the time, so a slice never ends among them.
+    static bool fitsOneLook(qsizetype n);
 
     // The length of a slice (0: one look) and the items done between two looks at the time: tests
     // make slices short to see the work in steps. resetSlicing() restores the defaults.

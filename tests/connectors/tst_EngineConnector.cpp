@@ -7,6 +7,7 @@
 #include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "SteppedWork.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -186,8 +187,19 @@ private slots:
         QVERIFY(!bench->connector->busy());
     }
 
+    void aDownloadKeepsWhatTheOwnerChangedWhileItRan_data()
+    {
+        QTest::addColumn<bool>("sliced");
+        QTest::newRow("copied and merged at once") << false;
+        QTest::newRow("copied and merged a keyword a slice") << true;
+    }
+
     void aDownloadKeepsWhatTheOwnerChangedWhileItRan()
     {
+        QFETCH(bool, sliced);
+        if (sliced)
+            SteppedWork::setSlicing(0, 1);
+        const auto slicing = qScopeGuard([] { SteppedWork::resetSlicing(); });
         ownerKeywords();
         bench->addKeyword(u"blue shoes"_qs, u"0.10"_qs);
         bench->keyword(u"red shoes"_qs)->setMaxBid(u"1.00"_qs);
@@ -681,6 +693,7 @@ private slots:
         QTest::newRow("armed") << u"armed"_qs << 0;
         QTest::newRow("during a transfer") << u"transfer"_qs << 3;
         QTest::newRow("in its completion event") << u"completion"_qs << 4;
+        QTest::newRow("while the download is merged") << u"merge"_qs << 4;
     }
 
     // The owner lets its connector go (and goes itself): the run ends once, the connector is
@@ -701,7 +714,26 @@ private slots:
         if (when == u"transfer"_qs)
             bench->server.setFault(keywordsPath, SimFault::hang());
         connector->Prepare();
-        if (when == u"completion"_qs) {
+        if (when == u"merge"_qs) {
+            // The merge takes a keyword a slice; the owner goes once the first is merged.
+            SteppedWork::setSlicing(0, 1);
+            const auto slicing = qScopeGuard([] { SteppedWork::resetSlicing(); });
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, this, [&] {
+                if (owner && k->CurBid() == u"0.40"_qs) {
+                    QVERIFY(!owner->seen.contains(u"0"_qs)); // before the run's end
+                    delete std::exchange(owner, nullptr);
+                    QVERIFY(!connector.isNull()); // held by its run until the run has ended
+                }
+            });
+            watch.start(0);
+            bench->env.clock.advance(1000);
+            QTRY_VERIFY(connector.isNull());
+            QVERIFY(!owner);
+            QCOMPARE(completed.count(), 1);
+            QCOMPARE(completed.at(0).at(0).toInt(), 0); // the whole list was read
+            QCOMPARE(k->source(), 2);
+        } else if (when == u"completion"_qs) {
             owner->letGoOnCompletion = true;
             bench->env.clock.advance(1000);
             QTRY_VERIFY(connector.isNull());

@@ -254,7 +254,8 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
             return;
         state->bFailed = !runGuard().step(rules.label, [&] { grid->endFill(); });
     };
-    return {{{1, begin}, {colKeywords->Count(), rows}, {1, end}}, state};
+    // Emptying a large grid is a long item of its own.
+    return {{{1, begin, true}, {colKeywords->Count(), rows}, {1, end}}, state};
 }
 
 bool KeywordAccountWindow::endFill(FillState& state)

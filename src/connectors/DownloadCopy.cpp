@@ -1,0 +1,94 @@
+#include "DownloadCopy.h"
+
+DownloadCopy::DownloadCopy(const KeywordCollection* owner)
+{
+    if (owner)
+        m_work = *owner;
+    m_held.reserve(size_t(m_work.Count()));
+}
+
+bool DownloadCopy::copySome(SteppedWork::Slice& slice)
+{
+    while (m_copied < m_work.Count()) {
+        ++m_copied;
+        std::shared_ptr<clsKeyword>& item = m_work.at(m_copied);
+        if (item) {
+            item = std::make_shared<clsKeyword>(std::as_const(*item));
+            m_held.push_back(Held{m_work.keyAt(m_copied), item.get(), clsKeyword::EngineValues(*item)});
+        } else {
+            m_held.push_back(Held{m_work.keyAt(m_copied), nullptr, std::nullopt});
+        }
+        if (slice.due())
+            return m_copied == m_work.Count();
+    }
+    return true;
+}
+
+DownloadCopy::Held* DownloadCopy::heldOf(int at, const clsKeyword* item, const QString& key)
+{
+    // The download keeps the copied keywords where they were and adds new ones after them, so a
+    // keyword is nearly always found at its own place.
+    if (at <= int(m_held.size()) && m_held[size_t(at - 1)].copy == item)
+        return &m_held[size_t(at - 1)];
+    if (key.isEmpty())
+        return nullptr;
+    if (!m_heldByKey) {
+        m_heldByKey.emplace();
+        for (size_t i = 0; i < m_held.size(); ++i)
+            m_heldByKey->Add(i, m_held[i].key);
+    }
+    const size_t* i = m_heldByKey->find(key);
+    return i ? &m_held[*i] : nullptr;
+}
+
+bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice)
+{
+    if (m_merged == 0 && m_held.empty() && owner.isEmpty()) {
+        // Everything read is new and nobody added a keyword meanwhile: the copy is the result.
+        owner = std::move(m_work);
+        m_work.clear();
+        return true;
+    }
+    if (m_merged == 0) {
+        // What the copy holds beyond the owner's keywords is mostly new. Room for them is made at
+        // once when they would make the index grow anyway (reserving rebuilds the index).
+        const int added = m_work.Count() - int(m_held.size());
+        if (added > owner.Count())
+            owner.reserve(owner.Count() + added);
+    }
+    while (m_merged < m_work.Count()) {
+        const int at = ++m_merged;
+        std::shared_ptr<clsKeyword>& item = m_work.at(at);
+        const QString key = m_work.keyAt(at);
+        Held* held = item ? heldOf(at, item.get(), key) : nullptr;
+        if (held) {
+            std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
+            if (mine && *mine && held->before)
+                (*mine)->takeEngineAnswer(*held->before, *item);
+            // else the owner removed it while the download ran
+            held->before.reset();
+            item.reset();
+        } else if (item && !owner.Add(item, key)) {
+            // New to the download, but the owner took that key meanwhile.
+            if (std::shared_ptr<clsKeyword>* mine = owner.find(key); mine && *mine)
+                (*mine)->takeEngineAnswer(clsKeyword(), *item);
+        }
+        if (slice.due())
+            return m_merged == m_work.Count();
+    }
+    return true;
+}
+
+bool DownloadCopy::letGoSome(SteppedWork::Slice& slice)
+{
+    while (m_letGo < m_work.Count()) {
+        m_work.at(++m_letGo).reset();
+        if (slice.due())
+            return false;
+    }
+    m_work.clear();
+    m_held.clear();
+    m_heldByKey.reset();
+    m_copied = m_merged = m_letGo = 0;
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "SteppedWork.h"
+#include "clsKeyword.h"
+#include "clsKeywords.h"
+
+#include <optional>
+#include <vector>
+
+// The copy of the owner's keywords that a download reads into, and the merge of what it read back
+// into the owner's keywords. Both are done a slice at a time (SteppedWork::Slice), so a large
+// account's copy and merge let the event loop go on between slices; the owner may change its
+// keywords between them, as it may while the download waits.
+//
+// The copy first holds the owner's keyword objects in the owner's order; copySome() gives each its
+// own object and keeps what that object held of the engine's answer (clsKeyword::EngineValues), so
+// every keyword is copied whole at one moment. The download reads into keywords() only once the
+// copy is complete, and may change its keyword objects in place or add new ones.
+//
+// mergeSome() then goes through the copy: a keyword copied from the owner's gives the owner's
+// keyword under its key what the engine's answer changed (takeEngineAnswer), or nothing when the
+// owner no longer holds that key; a keyword new to the download is added to the owner at the end,
+// or, when the owner took its key meanwhile, gives the owner's keyword the engine's answer. Each
+// keyword the copy made is let go as soon as it has been merged; letGoSome() lets go of the rest.
+class DownloadCopy
+{
+public:
+    // A copy of the owner's keywords; an empty one for none.
+    explicit DownloadCopy(const KeywordCollection* owner);
+
+    // Copies keywords until the slice is due; true once every keyword is the copy's own.
+    bool copySome(SteppedWork::Slice& slice);
+    KeywordCollection& keywords() { return m_work; }
+
+    // Merges keywords into the owner's until the slice is due; true once all are merged. The owner
+    // is the same collection at every call.
+    bool mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice);
+
+    // Lets go of the keywords the copy still holds until the slice is due; true once the copy is
+    // empty (what is left of a large copy would otherwise be let go in one block).
+    bool letGoSome(SteppedWork::Slice& slice);
+
+private:
+    // A keyword of the owner's as the copy began.
+    struct Held
+    {
+        QString key;
+        const clsKeyword* copy; // the copy's own object for it
+        std::optional<clsKeyword::EngineValues> before;
+    };
+    // What the keyword at the 1-based place held when it was copied: nullptr for a keyword new to
+    // the download.
+    Held* heldOf(int at, const clsKeyword* item, const QString& key);
+
+    KeywordCollection m_work;
+    std::vector<Held> m_held;
+    // The held keywords by key, made when a keyword is not found at its own place.
+    std::optional<KeyedCollection<size_t>> m_heldByKey;
+    int m_copied = 0;
+    int m_merged = 0;
+    int m_letGo = 0;
+};
