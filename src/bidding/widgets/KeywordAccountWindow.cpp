@@ -227,6 +227,17 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
     auto state = std::make_shared<FillState>();
     const KeywordCollection* const colKeywords = m_held.keywords() ? &m_held.keywords()->Keywords() : &none;
     KeywordGrid* const grid = &m_panes->keywordGrid();
+    // The rows shown are dropped from the end, a number at a time (100,000 rows take a while), the
+    // last step emptying the grid.
+    const int shown = colKeywords->isEmpty() ? 0 : grid->grid().Rows() - 1;
+    const auto drop = [state, grid, shown](qsizetype from, qsizetype to) {
+        if (state->bFailed || state->bDone)
+            return;
+        if (to == shown)
+            grid->beginFill();
+        else
+            grid->dropRows(int(to - from));
+    };
     const auto begin = [this, state, rules, colKeywords, grid](qsizetype, qsizetype) {
         state->bFailed = !runGuard().step(rules.label, [&] {
             m_panes->list()->clear();
@@ -239,7 +250,6 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
             if (!m_bSchedle)
                 state->hourglass.emplace();
             fillStarting();
-            grid->beginFill();
         });
     };
     const auto rows = [this, state, rules, colKeywords, grid](qsizetype from, qsizetype to) {
@@ -254,8 +264,7 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
             return;
         state->bFailed = !runGuard().step(rules.label, [&] { grid->endFill(); });
     };
-    // Emptying a large grid is a long item of its own.
-    return {{{1, begin, true}, {colKeywords->Count(), rows}, {1, end}}, state};
+    return {{{1, begin}, {shown, drop}, {colKeywords->Count(), rows}, {1, end}}, state};
 }
 
 bool KeywordAccountWindow::endFill(FillState& state)

@@ -93,6 +93,11 @@ void KeywordGrid::beginFill()
     m_grid.setRows(1);
 }
 
+void KeywordGrid::dropRows(int count)
+{
+    m_grid.setRows(m_grid.Rows() - std::min(count, m_grid.Rows() - 1));
+}
+
 void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int to, bool bShowAll, const Filter& filter,
                            const RowAdded& rowAdded)
 {

@@ -56,6 +56,9 @@ public:
     // The same fill in steps (drawing left to the caller): the grid emptied, the keywords at
     // positions [from, to) of the collection (from 0) added as fill() adds them, the shading.
     void beginFill();
+    // The last `count` rows dropped (the header row stays): a fill in steps may empty the grid
+    // before it begins.
+    void dropRows(int count);
     void fillRows(const KeywordCollection& colKeywords, int from, int to, bool bShowAll, const Filter& filter = {},
                   const RowAdded& rowAdded = {});
     void endFill() { ShadeReadOnlyColumns(); }
