@@ -2,6 +2,7 @@
 
 #include "BenchTiming.h"
 #include "clsAccount.h"
+#include "clsAllCampaigns.h"
 #include "clsKeywords.h"
 
 #include <QElapsedTimer>
@@ -68,4 +69,80 @@ inline void storeBenchKeywords(const clsAccount& account, int count)
     }
     store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
     store.SaveKeywords();
+}
+
+// The r-th keyword of a Google benchmark's account.
+inline QString googleBenchKeywordText(int r)
+{
+    return QStringLiteral("garden product ") + QString::number(r);
+}
+
+// The campaign and the ad group of the group-th ad group of a Google benchmark's account.
+inline QString googleBenchCampaign(int group)
+{
+    return QStringLiteral("Campaign %1").arg(group / 10);
+}
+
+inline QString googleBenchGroup(int group)
+{
+    return QStringLiteral("Group %1").arg(group);
+}
+
+// A Google account's keyword files and campaigns as a read run leaves them: `rowCount` keywords
+// "garden product <r>" spread over `groupCount` ad groups, ten to a campaign.
+inline void storeGoogleBenchAccount(const clsAccount& account, int rowCount, int groupCount)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    store.Keywords().reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        const int group = r % groupCount;
+        auto k = std::make_shared<clsKeyword>();
+        k->setKeyword(googleBenchKeywordText(r));
+        const int cents = 5 + (r * 37) % 400;
+        k->setCurBid(amount(cents));
+        k->setCurPos(QString::number(1 + r % 10));
+        k->setFirstBid(QString::number(r % 40));
+        k->setSecondBid(QString::number(100 + r % 900));
+        k->setThirdBid(QStringLiteral("2.5%"));
+        k->setFourthBid(amount(cents - 2));
+        k->setFifthBid(amount(cents * 3));
+        k->setCount(QStringLiteral("2.4"));
+        k->setConvRate(QStringLiteral("1.2%"));
+        k->setCostConv(amount(cents * 4));
+        k->setTarget(QString::number(1 + r % 5));
+        k->setMaxBid(amount(cents + 100));
+        k->setNewBid(amount(cents + r % 3));
+        k->setURL(QStringLiteral("http://www.example-garden.com/products/") + QString::number(r));
+        k->setUpdateNumber(r % 9 ? QStringLiteral("Success") : QStringLiteral("0"));
+        k->setWebsiteID(googleBenchCampaign(group));
+        k->setListingId(googleBenchGroup(group));
+        k->setShow(true);
+        store.AddKeyword(k);
+    }
+    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
+    store.SaveKeywords();
+
+    clsAllCampaigns campaigns;
+    campaigns.setEngine(account.Engine());
+    campaigns.setAccountName(account.name());
+    campaigns.setTimePeriod(QStringLiteral("today"));
+    for (int group = 0; group < groupCount; ++group) {
+        const QString name = googleBenchCampaign(group);
+        if (!campaigns.Campaigns().find(name)) {
+            clsCampaign campaign;
+            campaign.setname(name);
+            campaign.setBudget(100);
+            campaign.setCost(10);
+            campaigns.Campaigns().Add(campaign, name);
+        }
+        clsField row;
+        row.sFieldValue = QString::number(group);
+        row.sFieldName = googleBenchGroup(group);
+        row.sFieldValue4 = QStringLiteral("False");
+        campaigns.Campaigns().find(name)->Groups().Add(row, row.sFieldName);
+    }
+    if (!campaigns.SaveCampaigns())
+        qFatal("cannot write the campaigns");
 }

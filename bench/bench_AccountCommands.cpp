@@ -18,33 +18,22 @@
 // A command runs until the window is idle again. Three runs; the smallest, middle and largest ratio
 // and longest gap are printed.
 
+#include "BenchCommands.h"
 #include "BenchFolders.h"
 #include "BenchWindows.h"
 #include "BidOptimiser.h"
 #include "ConnectorRegistry.h"
-#include "EngineConnector.h"
 #include "FlexGrid.h"
 #include "KeywordColumns.h"
-#include "KeywordSettingForm.h"
-#include "MessageService.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "frmAutoBid.h"
-#include "frmKeywordSetting.h"
 #include "modCommon.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
-#include <QEventLoop>
-#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <array>
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -52,93 +41,22 @@ constexpr int rowCount = 100000;
 constexpr int runs = 3;
 const QString engine = QStringLiteral("BenchEngine");
 
-// A download that returns every keyword of the account at once, each with a new current bid.
-class BenchConnector : public EngineConnector
+// The download: every keyword of the account, each with a new current bid.
+void download(KeywordCollection& target)
 {
-public:
-    BenchConnector() : EngineConnector(profile()) {}
-
-    static ConnectorProfile profile()
-    {
-        ConnectorProfile p;
-        p.engineNames = {engine};
-        return p;
-    }
-
-    static void merge(KeywordCollection& target)
-    {
-        for (int r = 0; r < rowCount; ++r) {
-            const QString text = benchKeywordText(r);
-            std::shared_ptr<clsKeyword> keyword;
-            if (const std::shared_ptr<clsKeyword>* held = target.find(text)) {
-                keyword = *held;
-            } else {
-                keyword = std::make_shared<clsKeyword>();
-                keyword->setKeyword(text);
-                target.Add(keyword, text);
-            }
-            keyword->setCurBid(amount(6 + (r * 37) % 400));
-            keyword->setsource(2);
+    for (int r = 0; r < rowCount; ++r) {
+        const QString text = benchKeywordText(r);
+        std::shared_ptr<clsKeyword> keyword;
+        if (const std::shared_ptr<clsKeyword>* held = target.find(text)) {
+            keyword = *held;
+        } else {
+            keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(text);
+            target.Add(keyword, text);
         }
+        keyword->setCurBid(amount(6 + (r * 37) % 400));
+        keyword->setsource(2);
     }
-
-protected:
-    QCoro::Task<bool> GetBids() override
-    {
-        merge(downloadTarget());
-        co_return true;
-    }
-    QCoro::Task<ConnectorResult> UpdateBids() override { co_return ConnectorResult{}; }
-};
-
-class AnswerNo : public MessageService
-{
-public:
-    int show(const QString&, int, const QString&) override { return vbNo; }
-};
-
-// The command's wall time and the longest time between two ticks of a 1 ms timer while it runs and
-// until the window is idle again: the longest the window went without serving its events. With a
-// mark (a time within the command, in ns from its start, set while it runs), also the same from the
-// mark on.
-struct Timed
-{
-    double ms;
-    double longestGap;
-    double fromMarkMs = 0;
-    double longestGapFromMark = 0;
-};
-
-Timed runCommand(frmAutoBid& window, const std::function<void()>& command, const qint64* mark = nullptr)
-{
-    QElapsedTimer clock;
-    std::vector<qint64> ticks{0};
-    QEventLoop loop;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ticks.push_back(clock.nsecsElapsed());
-        if (!window.Online())
-            loop.quit();
-    });
-    timer.start();
-    clock.start();
-    command();
-    if (window.Online())
-        loop.exec();
-    ticks.push_back(clock.nsecsElapsed());
-    Timed timed{double(ticks.back()) / 1e6, 0};
-    for (size_t i = 1; i < ticks.size(); ++i) {
-        const qint64 gap = ticks[i] - ticks[i - 1];
-        timed.longestGap = std::max(timed.longestGap, double(gap) / 1e6);
-        if (mark && ticks[i] > *mark)
-            timed.longestGapFromMark =
-                std::max(timed.longestGapFromMark, double(ticks[i] - std::max(ticks[i - 1], *mark)) / 1e6);
-    }
-    if (mark)
-        timed.fromMarkMs = double(ticks.back() - *mark) / 1e6;
-    return timed;
 }
 
 void selectAll(frmAutoBid& window)
@@ -181,53 +99,6 @@ void computeAll(frmAutoBid& window, KeywordCollection& keywords, std::vector<Bid
         cells.push_back(row.cells);
 }
 
-KeywordSettingForm::Values allSettings()
-{
-    KeywordSettingForm::Values v;
-    v.mode = KeywordSettingForm::AllSettings;
-    v.maxBid = QStringLiteral("1.50");
-    v.minBid = QStringLiteral("0.05");
-    v.strategy = KeywordSettingForm::Strategy::TargetPosition;
-    v.targetPosition = QStringLiteral("2");
-    v.fallback = KeywordSettingForm::Fallback::UpperLimit;
-    v.autoBid = true;
-    v.days = QStringLiteral("1234567");
-    v.preserve = QStringLiteral("0.01");
-    return v;
-}
-
-// The dialog opened on the rows selected, with the values of allSettings() entered: its OK button.
-QAbstractButton* propertyDialog(frmAutoBid& window)
-{
-    window.mnuKeywordsItemClick(9);
-    auto* dialog = window.findChild<frmKeywordSetting*>();
-    if (!dialog)
-        qFatal("no property dialog");
-    auto* modes = dialog->findChild<QComboBox*>(QStringLiteral("cboSelectItem"));
-    modes->setCurrentIndex(KeywordSettingForm::AllSettings);
-    Q_EMIT modes->activated(KeywordSettingForm::AllSettings);
-    dialog->findChild<QLineEdit*>(QStringLiteral("txtMaxBid"))->setText(QStringLiteral("1.50"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("txtMinBid"))->setText(QStringLiteral("0.05"));
-    dialog->findChild<QAbstractButton*>(QStringLiteral("optTargetPosition"))->click();
-    dialog->findChild<QComboBox*>(QStringLiteral("cboTargetPosition"))->setCurrentText(QStringLiteral("2"));
-    dialog->findChild<QAbstractButton*>(QStringLiteral("optUpperLimit"))->click();
-    return dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
-}
-
-void printSpread(const char* name, std::array<double, runs> window, std::array<double, runs> baseline,
-                 std::array<double, runs> gaps)
-{
-    std::array<double, runs> ratios{};
-    for (int i = 0; i < runs; ++i)
-        ratios[size_t(i)] = window[size_t(i)] / baseline[size_t(i)];
-    const Spread r = spread(ratios);
-    const Spread w = spread(window);
-    const Spread b = spread(baseline);
-    const Spread g = spread(gaps);
-    std::printf("%-22s %8.0f %8.0f %8.0f | %8.0f %8.0f %8.0f | %5.2f %5.2f %5.2f | %6.1f %6.1f %6.1f\n", name, w.min,
-                w.median, w.max, b.min, b.median, b.max, r.min, r.median, r.max, g.min, g.median, g.max);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -240,7 +111,7 @@ int main(int argc, char* argv[])
     Clock::setInstance(&clock);
     AnswerNo answers;
     MessageService::setInstance(&answers);
-    ConnectorRegistry::add({engine}, [] { return new BenchConnector; });
+    ConnectorRegistry::add({engine}, [] { return new InstantDownload(engine, download); });
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Shop"), QStringLiteral("http://www.example-shop.com/"));
@@ -334,7 +205,7 @@ int main(int argc, char* argv[])
             clsKeywords& store = *window.keywordsObject();
             KeywordCollection& keywords = store.Keywords();
             store.SaveKeywords(); // as Load Keyword saves the values first
-            BenchConnector::merge(keywords);
+            download(keywords);
             tailBase[at] = timeOnce([&] {
                 const QString maxBid =
                     modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
@@ -362,11 +233,7 @@ int main(int argc, char* argv[])
     texts.clear();
     cells.clear();
 
-    std::printf("Whole-account commands, %d keywords, %d runs: the command until the window is idle again\n"
-                "against one pass doing the same field work (ms), their ratio, and the longest the window\n"
-                "went without serving an event during the command (gap, ms). min / median / max.\n",
-                rowCount, runs);
-    std::printf("%-22s %26s | %26s | %17s | %20s\n", "command", "window", "one pass", "ratio", "gap");
+    printCommandsHeader(rowCount, runs);
     printSpread("Enable/Disable Opt.", optWindow, optBase, optGap);
     printSpread("Property OK (all)", propWindow, propBase, propGap);
     printSpread("Load Keyword", loadWindow, loadBase, loadGap);

@@ -37,74 +37,6 @@ constexpr int runs = 5;
 
 using Texts = std::vector<std::unique_ptr<SharedText[]>>;
 
-QString campaignOf(int group)
-{
-    return QStringLiteral("Campaign %1").arg(group / 10);
-}
-
-QString groupOf(int group)
-{
-    return QStringLiteral("Group %1").arg(group);
-}
-
-// The account's keywords and campaigns as a read run leaves them.
-void storeAccount(const clsAccount& account)
-{
-    clsKeywords store;
-    store.setEngine(account.Engine());
-    store.setAccountName(account.name());
-    store.Keywords().reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        const int group = r % groupCount;
-        auto k = std::make_shared<clsKeyword>();
-        k->setKeyword(QStringLiteral("garden product ") + QString::number(r));
-        const int cents = 5 + (r * 37) % 400;
-        k->setCurBid(amount(cents));
-        k->setCurPos(QString::number(1 + r % 10));
-        k->setFirstBid(QString::number(r % 40));
-        k->setSecondBid(QString::number(100 + r % 900));
-        k->setThirdBid(QStringLiteral("2.5%"));
-        k->setFourthBid(amount(cents - 2));
-        k->setFifthBid(amount(cents * 3));
-        k->setCount(QStringLiteral("2.4"));
-        k->setConvRate(QStringLiteral("1.2%"));
-        k->setCostConv(amount(cents * 4));
-        k->setTarget(QString::number(1 + r % 5));
-        k->setMaxBid(amount(cents + 100));
-        k->setNewBid(amount(cents + r % 3));
-        k->setURL(QStringLiteral("http://www.example-garden.com/products/") + QString::number(r));
-        k->setUpdateNumber(r % 9 ? QStringLiteral("Success") : QStringLiteral("0"));
-        k->setWebsiteID(campaignOf(group));
-        k->setListingId(groupOf(group));
-        k->setShow(true);
-        store.AddKeyword(k);
-    }
-    store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
-    store.SaveKeywords();
-
-    clsAllCampaigns campaigns;
-    campaigns.setEngine(account.Engine());
-    campaigns.setAccountName(account.name());
-    campaigns.setTimePeriod(QStringLiteral("today"));
-    for (int group = 0; group < groupCount; ++group) {
-        const QString name = campaignOf(group);
-        if (!campaigns.Campaigns().find(name)) {
-            clsCampaign campaign;
-            campaign.setname(name);
-            campaign.setBudget(100);
-            campaign.setCost(10);
-            campaigns.Campaigns().Add(campaign, name);
-        }
-        clsField row;
-        row.sFieldValue = QString::number(group);
-        row.sFieldName = groupOf(group);
-        row.sFieldValue4 = QStringLiteral("False");
-        campaigns.Campaigns().find(name)->Groups().Add(row, row.sFieldName);
-    }
-    if (!campaigns.SaveCampaigns())
-        qFatal("cannot write the campaigns");
-}
-
 void buildTexts(const KeywordCollection& keywords, Texts& texts)
 {
     const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
@@ -139,7 +71,7 @@ int main(int argc, char* argv[])
 
     const std::shared_ptr<clsAccount> account = benchAccount(QStringLiteral("Google"), QStringLiteral("Bench Garden"),
                                                              QStringLiteral("http://www.example-garden.com/"));
-    storeAccount(*account);
+    storeGoogleBenchAccount(*account, rowCount, groupCount);
 
     frmAutoBidGoogle window(nullptr);
     window.resize(1200, 800);
@@ -150,8 +82,8 @@ int main(int argc, char* argv[])
     const KeywordCollection& keywords = window.keywordsObject()->Keywords();
     if (keywords.Count() != rowCount || grid.Rows() != rowCount + 1)
         qFatal("loaded %d keywords in %d rows", keywords.Count(), grid.Rows() - 1);
-    const QString oneGroup = campaignOf(57) + QStringLiteral(" -- ") + groupOf(57);
-    const QString otherGroup = campaignOf(123) + QStringLiteral(" -- ") + groupOf(123);
+    const QString oneGroup = googleBenchCampaign(57) + QStringLiteral(" -- ") + googleBenchGroup(57);
+    const QString otherGroup = googleBenchCampaign(123) + QStringLiteral(" -- ") + googleBenchGroup(123);
     const QString all = QStringLiteral(" ALL");
     const auto choose = [&](const QString& item) {
         if (!bar.chooseGroup(item))

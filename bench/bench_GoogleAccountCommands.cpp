@@ -1,0 +1,256 @@
+// The Google account window's commands on a whole account of 100,000 keywords in 200 ad groups,
+// each against one pass over the same keywords that does the same field work, measured in the same
+// run, and the longest time the window went without serving an event while the command ran (a 1 ms
+// timer's longest gap):
+// - Disable Optimize, then Enable Optimize, on every row selected (the Keywords commands), against
+//   finding every keyword by its text (as a row names its keyword), setting its Show and taking the
+//   text of its Optimize cell, twice (off, then on);
+// - the keyword property dialog's OK (from the click) in "Change All Settings" on every row selected
+//   (upper limit, position, AutoBid and step written into every keyword, the rows rewritten, their
+//   new bids computed and coloured), against writing the same values into every keyword, building
+//   the same cell texts and computing the same new bids and colours;
+// - Load Keyword through a connector whose download returns every keyword at once (answered No to
+//   the look-again question: the keywords' defaults and sources, the campaigns saved, the grid
+//   refilled, the new bids computed), against the same download into the keywords, the same
+//   defaults and sources, the campaigns saved, the cell texts built and the new bids computed. The
+//   line "after the download" times the window's part alone, from the connector's last State
+//   report (after its commit) to the end, against the pass without the download.
+// A command runs until the window is idle again. Three runs; the smallest, middle and largest ratio
+// and longest gap are printed.
+
+#include "BenchCommands.h"
+#include "BenchFolders.h"
+#include "BenchWindows.h"
+#include "BidOptimiser.h"
+#include "ConnectorRegistry.h"
+#include "FlexGrid.h"
+#include "GoogleBidComputation.h"
+#include "GoogleColumns.h"
+#include "KeywordColumns.h"
+#include "KeywordGrid.h"
+#include "clsAccount.h"
+#include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "frmAutoBidGoogle.h"
+#include "modCommon.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int rowCount = 100000;
+constexpr int groupCount = 200;
+constexpr int runs = 3;
+const QString engine = QStringLiteral("Google");
+
+// The download: every keyword of the account, each with a new current bid.
+void download(KeywordCollection& target)
+{
+    for (int r = 0; r < rowCount; ++r) {
+        const QString text = googleBenchKeywordText(r);
+        std::shared_ptr<clsKeyword> keyword;
+        if (const std::shared_ptr<clsKeyword>* held = target.find(text)) {
+            keyword = *held;
+        } else {
+            keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(text);
+            target.Add(keyword, text);
+        }
+        keyword->setCurBid(amount(6 + (r * 37) % 400));
+        keyword->setsource(2);
+    }
+}
+
+void selectAll(frmAutoBidGoogle& window)
+{
+    window.grid()->selectAll();
+    if (window.grid()->SelectedRows() != rowCount)
+        qFatal("selected %d rows", window.grid()->SelectedRows());
+}
+
+// The texts of the cells a refresh of the rows rewrites.
+void rowTexts(const clsKeyword& k, std::vector<QString>& texts)
+{
+    static const int rewritten[] = {GoogleColumns::Click,         GoogleColumns::Impr,       GoogleColumns::CTR,
+                                    GoogleColumns::AvgCPC,        GoogleColumns::Cost,       GoogleColumns::AvgPos,
+                                    GoogleColumns::ConvRate,      GoogleColumns::CostConv,   GoogleColumns::Target,
+                                    GoogleColumns::BackPos,       GoogleColumns::UpperLimit, GoogleColumns::CurPos,
+                                    GoogleColumns::DestinationURL};
+    texts.push_back(modCommon::FormatAmount(k.CurBid(), QStringLiteral("##0.00")));
+    for (int column : rewritten)
+        texts.push_back(GoogleColumns::cellText(k, column).text());
+}
+
+// The new bids of every keyword in collection order, with their New Bid colours.
+void computeAll(frmAutoBidGoogle& window, KeywordCollection& keywords, std::vector<QString>& newBids,
+                std::vector<std::optional<QColor>>& colours)
+{
+    QStringList keys;
+    keys.reserve(keywords.Count());
+    for (const auto& k : keywords.items())
+        keys.append(k->Keyword());
+    GoogleBidComputation computation(keywords, engine);
+    computation.setLastPosition(window.lastPosition());
+    computation.setMinBid(window.minBid());
+    newBids.clear();
+    colours.clear();
+    newBids.reserve(size_t(keys.size()));
+    colours.reserve(size_t(keys.size()));
+    for (const GoogleBidRow& row : computation.ChangeNewBid(keys).rows) {
+        newBids.push_back(row.NewBid);
+        colours.push_back(BidOptimiser::HighLightNewBid(**keywords.find(row.sKeyword)));
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    useBenchFolders(folder);
+    NoStartDelayClock clock;
+    Clock::setInstance(&clock);
+    AnswerNo answers;
+    MessageService::setInstance(&answers);
+    ConnectorRegistry::add({engine}, [] { return new InstantDownload(engine, download); });
+
+    const std::shared_ptr<clsAccount> account =
+        benchAccount(engine, QStringLiteral("Bench Garden"), QStringLiteral("http://www.example-garden.com/"));
+    storeGoogleBenchAccount(*account, rowCount, groupCount);
+
+    frmAutoBidGoogle window(nullptr);
+    window.resize(1200, 800);
+    window.setAccount(account);
+    window.show();
+    if (window.keywordsObject()->Count() != rowCount || window.grid()->Rows() != rowCount + 1)
+        qFatal("loaded %d keywords", window.keywordsObject()->Count());
+
+    std::array<double, runs> optWindow{}, optBase{}, optGap{};
+    std::array<double, runs> propWindow{}, propBase{}, propGap{};
+    std::array<double, runs> loadWindow{}, loadBase{}, loadGap{};
+    std::array<double, runs> tailWindow{}, tailBase{}, tailGap{};
+    std::vector<QString> texts;
+    std::vector<QString> newBids;
+    std::vector<std::optional<QColor>> colours;
+    // Every run starts with Optimize ticked on every row, so that each command changes every row and
+    // the property OK and Load Keyword that follow optimise the same keywords in every run.
+    selectAll(window);
+    runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
+    for (int i = 0; i < runs; ++i) {
+        const size_t at = size_t(i);
+        // Disable Optimize, then Enable Optimize, on every row: each turns every row's flag.
+        Timed opt{};
+        for (const bool show : {false, true}) {
+            selectAll(window);
+            const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+            opt.ms += one.ms;
+            opt.longestGap = std::max(opt.longestGap, one.longestGap);
+        }
+        optWindow[at] = opt.ms;
+        optGap[at] = opt.longestGap;
+        KeywordCollection& keywords = window.keywordsObject()->Keywords();
+        QStringList keywordTexts;
+        for (const auto& k : keywords.items())
+            keywordTexts.append(k->Keyword());
+        for (const bool show : {false, true}) {
+            optBase[at] += timeOnce([&] {
+                texts.clear();
+                texts.reserve(size_t(keywords.Count()));
+                for (const QString& text : std::as_const(keywordTexts)) {
+                    (*keywords.find(text))->setShow(show);
+                    texts.push_back(KeywordColumns::optimizeText(show));
+                }
+            });
+        }
+
+        selectAll(window);
+        QAbstractButton* ok = propertyDialog(window);
+        const Timed prop = runCommand(window, [&] { ok->click(); });
+        propWindow[at] = prop.ms;
+        propGap[at] = prop.longestGap;
+        const int last = window.grid()->Rows() - 1;
+        const std::shared_ptr<clsKeyword> lastKeyword = window.keywordGrid().keywordAt(last, keywords);
+        if (lastKeyword->MaxBid() != QLatin1String("1.50") ||
+            window.grid()->TextMatrix(last, window.keywordGrid().col(GoogleColumns::UpperLimit)) !=
+                lastKeyword->MaxBid() ||
+            window.grid()->TextMatrix(last, window.keywordGrid().col(GoogleColumns::NewBid)) != lastKeyword->NewBid())
+            qFatal("the property OK left the last row undone");
+        propBase[at] = timeOnce([&] {
+            KeywordCollection& keywords = window.keywordsObject()->Keywords();
+            const KeywordSettingForm form(window.lastPosition(), QStringLiteral("0.00"), engine);
+            const KeywordSettingForm::Values v = allSettings();
+            texts.clear();
+            texts.reserve(size_t(keywords.Count()) * 14);
+            for (const auto& k : keywords.items()) {
+                form.write(v, false, *k, window.allCampaigns());
+                rowTexts(*k, texts);
+            }
+            computeAll(window, keywords, newBids, colours);
+        });
+
+        qint64 downloaded = 0;
+        QElapsedTimer since;
+        const QMetaObject::Connection state =
+            QObject::connect(window.connector(), &EngineConnector::State, [&] { downloaded = since.nsecsElapsed(); });
+        const Timed load = runCommand(
+            window,
+            [&] {
+                since.start();
+                window.mnuKeywordsItemClick(8);
+            },
+            &downloaded);
+        QObject::disconnect(state);
+        loadWindow[at] = load.ms;
+        loadGap[at] = load.longestGap;
+        tailWindow[at] = load.fromMarkMs;
+        tailGap[at] = load.longestGapFromMark;
+        if (window.keywordsObject()->Count() != rowCount || window.grid()->Rows() != rowCount + 1)
+            qFatal("Load Keyword left %d keywords", window.keywordsObject()->Count());
+        loadBase[at] = timeOnce([&] {
+            clsKeywords& store = *window.keywordsObject();
+            KeywordCollection& keywords = store.Keywords();
+            store.SaveKeywords(); // as Load Keyword saves the values first
+            download(keywords);
+            tailBase[at] = timeOnce([&] {
+                const QString maxBid =
+                    modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
+                for (const auto& k : keywords.items()) {
+                    if (k->URL().isEmpty())
+                        k->setURL(account->URL());
+                    if (k->MaxBid().isEmpty())
+                        k->setMaxBid(maxBid);
+                    if (k->source() == 2)
+                        k->setsource(3);
+                }
+                window.allCampaigns()->SaveCampaigns();
+                const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
+                texts.clear();
+                texts.reserve(size_t(keywords.Count()) * size_t(set.count()));
+                for (const auto& k : keywords.items()) {
+                    for (int c = 0; c < set.count(); ++c)
+                        texts.push_back(set.cellText(*k, c).text());
+                }
+                computeAll(window, keywords, newBids, colours);
+            });
+        });
+    }
+    texts.clear();
+    newBids.clear();
+    colours.clear();
+
+    printCommandsHeader(rowCount, runs);
+    printSpread("Enable/Disable Opt.", optWindow, optBase, optGap);
+    printSpread("Property OK (all)", propWindow, propBase, propGap);
+    printSpread("Load Keyword", loadWindow, loadBase, loadGap);
+    printSpread("  after the download", tailWindow, tailBase, tailGap);
+    std::printf("goal: each within 1.50 x its pass, and events served at least every 100 ms\n");
+    window.unload();
+    MessageService::setInstance(nullptr);
+    Clock::setInstance(nullptr);
+    return 0;
+}
