@@ -2,6 +2,7 @@
 
 #include "AccountWindow.h"
 #include "BenchTiming.h"
+#include "BenchWindows.h"
 #include "EngineConnector.h"
 #include "KeywordSettingForm.h"
 #include "MessageService.h"
@@ -51,6 +52,25 @@ private:
 
     Merge m_merge;
 };
+
+// The download of the instant connector: `count` keywords named text(r), each with a new current bid
+// and marked as returned by the engine (source 2), added when the target does not hold them.
+inline void downloadKeywords(KeywordCollection& target, int count, QString (*text)(int))
+{
+    for (int r = 0; r < count; ++r) {
+        const QString sText = text(r);
+        std::shared_ptr<clsKeyword> keyword;
+        if (const std::shared_ptr<clsKeyword>* held = target.find(sText)) {
+            keyword = *held;
+        } else {
+            keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(sText);
+            target.Add(keyword, sText);
+        }
+        keyword->setCurBid(amount(6 + (r * 37) % 400));
+        keyword->setsource(2);
+    }
+}
 
 class AnswerNo : public MessageService
 {

@@ -49,19 +49,7 @@ const QString engine = QStringLiteral("Google");
 // The download: every keyword of the account, each with a new current bid.
 void download(KeywordCollection& target)
 {
-    for (int r = 0; r < rowCount; ++r) {
-        const QString text = googleBenchKeywordText(r);
-        std::shared_ptr<clsKeyword> keyword;
-        if (const std::shared_ptr<clsKeyword>* held = target.find(text)) {
-            keyword = *held;
-        } else {
-            keyword = std::make_shared<clsKeyword>();
-            keyword->setKeyword(text);
-            target.Add(keyword, text);
-        }
-        keyword->setCurBid(amount(6 + (r * 37) % 400));
-        keyword->setsource(2);
-    }
+    downloadKeywords(target, rowCount, googleBenchKeywordText);
 }
 
 void selectAll(frmAutoBidGoogle& window)
