@@ -4,6 +4,7 @@
 #include "BenchTiming.h"
 #include "BenchWindows.h"
 #include "EngineConnector.h"
+#include "KeywordColumns.h"
 #include "KeywordSettingForm.h"
 #include "MessageService.h"
 #include "frmKeywordSetting.h"
@@ -158,17 +159,8 @@ inline QAbstractButton* propertyDialog(AccountWindow& window)
     return dialog->findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
 }
 
-// The header of the figures of `runs` runs, and one command's line: the window's time, the pass's,
-// their ratio and the longest gap, each as min / median / max.
-inline void printCommandsHeader(int rowCount, int runs)
-{
-    std::printf("Whole-account commands, %d keywords, %d runs: the command until the window is idle again\n"
-                "against one pass doing the same field work (ms), their ratio, and the longest the window\n"
-                "went without serving an event during the command (gap, ms). min / median / max.\n",
-                rowCount, runs);
-    std::printf("%-22s %26s | %26s | %17s | %20s\n", "command", "window", "one pass", "ratio", "gap");
-}
-
+// The line of one command's figures: the window's time, the pass's, their ratio and the longest
+// gap, each as min / median / max.
 template <size_t N>
 void printSpread(const char* name, std::array<double, N> window, std::array<double, N> baseline,
                  std::array<double, N> gaps)
@@ -182,4 +174,114 @@ void printSpread(const char* name, std::array<double, N> window, std::array<doub
     const Spread g = spread(gaps);
     std::printf("%-22s %8.0f %8.0f %8.0f | %8.0f %8.0f %8.0f | %5.2f %5.2f %5.2f | %6.1f %6.1f %6.1f\n", name, w.min,
                 w.median, w.max, b.min, b.median, b.max, r.min, r.median, r.max, g.min, g.median, g.max);
+}
+
+// What a command benchmark sets against an account window's commands.
+struct CommandBench
+{
+    AccountWindow* window = nullptr;
+    int rowCount = 0;
+    // The window's keywords, its connector, and every row selected.
+    std::function<clsKeywords&()> keywords;
+    std::function<EngineConnector*()> connector;
+    std::function<void()> selectAll;
+    // The pass set against the property OK, and a check of what the window did (qFatal when wrong).
+    std::function<void()> propertiesPass;
+    std::function<void()> checkProperties;
+    // The instant connector's download, and the pass set against the window's part after it.
+    std::function<void(KeywordCollection&)> download;
+    std::function<void()> afterDownloadPass;
+};
+
+// Three runs of the commands, each against its pass, then their figures:
+// - Disable Optimize, then Enable Optimize, on every row selected (every run starts with Optimize
+//   ticked on every row, so each command changes every row and the property OK and Load Keyword
+//   that follow optimise the same keywords in every run), against finding every keyword by its
+//   text at its place (as a row names its keyword, and as the window finds it), setting its Show
+//   and taking the text of its Optimize cell, twice;
+// - the property dialog's OK in "Change All Settings" from the click, against propertiesPass;
+// - Load Keyword (answered No), against the values saved, the download into the keywords and
+//   afterDownloadPass; "after the download" times the window's part alone, from the connector's
+//   last State report (after its commit) to the end, against afterDownloadPass.
+inline void runCommandBench(const CommandBench& bench)
+{
+    constexpr size_t runs = 3;
+    AccountWindow& window = *bench.window;
+    std::array<double, runs> optWindow{}, optBase{}, optGap{};
+    std::array<double, runs> propWindow{}, propBase{}, propGap{};
+    std::array<double, runs> loadWindow{}, loadBase{}, loadGap{};
+    std::array<double, runs> tailWindow{}, tailBase{}, tailGap{};
+    std::vector<QString> texts;
+    bench.selectAll();
+    runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
+    for (size_t at = 0; at < runs; ++at) {
+        Timed opt{};
+        for (const bool show : {false, true}) {
+            bench.selectAll();
+            const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+            opt.ms += one.ms;
+            opt.longestGap = std::max(opt.longestGap, one.longestGap);
+        }
+        optWindow[at] = opt.ms;
+        optGap[at] = opt.longestGap;
+        KeywordCollection& keywords = bench.keywords().Keywords();
+        QStringList keywordTexts;
+        for (const auto& k : keywords.items())
+            keywordTexts.append(k->Keyword());
+        for (const bool show : {false, true}) {
+            optBase[at] += timeOnce([&] {
+                texts.clear();
+                texts.reserve(size_t(keywords.Count()));
+                for (int k = 1; k <= keywordTexts.size(); ++k) {
+                    (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
+                    texts.push_back(KeywordColumns::optimizeText(show).text());
+                }
+            });
+        }
+        texts.clear();
+
+        bench.selectAll();
+        QAbstractButton* ok = propertyDialog(window);
+        const Timed prop = runCommand(window, [&] { ok->click(); });
+        propWindow[at] = prop.ms;
+        propGap[at] = prop.longestGap;
+        bench.checkProperties();
+        propBase[at] = timeOnce(bench.propertiesPass);
+
+        qint64 downloaded = 0;
+        QElapsedTimer since;
+        const QMetaObject::Connection state =
+            QObject::connect(bench.connector(), &EngineConnector::State, [&] { downloaded = since.nsecsElapsed(); });
+        const Timed load = runCommand(
+            window,
+            [&] {
+                since.start();
+                window.mnuKeywordsItemClick(8);
+            },
+            &downloaded);
+        QObject::disconnect(state);
+        loadWindow[at] = load.ms;
+        loadGap[at] = load.longestGap;
+        tailWindow[at] = load.fromMarkMs;
+        tailGap[at] = load.longestGapFromMark;
+        if (bench.keywords().Count() != bench.rowCount)
+            qFatal("Load Keyword left %d keywords", bench.keywords().Count());
+        loadBase[at] = timeOnce([&] {
+            clsKeywords& store = bench.keywords();
+            store.SaveKeywords(); // as Load Keyword saves the values first
+            bench.download(store.Keywords());
+            tailBase[at] = timeOnce(bench.afterDownloadPass);
+        });
+    }
+
+    std::printf("Whole-account commands, %d keywords, %zu runs: the command until the window is idle again\n"
+                "against one pass doing the same field work (ms), their ratio, and the longest the window\n"
+                "went without serving an event during the command (gap, ms). min / median / max.\n",
+                bench.rowCount, runs);
+    std::printf("%-22s %26s | %26s | %17s | %20s\n", "command", "window", "one pass", "ratio", "gap");
+    printSpread("Disable+Enable Opt.", optWindow, optBase, optGap);
+    printSpread("Property OK (all)", propWindow, propBase, propGap);
+    printSpread("Load Keyword", loadWindow, loadBase, loadGap);
+    printSpread("  after the download", tailWindow, tailBase, tailGap);
+    std::printf("goal: each within 1.50 x its pass, and events served at least every 100 ms\n");
 }

@@ -2,9 +2,7 @@
 // each against one pass over the same keywords that does the same field work, measured in the same
 // run, and the longest time the window went without serving an event while the command ran (a 1 ms
 // timer's longest gap):
-// - Disable Optimize, then Enable Optimize, on every row selected (the Keywords commands), against
-//   finding every keyword by its text (as a row names its keyword), setting its Show and taking the
-//   text of its Optimize cell, twice (off, then on);
+// - Disable Optimize, then Enable Optimize, on every row selected (as runCommandBench says);
 // - the keyword property dialog's OK (from the click) in "Change All Settings" on every row selected
 //   (upper limit, position, AutoBid and step written into every keyword, the rows rewritten, their
 //   new bids computed and coloured), against writing the same values into every keyword, building
@@ -15,8 +13,7 @@
 //   defaults and sources, the campaigns saved, the cell texts built and the new bids computed. The
 //   line "after the download" times the window's part alone, from the connector's last State
 //   report (after its commit) to the end, against the pass without the download.
-// A command runs until the window is idle again. Three runs; the smallest, middle and largest ratio
-// and longest gap are printed.
+// A command runs until the window is idle again. Three runs (runCommandBench, BenchCommands.h).
 
 #include "BenchCommands.h"
 #include "BenchFolders.h"
@@ -43,7 +40,6 @@ namespace {
 
 constexpr int rowCount = 100000;
 constexpr int groupCount = 200;
-constexpr int runs = 3;
 const QString engine = QStringLiteral("Google");
 
 // The download: every keyword of the account, each with a new current bid.
@@ -118,125 +114,61 @@ int main(int argc, char* argv[])
     if (window.keywordsObject()->Count() != rowCount || window.grid()->Rows() != rowCount + 1)
         qFatal("loaded %d keywords", window.keywordsObject()->Count());
 
-    std::array<double, runs> optWindow{}, optBase{}, optGap{};
-    std::array<double, runs> propWindow{}, propBase{}, propGap{};
-    std::array<double, runs> loadWindow{}, loadBase{}, loadGap{};
-    std::array<double, runs> tailWindow{}, tailBase{}, tailGap{};
     std::vector<QString> texts;
     std::vector<QString> newBids;
     std::vector<std::optional<QColor>> colours;
-    // Every run starts with Optimize ticked on every row, so that each command changes every row and
-    // the property OK and Load Keyword that follow optimise the same keywords in every run.
-    selectAll(window);
-    runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
-    for (int i = 0; i < runs; ++i) {
-        const size_t at = size_t(i);
-        // Disable Optimize, then Enable Optimize, on every row: each turns every row's flag.
-        Timed opt{};
-        for (const bool show : {false, true}) {
-            selectAll(window);
-            const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
-            opt.ms += one.ms;
-            opt.longestGap = std::max(opt.longestGap, one.longestGap);
-        }
-        optWindow[at] = opt.ms;
-        optGap[at] = opt.longestGap;
-        KeywordCollection& keywords = window.keywordsObject()->Keywords();
-        QStringList keywordTexts;
-        for (const auto& k : keywords.items())
-            keywordTexts.append(k->Keyword());
-        for (const bool show : {false, true}) {
-            optBase[at] += timeOnce([&] {
-                texts.clear();
-                texts.reserve(size_t(keywords.Count()));
-                for (const QString& text : std::as_const(keywordTexts)) {
-                    (*keywords.find(text))->setShow(show);
-                    texts.push_back(KeywordColumns::optimizeText(show));
-                }
-            });
-        }
-
-        selectAll(window);
-        QAbstractButton* ok = propertyDialog(window);
-        const Timed prop = runCommand(window, [&] { ok->click(); });
-        propWindow[at] = prop.ms;
-        propGap[at] = prop.longestGap;
+    CommandBench bench;
+    bench.window = &window;
+    bench.rowCount = rowCount;
+    bench.keywords = [&]() -> clsKeywords& { return *window.keywordsObject(); };
+    bench.connector = [&] { return window.connector(); };
+    bench.selectAll = [&] { selectAll(window); };
+    bench.checkProperties = [&] {
         const int last = window.grid()->Rows() - 1;
-        const std::shared_ptr<clsKeyword> lastKeyword = window.keywordGrid().keywordAt(last, keywords);
-        if (lastKeyword->MaxBid() != QLatin1String("1.50") ||
-            window.grid()->TextMatrix(last, window.keywordGrid().col(GoogleColumns::UpperLimit)) !=
-                lastKeyword->MaxBid() ||
-            window.grid()->TextMatrix(last, window.keywordGrid().col(GoogleColumns::NewBid)) != lastKeyword->NewBid())
+        const std::shared_ptr<clsKeyword> k = window.keywordGrid().keywordAt(last, window.keywordsObject()->Keywords());
+        if (k->MaxBid() != QLatin1String("1.50") ||
+            window.grid()->TextMatrix(last, window.keywordGrid().col(GoogleColumns::UpperLimit)) != k->MaxBid() ||
+            window.grid()->TextMatrix(last, window.keywordGrid().col(GoogleColumns::NewBid)) != k->NewBid())
             qFatal("the property OK left the last row undone");
-        propBase[at] = timeOnce([&] {
-            KeywordCollection& keywords = window.keywordsObject()->Keywords();
-            const KeywordSettingForm form(window.lastPosition(), QStringLiteral("0.00"), engine);
-            const KeywordSettingForm::Values v = allSettings();
-            texts.clear();
-            texts.reserve(size_t(keywords.Count()) * 14);
-            for (const auto& k : keywords.items()) {
-                form.write(v, false, *k, window.allCampaigns());
-                rowTexts(*k, texts);
-            }
-            computeAll(window, keywords, newBids, colours);
-        });
-
-        qint64 downloaded = 0;
-        QElapsedTimer since;
-        const QMetaObject::Connection state =
-            QObject::connect(window.connector(), &EngineConnector::State, [&] { downloaded = since.nsecsElapsed(); });
-        const Timed load = runCommand(
-            window,
-            [&] {
-                since.start();
-                window.mnuKeywordsItemClick(8);
-            },
-            &downloaded);
-        QObject::disconnect(state);
-        loadWindow[at] = load.ms;
-        loadGap[at] = load.longestGap;
-        tailWindow[at] = load.fromMarkMs;
-        tailGap[at] = load.longestGapFromMark;
-        if (window.keywordsObject()->Count() != rowCount || window.grid()->Rows() != rowCount + 1)
-            qFatal("Load Keyword left %d keywords", window.keywordsObject()->Count());
-        loadBase[at] = timeOnce([&] {
-            clsKeywords& store = *window.keywordsObject();
-            KeywordCollection& keywords = store.Keywords();
-            store.SaveKeywords(); // as Load Keyword saves the values first
-            download(keywords);
-            tailBase[at] = timeOnce([&] {
-                const QString maxBid =
-                    modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
-                for (const auto& k : keywords.items()) {
-                    if (k->URL().isEmpty())
-                        k->setURL(account->URL());
-                    if (k->MaxBid().isEmpty())
-                        k->setMaxBid(maxBid);
-                    if (k->source() == 2)
-                        k->setsource(3);
-                }
-                window.allCampaigns()->SaveCampaigns();
-                const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
-                texts.clear();
-                texts.reserve(size_t(keywords.Count()) * size_t(set.count()));
-                for (const auto& k : keywords.items()) {
-                    for (int c = 0; c < set.count(); ++c)
-                        texts.push_back(set.cellText(*k, c).text());
-                }
-                computeAll(window, keywords, newBids, colours);
-            });
-        });
-    }
+    };
+    bench.propertiesPass = [&] {
+        KeywordCollection& keywords = window.keywordsObject()->Keywords();
+        const KeywordSettingForm form(window.lastPosition(), QStringLiteral("0.00"), engine);
+        const KeywordSettingForm::Values v = allSettings();
+        texts.clear();
+        texts.reserve(size_t(keywords.Count()) * 14);
+        for (const auto& k : keywords.items()) {
+            form.write(v, false, *k, window.allCampaigns());
+            rowTexts(*k, texts);
+        }
+        computeAll(window, keywords, newBids, colours);
+    };
+    bench.download = download;
+    bench.afterDownloadPass = [&] {
+        KeywordCollection& keywords = window.keywordsObject()->Keywords();
+        const QString maxBid = modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
+        for (const auto& k : keywords.items()) {
+            if (k->URL().isEmpty())
+                k->setURL(account->URL());
+            if (k->MaxBid().isEmpty())
+                k->setMaxBid(maxBid);
+            if (k->source() == 2)
+                k->setsource(3);
+        }
+        window.allCampaigns()->SaveCampaigns();
+        const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
+        texts.clear();
+        texts.reserve(size_t(keywords.Count()) * size_t(set.count()));
+        for (const auto& k : keywords.items()) {
+            for (int c = 0; c < set.count(); ++c)
+                texts.push_back(set.cellText(*k, c).text());
+        }
+        computeAll(window, keywords, newBids, colours);
+    };
+    runCommandBench(bench);
     texts.clear();
     newBids.clear();
     colours.clear();
-
-    printCommandsHeader(rowCount, runs);
-    printSpread("Enable/Disable Opt.", optWindow, optBase, optGap);
-    printSpread("Property OK (all)", propWindow, propBase, propGap);
-    printSpread("Load Keyword", loadWindow, loadBase, loadGap);
-    printSpread("  after the download", tailWindow, tailBase, tailGap);
-    std::printf("goal: each within 1.50 x its pass, and events served at least every 100 ms\n");
     window.unload();
     MessageService::setInstance(nullptr);
     Clock::setInstance(nullptr);
