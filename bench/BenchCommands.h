@@ -1,19 +1,23 @@
 #pragma once
 
 #include "AccountWindow.h"
+#include "BenchFolders.h"
 #include "BenchTiming.h"
 #include "BenchWindows.h"
+#include "ConnectorRegistry.h"
 #include "EngineConnector.h"
 #include "KeywordColumns.h"
 #include "KeywordSettingForm.h"
 #include "MessageService.h"
 #include "frmKeywordSetting.h"
+#include "modCommon.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <array>
@@ -73,10 +77,51 @@ inline void downloadKeywords(KeywordCollection& target, int count, QString (*tex
     }
 }
 
+// What the keywords' defaults after a download are (the account's URL and upper limit where a
+// keyword has none) and the sources of the keywords the engine returned (2 becomes 3).
+inline void takeDownloadDefaults(KeywordCollection& keywords, const clsAccount& account)
+{
+    const QString maxBid = modCommon::FormatAmount(QString::number(account.MaxBid()), QStringLiteral("#0.00"));
+    for (const auto& k : keywords.items()) {
+        if (k->URL().isEmpty())
+            k->setURL(account.URL());
+        if (k->MaxBid().isEmpty())
+            k->setMaxBid(maxBid);
+        if (k->source() == 2)
+            k->setsource(3);
+    }
+}
+
 class AnswerNo : public MessageService
 {
 public:
     int show(const QString&, int, const QString&) override { return vbNo; }
+};
+
+// The world of a command benchmark while it lives: folders of its own, connectors that start at
+// once, every question answered No, and the instant download for the engine.
+class CommandBenchWorld
+{
+public:
+    CommandBenchWorld(const QString& sEngine, InstantDownload::Merge merge)
+    {
+        useBenchFolders(m_folder);
+        Clock::setInstance(&m_clock);
+        MessageService::setInstance(&m_answers);
+        ConnectorRegistry::add({sEngine}, [sEngine, merge] { return new InstantDownload(sEngine, merge); });
+    }
+    ~CommandBenchWorld()
+    {
+        MessageService::setInstance(nullptr);
+        Clock::setInstance(nullptr);
+    }
+    CommandBenchWorld(const CommandBenchWorld&) = delete;
+    CommandBenchWorld& operator=(const CommandBenchWorld&) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    NoStartDelayClock m_clock;
+    AnswerNo m_answers;
 };
 
 // The command's wall time and the longest time between two ticks of a 1 ms timer while it runs and

@@ -89,13 +89,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    useBenchFolders(folder);
-    NoStartDelayClock clock;
-    Clock::setInstance(&clock);
-    AnswerNo answers;
-    MessageService::setInstance(&answers);
-    ConnectorRegistry::add({engine}, [] { return new InstantDownload(engine, download); });
+    CommandBenchWorld world(engine, download);
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Shop"), QStringLiteral("http://www.example-shop.com/"));
@@ -147,15 +141,7 @@ int main(int argc, char* argv[])
     bench.afterDownloadPass = [&] {
         clsKeywords& store = *window.keywordsObject();
         KeywordCollection& keywords = store.Keywords();
-        const QString maxBid = modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
-        for (const auto& k : keywords.items()) {
-            if (k->URL().isEmpty())
-                k->setURL(account->URL());
-            if (k->MaxBid().isEmpty())
-                k->setMaxBid(maxBid);
-            if (k->source() == 2)
-                k->setsource(3);
-        }
+        takeDownloadDefaults(keywords, *account);
         store.FillKeywordsLookupValue(false);
         texts.clear();
         texts.reserve(size_t(keywords.Count()) * KeywordColumns::Count);
@@ -171,7 +157,5 @@ int main(int argc, char* argv[])
     texts.clear();
     cells.clear();
     window.unload();
-    MessageService::setInstance(nullptr);
-    Clock::setInstance(nullptr);
     return 0;
 }

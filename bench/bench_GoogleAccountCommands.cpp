@@ -95,13 +95,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    useBenchFolders(folder);
-    NoStartDelayClock clock;
-    Clock::setInstance(&clock);
-    AnswerNo answers;
-    MessageService::setInstance(&answers);
-    ConnectorRegistry::add({engine}, [] { return new InstantDownload(engine, download); });
+    CommandBenchWorld world(engine, download);
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Garden"), QStringLiteral("http://www.example-garden.com/"));
@@ -146,15 +140,7 @@ int main(int argc, char* argv[])
     bench.download = download;
     bench.afterDownloadPass = [&] {
         KeywordCollection& keywords = window.keywordsObject()->Keywords();
-        const QString maxBid = modCommon::FormatAmount(QString::number(account->MaxBid()), QStringLiteral("#0.00"));
-        for (const auto& k : keywords.items()) {
-            if (k->URL().isEmpty())
-                k->setURL(account->URL());
-            if (k->MaxBid().isEmpty())
-                k->setMaxBid(maxBid);
-            if (k->source() == 2)
-                k->setsource(3);
-        }
+        takeDownloadDefaults(keywords, *account);
         window.allCampaigns()->SaveCampaigns();
         const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
         texts.clear();
@@ -170,7 +156,5 @@ int main(int argc, char* argv[])
     newBids.clear();
     colours.clear();
     window.unload();
-    MessageService::setInstance(nullptr);
-    Clock::setInstance(nullptr);
     return 0;
 }
