@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,26 +57,6 @@ class IconSource
 public:
     virtual ~IconSource() = default;
     virtual const QIcon& icon() = 0;
-};
-
-// Pictures painted by the program, once.
-class PaintedIcon : public IconSource
-{
-public:
-    explicit PaintedIcon(std::function<QIcon()> paint) : m_paint(std::move(paint)) {}
-
-    const QIcon& icon() override
-    {
-        if (m_paint) {
-            m_icon = m_paint();
-            m_paint = nullptr;
-        }
-        return m_icon;
-    }
-
-private:
-    std::function<QIcon()> m_paint;
-    QIcon m_icon;
 };
 
 // A standard picture of the application's style: made from the style in use when first asked
@@ -136,6 +117,78 @@ private:
     const std::shared_ptr<IconSource> m_source;
 };
 
+// Square pictures of a few sides, each painted when an icon of all of them would first use it. An
+// icon holding every side answers a size with the smallest side at least as large (by area), or the
+// largest side when none is; each answer here comes from an icon holding that one side only, so it
+// is the same picture, scaled and shaded for its mode the same way.
+class SizedPicturesEngine : public QIconEngine
+{
+public:
+    struct Pictures
+    {
+        QList<int> sides; // ascending
+        std::function<QPixmap(int)> paint;
+        std::map<int, QIcon> made;
+
+        const QIcon& forSize(const QSize& size)
+        {
+            const qint64 area = qint64(size.width()) * size.height();
+            int side = sides.back();
+            for (int s : sides) {
+                if (qint64(s) * s >= area) {
+                    side = s;
+                    break;
+                }
+            }
+            auto it = made.find(side);
+            if (it == made.end()) {
+                QIcon one;
+                one.addPixmap(paint(side));
+                it = made.emplace(side, one).first;
+            }
+            return it->second;
+        }
+    };
+
+    explicit SizedPicturesEngine(std::shared_ptr<Pictures> pictures) : m_pictures(std::move(pictures)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        m_pictures->forSize(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_pictures->forSize(size).pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // size is in device pixels already.
+        return m_pictures->forSize(size).pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_pictures->forSize(size).actualSize(size, mode, state);
+    }
+    // The pictures are the normal, off ones.
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (int side : m_pictures->sides)
+                sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+    bool isNull() override { return m_pictures->sides.isEmpty(); }
+    QString key() const override { return QStringLiteral("SizedPicturesEngine"); }
+    QIconEngine* clone() const override { return new SizedPicturesEngine(m_pictures); }
+
+private:
+    const std::shared_ptr<Pictures> m_pictures;
+};
+
 QIcon deferred(std::shared_ptr<IconSource> source)
 {
     return QIcon(new DeferredIconEngine(std::move(source)));
@@ -145,14 +198,20 @@ QIcon deferred(std::shared_ptr<IconSource> source)
 
 namespace AppImages {
 
+QIcon paintedSizes(QList<int> sides, std::function<QPixmap(int side)> paint)
+{
+    if (sides.isEmpty())
+        return QIcon();
+    std::sort(sides.begin(), sides.end());
+    auto pictures = std::make_shared<SizedPicturesEngine::Pictures>();
+    pictures->sides = std::move(sides);
+    pictures->paint = std::move(paint);
+    return QIcon(new SizedPicturesEngine(std::move(pictures)));
+}
+
 QIcon programIcon()
 {
-    static const QIcon icon = deferred(std::make_shared<PaintedIcon>([] {
-        QIcon pictures;
-        for (int side : {16, 24, 32, 48, 64, 128})
-            pictures.addPixmap(programPixmap(side));
-        return pictures;
-    }));
+    static const QIcon icon = paintedSizes({16, 24, 32, 48, 64, 128}, programPixmap);
     return icon;
 }
 
