@@ -13,6 +13,10 @@
 // The common module: error log, INI access, the Windows folder, shell and collection utilities,
 // money text and input validation, text/HTML/URL utilities, file dialogs.
 // Every routine traps its own failures and returns its neutral value.
+namespace IniFile {
+class Snapshot;
+}
+
 namespace modCommon {
 
 // --- Error log (Error.log in the program folder) ---
@@ -44,6 +48,8 @@ QString errorLogPath();
 // The value of a key, at most 559 characters, cut at its first NUL and without trailing blanks;
 // "" when the file, the section or the key is missing.
 QString ReadINI(const QString& sFileName, const QString& sSection, const QString& sKey);
+// The same from a file looked at once for many values (IniFile::Snapshot).
+QString ReadINI(const IniFile::Snapshot& file, const QString& sSection, const QString& sKey);
 
 // Writes one value: "1" when it was written, "0" when not.
 QString WriteINI(const QString& sFileName, const QString& sSection, const QString& sKey, const QString& sValue);

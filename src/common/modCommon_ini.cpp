@@ -13,10 +13,14 @@ namespace modCommon {
 
 QString ReadINI(const QString& sFileName, const QString& sSection, const QString& sKey)
 {
-    QString error;
-    const std::optional<QString> value = IniFile::read(sFileName, sSection, sKey, &error);
-    if (!error.isEmpty())
-        WriteErrorLog(QStringLiteral("modCommon_ReadINI error: ") + error);
+    return ReadINI(IniFile::Snapshot(sFileName), sSection, sKey);
+}
+
+QString ReadINI(const IniFile::Snapshot& file, const QString& sSection, const QString& sKey)
+{
+    if (!file.error().isEmpty())
+        WriteErrorLog(QStringLiteral("modCommon_ReadINI error: ") + file.error());
+    const std::optional<QString> value = file.read(sSection, sKey);
     if (!value || value->isEmpty())
         return QString();
     QString text = TrimNull(value->left(maxValueLength));

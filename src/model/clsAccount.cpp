@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DateText.h"
 #include "Globals.h"
+#include "IniFile.h"
 #include "MessageService.h"
 #include "NumberText.h"
 #include "SecretStore.h"
@@ -38,11 +39,12 @@ std::optional<qint16> numericWhole(const QString& text)
 class SettingsReader
 {
 public:
-    explicit SettingsReader(const QString& path) : m_path(path) {}
+    // The file is looked at once for all its values.
+    explicit SettingsReader(const QString& path) : m_path(path), m_file(path) {}
 
     QString text(const QString& section, const char* key) const
     {
-        return modCommon::ReadINI(m_path, section, QLatin1String(key));
+        return modCommon::ReadINI(m_file, section, QLatin1String(key));
     }
 
     float number(const char* key) const
@@ -87,6 +89,7 @@ private:
     }
 
     QString m_path;
+    IniFile::Snapshot m_file;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "EngineName.h"
 #include "Globals.h"
+#include "IniFile.h"
 #include "MessageSink.h"
 #include "modCommon.h"
 
@@ -111,9 +112,9 @@ QString xmlQueryValue(const QString& text)
     return queryValue(xmlValue(text));
 }
 
-QString trimmedRead(const QString& section, const QString& key)
+QString trimmedRead(const IniFile::Snapshot& file, const QString& section, const QString& key)
 {
-    return modCommon::ReadINI(g_sEngineDataFile, section, key).trimmed();
+    return modCommon::ReadINI(file, section, key).trimmed();
 }
 
 } // namespace
@@ -122,7 +123,12 @@ QString trimmedRead(const QString& section, const QString& key)
 
 QString clsEngine::listedName(int i)
 {
-    return modCommon::ReadINI(g_sEngineDataFile, enginesSection, QString::number(i));
+    return listedName(IniFile::Snapshot(g_sEngineDataFile), i);
+}
+
+QString clsEngine::listedName(const IniFile::Snapshot& file, int i)
+{
+    return modCommon::ReadINI(file, enginesSection, QString::number(i));
 }
 
 bool clsEngine::engineDataFileExists()
@@ -161,9 +167,11 @@ bool clsEngine::loadEngineData(MessageSink& messages)
         showEngineDataMessage(messages);
         return false;
     }
+    // Hundreds of values of one file: looked at once.
+    const IniFile::Snapshot file(g_sEngineDataFile);
     QList<EngineRecord> placed;
     for (int i = 1;; ++i) {
-        const QString listed = listedName(i).trimmed();
+        const QString listed = listedName(file, i).trimmed();
         if (listed.isEmpty())
             break;
         const QString name = EngineName::fromListed(listed);
@@ -184,7 +192,7 @@ bool clsEngine::loadEngineData(MessageSink& messages)
         record.name = name;
         record.section = listed;
         for (const RecordKey& k : recordKeys)
-            record.*k.member = trimmedRead(listed, QLatin1String(k.key));
+            record.*k.member = trimmedRead(file, listed, QLatin1String(k.key));
         placed.append(record);
     }
     m_records = placed;

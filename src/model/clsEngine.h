@@ -9,6 +9,9 @@
 #include <optional>
 
 class MessageSink;
+namespace IniFile {
+class Snapshot;
+}
 class QTreeWidget;
 
 // The engine definitions: one record per enabled engine of the engine data file (g_sEngineDataFile),
@@ -107,6 +110,8 @@ private:
     static bool engineDataFileExists();
     // The value of key i of the section "Engines" as read ("" ends the list).
     static QString listedName(int i);
+    // The same from the engine data file as one look found it.
+    static QString listedName(const IniFile::Snapshot& file, int i);
     // Whether a listed name may name folders and registry values; one that may not is logged,
     // under the routine's label, as skipped.
     static bool acceptListedName(const QString& sName, int i, const QString& sLabel);

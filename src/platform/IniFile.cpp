@@ -32,9 +32,11 @@ struct ParsedSection
     QSet<QString> withoutValue;     // folded names of keys whose line has no "="
 };
 
+} // namespace
+
 // A file as the profile functions see it. A UTF-16 file is held as UTF-8 text behind a byte-order
 // mark, so that every offset is one into bytes, and turned back into UTF-16 when it is saved.
-struct Parsed
+struct IniFile::Parsed
 {
     QByteArray bytes;
     bool utf8 = false;
@@ -43,6 +45,10 @@ struct Parsed
     QList<Line> lines;
     QHash<QString, ParsedSection> sections; // folded section name → first section of that name
 };
+
+namespace {
+
+using IniFile::Parsed;
 
 // Blanks, tabs, vertical tabs and form feeds: the only white space the profile functions drop
 // around names and values (line breaks end the line first).
@@ -102,15 +108,15 @@ QString lineText(const Parsed& p, const Line& l)
     return p.utf8 ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes);
 }
 
-QString unquote(QString value)
+QString unquote(QStringView value)
 {
-    value = trimmed(value);
+    value = trimBlanks(value);
     if (value.size() >= 2) {
         const QChar first = value.front();
         if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            return value.mid(1, value.size() - 2);
+            return value.sliced(1, value.size() - 2).toString();
     }
-    return value;
+    return value.toString();
 }
 
 std::shared_ptr<Parsed> parse(const QByteArray& fileContent)
@@ -141,12 +147,12 @@ std::shared_ptr<Parsed> parse(const QByteArray& fileContent)
         pos = line.next;
 
         const QString text = lineText(*p, line);
-        const QString bare = trimmed(text);
+        const QStringView bare = trimBlanks(text);
         if (bare.isEmpty())
             continue;
         if (bare.startsWith(QLatin1Char('['))) {
             qsizetype close = bare.indexOf(QLatin1Char(']'));
-            const QString name = fold(QStringView(bare).mid(1, close < 0 ? -1 : close - 1));
+            const QString name = fold(bare.mid(1, close < 0 ? -1 : close - 1));
             auto it = p->sections.find(name);
             currentIsFirst = it == p->sections.end();
             if (currentIsFirst) {
@@ -168,7 +174,7 @@ std::shared_ptr<Parsed> parse(const QByteArray& fileContent)
         if (key.isEmpty() || current->keyLines.contains(key))
             continue;
         current->keyLines.insert(key, index);
-        current->values.insert(key, eq < 0 ? QString() : unquote(text.mid(eq + 1)));
+        current->values.insert(key, eq < 0 ? QString() : unquote(QStringView(text).sliced(eq + 1)));
         if (eq < 0)
             current->withoutValue.insert(key);
     }
@@ -296,11 +302,20 @@ namespace IniFile {
 
 std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error)
 {
-    const auto parsed = loadForReading(path, error);
-    if (!parsed)
+    const Snapshot file(path);
+    if (error && !file.error().isEmpty())
+        *error = file.error();
+    return file.read(section, key);
+}
+
+Snapshot::Snapshot(const QString& path) : m_parsed(loadForReading(path, &m_error)) {}
+
+std::optional<QString> Snapshot::read(const QString& section, const QString& key) const
+{
+    if (!m_parsed)
         return std::nullopt;
-    const auto s = parsed->sections.constFind(fold(section));
-    if (s == parsed->sections.cend())
+    const auto s = m_parsed->sections.constFind(fold(section));
+    if (s == m_parsed->sections.cend())
         return std::nullopt;
     const auto v = s->values.constFind(fold(key));
     if (v == s->values.cend())

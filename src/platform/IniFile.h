@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,24 @@ namespace IniFile {
 // The value, or nothing when the file, the section or the key is missing. *error is set when the
 // file exists but cannot be read.
 std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
+
+struct Parsed;
+
+// A file as one look at it found it, for reading many of its values in a row: the file system is
+// asked once (and the file read when it changed), and every value comes from that same text, as
+// read() would have answered at that moment.
+class Snapshot
+{
+public:
+    explicit Snapshot(const QString& path);
+    std::optional<QString> read(const QString& section, const QString& key) const;
+    // Why the file could not be read; "" when it was read or is missing.
+    const QString& error() const { return m_error; }
+
+private:
+    QString m_error;
+    std::shared_ptr<const Parsed> m_parsed;
+};
 
 // Writes one value. False, with the reason in *error, when nothing was written: a name that is
 // empty or holds CR, LF (or "]" in a section, "=" in a key), a key that begins with "[", a value

@@ -272,6 +272,23 @@ private slots:
         QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText());
     }
 
+    void aSnapshotReadsTheFileAsItsOneLookFoundIt()
+    {
+        TestEnvironment::writeFile(path(), "[A]\r\nk=1\r\n[B]\r\nK = ' two '\r\n");
+        const IniFile::Snapshot file(path());
+        TestEnvironment::writeFile(path(), "[A]\r\nk=3\r\n");
+        QCOMPARE(file.read(u"a"_qs, u"K"_qs), OptionalText(u"1"_qs));
+        QCOMPARE(file.read(u" B "_qs, u"k"_qs), OptionalText(u" two "_qs));
+        QCOMPARE(file.read(u"B"_qs, u"missing"_qs), OptionalText());
+        QCOMPARE(file.read(u"C"_qs, u"k"_qs), OptionalText());
+        QVERIFY(file.error().isEmpty());
+        QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText(u"3"_qs));
+
+        const IniFile::Snapshot missing(env->programPath(u"missing.ini"_qs));
+        QCOMPARE(missing.read(u"A"_qs, u"k"_qs), OptionalText());
+        QVERIFY(missing.error().isEmpty());
+    }
+
     void sectionAndKeyNames()
     {
         // Comment lines and key lines without "=" name no key.
