@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <mutex>
+
 namespace {
 
 struct Overrides
@@ -44,28 +46,53 @@ QString resolveConfigFile(const QString& overridden, const char* variable, const
     return QDir::cleanPath(QDir().absoluteFilePath(file));
 }
 
-QString resolveDir(const QString& overridden, const char* variable, const QString& fallback)
+// A folder resolved once for what named it, as most of the program's files are named through it
+// (a pass over an account's keywords asks for it for every keyword's results file): the override,
+// or the environment's value, or the per-user default, made absolute and created owner-only the
+// first time it is named so. A relative name is resolved every time, against the working folder
+// of the moment.
+class ResolvedDir
 {
-    QString dir = overridden;
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable(variable);
-    if (dir.isEmpty())
-        dir = fallback;
-    dir = QDir::cleanPath(QDir(dir).absolutePath());
-    PrivateFiles::makeOwnerOnlyPath(dir);
-    return dir;
-}
+public:
+    ResolvedDir(const char* variable, QString (*fallback)()) : m_variable(variable), m_fallback(fallback) {}
+
+    QString get(const QString& overridden)
+    {
+        const QString named = overridden.isEmpty() ? qEnvironmentVariable(m_variable) : overridden;
+        const std::lock_guard lock(m_mutex);
+        if (m_resolved && named == m_named)
+            return m_dir;
+        QString dir = named.isEmpty() ? m_fallback() : named;
+        const bool keep = !QDir::isRelativePath(dir);
+        dir = QDir::cleanPath(QDir(dir).absolutePath());
+        m_resolved = PrivateFiles::makeOwnerOnlyPath(dir) && keep;
+        m_named = named;
+        m_dir = dir;
+        return dir;
+    }
+
+private:
+    const char* m_variable;
+    QString (*m_fallback)();
+    std::mutex m_mutex;
+    bool m_resolved = false;
+    QString m_named;
+    QString m_dir;
+};
 
 } // namespace
 
 QString Folders::programDir()
 {
-    return resolveDir(overrides().programDir, "QUORLEN_PROGRAM_DIR", userDataDir());
+    static ResolvedDir dir("QUORLEN_PROGRAM_DIR", &userDataDir);
+    return dir.get(overrides().programDir);
 }
 
 QString Folders::windowsDir()
 {
-    return resolveDir(overrides().windowsDir, "QUORLEN_WINDOWS_DIR", userDataDir() + QStringLiteral("/system"));
+    static ResolvedDir dir("QUORLEN_WINDOWS_DIR",
+                           []() -> QString { return userDataDir() + QStringLiteral("/system"); });
+    return dir.get(overrides().windowsDir);
 }
 
 QString Folders::registryFile()

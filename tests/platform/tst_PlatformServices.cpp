@@ -34,6 +34,37 @@ private slots:
         qunsetenv("QUORLEN_PROGRAM_DIR");
     }
 
+    // The program folder is worked out once for what names it, and again whenever that changes; a
+    // relative name is taken from the working folder of the moment. Each is made when first named.
+    void theProgramFolderFollowsWhatNamesIt()
+    {
+        const QString a = env->root() + QStringLiteral("/a");
+        const QString b = env->root() + QStringLiteral("/b");
+        const QString e = env->root() + QStringLiteral("/e");
+        const QString f = env->root() + QStringLiteral("/f");
+        const QString previous = QDir::currentPath();
+        const auto steps = [&](const QString& overridden, const QString& environment) {
+            Folders::setProgramDir(overridden);
+            qputenv("QUORLEN_PROGRAM_DIR", environment.toLocal8Bit());
+            return Folders::programDir();
+        };
+        QCOMPARE(steps(a, e), a);
+        QCOMPARE(steps(a, e), a);
+        QCOMPARE(steps(b, e), b);
+        QVERIFY(QDir(b).exists());
+        QCOMPARE(steps(QString(), e), e);
+        QCOMPARE(steps(QString(), f), f);
+        QVERIFY(QDir(f).exists());
+        QCOMPARE(steps(a, f), a);
+        QVERIFY(QDir::setCurrent(b));
+        QCOMPARE(steps(QString(), QStringLiteral("relative")), b + QStringLiteral("/relative"));
+        QVERIFY(QDir::setCurrent(e));
+        QCOMPARE(steps(QString(), QStringLiteral("relative")), e + QStringLiteral("/relative"));
+        QVERIFY(QDir(e + QStringLiteral("/relative")).exists());
+        QVERIFY(QDir::setCurrent(previous));
+        qunsetenv("QUORLEN_PROGRAM_DIR");
+    }
+
     void messageBoxesAreScriptedAndRecorded()
     {
         env->messages.answers.enqueue(vbNo);
