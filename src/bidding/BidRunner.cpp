@@ -170,7 +170,7 @@ bool BidRunner::refillAndRecompute()
     return !runOver();
 }
 
-void BidRunner::refillAfterDownload(bool bMergeLookupValues, const std::function<void()>& then)
+void BidRunner::refillAfterJob(bool bMergeLookupValues, const std::function<void()>& then)
 {
     if (m_window.refillInSteps(bMergeLookupValues, then))
         return;

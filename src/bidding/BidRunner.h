@@ -47,7 +47,8 @@ public:
     virtual void keywordsChanged(bool bSettings) = 0;
     // The main window's progress bar from 0 to nMaximum (interactive windows only).
     virtual void showProgress(int nMaximum) = 0;
-    // What follows a download in an interactive window, as one command in steps: the stored lookup
+    // What follows a job (a download, or an update that changed the keywords) in an interactive
+    // window, as one command in steps: the stored lookup
     // values merged back (bMergeLookupValues), refill, recompute, the main window's refresh, then
     // `then`. False when the window does not work in steps: the runner then does it at once.
     virtual bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then);
@@ -211,10 +212,11 @@ protected:
     // Refill and recompute; false when the refill or the computation ended a scheduled run (the
     // step goes no further).
     bool refillAndRecompute();
-    // After a download in an interactive window: the stored lookup values merged back
+    // After a job (a download, or an update that changed the keywords) in an interactive window: the
+    // stored lookup values merged back
     // (bMergeLookupValues), refill, recompute, the main window's refresh, then `then`; in steps where
     // the window works in steps (BidRunWindow::refillInSteps).
-    void refillAfterDownload(bool bMergeLookupValues, const std::function<void()>& then = {});
+    void refillAfterJob(bool bMergeLookupValues, const std::function<void()>& then = {});
     // The look-again question after a download; true for Yes.
     bool askLookAgain(const QString& sPrompt);
 

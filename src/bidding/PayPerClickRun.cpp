@@ -74,8 +74,8 @@ void PayPerClickRun::RemoveInActiveKeyword(bool bKeepAll)
 
 void PayPerClickRun::keepAfterFailure(const QString& sErrorDescription)
 {
-    refillAfterDownload(!isEngine(EngineName::Lycos),
-                        [this, sErrorDescription] { context().setStatus(StatusSink::Description, sErrorDescription); });
+    refillAfterJob(!isEngine(EngineName::Lycos),
+                   [this, sErrorDescription] { context().setStatus(StatusSink::Description, sErrorDescription); });
 }
 
 // --- Get bids ---
@@ -137,7 +137,7 @@ void PayPerClickRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescri
                                                          ? QStringLiteral("Load keywords completed")
                                                          : QStringLiteral("Get bids completed"));
         if (isEngine(EngineName::Lycos)) {
-            refillAfterDownload(false);
+            refillAfterJob(false);
         } else if (askLookAgain(QStringLiteral("The keyword ranking results may be changed since you last look up.") +
                                 crlf + QStringLiteral("Do you want to perform keyword look up again? "))) {
             setLookupType(LookupAll);
@@ -148,7 +148,7 @@ void PayPerClickRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescri
                 window().updateUI();
             }
         } else {
-            refillAfterDownload(true);
+            refillAfterJob(true);
         }
         break;
     default:

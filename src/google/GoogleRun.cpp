@@ -128,7 +128,7 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
                     window().updateUI();
                 }
             } else {
-                refillAfterDownload(false);
+                refillAfterJob(false);
             }
             break;
         case GetBidsAutoBid:
@@ -163,8 +163,8 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
     window().keywordsChanged(true);
     takeCampaigns();
     RemoveInActiveKeyword(true);
-    refillAfterDownload(false,
-                        [this, sErrorDescription] { context().setStatus(StatusSink::Description, sErrorDescription); });
+    refillAfterJob(false,
+                   [this, sErrorDescription] { context().setStatus(StatusSink::Description, sErrorDescription); });
 }
 
 void GoogleRun::RemoveInActiveKeyword(bool bKeepUnseen)
@@ -273,18 +273,18 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             endRun();
             return;
         }
-        window().refill();
-        window().recompute();
-        window().updateUI();
-        if (mode == UpdateModeDelete)
-            context().ask(QStringLiteral("Keywords has been deleted successfully!"), vbInformation,
-                          QStringLiteral("Delete Keywords"));
-        else
-            context().ask(bAdded ? QStringLiteral("Keywords has been added successfully!")
-                                 : QStringLiteral("Error occurred while adding keywords, some keywords might not be "
-                                                  "added."),
-                          vbInformation, addKeywords);
-        endRun();
+        // The box once the grid shows the keywords as they are now.
+        refillAfterJob(false, [this, mode, bAdded, addKeywords] {
+            if (mode == UpdateModeDelete)
+                context().ask(QStringLiteral("Keywords has been deleted successfully!"), vbInformation,
+                              QStringLiteral("Delete Keywords"));
+            else
+                context().ask(bAdded ? QStringLiteral("Keywords has been added successfully!")
+                                     : QStringLiteral("Error occurred while adding keywords, some keywords might not "
+                                                      "be added."),
+                              vbInformation, addKeywords);
+            endRun();
+        });
         return;
     }
 
@@ -308,19 +308,20 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
     if (lErrorCode >= 2 && lErrorCode <= 4) {
         setUpdateKeywords({});
         window().keywordsChanged(true);
-        if (!refillAndRecompute() && scheduled())
-            return;
         if (scheduled()) {
+            if (!refillAndRecompute())
+                return;
             SendReport(UpdateFailed);
             endRun();
             return;
         }
-        window().updateUI();
-        context().setStatus(StatusSink::Description, sErrorDescription);
-        if (mode == UpdateModeAdd && !bAdded)
-            context().ask(QStringLiteral("Error: ") + sErrorDescription +
-                              QStringLiteral(". Some keywords can not be added."),
-                          vbInformation, addKeywords);
+        refillAfterJob(false, [this, mode, bAdded, addKeywords, sErrorDescription] {
+            context().setStatus(StatusSink::Description, sErrorDescription);
+            if (mode == UpdateModeAdd && !bAdded)
+                context().ask(QStringLiteral("Error: ") + sErrorDescription +
+                                  QStringLiteral(". Some keywords can not be added."),
+                              vbInformation, addKeywords);
+        });
         return;
     }
 

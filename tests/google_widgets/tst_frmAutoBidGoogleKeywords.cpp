@@ -35,6 +35,7 @@ class tst_frmAutoBidGoogleKeywords : public QObject
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<FakeShell> shell;
     std::unique_ptr<frmAutoBidGoogle> window;
+    FakeConnector* fakeConnector = nullptr; // the last one made for "Google" (openWithFakeConnector)
 
     // The account "Shop": ad group "spring -- Shoes" with red shoes and blue shoes, "spring --
     // boots" with boots alone (or the keywords "text|ad group" given).
@@ -80,6 +81,19 @@ class tst_frmAutoBidGoogleKeywords : public QObject
         window->load();
         window->show();
         QCOMPARE(window->grid()->Rows(), rows.size() + 1);
+    }
+
+    // The account with the keywords kw1 to kw6 of "spring -- Shoes", its connector a fake one (the
+    // window's, or nullptr when the window took none).
+    FakeConnector* openWithFakeConnector()
+    {
+        fakeConnector = nullptr;
+        ConnectorRegistry::add({u"Google"_qs}, [this] { return fakeConnector = new FakeConnector; });
+        QStringList rows;
+        for (int i = 1; i <= 6; ++i)
+            rows << u"kw"_qs + QString::number(i) + u"|Shoes"_qs;
+        openShop(rows);
+        return fakeConnector;
     }
 
     void selectRows(const QList<int>& rows)
@@ -228,12 +242,7 @@ private slots:
     {
         QFETCH(int, error);
         QFETCH(bool, close);
-        FakeConnector* fake = nullptr;
-        ConnectorRegistry::add({u"Google"_qs}, [&fake] { return fake = new FakeConnector; });
-        QStringList rows;
-        for (int i = 1; i <= 6; ++i)
-            rows << u"kw"_qs + QString::number(i) + u"|Shoes"_qs;
-        openShop(rows);
+        FakeConnector* fake = openWithFakeConnector();
         QVERIFY(fake);
         for (int i = 1; i <= 6; ++i)
             fake->download.append({u"kw"_qs + QString::number(i), u"0.4"_qs + QString::number(i)});
@@ -277,6 +286,49 @@ private slots:
         QCOMPARE(saved.Count(), 6);
         QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->CurBid(), newBid);
         QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->NewBid(), newBid);
+    }
+
+    // The end of an update that changed the keywords (a delete) goes in steps too: the window stays
+    // busy after the job with its progress shown, and the box, or a failed update's text, comes once
+    // the grid shows the keywords as they are.
+    void updateEndInSteps_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("keywords deleted") << 0 << u"Keywords has been deleted successfully!"_qs << QString();
+        QTest::newRow("the update failed") << 2 << QString() << u"Update failed (2)"_qs;
+    }
+
+    void updateEndInSteps()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, box);
+        QFETCH(QString, status);
+        FakeConnector* fake = openWithFakeConnector();
+        QVERIFY(fake);
+        fake->updateCode = error;
+        selectRows({1, 2});
+        env->messages.answers.enqueue(vbYes); // delete the selected keywords
+        SteppedWork::setSlicing(0, 2);
+        bool stepping = false;
+        qsizetype boxesAtTheJobsEnd = -1;
+        connect(fake, &EngineConnector::UpdateBidsCompleted, this, [&] {
+            stepping = window->Online() && window->state() == frmAutoBidGoogle::RunIdle && shell->value > 0 &&
+                       shell->value < shell->maximum;
+            boxesAtTheJobsEnd = env->messages.boxes.size();
+        });
+
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        QTRY_VERIFY((env->clock.advance(1000), fake->jobs.contains(u"Update"_qs) && !window->Online()));
+        QVERIFY(stepping);
+        QCOMPARE(boxesAtTheJobsEnd, 1); // the question alone
+        QCOMPARE(window->grid()->Rows(), 5);
+        QCOMPARE(window->GetRowKeyword(1), u"kw3"_qs);
+        QCOMPARE(env->messages.boxes.size(), box.isEmpty() ? 1 : 2);
+        if (!box.isEmpty())
+            QCOMPARE(env->messages.boxes.last().prompt, box);
+        QCOMPARE(shell->panels.value(u"Description"_qs), status);
     }
 
     // Keywords 14 and 15: Optimize of the selected rows on or off, their cells too, no refill, both
