@@ -1,7 +1,9 @@
 #include "RoadWorld.h"
 
+#include "ClockTimer.h"
 #include "EngineDataParty.h"
 #include "Globals.h"
+#include "HttpClient.h"
 #include "IniFile.h"
 #include "KeywordSpec.h"
 #include "SimXml.h"
@@ -9,9 +11,12 @@
 #include "clsAccount.h"
 #include "clsEngine.h"
 #include "clsKeywords.h"
+#include "clsRanking.h"
 #include "frmAutoBid.h"
 #include "frmAutoBidGoogle.h"
+#include "frmHTTP.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -81,6 +86,37 @@ QString describe(const SimRequest& r)
         return describeGoogle(r, p.mid(8));
     return r.method + QLatin1Char(' ') + p;
 }
+
+// Counts the events delivered to the objects of the main thread.
+class EventCount : public QObject
+{
+public:
+    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EventCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Delivers the events queued, again while that delivers more; false when they keep coming.
+    bool settle()
+    {
+        for (int round = 0; round < 10; ++round) {
+            const qint64 before = m_count;
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (m_count == before)
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++m_count;
+        return false;
+    }
+
+private:
+    qint64 m_count = 0;
+};
 
 bool isLookup(const QString& entry)
 {
@@ -255,14 +291,54 @@ bool RoadWorld::runBatch(Scheduler& scheduler, int ms)
     env.clock.advance(env.clock.remainingMs(scheduler.findChild<ClockTimer*>(QStringLiteral("tmrScheduler"))));
     QElapsedTimer elapsed;
     elapsed.start();
-    // The network answers in real time, the clock moves 50 ms a round: a window that raised
-    // Completed stays for the 20 rounds until the scheduler's finishing step, so whatever else it
-    // would raise is counted.
+    EventCount events;
+    // The network answers in real time. While a request is on its way, or events keep coming, the
+    // clock moves 50 ms a round as the answers come in. Otherwise nothing can happen before the
+    // next timer on the clock, and when a run waits on the clock, the clock moves straight to that
+    // timer. A transfer's time-out is no such wait and keeps its length; the scheduler's minute tick
+    // alone is no reason to move either. A window that raised Completed stays until the scheduler's
+    // finishing step, so whatever else it would raise is counted.
     while (scheduler.isRunning() && elapsed.elapsed() < ms) {
-        QTest::qWait(5);
-        env.clock.advance(50);
+        const bool settled = events.settle();
+        if (!scheduler.isRunning())
+            break;
+        if (settled && !transferInFlight() && runWaits()) {
+            env.clock.advance(env.clock.nextDueMs());
+        } else {
+            QTest::qWait(5);
+            env.clock.advance(50);
+        }
     }
     return !scheduler.isRunning();
+}
+
+bool RoadWorld::transferInFlight() const
+{
+    // A connector's transfer has its time-out on the clock; a request the simulator holds is one
+    // too.
+    const QList<const ClockTimer*> armed = env.clock.armedTimers();
+    if (std::any_of(armed.cbegin(), armed.cend(), HttpClient::isTransferTimeOut) || server.requestsInFlight() > 0)
+        return true;
+    // The lookups' pools time their requests out in real time.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* window : windows) {
+        for (const clsRanking* ranking : window->findChildren<clsRanking*>()) {
+            const frmHTTP* pool = ranking->pool();
+            for (int i = 1; pool && i <= pool->Connections(); ++i) {
+                if (pool->Http1(i) && pool->Http1(i)->Busy())
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool RoadWorld::runWaits() const
+{
+    const QList<const ClockTimer*> armed = env.clock.armedTimers();
+    return std::any_of(armed.cbegin(), armed.cend(), [](const ClockTimer* timer) {
+        return timer->isSingleShot() && !HttpClient::isTransferTimeOut(timer);
+    });
 }
 
 void RoadWorld::gardenShopEngine()

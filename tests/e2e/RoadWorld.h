@@ -99,6 +99,11 @@ public:
     Scheduler& scheduler() { return *m_scheduler; }
 
 private:
+    // Whether a request is on its way: a connector's transfer, a lookup or a request the simulator
+    // has not answered.
+    bool transferInFlight() const;
+    // Whether a wait of a run is on the clock (a single-shot timer other than a transfer's time-out).
+    bool runWaits() const;
     // Gives each keyword's market its own listing at the engine's present bid.
     void refreshMarket();
 

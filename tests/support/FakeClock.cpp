@@ -75,6 +75,15 @@ const ClockTimer* FakeClock::nextDue() const
     return next == m_armed.cend() ? nullptr : next->timer;
 }
 
+QList<const ClockTimer*> FakeClock::armedTimers() const
+{
+    QList<const ClockTimer*> timers;
+    timers.reserve(m_armed.size());
+    for (const Armed& a : m_armed)
+        timers.append(a.timer);
+    return timers;
+}
+
 QList<FakeClock::Armed>::const_iterator FakeClock::firstDue() const
 {
     return std::min_element(m_armed.cbegin(), m_armed.cend(), [](const Armed& a, const Armed& b) {

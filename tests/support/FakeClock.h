@@ -31,6 +31,8 @@ public:
     qint64 nextDueMs() const;
     // The armed timer due next (the first armed of those due at once); nullptr when none is armed.
     const ClockTimer* nextDue() const;
+    // The armed timers, in the order they were armed.
+    QList<const ClockTimer*> armedTimers() const;
 
 private:
     struct Armed
