@@ -27,7 +27,7 @@ KeywordLineWriter::KeywordLineWriter(const QString& path, bool utf8, const QStri
         m_bytes.append(AnsiCodePage::utf8Bom, 3);
     if (when == KeywordFileWrite::WhenChanged) {
         m_old.setFileName(path);
-        m_comparing = m_old.open(QIODevice::ReadOnly);
+        m_comparing = m_old.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     if (!m_comparing)
         m_file.emplace(path);
@@ -63,12 +63,6 @@ void KeywordLineWriter::add(std::span<const QString* const> fields)
         flush();
 }
 
-void KeywordLineWriter::prefetch(std::span<const QString* const> fields)
-{
-    for (const QString* field : fields)
-        prefetch(field->constData());
-}
-
 bool KeywordLineWriter::end()
 {
     if (!m_needsUtf8)
@@ -86,9 +80,9 @@ bool KeywordLineWriter::commit(QString& error)
             return true; // the file is what this write would make
         startWriting();
     }
-    if (m_file->commit())
+    if (m_error.isEmpty() && m_file->commit())
         return true;
-    error = m_file->errorString();
+    error = m_error.isEmpty() ? m_file->errorString() : m_error;
     return false;
 }
 
@@ -101,8 +95,8 @@ void KeywordLineWriter::flush()
         return;
     }
     m_written = m_written || !m_bytes.isEmpty();
-    if (m_comparing && m_old.read(m_bytes.size()) == m_bytes) {
-        m_held.append(m_bytes);
+    if (m_comparing && sameAsFile(m_bytes)) {
+        m_equal += m_bytes.size();
     } else {
         startWriting();
         m_file->write(m_bytes);
@@ -110,15 +104,33 @@ void KeywordLineWriter::flush()
     m_bytes.truncate(0);
 }
 
+bool KeywordLineWriter::sameAsFile(const QByteArray& bytes)
+{
+    m_oldPiece.resize(bytes.size());
+    return m_old.read(m_oldPiece.data(), bytes.size()) == bytes.size() &&
+           std::memcmp(m_oldPiece.constData(), bytes.constData(), size_t(bytes.size())) == 0;
+}
+
 void KeywordLineWriter::startWriting()
 {
     if (!m_comparing)
         return;
     m_comparing = false;
-    m_old.close();
     m_file.emplace(m_path);
-    m_file->write(m_held);
-    m_held = QByteArray();
+    // The bytes found equal are the file's first ones: copied from it, they need not be held.
+    bool copied = m_old.seek(0);
+    for (qint64 left = m_equal; copied && left > 0; left -= m_oldPiece.size()) {
+        m_oldPiece.resize(qsizetype(qMin<qint64>(left, pieceSize)));
+        copied = m_old.read(m_oldPiece.data(), m_oldPiece.size()) == m_oldPiece.size();
+        if (copied)
+            m_file->write(m_oldPiece); // a failed write shows at commit()
+    }
+    if (!copied) {
+        m_error = m_old.error() == QFileDevice::NoError ? QStringLiteral("the file changed while it was saved")
+                                                        : m_old.errorString();
+    }
+    m_old.close();
+    m_oldPiece = QByteArray();
 }
 
 bool KeywordLineWriter::append(const QString& text, bool* suspect)
@@ -167,32 +179,75 @@ bool KeywordLineWriter::addInCodePage(std::span<const QString* const> fields)
     return true;
 }
 
-bool KeywordLineWriter::encode(const QString& text, char* out, bool& marks)
-{
-    // Locals: the writes through out may alias anything, so the size and the marks are kept in
-    // registers rather than read and written at every letter.
-    const auto* const in = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    bool found = false;
-    qsizetype i = 0;
 #ifdef QUORLEN_SSE2
-    // Sixteen letters at a time while they are all ASCII: packed into bytes, which are the
-    // Windows-1252 bytes, and looked at for a "|" or a CR.
-    const __m128i notAscii = _mm_set1_epi16(qint16(0xFF80));
+namespace {
+
+// Writes the letters' bytes at out while they are all ASCII, which are then their Windows-1252
+// bytes, and tells in marks whether one is a "|" or a CR. False when a letter lies beyond ASCII:
+// what was written is then to be written again. Needs four letters at least: every letter is read
+// and written in blocks of 16, 8 or 4 that lie inside the text, the last block of a text ending at
+// its last letter (and so overlapping the one before it).
+inline bool encodeAscii(const char16_t* in, qsizetype n, char* out, bool& marks)
+{
+    __m128i letters = _mm_setzero_si128(); // every letter or'ed: beyond ASCII when a high bit is set
+    __m128i found = _mm_setzero_si128();   // a "|" or a CR among the bytes
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-        const __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), notAscii);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
-            break; // a letter beyond ASCII: the rest letter by letter
-        const __m128i bytes = _mm_packus_epi16(low, high);
-        found |= _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, cr))) != 0;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+    // The bytes of two blocks of eight letters (or of four, in their low halves), looked at.
+    const auto bytesOf = [&](__m128i first, __m128i second) {
+        letters = _mm_or_si128(letters, _mm_or_si128(first, second));
+        const __m128i bytes = _mm_packus_epi16(first, second);
+        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, cr)));
+        return bytes;
+    };
+    const auto load = [&](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)); };
+    const auto sixteen = [&](qsizetype at) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytesOf(load(at), load(at + 8)));
+    };
+    const auto eight = [&](qsizetype at) {
+        const __m128i block = load(at);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), bytesOf(block, block));
+    };
+    const auto four = [&](qsizetype at) {
+        const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+        const qint32 word = _mm_cvtsi128_si32(bytesOf(block, block));
+        std::memcpy(out + at, &word, 4);
+    };
+    if (n >= 16) {
+        qsizetype i = 0;
+        for (; i + 16 <= n; i += 16)
+            sixteen(i);
+        if (i < n)
+            sixteen(n - 16);
+    } else if (n >= 8) {
+        eight(0);
+        eight(n - 8);
+    } else {
+        four(0);
+        four(n - 4);
     }
+    const __m128i beyond = _mm_and_si128(letters, _mm_set1_epi16(qint16(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    marks |= _mm_movemask_epi8(found) != 0;
+    return true;
+}
+
+} // namespace
 #endif
-    for (; i < n; ++i) {
+
+bool KeywordLineWriter::encode(const QString& text, char* out, bool& marks)
+{
+    const auto* const in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+#ifdef QUORLEN_SSE2
+    if (n >= 4 && encodeAscii(in, n, out, marks))
+        return true;
+#endif
+    // Letter by letter: short texts, and texts with letters beyond ASCII. The marks are kept in a
+    // local: the writes through out may alias anything.
+    bool found = false;
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             out[i] = char(c);

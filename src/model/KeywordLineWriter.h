@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "Prefetch.h"
 #include "clsKeywords.h"
 
 #include <QByteArray>
@@ -19,8 +20,9 @@
 // In Windows-1252 a piece that the code page cannot hold, or a first piece that would begin with the
 // bytes of a byte-order mark, stops the writing: end() tells the caller to write the whole file
 // again in UTF-8.
-// With WhenChanged the pieces are first held and compared with the file there: the file is replaced
-// only from the first piece that differs, and left untouched when it already holds every byte.
+// With WhenChanged each piece is first compared with the file there, and the file left untouched
+// when it already holds every byte. From the first piece that differs the file is replaced: the
+// bytes found equal before it are copied from the file (they are not held), the rest written.
 class KeywordLineWriter
 {
 public:
@@ -30,15 +32,17 @@ public:
     // read back as the same field, sends the line through cleanedLine.
     void add(std::span<const QString* const> fields);
 
-    // Asks the processor to fetch the letters of the fields, for a line added a little later.
-    static void prefetch(std::span<const QString* const> fields);
-    static void prefetch(const void* address)
+    // Ask the processor to fetch the fields' text objects, or their letters, for a line added a
+    // little later. The letters are found through the text objects: fetch those first.
+    static void prefetchTexts(std::span<const QString* const> fields)
     {
-#if defined(__GNUC__)
-        __builtin_prefetch(address);
-#else
-        Q_UNUSED(address);
-#endif
+        for (const QString* field : fields)
+            prefetchMemory(field);
+    }
+    static void prefetchLetters(std::span<const QString* const> fields)
+    {
+        for (const QString* field : fields)
+            prefetchMemory(field->constData());
     }
 
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
@@ -51,7 +55,11 @@ public:
 private:
     void flush();
 
-    // Ends the comparing: the file is written anew from its first byte.
+    // Whether the file holds these bytes next; reads them.
+    bool sameAsFile(const QByteArray& bytes);
+
+    // Ends the comparing: the file is written anew from its first byte, the bytes found equal so
+    // far copied from the file.
     void startWriting();
 
     // Appends the text in the file's encoding and, when suspect is given, tells there whether it
@@ -76,9 +84,11 @@ private:
 
     const QString m_path;
     std::optional<AtomicFile::Writer> m_file;
-    QFile m_old;       // the file as it is, while it is compared
-    QByteArray m_held; // the bytes found equal so far
+    QFile m_old;           // the file as it is, while it is compared
+    QByteArray m_oldPiece; // a piece of it
+    qint64 m_equal = 0;    // the number of its first bytes found equal so far
     bool m_comparing = false;
+    QString m_error; // the file could not be copied
     const bool m_utf8;
     const QString m_label;
     QByteArray m_bytes;
@@ -89,22 +99,27 @@ private:
 
 // Adds the line of every keyword, in order: prepare(keyword) runs just before the keyword's line is
 // made, and line(keyword) gives the fields of its line. A line reads some thirty texts scattered
-// over the heap, and the processor waited for memory most of the time: the keywords a few lines
-// ahead are fetched meanwhile, the record first and its texts once the record is there.
+// over the heap, each a record's handle to a text object that points at its letters, and the
+// processor waited for memory most of the time: the keywords a few lines ahead are fetched
+// meanwhile, in three steps, each once the step before is there: the record, then the text objects
+// its fields point at, then their letters.
 template <typename Prepare, typename Line>
 void addKeywordLines(KeywordLineWriter& out, std::span<clsKeyword* const> keywords, Prepare prepare, Line line)
 {
-    constexpr size_t recordsAhead = 8;
-    constexpr size_t textsAhead = 4;
+    constexpr size_t recordsAhead = 12;
+    constexpr size_t textsAhead = 8;
+    constexpr size_t lettersAhead = 4;
     const size_t n = keywords.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + recordsAhead < n) {
             const auto* record = reinterpret_cast<const char*>(keywords[i + recordsAhead]);
             for (size_t b = 0; b < sizeof(clsKeyword); b += 64)
-                KeywordLineWriter::prefetch(record + b);
+                prefetchMemory(record + b);
         }
         if (i + textsAhead < n)
-            KeywordLineWriter::prefetch(line(*keywords[i + textsAhead]).fields());
+            KeywordLineWriter::prefetchTexts(line(*keywords[i + textsAhead]).fields());
+        if (i + lettersAhead < n)
+            KeywordLineWriter::prefetchLetters(line(*keywords[i + lettersAhead]).fields());
         prepare(*keywords[i]);
         out.add(line(*keywords[i]).fields());
     }

@@ -1,0 +1,146 @@
+// Writing a keyword file line by line: the bytes of every field, whatever its length and wherever a
+// letter that needs care stands in it; and a write that may keep the file, which compares it piece
+// by piece and replaces it only when it differs.
+
+#include "AnsiCodePage.h"
+#include "KeywordLineWriter.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Lines = QList<QStringList>;
+
+// Writes the lines, each a list of fields; the error, "" when the file was written.
+QString write(const QString& path, const Lines& lines, KeywordFileWrite when)
+{
+    const auto writeLines = [&](KeywordLineWriter& out) {
+        for (const QStringList& line : lines) {
+            std::vector<const QString*> fields;
+            for (const QString& field : line)
+                fields.push_back(&field);
+            out.add(fields);
+        }
+    };
+    QString error;
+    if (writeKeywordFile(path, u"test: "_qs, writeLines, when, error))
+        return QString();
+    return error.isEmpty() ? u"failed without a reason"_qs : error;
+}
+
+// The file of the lines as they read back: fields joined by "#|#", a CR LF after each line.
+QByteArray fileOf(const Lines& lines, bool utf8)
+{
+    QString text;
+    for (const QStringList& line : lines)
+        text += line.join(u"#|#"_qs) + u"\r\n"_qs;
+    return utf8 ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : AnsiCodePage::encode(text);
+}
+
+// n letters from the alphabet, starting at its from-th letter.
+QString letters(qsizetype n, qsizetype from)
+{
+    QString text;
+    for (qsizetype i = 0; i < n; ++i)
+        text += QChar(char16_t(u'a' + (from + i) % 26));
+    return text;
+}
+
+} // namespace
+
+class tst_KeywordLineWriter : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private slots:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    // One line for every field length up to 40 and every place of the piece in it: the field
+    // first, then a short one. Letters are taken in blocks whose sizes depend on the length, the
+    // last block overlapping the one before it, so each place is a different case.
+    void everyLetterOfAFieldIsWritten_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ASCII only") << QString() << QString() << false;
+        QTest::newRow("é: Windows-1252 beyond ASCII") << u"é"_qs << u"é"_qs << false;
+        QTest::newRow("€: Windows-1252 from its table") << u"€"_qs << u"€"_qs << false;
+        QTest::newRow("a bar that splits nothing") << u"|"_qs << u"|"_qs << false;
+        QTest::newRow("a carriage return alone") << u"\r"_qs << u"\r"_qs << false;
+        QTest::newRow("CR LF: a blank") << u"\r\n"_qs << u" "_qs << false;
+        QTest::newRow("the separator: a blank for its bar") << u"#|#"_qs << u"# #"_qs << false;
+        QTest::newRow("Ω: the file in UTF-8") << u"Ω"_qs << u"Ω"_qs << true;
+    }
+
+    void everyLetterOfAFieldIsWritten()
+    {
+        QFETCH(QString, piece);
+        QFETCH(QString, written);
+        QFETCH(bool, utf8);
+        Lines lines;
+        Lines expected;
+        for (qsizetype n = piece.size(); n <= 40; ++n) {
+            for (qsizetype at = 0; at + piece.size() <= n; ++at) {
+                const QString before = letters(at, n);
+                const QString after = letters(n - at - piece.size(), n + at);
+                lines.append({before + piece + after, u"x"_qs});
+                expected.append({before + written + after, u"x"_qs});
+            }
+        }
+        const QString path = env->programPath(u"lines.dat"_qs);
+        QCOMPARE(write(path, lines, KeywordFileWrite::Always), QString());
+        QCOMPARE(TestEnvironment::readFile(path), fileOf(expected, utf8));
+    }
+
+    // A file of some 15,000 lines (several pieces) that may be kept: only a change anywhere in it,
+    // a line more or a line less replaces it, and then with exactly the bytes written.
+    void aFileIsReplacedOnlyWhenItDiffers_data()
+    {
+        using Edit = std::function<void(Lines&)>;
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("nothing") << Edit([](Lines&) {}) << false;
+        QTest::newRow("the first line") << Edit([](Lines& l) { l[0][1] = u"9.99"_qs; }) << true;
+        QTest::newRow("a line in the second piece") << Edit([](Lines& l) { l[6000][1] = u"9.99"_qs; }) << true;
+        QTest::newRow("a line made longer in the middle") << Edit([](Lines& l) { l[7000][2] += u"/more"_qs; }) << true;
+        QTest::newRow("the last line") << Edit([](Lines& l) { l.last()[2] = u"x"_qs; }) << true;
+        QTest::newRow("a line more") << Edit([](Lines& l) {
+            l.append({u"one more"_qs, u"0.05"_qs, QString()});
+        }) << true;
+        QTest::newRow("the last line gone") << Edit([](Lines& l) { l.removeLast(); }) << true;
+        QTest::newRow("no line") << Edit([](Lines& l) { l.clear(); }) << true;
+    }
+
+    void aFileIsReplacedOnlyWhenItDiffers()
+    {
+        QFETCH(std::function<void(Lines&)>, edit);
+        QFETCH(bool, replaced);
+        Lines lines;
+        for (int i = 0; i < 15000; ++i) {
+            lines.append({u"keyword number "_qs + QString::number(i), u"0."_qs + QString::number(10 + i % 90),
+                          u"http://shop.example/item"_qs + QString::number(i)});
+        }
+        const QString path = env->programPath(u"lines.dat"_qs);
+        QCOMPARE(write(path, lines, KeywordFileWrite::Always), QString());
+        QVERIFY(QFileInfo(path).size() > 3 * 256 * 1024);
+        const QDateTime old = TestEnvironment::ageFile(path);
+
+        edit(lines);
+        QCOMPARE(write(path, lines, KeywordFileWrite::WhenChanged), QString());
+        QCOMPARE(TestEnvironment::readFile(path), fileOf(lines, false));
+        QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_KeywordLineWriter)
+#include "tst_KeywordLineWriter.moc"
