@@ -26,8 +26,7 @@ std::vector<clsKeyword*> recordsOf(const KeywordCollection& keywords)
 {
     std::vector<clsKeyword*> records;
     records.reserve(size_t(keywords.Count()));
-    for (int i = 1; i <= keywords.Count(); ++i)
-        records.push_back(keywords.at(i).get());
+    keywords.forEach([&](const std::shared_ptr<clsKeyword>& keyword) { records.push_back(keyword.get()); });
     return records;
 }
 
@@ -55,7 +54,8 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
         return fail(problem);
 
     const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
-    if (when == KeywordFileWrite::Always || !m_settingsMark.holds(path, m_Engine, m_Keywords)) {
+    const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
+    if (when == KeywordFileWrite::Always || !m_settingsMark.holds(path, m_Engine, keywords)) {
         // Each keyword's empty fields are filled from the defaults and its current bid just before
         // its line is written. (A marked file holds no empty field, so a file left alone fills
         // nothing.) A field still empty after that (no default URL, no current bid) would take what
@@ -63,7 +63,6 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
         const QString maxBid = NumberText::fileText(nMaxBid);
         const QString minBid = NumberText::fileText(nMixBid);
         const QString autoBid = QStringLiteral("True");
-        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
         bool filled = true;
         const auto fill = [&](clsKeyword& k) {
             if (k.MaxBid().isEmpty())
@@ -116,9 +115,9 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
 
     const QString path = folder + QStringLiteral("/Keywords.dat");
     const int count = m_Keywords.Count();
-    if (when == KeywordFileWrite::Always || !m_valuesMark.holds(path, m_Engine, m_Keywords)) {
+    const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
+    if (when == KeywordFileWrite::Always || !m_valuesMark.holds(path, m_Engine, keywords)) {
         const quint64 since = clsKeyword::lastStamp();
-        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
         const bool google = EngineName::isGoogle(m_Engine);
         const bool overture = EngineName::isOvertureFamily(m_Engine);
         const auto writeLines = [&](KeywordLineWriter& out) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Prefetch.h"
+
 #include <QHash>
 #include <QHashSeed>
 #include <QList>
@@ -232,6 +234,21 @@ public:
         m_index.clear();
         m_removed = 0;
         m_placed = 0;
+    }
+
+    // Calls f(item) for every item, in order. The entries lie apart on the heap: the walk fetches
+    // those a few places ahead while f runs.
+    template <typename F> void forEach(F f) const
+    {
+        if (m_removed != 0)
+            settle();
+        constexpr qsizetype ahead = 16;
+        const qsizetype n = m_items.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i + ahead < n)
+                prefetchMemory(&m_items[i + ahead]->item);
+            f(std::as_const(m_items[i]->item));
+        }
     }
 
     // The items in order, for range-for.

@@ -133,6 +133,12 @@ private slots:
         for (int i = 2; i <= 100; i += 2) // every other, by key, without reading in between
             QVERIFY(c.Remove(u"K"_qs + QString::number(i)));
         QVERIFY(!c.Remove(u"k2"_qs));
+        QStringList walked; // the first reader after the removals
+        c.forEach([&](const QString& item) { walked.append(item); });
+        QStringList odd;
+        for (int i = 1; i <= 100; i += 2)
+            odd.append(QString::number(i));
+        QCOMPARE(walked, odd);
         QCOMPARE(c.Count(), 50);
         QVERIFY(!c.Exists(u"k50"_qs));
         QVERIFY(!c.find(u"k50"_qs));
