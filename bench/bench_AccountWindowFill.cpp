@@ -280,11 +280,12 @@ int main(int argc, char* argv[])
                 double(settingsBytes.size() + valuesBytes.size()) / 1e6, runs);
     std::printf("unchanged = nothing changed since the last save; changed = the last keyword changed in both\n"
                 "files; save = the plain save (Save command); leave = the window's unload, once, nothing changed.\n");
-    std::printf("%10s %10s %10s %10s | %9s %9s | %10s\n", "unchanged", "changed", "save", "synced", "ratio", "ratio",
-                "leave");
-    std::printf("%10.1f %10.1f %10.1f %10.1f | %9.2f %9.2f | %10.1f\n", unchanged, changed, always, synced,
-                unchanged / synced, changed / synced, left);
-    std::printf("goal: a leave with nothing changed writes no file, within 2.00 x the synced write\n");
+    std::printf("%10s %10s %10s %10s | %9s %9s %9s | %10s\n", "unchanged", "changed", "save", "synced", "ratio",
+                "ratio", "ratio", "leave");
+    std::printf("%10.1f %10.1f %10.1f %10.1f | %9.2f %9.2f %9.2f | %10.1f\n", unchanged, changed, always, synced,
+                unchanged / synced, changed / synced, always / synced, left);
+    std::printf("goal: a leave with nothing changed writes no file; a leave with a change, and the save, within\n"
+                "2.00 x the synced write\n");
 
     std::printf("Memory with the account open in the window (fresh processes): resident size (VmRSS) and heap once\n"
                 "the window has opened %d keywords and painted, less the same for an account without keywords.\n",
