@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -14,6 +15,81 @@
 #include <vector>
 
 namespace {
+
+// libxlsxwriter is loaded when the first workbook is written: with the compression and cryptography
+// libraries it brings, loading it with the program cost every start about a millisecond before the
+// main window showed. These are the functions the writer calls.
+#define QUORLEN_XLSX_FUNCTIONS(X)                                                                                      \
+    X(workbook_new_opt)                                                                                                \
+    X(workbook_close)                                                                                                  \
+    X(workbook_add_worksheet)                                                                                          \
+    X(workbook_add_format)                                                                                             \
+    X(lxw_strerror)                                                                                                    \
+    X(format_set_font_name)                                                                                            \
+    X(format_set_font_size)                                                                                            \
+    X(format_set_italic)                                                                                               \
+    X(format_set_bold)                                                                                                 \
+    X(format_set_font_color)                                                                                           \
+    X(format_set_underline)                                                                                            \
+    X(format_set_pattern)                                                                                              \
+    X(format_set_bg_color)                                                                                             \
+    X(format_set_align)                                                                                                \
+    X(format_set_shrink)                                                                                               \
+    X(format_set_left)                                                                                                 \
+    X(format_set_top)                                                                                                  \
+    X(format_set_bottom)                                                                                               \
+    X(format_set_right)                                                                                                \
+    X(format_set_left_color)                                                                                           \
+    X(format_set_top_color)                                                                                            \
+    X(format_set_bottom_color)                                                                                         \
+    X(format_set_right_color)                                                                                          \
+    X(format_set_diag_type)                                                                                            \
+    X(format_set_diag_border)                                                                                          \
+    X(format_set_diag_color)                                                                                           \
+    X(worksheet_set_column)                                                                                            \
+    X(worksheet_set_row)                                                                                               \
+    X(worksheet_merge_range)                                                                                           \
+    X(worksheet_write_blank)                                                                                           \
+    X(worksheet_write_formula)                                                                                         \
+    X(worksheet_write_number)                                                                                          \
+    X(worksheet_write_string)                                                                                          \
+    X(worksheet_set_h_pagebreaks)                                                                                      \
+    X(worksheet_fit_to_pages)                                                                                          \
+    X(worksheet_insert_image_buffer_opt)
+
+struct XlsxLibrary
+{
+#define QUORLEN_XLSX_POINTER(name) decltype(&::name) name = nullptr;
+    QUORLEN_XLSX_FUNCTIONS(QUORLEN_XLSX_POINTER)
+#undef QUORLEN_XLSX_POINTER
+    QString problem; // why the library cannot be used; "" when every function was found
+};
+
+// The library, loaded on the first call: from where the build found it, else by its file name from
+// the system's library path.
+const XlsxLibrary& xlsx()
+{
+    static const XlsxLibrary library = [] {
+        XlsxLibrary loaded;
+        const QString built = QStringLiteral(QUORLEN_XLSXWRITER_LIBRARY);
+        QLibrary file(built);
+        if (!file.load()) {
+            file.setFileName(QFileInfo(built).fileName());
+            if (!file.load()) {
+                loaded.problem = QStringLiteral("The spreadsheet library cannot be loaded: ") + file.errorString();
+                return loaded;
+            }
+        }
+#define QUORLEN_XLSX_RESOLVE(name)                                                                                     \
+    loaded.name = reinterpret_cast<decltype(&::name)>(file.resolve(#name));                                            \
+    if (!loaded.name && loaded.problem.isEmpty())                                                                      \
+        loaded.problem = QStringLiteral("The spreadsheet library lacks ") + QLatin1String(#name);
+        QUORLEN_XLSX_FUNCTIONS(QUORLEN_XLSX_RESOLVE)
+#undef QUORLEN_XLSX_RESOLVE
+        return loaded; // the library stays loaded for the rest of the run
+    }();
+    return library;
+}
 
 // The library's colour of an RGB value: its value 0 means "no colour", so black has a value of its own.
 lxw_color_t libraryColor(RgbColor color)
@@ -114,44 +190,44 @@ public:
             if (known == f)
                 return format;
         }
-        lxw_format* format = workbook_add_format(m_workbook);
+        lxw_format* format = xlsx().workbook_add_format(m_workbook);
         if (f.fontName)
-            format_set_font_name(format, f.fontName->toUtf8().constData());
+            xlsx().format_set_font_name(format, f.fontName->toUtf8().constData());
         if (f.fontSize)
-            format_set_font_size(format, *f.fontSize);
+            xlsx().format_set_font_size(format, *f.fontSize);
         if (f.italic)
-            format_set_italic(format);
+            xlsx().format_set_italic(format);
         if (f.bold)
-            format_set_bold(format);
+            xlsx().format_set_bold(format);
         if (f.fontColor)
-            format_set_font_color(format, libraryColor(*f.fontColor));
+            xlsx().format_set_font_color(format, libraryColor(*f.fontColor));
         if (const uint8_t u = underlineStyle(f.underline))
-            format_set_underline(format, u);
+            xlsx().format_set_underline(format, u);
         if (f.fill) {
-            format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_bg_color(format, libraryColor(*f.fill));
+            xlsx().format_set_pattern(format, LXW_PATTERN_SOLID);
+            xlsx().format_set_bg_color(format, libraryColor(*f.fill));
         }
         if (const uint8_t h = horizontalAlignment(f.horizontalAlignment))
-            format_set_align(format, h);
+            xlsx().format_set_align(format, h);
         if (const uint8_t v = verticalAlignment(f.verticalAlignment))
-            format_set_align(format, v);
+            xlsx().format_set_align(format, v);
         if (f.shrinkToFit)
-            format_set_shrink(format);
-        setBorder(format, f.left, format_set_left, format_set_left_color);
-        setBorder(format, f.top, format_set_top, format_set_top_color);
-        setBorder(format, f.bottom, format_set_bottom, format_set_bottom_color);
-        setBorder(format, f.right, format_set_right, format_set_right_color);
+            xlsx().format_set_shrink(format);
+        setBorder(format, f.left, xlsx().format_set_left, xlsx().format_set_left_color);
+        setBorder(format, f.top, xlsx().format_set_top, xlsx().format_set_top_color);
+        setBorder(format, f.bottom, xlsx().format_set_bottom, xlsx().format_set_bottom_color);
+        setBorder(format, f.right, xlsx().format_set_right, xlsx().format_set_right_color);
         const bool down = borderStyle(f.diagonalDown.lineStyle) != LXW_BORDER_NONE;
         const bool up = borderStyle(f.diagonalUp.lineStyle) != LXW_BORDER_NONE;
         if (down || up) {
             // One style and colour serve both diagonals of a cell.
             const CellBorder& d = down ? f.diagonalDown : f.diagonalUp;
-            format_set_diag_type(format, down && up ? LXW_DIAGONAL_BORDER_UP_DOWN
-                                         : down     ? LXW_DIAGONAL_BORDER_DOWN
-                                                    : LXW_DIAGONAL_BORDER_UP);
-            format_set_diag_border(format, borderStyle(d.lineStyle));
+            xlsx().format_set_diag_type(format, down && up ? LXW_DIAGONAL_BORDER_UP_DOWN
+                                                : down     ? LXW_DIAGONAL_BORDER_DOWN
+                                                           : LXW_DIAGONAL_BORDER_UP);
+            xlsx().format_set_diag_border(format, borderStyle(d.lineStyle));
             if (d.color)
-                format_set_diag_color(format, libraryColor(*d.color));
+                xlsx().format_set_diag_color(format, libraryColor(*d.color));
         }
         m_formats.emplace_back(f, format);
         return format;
@@ -175,25 +251,25 @@ private:
 
 QString lxwMessage(lxw_error error)
 {
-    return QString::fromUtf8(lxw_strerror(error));
+    return QString::fromUtf8(xlsx().lxw_strerror(error));
 }
 
 // Writes one sheet; false with *error set when libxlsxwriter refuses something.
 bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet, ExcelError* error)
 {
-    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
+    lxw_worksheet* ws = xlsx().workbook_add_worksheet(book, sheet.name.toUtf8().constData());
     if (!ws) {
         *error =
             ExcelError::failed(QStringLiteral("The sheet name \"") + sheet.name + QStringLiteral("\" is not allowed"));
         return false;
     }
     for (const auto& [column, width] : sheet.columnWidths)
-        worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+        xlsx().worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
     for (const auto& [row, height] : sheet.rowHeights)
-        worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
+        xlsx().worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
     for (const CellRange& m : sheet.merges) {
-        worksheet_merge_range(ws, lxw_row_t(m.firstRow - 1), lxw_col_t(m.firstColumn - 1), lxw_row_t(m.lastRow - 1),
-                              lxw_col_t(m.lastColumn - 1), "", nullptr);
+        xlsx().worksheet_merge_range(ws, lxw_row_t(m.firstRow - 1), lxw_col_t(m.firstColumn - 1),
+                                     lxw_row_t(m.lastRow - 1), lxw_col_t(m.lastColumn - 1), "", nullptr);
     }
 
     for (const auto& [key, cell] : sheet.cells) {
@@ -203,13 +279,13 @@ bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet
         lxw_error result = LXW_NO_ERROR;
         if (cell.value.isEmpty()) {
             if (format)
-                result = worksheet_write_blank(ws, row, column, format);
+                result = xlsx().worksheet_write_blank(ws, row, column, format);
         } else if (cell.formula) {
-            result = worksheet_write_formula(ws, row, column, cell.value.toUtf8().constData(), format);
+            result = xlsx().worksheet_write_formula(ws, row, column, cell.value.toUtf8().constData(), format);
         } else if (WorkbookWriter::isStoredAsNumber(cell.value)) {
-            result = worksheet_write_number(ws, row, column, cell.value.toDouble(), format);
+            result = xlsx().worksheet_write_number(ws, row, column, cell.value.toDouble(), format);
         } else {
-            result = worksheet_write_string(ws, row, column, cell.value.toUtf8().constData(), format);
+            result = xlsx().worksheet_write_string(ws, row, column, cell.value.toUtf8().constData(), format);
         }
         if (result != LXW_NO_ERROR) {
             *error = ExcelError::failed(lxwMessage(result));
@@ -224,10 +300,10 @@ bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet
     }
     if (!breaks.empty()) {
         breaks.push_back(0);
-        worksheet_set_h_pagebreaks(ws, breaks.data());
+        xlsx().worksheet_set_h_pagebreaks(ws, breaks.data());
     }
     if (sheet.fitToPagesWide > 0 || sheet.fitToPagesTall > 0)
-        worksheet_fit_to_pages(ws, uint16_t(sheet.fitToPagesWide), uint16_t(sheet.fitToPagesTall));
+        xlsx().worksheet_fit_to_pages(ws, uint16_t(sheet.fitToPagesWide), uint16_t(sheet.fitToPagesTall));
 
     for (const Picture& p : sheet.pictures) {
         const QByteArray name = p.name.toUtf8();
@@ -237,7 +313,7 @@ bool writeSheet(lxw_workbook* book, FormatTable& formats, const Worksheet& sheet
         options.x_scale = p.width * pixelsPerPoint / p.pixelWidth;
         options.y_scale = p.height * pixelsPerPoint / p.pixelHeight;
         options.description = const_cast<char*>(name.constData());
-        const lxw_error result = worksheet_insert_image_buffer_opt(
+        const lxw_error result = xlsx().worksheet_insert_image_buffer_opt(
             ws, 0, 0, reinterpret_cast<const unsigned char*>(p.png.constData()), size_t(p.png.size()), &options);
         if (result != LXW_NO_ERROR) {
             *error = ExcelError::failed(lxwMessage(result));
@@ -287,6 +363,10 @@ bool save(const Workbook& workbook, const QString& fileName, ExcelError* error)
     if (!error)
         error = &ignored;
     *error = ExcelError();
+    if (const QString& problem = xlsx().problem; !problem.isEmpty()) {
+        *error = ExcelError::failed(problem);
+        return false;
+    }
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -297,7 +377,7 @@ bool save(const Workbook& workbook, const QString& fileName, ExcelError* error)
     const QString scratchFile = scratch.filePath(QStringLiteral("book.xlsx"));
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(scratchDir.constData());
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(scratchFile).constData(), &options);
+    lxw_workbook* book = xlsx().workbook_new_opt(QFile::encodeName(scratchFile).constData(), &options);
     if (!book) {
         *error = ExcelError::failed(QStringLiteral("The workbook cannot be created"));
         return false;
@@ -311,7 +391,7 @@ bool save(const Workbook& workbook, const QString& fileName, ExcelError* error)
             break;
         }
     }
-    const lxw_error closed = workbook_close(book); // also frees the workbook
+    const lxw_error closed = xlsx().workbook_close(book); // also frees the workbook
     if (!written)
         return false;
     if (closed != LXW_NO_ERROR) {
