@@ -26,6 +26,11 @@ bool BidRunWindow::refillInSteps(bool, const std::function<void()>&)
     return false;
 }
 
+bool BidRunWindow::saveInSteps(const std::function<void()>&)
+{
+    return false;
+}
+
 BidRunner::BidRunner(BidRunWindow& window, Labels labels, LookUpSelectedTexts texts, QObject* parent)
     : QObject(parent), m_window(window), m_labels(std::move(labels)), m_texts(std::move(texts)),
       m_run([this] { Q_EMIT Completed(); })
@@ -132,8 +137,23 @@ void BidRunner::GetBids()
             endRun();
             return;
         }
+        // The keyword files first, in steps where the window works in steps; then the job.
+        if (m_window.saveInSteps([this] { startGetBids(); }))
+            return;
         m_window.saveKeywords();
         startJob(Job::GetBids, m_labels.getBids);
+    });
+    if (!ok)
+        m_iState = RunState::Idle;
+}
+
+void BidRunner::startGetBids()
+{
+    const bool ok = m_run.step(m_labels.getBids, [&] {
+        if (Online())
+            endRun();
+        else
+            startJob(Job::GetBids, m_labels.getBids);
     });
     if (!ok)
         m_iState = RunState::Idle;

@@ -52,6 +52,9 @@ public:
     // values merged back (bMergeLookupValues), refill, recompute, the main window's refresh, then
     // `then`. False when the window does not work in steps: the runner then does it at once.
     virtual bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then);
+    // The save before a job (saveKeywords) as a command in steps, then `then`. False when the window
+    // does not work in steps: the runner then saves at once.
+    virtual bool saveInSteps(const std::function<void()>& then);
 };
 
 // The run machinery an account window keeps: its busy state, the purposes of its jobs, the one end
@@ -221,6 +224,8 @@ protected:
     bool askLookAgain(const QString& sPrompt);
 
 private:
+    // The read job after the save in steps (nothing when something else got busy meanwhile).
+    void startGetBids();
     void GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);
     void UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);
     void Connect();

@@ -225,10 +225,11 @@ private slots:
         QCOMPARE(upperLimits(stored), u"0.30/0.30 0.30/0.30 0.30/0.30 0.30/0.30 0.30/0.30"_qs);
     }
 
-    // After Load Keyword's download on many keywords (the look-again question answered No), the
-    // refill and the new bids go in steps: the window stays busy after the job's end, with its
-    // progress shown, until the last one; closing it mid-way does the rest first and saves the
-    // whole result. A failed download keeps what was read, and its text is shown after the steps.
+    // Load Keyword on many keywords saves the keyword files in steps before its job starts. After
+    // its download (the look-again question answered No), the refill and the new bids go in steps:
+    // the window stays busy after the job's end, with its progress shown, until the last one;
+    // closing it mid-way does the rest first and saves the whole result. A failed download keeps
+    // what was read, and its text is shown after the steps.
     void loadKeywordInSteps_data()
     {
         QTest::addColumn<int>("error");
@@ -267,6 +268,8 @@ private slots:
         });
 
         window->mnuKeywordsItemClick(8);
+        QVERIFY(window->Online()); // the keyword files are saved first, in steps; the job follows
+        QCOMPARE(window->state(), frmAutoBidGoogle::RunIdle);
         QTRY_VERIFY((env->clock.advance(1000), !window->Online()));
         QVERIFY(stepping);
         QCOMPARE(closedWhileStepping, close);
@@ -286,6 +289,25 @@ private slots:
         QCOMPARE(saved.Count(), 6);
         QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->CurBid(), newBid);
         QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->NewBid(), newBid);
+    }
+
+    // A window that closes while it saves before Load Keyword's job starts no job: it is idle at once
+    // (a job started then would leave it busy for good, its connector let go).
+    void closedBeforeTheJob()
+    {
+        QVERIFY(openWithFakeConnector());
+        window->heldKeywords().setKeywordsChanged();
+        window->heldKeywords().setSettingsChanged();
+        SteppedWork::setSlicing(0, 1);
+        window->mnuKeywordsItemClick(8);
+        QVERIFY(window->Online());
+        window->unload();
+        for (int i = 0; i < 3; ++i) {
+            env->clock.advance(1000);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!window->Online());
+        QCOMPARE(window->state(), frmAutoBidGoogle::RunIdle);
     }
 
     // The end of an update that changed the keywords (a delete) goes in steps too: the window stays

@@ -66,7 +66,7 @@ bool HeldKeywords::writable() const
     return m_oKeywords && m_oAccount && mayWrite(m_oAccount->Engine(), m_oAccount->name());
 }
 
-void HeldKeywords::save(bool bOnlyChanged, KeywordFileWrite when, const QString& sCallFrom)
+void HeldKeywords::save(bool bOnlyChanged, KeywordFileWrite when, const QString& sCallFrom, Files files)
 {
     if (!m_oKeywords || !m_oAccount)
         return;
@@ -77,9 +77,9 @@ void HeldKeywords::save(bool bOnlyChanged, KeywordFileWrite when, const QString&
         m_bSettingsChanged = false;
         return;
     }
-    if ((!bOnlyChanged || m_bKeywordsChanged) && m_oKeywords->SaveKeywords(when))
+    if (files != Files::Settings && (!bOnlyChanged || m_bKeywordsChanged) && m_oKeywords->SaveKeywords(when))
         m_bKeywordsChanged = false;
-    if ((!bOnlyChanged || m_bSettingsChanged) &&
+    if (files != Files::Values && (!bOnlyChanged || m_bSettingsChanged) &&
         m_oKeywords->SaveKeywordsSetting(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), sCallFrom,
                                          when))
         m_bSettingsChanged = false;

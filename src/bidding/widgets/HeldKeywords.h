@@ -45,9 +45,11 @@ public:
     void setKeywordsChanged() { m_bKeywordsChanged = true; }
     void setSettingsChanged() { m_bSettingsChanged = true; }
 
-    // Writes both files, or (bOnlyChanged) those whose change flag is set. sCallFrom goes to the
-    // settings' save.
-    void save(bool bOnlyChanged, KeywordFileWrite when = KeywordFileWrite::Always, const QString& sCallFrom = {});
+    // Writes both files, or (bOnlyChanged) those whose change flag is set; with `files`, only the
+    // values file or only the settings file. sCallFrom goes to the settings' save.
+    enum class Files { Both, Values, Settings };
+    void save(bool bOnlyChanged, KeywordFileWrite when = KeywordFileWrite::Always, const QString& sCallFrom = {},
+              Files files = Files::Both);
     // Writes the settings file alone, or the values file alone, whatever its flag says.
     void saveSettings(const QString& sCallFrom = {});
     void saveValues();

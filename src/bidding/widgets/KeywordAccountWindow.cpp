@@ -157,6 +157,14 @@ bool KeywordAccountWindow::startCommand(QList<SteppedWork::Part> parts, std::fun
     return started;
 }
 
+void KeywordAccountWindow::finishCommand()
+{
+    const bool bNested = m_bFinishingCommand;
+    m_bFinishingCommand = true;
+    m_command.finishNow();
+    m_bFinishingCommand = bNested;
+}
+
 void KeywordAccountWindow::commandProgress(qsizetype done, qsizetype total)
 {
     if (m_bSchedle || !m_shell || total <= 0)
@@ -322,6 +330,19 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
             if (then)
                 then();
         });
+    });
+}
+
+bool KeywordAccountWindow::saveCommand(const std::function<void()>& then)
+{
+    if (m_bSchedle || commandRunning())
+        return false;
+    const auto save = [this](HeldKeywords::Files files) {
+        return SteppedWork::Part{1, [this, files](qsizetype, qsizetype) { m_held.save(true, {}, {}, files); }, true};
+    };
+    return startCommand({save(HeldKeywords::Files::Values), save(HeldKeywords::Files::Settings)}, [this, then] {
+        if (!m_bFinishingCommand)
+            then();
     });
 }
 

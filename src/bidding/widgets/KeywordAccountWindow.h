@@ -82,7 +82,7 @@ protected:
     bool startCommand(QList<SteppedWork::Part> parts, std::function<void()> done = {});
     bool commandRunning() const { return m_command.running(); }
     // Does the rest of the command at once.
-    void finishCommand() { m_command.finishNow(); }
+    void finishCommand();
     // Enable (bShow) or Disable Optimize on the selected rows, in steps: Show and the Optimize cell
     // of each; at the end both keyword files count as changed (the flag is a setting, and stands in
     // the values file's rows too). A failure is logged under "SetOptimize_Error: ".
@@ -130,6 +130,11 @@ protected:
     // (recomputeParts()), the main window's refresh, then `then`. False (nothing done) for a
     // scheduled window, without keywords or while a command works.
     bool refillCommand(bool bMergeLookupValues, const FillRules& rules, const std::function<void()>& then);
+    // The save before a job as a command in steps: the values file, then the settings file, each when
+    // it changed and in a slice of its own; then `then` (the job), unless the window finished the save
+    // at once because it closes or gives up its keywords. False (nothing done) for a scheduled window
+    // or while a command works.
+    bool saveCommand(const std::function<void()>& then);
     // The window's part of a refill: after the grid was emptied for rows to come, and at the end.
     virtual void fillStarting() {}
     virtual void fillEnded(const FillState&) {}
@@ -161,4 +166,5 @@ private:
     void commandProgress(qsizetype done, qsizetype total);
 
     SteppedWork m_command;
+    bool m_bFinishingCommand = false; // finishCommand() at work
 };

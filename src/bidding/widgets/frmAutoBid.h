@@ -162,6 +162,7 @@ private:
     QString caption() const override { return windowTitle(); }
     bool refill() override { return PopulateKeywords(); }
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override;
+    bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
     void updateUI() override { UpdateMainUI(); }

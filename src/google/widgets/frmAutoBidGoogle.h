@@ -164,6 +164,7 @@ private:
     {
         return refillCommand(bMergeLookupValues, fillRules(false), then);
     }
+    bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
     void recompute() override;
     void refreshRows() override;
     void updateUI() override { UpdateMainUI(); }
