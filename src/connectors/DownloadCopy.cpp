@@ -12,19 +12,16 @@ bool DownloadCopy::copySome(SteppedWork::Slice& slice)
     while (m_copied < m_work.Count()) {
         ++m_copied;
         std::shared_ptr<clsKeyword>& item = m_work.at(m_copied);
-        if (item) {
+        if (item)
             item = std::make_shared<clsKeyword>(std::as_const(*item));
-            m_held.push_back(Held{m_work.keyAt(m_copied), item.get(), clsKeyword::EngineValues(*item)});
-        } else {
-            m_held.push_back(Held{m_work.keyAt(m_copied), nullptr, std::nullopt});
-        }
+        m_held.push_back(Held{m_work.keyAt(m_copied), item.get()});
         if (slice.due())
             return m_copied == m_work.Count();
     }
     return true;
 }
 
-DownloadCopy::Held* DownloadCopy::heldOf(int at, const clsKeyword* item, const QString& key)
+const DownloadCopy::Held* DownloadCopy::heldOf(int at, const clsKeyword* item, const QString& key)
 {
     // The download keeps the copied keywords where they were and adds new ones after them, so a
     // keyword is nearly always found at its own place.
@@ -60,15 +57,17 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
         const int at = ++m_merged;
         std::shared_ptr<clsKeyword>& item = m_work.at(at);
         const QString key = m_work.keyAt(at);
-        Held* held = item ? heldOf(at, item.get(), key) : nullptr;
-        if (held) {
+        if (!item)
+            continue;
+        if (const Held* held = heldOf(at, item.get(), key)) {
             std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
-            if (mine && *mine && held->before)
-                (*mine)->takeEngineAnswer(*held->before, *item);
+            if (mine && *mine && held->copy == item.get())
+                (*mine)->takeEngineChanges(*item);
+            else if (mine && *mine) // the download put a keyword of its own in the copy's place
+                (*mine)->takeEngineAnswer(clsKeyword(), *item);
             // else the owner removed it while the download ran
-            held->before.reset();
             item.reset();
-        } else if (item && !owner.Add(item, key)) {
+        } else if (!owner.Add(item, key)) {
             // New to the download, but the owner took that key meanwhile.
             if (std::shared_ptr<clsKeyword>* mine = owner.find(key); mine && *mine)
                 (*mine)->takeEngineAnswer(clsKeyword(), *item);

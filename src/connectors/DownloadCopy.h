@@ -13,12 +13,13 @@
 // keywords between them, as it may while the download waits.
 //
 // The copy first holds the owner's keyword objects in the owner's order; copySome() gives each its
-// own object and keeps what that object held of the engine's answer (clsKeyword::EngineValues), so
-// every keyword is copied whole at one moment. The download reads into keywords() only once the
-// copy is complete, and may change its keyword objects in place or add new ones.
+// own object, so every keyword is copied whole at one moment. The download reads into keywords()
+// only once the copy is complete, and may change its keyword objects in place or add new ones: a
+// copied keyword itself tells which fields of an engine's answer it was given since it was copied
+// (clsKeyword::takeEngineChanges), so nothing else is kept of the values as they were.
 //
 // mergeSome() then goes through the copy: a keyword copied from the owner's gives the owner's
-// keyword under its key what the engine's answer changed (takeEngineAnswer), or nothing when the
+// keyword under its key what the engine's answer changed (takeEngineChanges), or nothing when the
 // owner no longer holds that key; a keyword new to the download is added to the owner at the end,
 // or, when the owner took its key meanwhile, gives the owner's keyword the engine's answer. Each
 // keyword the copy made is let go as soon as it has been merged; letGoSome() lets go of the rest.
@@ -45,12 +46,11 @@ private:
     struct Held
     {
         QString key;
-        const clsKeyword* copy; // the copy's own object for it
-        std::optional<clsKeyword::EngineValues> before;
+        const clsKeyword* copy; // the copy's own object for it (nullptr for an empty entry)
     };
     // What the keyword at the 1-based place held when it was copied: nullptr for a keyword new to
     // the download.
-    Held* heldOf(int at, const clsKeyword* item, const QString& key);
+    const Held* heldOf(int at, const clsKeyword* item, const QString& key);
 
     KeywordCollection m_work;
     std::vector<Held> m_held;

@@ -23,11 +23,13 @@ clsKeyword::clsKeyword()
     put(Field::Competitorkiller, SharedText(defaults.no));
     put(Field::CompetitorAdvanced, SharedText(defaults.no));
     put(Field::PreserveBidValue, SharedText(defaults.preserveBidValue));
+    m_changes.bits = 0;
 }
 
 void clsKeyword::put(Field field, SharedText&& value)
 {
     const int i = int(field);
+    m_changes.bits |= answerChange[size_t(i)];
     if (i < commonCount)
         m_common[size_t(i)] = std::move(value);
     else if (m_rare.exists() || !value.isNull())
@@ -62,6 +64,30 @@ void clsKeyword::takeEngineAnswer(const EngineValues& before, const clsKeyword& 
         }
     }
     if (answered.m_source != before.m_source) {
+        m_source = answered.m_source;
+        changed = true;
+    }
+    if (changed)
+        stamp(Both);
+}
+
+void clsKeyword::takeEngineChanges(const clsKeyword& answered)
+{
+    const quint32 bits = answered.m_changes.bits;
+    if (bits == 0)
+        return;
+    bool changed = false;
+    for (size_t i = 0; i < std::size(EngineValues::fields); ++i) {
+        if (!(bits & (quint32(1) << i)))
+            continue;
+        const Field field = EngineValues::fields[i];
+        const SharedText& value = answered.field(field);
+        if (value != this->field(field)) {
+            put(field, SharedText(value));
+            changed = true;
+        }
+    }
+    if ((bits & sourceChange) && answered.m_source != m_source) {
         m_source = answered.m_source;
         changed = true;
     }

@@ -193,7 +193,12 @@ public:
     // Where the keyword comes from: 1 added locally and not yet on the engine, 2 returned by the
     // engine in the current download, 3 known from earlier (stored or confirmed), 0 from an older file.
     qint32 source() const { return m_source; }
-    void setsource(qint32 value) { set(m_source, value, Settings); }
+    void setsource(qint32 value)
+    {
+        if (value != m_source)
+            m_changes.bits |= sourceChange;
+        set(m_source, value, Settings);
+    }
     // The weekdays of scheduled bidding, one digit each, 1 = Sunday to 7 = Saturday.
     const QString& AutoBidDate() const { return field(Field::AutoBidDate).text(); }
     void setAutoBidDate(const QString& value) { setField(Field::AutoBidDate, value); }
@@ -270,6 +275,12 @@ public:
     {
         takeEngineAnswer(EngineValues(before), answered);
     }
+    // The same when `answered` is a copy of this keyword made as a download began (or a keyword the
+    // download made): what it changed is what it was given since it was made or copied. Each field
+    // of an engine's answer (EngineValues), and the source, that it was given another value meanwhile
+    // gets that value; a setter given the text a field holds changes nothing. So no copy of the
+    // values as they were is needed; a field the download changed and changed back is taken too.
+    void takeEngineChanges(const clsKeyword& answered);
 
     // The file of a keyword's last lookup result on an engine: Results/<engine>/<keyword>.dat in the
     // program folder, the keyword without the characters a file name cannot hold; "" when the
@@ -343,6 +354,28 @@ private:
     // text that is not null.
     void put(Field field, SharedText&& value);
 
+    // The fields of an engine's answer, and the source, given a value since the keyword was made
+    // (after its defaults) or copied: a bit each, in the order of EngineValues::fields, the source's
+    // after them.
+    struct AnswerChanges
+    {
+        AnswerChanges() = default;
+        AnswerChanges(const AnswerChanges&) {}
+        AnswerChanges& operator=(const AnswerChanges&)
+        {
+            bits = 0;
+            return *this;
+        }
+        quint32 bits = 0;
+    };
+    static constexpr std::array<quint32, fieldCount> answerChange = [] {
+        std::array<quint32, fieldCount> bits{};
+        for (size_t i = 0; i < std::size(EngineValues::fields); ++i)
+            bits[size_t(EngineValues::fields[i])] = quint32(1) << i;
+        return bits;
+    }();
+    static constexpr quint32 sourceChange = quint32(1) << std::size(EngineValues::fields);
+
     // New stamps for a keyword made, copied or copied over.
     struct Stamps
     {
@@ -391,4 +424,5 @@ private:
     RareFields m_rare;
     bool m_Show = true;
     qint32 m_source = 3;
+    AnswerChanges m_changes;
 };

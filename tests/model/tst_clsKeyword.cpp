@@ -99,6 +99,23 @@ class tst_clsKeyword : public QObject
         return texts;
     }
 
+    // A keyword whose field held "before" when a download copied it: the download's copy given
+    // the engine's text, and the keyword the user gave a text of its own meanwhile.
+    struct Download
+    {
+        Download(KeywordSetter set, const QString& engine, const QString& user)
+        {
+            (before.*set)(u"before"_qs);
+            answered = before;
+            (answered.*set)(engine);
+            held = before;
+            (held.*set)(user);
+        }
+        clsKeyword before;
+        clsKeyword answered;
+        clsKeyword held;
+    };
+
 private slots:
     void init()
     {
@@ -366,14 +383,47 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, engine);
         QFETCH(QString, after);
-        clsKeyword before;
-        (before.*set)(u"before"_qs);
-        clsKeyword held = before;
-        (held.*set)(user);
-        clsKeyword answered = before;
-        (answered.*set)(engine);
-        held.takeEngineAnswer(before, answered);
-        QCOMPARE((held.*get)(), after);
+        Download d(set, engine, user);
+        clsKeyword heldToo = d.held;
+        d.held.takeEngineAnswer(d.before, d.answered);
+        QCOMPARE((d.held.*get)(), after);
+        // The copy itself tells what it was given since it was copied.
+        heldToo.takeEngineChanges(d.answered);
+        QCOMPARE((heldToo.*get)(), after);
+    }
+
+    void aCopyTellsWhatOfTheEnginesAnswerItWasGiven_data()
+    {
+        QTest::addColumn<KeywordSetter>("set");
+        QTest::addColumn<KeywordGetter>("get");
+        QTest::addColumn<bool>("engines");
+        static const QList<Field> engines = {
+            Field::Count,           Field::CurBid,       Field::OldBid,    Field::FirstBid,
+            Field::SecondBid,       Field::ThirdBid,     Field::Status,    Field::CurPos,
+            Field::NextBid,         Field::NewBid,       Field::FourthBid, Field::FifthBid,
+            Field::FirstUpdateTime, Field::UpdateNumber, Field::BidTo,     Field::Range,
+            Field::NewPos,          Field::URL,          Field::BidType,   Field::Category,
+            Field::ConvRate,        Field::CostConv,     Field::BidCost};
+        for (const Accessors& a : accessors())
+            QTest::newRow(a.name) << a.set << a.get << engines.contains(a.field);
+    }
+
+    // A field of an engine's answer that a copy was given another text since it was copied is
+    // taken, the user's own fields never; a setter given the text the field holds changes nothing.
+    void aCopyTellsWhatOfTheEnginesAnswerItWasGiven()
+    {
+        QFETCH(KeywordSetter, set);
+        QFETCH(KeywordGetter, get);
+        QFETCH(bool, engines);
+        Download answer(set, u"answer"_qs, u"before"_qs);
+        answer.held.takeEngineChanges(answer.answered);
+        QCOMPARE((answer.held.*get)(), engines ? u"answer"_qs : u"before"_qs);
+
+        Download same(set, u"before"_qs, u"user"_qs);
+        const quint64 stamp = same.held.valuesStamp();
+        same.held.takeEngineChanges(same.answered);
+        QCOMPARE((same.held.*get)(), u"user"_qs);
+        QCOMPARE(same.held.valuesStamp(), stamp);
     }
 
     void optimiseIsTheUsersAndTheSourceTheEngines()
@@ -384,9 +434,13 @@ private slots:
         clsKeyword answered = before;
         answered.setShow(true);
         answered.setsource(2);
+        clsKeyword heldToo = held;
         held.takeEngineAnswer(before, answered);
         QCOMPARE(held.Show(), false);
         QCOMPARE(held.source(), 2);
+        heldToo.takeEngineChanges(answered);
+        QCOMPARE(heldToo.Show(), false);
+        QCOMPARE(heldToo.source(), 2);
     }
 
     void unusableNamesLookForNoFile()
