@@ -50,6 +50,10 @@ public:
     bool isNull() const noexcept { return !m_node; }
     bool isEmpty() const noexcept { return text().isEmpty(); }
 
+    // Whether both hold the same text node (copies of one SharedText): then the texts are equal
+    // without looking at them. Null texts share nothing.
+    bool sharesWith(const SharedText& other) const noexcept { return m_node && m_node == other.m_node; }
+
     // Equal texts, null or not as QString compares them (a null text equals an empty one).
     friend bool operator==(const SharedText& a, const SharedText& b) noexcept
     {

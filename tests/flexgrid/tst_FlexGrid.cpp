@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -35,6 +36,22 @@ class tst_FlexGrid : public QObject
         grid->show();
         return grid;
     }
+
+    // Gathers the regions painted on a widget while it lives.
+    class PaintWatch : public QObject
+    {
+    public:
+        PaintWatch(QWidget* widget, QRegion& painted) : m_painted(painted) { widget->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                m_painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+
+    private:
+        QRegion& m_painted;
+    };
 
     static QModelIndex cell(const FlexGrid& grid, int row, int col)
     {
@@ -273,6 +290,97 @@ private slots:
         FlexGrid grid;
         QVERIFY(grid.BackColor() != grid.BackColorFixed());
         QVERIFY(grid.BackColor() != grid.BackColorAlt());
+    }
+
+    void columnReaderReadsByPositionWithoutACopy()
+    {
+        auto grid = makeGrid(2, 3);
+        grid->horizontalHeader()->moveSection(2, 0); // positions: C2 C0 C1
+        const FlexGrid::ColumnReader first(*grid, 0);
+        QCOMPARE(first.cell(2).text(), u"r2c2"_qs);
+        QCOMPARE(&first.cell(2).text(), &grid->gridModel()->text(1, 2));
+        for (const int row : {0, 3, -1})
+            QVERIFY(first.cell(row).isNull());
+        QVERIFY(FlexGrid::ColumnReader(*grid, 3).cell(1).isNull());
+    }
+
+    // One text given to a column of many rows: the cells written share it, the rest keep theirs,
+    // and the view hears of it once, for the rows from the first to the last written, and paints them.
+    void setColumnTextWritesTheRowsGiven_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<bool>("allThere");
+        QTest::addColumn<int>("firstChanged");
+        QTest::addColumn<int>("lastChanged");
+        QTest::newRow("rows inside") << QList<int>{2, 4} << false << true << 2 << 4;
+        QTest::newRow("rows to the end") << QList<int>{4, 5, 6} << false << true << 4 << 6;
+        QTest::newRow("out of order") << QList<int>{5, 3} << false << true << 3 << 5;
+        QTest::newRow("rows not there skipped") << QList<int>{0, 3, 7, -2} << false << false << 3 << 3;
+        QTest::newRow("sorted grid, rows as shown") << QList<int>{1, 2} << true << true << 1 << 2;
+        QTest::newRow("no row") << QList<int>{} << false << true << -1 << -1;
+    }
+
+    void setColumnTextWritesTheRowsGiven()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(bool, sorted);
+        QFETCH(bool, allThere);
+        QFETCH(int, firstChanged);
+        QFETCH(int, lastChanged);
+        auto grid = makeGrid(6, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        grid->horizontalHeader()->moveSection(2, 0); // positions: C2 C0 C1; position 1 is logical column 0
+        if (sorted)
+            grid->sortByColumn(0, Qt::DescendingOrder); // logical column 0: r6c0 .. r1c0
+        QStringList before;
+        for (int r = 0; r < grid->Rows(); ++r)
+            before << grid->TextMatrix(r, 1);
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+        QRegion painted;
+        PaintWatch watch(grid->viewport(), painted);
+        QCoreApplication::processEvents(); // what the set-up asked to be painted
+        painted = QRegion();
+
+        const SharedText text(u"-1"_qs);
+        QCOMPARE(grid->setColumnText(rows, 1, text), allThere);
+
+        for (int r = 0; r < grid->Rows(); ++r) {
+            if (r >= 1 && rows.contains(r))
+                QVERIFY(FlexGrid::ColumnReader(*grid, 1).cell(r).sharesWith(text));
+            else
+                QCOMPARE(grid->TextMatrix(r, 1), before[r]);
+        }
+        QCOMPARE(grid->TextMatrix(2, 0), sorted ? u"r5c2"_qs : u"r2c2"_qs);
+        if (firstChanged < 0) {
+            QCOMPARE(changed.count(), 0);
+            return;
+        }
+        QCOMPARE(changed.count(), 1);
+        const auto topLeft = changed[0][0].value<QModelIndex>();
+        const auto bottomRight = changed[0][1].value<QModelIndex>();
+        QCOMPARE(topLeft, cell(*grid, firstChanged, 1));
+        QCOMPARE(bottomRight, cell(*grid, lastChanged, 1));
+        for (const int r : rows) {
+            if (r >= 1 && r < grid->Rows())
+                QTRY_VERIFY(painted.contains(grid->visualRect(cell(*grid, r, 1))));
+        }
+    }
+
+    // While changes are held, the view hears of the column's texts when the hold ends, once.
+    void setColumnTextWhileChangesAreHeld()
+    {
+        auto grid = makeGrid(4, 2);
+        QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+        grid->holdChanges(true);
+        QVERIFY(grid->setColumnText(QList<int>{1, 2, 3}, 1, SharedText(u"0"_qs)));
+        QVERIFY(grid->setColumnText(QList<int>{4}, 1, SharedText(u"0"_qs)));
+        QCOMPARE(changed.count(), 0);
+        grid->holdChanges(false);
+        QCOMPARE(changed.count(), 1);
+        for (int r = 1; r <= 4; ++r)
+            QCOMPARE(cell(*grid, r, 1).data().toString(), u"0"_qs);
     }
 
     void redrawOffDefersTheViewUntilOn()

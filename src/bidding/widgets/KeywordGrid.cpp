@@ -173,15 +173,28 @@ std::shared_ptr<clsKeyword> KeywordGrid::keywordAt(int row, const KeywordCollect
 
 void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywords, std::span<const int> rows)
 {
-    const int optimize = col(m_set.optimize);
-    const SharedText& text = KeywordColumns::optimizeText(vNewValue);
+    const FlexGrid::ColumnReader keys(m_grid, col(m_set.keyword));
+    const int count = colKeywords.Count();
     for (const int row : rows) {
-        // A grid filled in collection order holds a row's keyword at the row's own place.
-        const std::shared_ptr<clsKeyword>* oKeyword = row >= 1 ? colKeywords.findAt(row, keywordText(row)) : nullptr;
+        if (row < 1)
+            continue;
+        // A grid filled in collection order holds a row's keyword at the row's own place, and its
+        // Keyword cell shares that keyword's own text: then no text need be read to know it.
+        const std::shared_ptr<clsKeyword>* oKeyword = nullptr;
+        if (m_rowKey == RowKey::RowData) {
+            oKeyword = colKeywords.findAt(row, m_grid.RowData(row));
+        } else {
+            const SharedText& key = keys.cell(row);
+            const std::shared_ptr<clsKeyword>* atPlace = row <= count ? &colKeywords.at(row) : nullptr;
+            if (atPlace && *atPlace && (*atPlace)->field(clsKeyword::Field::Keyword).sharesWith(key))
+                oKeyword = atPlace;
+            else
+                oKeyword = colKeywords.findAt(row, key.text());
+        }
         if (oKeyword && *oKeyword)
             (*oKeyword)->setShow(vNewValue);
-        m_grid.setTextMatrix(row, optimize, text);
     }
+    m_grid.setColumnText(rows, col(m_set.optimize), KeywordColumns::optimizeText(vNewValue));
 }
 
 void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)

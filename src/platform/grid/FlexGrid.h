@@ -84,6 +84,24 @@ public:
     bool setTextMatrix(int row, int col, const QString& text);
     // The same with a shared text (a keyword's field, say): the cell shares it.
     bool setTextMatrix(int row, int col, const SharedText& text);
+    // Reads the texts of one column of many data rows, the column's place looked up once (the
+    // columns are not moved while one lives) and no text copied.
+    class ColumnReader
+    {
+    public:
+        ColumnReader(const FlexGrid& grid, int col);
+        // The text of data row `row`, as TextMatrix() reads it; null for the header row, a row or a
+        // column the grid does not have. The reference holds until the cell is written.
+        const SharedText& cell(int row) const;
+
+    private:
+        const FlexGridModel& m_model;
+        int m_column;
+    };
+    // Gives column `col` of each data row in `rows` the one shared text, as setTextMatrix() does
+    // cell by cell; the view hears of it once, for the rows from the first to the last of them.
+    // False when a row or the column is not there (the other rows are written).
+    bool setColumnText(std::span<const int> rows, int col, const SharedText& text);
     // A text kept with a data row, not shown (e.g. a key the shown text is derived from).
     QString RowData(int row) const;
     void setRowData(int row, const QString& value);

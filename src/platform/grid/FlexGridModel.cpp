@@ -10,6 +10,7 @@
 namespace {
 
 const QString emptyText;
+const SharedText noCell;
 
 int kindIndex(FlexGridModel::ColourKind kind)
 {
@@ -162,6 +163,11 @@ const QString& FlexGridModel::text(int row, int column) const
     return validCell(row, column) ? m_rows[size_t(row)].texts[column].text() : emptyText;
 }
 
+const SharedText& FlexGridModel::cell(int row, int column) const
+{
+    return validCell(row, column) ? m_rows[size_t(row)].texts[column] : noCell;
+}
+
 bool FlexGridModel::setText(int row, int column, const QString& text)
 {
     if (!validCell(row, column))
@@ -181,6 +187,32 @@ bool FlexGridModel::setText(int row, int column, const SharedText& text)
     m_rows[size_t(row)].texts[column] = text;
     cellChanged(row, column);
     return true;
+}
+
+bool FlexGridModel::setColumnText(std::span<const int> rows, int rowBase, int column, const SharedText& text)
+{
+    if (column < 0 || column >= columns())
+        return rows.empty();
+    bool all = true;
+    int first = dataRows();
+    int last = -1;
+    for (const int at : rows) {
+        const int row = at - rowBase;
+        if (row < 0 || row >= dataRows()) {
+            all = false;
+            continue;
+        }
+        m_rows[size_t(row)].texts[column] = text;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (last < 0)
+        return all;
+    if (m_deferred)
+        m_changedWhileDeferred = true;
+    else if (first < m_announced)
+        Q_EMIT dataChanged(index(first, column), index(std::min(last, m_announced - 1), column));
+    return all;
 }
 
 QString FlexGridModel::rowData(int row) const

@@ -56,8 +56,15 @@ public:
     QString headerText(int column) const;
     bool setHeaderText(int column, const QString& text);
     const QString& text(int row, int column) const;
+    // The cell's text as it is held; a null text for a cell that is not there.
+    const SharedText& cell(int row, int column) const;
     bool setText(int row, int column, const QString& text);
     bool setText(int row, int column, const SharedText& text);
+    // Gives the cells of one column in many rows the one text: the rows are rows[i] - rowBase (a
+    // caller counting rows otherwise says how). Announced once, as one change over the rows from
+    // the first to the last written. False when a row or the column is not there (the others are
+    // written).
+    bool setColumnText(std::span<const int> rows, int rowBase, int column, const SharedText& text);
     QString rowData(int row) const;
     bool setRowData(int row, const QString& value);
 
