@@ -39,20 +39,18 @@ void KeywordFileMark::mark(const QString& path, const QString& sEngine, const Sc
     m_since = since;
 }
 
-bool KeywordFileMark::holds(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords) const
+bool KeywordFileMark::holds(const QString& path, const QString& sEngine,
+                            const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
 {
-    if (!m_valid || path != m_path || sEngine != m_engine || qsizetype(keywords.size()) != m_count)
+    if (!m_valid || path != m_path || sEngine != m_engine || keywords.Count() != m_count)
         return false;
     if (FileState::of(path) != m_file)
         return false;
-    // The records lie apart on the heap: those a few places ahead are fetched meanwhile.
-    constexpr size_t ahead = 16;
     Scan scan;
-    for (size_t i = 0; i < keywords.size(); ++i) {
-        if (i + ahead < keywords.size() && keywords[i + ahead])
-            prefetchMemory(keywords[i + ahead]);
-        const clsKeyword* keyword = keywords[i];
-        scan.add(keyword, keyword ? (keyword->*m_stampOf)() : ~quint64(0));
-    }
+    keywords.forEach(
+        [&](const std::shared_ptr<clsKeyword>& keyword) {
+            scan.add(keyword.get(), keyword ? ((*keyword).*m_stampOf)() : ~quint64(0));
+        },
+        [](const std::shared_ptr<clsKeyword>& keyword) { prefetchMemory(keyword.get()); });
     return scan.identity == m_identity && scan.latest <= m_since;
 }

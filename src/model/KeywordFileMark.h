@@ -36,8 +36,8 @@ public:
     void set(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords, quint64 since);
     void clear() { m_valid = false; }
 
-    // keywords: the records of the collection, in order.
-    bool holds(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords) const;
+    bool holds(const QString& path, const QString& sEngine,
+               const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
 
 private:
     // The order and identity of the keywords, and their latest stamp for this file.

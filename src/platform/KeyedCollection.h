@@ -237,18 +237,26 @@ public:
     }
 
     // Calls f(item) for every item, in order. The entries lie apart on the heap: the walk fetches
-    // those a few places ahead while f runs.
-    template <typename F> void forEach(F f) const
+    // those a few places ahead while f runs, and calls ahead(item) for the item half as far ahead,
+    // whose entry is there by then, to fetch what f will read of it.
+    template <typename F, typename Ahead> void forEach(F f, Ahead ahead) const
     {
         if (m_removed != 0)
             settle();
-        constexpr qsizetype ahead = 16;
+        constexpr qsizetype entriesAhead = 16;
+        constexpr qsizetype itemsAhead = 8;
         const qsizetype n = m_items.size();
         for (qsizetype i = 0; i < n; ++i) {
-            if (i + ahead < n)
-                prefetchMemory(&m_items[i + ahead]->item);
+            if (i + entriesAhead < n)
+                prefetchMemory(&m_items[i + entriesAhead]->item);
+            if (i + itemsAhead < n)
+                ahead(std::as_const(m_items[i + itemsAhead]->item));
             f(std::as_const(m_items[i]->item));
         }
+    }
+    template <typename F> void forEach(F f) const
+    {
+        forEach(f, [](const T&) {});
     }
 
     // The items in order, for range-for.
