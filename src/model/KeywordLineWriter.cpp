@@ -5,7 +5,14 @@
 #include "AnsiCodePage.h"
 #include "modCommon.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -31,6 +38,51 @@ KeywordLineWriter::KeywordLineWriter(const QString& path, bool utf8, const QStri
     }
     if (!m_comparing)
         m_file.emplace(path);
+}
+
+KeywordLineWriter::KeywordLineWriter(bool utf8, const QString& sLabel) : m_utf8(utf8), m_label(sLabel), m_apart(true) {}
+
+void KeywordLineWriter::addLines(size_t count, const RenderLines& render)
+{
+    // Parts of some thousands of lines at least, on no more threads than the processor runs at once.
+    constexpr size_t linesPerPart = 8192;
+    constexpr size_t maxParts = 4;
+    const size_t parts = std::max<size_t>(
+        1, std::min({count / linesPerPart, size_t(std::max(1, QThread::idealThreadCount())), maxParts}));
+    const auto bound = [&](size_t part) { return count * part / parts; };
+    std::vector<std::unique_ptr<KeywordLineWriter>> apart(parts);
+    std::vector<std::uint8_t> rendered(parts, 0);
+    std::vector<std::thread> threads(parts);
+    for (size_t p = 1; p < parts; ++p) {
+        apart[p].reset(new KeywordLineWriter(m_utf8, m_label));
+        try {
+            threads[p] = std::thread([&, p] { rendered[p] = render(*apart[p], bound(p), bound(p + 1), true); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the part is rendered here.
+        }
+    }
+    render(*this, 0, bound(1), false);
+    for (size_t p = 1; p < parts; ++p) {
+        if (threads[p].joinable())
+            threads[p].join();
+        if (rendered[p])
+            take(*apart[p]);
+        else
+            render(*this, bound(p), bound(p + 1), false);
+        apart[p].reset();
+    }
+}
+
+void KeywordLineWriter::take(KeywordLineWriter& part)
+{
+    m_needsUtf8 = m_needsUtf8 || part.m_needsUtf8;
+    if (m_needsUtf8)
+        return;
+    m_cleaned.append(part.m_cleaned);
+    flush();
+    const QByteArrayView bytes = part.m_bytes;
+    for (qsizetype at = 0; at < bytes.size() && !m_needsUtf8; at += pieceSize)
+        put(bytes.sliced(at, qMin(pieceSize, bytes.size() - at)));
 }
 
 void KeywordLineWriter::add(std::span<const QString* const> fields)
@@ -59,8 +111,7 @@ void KeywordLineWriter::add(std::span<const QString* const> fields)
         }
     }
     m_bytes.append("\r\n", 2);
-    if (m_bytes.size() >= pieceSize)
-        flush();
+    lineAdded();
 }
 
 bool KeywordLineWriter::end()
@@ -88,27 +139,32 @@ bool KeywordLineWriter::commit(QString& error)
 
 void KeywordLineWriter::flush()
 {
-    // A Windows-1252 file that would begin with the bytes of a byte-order mark would read back as
-    // UTF-8: such a file is written in UTF-8 instead.
-    if (!m_utf8 && !m_written && AnsiCodePage::hasUtf8Bom(m_bytes)) {
-        m_needsUtf8 = true;
-        return;
-    }
-    m_written = m_written || !m_bytes.isEmpty();
-    if (m_comparing && sameAsFile(m_bytes)) {
-        m_equal += m_bytes.size();
-    } else {
-        startWriting();
-        m_file->write(m_bytes);
-    }
+    put(m_bytes);
     m_bytes.truncate(0);
 }
 
-bool KeywordLineWriter::sameAsFile(const QByteArray& bytes)
+void KeywordLineWriter::put(QByteArrayView bytes)
+{
+    // A Windows-1252 file that would begin with the bytes of a byte-order mark would read back as
+    // UTF-8: such a file is written in UTF-8 instead.
+    if (!m_utf8 && !m_written && AnsiCodePage::hasUtf8Bom(bytes)) {
+        m_needsUtf8 = true;
+        return;
+    }
+    m_written = m_written || !bytes.isEmpty();
+    if (m_comparing && sameAsFile(bytes)) {
+        m_equal += bytes.size();
+    } else {
+        startWriting();
+        m_file->write(bytes);
+    }
+}
+
+bool KeywordLineWriter::sameAsFile(QByteArrayView bytes)
 {
     m_oldPiece.resize(bytes.size());
     return m_old.read(m_oldPiece.data(), bytes.size()) == bytes.size() &&
-           std::memcmp(m_oldPiece.constData(), bytes.constData(), size_t(bytes.size())) == 0;
+           std::memcmp(m_oldPiece.constData(), bytes.data(), size_t(bytes.size())) == 0;
 }
 
 void KeywordLineWriter::startWriting()
@@ -174,8 +230,7 @@ bool KeywordLineWriter::addInCodePage(std::span<const QString* const> fields)
         out += field->size();
     }
     std::memcpy(out, "\r\n", 2);
-    if (m_bytes.size() >= pieceSize)
-        flush();
+    lineAdded();
     return true;
 }
 

@@ -45,6 +45,15 @@ public:
             prefetchMemory(field->constData());
     }
 
+    // Adds the lines of count keywords, in order: render(out, from, to, apart) adds the lines of
+    // the keywords [from, to) to out. A large file is made in parts at once: the first part here,
+    // each other part on a thread of its own into a writer held apart (apart: true), whose bytes
+    // are then added after the lines before them. A part rendered apart may only read its keywords
+    // as they stand: render answers false when it met one that must be prepared first, and that
+    // part is rendered here again (apart: false).
+    using RenderLines = std::function<bool(KeywordLineWriter& out, size_t from, size_t to, bool apart)>;
+    void addLines(size_t count, const RenderLines& render);
+
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
 
@@ -53,10 +62,23 @@ public:
     bool commit(QString& error);
 
 private:
+    // A part rendered apart: its bytes are all held, for the writer of the file to take.
+    KeywordLineWriter(bool utf8, const QString& sLabel);
+
+    // Writes (or compares) what was added when a piece is full.
+    void lineAdded()
+    {
+        if (!m_apart && m_bytes.size() >= pieceSize)
+            flush();
+    }
     void flush();
+    void put(QByteArrayView bytes);
+
+    // Adds the bytes and the cleaned lines of a part rendered apart.
+    void take(KeywordLineWriter& part);
 
     // Whether the file holds these bytes next; reads them.
-    bool sameAsFile(const QByteArray& bytes);
+    bool sameAsFile(QByteArrayView bytes);
 
     // Ends the comparing: the file is written anew from its first byte, the bytes found equal so
     // far copied from the file.
@@ -95,34 +117,44 @@ private:
     QStringList m_cleaned;
     bool m_needsUtf8 = false;
     bool m_written = false;
+    const bool m_apart = false;
 };
 
-// Adds the line of every keyword, in order: prepare(keyword) runs just before the keyword's line is
-// made, and line(keyword) gives the fields of its line. A line reads some thirty texts scattered
-// over the heap, each a record's handle to a text object that points at its letters, and the
-// processor waited for memory most of the time: the keywords a few lines ahead are fetched
-// meanwhile, in three steps, each once the step before is there: the record, then the text objects
-// its fields point at, then their letters.
-template <typename Prepare, typename Line>
-void addKeywordLines(KeywordLineWriter& out, std::span<clsKeyword* const> keywords, Prepare prepare, Line line)
+// Adds the line of every keyword, in order, in parts at once (KeywordLineWriter::addLines):
+// prepare(keyword) runs just before the keyword's line is made, on the calling thread; ready(keyword)
+// tells whether prepare would change nothing, so that a part apart may render the keyword as it
+// stands; line(keyword) gives the fields of its line.
+// A line reads some thirty texts scattered over the heap, each a record's handle to a text object
+// that points at its letters, and the processor waited for memory most of the time: the keywords a
+// few lines ahead are fetched meanwhile, in three steps, each once the step before is there: the
+// record, then the text objects its fields point at, then their letters.
+template <typename Prepare, typename Ready, typename Line>
+void addKeywordLines(KeywordLineWriter& out, std::span<clsKeyword* const> keywords, Prepare prepare, Ready ready,
+                     Line line)
 {
-    constexpr size_t recordsAhead = 12;
-    constexpr size_t textsAhead = 8;
-    constexpr size_t lettersAhead = 4;
-    const size_t n = keywords.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + recordsAhead < n) {
-            const auto* record = reinterpret_cast<const char*>(keywords[i + recordsAhead]);
-            for (size_t b = 0; b < sizeof(clsKeyword); b += 64)
-                prefetchMemory(record + b);
+    out.addLines(keywords.size(), [&](KeywordLineWriter& to, size_t from, size_t end, bool apart) {
+        constexpr size_t recordsAhead = 12;
+        constexpr size_t textsAhead = 8;
+        constexpr size_t lettersAhead = 4;
+        for (size_t i = from; i < end; ++i) {
+            if (i + recordsAhead < end) {
+                const auto* record = reinterpret_cast<const char*>(keywords[i + recordsAhead]);
+                for (size_t b = 0; b < sizeof(clsKeyword); b += 64)
+                    prefetchMemory(record + b);
+            }
+            if (i + textsAhead < end)
+                KeywordLineWriter::prefetchTexts(line(*keywords[i + textsAhead]).fields());
+            if (i + lettersAhead < end)
+                KeywordLineWriter::prefetchLetters(line(*keywords[i + lettersAhead]).fields());
+            clsKeyword& k = *keywords[i];
+            if (!apart)
+                prepare(k);
+            else if (!ready(std::as_const(k)))
+                return false;
+            to.add(line(k).fields());
         }
-        if (i + textsAhead < n)
-            KeywordLineWriter::prefetchTexts(line(*keywords[i + textsAhead]).fields());
-        if (i + lettersAhead < n)
-            KeywordLineWriter::prefetchLetters(line(*keywords[i + lettersAhead]).fields());
-        prepare(*keywords[i]);
-        out.add(line(*keywords[i]).fields());
-    }
+        return true;
+    });
 }
 
 // Writes a keyword file from the lines that writeLines adds: in Windows-1252, or, when the code

@@ -54,8 +54,7 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
         return fail(problem);
 
     const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
-    const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
-    if (when == KeywordFileWrite::Always || !m_settingsMark.holds(path, m_Engine, keywords)) {
+    if (when == KeywordFileWrite::Always || !m_settingsMark.holds(path, m_Engine, m_Keywords)) {
         // Each keyword's empty fields are filled from the defaults and its current bid just before
         // its line is written. (A marked file holds no empty field, so a file left alone fills
         // nothing.) A field still empty after that (no default URL, no current bid) would take what
@@ -63,6 +62,7 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
         const QString maxBid = NumberText::fileText(nMaxBid);
         const QString minBid = NumberText::fileText(nMixBid);
         const QString autoBid = QStringLiteral("True");
+        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
         bool filled = true;
         const auto fill = [&](clsKeyword& k) {
             if (k.MaxBid().isEmpty())
@@ -79,7 +79,8 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
         };
         const auto writeLines = [&](KeywordLineWriter& out) {
             filled = true;
-            addKeywordLines(out, keywords, fill, [](const clsKeyword& k) { return SettingsLine(k); });
+            addKeywordLines(out, keywords, fill, &SettingsLine::filled,
+                            [](const clsKeyword& k) { return SettingsLine(k); });
         };
         QString error;
         const bool written = writeKeywordFile(path, label, writeLines, when, error);
@@ -115,14 +116,14 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
 
     const QString path = folder + QStringLiteral("/Keywords.dat");
     const int count = m_Keywords.Count();
-    const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
-    if (when == KeywordFileWrite::Always || !m_valuesMark.holds(path, m_Engine, keywords)) {
+    if (when == KeywordFileWrite::Always || !m_valuesMark.holds(path, m_Engine, m_Keywords)) {
         const quint64 since = clsKeyword::lastStamp();
+        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
         const bool google = EngineName::isGoogle(m_Engine);
         const bool overture = EngineName::isOvertureFamily(m_Engine);
         const auto writeLines = [&](KeywordLineWriter& out) {
             addKeywordLines(
-                out, keywords, [](const clsKeyword&) {},
+                out, keywords, [](const clsKeyword&) {}, [](const clsKeyword&) { return true; },
                 [=](const clsKeyword& k) { return ValuesLine(k, google, overture); });
         };
         QString error;

@@ -9,8 +9,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,6 +54,19 @@ QString letters(qsizetype n, qsizetype from)
         text += QChar(char16_t(u'a' + (from + i) % 26));
     return text;
 }
+
+// The line of a keyword in the tests: its text and its current bid.
+class TwoFields
+{
+public:
+    explicit TwoFields(const clsKeyword& k) : m_fields{&k.Keyword(), &k.CurBid()} {}
+    std::span<const QString* const> fields() const { return m_fields; }
+
+private:
+    std::array<const QString*, 2> m_fields;
+};
+
+using Keywords = std::vector<std::shared_ptr<clsKeyword>>;
 
 } // namespace
 
@@ -139,6 +155,96 @@ private slots:
         QCOMPARE(write(path, lines, KeywordFileWrite::WhenChanged), QString());
         QCOMPARE(TestEnvironment::readFile(path), fileOf(lines, false));
         QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
+    }
+
+    // Many keywords are written in parts at once, each part after the first on a thread of its
+    // own, into the file one writer would write: the lines in order; a keyword to be prepared is
+    // prepared just before its line on the calling thread, in whatever part it stands; a keyword
+    // only UTF-8 holds makes the whole file UTF-8; cleaned lines are logged in the order of the
+    // lines. Written again with nothing changed, the file is kept.
+    void manyKeywordsAreWrittenInParts_data()
+    {
+        using Edit = std::function<void(Keywords&)>;
+        QTest::addColumn<int>("count");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<int>("toPrepare");
+        QTest::addColumn<bool>("utf8");
+        const Edit none = [](Keywords&) {};
+        QTest::newRow("a few keywords: one part") << 100 << none << 0 << false;
+        QTest::newRow("many keywords") << 40000 << none << 0 << false;
+        QTest::newRow("keywords to prepare in the first and the last part") << 40000 << Edit([](Keywords& k) {
+            k[10]->setCurBid(QString());
+            k[39990]->setCurBid(QString());
+        }) << 2 << false;
+        QTest::newRow("a keyword only UTF-8 holds in the last part")
+            << 40000 << Edit([](Keywords& k) { k[39000]->setKeyword(u"последний"_qs); }) << 0 << true;
+        QTest::newRow("lines to clean in the first and the last part") << 40000 << Edit([](Keywords& k) {
+            k[5]->setKeyword(u"first\r\nline"_qs);
+            k[39000]->setKeyword(u"last#|#line"_qs);
+        }) << 0 << false;
+    }
+
+    void manyKeywordsAreWrittenInParts()
+    {
+        QFETCH(int, count);
+        QFETCH(std::function<void(Keywords&)>, edit);
+        QFETCH(int, toPrepare);
+        QFETCH(bool, utf8);
+        Keywords owned;
+        std::vector<clsKeyword*> keywords;
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(std::make_shared<clsKeyword>());
+            owned.back()->setKeyword(u"keyword number "_qs + QString::number(i));
+            owned.back()->setCurBid(u"0."_qs + QString::number(10 + i % 90));
+            keywords.push_back(owned.back().get());
+        }
+        edit(owned);
+        QThread* const caller = QThread::currentThread();
+        int prepared = 0;
+        bool preparedElsewhere = false;
+        const auto prepare = [&](clsKeyword& k) {
+            preparedElsewhere = preparedElsewhere || QThread::currentThread() != caller;
+            if (k.CurBid().isEmpty()) {
+                k.setCurBid(u"0.01"_qs);
+                ++prepared;
+            }
+        };
+        const auto ready = [](const clsKeyword& k) { return !k.CurBid().isEmpty(); };
+        const auto writeLines = [&](KeywordLineWriter& out) {
+            addKeywordLines(out, keywords, prepare, ready, [](const clsKeyword& k) { return TwoFields(k); });
+        };
+        const QString path = env->programPath(u"lines.dat"_qs);
+        QString error;
+        QVERIFY(writeKeywordFile(path, u"test: "_qs, writeLines, KeywordFileWrite::Always, error));
+
+        Lines expected;
+        QStringList cleaned;
+        for (const clsKeyword* k : keywords) {
+            QString text = k->Keyword();
+            if (text.contains(u"\r\n"_qs))
+                text.replace(u"\r\n"_qs, u" "_qs);
+            if (text.contains(u"#|#"_qs))
+                text.replace(u'|', u' ');
+            if (text != k->Keyword())
+                cleaned.append(u"\""_qs + text + u"\""_qs);
+            expected.append({text, k->CurBid()});
+        }
+        const QByteArray bytes = fileOf(expected, utf8);
+        QCOMPARE(TestEnvironment::readFile(path), bytes);
+        QCOMPARE(prepared, toPrepare);
+        QVERIFY(!preparedElsewhere);
+        const QString log = QString::fromLatin1(env->errorLog());
+        qsizetype at = 0;
+        for (const QString& text : std::as_const(cleaned)) {
+            const qsizetype found = log.indexOf(text, at);
+            QVERIFY2(found >= 0, qPrintable(text));
+            at = found + 1;
+        }
+
+        const QDateTime old = TestEnvironment::ageFile(path);
+        QVERIFY(writeKeywordFile(path, u"test: "_qs, writeLines, KeywordFileWrite::WhenChanged, error));
+        QCOMPARE(QFileInfo(path).lastModified(), old);
+        QCOMPARE(TestEnvironment::readFile(path), bytes);
     }
 };
 
