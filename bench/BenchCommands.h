@@ -19,8 +19,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <qcorotimer.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -30,19 +33,26 @@
 // again with the longest time it went without serving an event, the property dialog's OK in
 // "Change All Settings", and the line of figures.
 
-// A download that hands the keywords to `merge` at once.
+// The keywords an engine sends on a page of the instant connector's download.
+constexpr int downloadPageSize = 5000;
+
+// A download that hands the keywords over a page at a time, with a turn of the event loop between
+// pages, as a connector reading an engine's pages does; it waits for nothing else.
 class InstantDownload : public EngineConnector
 {
 public:
-    using Merge = std::function<void(KeywordCollection&)>;
+    // Merges page `index` (from 0) into the keywords; false once it was the last page.
+    using Page = std::function<bool(KeywordCollection&, int index)>;
 
-    InstantDownload(const QString& sEngine, Merge merge) : EngineConnector(profile(sEngine)), m_merge(std::move(merge))
-    {}
+    InstantDownload(const QString& sEngine, Page page) : EngineConnector(profile(sEngine)), m_page(std::move(page)) {}
 
 protected:
     QCoro::Task<bool> GetBids() override
     {
-        m_merge(downloadTarget());
+        for (int index = 0; m_page(downloadTarget(), index); ++index) {
+            const std::chrono::milliseconds none(0);
+            co_await QCoro::sleepFor(none);
+        }
         co_return true;
     }
     QCoro::Task<ConnectorResult> UpdateBids() override { co_return ConnectorResult{}; }
@@ -55,14 +65,15 @@ private:
         return p;
     }
 
-    Merge m_merge;
+    Page m_page;
 };
 
-// The download of the instant connector: `count` keywords named text(r), each with a new current bid
-// and marked as returned by the engine (source 2), added when the target does not hold them.
-inline void downloadKeywords(KeywordCollection& target, int count, QString (*text)(int))
+// The download of the instant connector: the keywords first .. end - 1, named text(r), each with a
+// new current bid and marked as returned by the engine (source 2), added when the target does not
+// hold them.
+inline void downloadKeywords(KeywordCollection& target, int first, int end, QString (*text)(int))
 {
-    for (int r = 0; r < count; ++r) {
+    for (int r = first; r < end; ++r) {
         const QString sText = text(r);
         std::shared_ptr<clsKeyword> keyword;
         if (const std::shared_ptr<clsKeyword>* held = target.find(sText)) {
@@ -75,6 +86,14 @@ inline void downloadKeywords(KeywordCollection& target, int count, QString (*tex
         keyword->setCurBid(amount(6 + (r * 37) % 400));
         keyword->setsource(2);
     }
+}
+
+// Page `index` of the download of `count` keywords; false once it was the last page.
+inline bool downloadPage(KeywordCollection& target, int count, QString (*text)(int), int index)
+{
+    const int first = index * downloadPageSize;
+    downloadKeywords(target, first, std::min(count, first + downloadPageSize), text);
+    return first + downloadPageSize < count;
 }
 
 // What the keywords' defaults after a download are (the account's URL and upper limit where a
@@ -103,12 +122,12 @@ public:
 class CommandBenchWorld
 {
 public:
-    CommandBenchWorld(const QString& sEngine, InstantDownload::Merge merge)
+    CommandBenchWorld(const QString& sEngine, InstantDownload::Page page)
     {
         useBenchFolders(m_folder);
         Clock::setInstance(&m_clock);
         MessageService::setInstance(&m_answers);
-        ConnectorRegistry::add({sEngine}, [sEngine, merge] { return new InstantDownload(sEngine, merge); });
+        ConnectorRegistry::add({sEngine}, [sEngine, page] { return new InstantDownload(sEngine, page); });
     }
     ~CommandBenchWorld()
     {

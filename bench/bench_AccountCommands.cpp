@@ -37,10 +37,15 @@ namespace {
 constexpr int rowCount = 100000;
 const QString engine = QStringLiteral("BenchEngine");
 
-// The download: every keyword of the account, each with a new current bid.
+// The download: every keyword of the account, each with a new current bid; the connector's a page
+// at a time, the pass's at once.
+bool downloadedPage(KeywordCollection& target, int index)
+{
+    return downloadPage(target, rowCount, benchKeywordText, index);
+}
 void download(KeywordCollection& target)
 {
-    downloadKeywords(target, rowCount, benchKeywordText);
+    downloadKeywords(target, 0, rowCount, benchKeywordText);
 }
 
 void selectAll(frmAutoBid& window)
@@ -89,7 +94,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    CommandBenchWorld world(engine, download);
+    CommandBenchWorld world(engine, downloadedPage);
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Shop"), QStringLiteral("http://www.example-shop.com/"));

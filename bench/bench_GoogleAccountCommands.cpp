@@ -42,10 +42,15 @@ constexpr int rowCount = 100000;
 constexpr int groupCount = 200;
 const QString engine = QStringLiteral("Google");
 
-// The download: every keyword of the account, each with a new current bid.
+// The download: every keyword of the account, each with a new current bid; the connector's a page
+// at a time, the pass's at once.
+bool downloadedPage(KeywordCollection& target, int index)
+{
+    return downloadPage(target, rowCount, googleBenchKeywordText, index);
+}
 void download(KeywordCollection& target)
 {
-    downloadKeywords(target, rowCount, googleBenchKeywordText);
+    downloadKeywords(target, 0, rowCount, googleBenchKeywordText);
 }
 
 void selectAll(frmAutoBidGoogle& window)
@@ -95,7 +100,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    CommandBenchWorld world(engine, download);
+    CommandBenchWorld world(engine, downloadedPage);
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Garden"), QStringLiteral("http://www.example-garden.com/"));
