@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 KeywordGrid::KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns)
@@ -175,24 +176,36 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
 {
     const FlexGrid::ColumnReader keys(m_grid, col(m_set.keyword));
     const int count = colKeywords.Count();
-    for (const int row : rows) {
-        if (row < 1)
-            continue;
-        // A grid filled in collection order holds a row's keyword at the row's own place, and its
-        // Keyword cell shares that keyword's own text: then no text need be read to know it.
-        const std::shared_ptr<clsKeyword>* oKeyword = nullptr;
-        if (m_rowKey == RowKey::RowData) {
-            oKeyword = colKeywords.findAt(row, m_grid.RowData(row));
-        } else {
-            const SharedText& key = keys.cell(row);
-            const std::shared_ptr<clsKeyword>* atPlace = row <= count ? &colKeywords.at(row) : nullptr;
-            if (atPlace && *atPlace && (*atPlace)->field(clsKeyword::Field::Keyword).sharesWith(key))
-                oKeyword = atPlace;
-            else
-                oKeyword = colKeywords.findAt(row, key.text());
+    // The rows are taken a batch at a time, their Keyword cells and the keywords at their places
+    // each read in a short pass of its own, so that the reads of many rows are under way at once.
+    constexpr size_t batch = 128;
+    std::array<const SharedText*, batch> cells{};
+    std::array<const std::shared_ptr<clsKeyword>*, batch> atPlace{};
+    for (size_t from = 0; from < rows.size(); from += batch) {
+        const std::span<const int> part = rows.subspan(from, std::min(batch, rows.size() - from));
+        if (m_rowKey == RowKey::CellText) {
+            for (size_t i = 0; i < part.size(); ++i)
+                cells[i] = &keys.cell(part[i]);
+            for (size_t i = 0; i < part.size(); ++i)
+                atPlace[i] = part[i] >= 1 && part[i] <= count ? &colKeywords.at(part[i]) : nullptr;
         }
-        if (oKeyword && *oKeyword)
-            (*oKeyword)->setShow(vNewValue);
+        for (size_t i = 0; i < part.size(); ++i) {
+            const int row = part[i];
+            if (row < 1)
+                continue;
+            // A grid filled in collection order holds a row's keyword at the row's own place, and
+            // its Keyword cell shares that keyword's own text: then no text need be read to know it.
+            const std::shared_ptr<clsKeyword>* oKeyword = nullptr;
+            if (m_rowKey == RowKey::RowData)
+                oKeyword = colKeywords.findAt(row, m_grid.RowData(row));
+            else if (atPlace[i] && *atPlace[i] &&
+                     (*atPlace[i])->field(clsKeyword::Field::Keyword).sharesWith(*cells[i]))
+                oKeyword = atPlace[i];
+            else
+                oKeyword = colKeywords.findAt(row, cells[i]->text());
+            if (oKeyword && *oKeyword)
+                (*oKeyword)->setShow(vNewValue);
+        }
     }
     m_grid.setColumnText(rows, col(m_set.optimize), KeywordColumns::optimizeText(vNewValue));
 }
