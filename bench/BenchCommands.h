@@ -122,11 +122,15 @@ public:
 class CommandBenchWorld
 {
 public:
-    CommandBenchWorld(const QString& sEngine, InstantDownload::Page page)
+    // The engine's download: `count` keywords named text(r).
+    CommandBenchWorld(const QString& sEngine, int count, QString (*text)(int))
     {
         useBenchFolders(m_folder);
         Clock::setInstance(&m_clock);
         MessageService::setInstance(&m_answers);
+        const InstantDownload::Page page = [count, text](KeywordCollection& target, int index) {
+            return downloadPage(target, count, text, index);
+        };
         ConnectorRegistry::add({sEngine}, [sEngine, page] { return new InstantDownload(sEngine, page); });
     }
     ~CommandBenchWorld()

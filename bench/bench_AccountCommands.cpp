@@ -6,8 +6,8 @@
 //   lower limit, position, AutoBid and step written into every keyword, the rows rewritten, their
 //   new bids computed, the settings file saved), against writing the same values into every keyword,
 //   building the same cell texts, computing the same new bids and saving the settings file;
-// - Load Keyword through a connector whose download returns every keyword at once (answered No to
-//   the look-again question: the stored lookup values merged, the grid refilled, the new bids
+// - Load Keyword through a connector whose download returns every keyword, a page of 5,000 at a
+//   time (answered No to the look-again question: the stored lookup values merged, the grid refilled, the new bids
 //   computed), against the same download into the keywords, the same defaults and sources, the
 //   same lookup values read, the cell texts built and the new bids computed. The connector's part
 //   (its copies of the keywords and the commit of what it read) is not the window's: the line
@@ -36,17 +36,6 @@ namespace {
 
 constexpr int rowCount = 100000;
 const QString engine = QStringLiteral("BenchEngine");
-
-// The download: every keyword of the account, each with a new current bid; the connector's a page
-// at a time, the pass's at once.
-bool downloadedPage(KeywordCollection& target, int index)
-{
-    return downloadPage(target, rowCount, benchKeywordText, index);
-}
-void download(KeywordCollection& target)
-{
-    downloadKeywords(target, 0, rowCount, benchKeywordText);
-}
 
 void selectAll(frmAutoBid& window)
 {
@@ -94,7 +83,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    CommandBenchWorld world(engine, downloadedPage);
+    CommandBenchWorld world(engine, rowCount, benchKeywordText);
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Shop"), QStringLiteral("http://www.example-shop.com/"));
@@ -142,7 +131,7 @@ int main(int argc, char* argv[])
         computeAll(window, keywords, cells);
         store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QStringLiteral("Unknow"));
     };
-    bench.download = download;
+    bench.download = [](KeywordCollection& target) { downloadKeywords(target, 0, rowCount, benchKeywordText); };
     bench.afterDownloadPass = [&] {
         clsKeywords& store = *window.keywordsObject();
         KeywordCollection& keywords = store.Keywords();

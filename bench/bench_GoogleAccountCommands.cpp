@@ -7,8 +7,8 @@
 //   (upper limit, position, AutoBid and step written into every keyword, the rows rewritten, their
 //   new bids computed and coloured), against writing the same values into every keyword, building
 //   the same cell texts and computing the same new bids and colours;
-// - Load Keyword through a connector whose download returns every keyword at once (answered No to
-//   the look-again question: the keywords' defaults and sources, the campaigns saved, the grid
+// - Load Keyword through a connector whose download returns every keyword, a page of 5,000 at a
+//   time (answered No to the look-again question: the keywords' defaults and sources, the campaigns saved, the grid
 //   refilled, the new bids computed), against the same download into the keywords, the same
 //   defaults and sources, the campaigns saved, the cell texts built and the new bids computed. The
 //   line "after the download" times the window's part alone, from the connector's last State
@@ -41,17 +41,6 @@ namespace {
 constexpr int rowCount = 100000;
 constexpr int groupCount = 200;
 const QString engine = QStringLiteral("Google");
-
-// The download: every keyword of the account, each with a new current bid; the connector's a page
-// at a time, the pass's at once.
-bool downloadedPage(KeywordCollection& target, int index)
-{
-    return downloadPage(target, rowCount, googleBenchKeywordText, index);
-}
-void download(KeywordCollection& target)
-{
-    downloadKeywords(target, 0, rowCount, googleBenchKeywordText);
-}
 
 void selectAll(frmAutoBidGoogle& window)
 {
@@ -100,7 +89,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    CommandBenchWorld world(engine, downloadedPage);
+    CommandBenchWorld world(engine, rowCount, googleBenchKeywordText);
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Garden"), QStringLiteral("http://www.example-garden.com/"));
@@ -142,7 +131,7 @@ int main(int argc, char* argv[])
         }
         computeAll(window, keywords, newBids, colours);
     };
-    bench.download = download;
+    bench.download = [](KeywordCollection& target) { downloadKeywords(target, 0, rowCount, googleBenchKeywordText); };
     bench.afterDownloadPass = [&] {
         KeywordCollection& keywords = window.keywordsObject()->Keywords();
         takeDownloadDefaults(keywords, *account);
