@@ -1,8 +1,9 @@
 // Filling the grid control with 100,000 rows of 17 columns, against a baseline measured in the same
 // run: building the same 1.7 million cell texts in memory alone (an array of 17 texts per row).
-// The grid is filled the way the account windows fill it: drawing suspended, the grid cut to its
-// header row, one row appended at a time and each of its cells written, the read-only columns
-// shaded, drawing resumed and the first row selected, then one repaint. Both build their texts
+// The grid is filled cell by cell: drawing suspended, the grid cut to its header row, one row
+// appended at a time and each of its cells written, the read-only columns shaded, drawing resumed
+// and the first row selected, then one repaint. (The keyword windows hand each row over whole
+// through FlexGrid::RowAppender; bench_AccountWindowFill and bench_GoogleWindowFill time those.) Both build their texts
 // with the same routine and start empty, so the difference is what the grid adds to holding them;
 // dropping the previous rows, the first step of a refill, is timed on its own.
 //
