@@ -42,7 +42,7 @@ class DownloadCopy;
 // edits a limit, deletes a keyword). A download works on a copy of it and only a download that
 // succeeded is merged into the owner's collection (a download cut short leaves it as it was): the
 // merge takes into each keyword the fields the engine's answer changed, never the user's strategy
-// (clsKeyword::takeEngineAnswer), adds the keywords new to the owner, and does not bring back one
+// (clsKeyword::takeEngineChanges), adds the keywords new to the owner, and does not bring back one
 // the owner removed meanwhile. The copy and the merge are made a slice at a time (DownloadCopy),
 // so a large account's run lets the event loop go on between slices as it does while a request
 // waits; each keyword is copied whole at one moment and merged whole at one moment. A merge once

@@ -46,19 +46,12 @@ void clsKeyword::setWebsiteID(const QVariant& value)
     setField(Field::WebsiteID, NumberText::scalarText(value));
 }
 
-clsKeyword::EngineValues::EngineValues(const clsKeyword& keyword) : m_source(keyword.m_source)
-{
-    for (size_t i = 0; i < std::size(fields); ++i)
-        m_texts[i] = keyword.field(fields[i]);
-}
-
-void clsKeyword::takeEngineAnswer(const EngineValues& before, const clsKeyword& answered)
+void clsKeyword::takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered)
 {
     bool changed = false;
-    for (size_t i = 0; i < std::size(EngineValues::fields); ++i) {
-        const Field field = EngineValues::fields[i];
+    for (const Field field : engineFields) {
         const SharedText& value = answered.field(field);
-        if (value != before.m_texts[i]) {
+        if (value != before.field(field)) {
             put(field, SharedText(value));
             changed = true;
         }
@@ -77,10 +70,10 @@ void clsKeyword::takeEngineChanges(const clsKeyword& answered)
     if (bits == 0)
         return;
     bool changed = false;
-    for (size_t i = 0; i < std::size(EngineValues::fields); ++i) {
+    for (size_t i = 0; i < std::size(engineFields); ++i) {
         if (!(bits & (quint32(1) << i)))
             continue;
-        const Field field = EngineValues::fields[i];
+        const Field field = engineFields[i];
         const SharedText& value = answered.field(field);
         if (value != this->field(field)) {
             put(field, SharedText(value));

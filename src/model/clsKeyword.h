@@ -243,41 +243,15 @@ public:
     // NextBid. A listing without a host matches nothing. Values not found keep what they held.
     void ChangeURL(const QString& sURL, const QString& sEngine);
 
-    // What a keyword holds of an engine's answer: the fields an engine reports or the runs compute
-    // from it, and the source; the other fields are the user's strategy. Kept of a keyword as a
-    // download copies it, to tell afterwards what the download changed; the texts are shared with
-    // the keyword, so keeping them costs no copy of a text.
-    class EngineValues
-    {
-    public:
-        explicit EngineValues(const clsKeyword& keyword);
-
-    private:
-        friend class clsKeyword;
-        static constexpr Field fields[] = {
-            Field::ListingId,    Field::WebsiteID, Field::Count,     Field::CurBid,   Field::OldBid,
-            Field::FirstBid,     Field::SecondBid, Field::ThirdBid,  Field::Status,   Field::CurPos,
-            Field::NextBid,      Field::NewBid,    Field::FourthBid, Field::FifthBid, Field::FirstUpdateTime,
-            Field::UpdateNumber, Field::BidTo,     Field::Range,     Field::NewPos,   Field::URL,
-            Field::BidType,      Field::Category,  Field::ConvRate,  Field::CostConv, Field::BidCost,
-        };
-        std::array<SharedText, std::size(fields)> m_texts;
-        qint32 m_source;
-    };
-
-    // Takes what an engine's answer changed: every field that differs between `before` (this
-    // keyword as a download copied it) and `answered` (the copy after the download) gets the
-    // answered value; the other fields keep what they hold now, so an edit made meanwhile stays.
-    // The user's strategy (the limits, targets, schedule, optimise and competitor rules) is never
-    // taken: an engine's answer does not change it.
-    void takeEngineAnswer(const EngineValues& before, const clsKeyword& answered);
-    void takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered)
-    {
-        takeEngineAnswer(EngineValues(before), answered);
-    }
+    // Takes what an engine's answer changed: every field of an engine's answer (engineFields), and
+    // the source, that differs between `before` (this keyword as a download copied it) and
+    // `answered` (the copy after the download) gets the answered value; the other fields keep what
+    // they hold now, so an edit made meanwhile stays. The user's strategy (the limits, targets,
+    // schedule, optimise and competitor rules) is never taken: an engine's answer does not change it.
+    void takeEngineAnswer(const clsKeyword& before, const clsKeyword& answered);
     // The same when `answered` is a copy of this keyword made as a download began (or a keyword the
     // download made): what it changed is what it was given since it was made or copied. Each field
-    // of an engine's answer (EngineValues), and the source, that it was given another value meanwhile
+    // of an engine's answer, and the source, that it was given another value meanwhile
     // gets that value; a setter given the text a field holds changes nothing. So no copy of the
     // values as they were is needed; a field the download changed and changed back is taken too.
     void takeEngineChanges(const clsKeyword& answered);
@@ -354,9 +328,19 @@ private:
     // text that is not null.
     void put(Field field, SharedText&& value);
 
+    // What a keyword holds of an engine's answer: the fields an engine reports or the runs compute
+    // from it (with the source, kept apart); the other fields are the user's strategy.
+    static constexpr Field engineFields[] = {
+        Field::ListingId,    Field::WebsiteID, Field::Count,     Field::CurBid,   Field::OldBid,
+        Field::FirstBid,     Field::SecondBid, Field::ThirdBid,  Field::Status,   Field::CurPos,
+        Field::NextBid,      Field::NewBid,    Field::FourthBid, Field::FifthBid, Field::FirstUpdateTime,
+        Field::UpdateNumber, Field::BidTo,     Field::Range,     Field::NewPos,   Field::URL,
+        Field::BidType,      Field::Category,  Field::ConvRate,  Field::CostConv, Field::BidCost,
+    };
+
     // The fields of an engine's answer, and the source, given a value since the keyword was made
-    // (after its defaults) or copied: a bit each, in the order of EngineValues::fields, the source's
-    // after them.
+    // (after its defaults) or copied: a bit each, in the order of engineFields, the source's after
+    // them.
     struct AnswerChanges
     {
         AnswerChanges() = default;
@@ -370,11 +354,11 @@ private:
     };
     static constexpr std::array<quint32, fieldCount> answerChange = [] {
         std::array<quint32, fieldCount> bits{};
-        for (size_t i = 0; i < std::size(EngineValues::fields); ++i)
-            bits[size_t(EngineValues::fields[i])] = quint32(1) << i;
+        for (size_t i = 0; i < std::size(engineFields); ++i)
+            bits[size_t(engineFields[i])] = quint32(1) << i;
         return bits;
     }();
-    static constexpr quint32 sourceChange = quint32(1) << std::size(EngineValues::fields);
+    static constexpr quint32 sourceChange = quint32(1) << std::size(engineFields);
 
     // New stamps for a keyword made, copied or copied over.
     struct Stamps
