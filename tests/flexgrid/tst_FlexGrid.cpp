@@ -474,6 +474,20 @@ private slots:
         QCOMPARE(grid->Row(), 0);
     }
 
+    // The captions never show the rows' selection, so the header keeps a selection of its own that
+    // stays empty: asked of the grid's, it would look at every row for each caption it paints.
+    void theCaptionsKeepASelectionOfTheirOwn()
+    {
+        auto grid = makeGrid(200, 3);
+        grid->selectAll();
+        const QHeaderView* header = grid->horizontalHeader();
+        QVERIFY(header->selectionModel() != grid->selectionModel());
+        QCOMPARE(header->selectionModel()->model(), grid->model());
+        QVERIFY(!header->selectionModel()->hasSelection());
+        QCOMPARE(grid->SelectedRows(), 200);
+        QVERIFY(grid->IsSelected(200));
+    }
+
     void headerClickSortsAndTheSelectionFollows()
     {
         auto grid = makeGrid(0, 2);

@@ -3,6 +3,7 @@
 #include "FlexGridDelegate.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -29,6 +30,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     QHeaderView* header = horizontalHeader();
+    // The captions never show the rows' selection (highlightSections is off), yet the header asks,
+    // for every caption it paints, whether the grid's selection holds the caption's whole column,
+    // which walks every row: tens of milliseconds per paint on a large grid with rows selected.
+    // The header keeps a selection of its own, which stays empty.
+    header->setSelectionModel(new QItemSelectionModel(m_model, header));
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
