@@ -236,15 +236,19 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
     const KeywordCollection* const colKeywords = m_held.keywords() ? &m_held.keywords()->Keywords() : &none;
     KeywordGrid* const grid = &m_panes->keywordGrid();
     // The rows shown are dropped from the end, a number at a time (100,000 rows take a while), the
-    // last step emptying the grid.
+    // last step emptying the grid. The view hears of every drop (its scroll bar, its selection and
+    // a repaint follow), so rows go a few thousand at a time, not with each step's few hundred.
     const int shown = colKeywords->isEmpty() ? 0 : grid->grid().Rows() - 1;
-    const auto drop = [state, grid, shown](qsizetype from, qsizetype to) {
+    constexpr qsizetype rowsPerDrop = 4096;
+    const auto drop = [state, grid, shown](qsizetype, qsizetype to) {
         if (state->bFailed || state->bDone)
             return;
-        if (to == shown)
+        if (to == shown) {
             grid->beginFill();
-        else
-            grid->dropRows(int(to - from));
+        } else if (to - state->dropped >= rowsPerDrop) {
+            grid->dropRows(int(to - state->dropped));
+            state->dropped = to;
+        }
     };
     const auto begin = [this, state, rules, colKeywords, grid](qsizetype, qsizetype) {
         state->bFailed = !runGuard().step(rules.label, [&] {

@@ -107,7 +107,8 @@ protected:
     struct FillState
     {
         bool bFailed = false;
-        bool bDone = false; // nothing to fill: the collection is empty
+        bool bDone = false;    // nothing to fill: the collection is empty
+        qsizetype dropped = 0; // the rows shown before the refill that have been dropped
         std::optional<WaitCursor> hourglass;
     };
     struct Filling
