@@ -37,15 +37,10 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
     modCommon::WriteErrorLog(rules.sBeforeLine + QString::number(colKeywords.Count()));
     const QString sMaxBid = limitText(account.MaxBid());
     const QString sMinBid = limitText(account.MinBid());
-    // In collection order, each keyword once. A keyword is dropped by its key, which leaves the
-    // collection's positions unsettled until the end: one pass whatever is dropped.
-    QList<std::pair<QString, std::shared_ptr<clsKeyword>>> entries;
-    entries.reserve(colKeywords.Count());
-    for (int i = 1; i <= colKeywords.Count(); ++i)
-        entries.append({colKeywords.keyAt(i), colKeywords.at(i)});
-    int removed = 0;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        clsKeyword& oKeyword = *entries[i].second;
+    // In collection order, each keyword once, in one pass that drops the keywords as it goes (the
+    // collection's positions are counted again once, after it).
+    colKeywords.RemoveIf([&](const std::shared_ptr<clsKeyword>& item) {
+        clsKeyword& oKeyword = *item;
         if (oKeyword.URL().isEmpty())
             oKeyword.setURL(account.URL());
         const bool negative = rules.bNegativeKeepsMaxBid && oKeyword.Keyword().startsWith(QLatin1Char('-'));
@@ -56,22 +51,14 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
         switch (oKeyword.source()) {
         case 0:
         case 3:
-            if (!bKeepAll) {
-                const QString& key = entries[i].first;
-                if (key.isEmpty())
-                    colKeywords.Remove(int(i) + 1 - removed);
-                else
-                    colKeywords.Remove(key);
-                ++removed;
-            }
-            break;
+            return !bKeepAll;
         case 2:
             oKeyword.setsource(3);
-            break;
+            return false;
         default:
-            break;
+            return false;
         }
-    }
+    });
     if (!rules.sAfterLine.isEmpty())
         modCommon::WriteErrorLog(rules.sAfterLine + QString::number(colKeywords.Count()));
 }
