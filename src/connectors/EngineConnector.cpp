@@ -175,6 +175,9 @@ QCoro::Task<> EngineConnector::Connect()
         if (getBids) {
             emit State(m_profile.startText, QStringLiteral("0"), m_profile.getBidsMaximum);
             DownloadCopy copy(m_collection);
+            // A large account's list has been copied in one block: its keywords follow at the next turn.
+            if (!SteppedWork::fitsOneLook(copy.keywords().Count()))
+                co_await nextTurn();
             const SliceStep copying = [&copy](SteppedWork::Slice& slice) { return copy.copySome(slice); };
             co_await inSlices(copying);
             KeywordCollection& target = copy.keywords();
@@ -320,7 +323,7 @@ QCoro::Task<> EngineConnector::inSlices(SliceStep step)
         stepped = true;
         co_await nextTurn();
     }
-    if (stepped) // what follows begins a slice of its own
+    if (stepped || slice.halfSpent()) // what follows begins a slice of its own
         co_await nextTurn();
 }
 

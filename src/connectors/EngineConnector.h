@@ -256,8 +256,8 @@ private:
     // Work done a slice at a time: step works until the slice is due and tells whether it is done.
     using SliceStep = std::function<bool(SteppedWork::Slice&)>;
     // Calls step until it is done, resuming at the next turn of the event loop between slices;
-    // after work that took more than one slice, once more, so that what follows begins a slice
-    // of its own.
+    // after work that took more than half a slice, once more, so that what follows (the
+    // completion event and the owner's work on it, too) begins a slice of its own.
     QCoro::Task<> inSlices(SliceStep step);
     // Resumes at the next turn of the event loop, after the events waiting.
     QCoro::Task<> nextTurn();

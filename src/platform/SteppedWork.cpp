@@ -9,6 +9,35 @@ constexpr int defaultItemsPerLook = 256;
 int g_sliceMs = defaultSliceMs;
 int g_itemsPerLook = defaultItemsPerLook;
 
+// The clock of the slice being worked, from its start until it returns to the event loop: work
+// started meanwhile (a command whose end starts the next) goes on with what is left of that slice
+// instead of adding a slice of its own to it.
+const QElapsedTimer* g_sliceClock = nullptr;
+
+// Makes a clock the slice's, unless a slice is being worked already.
+class SliceClock
+{
+public:
+    SliceClock() : m_outer(g_sliceClock != nullptr)
+    {
+        if (m_outer)
+            return;
+        m_own.start();
+        g_sliceClock = &m_own;
+    }
+    ~SliceClock()
+    {
+        if (!m_outer)
+            g_sliceClock = nullptr;
+    }
+    SliceClock(const SliceClock&) = delete;
+    SliceClock& operator=(const SliceClock&) = delete;
+
+private:
+    bool m_outer;
+    QElapsedTimer m_own;
+};
+
 } // namespace
 
 SteppedWork::SteppedWork(QObject* parent) : QObject(parent)
@@ -52,6 +81,11 @@ bool SteppedWork::Slice::due()
     return true;
 }
 
+bool SteppedWork::Slice::halfSpent() const
+{
+    return m_clock.elapsed() * 2 >= g_sliceMs;
+}
+
 bool SteppedWork::start(QList<Part> parts, std::function<void()> done)
 {
     if (m_running)
@@ -65,6 +99,7 @@ bool SteppedWork::start(QList<Part> parts, std::function<void()> done)
     for (const Part& part : std::as_const(m_parts))
         m_total += std::max<qsizetype>(part.count, 1);
     m_running = true;
+    const SliceClock slice;
     if (work(false)) {
         finish();
     } else {
@@ -107,6 +142,7 @@ void SteppedWork::takeUp()
 {
     if (!m_running)
         return;
+    const SliceClock slice;
     if (work(false)) {
         finish();
         return;
@@ -119,8 +155,8 @@ void SteppedWork::takeUp()
 bool SteppedWork::work(bool bAll)
 {
     m_inSlice = true;
-    QElapsedTimer clock;
-    clock.start();
+    const SliceClock slice;
+    const QElapsedTimer& clock = *g_sliceClock;
     bool worked = false;
     while (m_part < m_parts.size()) {
         const Part& part = m_parts[m_part];

@@ -13,6 +13,8 @@
 // a time, and a slice ends once it has worked for sliceMs. The first slice runs at once, so work
 // that fits into one slice (a command on a few rows) is done, and its end called, before start()
 // returns. Between slices a zero timer takes the work up again; progress() tells how far it got.
+// Work started while a slice runs (a command whose end starts the next one) shares that slice's
+// time: its first slice does one look and goes on at the next turn when the time is spent.
 //
 // The owner says what may happen meanwhile (the account windows count as busy, so that no second
 // command, job or scheduled run starts on the account), and calls finishNow() where the rest must
@@ -61,6 +63,9 @@ public:
     public:
         Slice();
         bool due();
+        // Whether the slice has worked half its time or more, so that what follows had better
+        // begin a slice of its own.
+        bool halfSpent() const;
 
     private:
         QElapsedTimer m_clock;

@@ -1,6 +1,7 @@
 #include "SteppedWork.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -124,6 +125,44 @@ private slots:
         QVERIFY(!work.running());
         QCOMPARE(ends, 2);
         QCOMPARE(calls, (QStringList{u"0:0-1"_qs, u"0:1-2"_qs, u"0:0-1"_qs, u"0:1-2"_qs}));
+    }
+
+    // Work started while a slice runs (here by the end of another) goes on with what is left of
+    // that slice: when the slice's time is spent, its first slice does one look and the rest follows
+    // from the event loop; when time is left, it is done at once as any small work.
+    void workStartedInASliceSharesItsTime_data()
+    {
+        QTest::addColumn<bool>("spent");
+        QTest::addColumn<QStringList>("atOnce");
+        QTest::newRow("the slice's time spent") << true << QStringList{u"0:0-1"_qs, u"0:0-1"_qs};
+        QTest::newRow("time left") << false << QStringList{u"0:0-1"_qs, u"0:0-1"_qs, u"0:1-2"_qs, u"0:2-3"_qs};
+    }
+
+    void workStartedInASliceSharesItsTime()
+    {
+        QFETCH(bool, spent);
+        QFETCH(QStringList, atOnce);
+        constexpr int sliceMs = 50;
+        SteppedWork::setSlicing(sliceMs, 1);
+        QList<SteppedWork::Part> first = parts({1});
+        first[0].work = [&, work = first[0].work](qsizetype from, qsizetype to) {
+            work(from, to);
+            // An item that works until the slice's time is up (no wait: it keeps the thread busy).
+            QElapsedTimer busy;
+            busy.start();
+            while (spent && busy.elapsed() <= sliceMs) {
+            }
+        };
+        SteppedWork one;
+        SteppedWork two;
+        bool done = false;
+        QVERIFY(one.start(first, [&] { two.start(parts({3}), [&] { done = true; }); }));
+        QCOMPARE(calls, atOnce);
+        QCOMPARE(two.running(), spent);
+        QTRY_VERIFY(done);
+        QCOMPARE(calls.size(), 4);
+        QVERIFY(two.start(parts({3}))); // work started afresh has a slice of its own
+        QCOMPARE(calls.size(), 7);
     }
 
     // runAll() does every part whole, at once.
