@@ -16,6 +16,7 @@
 #include "MarketStateWindow.h"
 #include "MessageService.h"
 #include "OwnedDialog.h"
+#include "PaintWarmUp.h"
 #include "PrivateFiles.h"
 #include "PublisherSettings.h"
 #include "RegistryAPI.h"
@@ -329,7 +330,12 @@ void frmMain::Form_Load()
     m_frmTrayIcon = std::make_unique<frmTrayIcon>(this);
     m_frmTrayIcon->Form_Load();
     loadEngineSignup();
-    modCommon::Pause(1);
+    {
+        // The pause shows only the splash: meanwhile the first paint's pictures, glyphs and
+        // threads are made ready, without touching the window.
+        const PaintWarmUp warmUp(*this);
+        modCommon::Pause(1);
+    }
 
     m_oAccountTree = std::make_unique<clsMain>(tree());
     m_oAccountTree->setEngineObject(m_oEngine);

@@ -1,29 +1,12 @@
 #include "AppImages.h"
+#include "CountingStyle.h"
 #include "ImageList.h"
 #include "TestMain.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QPainter>
-#include <QProxyStyle>
-#include <QStyleFactory>
 
 namespace {
-
-// Fusion, counting the standard pictures asked of it.
-class CountingStyle : public QProxyStyle
-{
-public:
-    CountingStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-
-    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
-    {
-        ++asked[which];
-        return QProxyStyle::standardIcon(which, option, widget);
-    }
-
-    mutable QHash<int, int> asked;
-};
 
 // A picture whose every side looks different: a scaled-down larger side is told from the side itself.
 QPixmap sidePicture(int side)

@@ -24,3 +24,8 @@ bool ImageList::contains(const QString& key)
 {
     return images().contains(key.toCaseFolded());
 }
+
+QList<QIcon> ImageList::icons()
+{
+    return images().values();
+}

@@ -11,4 +11,6 @@ public:
     // The picture under a key (matched without regard to case); a null icon when there is none.
     static QIcon icon(const QString& key);
     static bool contains(const QString& key);
+    // Every picture of the list.
+    static QList<QIcon> icons();
 };
