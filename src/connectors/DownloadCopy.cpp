@@ -1,5 +1,7 @@
 #include "DownloadCopy.h"
 
+#include "Prefetch.h"
+
 DownloadCopy::DownloadCopy(const KeywordCollection* owner)
 {
     if (owner)
@@ -7,9 +9,39 @@ DownloadCopy::DownloadCopy(const KeywordCollection* owner)
     m_held.reserve(size_t(m_work.Count()));
 }
 
+namespace {
+
+// The keywords of a collection lie apart on the heap, and a copy or a release of one touches its
+// entry, the keyword and the nodes of its texts: a pass asks for them a few keywords ahead, each
+// step once the step before it has been fetched.
+constexpr int entriesAhead = 12;
+constexpr int keywordsAhead = 6;
+constexpr int textsAhead = 3;
+
+void fetchAhead(const KeywordCollection& keywords, int at)
+{
+    const int n = keywords.Count();
+    if (at + entriesAhead <= n)
+        prefetchMemory(&keywords.at(at + entriesAhead));
+    if (at + keywordsAhead <= n) {
+        if (const clsKeyword* keyword = keywords.at(at + keywordsAhead).get()) {
+            const char* bytes = reinterpret_cast<const char*>(keyword);
+            for (size_t line = 0; line < sizeof(clsKeyword); line += 64)
+                prefetchMemory(bytes + line);
+        }
+    }
+    if (at + textsAhead <= n) {
+        if (const clsKeyword* keyword = keywords.at(at + textsAhead).get())
+            keyword->prefetchTexts();
+    }
+}
+
+} // namespace
+
 bool DownloadCopy::copySome(SteppedWork::Slice& slice)
 {
     while (m_copied < m_work.Count()) {
+        fetchAhead(m_work, m_copied + 1);
         ++m_copied;
         std::shared_ptr<clsKeyword>& item = m_work.at(m_copied);
         if (item)
@@ -54,6 +86,7 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
             owner.reserve(owner.Count() + added);
     }
     while (m_merged < m_work.Count()) {
+        fetchAhead(m_work, m_merged + 1);
         const int at = ++m_merged;
         std::shared_ptr<clsKeyword>& item = m_work.at(at);
         const QString key = m_work.keyAt(at);

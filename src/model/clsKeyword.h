@@ -106,6 +106,14 @@ public:
         else
             setField(field, SharedText(value));
     }
+    // Asks the processor to fetch the nodes of the keyword's texts, for a copy or a release of the
+    // keyword a little later (a pass over many keywords, which lie apart on the heap, asks a few
+    // keywords ahead).
+    void prefetchTexts() const
+    {
+        for (const SharedText& text : m_common)
+            text.prefetch();
+    }
     // Whether the block of the rare fields has been made.
     bool holdsRareFields() const { return m_rare.exists(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Prefetch.h"
+
 #include <QAtomicInt>
 #include <QString>
 
@@ -53,6 +55,14 @@ public:
     // Whether both hold the same text node (copies of one SharedText): then the texts are equal
     // without looking at them. Null texts share nothing.
     bool sharesWith(const SharedText& other) const noexcept { return m_node && m_node == other.m_node; }
+
+    // Asks the processor to fetch the text's node (its count of holders), for a copy or a release
+    // a little later.
+    void prefetch() const noexcept
+    {
+        if (m_node)
+            prefetchMemory(m_node);
+    }
 
     // Equal texts, null or not as QString compares them (a null text equals an empty one).
     friend bool operator==(const SharedText& a, const SharedText& b) noexcept
