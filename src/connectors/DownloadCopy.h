@@ -31,6 +31,7 @@ public:
 
     // Copies keywords until the slice is due; true once every keyword is the copy's own.
     bool copySome(SteppedWork::Slice& slice);
+    bool copied() const { return m_copied == m_work.Count(); }
     KeywordCollection& keywords() { return m_work; }
 
     // Merges keywords into the owner's until the slice is due; true once all are merged. The owner

@@ -7,6 +7,7 @@
 #include "NumberText.h"
 #include "modCommon.h"
 
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <chrono>
@@ -26,6 +27,8 @@ EngineConnector::EngineConnector(ConnectorProfile profile) : m_profile(std::move
         QCoro::Task<> run = Connect();
         Q_UNUSED(run);
     });
+    m_copying.setInterval(0);
+    connect(&m_copying, &QTimer::timeout, this, &EngineConnector::copyStep);
     connect(&HttpAutoBid, &HttpClient::StateChanged, this, [this](int nState) {
         if (nState == HttpClient::StateDone || nState == HttpClient::StateRequesting)
             emit Progress();
@@ -175,14 +178,28 @@ QCoro::Task<> EngineConnector::Connect()
         if (getBids) {
             emit State(m_profile.startText, QStringLiteral("0"), m_profile.getBidsMaximum);
             DownloadCopy copy(m_collection);
-            // A large account's list has been copied in one block: its keywords follow at the next turn.
-            if (!SteppedWork::fitsOneLook(copy.keywords().Count()))
-                co_await nextTurn();
+            const auto leaveCopy = qScopeGuard([this] { dropCopyInProgress(); });
             const SliceStep copying = [&copy](SteppedWork::Slice& slice) { return copy.copySome(slice); };
-            co_await inSlices(copying);
+            if (SteppedWork::fitsOneLook(copy.keywords().Count())) {
+                co_await inSlices(copying);
+            } else {
+                // A large account's list has been copied in one block; its keywords are copied a
+                // short slice at a time while the first requests wait.
+                co_await nextTurn();
+                m_copy = &copy;
+                m_copying.start();
+            }
             KeywordCollection& target = copy.keywords();
             const bool downloaded = co_await download(target);
-            if (downloaded || keepsPartialDownload())
+            const bool commit = downloaded || keepsPartialDownload();
+            if (commit && m_copy) {
+                // What is left of the copy (a download that read little), then what waited for it.
+                m_copying.stop();
+                co_await inSlices(copying);
+                finishCopy();
+            }
+            dropCopyInProgress();
+            if (commit)
                 co_await commitDownload(copy);
             const SliceStep lettingGo = [&copy](SteppedWork::Slice& slice) { return copy.letGoSome(slice); };
             co_await inSlices(lettingGo);
@@ -325,6 +342,56 @@ QCoro::Task<> EngineConnector::inSlices(SliceStep step)
     }
     if (stepped || slice.halfSpent()) // what follows begins a slice of its own
         co_await nextTurn();
+}
+
+KeywordCollection& EngineConnector::downloadTarget()
+{
+    finishCopy();
+    return *m_target;
+}
+
+void EngineConnector::mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& read)
+{
+    if (m_copy && !m_copy->copied()) {
+        m_readWaiting.push_back(read);
+        return;
+    }
+    KeywordCollection& target = downloadTarget();
+    for (const std::shared_ptr<clsKeyword>& keyword : read)
+        scraper().AddKeywordValues(keyword, target, EngineName());
+}
+
+void EngineConnector::copyStep()
+{
+    // Short slices: a reply that comes meanwhile waits for the slice's end.
+    SteppedWork::Slice slice(2);
+    if (!m_copy || m_copy->copySome(slice))
+        m_copying.stop();
+}
+
+void EngineConnector::finishCopy()
+{
+    if (!m_copy)
+        return;
+    m_copying.stop();
+    DownloadCopy* const copy = m_copy;
+    m_copy = nullptr;
+    SteppedWork::Slice all(-1);
+    while (!copy->copySome(all)) {
+    }
+    const std::vector<std::vector<std::shared_ptr<clsKeyword>>> waiting = std::move(m_readWaiting);
+    m_readWaiting.clear();
+    for (const std::vector<std::shared_ptr<clsKeyword>>& read : waiting) {
+        for (const std::shared_ptr<clsKeyword>& keyword : read)
+            scraper().AddKeywordValues(keyword, copy->keywords(), EngineName());
+    }
+}
+
+void EngineConnector::dropCopyInProgress()
+{
+    m_copying.stop();
+    m_copy = nullptr;
+    m_readWaiting.clear();
 }
 
 QCoro::Task<> EngineConnector::nextTurn()

@@ -15,10 +15,12 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <qcorotask.h>
+#include <vector>
 
 class DownloadCopy;
 
@@ -45,7 +47,9 @@ class DownloadCopy;
 // (clsKeyword::takeEngineChanges), adds the keywords new to the owner, and does not bring back one
 // the owner removed meanwhile. The copy and the merge are made a slice at a time (DownloadCopy),
 // so a large account's run lets the event loop go on between slices as it does while a request
-// waits; each keyword is copied whole at one moment and merged whole at one moment. A merge once
+// waits; each keyword is copied whole at one moment and merged whole at one moment. A large
+// account's copy is made while the download's first requests wait (what is read meanwhile waits
+// for it, see mergeRead): the download reads into the copy only once it is complete. A merge once
 // begun is done to its end (a cancel then no longer stops it); it ends early only when the owner
 // lets its keywords go or hands over another collection. An update works on the owner's keyword objects themselves, so
 // each bid the engine confirmed is in them at once; what an update commits besides is the keywords it read back from
@@ -190,8 +194,14 @@ protected:
     QString lastErrorText() const { return m_lastErrorText; }
     bool wasCancelled() const { return m_wasCancelled; }
 
-    // Where GetBids merges what it reads.
-    KeywordCollection& downloadTarget() { return *m_target; }
+    // Where GetBids merges what it reads. The copy of a large account's keywords that a download
+    // reads into is made while its first requests wait (see mergeRead); the first call finishes it.
+    KeywordCollection& downloadTarget();
+    // Merges the keywords read from a reply into downloadTarget() (clsConnect::AddKeywordValues), in
+    // their order. While the download's copy of the owner's keywords is still being made, they wait
+    // for it, and are merged in their order once it is complete (at the next read, the first call
+    // of downloadTarget() or the end of GetBids): the download goes on with its requests meanwhile.
+    void mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& read);
     // The keywords an update works on: the owner's keyword objects, in the owner's order.
     KeywordCollection& updateKeywords() { return m_runKeywords; }
     // The scraping helper of the run (made new by every Prepare).
@@ -261,6 +271,12 @@ private:
     QCoro::Task<> inSlices(SliceStep step);
     // Resumes at the next turn of the event loop, after the events waiting.
     QCoro::Task<> nextTurn();
+    // The copy a download reads into, made a short slice at a time from m_copying while the first
+    // requests wait; finishCopy() makes what is left of it at once and merges what waited for it.
+    void copyStep();
+    void finishCopy();
+    // Done with the copy being made (the run leaves it): no further step, nothing waiting.
+    void dropCopyInProgress();
     // The keywords a successful update read back that are new to the owner (`started`: the
     // update's keywords when it began).
     void commitReadBack(const KeywordCollection& started);
@@ -296,6 +312,9 @@ private:
     bool m_unloaded = false;
     KeywordCollection m_runKeywords;
     KeywordCollection* m_target = &m_runKeywords;
+    DownloadCopy* m_copy = nullptr;
+    QTimer m_copying;
+    std::vector<std::vector<std::shared_ptr<clsKeyword>>> m_readWaiting;
 };
 
 // Lets a connector go through Unload (see EngineConnector).

@@ -73,12 +73,6 @@ QString PartnerConnector::keywordOutcome(const clsKeyword& oKeyword, bool bConfi
            (bConfirmed ? QStringLiteral(" update successfully") : QStringLiteral(" update failed."));
 }
 
-void PartnerConnector::mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& read)
-{
-    for (const std::shared_ptr<clsKeyword>& keyword : read)
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
-}
-
 void PartnerConnector::reportKeyword(const clsKeyword& oKeyword, bool bConfirmed)
 {
     emit State(keywordOutcome(oKeyword, bConfirmed), QStringLiteral("NotChange"), QStringLiteral("NotChange"));

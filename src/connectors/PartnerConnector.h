@@ -59,10 +59,6 @@ protected:
     // returns at once without being sent.
     virtual QCoro::Task<> afterLastKeyword() { co_return; }
 
-    // Merges the keywords read from a reply into downloadTarget() (clsConnect::AddKeywordValues), in
-    // their order.
-    void mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& read);
-
     // The State event of a posted keyword: the keyword in double quotes and " update successfully"
     // when the engine confirmed the change, " update failed." when not.
     void reportKeyword(const clsKeyword& oKeyword, bool bConfirmed);

@@ -70,12 +70,20 @@ SteppedWork::Slice::Slice()
     m_clock.start();
 }
 
+SteppedWork::Slice::Slice(int sliceMs) : m_sliceMs(sliceMs < 0 ? -1 : sliceMs)
+{
+    m_clock.start();
+}
+
 bool SteppedWork::Slice::due()
 {
     if (++m_items < g_itemsPerLook)
         return false;
     m_items = 0;
-    if (m_clock.elapsed() < g_sliceMs)
+    if (m_sliceMs == -1)
+        return false;
+    const int length = m_sliceMs == -2 ? g_sliceMs : std::min(m_sliceMs, g_sliceMs);
+    if (m_clock.elapsed() < length)
         return false;
     m_clock.restart();
     return true;
@@ -83,7 +91,8 @@ bool SteppedWork::Slice::due()
 
 bool SteppedWork::Slice::halfSpent() const
 {
-    return m_clock.elapsed() * 2 >= g_sliceMs;
+    const int length = m_sliceMs == -2 ? g_sliceMs : std::min(m_sliceMs, g_sliceMs);
+    return m_sliceMs != -1 && m_clock.elapsed() * 2 >= length;
 }
 
 bool SteppedWork::start(QList<Part> parts, std::function<void()> done)

@@ -62,6 +62,9 @@ public:
     {
     public:
         Slice();
+        // A slice of its own length in ms (below 0: no end; above the length set for all slices:
+        // that length).
+        explicit Slice(int sliceMs);
         bool due();
         // Whether the slice has worked half its time or more, so that what follows had better
         // begin a slice of its own.
@@ -70,6 +73,7 @@ public:
     private:
         QElapsedTimer m_clock;
         int m_items = 0;
+        int m_sliceMs = -2; // the length set for all slices
     };
 
     // Whether n items are done within one look at the time, so a slice never ends among them.

@@ -105,6 +105,7 @@ bool TestConnector::mergePage(const QString& sPage, int n, int* pages)
     if (head.size() != 4 || head[0] != QLatin1String("page") || head[1].toInt() != n)
         return false;
     *pages = head[3].toInt();
+    std::vector<std::shared_ptr<clsKeyword>> read;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(QLatin1Char('|'));
         if (fields.size() != 3)
@@ -114,8 +115,13 @@ bool TestConnector::mergePage(const QString& sPage, int n, int* pages)
         keyword->setCurBid(modCommon::RemoveDollorSign(fields[1]));
         keyword->setURL(fields[2]);
         keyword->setNewBid(keyword->CurBid());
-        scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
+        if (options.mergeRead)
+            read.push_back(std::move(keyword));
+        else
+            scraper().AddKeywordValues(keyword, downloadTarget(), EngineName());
     }
+    if (options.mergeRead)
+        mergeRead(read);
     return true;
 }
 

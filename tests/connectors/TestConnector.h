@@ -19,6 +19,7 @@ public:
         int loginReuseMinutes = 0;
         int maxWalkPages = 5000;
         bool breakDown = false; // the download and the update throw (a fault of the connector's code)
+        bool mergeRead = false; // a page's keywords are merged together, through mergeRead
     };
     static Options options;
 

@@ -230,6 +230,45 @@ private slots:
         QCOMPARE(bench->keyword(u"green hat"_qs)->MaxBid(), u"0.90"_qs);
     }
 
+    // A large account's copy is made while the first requests wait; the pages read before it is
+    // complete wait for it and are merged in their order, with what the owner changed meanwhile.
+    void pagesReadWhileTheCopyIsMadeWaitForIt_data()
+    {
+        QTest::addColumn<int>("held"); // keywords the owner holds besides those of the engine
+        QTest::newRow("three keywords") << 0;
+        QTest::newRow("six hundred more") << 600;
+    }
+
+    void pagesReadWhileTheCopyIsMadeWaitForIt()
+    {
+        QFETCH(int, held);
+        TestConnector::options.mergeRead = true;
+        SteppedWork::setSlicing(0, 1);
+        const auto slicing = qScopeGuard([] { SteppedWork::resetSlicing(); });
+        ownerKeywords();
+        bench->addKeyword(u"blue shoes"_qs, u"0.10"_qs);
+        for (int i = 1; i <= held; ++i)
+            bench->addKeyword(u"held "_qs + QString::number(i), u"0.05"_qs);
+        bool edited = false;
+        connect(bench->connector.get(), &EngineConnector::Progress, this, [&] {
+            if (edited)
+                return;
+            edited = true;
+            bench->keyword(u"red shoes"_qs)->setMaxBid(u"2.50"_qs);
+            bench->keywords.Remove(u"held 1"_qs);
+        });
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QVERIFY(edited);
+        QStringList expected{u"red shoes|0.40|0.40|2"_qs, u"old keyword|0.20|0.20|3"_qs, u"blue shoes|0.30|0.30|2"_qs};
+        for (int i = 2; i <= held; ++i)
+            expected << u"held "_qs + QString::number(i) + u"|0.05|0.05|3"_qs;
+        expected << u"green hat|0.20|0.20|2"_qs;
+        QCOMPARE(snapshot(bench->keywords.Keywords()), expected);
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->MaxBid(), u"2.50"_qs);
+    }
+
     // The owner removed a keyword in front of the others while the download ran: they stand at
     // other places now and still take the engine's answers.
     void aDownloadFindsTheKeywordsTheOwnerMoved()
