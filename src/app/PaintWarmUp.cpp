@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QWidget>
 
@@ -81,11 +82,11 @@ void drawLetters(const QFont& font)
         p.drawText(QPointF(quarter * 0.25, 30), letters);
 }
 
-// Qt fills a shape of many rows in a colour that is not opaque on its painting threads; the first
-// such fill starts them.
+// Qt fills a shape of many rows in a colour that is not opaque on its painting threads, 64 rows to
+// a thread; the first such fill starts them. A line of one pixel gives each of them its rows.
 void startPaintingThreads()
 {
-    QImage scratch(64, 2048, QImage::Format_RGB32);
+    QImage scratch(1, 64 * qMax(1, QThread::idealThreadCount()), QImage::Format_RGB32);
     QPainter p(&scratch);
     p.fillRect(scratch.rect(), QColor(0, 0, 0, 128));
 }
