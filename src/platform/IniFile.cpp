@@ -71,7 +71,18 @@ QString trimmed(QStringView text)
 
 QString fold(QStringView name)
 {
-    return trimBlanks(name).toString().toCaseFolded();
+    name = trimBlanks(name);
+    // Names are nearly always ASCII, which folds letter by letter to lower case; any other letter
+    // takes the whole name through Unicode's folding.
+    QString folded(name.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return name.toString().toCaseFolded();
+        *out++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    return folded;
 }
 
 constexpr char utf16Bom[] = "\xFF\xFE";

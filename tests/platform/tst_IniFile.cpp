@@ -45,6 +45,10 @@ private slots:
                                                        << "Key" << OptionalText(u"value"_qs);
         QTest::newRow("other letter case") << basic << "sEC"
                                            << "KEY" << OptionalText(u"value"_qs);
+        QTest::newRow("other letter case beyond ASCII")
+            << QByteArray("[\xC4rger]\r\nK\xC9Y=v\r\n") << u"\u00E4RGER"_qs << u"k\u00E9y"_qs << OptionalText(u"v"_qs);
+        QTest::newRow("a sign that folds to an ASCII letter")
+            << QByteArray("[S]\r\nkelvin=v\r\n") << "s" << u"\u212Aelvin"_qs << OptionalText(u"v"_qs);
         QTest::newRow("requested key with blanks") << QByteArray("[G]\r\nALLCampaignsURL=http://x\r\n") << "G"
                                                    << "ALLCampaignsURL " << OptionalText(u"http://x"_qs);
         QTest::newRow("blanks in the file's names") << QByteArray("[ Sec ]\r\n  Key = v\r\n") << "Sec"
