@@ -283,6 +283,14 @@ inline void runCommandBench(const CommandBench& bench)
     bench.selectAll();
     runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
     for (size_t at = 0; at < runs; ++at) {
+        // The texts the pass finds the keywords by are read before either side is timed. Reading
+        // them walks every keyword: read between the window's commands and the pass, the walk
+        // brought the keywords back into the caches for the pass alone, while the window met them
+        // cold after the property OK and Load Keyword of the run before.
+        KeywordCollection& keywords = bench.keywords().Keywords();
+        QStringList keywordTexts;
+        for (const auto& k : keywords.items())
+            keywordTexts.append(k->Keyword());
         Timed opt{};
         for (const bool show : {false, true}) {
             bench.selectAll();
@@ -292,10 +300,6 @@ inline void runCommandBench(const CommandBench& bench)
         }
         optWindow[at] = opt.ms;
         optGap[at] = opt.longestGap;
-        KeywordCollection& keywords = bench.keywords().Keywords();
-        QStringList keywordTexts;
-        for (const auto& k : keywords.items())
-            keywordTexts.append(k->Keyword());
         for (const bool show : {false, true}) {
             optBase[at] += timeOnce([&] {
                 texts.clear();

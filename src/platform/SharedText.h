@@ -70,6 +70,8 @@ public:
         return a.m_node == b.m_node || a.text() == b.text();
     }
 
+    class Assigner;
+
 private:
     struct Node
     {
@@ -78,4 +80,52 @@ private:
     };
     static inline const QString s_null;
     Node* m_node = nullptr;
+};
+
+// Gives many places one text, as `place = text` does for each, but changes the count of holders of
+// each text once for a run of places instead of once a place: a count is changed atomically, and
+// an atomic change a place is the slowest step of a pass over many of them. A place that holds the
+// text already is left as it is. The counts are right again when the Assigner goes; until then the
+// text given must stay held by its SharedText, and the places written must not be copied, let go or
+// written otherwise.
+class SharedText::Assigner
+{
+public:
+    explicit Assigner(const SharedText& text) noexcept : m_node(text.m_node) {}
+    ~Assigner()
+    {
+        letGo();
+        if (m_node && m_given > 0)
+            m_node->refs.fetchAndAddOrdered(m_given);
+    }
+    Assigner(const Assigner&) = delete;
+    Assigner& operator=(const Assigner&) = delete;
+
+    void operator()(SharedText& place) noexcept
+    {
+        Node* const held = place.m_node;
+        if (held == m_node)
+            return;
+        place.m_node = m_node;
+        ++m_given;
+        if (held != m_released) {
+            letGo();
+            m_released = held;
+        }
+        ++m_releases;
+    }
+
+private:
+    // The places that held the same text before, one after another, let it go at once.
+    void letGo() noexcept
+    {
+        if (m_released && m_released->refs.fetchAndSubOrdered(m_releases) == m_releases)
+            delete m_released;
+        m_releases = 0;
+    }
+
+    Node* const m_node;
+    Node* m_released = nullptr;
+    int m_given = 0;
+    int m_releases = 0;
 };

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 // The grid control driven as a window drives it, offscreen: shape, positions after column moves,
@@ -69,6 +70,19 @@ class tst_FlexGrid : public QObject
         for (int i = 0; i < grid.SelectedRows(); ++i)
             rows << grid.SelectedRow(i);
         return rows;
+    }
+
+    // The selection's ranges read from every start (one before the first to one past the last), a
+    // few rows at a time, give what SelectedRow() gives row by row (-1 outside).
+    static void checkRowsFromRanges(const FlexGrid& grid)
+    {
+        const SelectedRowList selected = grid.selectedRows(); // a copy
+        for (int from = -1; from <= grid.SelectedRows(); ++from) {
+            std::array<int, 3> rows{};
+            selected.rowsFrom(from, rows, 1);
+            for (int k = 0; k < int(rows.size()); ++k)
+                QCOMPARE(rows[size_t(k)], from + k < 0 ? -1 : grid.SelectedRow(from + k));
+        }
     }
 
     // Opens the editor of a cell as a key press would, and gives it a text.
@@ -442,6 +456,7 @@ private slots:
         QCOMPARE(selectedRows(*grid), selected);
         QCOMPARE(grid->SelectedRows(), int(selected.size()));
         QCOMPARE(grid->SelectedRow(int(selected.size())), -1);
+        checkRowsFromRanges(*grid);
         for (int r = 0; r <= 10; ++r)
             QCOMPARE(grid->IsSelected(r), selected.contains(r));
         QCOMPARE(changed.count() > 0, !clicks.isEmpty());
@@ -467,6 +482,7 @@ private slots:
         QCOMPARE(grid->SelectedRow(0), 10);
         QCOMPARE(grid->SelectedRow(99), 109);
         QCOMPARE(grid->SelectedRow(100), 150);
+        checkRowsFromRanges(*grid);
         QVERIFY(grid->IsSelected(50));
         QVERIFY(!grid->IsSelected(110));
         grid->setRows(1);

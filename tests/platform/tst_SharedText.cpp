@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <vector>
+
 class tst_SharedText : public QObject
 {
     Q_OBJECT
@@ -63,6 +65,58 @@ private slots:
         QFETCH(bool, equal);
         QCOMPARE(SharedText(a) == SharedText(b), equal);
         QCOMPARE(SharedText(a) != SharedText(b), !equal);
+    }
+
+    // An Assigner gives many places one text and settles the counts when it goes: each text is let
+    // go exactly when its last holder is (its characters are then no longer shared), never before.
+    // Places: "a", "b" other texts, "t" the text given already, "-" null; the text given is "t" or
+    // null ("-").
+    void anAssignerGivesManyPlacesOneText_data()
+    {
+        QTest::addColumn<QString>("places");
+        QTest::addColumn<QString>("given");
+        QTest::newRow("runs of other texts") << u"aaabbba"_qs << u"t"_qs;
+        QTest::newRow("some hold it already") << u"tatb-t"_qs << u"t"_qs;
+        QTest::newRow("null places") << u"--a--"_qs << u"t"_qs;
+        QTest::newRow("a null text given") << u"ab-tab"_qs << u"-"_qs;
+        QTest::newRow("no place") << QString() << u"t"_qs;
+    }
+
+    void anAssignerGivesManyPlacesOneText()
+    {
+        QFETCH(QString, places);
+        QFETCH(QString, given);
+        // Sources made apart (detached), so that whether a text is still held shows in them.
+        QString a = u"first"_qs;
+        QString b = u"second"_qs;
+        QString t = u"given"_qs;
+        a.detach();
+        b.detach();
+        t.detach();
+        std::vector<SharedText> cells;
+        {
+            const SharedText sa(a);
+            const SharedText sb(b);
+            const SharedText st(t);
+            for (const QChar c : places)
+                cells.push_back(c == u'a' ? sa : c == u'b' ? sb : c == u't' ? st : SharedText());
+            const SharedText text = given == u"t"_qs ? st : SharedText();
+            {
+                SharedText::Assigner give(text);
+                for (SharedText& cell : cells)
+                    give(cell);
+            }
+            for (const SharedText& cell : cells) {
+                QCOMPARE(cell.isNull(), given != u"t"_qs);
+                QVERIFY(given != u"t"_qs || cell.sharesWith(st));
+            }
+        }
+        // The places hold nothing of the other texts any more; the text given lives while they do.
+        QVERIFY(a.isDetached());
+        QVERIFY(b.isDetached());
+        QCOMPARE(t.isDetached(), given != u"t"_qs || cells.empty());
+        cells.clear();
+        QVERIFY(t.isDetached());
     }
 };
 

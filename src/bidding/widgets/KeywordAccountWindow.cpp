@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHeaderView>
 
+#include <array>
 #include <climits>
 
 #include <optional>
@@ -190,14 +191,20 @@ void KeywordAccountWindow::setOptimizeInSteps(bool bShow)
     clsKeywords* keywords = m_held.keywords();
     if (!keywords)
         return;
-    auto rows = std::make_shared<const QList<int>>(passRows(true));
+    // The rows selected now, as ranges: a list of every row number would be one more large block
+    // to make (and fill) before the first row is done.
+    auto selected = std::make_shared<const SelectedRowList>(m_panes->grid()->selectedRows());
     KeywordGrid& grid = m_panes->keywordGrid();
-    SteppedWork::Part part{rows->size(), [this, rows, bShow, keywords, &grid](qsizetype from, qsizetype to) {
+    SteppedWork::Part part{selected->count(), [this, selected, bShow, keywords, &grid](qsizetype from, qsizetype to) {
                                RunGuard::trap(QStringLiteral("SetOptimize_Error: "), [&] {
                                    onRows([&] {
-                                       grid.SetOptimize(
-                                           bShow, keywords->Keywords(),
-                                           std::span<const int>(rows->constData() + from, size_t(to - from)));
+                                       std::array<int, 256> rows;
+                                       for (qsizetype at = from; at < to; at += qsizetype(rows.size())) {
+                                           const std::span<int> some(rows.data(),
+                                                                     size_t(std::min<qsizetype>(rows.size(), to - at)));
+                                           selected->rowsFrom(int(at), some, 1);
+                                           grid.SetOptimize(bShow, keywords->Keywords(), some);
+                                       }
                                    });
                                });
                            }};

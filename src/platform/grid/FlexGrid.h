@@ -159,6 +159,9 @@ public:
     int SelectedRows() const;
     int SelectedRow(int i) const;
     bool IsSelected(int row) const;
+    // The same as ranges of rows, counted from 0 (grid row r is r - 1 there): a copy keeps the
+    // selection as it is now, for work on its rows in steps (SelectedRowList::rowsFrom, base 1).
+    const SelectedRowList& selectedRows() const;
     // Selects data row `row` alone (all its columns) and makes it current; false when there is no such row.
     bool SelectRow(int row);
     int Row() const;
@@ -223,7 +226,6 @@ private:
     int position(int logicalColumn) const;
     bool validCol(int col) const;
     void setCellColour(FlexGridModel::ColourKind kind, int row1, int col1, int row2, int col2, const QColor& colour);
-    const SelectedRowList& selectedRows() const;
     void selectionMayHaveChanged();
     // The edit cycle's steps, for the delegate and the check boxes.
     bool beginEdit(const QModelIndex& index);

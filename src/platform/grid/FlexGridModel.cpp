@@ -196,15 +196,18 @@ bool FlexGridModel::setColumnText(std::span<const int> rows, int rowBase, int co
     bool all = true;
     int first = dataRows();
     int last = -1;
-    for (const int at : rows) {
-        const int row = at - rowBase;
-        if (row < 0 || row >= dataRows()) {
-            all = false;
-            continue;
+    {
+        SharedText::Assigner give(text);
+        for (const int at : rows) {
+            const int row = at - rowBase;
+            if (row < 0 || row >= dataRows()) {
+                all = false;
+                continue;
+            }
+            give(m_rows[size_t(row)].texts[column]);
+            first = std::min(first, row);
+            last = std::max(last, row);
         }
-        m_rows[size_t(row)].texts[column] = text;
-        first = std::min(first, row);
-        last = std::max(last, row);
     }
     if (last < 0)
         return all;

@@ -33,6 +33,28 @@ int SelectedRowList::at(int i) const
     return range.top + (i - range.before);
 }
 
+void SelectedRowList::rowsFrom(int i, std::span<int> rows, int base) const
+{
+    size_t k = 0;
+    for (; k < rows.size() && i < 0; ++k, ++i)
+        rows[k] = -1;
+    if (i < m_count) {
+        auto range = std::upper_bound(m_ranges.begin(), m_ranges.end(), i,
+                                      [](int index, const Range& r) { return index < r.before; }) -
+                     1;
+        int row = range->top + (i - range->before);
+        for (; k < rows.size() && i < m_count; ++k, ++i) {
+            if (row > range->bottom) {
+                ++range;
+                row = range->top;
+            }
+            rows[k] = row++ + base;
+        }
+    }
+    for (; k < rows.size(); ++k)
+        rows[k] = -1;
+}
+
 bool SelectedRowList::contains(int row) const
 {
     const auto next = std::upper_bound(m_ranges.begin(), m_ranges.end(), row,

@@ -2,6 +2,7 @@
 
 #include <QItemSelection>
 
+#include <span>
 #include <vector>
 
 // The selected rows of a grid, in ascending order, read from a selection without expanding it:
@@ -17,6 +18,9 @@ public:
     // The i-th selected row (from 0), or -1 when there is none.
     int at(int i) const;
     bool contains(int row) const;
+    // The selected rows at(i), at(i + 1), ... into `rows` (as many as it holds), each plus `base`;
+    // -1 past the last one. A walk through the ranges, not a search a row.
+    void rowsFrom(int i, std::span<int> rows, int base = 0) const;
 
 private:
     struct Range
