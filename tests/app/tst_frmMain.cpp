@@ -1,9 +1,11 @@
 #include "AccountTreeFile.h"
 #include "AppFixtures.h"
+#include "CountingStyle.h"
 #include "DateText.h"
 #include "EngineDataParty.h"
 #include "EngineDataUpdate.h"
 #include "FakeAccountWindow.h"
+#include "FakeClock.h"
 #include "FakeTrayIcon.h"
 #include "Globals.h"
 #include "ImageList.h"
@@ -188,6 +190,49 @@ private slots:
         QCOMPARE(shot.size(), form->size() * shot.devicePixelRatio());
         const QRect treeArea(tree->mapTo(form.get(), QPoint(0, 0)), tree->size());
         QVERIFY(shot.copy(treeArea) != QImage(treeArea.size(), shot.format())); // not blank
+    }
+
+    void thePauseMakesTheFirstPaintReadyBeforeTheTreeLoads()
+    {
+        // A clock whose wait lets the event loop turn until it has nothing left, as a second of the
+        // system clock does, and notes what stood at the end of it.
+        class TurningClock : public FakeClock
+        {
+        public:
+            explicit TurningClock(std::function<void()> atEnd) : m_atEnd(std::move(atEnd)) {}
+            void wait(qint64 ms) override
+            {
+                for (int turn = 0; turn < 50; ++turn)
+                    QCoreApplication::processEvents();
+                m_atEnd();
+                FakeClock::wait(ms);
+            }
+
+        private:
+            std::function<void()> m_atEnd;
+        };
+        auto* style = new CountingStyle;
+        QApplication::setStyle(style);
+        struct
+        {
+            int nodes = -1;
+            int saveAsked = -1;
+        } atPauseEnd;
+        TurningClock clock([&] {
+            atPauseEnd.nodes = control<QTreeWidget>("tvwAccount")->topLevelItemCount();
+            atPauseEnd.saveAsked = style->asked.value(QStyle::SP_DialogSaveButton);
+        });
+        Clock::setInstance(&clock);
+
+        load();
+        QCOMPARE(clock.waitedMs(), 1000);
+        QCOMPARE(atPauseEnd.nodes, 0);
+        QCOMPARE(atPauseEnd.saveAsked, 1);
+        QCOMPARE(control<QTreeWidget>("tvwAccount")->topLevelItemCount(), 1);
+
+        form.reset();
+        Clock::setInstance(&env->clock);
+        QApplication::setStyle(QStringLiteral("Fusion"));
     }
 
     void statusTextsShowInTheirPanels()
