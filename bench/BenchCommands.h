@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -267,7 +268,9 @@ struct CommandBench
 //   that follow optimise the same keywords in every run), against finding every keyword by its
 //   text at its place (as a row names its keyword, and as the window finds it), setting its Show
 //   and taking the text of its Optimize cell, twice;
-// - the property dialog's OK in "Change All Settings" from the click, against propertiesPass;
+// - the property dialog's OK in "Change All Settings" from the click, against propertiesPass; the
+//   rows are selected and the window painted before the dialog opens, as the user sees them
+//   selected before choosing the command (that first paint of 100,000 selected rows is not OK's);
 // - Load Keyword (answered No), against the values saved, the download into the keywords and
 //   afterDownloadPass; "after the download" times the window's part alone, from the connector's
 //   last State report (after its commit) to the end, against afterDownloadPass.
@@ -313,6 +316,7 @@ inline void runCommandBench(const CommandBench& bench)
         texts.clear();
 
         bench.selectAll();
+        QCoreApplication::processEvents();
         QAbstractButton* ok = propertyDialog(window);
         const Timed prop = runCommand(window, [&] { ok->click(); });
         propWindow[at] = prop.ms;

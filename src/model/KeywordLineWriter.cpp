@@ -121,16 +121,29 @@ bool KeywordLineWriter::end()
     return !m_needsUtf8;
 }
 
+bool KeywordLineWriter::keepsFile()
+{
+    if (!m_comparing)
+        return false;
+    char extra = 0;
+    if (m_old.read(&extra, 1) == 0)
+        return true; // the file is what this write would make
+    startWriting();
+    return false;
+}
+
+void KeywordLineWriter::startSync()
+{
+    if (!keepsFile() && m_error.isEmpty())
+        m_file->startSync();
+}
+
 bool KeywordLineWriter::commit(QString& error)
 {
     for (const QString& entry : std::as_const(m_cleaned))
         modCommon::WriteErrorLog(entry);
-    if (m_comparing) {
-        char extra = 0;
-        if (m_old.read(&extra, 1) == 0)
-            return true; // the file is what this write would make
-        startWriting();
-    }
+    if (keepsFile())
+        return true;
     if (m_error.isEmpty() && m_file->commit())
         return true;
     error = m_error.isEmpty() ? m_file->errorString() : m_error;

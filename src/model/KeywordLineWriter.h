@@ -57,6 +57,11 @@ public:
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
 
+    // After end(): when the file is to be replaced, starts forcing the new one to disk on a thread
+    // of its own (AtomicFile::Writer::startSync); synced() tells when commit() will not wait for it.
+    void startSync();
+    bool synced() const { return !m_file || m_file->synced(); }
+
     // Replaces the file, unless it already holds what was written. False, with the reason in error,
     // when it failed.
     bool commit(QString& error);
@@ -83,6 +88,10 @@ private:
     // Ends the comparing: the file is written anew from its first byte, the bytes found equal so
     // far copied from the file.
     void startWriting();
+
+    // After the last bytes: whether the file stays as it is (it holds what was written and no more
+    // bytes); when it does not, the writing starts.
+    bool keepsFile();
 
     // Appends the text in the file's encoding and, when suspect is given, tells there whether it
     // holds a "|" or a CR. False when Windows-1252 cannot hold it.

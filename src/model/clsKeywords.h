@@ -3,10 +3,12 @@
 #include "KeyedCollection.h"
 #include "KeywordFileMark.h"
 #include "RunContext.h"
+#include "SteppedWork.h"
 #include "clsKeyword.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The keywords of an account in order, each keyed by its text without regard to letter case. The
@@ -80,6 +82,17 @@ public:
     bool SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL, const QString& sCallFrom,
                              KeywordFileWrite when = KeywordFileWrite::Always);
 
+    // The same save as parts of a command (SteppedWork), for a window that serves its events
+    // meanwhile: the lines are made a slice at a time, a large file is forced to disk on a thread of
+    // its own while the window goes on, then renamed over the old one; done(result) follows the last
+    // part with what SaveKeywordsSetting returns. The file's bytes, the fields filled, the status
+    // texts and the log lines are SaveKeywordsSetting's. The collection and its keywords must stay
+    // while the parts run (their owner finishes them first: SteppedWork::finishNow). The file is
+    // known to hold the keywords as they were before its first line (KeywordFileMark): one changed
+    // meanwhile is compared at the next save that may leave the file alone.
+    QList<SteppedWork::Part> saveKeywordsSettingParts(float nMaxBid, float nMixBid, const QString& sDefaultURL,
+                                                      std::function<void(bool)> done);
+
     // Writes Keywords.dat from the keywords (an empty collection empties it). Nothing is written when
     // the engine or the account name is empty. False when nothing was written or the write failed
     // (logged).
@@ -143,6 +156,9 @@ public:
     QString valuesFilePath() const;
 
 private:
+    struct SettingsSave;
+    QList<SteppedWork::Part> settingsSaveParts(const std::shared_ptr<SettingsSave>& save);
+
     // Adds under the key, at the end (Index -1) or before a position; False when nothing was added.
     bool insert(const std::shared_ptr<clsKeyword>& oKeyword, const QString& sKey, int Index);
 

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace KeywordFiles;
@@ -32,72 +34,200 @@ std::vector<clsKeyword*> recordsOf(const KeywordCollection& keywords)
 
 } // namespace
 
-bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL,
-                                      const QString& sCallFrom, KeywordFileWrite when)
+// A save of KeywordsSetting.dat, made of steps that either run at once (SaveKeywordsSetting) or as
+// parts of a command between turns of the event loop (saveKeywordsSettingParts).
+struct clsKeywords::SettingsSave
 {
-    Q_UNUSED(sCallFrom);
-    const QString label = QStringLiteral("clsKeywords_SaveKeywordsSetting: ");
-    modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting start ..."));
-    if (m_Keywords.isEmpty())
-        return true;
-    WaitCursor wait;
-    setStatus(m_context, QStringLiteral("Please wait while saving keyword settings ..."));
-    auto fail = [&](const QString& description) {
-        modCommon::WriteErrorLog(label + description);
-        wait.restore();
-        setStatus(m_context, QStringLiteral("Error occur while saving keyword settings"));
-        return false;
-    };
-    QString problem;
-    const QString folder = createdFolder(m_Engine, m_AccountName, problem);
-    if (folder.isEmpty())
-        return fail(problem);
+    SettingsSave(clsKeywords& owner, float nMaxBid, float nMixBid, const QString& sDefaultURL, KeywordFileWrite when,
+                 bool inSteps)
+        : owner(owner), maxBid(NumberText::fileText(nMaxBid)), minBid(NumberText::fileText(nMixBid)),
+          defaultURL(sDefaultURL), when(when), inSteps(inSteps)
+    {}
 
-    const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
-    if (when == KeywordFileWrite::Always || !m_settingsMark.holds(path, m_Engine, m_Keywords)) {
-        // Each keyword's empty fields are filled from the defaults and its current bid just before
-        // its line is written. (A marked file holds no empty field, so a file left alone fills
-        // nothing.) A field still empty after that (no default URL, no current bid) would take what
-        // the defaults or the current bid hold at the next save: the file is not marked then.
-        const QString maxBid = NumberText::fileText(nMaxBid);
-        const QString minBid = NumberText::fileText(nMixBid);
-        const QString autoBid = QStringLiteral("True");
-        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
-        bool filled = true;
-        const auto fill = [&](clsKeyword& k) {
+    clsKeywords& owner;
+    const QString label = QStringLiteral("clsKeywords_SaveKeywordsSetting: ");
+    const QString maxBid;
+    const QString minBid;
+    const QString autoBid = QStringLiteral("True");
+    const QString defaultURL;
+    const KeywordFileWrite when;
+    const bool inSteps; // events may run between the steps
+    std::function<void(bool)> done;
+
+    bool over = false; // nothing (more) to write: result holds the outcome
+    bool result = true;
+    std::optional<WaitCursor> wait;
+    QString path;
+    std::vector<clsKeyword*> keywords;
+    std::optional<KeywordLineWriter> out;
+    bool utf8 = false;
+    size_t next = 0; // the next line to render in this pass
+    bool linesEnded = false;
+    bool filled = true;
+    quint64 since = 0;
+
+    bool fail(const QString& description)
+    {
+        modCommon::WriteErrorLog(label + description);
+        wait.reset();
+        setStatus(owner.m_context, QStringLiteral("Error occur while saving keyword settings"));
+        return false;
+    }
+
+    // quiet: an empty collection, which writes nothing and says nothing more.
+    void end(bool saved, bool quiet = false)
+    {
+        over = true;
+        result = saved;
+        out.reset();
+        if (saved && !quiet) {
+            wait.reset();
+            setStatus(owner.m_context, QString());
+            modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
+                                     QString::number(owner.m_Keywords.Count() + 1) + crlf +
+                                     QString(28, QLatin1Char('-')));
+        }
+        if (done)
+            done(saved);
+    }
+
+    void begin()
+    {
+        modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting start ..."));
+        if (owner.m_Keywords.isEmpty())
+            return end(true, true);
+        wait.emplace();
+        setStatus(owner.m_context, QStringLiteral("Please wait while saving keyword settings ..."));
+        QString problem;
+        const QString folder = createdFolder(owner.m_Engine, owner.m_AccountName, problem);
+        if (folder.isEmpty())
+            return end(fail(problem));
+        path = folder + QStringLiteral("/KeywordsSetting.dat");
+        if (when == KeywordFileWrite::WhenChanged && owner.m_settingsMark.holds(path, owner.m_Engine, owner.m_Keywords))
+            return end(true);
+        keywords = recordsOf(owner.m_Keywords);
+        since = clsKeyword::lastStamp();
+    }
+
+    // Each keyword's empty fields are filled from the defaults and its current bid just before its
+    // line is written. (A marked file holds no empty field, so a file left alone fills nothing.) A
+    // field still empty after that (no default URL, no current bid) would take what the defaults or
+    // the current bid hold at the next save: the file is not marked then.
+    void renderTo(size_t line)
+    {
+        if (over)
+            return;
+        if (!out) {
+            out.emplace(path, utf8, label, when);
+            next = 0;
+            filled = true;
+        }
+        line = std::min(line, keywords.size());
+        if (line <= next)
+            return;
+        const auto fill = [this](clsKeyword& k) {
             if (k.MaxBid().isEmpty())
                 k.setMaxBid(maxBid);
             if (k.MinBid().isEmpty())
                 k.setMinBid(minBid);
             if (k.URL().isEmpty())
-                k.setURL(sDefaultURL);
+                k.setURL(defaultURL);
             if (k.AutoBid().isEmpty())
                 k.setAutoBid(autoBid);
             if (k.NewBid().isEmpty())
                 k.setNewBid(k.CurBid());
             filled = filled && SettingsLine::filled(k);
         };
-        const auto writeLines = [&](KeywordLineWriter& out) {
-            filled = true;
-            addKeywordLines(out, keywords, fill, &SettingsLine::filled,
-                            [](const clsKeyword& k) { return SettingsLine(k); });
-        };
-        QString error;
-        const bool written = writeKeywordFile(path, label, writeLines, when, error);
-        // No events run during this save: the keywords are now as written, filled fields included.
-        const quint64 since = clsKeyword::lastStamp();
-        if (written && filled)
-            m_settingsMark.set(path, m_Engine, keywords, since);
-        else
-            m_settingsMark.clear();
-        if (!written)
-            return fail(error);
+        addKeywordLines(*out, std::span<clsKeyword* const>(keywords).subspan(next, line - next), fill,
+                        &SettingsLine::filled, [](const clsKeyword& k) { return SettingsLine(k); });
+        next = line;
     }
-    wait.restore();
-    setStatus(m_context, QString());
-    modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
-                             QString::number(m_Keywords.Count() + 1) + crlf + QString(28, QLatin1Char('-')));
-    return true;
+
+    // Ends the pass in Windows-1252; when the code page cannot hold the lines, the pass in UTF-8
+    // begins.
+    void secondPass()
+    {
+        if (over || utf8 || linesEnded)
+            return;
+        renderTo(keywords.size());
+        linesEnded = out->end();
+        if (!linesEnded) {
+            utf8 = true;
+            out.reset();
+        }
+    }
+
+    void lastLines()
+    {
+        secondPass();
+        if (over)
+            return;
+        if (!linesEnded) {
+            renderTo(keywords.size());
+            linesEnded = out->end(); // UTF-8 holds every line
+        }
+        // Without events since the first line, the keywords are now as written, filled fields
+        // included.
+        if (!inSteps)
+            since = clsKeyword::lastStamp();
+        // A large file is forced to disk while the window goes on; a few lines are saved at once.
+        if (inSteps && !SteppedWork::fitsOneLook(qsizetype(keywords.size())))
+            out->startSync();
+    }
+
+    void commit()
+    {
+        if (over)
+            return;
+        QString error;
+        const bool written = out->commit(error);
+        if (written && filled)
+            owner.m_settingsMark.set(path, owner.m_Engine, keywords, since);
+        else
+            owner.m_settingsMark.clear();
+        end(written || fail(error));
+    }
+};
+
+QList<SteppedWork::Part> clsKeywords::settingsSaveParts(const std::shared_ptr<SettingsSave>& save)
+{
+    // The lines of one pass as items: the keywords counted now stand for those found when the save
+    // begins.
+    const qsizetype count = m_Keywords.Count();
+    const auto lineOf = [save, count](qsizetype item) {
+        return item == count ? save->keywords.size() : size_t(item) * save->keywords.size() / size_t(count);
+    };
+    QList<SteppedWork::Part> parts{{1, [save](qsizetype, qsizetype) { save->begin(); }}};
+    parts << SteppedWork::Part{count, [save, lineOf](qsizetype, qsizetype to) { save->renderTo(lineOf(to)); }};
+    parts << SteppedWork::Part{count, [save, lineOf](qsizetype from, qsizetype to) {
+                                   if (from == 0)
+                                       save->secondPass();
+                                   if (save->utf8)
+                                       save->renderTo(lineOf(to));
+                               }};
+    parts << SteppedWork::Part{1, [save](qsizetype, qsizetype) { save->lastLines(); }};
+    SteppedWork::Part commit{1, [save](qsizetype, qsizetype) { save->commit(); }};
+    commit.ready = [save] { return !save->out || save->out->synced(); };
+    parts << commit;
+    return parts;
+}
+
+bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QString& sDefaultURL,
+                                      const QString& sCallFrom, KeywordFileWrite when)
+{
+    Q_UNUSED(sCallFrom);
+    const auto save = std::make_shared<SettingsSave>(*this, nMaxBid, nMixBid, sDefaultURL, when, false);
+    SteppedWork::runAll(settingsSaveParts(save));
+    return save->result;
+}
+
+QList<SteppedWork::Part> clsKeywords::saveKeywordsSettingParts(float nMaxBid, float nMixBid, const QString& sDefaultURL,
+                                                               std::function<void(bool)> done)
+{
+    const auto save =
+        std::make_shared<SettingsSave>(*this, nMaxBid, nMixBid, sDefaultURL, KeywordFileWrite::Always, true);
+    save->done = std::move(done);
+    return settingsSaveParts(save);
 }
 
 bool clsKeywords::SaveKeywords(KeywordFileWrite when)

@@ -5,7 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace AtomicFile {
 
@@ -18,6 +25,12 @@ Writer::Writer(const QString& path) : m_file(path)
         fail(m_file.errorString());
     else if (created && !PrivateFiles::restrictNewFile(m_file, path))
         fail(m_file.errorString());
+}
+
+Writer::~Writer()
+{
+    if (m_sync.joinable())
+        m_sync.join();
 }
 
 bool Writer::fail(const QString& reason)
@@ -38,10 +51,35 @@ bool Writer::write(QByteArrayView bytes)
                                                        : m_file.errorString());
 }
 
+void Writer::startSync()
+{
+#ifdef Q_OS_UNIX
+    if (!m_error.isEmpty() || m_sync.joinable())
+        return;
+    const int fd = int(m_file.handle());
+    if (fd < 0)
+        return;
+    m_synced.store(false, std::memory_order_release);
+    try {
+        m_sync = std::thread([this, fd] {
+            if (::fdatasync(fd) != 0)
+                m_syncError = errno;
+            m_synced.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        m_synced.store(true, std::memory_order_release); // no thread to be had: commit() forces it all
+    }
+#endif
+}
+
 bool Writer::commit()
 {
+    if (m_sync.joinable())
+        m_sync.join();
     if (!m_error.isEmpty())
         return false;
+    if (m_syncError != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(m_syncError)));
     return m_file.commit() || fail(m_file.errorString());
 }
 

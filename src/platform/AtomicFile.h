@@ -4,6 +4,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <atomic>
+#include <thread>
+
 // Whole-file writes that either replace the file completely or leave the previous file intact. A
 // file they create in the program folder is owner-only (PrivateFiles); one that is replaced keeps
 // its permissions, except a cache, which is made anew.
@@ -25,14 +28,23 @@ bool copy(const QString& from, const QString& to, QString* error = nullptr);
 // A file written piece by piece into a temporary file that replaces the file at commit(). A
 // writer let go without a commit leaves the previous file as it was. After the first failure
 // every call fails and errorString() says why.
+//
+// Forcing a large file to disk may take long on a busy disk: startSync() does it on a thread of
+// its own once every byte is written, so that the caller can serve its events meanwhile; synced()
+// tells when it is done. commit() waits for it, then forces what is left (little) and renames;
+// a failed force fails the commit, also when the system would not report it a second time.
 class Writer
 {
 public:
     explicit Writer(const QString& path);
+    ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
     bool write(QByteArrayView bytes);
+    // Nothing may be written after it.
+    void startSync();
+    bool synced() const { return m_synced.load(std::memory_order_acquire); }
     bool commit();
     const QString& errorString() const { return m_error; }
 
@@ -41,6 +53,9 @@ private:
 
     QSaveFile m_file;
     QString m_error;
+    std::thread m_sync;
+    std::atomic<bool> m_synced{true};
+    int m_syncError = 0; // the errno of the force on the thread; read once it is joined
 };
 
 } // namespace AtomicFile

@@ -112,7 +112,7 @@ bool SteppedWork::start(QList<Part> parts, std::function<void()> done)
     if (work(false)) {
         finish();
     } else {
-        m_timer.start();
+        m_timer.start(m_waiting ? 1 : 0);
         Q_EMIT progress(m_done, m_total);
     }
     return true;
@@ -152,13 +152,15 @@ void SteppedWork::takeUp()
     if (!m_running)
         return;
     const SliceClock slice;
+    const qsizetype before = m_done;
     if (work(false)) {
         finish();
         return;
     }
-    Q_EMIT progress(m_done, m_total);
+    if (m_done != before)
+        Q_EMIT progress(m_done, m_total);
     if (m_running && !m_timer.isActive())
-        m_timer.start();
+        m_timer.start(m_waiting ? 1 : 0);
 }
 
 bool SteppedWork::work(bool bAll)
@@ -167,9 +169,14 @@ bool SteppedWork::work(bool bAll)
     const SliceClock slice;
     const QElapsedTimer& clock = *g_sliceClock;
     bool worked = false;
+    m_waiting = false;
     while (m_part < m_parts.size()) {
         const Part& part = m_parts[m_part];
         const qsizetype count = std::max<qsizetype>(part.count, 1);
+        if (!bAll && m_at == 0 && part.ready && !part.ready()) {
+            m_waiting = true;
+            break;
+        }
         if (!bAll && m_at == 0 && part.ownSlice && worked && clock.elapsed() * 2 >= g_sliceMs)
             break; // the long item starts the next slice, unless this one has hardly begun
         const qsizetype to = std::min(count, m_at + g_itemsPerLook);

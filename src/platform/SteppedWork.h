@@ -12,9 +12,10 @@
 // a part of n items is done by its slice function over ranges [from, to) of a few hundred items at
 // a time, and a slice ends once it has worked for sliceMs. The first slice runs at once, so work
 // that fits into one slice (a command on a few rows) is done, and its end called, before start()
-// returns. Between slices a zero timer takes the work up again; progress() tells how far it got.
-// Work started while a slice runs (a command whose end starts the next one) shares that slice's
-// time: its first slice does one look and goes on at the next turn when the time is spent.
+// returns. Between slices a zero timer takes the work up again (a 1 ms timer while a part waits);
+// progress() tells how far it got. Work started while a slice runs (a command whose end starts the
+// next one) shares that slice's time: its first slice does one look and goes on at the next turn
+// when the time is spent.
 //
 // The owner says what may happen meanwhile (the account windows count as busy, so that no second
 // command, job or scheduled run starts on the account), and calls finishNow() where the rest must
@@ -33,6 +34,10 @@ public:
         // The part starts a slice of its own (one long item, such as a file's save) when the slice
         // before it has used half of its time, so that the two do not add up.
         bool ownSlice = false;
+        // When given, the part waits for what it answers true to (work done elsewhere, such as a
+        // file forced to disk on a thread): until then the slice ends there and the work looks
+        // again a millisecond later. finishNow() does not wait: the part's work then waits itself.
+        std::function<bool()> ready = {};
     };
 
     explicit SteppedWork(QObject* parent = nullptr);
@@ -103,4 +108,5 @@ private:
     qsizetype m_total = 0;
     bool m_running = false;
     bool m_inSlice = false;
+    bool m_waiting = false; // the current part is not ready
 };

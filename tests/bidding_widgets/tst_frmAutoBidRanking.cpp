@@ -411,24 +411,42 @@ private slots:
     }
 
     // OK on many rows writes them in steps: the keywords' settings, the rows, their new bids, the
-    // settings file last; meanwhile the window is busy with its progress shown. Closing the window
-    // mid-way does the rest first, so the file holds every keyword's new limit.
+    // settings file last (its lines in steps too, forced to disk while the window goes on);
+    // meanwhile the window is busy with its progress shown. Closing the window or turning it to
+    // another account mid-way does the rest first, so the file holds every keyword's new limit, and
+    // the other account's file is left as it was.
     void propertyDialogOKInSteps_data()
     {
-        QTest::addColumn<bool>("close");
-        QTest::newRow("runs to its end") << false;
-        QTest::newRow("the window closes") << true;
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("whileSaving"); // once the settings file's save has begun
+        QTest::newRow("runs to its end") << QString() << false;
+        QTest::newRow("the window closes") << u"close"_qs << false;
+        QTest::newRow("the window closes while the file is saved") << u"close"_qs << true;
+        QTest::newRow("another account while the file is saved") << u"account"_qs << true;
     }
 
     void propertyDialogOKInSteps()
     {
-        QFETCH(bool, close);
+        QFETCH(QString, then);
+        QFETCH(bool, whileSaving);
         QStringList specs;
         for (int i = 1; i <= 5; ++i)
             specs << u"kw"_qs + QString::number(i) +
                          u": CurBid=0.40; bids=1.00,0.80,0.60,0.45,0.40; MaxBid=2.00; MinBid=0.10; Target=1; "
                          "TargetRange=UpperLimit; URL=www.roses.example"_qs;
         storeKeywords(specs);
+        auto other = std::make_shared<clsAccount>();
+        other->setEngine(QString::fromUtf16(engine));
+        other->setname(u"Shoe Shop"_qs);
+        other->SaveSettings();
+        shell->addAccount(other->Engine(), other->name());
+        storeKeywordSpecs(*other, {u"boots: CurBid=0.30; MaxBid=1.00"_qs});
+        auto otherFiles = std::make_unique<clsKeywords>();
+        otherFiles->setEngine(other->Engine());
+        otherFiles->setAccountName(other->name());
+        const QByteArray otherSettings = TestEnvironment::readFile(otherFiles->settingsFilePath());
+        QVERIFY(!otherSettings.isEmpty());
+
         auto window = open();
         FlexGrid& g = grid(*window);
         g.selectAll();
@@ -448,18 +466,34 @@ private slots:
                 texts << g.TextMatrix(row, col);
             return texts.join(u' ');
         };
+        const qsizetype logged = env->errorLog().size();
+        const auto log = [&] { return QString::fromLatin1(env->errorLog().mid(logged)); }; // since OK
 
         dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
         QVERIFY(window->Online());
         QVERIFY(shell->maximum > 0 && shell->value < shell->maximum);
         QCOMPARE(cells(upper), u"2.00 2.00 2.00 2.00 2.00"_qs); // only two keywords written so far
-        if (close)
+        if (whileSaving) {
+            // A slice at a time, until the save has begun.
+            for (int i = 0; i < 1000 && !log().contains(u"SaveKeywordsSetting start"_qs); ++i)
+                QCoreApplication::processEvents();
+            QVERIFY(window->Online());
+            QVERIFY(log().contains(u"SaveKeywordsSetting start"_qs));
+            QVERIFY(!log().contains(u"SaveKeywordsSetting finished"_qs));
+        }
+        if (then == u"close") {
             window->unload();
-        else
+        } else if (then == u"account") {
+            window->setAccount(other);
+            window->ResetForm();
+            QCOMPARE(window->windowTitle(), u"Espotting - Shoe Shop"_qs);
+            QCOMPARE(g.Rows(), 2);
+        } else {
             QTRY_VERIFY(!window->Online());
+        }
         QVERIFY(!window->Online());
         SteppedWork::resetSlicing();
-        if (!close) {
+        if (then.isEmpty()) {
             QCOMPARE(cells(upper), u"0.70 0.70 0.70 0.70 0.70"_qs);
             QCOMPARE(cells(newBid), u"0.61 0.61 0.61 0.61 0.61"_qs);
         }
@@ -469,9 +503,9 @@ private slots:
             QCOMPARE(k->MaxBid(), u"0.70"_qs);
             QCOMPARE(k->NewBid(), u"0.61"_qs);
         }
-        const QString log = QString::fromLatin1(env->errorLog());
-        QCOMPARE(log.count(u"ChangeNewBid start at"_qs), 1);
-        QVERIFY(log.indexOf(u"ChangeNewBid end"_qs) < log.lastIndexOf(u"SaveKeywordsSetting start"_qs));
+        QCOMPARE(TestEnvironment::readFile(otherFiles->settingsFilePath()), otherSettings);
+        QCOMPARE(log().count(u"ChangeNewBid start at"_qs), 1);
+        QVERIFY(log().indexOf(u"ChangeNewBid end"_qs) < log().lastIndexOf(u"SaveKeywordsSetting start"_qs));
     }
 
     // A double click opens the dialog only on a Keyword cell.

@@ -1,13 +1,16 @@
 #include "FileSizeLimit.h"
 #include "RunContext.h"
+#include "SteppedWork.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsKeywords.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -955,6 +958,134 @@ private slots:
                                              "Error occur while saving keyword settings"}));
         QCOMPARE(QDir(accountPath(u"Espotting"_qs, QString())).entryList(QDir::Files),
                  (QStringList{"Keywords.dat", "KeywordsSetting.dat"}));
+    }
+
+    // The settings save in steps, with events between its slices and the file forced to disk on a
+    // thread, writes what the save at once writes: the same bytes (all of them in UTF-8 when a
+    // keyword near the end needs it), the same fields filled and lines cleaned, the same status
+    // texts and log; a save that fails keeps the file there and says so.
+    void theSettingsSaveInSteps_data()
+    {
+        QTest::addColumn<QString>("odd"); // what the keyword near the end is
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("plain") << u"keyword 590"_qs << false;
+        QTest::newRow("a keyword only UTF-8 holds") << u"\u03A9 shoes"_qs << false;
+        QTest::newRow("a field that splits the line") << u"boots#|#red"_qs << false;
+        QTest::newRow("the file cannot be written") << u"keyword 590"_qs << true;
+    }
+
+    void theSettingsSaveInSteps()
+    {
+        QFETCH(QString, odd);
+        QFETCH(bool, fails);
+        if (fails && !FileSizeLimit(4096).active())
+            QSKIP("no file-size limit on this system");
+        // 600 keywords, every hundredth with fields the save fills.
+        const auto make = [&] {
+            auto col = std::make_unique<clsKeywords>();
+            open(*col, u"Espotting"_qs);
+            for (int i = 0; i < 600; ++i) {
+                auto k = keyword(i == 590 ? odd : u"keyword "_qs + QString::number(i));
+                k->setCurBid(u"0.40"_qs);
+                if (i % 100 != 7) {
+                    k->setMaxBid(u"1.00"_qs);
+                    k->setMinBid(u"0.10"_qs);
+                    k->setURL(u"http://shop.example/"_qs + QString::number(i));
+                    k->setNewBid(u"0.35"_qs);
+                }
+                col->AddKeyword(k);
+            }
+            return col;
+        };
+        const QString path = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        const QByteArray previous = fixtureBytes(u"KeywordsSetting_canonical.dat"_qs);
+        struct Outcome
+        {
+            bool saved = false;
+            QByteArray file;
+            QByteArray log;
+            QStringList status;
+            QList<QStringList> settings;
+        };
+        const auto save = [&](const std::function<bool(clsKeywords&)>& how) {
+            TestEnvironment::writeFile(path, previous);
+            const std::unique_ptr<clsKeywords> col = make();
+            statusTexts().clear();
+            const qsizetype logged = env->errorLog().size();
+            Outcome outcome;
+            {
+                const FileSizeLimit limit(fails ? 4096 : 1 << 30);
+                outcome.saved = how(*col);
+            }
+            outcome.file = TestEnvironment::readFile(path);
+            outcome.log = env->errorLog().mid(logged);
+            outcome.status = statusTexts();
+            outcome.settings = allSettingsOf(*col);
+            return outcome;
+        };
+
+        const Outcome atOnce =
+            save([](clsKeywords& col) { return col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs); });
+        SteppedWork::setSlicing(0, 50);
+        int slices = 0;
+        const Outcome inSteps = save([&](clsKeywords& col) {
+            SteppedWork work;
+            QSignalSpy progress(&work, &SteppedWork::progress);
+            std::optional<bool> result;
+            work.start(col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, [&](bool saved) { result = saved; }));
+            if (!QTest::qWaitFor([&] { return result.has_value(); }))
+                return fails; // not done: it differs from the save at once
+            slices = int(progress.size());
+            return *result;
+        });
+        SteppedWork::resetSlicing();
+
+        QVERIFY(slices > 12); // both passes over 600 lines in slices of 50
+        QCOMPARE(inSteps.saved, !fails);
+        QCOMPARE(atOnce.saved, !fails);
+        QCOMPARE(inSteps.file, atOnce.file);
+        QCOMPARE(inSteps.log, atOnce.log);
+        QCOMPARE(inSteps.status, atOnce.status);
+        QCOMPARE(inSteps.settings, atOnce.settings);
+        if (fails) {
+            QCOMPARE(inSteps.file, previous);
+            QVERIFY(inSteps.log.contains("clsKeywords_SaveKeywordsSetting: only part of the file could be written"));
+        } else {
+            QCOMPARE(inSteps.file.startsWith("\xEF\xBB\xBF"), odd.startsWith(u'\u03A9'));
+            QVERIFY(inSteps.file.contains(odd.startsWith(u'\u03A9') ? "\xCE\xA9 shoes#|#" : "#|#1.00#|#"));
+            QCOMPARE(inSteps.log.contains("held a line break or the field separator"), odd.contains(u'|'));
+            QVERIFY(inSteps.file.contains("keyword 507#|#0.5#|#0.05#|#True#|#"));
+        }
+    }
+
+    // A keyword changed between the slices of a save in steps, after its line was written, is not
+    // taken as saved: the next leave writes it.
+    void aKeywordChangedDuringTheSaveInStepsIsWrittenNextTime()
+    {
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        for (int i = 0; i < 40; ++i) {
+            auto k = keyword(u"keyword "_qs + QString::number(i));
+            k->setCurBid(u"0.40"_qs); // every field filled: the file is marked as holding them
+            col.AddKeyword(k);
+        }
+        col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        SteppedWork::setSlicing(0, 4);
+        SteppedWork work;
+        bool saved = false;
+        work.start(col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, [&](bool ok) { saved = ok; }));
+        // One slice at a time, until the first keyword's line is written.
+        for (int i = 0; i < 1000 && work.doneCount() <= 20; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(work.running() && work.doneCount() <= 41);
+        (*col.Keywords().Item(1))->setMaxBid(u"7.00"_qs);
+        QTRY_VERIFY(!work.running());
+        SteppedWork::resetSlicing();
+        QVERIFY(saved);
+        const QString path = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        QVERIFY(TestEnvironment::readFile(path).startsWith("keyword 0#|#0.5#|#"));
+        col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs, KeywordFileWrite::WhenChanged);
+        QVERIFY(TestEnvironment::readFile(path).startsWith("keyword 0#|#7.00#|#"));
     }
 
     // --- Backup and restore ---

@@ -165,6 +165,47 @@ private slots:
         QCOMPARE(calls.size(), 7);
     }
 
+    // A part that is not ready waits, the event loop turning meanwhile, and the work goes on once it
+    // is; the progress is told for work done only. finishNow() does not wait for it.
+    void aPartWaitsUntilItIsReady_data()
+    {
+        QTest::addColumn<bool>("finishNow");
+        QTest::newRow("from the event loop") << false;
+        QTest::newRow("the rest at once") << true;
+    }
+
+    void aPartWaitsUntilItIsReady()
+    {
+        QFETCH(bool, finishNow);
+        SteppedWork::setSlicing(0, 2);
+        QList<SteppedWork::Part> list = parts({2, 1, 1});
+        bool ready = false;
+        int asked = 0;
+        list[1].ready = [&] {
+            ++asked;
+            return ready;
+        };
+        SteppedWork work;
+        QList<qsizetype> told;
+        connect(&work, &SteppedWork::progress, this, [&](qsizetype done, qsizetype) { told << done; });
+        bool done = false;
+        QVERIFY(work.start(list, [&] { done = true; }));
+        QCOMPARE(calls, QStringList{u"0:0-2"_qs});
+        if (finishNow) {
+            work.finishNow();
+        } else {
+            QTRY_VERIFY(asked >= 3); // it looks again, and again
+            QCOMPARE(calls, QStringList{u"0:0-2"_qs});
+            QVERIFY(work.running());
+            ready = true;
+            QTRY_VERIFY(done);
+        }
+        QVERIFY(done);
+        QVERIFY(!work.running());
+        QCOMPARE(calls, (QStringList{u"0:0-2"_qs, u"1:0-1"_qs, u"2:0-1"_qs}));
+        QCOMPARE(told, finishNow ? QList<qsizetype>{2} : (QList<qsizetype>{2, 3}));
+    }
+
     // runAll() does every part whole, at once.
     void runAll()
     {

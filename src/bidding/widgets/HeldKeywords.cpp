@@ -92,6 +92,27 @@ void HeldKeywords::saveSettings(const QString& sCallFrom)
         m_bSettingsChanged = false;
 }
 
+QList<SteppedWork::Part> HeldKeywords::saveSettingsParts()
+{
+    clsKeywords* const keywords = m_oKeywords.get();
+    if (!keywords || !m_oAccount)
+        return {};
+    const auto go = std::make_shared<bool>(false);
+    const auto begin = [this, keywords, go](qsizetype, qsizetype) {
+        *go = m_oKeywords.get() == keywords && writable();
+        if (*go)
+            m_bSettingsChanged = false;
+    };
+    const auto done = [this, keywords](bool bSaved) {
+        if (!bSaved && m_oKeywords.get() == keywords)
+            m_bSettingsChanged = true;
+    };
+    return QList<SteppedWork::Part>{{1, begin}} +
+           SteppedWork::gated(
+               keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), done),
+               [go] { return *go; });
+}
+
 void HeldKeywords::saveValues()
 {
     if (writable() && m_oKeywords->SaveKeywords())

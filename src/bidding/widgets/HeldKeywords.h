@@ -53,6 +53,11 @@ public:
     // Writes the settings file alone, or the values file alone, whatever its flag says.
     void saveSettings(const QString& sCallFrom = {});
     void saveValues();
+    // saveSettings as parts of a command (clsKeywords::saveKeywordsSettingParts), for the keywords
+    // held now: whether the file may be written is asked when the save begins, and it then counts
+    // as unchanged; a save that fails sets its flag again, and a change made meanwhile keeps it
+    // set. Nothing is written when the window has given these keywords up by then.
+    QList<SteppedWork::Part> saveSettingsParts();
     // Copies the settings file to its backup; false when there is no keyword list or account to back up.
     bool backupSettings();
 

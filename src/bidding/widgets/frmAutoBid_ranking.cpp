@@ -88,8 +88,7 @@ void frmAutoBid::KeywordsSetting()
         }
         // OK's writes, the rows' refresh and the settings' save, in steps.
         QList<SteppedWork::Part> then = refreshSelectedParts();
-        then << SteppedWork::Part{1, [this](qsizetype, qsizetype) { m_held.saveSettings(QStringLiteral("Unknow")); },
-                                  true};
+        then << m_held.saveSettingsParts();
         writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, then);
     });
     dialog->open();

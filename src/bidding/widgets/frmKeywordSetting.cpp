@@ -147,6 +147,10 @@ void frmKeywordSetting::Form_Load()
         txtMinBid->hide();
     }
     PopulateControl();
+    // A caller that writes the keywords itself needs them here no more: a large account's copy is
+    // let go now, not in the caller's work after OK.
+    if (!m_bWritesOnOK)
+        m_colKeywords = KeywordCollection();
     m_bURLChanged = false;
     UpdateUI();
     if (m_settingKeywords.size() == 1)

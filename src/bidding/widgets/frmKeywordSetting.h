@@ -28,7 +28,8 @@ class clsAllCampaigns;
 // the caller may load others while it is open. Keyword texts beginning with "-" (negative keywords)
 // are never changed. A caller that writes the keywords itself, in steps, says so with
 // setWritesOnOK(false): OK then only checks and keeps what it would write (chosen()), and the caller
-// writes each keyword with writeSetting(). For an engine whose name holds "Google" there is no lower limit, the URL is
+// writes each keyword with writeSetting(); the dialog then lets its keywords go once it has shown
+// the first one. For an engine whose name holds "Google" there is no lower limit, the URL is
 // written with its scheme and marks the keyword's ad group in AllCampaigns as changed.
 class frmKeywordSetting : public QDialog
 {
