@@ -3,28 +3,31 @@
 #include "KeyedCollection.h"
 #include "Prefetch.h"
 
-void KeywordFileMark::Scan::add(const clsKeyword* keyword, quint64 stamp)
+void KeywordFileMark::Scan::add(const clsKeyword* keyword, quint64 stamp, quint64 since)
 {
+    if (firstStamped < 0 && stamp > since)
+        firstStamped = count;
     // Each keyword's place counts: the same keywords in another order give another identity.
     identity = (identity ^ quint64(reinterpret_cast<quintptr>(keyword))) * 0x100000001B3ULL + quint64(++count);
-    latest = qMax(latest, stamp);
 }
 
 void KeywordFileMark::set(const QString& path, const QString& sEngine,
                           const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords, quint64 since)
 {
     Scan scan;
-    keywords.forEach([&](const std::shared_ptr<clsKeyword>& keyword) { scan.add(keyword.get(), 0); });
+    keywords.forEach([&](const std::shared_ptr<clsKeyword>& keyword) { scan.add(keyword.get(), 0, 0); });
     mark(path, sEngine, scan, since);
+    m_lineByLine = true;
 }
 
 void KeywordFileMark::set(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords,
-                          quint64 since)
+                          quint64 since, bool lineByLine)
 {
     Scan scan;
     for (const clsKeyword* keyword : keywords)
-        scan.add(keyword, 0);
+        scan.add(keyword, 0, 0);
     mark(path, sEngine, scan, since);
+    m_lineByLine = lineByLine;
 }
 
 void KeywordFileMark::mark(const QString& path, const QString& sEngine, const Scan& scan, quint64 since)
@@ -39,18 +42,35 @@ void KeywordFileMark::mark(const QString& path, const QString& sEngine, const Sc
     m_since = since;
 }
 
-bool KeywordFileMark::holds(const QString& path, const QString& sEngine,
-                            const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
+std::optional<int> KeywordFileMark::firstChanged(const QString& path, const QString& sEngine,
+                                                 const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
 {
     if (!m_valid || path != m_path || sEngine != m_engine || keywords.Count() != m_count)
-        return false;
+        return std::nullopt;
     if (FileState::of(path) != m_file)
-        return false;
+        return std::nullopt;
     Scan scan;
     keywords.forEach(
         [&](const std::shared_ptr<clsKeyword>& keyword) {
-            scan.add(keyword.get(), keyword ? ((*keyword).*m_stampOf)() : ~quint64(0));
+            scan.add(keyword.get(), keyword ? ((*keyword).*m_stampOf)() : ~quint64(0), m_since);
         },
         [](const std::shared_ptr<clsKeyword>& keyword) { prefetchMemory(keyword.get()); });
-    return scan.identity == m_identity && scan.latest <= m_since;
+    if (scan.identity != m_identity)
+        return std::nullopt;
+    return scan.firstStamped < 0 ? scan.count : scan.firstStamped;
+}
+
+bool KeywordFileMark::holds(const QString& path, const QString& sEngine,
+                            const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
+{
+    return firstChanged(path, sEngine, keywords) == keywords.Count();
+}
+
+qsizetype KeywordFileMark::heldLines(const QString& path, const QString& sEngine,
+                                     const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
+{
+    const std::optional<int> first = firstChanged(path, sEngine, keywords);
+    if (!first)
+        return -1;
+    return !m_lineByLine && *first < keywords.Count() ? 0 : *first;
 }

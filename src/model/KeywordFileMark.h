@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <span>
 
 template <typename T> class KeyedCollection;
@@ -29,26 +30,39 @@ public:
     explicit KeywordFileMark(Stamp stamp) : m_stampOf(stamp) {}
 
     // Marks the file at path as holding the keywords as they were at the stamp `since` (a number
-    // clsKeyword::lastStamp() gave before they were read or rendered). Nothing is marked when the
-    // file cannot be found.
+    // clsKeyword::lastStamp() gave before they were read or rendered), one line each in their order;
+    // lineByLine false: a save that cleaned a line (KeywordLineWriter) wrote it, and the file is known
+    // to hold all of the keywords or none (heldLines). Nothing is marked when the file cannot be found.
     void set(const QString& path, const QString& sEngine, const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
              quint64 since);
-    void set(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords, quint64 since);
+    void set(const QString& path, const QString& sEngine, std::span<clsKeyword* const> keywords, quint64 since,
+             bool lineByLine = true);
     void clear() { m_valid = false; }
 
     bool holds(const QString& path, const QString& sEngine,
                const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
 
+    // How many keywords, from the first, the file is known to hold as a save would write their
+    // lines: all when it holds() them, those before the first one stamped since when nothing else
+    // moved, else none; -1 when the mark does not vouch for the file at all.
+    qsizetype heldLines(const QString& path, const QString& sEngine,
+                        const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
+
 private:
-    // The order and identity of the keywords, and their latest stamp for this file.
+    // The order and identity of the keywords, and the place of the first one stamped after `since`
+    // for this file (-1: none).
     struct Scan
     {
         quint64 identity = 0;
-        quint64 latest = 0;
         int count = 0;
-        void add(const clsKeyword* keyword, quint64 stamp);
+        int firstStamped = -1;
+        void add(const clsKeyword* keyword, quint64 stamp, quint64 since);
     };
     void mark(const QString& path, const QString& sEngine, const Scan& scan, quint64 since);
+    // The place of the first keyword stamped since the mark (the count when none is); nothing when
+    // the mark does not vouch for the file at all.
+    std::optional<int> firstChanged(const QString& path, const QString& sEngine,
+                                    const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
 
     Stamp m_stampOf;
     bool m_valid = false;
@@ -58,4 +72,5 @@ private:
     quint64 m_identity = 0;
     int m_count = 0;
     quint64 m_since = 0;
+    bool m_lineByLine = true;
 };

@@ -114,6 +114,44 @@ void KeywordLineWriter::add(std::span<const QString* const> fields)
     lineAdded();
 }
 
+bool KeywordLineWriter::takeLinesFromFile(qsizetype lines)
+{
+    if (!m_comparing || m_utf8 || m_written || !m_bytes.isEmpty() || lines <= 0)
+        return false;
+    qint64 end = -1; // the offset after the last of the lines
+    qint64 at = 0;
+    qsizetype found = 0;
+    char before = 0; // the byte before the piece
+    m_oldPiece.resize(pieceSize);
+    while (end < 0) {
+        const qint64 n = m_old.read(m_oldPiece.data(), pieceSize);
+        if (n <= 0 || (at == 0 && AnsiCodePage::hasUtf8Bom(QByteArrayView(m_oldPiece.constData(), n))))
+            break;
+        const char* const piece = m_oldPiece.constData();
+        for (const char* p = piece; p < piece + n;) {
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(piece + n - p)));
+            if (!lf)
+                break;
+            if ((lf > piece ? lf[-1] : before) == '\r' && ++found == lines) {
+                end = at + (lf + 1 - piece);
+                break;
+            }
+            p = lf + 1;
+        }
+        before = piece[n - 1];
+        at += n;
+    }
+    if (end >= 0 && m_old.seek(end)) {
+        m_equal = end;
+        m_written = true; // the file's first bytes are its own
+        return true;
+    }
+    m_comparing = m_old.seek(0); // compared from the first byte, as without it
+    if (!m_comparing)
+        m_file.emplace(m_path);
+    return false;
+}
+
 bool KeywordLineWriter::end()
 {
     if (!m_needsUtf8)
@@ -186,14 +224,9 @@ void KeywordLineWriter::startWriting()
         return;
     m_comparing = false;
     m_file.emplace(m_path);
-    // The bytes found equal are the file's first ones: copied from it, they need not be held.
-    bool copied = m_old.seek(0);
-    for (qint64 left = m_equal; copied && left > 0; left -= m_oldPiece.size()) {
-        m_oldPiece.resize(qsizetype(qMin<qint64>(left, pieceSize)));
-        copied = m_old.read(m_oldPiece.data(), m_oldPiece.size()) == m_oldPiece.size();
-        if (copied)
-            m_file->write(m_oldPiece); // a failed write shows at commit()
-    }
+    // The bytes found equal are the file's first ones: copied from it, they need not be held. A
+    // failed write shows at commit().
+    const bool copied = m_old.seek(0) && (m_file->copy(m_old, m_equal) == m_equal || !m_file->errorString().isEmpty());
     if (!copied) {
         m_error = m_old.error() == QFileDevice::NoError ? QStringLiteral("the file changed while it was saved")
                                                         : m_old.errorString();

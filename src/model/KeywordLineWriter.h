@@ -22,7 +22,9 @@
 // again in UTF-8.
 // With WhenChanged each piece is first compared with the file there, and the file left untouched
 // when it already holds every byte. From the first piece that differs the file is replaced: the
-// bytes found equal before it are copied from the file (they are not held), the rest written.
+// bytes found equal before it are copied from the file (they are not held; in the kernel where the
+// system can), the rest written. Lines the file is known to hold already are not made at all
+// (takeLinesFromFile). A line holds no CR LF inside: each line of the file ends at its CR LF.
 class KeywordLineWriter
 {
 public:
@@ -53,6 +55,16 @@ public:
     // part is rendered here again (apart: false).
     using RenderLines = std::function<bool(KeywordLineWriter& out, size_t from, size_t to, bool apart)>;
     void addLines(size_t count, const RenderLines& render);
+
+    // Before the first line of a writer that compares in Windows-1252: the file's first `lines`
+    // lines are known to be what the lines of the first keywords would be (KeywordFileMark::
+    // heldLines), and are taken as equal without being made or compared; the lines added then
+    // follow them. False, with nothing taken, when the file does not hold that many lines or
+    // begins with a byte-order mark.
+    bool takeLinesFromFile(qsizetype lines);
+
+    // Whether a line was cleaned (see above).
+    bool cleanedLines() const { return !m_cleaned.isEmpty(); }
 
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();

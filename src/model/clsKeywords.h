@@ -18,7 +18,7 @@ using KeywordCollection = KeyedCollection<std::shared_ptr<clsKeyword>>;
 // How a keyword file is saved: always written anew, or left untouched when it already holds every
 // byte the save would write (an account window that is left). Such a save knows it without reading
 // the file when nothing changed since the file was read exactly or written (see KeywordFileMark);
-// otherwise it compares the bytes.
+// otherwise it compares the bytes, from the line of the first keyword changed since.
 enum class KeywordFileWrite { Always, WhenChanged };
 
 // The keyword collection of one account on one engine, with its two files in the account folder

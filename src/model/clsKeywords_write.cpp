@@ -61,7 +61,8 @@ struct clsKeywords::SettingsSave
     std::vector<clsKeyword*> keywords;
     std::optional<KeywordLineWriter> out;
     bool utf8 = false;
-    size_t next = 0; // the next line to render in this pass
+    qsizetype held = -1; // the keywords whose lines the file is known to hold (KeywordFileMark)
+    size_t next = 0;     // the next line to render in this pass
     bool linesEnded = false;
     bool filled = true;
     quint64 since = 0;
@@ -103,7 +104,9 @@ struct clsKeywords::SettingsSave
         if (folder.isEmpty())
             return end(fail(problem));
         path = folder + QStringLiteral("/KeywordsSetting.dat");
-        if (when == KeywordFileWrite::WhenChanged && owner.m_settingsMark.holds(path, owner.m_Engine, owner.m_Keywords))
+        if (when == KeywordFileWrite::WhenChanged)
+            held = owner.m_settingsMark.heldLines(path, owner.m_Engine, owner.m_Keywords);
+        if (held == owner.m_Keywords.Count())
             return end(true);
         keywords = recordsOf(owner.m_Keywords);
         since = clsKeyword::lastStamp();
@@ -119,7 +122,8 @@ struct clsKeywords::SettingsSave
             return;
         if (!out) {
             out.emplace(path, utf8, label, when);
-            next = 0;
+            // The lines of the keywords the file is known to hold are neither made nor compared.
+            next = held > 0 && out->takeLinesFromFile(held) ? size_t(held) : 0;
             filled = true;
         }
         line = std::min(line, keywords.size());
@@ -182,7 +186,7 @@ struct clsKeywords::SettingsSave
         QString error;
         const bool written = out->commit(error);
         if (written && filled)
-            owner.m_settingsMark.set(path, owner.m_Engine, keywords, since);
+            owner.m_settingsMark.set(path, owner.m_Engine, keywords, since, !out->cleanedLines());
         else
             owner.m_settingsMark.clear();
         end(written || fail(error));
@@ -246,15 +250,22 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
 
     const QString path = folder + QStringLiteral("/Keywords.dat");
     const int count = m_Keywords.Count();
-    if (when == KeywordFileWrite::Always || !m_valuesMark.holds(path, m_Engine, m_Keywords)) {
+    const qsizetype held =
+        when == KeywordFileWrite::WhenChanged ? m_valuesMark.heldLines(path, m_Engine, m_Keywords) : -1;
+    if (held != count) {
         const quint64 since = clsKeyword::lastStamp();
         const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
         const bool google = EngineName::isGoogle(m_Engine);
         const bool overture = EngineName::isOvertureFamily(m_Engine);
+        bool cleaned = false;
         const auto writeLines = [&](KeywordLineWriter& out) {
+            // The lines of the keywords the file is known to hold are neither made nor compared.
+            const size_t from = held > 0 && out.takeLinesFromFile(held) ? size_t(held) : 0;
             addKeywordLines(
-                out, keywords, [](const clsKeyword&) {}, [](const clsKeyword&) { return true; },
+                out, std::span<clsKeyword* const>(keywords).subspan(from), [](const clsKeyword&) {},
+                [](const clsKeyword&) { return true; },
                 [=](const clsKeyword& k) { return ValuesLine(k, google, overture); });
+            cleaned = out.cleanedLines();
         };
         QString error;
         if (!writeKeywordFile(path, label, writeLines, when, error)) {
@@ -262,7 +273,7 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
             modCommon::WriteErrorLog(label + error);
             return false;
         }
-        m_valuesMark.set(path, m_Engine, keywords, since);
+        m_valuesMark.set(path, m_Engine, keywords, since, !cleaned);
     }
     wait.restore();
     modCommon::WriteErrorLog(QStringLiteral("SaveKeywords finished: ") + QString::number(count + 1));

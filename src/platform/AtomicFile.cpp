@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +50,38 @@ bool Writer::write(QByteArrayView bytes)
         return true;
     return fail(m_file.error() == QFileDevice::NoError ? QStringLiteral("only part of the file could be written")
                                                        : m_file.errorString());
+}
+
+qint64 Writer::copy(QFile& from, qint64 bytes)
+{
+    qint64 done = 0;
+#ifdef Q_OS_LINUX
+    // Both files unbuffered: their positions are the kernel's offsets.
+    if (m_error.isEmpty() && from.handle() >= 0 && m_file.handle() >= 0) {
+        loff_t in = from.pos();
+        loff_t out = m_file.pos();
+        while (done < bytes) {
+            const ssize_t n =
+                ::copy_file_range(from.handle(), &in, int(m_file.handle()), &out, size_t(bytes - done), 0);
+            if (n <= 0)
+                break; // not here, failed or at the end: the rest goes through memory
+            done += n;
+        }
+        if (done > 0 && (!from.seek(in) || !m_file.seek(out))) {
+            fail(m_file.errorString());
+            return done;
+        }
+    }
+#endif
+    QByteArray piece;
+    while (done < bytes && m_error.isEmpty()) {
+        piece.resize(qsizetype(std::min<qint64>(bytes - done, 256 * 1024)));
+        const qint64 n = from.read(piece.data(), piece.size());
+        if (n <= 0 || !write(QByteArrayView(piece.constData(), n)))
+            break;
+        done += n;
+    }
+    return done;
 }
 
 void Writer::startSync()

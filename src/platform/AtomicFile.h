@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -42,6 +43,11 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     bool write(QByteArrayView bytes);
+    // Appends the next `bytes` bytes of `from` (a file opened unbuffered), read from where it
+    // stands: copied in the kernel where the system can, else read and written here. The number of
+    // bytes read from it, fewer when it ended or could not be read; a failed write fails the writer
+    // as write() does.
+    qint64 copy(QFile& from, qint64 bytes);
     // Nothing may be written after it.
     void startSync();
     bool synced() const { return m_synced.load(std::memory_order_acquire); }

@@ -818,6 +818,88 @@ private slots:
         QCOMPARE(valuesLeft, TestEnvironment::readFile(valuesPath));
     }
 
+    // A leave after a change near the end takes the lines before it from the file, whose mark
+    // vouches for them, and leaves what the plain save writes: the same bytes, also when the
+    // changed keyword needs UTF-8, and the same log, also when the file's save cleaned a line.
+    void aLeaveAfterALateChangeWritesWhatTheSaveWrites_data()
+    {
+        using Edit = std::function<void(clsKeywords&)>;
+        QTest::addColumn<QString>("first"); // the first keyword's text
+        QTest::addColumn<Edit>("edit");
+        const auto bids = [](int at) {
+            return Edit([at](clsKeywords& col) {
+                const std::shared_ptr<clsKeyword> k = col.Keywords().at(at < 0 ? col.Count() : at);
+                k->setMaxBid(u"3.00"_qs);
+                k->setCurBid(u"0.77"_qs);
+            });
+        };
+        QTest::newRow("the last keyword") << u"keyword 0"_qs << bids(-1);
+        QTest::newRow("a keyword in the middle") << u"keyword 0"_qs << bids(300);
+        QTest::newRow("the last keyword, which only UTF-8 holds")
+            << u"keyword 0"_qs
+            << Edit([](clsKeywords& col) { col.Keywords().at(col.Count())->setKeyword(u"\u03A9"_qs); });
+        QTest::newRow("after a line cleaned") << u"boots#|#red"_qs << bids(-1);
+    }
+
+    void aLeaveAfterALateChangeWritesWhatTheSaveWrites()
+    {
+        QFETCH(QString, first);
+        QFETCH(std::function<void(clsKeywords&)>, edit);
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        for (int i = 0; i < 600; ++i) {
+            auto k = keyword(i == 0 ? first : u"keyword "_qs + QString::number(i));
+            k->setCurBid(u"0.40"_qs);
+            k->setFirstBid(u"0.5"_qs + QString::number(i % 10));
+            col.AddKeyword(k);
+        }
+        const auto saveBoth = [&](KeywordFileWrite when) {
+            const qsizetype logged = env->errorLog().size();
+            const bool saved =
+                col.SaveKeywords(when) && col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString(), when);
+            return saved ? env->errorLog().mid(logged) : QByteArray("not saved");
+        };
+        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
+        saveBoth(KeywordFileWrite::Always);
+        const QByteArray settingsBefore = TestEnvironment::readFile(settingsPath);
+
+        edit(col);
+        const QByteArray leaveLog = saveBoth(KeywordFileWrite::WhenChanged);
+        const QByteArray settingsLeft = TestEnvironment::readFile(settingsPath);
+        const QByteArray valuesLeft = TestEnvironment::readFile(valuesPath);
+        QVERIFY(settingsLeft != settingsBefore);
+        const QByteArray saveLog = saveBoth(KeywordFileWrite::Always);
+        QCOMPARE(settingsLeft, TestEnvironment::readFile(settingsPath));
+        QCOMPARE(valuesLeft, TestEnvironment::readFile(valuesPath));
+        QCOMPARE(leaveLog, saveLog);
+    }
+
+    // What the lines before a late change are is taken from the file as it is, not made again:
+    // shown by a change behind the program's back in the first line that keeps the file's size
+    // and time, which such a leave keeps.
+    void linesBeforeALateChangeAreTakenFromTheFile()
+    {
+        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        storeCanonicalFiles();
+        TestEnvironment::ageFile(settingsPath);
+        auto col = load(u"Espotting"_qs);
+        const QByteArray stored = TestEnvironment::readFile(settingsPath);
+        QByteArray changed = stored;
+        const qsizetype at = changed.indexOf("#|#");
+        QVERIFY(at > 0);
+        changed[at - 1] = changed[at - 1] == 'x' ? 'y' : 'x'; // the first keyword's last letter
+        TestEnvironment::writeFile(settingsPath, changed);
+        TestEnvironment::ageFile(settingsPath);
+
+        col->Keywords().at(col->Count())->setMaxBid(u"3.00"_qs);
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString(), KeywordFileWrite::WhenChanged);
+        const QByteArray left = TestEnvironment::readFile(settingsPath);
+        QCOMPARE(left.left(changed.lastIndexOf("\r\n", changed.size() - 3)),
+                 changed.left(changed.lastIndexOf("\r\n", changed.size() - 3)));
+        QVERIFY(left.contains("#|#3.00#|#"));
+    }
+
     // A leave with nothing changed since a load that read every byte as a save writes it trusts
     // what it read: it reads the file no more. Shown by a change made behind the program's back
     // that keeps the file's size and time, which such a leave does not see; one that changes the

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -154,6 +155,79 @@ private slots:
         edit(lines);
         QCOMPARE(write(path, lines, KeywordFileWrite::WhenChanged), QString());
         QCOMPARE(TestEnvironment::readFile(path), fileOf(lines, false));
+        QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
+    }
+
+    // A write that may keep the file takes the lines the file is known to hold from it, without
+    // making or comparing them: found by their CR LFs, also one that lies across two pieces and
+    // past lone CRs and LFs inside fields; the lines added follow them. A file that holds fewer
+    // lines, or begins with a byte-order mark, is compared from its first byte instead.
+    void linesTheFileHoldsAreTakenFromIt_data()
+    {
+        using Edit = std::function<void(Lines&)>;
+        QTest::addColumn<int>("held"); // the lines the file is known to hold, less the lines it holds
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("replaced");
+        const Edit none = [](Lines&) {};
+        QTest::newRow("the last line changed")
+            << -1 << Edit([](Lines& l) { l.last()[1] = u"9.99"_qs; }) << false << true << true;
+        QTest::newRow("nothing changed") << -1 << none << false << true << false;
+        QTest::newRow("lines added") << 0 << Edit([](Lines& l) {
+            l.append({u"one more"_qs, u"0.05"_qs});
+        }) << false << true << true;
+        QTest::newRow("more lines than the file holds") << 5 << none << false << false << false;
+        QTest::newRow("a file in UTF-8") << -1 << Edit([](Lines& l) { l.last()[1] = u"9.99"_qs; }) << true << false
+                                         << true;
+    }
+
+    void linesTheFileHoldsAreTakenFromIt()
+    {
+        QFETCH(int, held);
+        QFETCH(std::function<void(Lines&)>, edit);
+        QFETCH(bool, utf8);
+        QFETCH(bool, taken);
+        QFETCH(bool, replaced);
+        Lines lines;
+        for (int i = 0; i < 15000; ++i) {
+            lines.append({u"keyword number "_qs + QString::number(i),
+                          i % 97 == 1 ? QString(u"\r"_qs + QString::number(i) + u"\r"_qs)
+                                      : QString(u"\n"_qs + QString::number(i))});
+        }
+        if (utf8)
+            lines[3][0] = u"\u03A9 shoes"_qs;
+        // A line that ends across the first two pieces of 256 KB: its CR the first piece's last byte.
+        const qsizetype piece = 256 * 1024;
+        const auto length = [&](int i) { return fileOf(lines.mid(i, 1), false).size(); };
+        qsizetype at = 0; // where the line `across` begins
+        int across = 0;
+        while (at + length(across) + length(across + 1) - 2 < piece - 1)
+            at += length(across++);
+        lines[across][0] += QString(piece - 1 - (at + length(across) - 2), u'x');
+        const QString path = env->programPath(u"lines.dat"_qs);
+        QCOMPARE(write(path, lines, KeywordFileWrite::Always), QString());
+        if (!utf8)
+            QCOMPARE(TestEnvironment::readFile(path).mid(piece - 1, 2), QByteArray("\r\n"));
+        const QDateTime old = TestEnvironment::ageFile(path);
+
+        const qsizetype count = lines.size() + held;
+        edit(lines);
+        std::optional<bool> took;
+        const auto writeLines = [&](KeywordLineWriter& out) {
+            const bool now = out.takeLinesFromFile(count);
+            took = took.value_or(now);
+            for (qsizetype i = now ? count : 0; i < lines.size(); ++i) {
+                std::vector<const QString*> fields;
+                for (const QString& field : lines[i])
+                    fields.push_back(&field);
+                out.add(fields);
+            }
+        };
+        QString error;
+        QVERIFY(writeKeywordFile(path, u"test: "_qs, writeLines, KeywordFileWrite::WhenChanged, error));
+        QCOMPARE(took, taken);
+        QCOMPARE(TestEnvironment::readFile(path), fileOf(lines, utf8));
         QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
     }
 
