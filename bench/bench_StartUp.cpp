@@ -4,7 +4,9 @@
 // process to the line it prints when its window first paints. The program is started as main()
 // starts it, on the demo's account tree and accounts; its one-second pause while the splash shows
 // is measured apart (the clock's wait) and taken off its time. The two are started in turn, and
-// every figure is the best and the median of the runs.
+// every figure is the best and the median of the runs. Both are measured twice: offscreen, and on
+// a display server (the one the bench is given, else a private Xvfb when one is installed), where
+// the window is mapped, drawn and flushed to a server as a user sees it; the goal is read there.
 
 #include "Clock.h"
 #include "DesktopServices.h"
@@ -22,12 +24,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -183,6 +187,92 @@ Spread spreadOf(std::vector<double> values)
     return {values.front(), values[values.size() / 2], values.back()};
 }
 
+// Starts the plain window and the program in turn in the one environment, then prints their figures
+// under the heading.
+void measure(const char* heading, const QProcessEnvironment& environment)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString plain = QFileInfo(self).absolutePath() + QStringLiteral("/startup_plain_window");
+    std::vector<double> plainMs;
+    std::vector<double> programMs;
+    std::vector<double> pausedMs;
+    std::vector<double> beyondMs;
+    std::vector<double> ratios;
+    // A first start of each, untimed: the files the two load are then in the system's cache for
+    // both alike.
+    timedStart(plain, {}, environment);
+    timedStart(self, {QStringLiteral("--program")}, environment);
+    for (int i = 0; i < runs; ++i) {
+        const Start base = timedStart(plain, {}, environment);
+        const Start ours = timedStart(self, {QStringLiteral("--program")}, environment);
+        plainMs.push_back(base.ms);
+        programMs.push_back(ours.ms);
+        pausedMs.push_back(ours.paused);
+        beyondMs.push_back(ours.ms - ours.paused);
+        ratios.push_back((ours.ms - ours.paused) / base.ms);
+    }
+
+    std::printf("%s\n", heading);
+    const struct
+    {
+        const char* name;
+        Spread spread;
+    } rows[] = {{"plain", spreadOf(plainMs)},
+                {"program", spreadOf(programMs)},
+                {"pause", spreadOf(pausedMs)},
+                {"beyond", spreadOf(beyondMs)},
+                {"ratio", spreadOf(ratios)}};
+    for (const auto& row : rows)
+        std::printf("%8s %8.2f %8.2f %8.2f\n", row.name, row.spread.best, row.spread.median, row.spread.worst);
+    std::fflush(stdout);
+}
+
+// A display server of the bench's own, when none is given and Xvfb is installed: its number is
+// read from what it writes once it takes connections. Ended with the bench.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        m_server.setProgram(xvfb);
+        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                               QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp")});
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start();
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        bool ok = false;
+        const int display = number.trimmed().toInt(&ok);
+        if (ok)
+            m_name = QStringLiteral(":%1").arg(display);
+        else
+            std::fprintf(stderr, "Xvfb did not start; the display figures are left out\n");
+    }
+    ~PrivateDisplay()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // ":n", or empty when there is none.
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -208,46 +298,41 @@ int main(int argc, char* argv[])
         !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qFatal("no runtime folder");
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString plain = QFileInfo(self).absolutePath() + QStringLiteral("/startup_plain_window");
-    std::vector<double> plainMs;
-    std::vector<double> programMs;
-    std::vector<double> pausedMs;
-    std::vector<double> beyondMs;
-    std::vector<double> ratios;
-    // A first start of each, untimed: the files the two load are then in the system's cache for
-    // both alike.
-    timedStart(plain, {}, environment);
-    timedStart(self, {QStringLiteral("--program")}, environment);
-    for (int i = 0; i < runs; ++i) {
-        const Start base = timedStart(plain, {}, environment);
-        const Start ours = timedStart(self, {QStringLiteral("--program")}, environment);
-        plainMs.push_back(base.ms);
-        programMs.push_back(ours.ms);
-        pausedMs.push_back(ours.paused);
-        beyondMs.push_back(ours.ms - ours.paused);
-        ratios.push_back((ours.ms - ours.paused) / base.ms);
-    }
 
     std::printf(
         "Start-up to the main window painted, ms, from outside the process; %d runs, each the program and a\n"
         "plain Qt window of the same size in turn: best / median / worst. beyond = the program's time less its\n"
         "pause (the clock's waits while the splash shows); ratio = beyond / plain, run by run.\n",
         runs);
-    const struct
-    {
-        const char* name;
-        Spread spread;
-    } rows[] = {{"plain", spreadOf(plainMs)},
-                {"program", spreadOf(programMs)},
-                {"pause", spreadOf(pausedMs)},
-                {"beyond", spreadOf(beyondMs)},
-                {"ratio", spreadOf(ratios)}};
-    for (const auto& row : rows)
-        std::printf("%8s %8.2f %8.2f %8.2f\n", row.name, row.spread.best, row.spread.median, row.spread.worst);
-    std::printf("goal: beyond the pause within 2.00 x the plain window\n");
+
+    // Without a display server: the same on every machine, but neither child pays for a display.
+    QProcessEnvironment offscreen = environment;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    measure("offscreen (no display server):", offscreen);
+
+    // On a display, as a user starts it: the one given to the bench, else a private Xvfb.
+    QProcessEnvironment onDisplay = environment;
+    QString where;
+    std::optional<PrivateDisplay> privateDisplay;
+    if (environment.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
+        where = QStringLiteral("Wayland display ") + environment.value(QStringLiteral("WAYLAND_DISPLAY"));
+    } else if (environment.contains(QStringLiteral("DISPLAY"))) {
+        where = QStringLiteral("X display ") + environment.value(QStringLiteral("DISPLAY"));
+    } else {
+        privateDisplay.emplace();
+        if (!privateDisplay->name().isEmpty()) {
+            where = QStringLiteral("private Xvfb ") + privateDisplay->name();
+            onDisplay.insert(QStringLiteral("DISPLAY"), privateDisplay->name());
+            onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+    }
+    if (where.isEmpty()) {
+        std::printf("on a display: none given and no Xvfb found; goal line taken offscreen\n");
+    } else {
+        const QByteArray heading = QStringLiteral("on a display (%1):").arg(where).toLocal8Bit();
+        measure(heading.constData(), onDisplay);
+    }
+    std::printf("goal: beyond the pause within 2.00 x the plain window%s\n",
+                where.isEmpty() ? " (offscreen)" : " (on the display)");
     return 0;
 }
