@@ -4,8 +4,9 @@
 
 DownloadCopy::DownloadCopy(const KeywordCollection* owner)
 {
+    // Read in the owner's order, by place, the copy rarely needs an index of its own.
     if (owner)
-        m_work = *owner;
+        m_work = owner->copiedIndexLater([](const std::shared_ptr<clsKeyword>& item) { return item; });
     m_held.reserve(size_t(m_work.Count()));
 }
 

@@ -46,6 +46,7 @@ public:
         m_index.swap(other.m_index);
         std::swap(m_removed, other.m_removed);
         std::swap(m_placed, other.m_placed);
+        std::swap(m_indexLater, other.m_indexLater);
     }
 
     int Count() const { return int(m_items.size() - m_removed); }
@@ -70,11 +71,31 @@ public:
         return copy;
     }
 
+    // As copied(), with the index of the keys made only when the copy first needs it (a lookup or
+    // a removal by key, an addition): a copy read and changed by place only, in the order held,
+    // never makes it, nor lets it go.
+    template <typename Make> KeyedCollection copiedIndexLater(Make make) const
+    {
+        KeyedCollection copy;
+        copy.m_items.reserve(Count());
+        for (const auto& e : m_items) {
+            if (!e->removed) {
+                const qsizetype at = copy.m_items.size();
+                copy.m_items.append(
+                    std::make_shared<Entry>(Entry{e->key, make(std::as_const(e->item)), at, false, e->folded}));
+            }
+        }
+        copy.m_placed = copy.m_items.size();
+        copy.m_indexLater = true;
+        return copy;
+    }
+
     // Makes room for n items, so that adding up to n items grows nothing.
     void reserve(int n)
     {
         m_items.reserve(n);
-        m_index.reserve(n);
+        if (!m_indexLater)
+            m_index.reserve(n);
     }
 
     // Adds an item at the end, or before/after the 1-based position given (one of them, not both).
@@ -83,6 +104,7 @@ public:
     {
         if (before != 0 && after != 0)
             return false;
+        makeIndex();
         if (before != 0 || after != 0)
             settle();
         qsizetype at = m_items.size();
@@ -137,7 +159,13 @@ public:
         return {entry ? &entry->item : nullptr, added};
     }
 
-    bool Exists(const QString& key) const { return !key.isEmpty() && m_index.contains(Folded(key)); }
+    bool Exists(const QString& key) const
+    {
+        if (key.isEmpty())
+            return false;
+        makeIndex();
+        return m_index.contains(Folded(key));
+    }
 
     // The item at a 1-based position; nothing when there is none.
     std::optional<T> Item(int index) const
@@ -234,6 +262,7 @@ public:
         m_index.clear();
         m_removed = 0;
         m_placed = 0;
+        m_indexLater = false;
     }
 
     // Calls f(item) for every item, in order. The entries lie apart on the heap: the walk fetches
@@ -300,6 +329,7 @@ private:
     {
         if (key.isEmpty())
             return nullptr;
+        makeIndex();
         const auto it = m_index.constFind(Folded(key));
         return it == m_index.cend() ? nullptr : *it;
     }
@@ -309,6 +339,7 @@ private:
     {
         if (key.isEmpty())
             return {nullptr, false};
+        makeIndex();
         Folded folded(key);
         Entry*& slot = m_index[folded]; // finds or makes the slot
         if (slot)
@@ -336,6 +367,7 @@ private:
     // Marks an entry removed and takes its key out; its place is let go at the next settle().
     void drop(Entry& e)
     {
+        makeIndex();
         if (!e.folded.isEmpty())
             m_index.remove(e.folded);
         if (isPlaced(&e))
@@ -358,10 +390,24 @@ private:
         m_placed = m_items.size();
     }
 
+    // Makes the index of a copy that has put it off (copiedIndexLater).
+    void makeIndex() const
+    {
+        if (!m_indexLater)
+            return;
+        m_indexLater = false;
+        m_index.reserve(m_items.size());
+        for (const auto& e : m_items) {
+            if (!e->removed && !e->folded.isEmpty())
+                m_index.insert(e->folded, e.get());
+        }
+    }
+
     // Entries in order; removed ones stay until settle(), all of them at or after m_placed.
     mutable QList<std::shared_ptr<Entry>> m_items;
-    // The entries by key; m_items owns them.
-    QHash<Folded, Entry*> m_index;
+    // The entries by key; m_items owns them. Made when first needed in a copy that puts it off.
+    mutable QHash<Folded, Entry*> m_index;
+    mutable bool m_indexLater = false;
     mutable qsizetype m_removed = 0;
     // The entries before this place are where their pos says and none of them is removed.
     mutable qsizetype m_placed = 0;

@@ -263,6 +263,70 @@ private slots:
         QCOMPARE(copy.Count(), 3);
     }
 
+    // A copy that puts its index off reads by place as any copy, and whatever first needs the index
+    // (a lookup, a removal by key, an addition) finds it made, with the keys of the copy only.
+    void copyWithItsIndexLaterAnswersAsACopy_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("find") << u"find"_qs;
+        QTest::newRow("exists") << u"exists"_qs;
+        QTest::newRow("add a taken key") << u"add"_qs;
+        QTest::newRow("add or find") << u"addOrFind"_qs;
+        QTest::newRow("add or find out of order") << u"addOrFindAt"_qs;
+        QTest::newRow("remove by key") << u"remove"_qs;
+        QTest::newRow("remove where") << u"removeIf"_qs;
+        QTest::newRow("add before") << u"insert"_qs;
+    }
+
+    void copyWithItsIndexLaterAnswersAsACopy()
+    {
+        QFETCH(QString, first);
+        KeyedCollection<QString> c;
+        for (const QString& key : {u"Alpha"_qs, u"Beta"_qs, u"Gamma"_qs, u"Delta"_qs})
+            c.Add(key.toLower(), key);
+        QVERIFY(c.Remove(u"gamma"_qs)); // a removal still pending is not copied
+        KeyedCollection<QString> copy = c.copiedIndexLater([](const QString& item) { return item.toUpper(); });
+        QCOMPARE(items(copy), (QStringList{u"ALPHA"_qs, u"BETA"_qs, u"DELTA"_qs}));
+        QCOMPARE(copy.keyAt(2), u"Beta"_qs);
+        int at = 1;
+        QCOMPARE(*copy.addOrFindAt(&at, u"Alpha"_qs, u"x"_qs).first, u"ALPHA"_qs); // found at its place
+        if (first == u"find"_qs) {
+            QCOMPARE(*copy.find(u"DELTA"_qs), u"DELTA"_qs);
+            QVERIFY(!copy.find(u"gamma"_qs));
+        } else if (first == u"exists"_qs) {
+            QVERIFY(copy.Exists(u"beta"_qs));
+            QVERIFY(!copy.Exists(u"gamma"_qs));
+        } else if (first == u"add"_qs) {
+            QVERIFY(!copy.Add(u"x"_qs, u"BETA"_qs));
+            QVERIFY(copy.Add(u"g"_qs, u"Gamma"_qs));
+        } else if (first == u"addOrFind"_qs) {
+            QVERIFY(!copy.addOrFind(u"delta"_qs, u"x"_qs).second);
+            QVERIFY(copy.addOrFind(u"Gamma"_qs, u"g"_qs).second);
+        } else if (first == u"addOrFindAt"_qs) {
+            at = 1;
+            QCOMPARE(*copy.addOrFindAt(&at, u"delta"_qs, u"x"_qs).first, u"DELTA"_qs);
+            QCOMPARE(at, 4);
+        } else if (first == u"remove"_qs) {
+            QVERIFY(copy.Remove(u"ALPHA"_qs));
+            QVERIFY(!copy.Remove(u"gamma"_qs));
+        } else if (first == u"removeIf"_qs) {
+            QCOMPARE(copy.RemoveIf([](const QString& item) { return item == u"ALPHA"_qs; }), 1);
+            QVERIFY(!copy.Exists(u"alpha"_qs));
+        } else {
+            QVERIFY(!copy.Add(u"x"_qs, u"delta"_qs, 1));
+            QVERIFY(copy.Add(u"g"_qs, u"Gamma"_qs, 1));
+        }
+        // Every key of the copy is found, and no other.
+        for (const QString& key : {u"alpha"_qs, u"beta"_qs, u"delta"_qs, u"gamma"_qs}) {
+            const int place = copy.indexOf(key);
+            if (place != 0)
+                QCOMPARE(copy.keyAt(place).toLower(), key);
+            QCOMPARE(place != 0, copy.Exists(key));
+        }
+        QCOMPARE(copy.indexOf(u"delta"_qs), items(copy).indexOf(u"DELTA"_qs) + 1);
+        QCOMPARE(items(c), (QStringList{u"alpha"_qs, u"beta"_qs, u"delta"_qs})); // the original as it was
+    }
+
     // A list read in the order held finds each key at the place looked at; a key out of order is
     // found by the index and the places go on after it; a new key is added at the end.
     void addOrFindAtFollowsTheOrderHeld()
