@@ -1,8 +1,12 @@
+#include "FlexGridCells.h"
 #include "FlexGridModel.h"
 #include "TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <vector>
 
 // The grid's store: the model contract under Qt's model tester, deferred announcements, sorting
 // and the precedence of cell and column colours.
@@ -292,6 +296,151 @@ private slots:
             QCOMPARE(name(model.colour(FlexGridModel::ColourKind::Fore, 0, c)) + u' ' +
                          name(model.colour(FlexGridModel::ColourKind::Back, 0, c)),
                      want[c]);
+    }
+
+    // The store of the cell texts, against a plain copy of the grid kept beside it. Steps: "add n"
+    // (rows appended with texts of their own), "rows n" (setDataRows), "remove first|middle|last",
+    // "thin n" (n rows removed one at a time, every other one from the end), "text r c", "sort"
+    // (column 0), "cols n". After every step each cell reads what the copy holds.
+    void cellTextsFollowEveryRowChange_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("appended, dropped from the end, appended again")
+            << QStringList{u"add 5"_qs, u"rows 2"_qs, u"add 3"_qs, u"rows 0"_qs, u"add 2"_qs};
+        QTest::newRow("removed at the start, the middle and the end") << QStringList{
+            u"add 6"_qs, u"remove first"_qs, u"remove middle"_qs, u"remove last"_qs, u"add 2"_qs, u"text 4 1"_qs};
+        QTest::newRow("sorted, then rows removed and added")
+            << QStringList{u"add 7"_qs,         u"text 2 0"_qs, u"rows 9"_qs,  u"sort"_qs,
+                           u"remove middle"_qs, u"add 2"_qs,    u"rows 12"_qs, u"remove first"_qs};
+        QTest::newRow("rows set fewer and more")
+            << QStringList{u"add 4"_qs, u"rows 1"_qs, u"rows 5"_qs, u"text 4 1"_qs, u"rows 0"_qs, u"add 3"_qs};
+        QTest::newRow("columns fewer and more")
+            << QStringList{u"add 4"_qs, u"cols 1"_qs, u"add 2"_qs, u"cols 3"_qs, u"text 0 2"_qs, u"remove middle"_qs};
+        QTest::newRow("many rows across blocks, most removed one at a time")
+            << QStringList{u"add 10000"_qs, u"thin 6000"_qs, u"add 5"_qs, u"sort"_qs, u"thin 3000"_qs, u"add 40"_qs};
+    }
+
+    void cellTextsFollowEveryRowChange()
+    {
+        QFETCH(QStringList, steps);
+        FlexGridModel model;
+        model.setColumns(2);
+        std::vector<QStringList> copy; // the rows' texts
+        int columns = 2;
+        int made = 0;
+        const auto newText = [&made]() -> QString { return u"t"_qs + QString::number(made++); };
+        for (const QString& step : steps) {
+            const QStringList p = step.split(u' ');
+            const int n = p.size() > 1 ? p[1].toInt() : 0;
+            if (p[0] == u"add"_qs) {
+                for (int i = 0; i < n; ++i) {
+                    QStringList texts;
+                    std::vector<SharedText> row;
+                    for (int c = 0; c < columns; ++c) {
+                        texts << newText();
+                        row.emplace_back(texts.last());
+                    }
+                    model.appendRow(row);
+                    QVERIFY(std::all_of(row.begin(), row.end(), [](const SharedText& t) { return t.isNull(); }));
+                    copy.push_back(texts);
+                }
+            } else if (p[0] == u"rows"_qs) {
+                model.setDataRows(n);
+                copy.resize(size_t(n), QStringList(columns, QString()));
+            } else if (p[0] == u"remove"_qs) {
+                const int last = model.dataRows() - 1;
+                const int row = p[1] == u"first"_qs ? 0 : p[1] == u"last"_qs ? last : last / 2;
+                QVERIFY(model.removeDataRow(row));
+                copy.erase(copy.begin() + row);
+            } else if (p[0] == u"thin"_qs) {
+                for (int k = 0; k < n; ++k) {
+                    const int row = std::max(0, model.dataRows() - 1 - k);
+                    QVERIFY(model.removeDataRow(row));
+                    copy.erase(copy.begin() + row);
+                }
+            } else if (p[0] == u"text"_qs) {
+                const QString text = newText();
+                QVERIFY(model.setText(n, p[2].toInt(), text));
+                copy[size_t(n)][p[2].toInt()] = text;
+            } else if (p[0] == u"sort"_qs) {
+                model.sort(0);
+                // Empty texts first, then the others without regard to case (the texts here hold no numbers).
+                std::stable_sort(copy.begin(), copy.end(), [](const QStringList& a, const QStringList& b) {
+                    if (a[0].isEmpty() != b[0].isEmpty())
+                        return a[0].isEmpty();
+                    return a[0].toCaseFolded() < b[0].toCaseFolded();
+                });
+            } else if (p[0] == u"cols"_qs) {
+                model.setColumns(n);
+                for (QStringList& row : copy)
+                    row.resize(n);
+                columns = n;
+            }
+            QCOMPARE(model.dataRows(), int(copy.size()));
+            for (int r = 0; r < model.dataRows(); ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    if (model.text(r, c) != copy[size_t(r)][c])
+                        QFAIL(qPrintable(u"after \"%1\": row %2 column %3 reads \"%4\", not \"%5\""_qs.arg(
+                            step, QString::number(r), QString::number(c), model.text(r, c), copy[size_t(r)][c])));
+                }
+            }
+        }
+    }
+
+    // Places given back are taken again, the last given first, so rows dropped from the end and
+    // made again take their places in order; when all are back, the blocks are handed out again
+    // from the first.
+    void cellPlacesAreTakenAgainInOrder()
+    {
+        FlexGridCells cells(3);
+        std::vector<SharedText*> places;
+        for (int i = 0; i < 40; ++i)
+            places.push_back(cells.take());
+        // Rows made one after another lie one after another within a block.
+        QCOMPARE(places[1] - places[0], 3);
+        places[5][1] = SharedText(u"x"_qs);
+        for (int i = 39; i >= 5; --i)
+            cells.give(places[size_t(i)]);
+        QCOMPARE(cells.used(), qsizetype(5));
+        QCOMPARE(cells.spare(), qsizetype(35));
+        for (int i = 5; i < 40; ++i) {
+            SharedText* const again = cells.take();
+            QCOMPARE(again, places[size_t(i)]);
+            for (int c = 0; c < 3; ++c)
+                QVERIFY(again[c].isNull()); // given back empty
+        }
+        places[39][2] = SharedText(u"y"_qs);
+        for (SharedText* texts : places)
+            cells.give(texts);
+        QCOMPARE(cells.used(), qsizetype(0));
+        QCOMPARE(cells.spare(), qsizetype(0));
+        for (int i = 0; i < 40; ++i) {
+            SharedText* const again = cells.take();
+            QCOMPARE(again, places[size_t(i)]);
+            QVERIFY(again[2].isNull());
+        }
+        QVERIFY(!FlexGridCells(0).take()); // no columns, no place
+    }
+
+    // A row started is written where it stays; started again before it is appended, it starts
+    // empty; a change of the columns lets a row started and not appended go.
+    void aStartedRowIsAppendedOnce()
+    {
+        FlexGridModel model;
+        model.setColumns(2);
+        model.startRow()[0] = SharedText(u"dropped"_qs);
+        const std::span<SharedText> row = model.startRow();
+        QCOMPARE(row.size(), size_t(2));
+        QVERIFY(row[0].isNull());
+        row[1] = SharedText(u"kept"_qs);
+        model.appendStartedRow();
+        model.startRow()[0] = SharedText(u"let go"_qs);
+        model.setColumns(3);
+        model.appendStartedRow();
+        QCOMPARE(model.dataRows(), 2);
+        QCOMPARE(column(model, 0), (QStringList{QString(), QString()}));
+        QCOMPARE(column(model, 1), (QStringList{u"kept"_qs, QString()}));
+        QCOMPARE(column(model, 2), (QStringList{QString(), QString()}));
     }
 
     void columnsChangeKeepsTheKeptTexts()

@@ -117,13 +117,12 @@ FlexGrid::RowAppender::RowAppender(FlexGrid& grid) : m_grid(grid), m_slots(grid.
 
 std::span<SharedText> FlexGrid::RowAppender::newRow()
 {
-    m_row = m_grid.m_model->newRowTexts();
-    return {m_row.get(), m_row ? size_t(m_slots.size()) : 0};
+    return m_grid.m_model->startRow();
 }
 
 int FlexGrid::RowAppender::append()
 {
-    m_grid.m_model->appendRow(std::move(m_row));
+    m_grid.m_model->appendStartedRow();
     return m_grid.Rows() - 1;
 }
 

@@ -67,7 +67,8 @@ public:
         explicit RowAppender(FlexGrid& grid);
         // The slot of column position col in a row; -1 for a position the grid does not have.
         int slot(int col) const { return col >= 0 && col < int(m_slots.size()) ? m_slots[col] : -1; }
-        // Starts a row, every text empty: its texts by slot.
+        // Starts a row, every text empty: its texts by slot, written before the grid is changed
+        // otherwise.
         std::span<SharedText> newRow();
         // Appends the row started; returns its row number.
         int append();
@@ -75,7 +76,6 @@ public:
     private:
         FlexGrid& m_grid;
         QVarLengthArray<int, 32> m_slots;
-        std::unique_ptr<SharedText[]> m_row;
     };
     // Removes data row `row`; the rows below move up one.
     void RemoveItem(int row);

@@ -41,12 +41,40 @@ FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 FlexGridModel::~FlexGridModel() = default;
 
-FlexGridModel::Row FlexGridModel::makeRow() const
+FlexGridModel::Row FlexGridModel::makeRow()
 {
     Row row;
-    if (!m_columns.empty())
-        row.texts = std::make_unique<SharedText[]>(m_columns.size());
+    row.texts = m_cells.take();
     return row;
+}
+
+void FlexGridModel::dropRows(int from)
+{
+    for (int row = dataRows() - 1; row >= from; --row)
+        m_cells.give(m_rows[size_t(row)].texts);
+    m_rows.resize(size_t(from));
+    compactCells();
+}
+
+void FlexGridModel::relayCells(int columns)
+{
+    m_cells.give(std::exchange(m_started, nullptr));
+    FlexGridCells relaid(columns);
+    const int kept = std::min(columns, m_cells.width());
+    for (Row& row : m_rows) {
+        SharedText* const texts = relaid.take();
+        std::move(row.texts, row.texts + kept, texts);
+        row.texts = texts;
+    }
+    m_cells = std::move(relaid);
+}
+
+void FlexGridModel::compactCells()
+{
+    // Not for a few rows: places given back are taken again by the next rows made.
+    constexpr qsizetype few = 4096;
+    if (m_cells.spare() > std::max(m_cells.used(), few))
+        relayCells(m_cells.width());
 }
 
 void FlexGridModel::setDataRows(int rows)
@@ -56,11 +84,11 @@ void FlexGridModel::setDataRows(int rows)
     if (rows < stored) {
         if (rows < m_announced) {
             beginRemoveRows(QModelIndex(), rows, m_announced - 1);
-            m_rows.resize(size_t(rows));
+            dropRows(rows);
             m_announced = rows;
             endRemoveRows();
         } else {
-            m_rows.resize(size_t(rows));
+            dropRows(rows);
         }
         return;
     }
@@ -84,12 +112,8 @@ void FlexGridModel::setColumns(int columns)
     else
         beginInsertColumns(QModelIndex(), old, columns - 1);
     m_columns.resize(size_t(columns));
-    const int kept = std::min(columns, old);
+    relayCells(columns);
     for (Row& row : m_rows) {
-        auto texts = columns > 0 ? std::make_unique<SharedText[]>(size_t(columns)) : nullptr;
-        for (int c = 0; c < kept; ++c)
-            texts[c] = std::move(row.texts[c]);
-        row.texts = std::move(texts);
         if (row.colour.stamp != 0 && row.colour.column >= columns)
             row.colour = CellColour{};
         if (row.extra) {
@@ -105,15 +129,26 @@ void FlexGridModel::setColumns(int columns)
         endInsertColumns();
 }
 
-std::unique_ptr<SharedText[]> FlexGridModel::newRowTexts() const
+void FlexGridModel::appendRow(std::span<SharedText> texts)
 {
-    return makeRow().texts;
+    const std::span<SharedText> row = startRow();
+    std::move(texts.begin(), texts.begin() + std::min(texts.size(), row.size()), row.begin());
+    appendStartedRow();
 }
 
-void FlexGridModel::appendRow(std::unique_ptr<SharedText[]> texts)
+std::span<SharedText> FlexGridModel::startRow()
+{
+    if (m_started)
+        std::fill(m_started, m_started + columns(), SharedText());
+    else
+        m_started = m_cells.take();
+    return {m_started, m_started ? size_t(columns()) : 0};
+}
+
+void FlexGridModel::appendStartedRow()
 {
     Row row;
-    row.texts = texts ? std::move(texts) : newRowTexts();
+    row.texts = m_started ? std::exchange(m_started, nullptr) : m_cells.take();
     m_rows.push_back(std::move(row));
     if (!m_deferred)
         flushRows();
@@ -126,7 +161,9 @@ bool FlexGridModel::removeDataRow(int row)
     const bool announced = row < m_announced;
     if (announced)
         beginRemoveRows(QModelIndex(), row, row);
+    m_cells.give(m_rows[size_t(row)].texts);
     m_rows.erase(m_rows.begin() + row);
+    compactCells();
     if (announced) {
         --m_announced;
         endRemoveRows();
@@ -160,19 +197,19 @@ bool FlexGridModel::setHeaderText(int column, const QString& text)
 
 const QString& FlexGridModel::text(int row, int column) const
 {
-    return validCell(row, column) ? m_rows[size_t(row)].texts[column].text() : emptyText;
+    return validCell(row, column) ? cellAt(row, column).text() : emptyText;
 }
 
 const SharedText& FlexGridModel::cell(int row, int column) const
 {
-    return validCell(row, column) ? m_rows[size_t(row)].texts[column] : noCell;
+    return validCell(row, column) ? cellAt(row, column) : noCell;
 }
 
 bool FlexGridModel::setText(int row, int column, const QString& text)
 {
     if (!validCell(row, column))
         return false;
-    const SharedText& cell = m_rows[size_t(row)].texts[column];
+    const SharedText& cell = cellAt(row, column);
     if (cell.text() == text && cell.isNull() == text.isNull()) {
         cellChanged(row, column);
         return true;
@@ -184,7 +221,7 @@ bool FlexGridModel::setText(int row, int column, const SharedText& text)
 {
     if (!validCell(row, column))
         return false;
-    m_rows[size_t(row)].texts[column] = text;
+    cellAt(row, column) = text;
     cellChanged(row, column);
     return true;
 }
@@ -204,7 +241,7 @@ bool FlexGridModel::setColumnText(std::span<const int> rows, int rowBase, int co
                 all = false;
                 continue;
             }
-            give(m_rows[size_t(row)].texts[column]);
+            give(cellAt(row, column));
             first = std::min(first, row);
             last = std::max(last, row);
         }
@@ -473,7 +510,7 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
     std::vector<SortKey> keys(size_t(n), SortKey{});
     std::vector<QString> folded(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
-        const QString& text = m_rows[size_t(r)].texts[column].text();
+        const QString& text = cellAt(r, column).text();
         keys[size_t(r)] = sortKey(text);
         if (keys[size_t(r)].group == 2)
             folded[size_t(r)] = text.toCaseFolded();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlexGridCells.h"
 #include "SharedText.h"
 
 #include <QAbstractTableModel>
@@ -14,9 +15,10 @@
 // logical column order (the order in which the columns were made; FlexGrid maps screen positions
 // to it). Model row r is grid row r + 1: the header row is not a model row but the header data.
 //
-// A data row is an array of texts plus, only when something is set on it, a small list of cell
-// colours and a row data text: no object per cell. The texts are SharedText, 8 bytes a cell: a row
-// appended with texts shared with their source (appendRow) holds no text of its own. A colour given to a whole column
+// A data row is its place among the cell texts (FlexGridCells: a few large blocks) plus, only when
+// something is set on it, a small list of cell colours and a row data text: no object per cell, no
+// block per row. The texts are SharedText, 8 bytes a cell: a row appended with
+// texts shared with their source (appendRow) holds no text of its own. A colour given to a whole column
 // is kept once on the column and holds for every data row of it, rows appended later included, until a cell of it is
 // given a colour of its own or the column another one (the later setting wins).
 //
@@ -43,12 +45,15 @@ public:
     void setDataRows(int rows);
     // Changes the number of logical columns; texts and formats of the dropped ones are lost.
     void setColumns(int columns);
-    // The texts of a new row, one per logical column, all empty (null when there are no columns); to
-    // be filled and handed to appendRow().
-    std::unique_ptr<SharedText[]> newRowTexts() const;
-    // Appends one data row holding the texts of newRowTexts(), taken as they are (the columns not
-    // changed since). Announced as setDataRows() announces rows.
-    void appendRow(std::unique_ptr<SharedText[]> texts);
+    // Appends one data row holding the texts given by logical column (moved from them; texts beyond
+    // the last column are left). Announced as setDataRows() announces rows.
+    void appendRow(std::span<SharedText> texts);
+    // The same in two steps, the texts written where the row will keep them: startRow() gives the
+    // texts of the next row to append, by logical column, every one empty (a row started and not
+    // appended is started again); appendStartedRow() appends it. Nothing else changes the model in
+    // between.
+    std::span<SharedText> startRow();
+    void appendStartedRow();
     // Removes one data row; false when there is no such row.
     bool removeDataRow(int row);
 
@@ -116,7 +121,7 @@ private:
     // row, so that costs no block of its own); further ones, and the row data, in the extra block.
     struct Row
     {
-        std::unique_ptr<SharedText[]> texts;
+        SharedText* texts = nullptr; // the row's place in m_cells
         std::unique_ptr<RowExtra> extra;
         CellColour colour;
     };
@@ -137,13 +142,26 @@ private:
 
     bool validCell(int row, int column) const;
     bool isCell(const QModelIndex& index) const;
-    Row makeRow() const;
+    Row makeRow();
+    SharedText& cellAt(int row, int column) { return m_rows[size_t(row)].texts[column]; }
+    const SharedText& cellAt(int row, int column) const { return m_rows[size_t(row)].texts[column]; }
+    // Gives the places of rows [from, end) back, the last first (so that rows made again take them
+    // in order), and drops the rows.
+    void dropRows(int from);
+    // Moves every row's texts to new places, in row order, `columns` a row (the texts of columns
+    // beyond are let go).
+    void relayCells(int columns);
+    // Relays the cells once the places given back outnumber the rows, so that memory follows the
+    // rows and a column pass stays in order.
+    void compactCells();
     // The cell's own colour of the kind, in the row or its extra block; null when it has none.
     static const CellColour* findColour(const Row& row, int column, ColourKind kind);
     static CellColour* findColour(Row& row, int column, ColourKind kind);
     void cellChanged(int row, int column);
     QVariant colourData(ColourKind kind, int row, int column) const;
 
+    FlexGridCells m_cells;
+    SharedText* m_started = nullptr; // the texts of the row started, in m_cells
     std::vector<Row> m_rows;
     std::vector<Column> m_columns;
     int m_announced = 0;

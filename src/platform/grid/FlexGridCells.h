@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SharedText.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+// The cell texts of a grid's data rows, `width` texts a row, kept in a few large blocks instead of
+// a block of their own for every row: rows made one after another lie one after another, so a pass
+// over a column of them reads (and writes) memory in order, at a row's width apart, with no
+// pointer of its own to follow for each row.
+//
+// A row's place is taken when the row is made and given back when the row goes. Places given back
+// are taken again before new ones are made, the last given back first: rows dropped from the end
+// and made again keep their order. When every place is back, the blocks stay and are handed out
+// again from the first (a grid emptied and filled again makes no new ones, and its rows lie in
+// order again); they go with the store. Places do not follow the rows' order: whoever moves rows
+// around (a sort) moves their places with them.
+class FlexGridCells
+{
+public:
+    explicit FlexGridCells(int width = 0) : m_width(width < 0 ? 0 : width) {}
+
+    int width() const { return m_width; }
+    // A place for a row: its `width` texts, every one null (no place, null, when the width is 0).
+    SharedText* take();
+    // Takes a row's place back, its texts let go; null is ignored.
+    void give(SharedText* texts);
+    // Places taken and not given back; places given back and not taken again.
+    qsizetype used() const { return m_used; }
+    qsizetype spare() const { return qsizetype(m_spare.size()); }
+
+private:
+    struct Block
+    {
+        std::unique_ptr<SharedText[]> texts;
+        quint32 rows = 0;
+    };
+    static constexpr quint32 firstBlockRows = 16;
+    static constexpr quint32 largestBlockRows = 2048;
+
+    std::vector<Block> m_blocks;
+    size_t m_block = 0; // the block places are handed out from
+    quint32 m_made = 0; // places of that block handed out so far
+    std::vector<SharedText*> m_spare;
+    qsizetype m_used = 0;
+    int m_width = 0;
+};
