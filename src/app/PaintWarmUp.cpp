@@ -100,6 +100,15 @@ PaintWarmUp::PaintWarmUp(const QWidget& window) : m_window(&window)
         if (m_window)
             makePictures(pictureSizes(*m_window), m_window->devicePixelRatioF());
     });
+    // The window system takes the window's own icon at every size it has when the window is
+    // first shown.
+    m_steps.push_back([this] {
+        if (!m_window)
+            return;
+        const QIcon icon = m_window->windowIcon();
+        for (const QSize& size : icon.availableSizes())
+            icon.pixmap(size);
+    });
     m_steps.push_back([this] {
         if (!m_window)
             return;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -104,6 +105,28 @@ private slots:
         QVERIFY(!painted.isNull());
         for (QStyle::StandardPixmap picture : pictures)
             QCOMPARE(style->asked.value(picture), before.value(picture));
+    }
+
+    void theWindowsOwnIconIsMadeAtEachOfItsSizes()
+    {
+        const auto window = makeWindow();
+        auto painted = std::make_shared<QList<int>>();
+        window->setWindowIcon(AppImages::paintedSizes({16, 32, 48}, [painted](int side) {
+            painted->append(side);
+            QPixmap picture(side, side);
+            picture.fill(Qt::darkBlue);
+            return picture;
+        }));
+        PaintWarmUp warmUp(*window);
+        QTRY_VERIFY(warmUp.finished());
+        std::sort(painted->begin(), painted->end());
+        QCOMPARE(*painted, (QList<int>{16, 32, 48}));
+
+        // What the window system asks for when the window shows is then made already.
+        const QIcon icon = window->windowIcon();
+        for (const QSize& size : icon.availableSizes())
+            QCOMPARE(icon.pixmap(size).size(), size);
+        QCOMPARE(painted->size(), 3);
     }
 
     void theWindowIsOnlyLookedAt()
