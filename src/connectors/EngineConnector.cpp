@@ -182,6 +182,10 @@ QCoro::Task<> EngineConnector::Connect()
             const SliceStep copying = [&copy](SteppedWork::Slice& slice) { return copy.copySome(slice); };
             if (SteppedWork::fitsOneLook(copy.keywords().Count())) {
                 co_await inSlices(copying);
+            } else if (!readsThroughMergeRead()) {
+                // A large account's list has been copied in one block; its keywords follow.
+                co_await nextTurn();
+                co_await inSlices(copying);
             } else {
                 // A large account's list has been copied in one block; its keywords are copied a
                 // short slice at a time while the first requests wait.

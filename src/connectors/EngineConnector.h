@@ -47,9 +47,9 @@ class DownloadCopy;
 // (clsKeyword::takeEngineChanges), adds the keywords new to the owner, and does not bring back one
 // the owner removed meanwhile. The copy and the merge are made a slice at a time (DownloadCopy),
 // so a large account's run lets the event loop go on between slices as it does while a request
-// waits; each keyword is copied whole at one moment and merged whole at one moment. A large
-// account's copy is made while the download's first requests wait (what is read meanwhile waits
-// for it, see mergeRead): the download reads into the copy only once it is complete. A merge once
+// waits; each keyword is copied whole at one moment and merged whole at one moment. A download
+// that reads through mergeRead has a large account's copy made while its first requests wait (what
+// is read meanwhile waits for it): the download reads into the copy only once it is complete. A merge once
 // begun is done to its end (a cancel then no longer stops it); it ends early only when the owner
 // lets its keywords go or hands over another collection. An update works on the owner's keyword objects themselves, so
 // each bid the engine confirmed is in them at once; what an update commits besides is the keywords it read back from
@@ -171,6 +171,10 @@ protected:
     // Whether what a failed download had read is merged into the owner's keywords all the same (by
     // default not: a download cut short leaves them as they were).
     virtual bool keepsPartialDownload() const { return false; }
+    // Whether the download hands what it reads to mergeRead, so that a large account's copy can be
+    // made while its first requests wait (see mergeRead). A download that reads into
+    // downloadTarget() itself finds the copy made first, a slice at a time.
+    virtual bool readsThroughMergeRead() const { return false; }
 
     // --- The shared machinery ---
 

@@ -24,6 +24,8 @@ protected:
     using EngineConnector::EngineConnector;
 
     QCoro::Task<ConnectorResult> UpdateBids() override;
+    // The engines' partner interfaces answer in pages that the connectors hand to mergeRead.
+    bool readsThroughMergeRead() const override { return true; }
 
     // The steps of the progress bar of an update of n keywords (two per keyword); the engine's own
     // limit on the size of an update.
