@@ -43,16 +43,23 @@ void KeywordFileMark::mark(const QString& path, const QString& sEngine, const Sc
 }
 
 std::optional<int> KeywordFileMark::firstChanged(const QString& path, const QString& sEngine,
-                                                 const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
+                                                 const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
+                                                 std::vector<clsKeyword*>* records) const
 {
     if (!m_valid || path != m_path || sEngine != m_engine || keywords.Count() != m_count)
         return std::nullopt;
     if (FileState::of(path) != m_file)
         return std::nullopt;
     Scan scan;
+    if (records) {
+        records->clear();
+        records->reserve(size_t(keywords.Count()));
+    }
     keywords.forEach(
         [&](const std::shared_ptr<clsKeyword>& keyword) {
             scan.add(keyword.get(), keyword ? ((*keyword).*m_stampOf)() : ~quint64(0), m_since);
+            if (records)
+                records->push_back(keyword.get());
         },
         [](const std::shared_ptr<clsKeyword>& keyword) { prefetchMemory(keyword.get()); });
     if (scan.identity != m_identity)
@@ -60,16 +67,11 @@ std::optional<int> KeywordFileMark::firstChanged(const QString& path, const QStr
     return scan.firstStamped < 0 ? scan.count : scan.firstStamped;
 }
 
-bool KeywordFileMark::holds(const QString& path, const QString& sEngine,
-                            const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
-{
-    return firstChanged(path, sEngine, keywords) == keywords.Count();
-}
-
 qsizetype KeywordFileMark::heldLines(const QString& path, const QString& sEngine,
-                                     const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const
+                                     const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
+                                     std::vector<clsKeyword*>& records) const
 {
-    const std::optional<int> first = firstChanged(path, sEngine, keywords);
+    const std::optional<int> first = firstChanged(path, sEngine, keywords, &records);
     if (!first)
         return -1;
     return !m_lineByLine && *first < keywords.Count() ? 0 : *first;

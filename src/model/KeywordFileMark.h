@@ -9,18 +9,19 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 template <typename T> class KeyedCollection;
 
 // What a keyword file is known to hold: every byte that a save of the keywords would write, as
 // they were when the file was last read exactly (a reader that met nothing it had to mend) or
-// written. A save that may leave an unchanged file untouched asks holds() first and, when it
-// answers yes, neither renders nor reads the file.
+// written. A save that may leave an unchanged file untouched asks heldLines() first and, when the
+// file holds every keyword's line, neither renders nor reads the file.
 //
-// holds() answers yes only when nothing has moved since: the same path and engine, the file still
+// It holds them all only when nothing has moved since: the same path and engine, the file still
 // the one marked (same size, time and, where the system tells it, the same file), the same
 // keywords in the same order, and none of them stamped (clsKeyword) for this file since. Anything
-// else, or no mark at all, answers no, and the save compares or writes as before.
+// else, or no mark at all, vouches for nothing, and the save compares or writes as before.
 class KeywordFileMark
 {
 public:
@@ -39,14 +40,14 @@ public:
              bool lineByLine = true);
     void clear() { m_valid = false; }
 
-    bool holds(const QString& path, const QString& sEngine,
-               const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
-
     // How many keywords, from the first, the file is known to hold as a save would write their
-    // lines: all when it holds() them, those before the first one stamped since when nothing else
+    // lines: all when nothing moved since, those before the first one stamped since when nothing else
     // moved, else none; -1 when the mark does not vouch for the file at all.
+    // The walk over the keywords, when it is made, also lists them in order into records (which a
+    // save renders from).
     qsizetype heldLines(const QString& path, const QString& sEngine,
-                        const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
+                        const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
+                        std::vector<clsKeyword*>& records) const;
 
 private:
     // The order and identity of the keywords, and the place of the first one stamped after `since`
@@ -62,7 +63,8 @@ private:
     // The place of the first keyword stamped since the mark (the count when none is); nothing when
     // the mark does not vouch for the file at all.
     std::optional<int> firstChanged(const QString& path, const QString& sEngine,
-                                    const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords) const;
+                                    const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
+                                    std::vector<clsKeyword*>* records = nullptr) const;
 
     Stamp m_stampOf;
     bool m_valid = false;

@@ -105,10 +105,11 @@ struct clsKeywords::SettingsSave
             return end(fail(problem));
         path = folder + QStringLiteral("/KeywordsSetting.dat");
         if (when == KeywordFileWrite::WhenChanged)
-            held = owner.m_settingsMark.heldLines(path, owner.m_Engine, owner.m_Keywords);
+            held = owner.m_settingsMark.heldLines(path, owner.m_Engine, owner.m_Keywords, keywords);
         if (held == owner.m_Keywords.Count())
             return end(true);
-        keywords = recordsOf(owner.m_Keywords);
+        if (keywords.empty()) // not listed by the mark's walk
+            keywords = recordsOf(owner.m_Keywords);
         since = clsKeyword::lastStamp();
     }
 
@@ -250,11 +251,13 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
 
     const QString path = folder + QStringLiteral("/Keywords.dat");
     const int count = m_Keywords.Count();
+    std::vector<clsKeyword*> keywords;
     const qsizetype held =
-        when == KeywordFileWrite::WhenChanged ? m_valuesMark.heldLines(path, m_Engine, m_Keywords) : -1;
+        when == KeywordFileWrite::WhenChanged ? m_valuesMark.heldLines(path, m_Engine, m_Keywords, keywords) : -1;
     if (held != count) {
         const quint64 since = clsKeyword::lastStamp();
-        const std::vector<clsKeyword*> keywords = recordsOf(m_Keywords);
+        if (keywords.empty()) // not listed by the mark's walk
+            keywords = recordsOf(m_Keywords);
         const bool google = EngineName::isGoogle(m_Engine);
         const bool overture = EngineName::isOvertureFamily(m_Engine);
         bool cleaned = false;
