@@ -6,6 +6,7 @@
 #include "BenchWindows.h"
 #include "ConnectorRegistry.h"
 #include "EngineConnector.h"
+#include "FlexGrid.h"
 #include "KeywordColumns.h"
 #include "KeywordSettingForm.h"
 #include "MessageService.h"
@@ -261,6 +262,24 @@ struct CommandBench
     std::function<void(KeywordCollection&)> download;
     std::function<void()> afterDownloadPass;
 };
+
+// A command benchmark of an account window (either kind) of rowCount keywords, its window, keywords,
+// connector and Select All set; the passes and the check are the benchmark's own.
+template <class Window> CommandBench commandBenchOf(Window& window, int rowCount)
+{
+    CommandBench bench;
+    bench.window = &window;
+    bench.rowCount = rowCount;
+    bench.keywords = [&window]() -> clsKeywords& { return *window.keywordsObject(); };
+    bench.connector = [&window] { return window.connector(); };
+    bench.selectAll = [&window, rowCount] {
+        FlexGrid& grid = window.keywordGrid().grid();
+        grid.selectAll();
+        if (grid.SelectedRows() != rowCount)
+            qFatal("selected %d rows", grid.SelectedRows());
+    };
+    return bench;
+}
 
 // Three runs of the commands, each against its pass, then their figures:
 // - Disable Optimize, then Enable Optimize, on every row selected (every run starts with Optimize

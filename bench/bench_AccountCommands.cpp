@@ -37,13 +37,6 @@ namespace {
 constexpr int rowCount = 100000;
 const QString engine = QStringLiteral("BenchEngine");
 
-void selectAll(frmAutoBid& window)
-{
-    window.keywordGrid().grid().selectAll();
-    if (window.keywordGrid().grid().SelectedRows() != rowCount)
-        qFatal("selected %d rows", window.keywordGrid().grid().SelectedRows());
-}
-
 // The texts of the cells a refresh of the rows rewrites, into one array per row.
 void rowTexts(const clsKeyword& k, std::vector<QString>& texts)
 {
@@ -98,12 +91,7 @@ int main(int argc, char* argv[])
 
     std::vector<QString> texts;
     std::vector<BidCells> cells;
-    CommandBench bench;
-    bench.window = &window;
-    bench.rowCount = rowCount;
-    bench.keywords = [&]() -> clsKeywords& { return *window.keywordsObject(); };
-    bench.connector = [&] { return window.connector(); };
-    bench.selectAll = [&] { selectAll(window); };
+    CommandBench bench = commandBenchOf(window, rowCount);
     bench.checkProperties = [&] {
         // The last row's limit cell and its new bid (a cell of two decimals).
         FlexGrid& grid = window.keywordGrid().grid();

@@ -42,13 +42,6 @@ constexpr int rowCount = 100000;
 constexpr int groupCount = 200;
 const QString engine = QStringLiteral("Google");
 
-void selectAll(frmAutoBidGoogle& window)
-{
-    window.grid()->selectAll();
-    if (window.grid()->SelectedRows() != rowCount)
-        qFatal("selected %d rows", window.grid()->SelectedRows());
-}
-
 // The texts of the cells a refresh of the rows rewrites.
 void rowTexts(const clsKeyword& k, std::vector<QString>& texts)
 {
@@ -105,12 +98,7 @@ int main(int argc, char* argv[])
     std::vector<QString> texts;
     std::vector<QString> newBids;
     std::vector<std::optional<QColor>> colours;
-    CommandBench bench;
-    bench.window = &window;
-    bench.rowCount = rowCount;
-    bench.keywords = [&]() -> clsKeywords& { return *window.keywordsObject(); };
-    bench.connector = [&] { return window.connector(); };
-    bench.selectAll = [&] { selectAll(window); };
+    CommandBench bench = commandBenchOf(window, rowCount);
     bench.checkProperties = [&] {
         const int last = window.grid()->Rows() - 1;
         const std::shared_ptr<clsKeyword> k = window.keywordGrid().keywordAt(last, window.keywordsObject()->Keywords());

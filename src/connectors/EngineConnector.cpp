@@ -360,7 +360,11 @@ void EngineConnector::mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& 
         m_readWaiting.push_back(read);
         return;
     }
-    KeywordCollection& target = downloadTarget();
+    mergeInto(read, downloadTarget());
+}
+
+void EngineConnector::mergeInto(const std::vector<std::shared_ptr<clsKeyword>>& read, KeywordCollection& target)
+{
     for (const std::shared_ptr<clsKeyword>& keyword : read)
         scraper().AddKeywordValues(keyword, target, EngineName());
 }
@@ -385,10 +389,8 @@ void EngineConnector::finishCopy()
     }
     const std::vector<std::vector<std::shared_ptr<clsKeyword>>> waiting = std::move(m_readWaiting);
     m_readWaiting.clear();
-    for (const std::vector<std::shared_ptr<clsKeyword>>& read : waiting) {
-        for (const std::shared_ptr<clsKeyword>& keyword : read)
-            scraper().AddKeywordValues(keyword, copy->keywords(), EngineName());
-    }
+    for (const std::vector<std::shared_ptr<clsKeyword>>& read : waiting)
+        mergeInto(read, copy->keywords());
 }
 
 void EngineConnector::dropCopyInProgress()

@@ -279,6 +279,8 @@ private:
     // requests wait; finishCopy() makes what is left of it at once and merges what waited for it.
     void copyStep();
     void finishCopy();
+    // Merges keywords read into `target`, in their order (clsConnect::AddKeywordValues).
+    void mergeInto(const std::vector<std::shared_ptr<clsKeyword>>& read, KeywordCollection& target);
     // Done with the copy being made (the run leaves it): no further step, nothing waiting.
     void dropCopyInProgress();
     // The keywords a successful update read back that are new to the owner (`started`: the

@@ -32,6 +32,13 @@ std::vector<clsKeyword*> recordsOf(const KeywordCollection& keywords)
     return records;
 }
 
+// Takes the lines of the first `held` keywords (KeywordFileMark::heldLines; none when below 1) from
+// the file as they stand, neither made nor compared; how many were taken.
+size_t linesTakenFromFile(KeywordLineWriter& out, qsizetype held)
+{
+    return out.takeLinesFromFile(held) ? size_t(held) : 0;
+}
+
 } // namespace
 
 // A save of KeywordsSetting.dat, made of steps that either run at once (SaveKeywordsSetting) or as
@@ -124,7 +131,7 @@ struct clsKeywords::SettingsSave
         if (!out) {
             out.emplace(path, utf8, label, when);
             // The lines of the keywords the file is known to hold are neither made nor compared.
-            next = held > 0 && out->takeLinesFromFile(held) ? size_t(held) : 0;
+            next = linesTakenFromFile(*out, held);
             filled = true;
         }
         line = std::min(line, keywords.size());
@@ -263,7 +270,7 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
         bool cleaned = false;
         const auto writeLines = [&](KeywordLineWriter& out) {
             // The lines of the keywords the file is known to hold are neither made nor compared.
-            const size_t from = held > 0 && out.takeLinesFromFile(held) ? size_t(held) : 0;
+            const size_t from = linesTakenFromFile(out, held);
             addKeywordLines(
                 out, std::span<clsKeyword* const>(keywords).subspan(from), [](const clsKeyword&) {},
                 [](const clsKeyword&) { return true; },

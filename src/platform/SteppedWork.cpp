@@ -82,8 +82,7 @@ bool SteppedWork::Slice::due()
     m_items = 0;
     if (m_sliceMs == -1)
         return false;
-    const int length = m_sliceMs == -2 ? g_sliceMs : std::min(m_sliceMs, g_sliceMs);
-    if (m_clock.elapsed() < length)
+    if (m_clock.elapsed() < length())
         return false;
     m_clock.restart();
     return true;
@@ -91,8 +90,12 @@ bool SteppedWork::Slice::due()
 
 bool SteppedWork::Slice::halfSpent() const
 {
-    const int length = m_sliceMs == -2 ? g_sliceMs : std::min(m_sliceMs, g_sliceMs);
-    return m_sliceMs != -1 && m_clock.elapsed() * 2 >= length;
+    return m_sliceMs != -1 && m_clock.elapsed() * 2 >= length();
+}
+
+int SteppedWork::Slice::length() const
+{
+    return m_sliceMs == -2 ? g_sliceMs : std::min(m_sliceMs, g_sliceMs);
 }
 
 bool SteppedWork::start(QList<Part> parts, std::function<void()> done)

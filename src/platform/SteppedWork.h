@@ -76,6 +76,7 @@ public:
         bool halfSpent() const;
 
     private:
+        int length() const; // ms, of a slice that ends
         QElapsedTimer m_clock;
         int m_items = 0;
         int m_sliceMs = -2; // the length set for all slices
