@@ -281,18 +281,46 @@ template <class Window> CommandBench commandBenchOf(Window& window, int rowCount
     return bench;
 }
 
-// Three runs of the commands, each against its pass, then their figures:
-// - Disable Optimize, then Enable Optimize, on every row selected (every run starts with Optimize
-//   ticked on every row, so each command changes every row and the property OK and Load Keyword
-//   that follow optimise the same keywords in every run), against finding every keyword by its
-//   text at its place (as a row names its keyword, and as the window finds it), setting its Show
-//   and taking the text of its Optimize cell, twice;
+// One run of a command against its pass, timed in the order window, pass, pass, window; each side's
+// figures are the means of its two timings (its longest gaps the longer of the two). Each side is
+// timed once right after the other side's work and once right after its own, and both sit at the
+// same mean place in the run, so neither meets the memory the other left warm more often, and a
+// load on the machine that rises or falls through the run weighs on both alike. A pass has no gap;
+// its fromMarkMs is its part set against the window's part after the mark.
+struct TimedPair
+{
+    Timed window;
+    Timed pass;
+};
+
+inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, const std::function<Timed()>& pass)
+{
+    const Timed w1 = window();
+    const Timed p1 = pass();
+    const Timed p2 = pass();
+    const Timed w2 = window();
+    const auto mean = [](const Timed& a, const Timed& b) {
+        return Timed{(a.ms + b.ms) / 2, std::max(a.longestGap, b.longestGap), (a.fromMarkMs + b.fromMarkMs) / 2,
+                     std::max(a.longestGapFromMark, b.longestGapFromMark)};
+    };
+    return {mean(w1, w2), mean(p1, p2)};
+}
+
+// Three runs of the commands, each against its pass (windowPassPassWindow: window, pass, pass,
+// window), then their figures:
+// - Disable Optimize, then Enable Optimize, on every row selected (Optimize is ticked on every row
+//   before each window side, and the pass leaves every keyword shown, so each command changes every
+//   row and the property OK and Load Keyword that follow optimise the same keywords in every run),
+//   against finding every keyword by its text at its place (as a row names its keyword, and as the
+//   window finds it), setting its Show and taking the text of its Optimize cell, twice;
 // - the property dialog's OK in "Change All Settings" from the click, against propertiesPass; the
 //   rows are selected and the window painted before the dialog opens, as the user sees them
 //   selected before choosing the command (that first paint of 100,000 selected rows is not OK's);
+//   both sides write the same values, so the second of each finds what the first left;
 // - Load Keyword (answered No), against the values saved, the download into the keywords and
 //   afterDownloadPass; "after the download" times the window's part alone, from the connector's
-//   last State report (after its commit) to the end, against afterDownloadPass.
+//   last State report (after its commit) to the end, against afterDownloadPass. The download
+//   returns the same keywords and amounts each time, so each side starts from the same keywords.
 inline void runCommandBench(const CommandBench& bench)
 {
     constexpr size_t runs = 3;
@@ -305,68 +333,92 @@ inline void runCommandBench(const CommandBench& bench)
     bench.selectAll();
     runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
     for (size_t at = 0; at < runs; ++at) {
-        // The texts the pass finds the keywords by are read before either side is timed. Reading
-        // them walks every keyword: read between the window's commands and the pass, the walk
-        // brought the keywords back into the caches for the pass alone, while the window met them
-        // cold after the property OK and Load Keyword of the run before.
+        // The texts the pass finds the keywords by are read before either side is timed (reading
+        // them walks every keyword).
         KeywordCollection& keywords = bench.keywords().Keywords();
         QStringList keywordTexts;
         for (const auto& k : keywords.items())
             keywordTexts.append(k->Keyword());
-        Timed opt{};
-        for (const bool show : {false, true}) {
-            bench.selectAll();
-            const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
-            opt.ms += one.ms;
-            opt.longestGap = std::max(opt.longestGap, one.longestGap);
-        }
-        optWindow[at] = opt.ms;
-        optGap[at] = opt.longestGap;
-        for (const bool show : {false, true}) {
-            optBase[at] += timeOnce([&] {
-                texts.clear();
-                texts.reserve(size_t(keywords.Count()));
-                for (int k = 1; k <= keywordTexts.size(); ++k) {
-                    (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
-                    texts.push_back(KeywordColumns::optimizeText(show).text());
-                }
-            });
-        }
-        texts.clear();
-
-        bench.selectAll();
-        QCoreApplication::processEvents();
-        QAbstractButton* ok = propertyDialog(window);
-        const Timed prop = runCommand(window, [&] { ok->click(); });
-        propWindow[at] = prop.ms;
-        propGap[at] = prop.longestGap;
-        bench.checkProperties();
-        propBase[at] = timeOnce(bench.propertiesPass);
-
-        qint64 downloaded = 0;
-        QElapsedTimer since;
-        const QMetaObject::Connection state =
-            QObject::connect(bench.connector(), &EngineConnector::State, [&] { downloaded = since.nsecsElapsed(); });
-        const Timed load = runCommand(
-            window,
+        const TimedPair opt = windowPassPassWindow(
             [&] {
-                since.start();
-                window.mnuKeywordsItemClick(8);
+                Timed both{};
+                for (const bool show : {false, true}) {
+                    bench.selectAll();
+                    const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+                    both.ms += one.ms;
+                    both.longestGap = std::max(both.longestGap, one.longestGap);
+                }
+                return both;
             },
-            &downloaded);
-        QObject::disconnect(state);
-        loadWindow[at] = load.ms;
-        loadGap[at] = load.longestGap;
-        tailWindow[at] = load.fromMarkMs;
-        tailGap[at] = load.longestGapFromMark;
-        if (bench.keywords().Count() != bench.rowCount)
-            qFatal("Load Keyword left %d keywords", bench.keywords().Count());
-        loadBase[at] = timeOnce([&] {
-            clsKeywords& store = bench.keywords();
-            store.SaveKeywords(); // as Load Keyword saves the values first
-            bench.download(store.Keywords());
-            tailBase[at] = timeOnce(bench.afterDownloadPass);
-        });
+            [&] {
+                Timed both{};
+                for (const bool show : {false, true}) {
+                    both.ms += timeOnce([&] {
+                        texts.clear();
+                        texts.reserve(size_t(keywords.Count()));
+                        for (int k = 1; k <= keywordTexts.size(); ++k) {
+                            (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
+                            texts.push_back(KeywordColumns::optimizeText(show).text());
+                        }
+                    });
+                }
+                texts.clear();
+                return both;
+            });
+        optWindow[at] = opt.window.ms;
+        optGap[at] = opt.window.longestGap;
+        optBase[at] = opt.pass.ms;
+
+        const TimedPair prop = windowPassPassWindow(
+            [&] {
+                bench.selectAll();
+                QCoreApplication::processEvents();
+                QAbstractButton* ok = propertyDialog(window);
+                const Timed one = runCommand(window, [&] { ok->click(); });
+                bench.checkProperties();
+                return one;
+            },
+            [&] {
+                return Timed{timeOnce(bench.propertiesPass), 0};
+            });
+        propWindow[at] = prop.window.ms;
+        propGap[at] = prop.window.longestGap;
+        propBase[at] = prop.pass.ms;
+
+        const TimedPair load = windowPassPassWindow(
+            [&] {
+                qint64 downloaded = 0;
+                QElapsedTimer since;
+                const QMetaObject::Connection state = QObject::connect(bench.connector(), &EngineConnector::State,
+                                                                       [&] { downloaded = since.nsecsElapsed(); });
+                const Timed one = runCommand(
+                    window,
+                    [&] {
+                        since.start();
+                        window.mnuKeywordsItemClick(8);
+                    },
+                    &downloaded);
+                QObject::disconnect(state);
+                if (bench.keywords().Count() != bench.rowCount)
+                    qFatal("Load Keyword left %d keywords", bench.keywords().Count());
+                return one;
+            },
+            [&] {
+                Timed one{};
+                one.ms = timeOnce([&] {
+                    clsKeywords& store = bench.keywords();
+                    store.SaveKeywords(); // as Load Keyword saves the values first
+                    bench.download(store.Keywords());
+                    one.fromMarkMs = timeOnce(bench.afterDownloadPass);
+                });
+                return one;
+            });
+        loadWindow[at] = load.window.ms;
+        loadGap[at] = load.window.longestGap;
+        loadBase[at] = load.pass.ms;
+        tailWindow[at] = load.window.fromMarkMs;
+        tailGap[at] = load.window.longestGapFromMark;
+        tailBase[at] = load.pass.fromMarkMs;
     }
 
     std::printf("Whole-account commands, %d keywords, %zu runs: the command until the window is idle again\n"

@@ -13,7 +13,9 @@
 //   (its copies of the keywords and the commit of what it read) is not the window's: the line
 //   "after the download" times the window's part alone, from the connector's last State report
 //   (after its commit) to the end, against the pass without the download.
-// A command runs until the window is idle again. Three runs (runCommandBench, BenchCommands.h).
+// A command runs until the window is idle again. Three runs, each timing every command and its pass
+// in the order window, pass, pass, window, each side's figure the mean of its two timings, so that
+// neither side meets the memory the other left warm more often (runCommandBench, BenchCommands.h).
 
 #include "BenchCommands.h"
 #include "BenchFolders.h"
