@@ -242,7 +242,7 @@ MainCommands::MainCommands(QMainWindow* window) : QObject(window), m_window(wind
 {
     setObjectName(QStringLiteral("commands"));
     buildMenus();
-    buildToolbar();
+    buildToolbarButtons();
 }
 
 QMenu* MainCommands::addMenu(QMenu* parentMenu, const QString& caption, const char* menuName, const char* arrayName,
@@ -277,9 +277,6 @@ void MainCommands::connectItems(const QString& arrayName)
 
 void MainCommands::buildMenus()
 {
-    QMenuBar* bar = m_window->menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
-
     QMenu* mnuFile = addMenu(nullptr, QStringLiteral("&File"), "mnuFile", "mnuFileItems",
                              {{1, "&New Account"},
                               {2, "&Edit Account"},
@@ -349,8 +346,7 @@ void MainCommands::buildMenus()
     addMenu(nullptr, QStringLiteral("OpenPage"), "mnuOpenPage", "mnuOpenPageItem",
             {{1, "Go to Engine"}, {2, "Login to Engine"}});
 
-    for (QMenu* menu : {mnuFile, mnuSignup, mnuKeywords, mnuView, mnuURL, mnuRun, mnuReport, mnuHelp})
-        bar->addMenu(menu);
+    m_barMenus = {mnuFile, mnuSignup, mnuKeywords, mnuView, mnuURL, mnuRun, mnuReport, mnuHelp};
 
     for (const QString& arrayName : menuArrays) {
         if (arrayName != QLatin1String("mnuViewItems"))
@@ -368,17 +364,8 @@ void MainCommands::buildMenus()
     }
 }
 
-void MainCommands::buildToolbar()
+void MainCommands::buildToolbarButtons()
 {
-    m_toolbar = new QToolBar(QStringLiteral("Toolbar"), m_window);
-    m_toolbar->setObjectName(QStringLiteral("tlbToolbar"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setIconSize(QSize(20, 20));
-    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
-
     for (const ToolbarButton& b : toolbarButtons()) {
         const QString key = QLatin1String(b.key);
         auto* button = new QAction(ImageList::icon(QLatin1String(b.image)), QLatin1String(b.caption), m_window);
@@ -398,11 +385,37 @@ void MainCommands::buildToolbar()
             }
             button->setMenu(menu);
         }
-        m_toolbar->addAction(button);
+        m_toolbarActions.append(button);
+        if (b.separatorAfter) {
+            auto* separator = new QAction(m_window);
+            separator->setSeparator(true);
+            m_toolbarActions.append(separator);
+        }
+    }
+}
+
+void MainCommands::makeBars(int toolbarMinimumHeight)
+{
+    if (m_toolbar)
+        return;
+    QMenuBar* bar = m_window->menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    for (QMenu* menu : std::as_const(m_barMenus))
+        bar->addMenu(menu);
+
+    m_toolbar = new QToolBar(QStringLiteral("Toolbar"), m_window);
+    m_toolbar->setObjectName(QStringLiteral("tlbToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(20, 20));
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar->setMinimumHeight(toolbarMinimumHeight);
+    m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_toolbar->addActions(m_toolbarActions);
+    for (QAction* button : std::as_const(m_toolbarActions)) {
         if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(button)))
-            tool->setPopupMode(b.entries.isEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
-        if (b.separatorAfter)
-            m_toolbar->addSeparator();
+            tool->setPopupMode(button->menu() ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
     }
 }
 
@@ -442,7 +455,7 @@ QMenu* MainCommands::menu(const QString& menuName) const
 
 QAction* MainCommands::toolbarButton(const QString& key) const
 {
-    for (QAction* button : m_toolbar->actions()) {
+    for (QAction* button : m_toolbarActions) {
         if (!button->isSeparator() && button->objectName().compare(key, Qt::CaseInsensitive) == 0)
             return button;
     }
@@ -451,7 +464,7 @@ QAction* MainCommands::toolbarButton(const QString& key) const
 
 QAction* MainCommands::toolbarEntry(const QString& name) const
 {
-    for (QAction* button : m_toolbar->actions()) {
+    for (QAction* button : m_toolbarActions) {
         if (QMenu* entries = button->menu()) {
             for (QAction* entry : entries->actions()) {
                 if (entry->objectName() == name)
@@ -531,7 +544,7 @@ void MainCommands::enableAtStart()
     }
     menuItem(QStringLiteral("mnuKeywordsItem"), 19)
         ->setEnabled(commandWindowExists(QStringLiteral("mnuKeywordsItem"), 19));
-    for (QAction* button : m_toolbar->actions()) {
+    for (QAction* button : std::as_const(m_toolbarActions)) {
         button->setEnabled(true);
         if (QMenu* entries = button->menu()) {
             for (QAction* entry : entries->actions())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -21,8 +22,14 @@ class MainCommands : public QObject
     Q_OBJECT
 
 public:
-    // Builds the menu bar, the OpenPage menu and the toolbar of the window.
+    // Builds the menus, the OpenPage menu and the toolbar's buttons of the window. The bars that
+    // show them are made apart (makeBars).
     explicit MainCommands(QMainWindow* window);
+    // Makes the window's menu bar with the menus in it and its toolbar with the buttons, once; the
+    // second call does nothing. The bars are what a window pays most for among its commands (the
+    // bars' own pictures, the desktop's menu service), so the window makes them while it still
+    // waits hidden.
+    void makeBars(int toolbarMinimumHeight);
 
     // The items of a menu array by index, a menu by its name ("mnuKeywords"), a toolbar button by
     // its key (any case), a drop-down entry by its name ("Report_2"). nullptr when there is none.
@@ -31,6 +38,7 @@ public:
     QMenu* menu(const QString& menuName) const;
     QAction* toolbarButton(const QString& key) const;
     QAction* toolbarEntry(const QString& name) const;
+    // The toolbar; nullptr until the bars are made.
     QToolBar* toolbar() const { return m_toolbar; }
 
     // Adds the Sign-Up menu's engine entries (index from 1, the engine name as the item's data);
@@ -80,12 +88,15 @@ private:
     QMenu* addMenu(QMenu* parentMenu, const QString& caption, const char* menuName, const char* arrayName,
                    const QList<QPair<int, const char*>>& entries);
     void buildMenus();
-    void buildToolbar();
+    void buildToolbarButtons();
     void connectItems(const QString& arrayName);
     void followMenusWithToolbar();
 
     QMainWindow* const m_window;
     QToolBar* m_toolbar = nullptr;
+    // The menus of the menu bar and the toolbar's actions (buttons and separators), in order.
+    QList<QMenu*> m_barMenus;
+    QList<QAction*> m_toolbarActions;
     QMap<QString, QMap<int, QAction*>> m_items;
     QMap<QString, QMenu*> m_menus;
 };

@@ -56,6 +56,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -100,7 +101,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     AppImages::registerImages();
 
     m_commands = new MainCommands(this);
-    m_commands->toolbar()->setMinimumHeight(Twips::toPixels(this, toolbarHeight));
     connect(m_commands, &MainCommands::menuItemTriggered, this, &frmMain::menuItemClicked);
     connect(m_commands, &MainCommands::toolbarButtonClicked, this, &frmMain::tlbToolbar_ButtonClick);
     connect(m_commands, &MainCommands::toolbarMenuClicked, this, &frmMain::tlbToolbar_ButtonMenuClick);
@@ -331,11 +331,20 @@ void frmMain::Form_Load()
     m_frmTrayIcon->Form_Load();
     loadEngineSignup();
     {
-        // The pause shows only the splash: meanwhile the first paint's pictures, glyphs and
-        // threads are made ready, without touching the window.
-        const PaintWarmUp warmUp(*this);
+        // The pause shows only the splash. Meanwhile the parts of the window that are not needed
+        // until it shows are made, and then the first paint's pictures, glyphs and threads are
+        // made ready without touching the window.
+        std::unique_ptr<PaintWarmUp> warmUp;
+        QTimer firstTurn;
+        firstTurn.setSingleShot(true);
+        connect(&firstTurn, &QTimer::timeout, this, [this, &warmUp] {
+            completeWindow();
+            warmUp = std::make_unique<PaintWarmUp>(*this);
+        });
+        firstTurn.start(0);
         modCommon::Pause(1);
     }
+    completeWindow(); // when the pause let no event through
 
     m_oAccountTree = std::make_unique<clsMain>(tree());
     m_oAccountTree->setEngineObject(m_oEngine);
@@ -355,6 +364,19 @@ void frmMain::Form_Load()
     }
     AutoUpdateEngineData();
     m_scheduler->start();
+}
+
+void frmMain::completeWindow()
+{
+    m_commands->makeBars(Twips::toPixels(this, toolbarHeight));
+    create(); // the window system's window: it shows nothing until the window is shown
+}
+
+void frmMain::setVisible(bool visible)
+{
+    if (visible)
+        completeWindow();
+    QMainWindow::setVisible(visible);
 }
 
 void frmMain::loadFailed(const QString& sError)

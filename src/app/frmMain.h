@@ -52,6 +52,8 @@ public:
     // account, the engine data's update when due, the scheduler. Runs once, before the window is
     // shown.
     void Form_Load();
+    // Makes what the window holds back while it waits hidden (completeWindow) before it first shows.
+    void setVisible(bool visible) override;
     // Restores the position and the competitor box's state from the registry.
     void SetWindowPos();
     // Shows the tutorial as the front document window (made when there is none).
@@ -198,6 +200,10 @@ private:
     bool QueryUnload();
     void Form_Unload();
     void loadFailed(const QString& sError);
+    // Makes the parts of the window that are not needed until it shows: the menu bar, the toolbar
+    // and the window's side in the window system. The load makes them during its pause; the
+    // second call does nothing.
+    void completeWindow();
 
     QTreeWidget* tree() const;
     ReportListView* competitors() const;

@@ -195,13 +195,16 @@ private slots:
     void thePauseMakesTheFirstPaintReadyBeforeTheTreeLoads()
     {
         // A clock whose wait lets the event loop turn until it has nothing left, as a second of the
-        // system clock does, and notes what stood at the end of it.
+        // system clock does, and notes what stood at its start and at its end.
         class TurningClock : public FakeClock
         {
         public:
-            explicit TurningClock(std::function<void()> atEnd) : m_atEnd(std::move(atEnd)) {}
+            TurningClock(std::function<void()> atStart, std::function<void()> atEnd)
+                : m_atStart(std::move(atStart)), m_atEnd(std::move(atEnd))
+            {}
             void wait(qint64 ms) override
             {
+                m_atStart();
                 for (int turn = 0; turn < 50; ++turn)
                     QCoreApplication::processEvents();
                 m_atEnd();
@@ -209,30 +212,70 @@ private slots:
             }
 
         private:
+            std::function<void()> m_atStart;
             std::function<void()> m_atEnd;
         };
         auto* style = new CountingStyle;
         QApplication::setStyle(style);
+        // What the window holds back until the pause: its bars and its side in the window system.
+        struct Window
+        {
+            bool menuBar = false;
+            int toolbars = -1;
+            bool created = false;
+            bool visible = true;
+        };
+        auto windowNow = [this] {
+            return Window{form->menuWidget() != nullptr, int(form->findChildren<QToolBar*>().size()),
+                          form->testAttribute(Qt::WA_WState_Created), form->isVisible()};
+        };
+        Window atPauseStart;
         struct
         {
+            Window window;
             int nodes = -1;
             int saveAsked = -1;
         } atPauseEnd;
-        TurningClock clock([&] {
-            atPauseEnd.nodes = control<QTreeWidget>("tvwAccount")->topLevelItemCount();
-            atPauseEnd.saveAsked = style->asked.value(QStyle::SP_DialogSaveButton);
-        });
+        TurningClock clock([&] { atPauseStart = windowNow(); },
+                           [&] {
+                               atPauseEnd.window = windowNow();
+                               atPauseEnd.nodes = control<QTreeWidget>("tvwAccount")->topLevelItemCount();
+                               atPauseEnd.saveAsked = style->asked.value(QStyle::SP_DialogSaveButton);
+                           });
         Clock::setInstance(&clock);
 
         load();
         QCOMPARE(clock.waitedMs(), 1000);
+        QVERIFY(!atPauseStart.menuBar);
+        QCOMPARE(atPauseStart.toolbars, 0);
+        QVERIFY(!atPauseStart.created);
+        QVERIFY(atPauseEnd.window.menuBar);
+        QCOMPARE(atPauseEnd.window.toolbars, 1);
+        QVERIFY(atPauseEnd.window.created);
+        QVERIFY(!atPauseEnd.window.visible);
         QCOMPARE(atPauseEnd.nodes, 0);
         QCOMPARE(atPauseEnd.saveAsked, 1);
         QCOMPARE(control<QTreeWidget>("tvwAccount")->topLevelItemCount(), 1);
+        QCOMPARE(form->findChildren<QToolBar*>().size(), 1);
+        QCOMPARE(control<QMenuBar>("menuBar")->actions().size(), 8);
 
         form.reset();
         Clock::setInstance(&env->clock);
         QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+
+    void aWindowShownWithoutItsLoadStillHasItsBars()
+    {
+        form = std::make_unique<frmMain>();
+        QVERIFY(!form->menuWidget());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(control<QMenuBar>("menuBar")->actions().size(), 8);
+        QToolBar* toolbar = control<QToolBar>("tlbToolbar");
+        QCOMPARE(form->findChildren<QToolBar*>().size(), 1);
+        QVERIFY(toolbar->isVisible());
+        QCOMPARE(toolbar->actions().size(), 15); // 11 buttons and 4 separators
+        QCOMPARE(toolbar->minimumHeight(), px(570));
     }
 
     void statusTextsShowInTheirPanels()
