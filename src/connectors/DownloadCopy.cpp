@@ -4,10 +4,13 @@
 
 DownloadCopy::DownloadCopy(const KeywordCollection* owner)
 {
-    // Read in the owner's order, by place, the copy rarely needs an index of its own.
     if (owner)
-        m_work = owner->copiedIndexLater([](const std::shared_ptr<clsKeyword>& item) { return item; });
-    m_held.reserve(size_t(m_work.Count()));
+        m_owners = owner->snapshot();
+    m_count = m_owners.Count();
+    // Read in the owner's order, by place, the copy rarely needs an index of its own.
+    m_work.putIndexOff();
+    m_work.reserve(m_count);
+    m_held.reserve(size_t(m_count));
 }
 
 namespace {
@@ -19,7 +22,7 @@ constexpr int entriesAhead = 12;
 constexpr int keywordsAhead = 6;
 constexpr int textsAhead = 3;
 
-void fetchAhead(const KeywordCollection& keywords, int at)
+template <typename Keywords> void fetchAhead(const Keywords& keywords, int at)
 {
     const int n = keywords.Count();
     if (at + entriesAhead <= n)
@@ -41,16 +44,20 @@ void fetchAhead(const KeywordCollection& keywords, int at)
 
 bool DownloadCopy::copySome(SteppedWork::Slice& slice)
 {
-    while (m_copied < m_work.Count()) {
-        fetchAhead(m_work, m_copied + 1);
+    const auto copyOf = [](const std::shared_ptr<clsKeyword>& item) {
+        return item ? std::make_shared<clsKeyword>(std::as_const(*item)) : item;
+    };
+    while (m_copied < m_count) {
+        fetchAhead(m_owners, m_copied + 1);
         ++m_copied;
-        std::shared_ptr<clsKeyword>& item = m_work.at(m_copied);
-        if (item)
-            item = std::make_shared<clsKeyword>(std::as_const(*item));
-        m_held.push_back(Held{m_work.keyAt(m_copied), item.get()});
+        m_work.appendCopied(m_owners, m_copied, copyOf);
+        m_held.push_back(Held{m_owners.keyAt(m_copied), m_work.at(m_copied).get()});
         if (slice.due())
-            return m_copied == m_work.Count();
+            break;
     }
+    if (m_copied < m_count)
+        return false;
+    m_owners = {}; // the owner's list of keywords is its own again
     return true;
 }
 
@@ -71,6 +78,29 @@ const DownloadCopy::Held* DownloadCopy::heldOf(int at, const clsKeyword* item, c
     return i ? &m_held[*i] : nullptr;
 }
 
+void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item,
+                            const QString& key)
+{
+    if (const Held* held = heldOf(at, item.get(), key)) {
+        const bool copy = held->copy == item.get();
+        // A copy the engine's answer left as it was has nothing to give: the owner's keyword is not
+        // looked up.
+        if (copy && !item->hasEngineChanges())
+            return;
+        std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
+        if (!mine || !*mine)
+            return; // the owner removed it while the download ran
+        if (copy)
+            (*mine)->takeEngineChanges(*item);
+        else // the download put a keyword of its own in the copy's place
+            (*mine)->takeEngineAnswer(clsKeyword(), *item);
+    } else if (!owner.Add(item, key)) {
+        // New to the download, but the owner took that key meanwhile.
+        if (std::shared_ptr<clsKeyword>* mine = owner.find(key); mine && *mine)
+            (*mine)->takeEngineAnswer(clsKeyword(), *item);
+    }
+}
+
 bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice)
 {
     if (m_merged == 0 && m_held.empty() && owner.isEmpty()) {
@@ -86,42 +116,35 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
         if (added > owner.Count())
             owner.reserve(owner.Count() + added);
     }
-    while (m_merged < m_work.Count()) {
-        fetchAhead(m_work, m_merged + 1);
+    // The copy is taken apart from its start: each keyword, its entry and the copy made of it go
+    // as soon as it has been merged.
+    while (!m_work.isEmpty()) {
+        fetchAhead(m_work, 1);
         const int at = ++m_merged;
-        std::shared_ptr<clsKeyword>& item = m_work.at(at);
-        const QString key = m_work.keyAt(at);
-        if (!item)
-            continue;
-        if (const Held* held = heldOf(at, item.get(), key)) {
-            std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
-            if (mine && *mine && held->copy == item.get())
-                (*mine)->takeEngineChanges(*item);
-            else if (mine && *mine) // the download put a keyword of its own in the copy's place
-                (*mine)->takeEngineAnswer(clsKeyword(), *item);
-            // else the owner removed it while the download ran
-            item.reset();
-        } else if (!owner.Add(item, key)) {
-            // New to the download, but the owner took that key meanwhile.
-            if (std::shared_ptr<clsKeyword>* mine = owner.find(key); mine && *mine)
-                (*mine)->takeEngineAnswer(clsKeyword(), *item);
-        }
+        if (const std::shared_ptr<clsKeyword>& item = m_work.at(1))
+            mergeOne(owner, at, item, m_work.keyAt(1));
+        m_work.removeFirst(1);
         if (slice.due())
-            return m_merged == m_work.Count();
+            return m_work.isEmpty();
     }
     return true;
 }
 
 bool DownloadCopy::letGoSome(SteppedWork::Slice& slice)
 {
-    while (m_letGo < m_work.Count()) {
-        m_work.at(++m_letGo).reset();
+    // From the end, where nothing moves: each keyword's entry and the key held for it go at once.
+    while (!m_work.isEmpty()) {
+        m_work.removeLast(1);
+        if (m_held.size() > size_t(m_work.Count()))
+            m_held.pop_back();
         if (slice.due())
-            return false;
+            break;
     }
-    m_work.clear();
+    if (!m_work.isEmpty())
+        return false;
     m_held.clear();
     m_heldByKey.reset();
-    m_copied = m_merged = m_letGo = 0;
+    m_owners = {};
+    m_count = m_copied = m_merged = 0;
     return true;
 }

@@ -12,8 +12,9 @@
 // account's copy and merge let the event loop go on between slices; the owner may change its
 // keywords between them, as it may while the download waits.
 //
-// The copy first holds the owner's keyword objects in the owner's order; copySome() gives each its
-// own object, so every keyword is copied whole at one moment. The download reads into keywords()
+// The copy begins with a snapshot of the owner's list of keywords, which costs no pass over them;
+// copySome() then makes the copy from it in the owner's order, each keyword an object of its own,
+// so every keyword is copied whole at one moment. The download reads into keywords()
 // only once the copy is complete, and may change its keyword objects in place or add new ones: a
 // copied keyword itself tells which fields of an engine's answer it was given since it was copied
 // (clsKeyword::takeEngineChanges), so nothing else is kept of the values as they were.
@@ -31,7 +32,9 @@ public:
 
     // Copies keywords until the slice is due; true once every keyword is the copy's own.
     bool copySome(SteppedWork::Slice& slice);
-    bool copied() const { return m_copied == m_work.Count(); }
+    bool copied() const { return m_copied == m_count; }
+    // The keywords the copy is of: the owner's as it began.
+    int count() const { return m_count; }
     KeywordCollection& keywords() { return m_work; }
 
     // Merges keywords into the owner's until the slice is due; true once all are merged. The owner
@@ -52,12 +55,17 @@ private:
     // What the keyword at the 1-based place held when it was copied: nullptr for a keyword new to
     // the download.
     const Held* heldOf(int at, const clsKeyword* item, const QString& key);
+    // Merges the keyword the copy holds at the 1-based place (counted from the copy's start as
+    // the download left it) into the owner's.
+    void mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item, const QString& key);
 
+    // The owner's keywords as the copy began, until each has been copied.
+    KeywordCollection::Snapshot m_owners;
     KeywordCollection m_work;
     std::vector<Held> m_held;
     // The held keywords by key, made when a keyword is not found at its own place.
     std::optional<KeyedCollection<size_t>> m_heldByKey;
+    int m_count = 0;
     int m_copied = 0;
     int m_merged = 0;
-    int m_letGo = 0;
 };

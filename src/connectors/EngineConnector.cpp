@@ -180,16 +180,11 @@ QCoro::Task<> EngineConnector::Connect()
             DownloadCopy copy(m_collection);
             const auto leaveCopy = qScopeGuard([this] { dropCopyInProgress(); });
             const SliceStep copying = [&copy](SteppedWork::Slice& slice) { return copy.copySome(slice); };
-            if (SteppedWork::fitsOneLook(copy.keywords().Count())) {
-                co_await inSlices(copying);
-            } else if (!readsThroughMergeRead()) {
-                // A large account's list has been copied in one block; its keywords follow.
-                co_await nextTurn();
+            if (SteppedWork::fitsOneLook(copy.count()) || !readsThroughMergeRead()) {
                 co_await inSlices(copying);
             } else {
-                // A large account's list has been copied in one block; its keywords are copied a
-                // short slice at a time while the first requests wait.
-                co_await nextTurn();
+                // A large account's keywords are copied a short slice at a time while the first
+                // requests wait.
                 m_copy = &copy;
                 m_copying.start();
             }

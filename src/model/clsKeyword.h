@@ -263,6 +263,9 @@ public:
     // gets that value; a setter given the text a field holds changes nothing. So no copy of the
     // values as they were is needed; a field the download changed and changed back is taken too.
     void takeEngineChanges(const clsKeyword& answered);
+    // Whether the keyword was given a field of an engine's answer, or a source, since it was made
+    // or copied: when not, takeEngineChanges takes nothing of it.
+    bool hasEngineChanges() const { return m_changes.bits != 0; }
 
     // The file of a keyword's last lookup result on an engine: Results/<engine>/<keyword>.dat in the
     // program folder, the keyword without the characters a file name cannot hold; "" when the

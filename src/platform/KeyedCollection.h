@@ -23,7 +23,28 @@
 // all: removed items leave a gap that the next access by position closes, in one pass for all of them.
 template <typename T> class KeyedCollection
 {
+    struct Entry;
+
 public:
+    // The items and their keys in order as they stood at one moment, kept so while the collection
+    // goes on changing: taking one costs no pass over the items (the collection's list of entries
+    // is shared until the collection next adds, removes or reorders an item). An item given a new
+    // value in place through at() meanwhile shows that value; an item removed meanwhile stays.
+    class Snapshot
+    {
+    public:
+        Snapshot() = default;
+        int Count() const { return int(m_entries.size()); }
+        // The item and the key at a 1-based position, which must exist.
+        const T& at(int index) const { return m_entries[index - 1]->item; }
+        const QString& keyAt(int index) const { return m_entries[index - 1]->key; }
+
+    private:
+        friend class KeyedCollection;
+        explicit Snapshot(const QList<std::shared_ptr<Entry>>& entries) : m_entries(entries) {}
+        QList<std::shared_ptr<Entry>> m_entries;
+    };
+
     KeyedCollection() = default;
     KeyedCollection(const KeyedCollection& other) { *this = other; }
     KeyedCollection& operator=(const KeyedCollection& other)
@@ -58,7 +79,7 @@ public:
     {
         KeyedCollection copy;
         copy.reserve(Count());
-        for (const auto& e : m_items) {
+        for (const auto& e : std::as_const(m_items)) {
             if (e->removed)
                 continue;
             const qsizetype at = copy.m_items.size();
@@ -76,18 +97,42 @@ public:
     // never makes it, nor lets it go.
     template <typename Make> KeyedCollection copiedIndexLater(Make make) const
     {
+        const Snapshot from = snapshot();
         KeyedCollection copy;
-        copy.m_items.reserve(Count());
-        for (const auto& e : m_items) {
-            if (!e->removed) {
-                const qsizetype at = copy.m_items.size();
-                copy.m_items.append(
-                    std::make_shared<Entry>(Entry{e->key, make(std::as_const(e->item)), at, false, e->folded}));
-            }
-        }
-        copy.m_placed = copy.m_items.size();
-        copy.m_indexLater = true;
+        copy.putIndexOff();
+        copy.reserve(from.Count());
+        for (int i = 1; i <= from.Count(); ++i)
+            copy.appendCopied(from, i, make);
         return copy;
+    }
+
+    // The items and keys as they stand now, kept so (see Snapshot).
+    Snapshot snapshot() const
+    {
+        settle();
+        return Snapshot(m_items);
+    }
+
+    // The index of the keys is made only when the collection first needs it: a lookup or a removal
+    // by key, an addition. A collection read and changed by place only never makes it.
+    void putIndexOff()
+    {
+        m_index.clear();
+        m_indexLater = true;
+    }
+
+    // Adds at the end the item at a 1-based position of the snapshot, made by make(item), under
+    // the snapshot's key for it, taken as it is: nothing is folded or hashed again. The index of
+    // the keys must have been put off (putIndexOff), and the key must not be held here already: a
+    // copy of a snapshot is made so, an item at a time, in the snapshot's order.
+    template <typename Make> void appendCopied(const Snapshot& from, int index, Make make)
+    {
+        Q_ASSERT(m_indexLater);
+        const Entry& e = *from.m_entries[index - 1];
+        const qsizetype at = m_items.size();
+        m_items.append(std::make_shared<Entry>(Entry{e.key, make(std::as_const(e.item)), at, false, e.folded}));
+        if (at <= m_placed)
+            m_placed = at + 1;
     }
 
     // Makes room for n items, so that adding up to n items grows nothing.
@@ -211,8 +256,8 @@ public:
     const T& at(int index) const { return entryAt(index)->item; }
     T& at(int index) { return entryAt(index)->item; }
 
-    // The key an item was added under ("" for none).
-    QString keyAt(int index) const { return entryAt(index)->key; }
+    // The key an item was added under ("" for none); the reference holds until that item is removed.
+    const QString& keyAt(int index) const { return entryAt(index)->key; }
 
     // The 1-based position of the item under a key, 0 when there is none. Callers that want only
     // the item use find() or Item(key), which never count positions.
@@ -247,13 +292,54 @@ public:
     template <typename Predicate> int RemoveIf(Predicate pred)
     {
         int n = 0;
-        for (const auto& e : m_items) {
+        for (const auto& e : std::as_const(m_items)) {
             if (!e->removed && pred(std::as_const(e->item))) {
                 drop(*e);
                 ++n;
             }
         }
         return n;
+    }
+
+    // Removes the first n items (every item when there are fewer), as removing each by place would,
+    // without going over the items after them: their places are counted again when next needed.
+    // A collection taken apart from its start, an item or a few at a time, so costs one pass.
+    void removeFirst(int n)
+    {
+        if (m_removed != 0)
+            settle();
+        const qsizetype k = std::clamp<qsizetype>(n, 0, m_items.size());
+        if (!m_indexLater) {
+            for (qsizetype i = 0; i < k; ++i) {
+                const Entry& e = *std::as_const(m_items)[i];
+                if (!e.folded.isEmpty())
+                    m_index.remove(e.folded);
+            }
+        }
+        // The list lets go of its first entries by moving its start: nothing after them moves.
+        m_items.erase(m_items.begin(), m_items.begin() + k);
+        m_placed = 0;
+    }
+
+    // Removes the last n items (every item when there are fewer), as removing each by place would.
+    // Nothing after them moves, so a large collection can be let go of a part at a time this way;
+    // each call asks for the entry it will reach some calls later, as a walk asks ahead.
+    void removeLast(int n)
+    {
+        if (m_removed != 0)
+            settle();
+        const qsizetype count = m_items.size();
+        const qsizetype from = count - std::clamp<qsizetype>(n, 0, count);
+        constexpr qsizetype entriesAhead = 16;
+        for (qsizetype i = count - 1; i >= from; --i) {
+            if (i >= entriesAhead)
+                prefetchMemory(std::as_const(m_items)[i - entriesAhead].get());
+            const std::shared_ptr<Entry>& e = std::as_const(m_items)[i];
+            if (!m_indexLater && !e->folded.isEmpty())
+                m_index.remove(e->folded);
+        }
+        m_items.erase(m_items.begin() + from, m_items.end());
+        m_placed = std::min(m_placed, from);
     }
 
     void clear()
@@ -274,13 +360,14 @@ public:
             settle();
         constexpr qsizetype entriesAhead = 16;
         constexpr qsizetype itemsAhead = 8;
-        const qsizetype n = m_items.size();
+        const QList<std::shared_ptr<Entry>>& entries = m_items;
+        const qsizetype n = entries.size();
         for (qsizetype i = 0; i < n; ++i) {
             if (i + entriesAhead < n)
-                prefetchMemory(&m_items[i + entriesAhead]->item);
+                prefetchMemory(&entries[i + entriesAhead]->item);
             if (i + itemsAhead < n)
-                ahead(std::as_const(m_items[i + itemsAhead]->item));
-            f(std::as_const(m_items[i]->item));
+                ahead(std::as_const(entries[i + itemsAhead]->item));
+            f(std::as_const(entries[i]->item));
         }
     }
     template <typename F> void forEach(F f) const
@@ -293,7 +380,7 @@ public:
     {
         QList<T> out;
         out.reserve(Count());
-        for (const auto& e : m_items) {
+        for (const auto& e : std::as_const(m_items)) {
             if (!e->removed)
                 out.append(e->item);
         }
@@ -354,14 +441,14 @@ private:
     }
 
     // Whether the entry's counted place is still its place.
-    bool isPlaced(const Entry* e) const { return e->pos < m_placed && m_items[e->pos].get() == e; }
+    bool isPlaced(const Entry* e) const { return e->pos < m_placed && std::as_const(m_items)[e->pos].get() == e; }
 
     // The entry at a 1-based position that exists. Removed entries in front of it are let go first.
     Entry* entryAt(int index) const
     {
         if (m_removed != 0 && index - 1 >= m_placed)
             settle();
-        return m_items[index - 1].get();
+        return std::as_const(m_items)[index - 1].get();
     }
 
     // Marks an entry removed and takes its key out; its place is let go at the next settle().
@@ -385,8 +472,9 @@ private:
             m_items.erase(std::remove_if(from, m_items.end(), [](const auto& e) { return e->removed; }), m_items.end());
             m_removed = 0;
         }
-        for (qsizetype i = m_placed; i < m_items.size(); ++i)
-            m_items[i]->pos = i;
+        const QList<std::shared_ptr<Entry>>& entries = m_items;
+        for (qsizetype i = m_placed; i < entries.size(); ++i)
+            entries[i]->pos = i;
         m_placed = m_items.size();
     }
 
@@ -397,13 +485,15 @@ private:
             return;
         m_indexLater = false;
         m_index.reserve(m_items.size());
-        for (const auto& e : m_items) {
+        for (const auto& e : std::as_const(m_items)) {
             if (!e->removed && !e->folded.isEmpty())
                 m_index.insert(e->folded, e.get());
         }
     }
 
-    // Entries in order; removed ones stay until settle(), all of them at or after m_placed.
+    // Entries in order; removed ones stay until settle(), all of them at or after m_placed. Shared
+    // with the snapshots taken until the list next changes: what only reads it reads it as const,
+    // so that the sharing holds.
     mutable QList<std::shared_ptr<Entry>> m_items;
     // The entries by key; m_items owns them. Made when first needed in a copy that puts it off.
     mutable QHash<Folded, Entry*> m_index;

@@ -77,6 +77,7 @@ private slots:
         QTest::newRow("merge: a keyword merged removed") << u"merge"_qs << 2 << removeB << removed;
         // The engine changed the bid after the user: the engine's answer is the bid.
         QTest::newRow("copy: a bid of a keyword copied") << u"copy"_qs << 1 << bidA << bidTaken;
+        QTest::newRow("copy: the key of a new keyword taken") << u"copy"_qs << 1 << addNew << taken;
         QTest::newRow("merge: the key of a new keyword taken")
             << u"merge"_qs << 3 << addNew << taken; // kept its limit and took the engine's answer
     }
@@ -110,10 +111,22 @@ private slots:
         QCOMPARE(contents(owner), expected);
     }
 
-    // The download changes the copy only; once merged, the copy lets go of every keyword it made,
-    // a keyword a slice, and the new keyword is the owner's.
-    void theCopyIsTheDownloadsAndLetGo()
+    // The download changes the copy only. Merged, the copy lets go of each keyword it made as soon
+    // as it has merged it, and the new keyword is the owner's; not merged (the download failed),
+    // it is let go of all the same, and the owner's keywords are as they were. Either way a keyword
+    // a slice.
+    void theCopyIsTheDownloadsAndGoesAKeywordASlice_data()
     {
+        QTest::addColumn<bool>("merged");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("merged") << true << QStringList{u"a|0.50|1.00|2"_qs, u"b|0.50|1.00|2"_qs, u"new|0.70||2"_qs};
+        QTest::newRow("not merged") << false << QStringList{u"a|0.10|1.00|3"_qs, u"b|0.10|1.00|3"_qs};
+    }
+
+    void theCopyIsTheDownloadsAndGoesAKeywordASlice()
+    {
+        QFETCH(bool, merged);
+        QFETCH(QStringList, expected);
         KeywordCollection owner;
         owner.Add(keyword(u"a"_qs, u"0.10"_qs, u"1.00"_qs), u"a"_qs);
         owner.Add(keyword(u"b"_qs, u"0.10"_qs, u"1.00"_qs), u"b"_qs);
@@ -125,16 +138,19 @@ private slots:
         QVERIFY(copied.lock() != *owner.find(u"a"_qs));
         download(copy.keywords());
         QCOMPARE(contents(owner), (QStringList{u"a|0.10|1.00|3"_qs, u"b|0.10|1.00|3"_qs}));
-        while (!copy.mergeSome(owner, steps)) {
-        }
-        QVERIFY(copied.expired());
+        const auto step = [&] { return merged ? copy.mergeSome(owner, steps) : copy.letGoSome(steps); };
         int slices = 1;
-        while (!copy.letGoSome(steps))
+        while (!step()) {
+            QCOMPARE(copy.keywords().Count(), 3 - slices); // what it is done with is gone from the copy
             ++slices;
-        QVERIFY(slices > 1);
+        }
+        QCOMPARE(slices, 3);
+        QVERIFY(copied.expired());
         QVERIFY(copy.keywords().isEmpty());
-        QCOMPARE(owner.find(u"new"_qs)->use_count(), 1);
-        QCOMPARE(contents(owner), (QStringList{u"a|0.50|1.00|2"_qs, u"b|0.50|1.00|2"_qs, u"new|0.70||2"_qs}));
+        QVERIFY(copy.letGoSome(steps)); // nothing is left to let go
+        QCOMPARE(contents(owner), expected);
+        if (merged)
+            QCOMPARE(owner.find(u"new"_qs)->use_count(), 1);
     }
 
     // Into an owner that held nothing and still holds nothing, the copy itself becomes the owner's.

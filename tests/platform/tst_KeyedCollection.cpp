@@ -180,6 +180,74 @@ private slots:
         QCOMPARE(c.indexOf(u"K1"_qs), 6);
     }
 
+    // A snapshot keeps the items and keys in the order they stood, whatever the collection does
+    // afterwards; an item given a new value in place shows it. The collection goes on as before.
+    void aSnapshotKeepsTheOrderItWasTakenIn()
+    {
+        KeyedCollection<QString> c;
+        for (const QString& key : {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs})
+            c.Add(key.toLower(), key);
+        QVERIFY(c.Remove(u"c"_qs)); // a removal still pending is not in the snapshot
+        const KeyedCollection<QString>::Snapshot before = c.snapshot();
+        QVERIFY(c.Remove(u"a"_qs));
+        QVERIFY(c.Add(u"x"_qs, u"X"_qs, 1));
+        QVERIFY(c.Add(u"e"_qs, u"E"_qs));
+        c.at(2) = u"B2"_qs; // x, b, d, e: the item under B
+        QCOMPARE(before.Count(), 3);
+        QStringList seen;
+        for (int i = 1; i <= before.Count(); ++i)
+            seen << before.keyAt(i) + u'=' + before.at(i);
+        QCOMPARE(seen, (QStringList{u"A=a"_qs, u"B=B2"_qs, u"D=d"_qs}));
+        QCOMPARE(items(c), (QStringList{u"x"_qs, u"B2"_qs, u"d"_qs, u"e"_qs}));
+        QCOMPARE(c.indexOf(u"d"_qs), 3);
+        QVERIFY(!c.Exists(u"a"_qs));
+    }
+
+    // Removing from either end keeps keys and places in step, whether the index of the keys is
+    // made or put off, and more items than there are removes them all.
+    void removeFromEitherEnd_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("indexLater");
+        QTest::addColumn<QStringList>("left");
+        const QStringList none;
+        QTest::newRow("first 2") << true << 2 << false << QStringList{u"c"_qs, u"d"_qs};
+        QTest::newRow("first 2, index put off") << true << 2 << true << QStringList{u"c"_qs, u"d"_qs};
+        QTest::newRow("first 0") << true << 0 << false << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
+        QTest::newRow("first, more than there are") << true << 9 << false << none;
+        QTest::newRow("last 3") << false << 3 << false << QStringList{u"a"_qs};
+        QTest::newRow("last 3, index put off") << false << 3 << true << QStringList{u"a"_qs};
+        QTest::newRow("last, more than there are") << false << 9 << true << none;
+    }
+
+    void removeFromEitherEnd()
+    {
+        QFETCH(bool, first);
+        QFETCH(int, n);
+        QFETCH(bool, indexLater);
+        QFETCH(QStringList, left);
+        KeyedCollection<QString> c;
+        if (indexLater)
+            c.putIndexOff();
+        for (const QString& key : {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs})
+            c.Add(key.toLower(), key);
+        QCOMPARE(c.indexOf(u"d"_qs), 4); // the places counted before the removal
+        if (first)
+            c.removeFirst(n);
+        else
+            c.removeLast(n);
+        QCOMPARE(items(c), left);
+        for (const QString& key : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}) {
+            QCOMPARE(c.Exists(key), left.contains(key));
+            QCOMPARE(c.indexOf(key), int(left.indexOf(key)) + 1);
+        }
+        const bool aLeft = left.contains(u"a"_qs);
+        QCOMPARE(c.Add(u"a2"_qs, u"A"_qs), !aLeft); // a key removed is free again, at the end
+        if (!aLeft)
+            QCOMPARE(c.indexOf(u"a"_qs), c.Count());
+    }
+
     void changesThroughAtAreSeenByKey()
     {
         KeyedCollection<QString> c;
