@@ -121,8 +121,15 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
     while (!m_work.isEmpty()) {
         fetchAhead(m_work, 1);
         const int at = ++m_merged;
-        if (const std::shared_ptr<clsKeyword>& item = m_work.at(1))
-            mergeOne(owner, at, item, m_work.keyAt(1));
+        const QString& key = m_work.keyAt(1);
+        if (const std::shared_ptr<clsKeyword>& item = m_work.at(1)) {
+            mergeOne(owner, at, item, key);
+            // A copy found at its own place under its own key is the only keyword under that key:
+            // nothing asks for the key held for it again, which goes with the entry.
+            if (Held* held = at <= int(m_held.size()) ? &m_held[size_t(at - 1)] : nullptr;
+                held && held->copy == item.get() && held->key == key)
+                held->key = QString();
+        }
         m_work.removeFirst(1);
         if (slice.due())
             return m_work.isEmpty();

@@ -7,14 +7,15 @@
 
 clsKeyword::clsKeyword()
 {
-    // Texts every keyword starts with, shared by all of them.
+    // Texts every keyword starts with, shared by all of them and never let go: a keyword made,
+    // copied or let go changes no count of their holders.
     struct Defaults
     {
-        const SharedText autoBid{QStringLiteral("True")};
-        const SharedText autoBidDate{QStringLiteral("1234567")};
-        const SharedText bidType{QStringLiteral("Fixed")};
-        const SharedText no{QStringLiteral("False")};
-        const SharedText preserveBidValue{QStringLiteral("0.01")};
+        const SharedText autoBid = SharedText::permanent(QStringLiteral("True"));
+        const SharedText autoBidDate = SharedText::permanent(QStringLiteral("1234567"));
+        const SharedText bidType = SharedText::permanent(QStringLiteral("Fixed"));
+        const SharedText no = SharedText::permanent(QStringLiteral("False"));
+        const SharedText preserveBidValue = SharedText::permanent(QStringLiteral("0.01"));
     };
     static const Defaults defaults;
     put(Field::AutoBid, SharedText(defaults.autoBid));

@@ -23,7 +23,7 @@ public:
     explicit SharedText(QString&& text) : m_node(text.isNull() ? nullptr : new Node{std::move(text)}) {}
     SharedText(const SharedText& other) noexcept : m_node(other.m_node)
     {
-        if (m_node)
+        if (m_node && !m_node->permanent)
             m_node->refs.ref();
     }
     SharedText(SharedText&& other) noexcept : m_node(std::exchange(other.m_node, nullptr)) {}
@@ -41,8 +41,19 @@ public:
     }
     ~SharedText()
     {
-        if (m_node && !m_node->refs.deref())
+        if (m_node && !m_node->permanent && !m_node->refs.deref())
             delete m_node;
+    }
+
+    // A text held all through the program, whose holders are not counted: copying it and letting
+    // it go change nothing that its holders share. Made once, for a text that most places of a
+    // large store are given (a new keyword's defaults), so that making, copying and letting go of
+    // such a place costs no atomic change of one count shared by all of them. Never let go.
+    static SharedText permanent(const QString& text)
+    {
+        SharedText held;
+        held.m_node = new Node{text, 1, true};
+        return held;
     }
     void swap(SharedText& other) noexcept { std::swap(m_node, other.m_node); }
 
@@ -77,6 +88,7 @@ private:
     {
         QString text;
         QAtomicInt refs = 1;
+        bool permanent = false; // see permanent(): refs is not counted
     };
     static inline const QString s_null;
     Node* m_node = nullptr;
@@ -95,7 +107,7 @@ public:
     ~Assigner()
     {
         letGo();
-        if (m_node && m_given > 0)
+        if (m_node && !m_node->permanent && m_given > 0)
             m_node->refs.fetchAndAddOrdered(m_given);
     }
     Assigner(const Assigner&) = delete;
@@ -119,7 +131,7 @@ private:
     // The places that held the same text before, one after another, let it go at once.
     void letGo() noexcept
     {
-        if (m_released && m_released->refs.fetchAndSubOrdered(m_releases) == m_releases)
+        if (m_released && !m_released->permanent && m_released->refs.fetchAndSubOrdered(m_releases) == m_releases)
             delete m_released;
         m_releases = 0;
     }

@@ -118,6 +118,44 @@ private slots:
         cells.clear();
         QVERIFY(t.isDetached());
     }
+
+    // A permanent text is never let go: its copies share it, and letting all of them go, or an
+    // Assigner giving it to places and taking it from them, leaves it as it was. (Held by a static,
+    // as the program holds its permanent texts.)
+    void aPermanentTextIsNeverLetGo()
+    {
+        static const SharedText kept = SharedText::permanent(u"True"_qs);
+        QString other = u"other"_qs;
+        other.detach();
+        for (int round = 0; round < 2; ++round) {
+            std::vector<SharedText> places(3, kept);
+            QVERIFY(places[2].sharesWith(kept));
+            places.emplace_back();
+            {
+                SharedText::Assigner give(kept); // already held by three places, given to the fourth
+                for (SharedText& place : places)
+                    give(place);
+            }
+            QVERIFY(places[3].sharesWith(kept));
+            {
+                const SharedText text(other);
+                SharedText::Assigner give(text); // taken from every place
+                for (SharedText& place : places)
+                    give(place);
+            }
+            QCOMPARE(places[0].text(), u"other"_qs);
+            places.clear();
+            QVERIFY(other.isDetached());
+            QCOMPARE(kept.text(), u"True"_qs);
+        }
+        SharedText copy = kept;
+        copy = SharedText(u"x"_qs);
+        QCOMPARE(kept.text(), u"True"_qs);
+        QVERIFY(SharedText(kept) == SharedText(u"True"_qs));
+        // Its only holder gone, the text is still there.
+        static const QString& left = SharedText::permanent(u"left"_qs).text();
+        QCOMPARE(left, u"left"_qs);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_SharedText)
