@@ -5,6 +5,7 @@
 #include "DateText.h"
 #include "EngineConnector.h"
 #include "NumberText.h"
+#include "SteppedWork.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "clsRanking.h"
@@ -161,6 +162,9 @@ void BidRunner::startGetBids()
 
 void BidRunner::GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription)
 {
+    // The handling (a pass over the keywords for a large account) and the first slice of the
+    // refill it starts share one slice.
+    const SteppedWork::SharedSlice slice;
     m_run.step(m_labels.getBidsCompleted, [&] {
         log(getBidsCompletedLine(lErrorCode, sErrorDescription));
         m_iState = RunState::Idle;
@@ -172,6 +176,7 @@ void BidRunner::GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescrip
 
 void BidRunner::UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription)
 {
+    const SteppedWork::SharedSlice slice; // as after a download
     m_run.step(m_labels.updateCompleted, [&] {
         log(updateCompletedLine(lErrorCode, sErrorDescription));
         m_iState = RunState::Idle;

@@ -14,31 +14,21 @@ int g_itemsPerLook = defaultItemsPerLook;
 // instead of adding a slice of its own to it.
 const QElapsedTimer* g_sliceClock = nullptr;
 
-// Makes a clock the slice's, unless a slice is being worked already.
-class SliceClock
-{
-public:
-    SliceClock() : m_outer(g_sliceClock != nullptr)
-    {
-        if (m_outer)
-            return;
-        m_own.start();
-        g_sliceClock = &m_own;
-    }
-    ~SliceClock()
-    {
-        if (!m_outer)
-            g_sliceClock = nullptr;
-    }
-    SliceClock(const SliceClock&) = delete;
-    SliceClock& operator=(const SliceClock&) = delete;
-
-private:
-    bool m_outer;
-    QElapsedTimer m_own;
-};
-
 } // namespace
+
+SteppedWork::SharedSlice::SharedSlice() : m_outer(g_sliceClock != nullptr)
+{
+    if (m_outer)
+        return;
+    m_own.start();
+    g_sliceClock = &m_own;
+}
+
+SteppedWork::SharedSlice::~SharedSlice()
+{
+    if (!m_outer)
+        g_sliceClock = nullptr;
+}
 
 SteppedWork::SteppedWork(QObject* parent) : QObject(parent)
 {
@@ -111,7 +101,7 @@ bool SteppedWork::start(QList<Part> parts, std::function<void()> done)
     for (const Part& part : std::as_const(m_parts))
         m_total += std::max<qsizetype>(part.count, 1);
     m_running = true;
-    const SliceClock slice;
+    const SharedSlice slice;
     if (work(false)) {
         finish();
     } else {
@@ -154,7 +144,7 @@ void SteppedWork::takeUp()
 {
     if (!m_running)
         return;
-    const SliceClock slice;
+    const SharedSlice slice;
     const qsizetype before = m_done;
     if (work(false)) {
         finish();
@@ -169,7 +159,7 @@ void SteppedWork::takeUp()
 bool SteppedWork::work(bool bAll)
 {
     m_inSlice = true;
-    const SliceClock slice;
+    const SharedSlice slice;
     const QElapsedTimer& clock = *g_sliceClock;
     bool worked = false;
     m_waiting = false;

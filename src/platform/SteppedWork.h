@@ -82,6 +82,24 @@ public:
         int m_sliceMs = -2; // the length set for all slices
     };
 
+    // While it lives, the time from its making on is one slice for all stepped work started
+    // meanwhile: work started when that time is spent does one look and goes on at the next turn.
+    // For a block that may end by starting stepped work (an event whose handling ends with a
+    // command), so that the block and the command's first slice do not add up. Inside a slice, or
+    // inside another SharedSlice, it changes nothing.
+    class SharedSlice
+    {
+    public:
+        SharedSlice();
+        ~SharedSlice();
+        SharedSlice(const SharedSlice&) = delete;
+        SharedSlice& operator=(const SharedSlice&) = delete;
+
+    private:
+        bool m_outer;
+        QElapsedTimer m_own;
+    };
+
     // Whether n items are done within one look at the time, so a slice never ends among them.
     static bool fitsOneLook(qsizetype n);
 

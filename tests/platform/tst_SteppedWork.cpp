@@ -165,6 +165,41 @@ private slots:
         QCOMPARE(calls.size(), 7);
     }
 
+    // A block of work (an event's handling) that ends by starting stepped work shares one slice
+    // with it: when the block has used the slice's time, the work does one look at once and goes on
+    // at the next turn.
+    void aBlockSharesItsSliceWithTheWorkItStarts_data()
+    {
+        QTest::addColumn<bool>("spent");
+        QTest::addColumn<QStringList>("atOnce");
+        QTest::newRow("the block used the slice's time") << true << QStringList{u"0:0-1"_qs};
+        QTest::newRow("time left") << false << QStringList{u"0:0-1"_qs, u"0:1-2"_qs, u"0:2-3"_qs};
+    }
+
+    void aBlockSharesItsSliceWithTheWorkItStarts()
+    {
+        QFETCH(bool, spent);
+        QFETCH(QStringList, atOnce);
+        constexpr int sliceMs = 50;
+        SteppedWork::setSlicing(sliceMs, 1);
+        SteppedWork work;
+        bool done = false;
+        {
+            const SteppedWork::SharedSlice block;
+            QElapsedTimer busy;
+            busy.start();
+            while (spent && busy.elapsed() <= sliceMs) {
+            }
+            QVERIFY(work.start(parts({3}), [&] { done = true; }));
+            QCOMPARE(calls, atOnce);
+            QCOMPARE(work.running(), spent);
+        }
+        QTRY_VERIFY(done);
+        QCOMPARE(calls.size(), 3);
+        QVERIFY(work.start(parts({3}))); // once the block is over, work has a slice of its own
+        QCOMPARE(calls.size(), 6);
+    }
+
     // A part that is not ready waits, the event loop turning meanwhile, and the work goes on once it
     // is; the progress is told for work done only. finishNow() does not wait for it.
     void aPartWaitsUntilItIsReady_data()
