@@ -98,6 +98,11 @@ public:
     // (logged).
     bool SaveKeywords(KeywordFileWrite when = KeywordFileWrite::Always);
 
+    // The same save as parts of a command, as saveKeywordsSettingParts is to SaveKeywordsSetting:
+    // the file's bytes, the mark and the log lines are SaveKeywords's, done(result) follows the last
+    // part with what SaveKeywords returns.
+    QList<SteppedWork::Part> saveKeywordsParts(std::function<void(bool)> done);
+
     // Reads KeywordsSetting.dat into new keywords added to the collection; the three account
     // defaults stand in for missing limits and URLs. A line that cannot give a keyword (a keyword
     // already held, fewer than ten fields) is logged and skipped; a line whose field 11 or 12 is no
@@ -156,8 +161,8 @@ public:
     QString valuesFilePath() const;
 
 private:
-    struct SettingsSave;
-    QList<SteppedWork::Part> settingsSaveParts(const std::shared_ptr<SettingsSave>& save);
+    struct FileSave;
+    QList<SteppedWork::Part> fileSaveParts(const std::shared_ptr<FileSave>& save);
 
     // Adds under the key, at the end (Index -1) or before a position; False when nothing was added.
     bool insert(const std::shared_ptr<clsKeyword>& oKeyword, const QString& sKey, int Index);

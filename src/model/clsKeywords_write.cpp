@@ -41,30 +41,46 @@ size_t linesTakenFromFile(KeywordLineWriter& out, qsizetype held)
 
 } // namespace
 
-// A save of KeywordsSetting.dat, made of steps that either run at once (SaveKeywordsSetting) or as
-// parts of a command between turns of the event loop (saveKeywordsSettingParts).
-struct clsKeywords::SettingsSave
+// A save of KeywordsSetting.dat or Keywords.dat, made of steps that either run at once
+// (SaveKeywordsSetting, SaveKeywords) or as parts of a command between turns of the event loop
+// (saveKeywordsSettingParts, saveKeywordsParts).
+struct clsKeywords::FileSave
 {
-    SettingsSave(clsKeywords& owner, float nMaxBid, float nMixBid, const QString& sDefaultURL, KeywordFileWrite when,
-                 bool inSteps)
-        : owner(owner), maxBid(NumberText::fileText(nMaxBid)), minBid(NumberText::fileText(nMixBid)),
-          defaultURL(sDefaultURL), when(when), inSteps(inSteps)
+    enum class File { Settings, Values };
+
+    // The settings file's save, which fills empty fields from the defaults.
+    FileSave(clsKeywords& owner, float nMaxBid, float nMixBid, const QString& sDefaultURL, KeywordFileWrite when,
+             bool inSteps)
+        : owner(owner), file(File::Settings), label(QStringLiteral("clsKeywords_SaveKeywordsSetting: ")),
+          maxBid(NumberText::fileText(nMaxBid)), minBid(NumberText::fileText(nMixBid)), defaultURL(sDefaultURL),
+          when(when), inSteps(inSteps)
+    {}
+
+    // The values file's save.
+    FileSave(clsKeywords& owner, KeywordFileWrite when, bool inSteps)
+        : owner(owner), file(File::Values), label(QStringLiteral("clsKeywords_SaveKeywords: ")), when(when),
+          inSteps(inSteps), google(EngineName::isGoogle(owner.m_Engine)),
+          overture(EngineName::isOvertureFamily(owner.m_Engine))
     {}
 
     clsKeywords& owner;
-    const QString label = QStringLiteral("clsKeywords_SaveKeywordsSetting: ");
+    const File file;
+    const QString label;
     const QString maxBid;
     const QString minBid;
     const QString autoBid = QStringLiteral("True");
     const QString defaultURL;
     const KeywordFileWrite when;
     const bool inSteps; // events may run between the steps
+    const bool google = false;
+    const bool overture = false;
     std::function<void(bool)> done;
 
     bool over = false; // nothing (more) to write: result holds the outcome
     bool result = true;
     std::optional<WaitCursor> wait;
     QString path;
+    int count = 0; // the keywords when the save began
     std::vector<clsKeyword*> keywords;
     std::optional<KeywordLineWriter> out;
     bool utf8 = false;
@@ -74,26 +90,34 @@ struct clsKeywords::SettingsSave
     bool filled = true;
     quint64 since = 0;
 
+    KeywordFileMark& mark() const { return file == File::Settings ? owner.m_settingsMark : owner.m_valuesMark; }
+
     bool fail(const QString& description)
     {
         modCommon::WriteErrorLog(label + description);
         wait.reset();
-        setStatus(owner.m_context, QStringLiteral("Error occur while saving keyword settings"));
+        if (file == File::Settings)
+            setStatus(owner.m_context, QStringLiteral("Error occur while saving keyword settings"));
         return false;
     }
 
-    // quiet: an empty collection, which writes nothing and says nothing more.
+    // quiet: nothing was to be written (an empty collection of settings, no account named for the
+    // values), and nothing more is said.
     void end(bool saved, bool quiet = false)
     {
         over = true;
         result = saved;
         out.reset();
+        wait.reset();
         if (saved && !quiet) {
-            wait.reset();
-            setStatus(owner.m_context, QString());
-            modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
-                                     QString::number(owner.m_Keywords.Count() + 1) + crlf +
-                                     QString(28, QLatin1Char('-')));
+            if (file == File::Settings) {
+                setStatus(owner.m_context, QString());
+                modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
+                                         QString::number(owner.m_Keywords.Count() + 1) + crlf +
+                                         QString(28, QLatin1Char('-')));
+            } else {
+                modCommon::WriteErrorLog(QStringLiteral("SaveKeywords finished: ") + QString::number(count + 1));
+            }
         }
         if (done)
             done(saved);
@@ -101,29 +125,40 @@ struct clsKeywords::SettingsSave
 
     void begin()
     {
-        modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting start ..."));
-        if (owner.m_Keywords.isEmpty())
-            return end(true, true);
-        wait.emplace();
-        setStatus(owner.m_context, QStringLiteral("Please wait while saving keyword settings ..."));
+        QString name;
+        if (file == File::Settings) {
+            modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting start ..."));
+            if (owner.m_Keywords.isEmpty())
+                return end(true, true);
+            wait.emplace();
+            setStatus(owner.m_context, QStringLiteral("Please wait while saving keyword settings ..."));
+            name = QStringLiteral("/KeywordsSetting.dat");
+        } else {
+            modCommon::WriteErrorLog(QString(28, QLatin1Char('-')) + crlf + QStringLiteral("SaveKeywords start ..."));
+            if (owner.m_Engine.isEmpty() || owner.m_AccountName.isEmpty())
+                return end(false, true);
+            wait.emplace();
+            name = QStringLiteral("/Keywords.dat");
+        }
         QString problem;
         const QString folder = createdFolder(owner.m_Engine, owner.m_AccountName, problem);
         if (folder.isEmpty())
             return end(fail(problem));
-        path = folder + QStringLiteral("/KeywordsSetting.dat");
+        path = folder + name;
+        count = owner.m_Keywords.Count();
         if (when == KeywordFileWrite::WhenChanged)
-            held = owner.m_settingsMark.heldLines(path, owner.m_Engine, owner.m_Keywords, keywords);
-        if (held == owner.m_Keywords.Count())
+            held = mark().heldLines(path, owner.m_Engine, owner.m_Keywords, keywords);
+        if (held == count)
             return end(true);
         if (keywords.empty()) // not listed by the mark's walk
             keywords = recordsOf(owner.m_Keywords);
         since = clsKeyword::lastStamp();
     }
 
-    // Each keyword's empty fields are filled from the defaults and its current bid just before its
-    // line is written. (A marked file holds no empty field, so a file left alone fills nothing.) A
-    // field still empty after that (no default URL, no current bid) would take what the defaults or
-    // the current bid hold at the next save: the file is not marked then.
+    // The settings: each keyword's empty fields are filled from the defaults and its current bid
+    // just before its line is written. (A marked file holds no empty field, so a file left alone
+    // fills nothing.) A field still empty after that (no default URL, no current bid) would take
+    // what the defaults or the current bid hold at the next save: the file is not marked then.
     void renderTo(size_t line)
     {
         if (over)
@@ -137,6 +172,16 @@ struct clsKeywords::SettingsSave
         line = std::min(line, keywords.size());
         if (line <= next)
             return;
+        const std::span<clsKeyword* const> lines = std::span<clsKeyword* const>(keywords).subspan(next, line - next);
+        next = line;
+        if (file == File::Values) {
+            addKeywordLines(
+                *out, lines, [](const clsKeyword&) {}, [](const clsKeyword&) { return true; },
+                [google = google, overture = overture](const clsKeyword& k) {
+                    return ValuesLine(k, google, overture);
+                });
+            return;
+        }
         const auto fill = [this](clsKeyword& k) {
             if (k.MaxBid().isEmpty())
                 k.setMaxBid(maxBid);
@@ -150,9 +195,7 @@ struct clsKeywords::SettingsSave
                 k.setNewBid(k.CurBid());
             filled = filled && SettingsLine::filled(k);
         };
-        addKeywordLines(*out, std::span<clsKeyword* const>(keywords).subspan(next, line - next), fill,
-                        &SettingsLine::filled, [](const clsKeyword& k) { return SettingsLine(k); });
-        next = line;
+        addKeywordLines(*out, lines, fill, &SettingsLine::filled, [](const clsKeyword& k) { return SettingsLine(k); });
     }
 
     // Ends the pass in Windows-1252; when the code page cannot hold the lines, the pass in UTF-8
@@ -194,14 +237,14 @@ struct clsKeywords::SettingsSave
         QString error;
         const bool written = out->commit(error);
         if (written && filled)
-            owner.m_settingsMark.set(path, owner.m_Engine, keywords, since, !out->cleanedLines());
+            mark().set(path, owner.m_Engine, keywords, since, !out->cleanedLines());
         else
-            owner.m_settingsMark.clear();
+            mark().clear();
         end(written || fail(error));
     }
 };
 
-QList<SteppedWork::Part> clsKeywords::settingsSaveParts(const std::shared_ptr<SettingsSave>& save)
+QList<SteppedWork::Part> clsKeywords::fileSaveParts(const std::shared_ptr<FileSave>& save)
 {
     // The lines of one pass as items: the keywords counted now stand for those found when the save
     // begins.
@@ -228,66 +271,31 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
                                       const QString& sCallFrom, KeywordFileWrite when)
 {
     Q_UNUSED(sCallFrom);
-    const auto save = std::make_shared<SettingsSave>(*this, nMaxBid, nMixBid, sDefaultURL, when, false);
-    SteppedWork::runAll(settingsSaveParts(save));
+    const auto save = std::make_shared<FileSave>(*this, nMaxBid, nMixBid, sDefaultURL, when, false);
+    SteppedWork::runAll(fileSaveParts(save));
     return save->result;
 }
 
 QList<SteppedWork::Part> clsKeywords::saveKeywordsSettingParts(float nMaxBid, float nMixBid, const QString& sDefaultURL,
                                                                std::function<void(bool)> done)
 {
-    const auto save =
-        std::make_shared<SettingsSave>(*this, nMaxBid, nMixBid, sDefaultURL, KeywordFileWrite::Always, true);
+    const auto save = std::make_shared<FileSave>(*this, nMaxBid, nMixBid, sDefaultURL, KeywordFileWrite::Always, true);
     save->done = std::move(done);
-    return settingsSaveParts(save);
+    return fileSaveParts(save);
 }
 
 bool clsKeywords::SaveKeywords(KeywordFileWrite when)
 {
-    const QString label = QStringLiteral("clsKeywords_SaveKeywords: ");
-    modCommon::WriteErrorLog(QString(28, QLatin1Char('-')) + crlf + QStringLiteral("SaveKeywords start ..."));
-    if (m_Engine.isEmpty() || m_AccountName.isEmpty())
-        return false;
-    WaitCursor wait;
-    QString problem;
-    const QString folder = createdFolder(m_Engine, m_AccountName, problem);
-    if (folder.isEmpty()) {
-        modCommon::WriteErrorLog(label + problem);
-        return false;
-    }
+    const auto save = std::make_shared<FileSave>(*this, when, false);
+    SteppedWork::runAll(fileSaveParts(save));
+    return save->result;
+}
 
-    const QString path = folder + QStringLiteral("/Keywords.dat");
-    const int count = m_Keywords.Count();
-    std::vector<clsKeyword*> keywords;
-    const qsizetype held =
-        when == KeywordFileWrite::WhenChanged ? m_valuesMark.heldLines(path, m_Engine, m_Keywords, keywords) : -1;
-    if (held != count) {
-        const quint64 since = clsKeyword::lastStamp();
-        if (keywords.empty()) // not listed by the mark's walk
-            keywords = recordsOf(m_Keywords);
-        const bool google = EngineName::isGoogle(m_Engine);
-        const bool overture = EngineName::isOvertureFamily(m_Engine);
-        bool cleaned = false;
-        const auto writeLines = [&](KeywordLineWriter& out) {
-            // The lines of the keywords the file is known to hold are neither made nor compared.
-            const size_t from = linesTakenFromFile(out, held);
-            addKeywordLines(
-                out, std::span<clsKeyword* const>(keywords).subspan(from), [](const clsKeyword&) {},
-                [](const clsKeyword&) { return true; },
-                [=](const clsKeyword& k) { return ValuesLine(k, google, overture); });
-            cleaned = out.cleanedLines();
-        };
-        QString error;
-        if (!writeKeywordFile(path, label, writeLines, when, error)) {
-            m_valuesMark.clear();
-            modCommon::WriteErrorLog(label + error);
-            return false;
-        }
-        m_valuesMark.set(path, m_Engine, keywords, since, !cleaned);
-    }
-    wait.restore();
-    modCommon::WriteErrorLog(QStringLiteral("SaveKeywords finished: ") + QString::number(count + 1));
-    return true;
+QList<SteppedWork::Part> clsKeywords::saveKeywordsParts(std::function<void(bool)> done)
+{
+    const auto save = std::make_shared<FileSave>(*this, KeywordFileWrite::Always, true);
+    save->done = std::move(done);
+    return fileSaveParts(save);
 }
 
 bool clsKeywords::BackupKeywordsSetting()

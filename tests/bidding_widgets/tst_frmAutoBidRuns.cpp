@@ -88,6 +88,19 @@ class tst_frmAutoBidRuns : public QObject
         return window;
     }
 
+    // Six keywords, kw1 to kw6, stored for the account, whose download returns each with a new
+    // current bid (0.41 to 0.46); the interactive window open on them.
+    std::unique_ptr<frmAutoBid> openOnSixKeywords(const std::shared_ptr<clsAccount>& account)
+    {
+        QList<Keyword> stored;
+        for (int i = 1; i <= 6; ++i) {
+            stored.append({u"kw"_qs + QString::number(i)});
+            download.append({u"kw"_qs + QString::number(i), u"0.4"_qs + QString::number(i)});
+        }
+        storeKeywords(*account, stored);
+        return open(account, false);
+    }
+
     FakeConnector* connector() const { return connectors.isEmpty() ? nullptr : connectors.last().data(); }
 
     // The run's steps from the error log: "get bids" (GetBids start), "lookup" (a lookup started),
@@ -432,14 +445,8 @@ private slots:
         QFETCH(bool, close);
         QFETCH(QString, status);
         getBidsCode = error;
-        QList<Keyword> stored;
-        for (int i = 1; i <= 6; ++i) {
-            stored.append({u"kw"_qs + QString::number(i)});
-            download.append({u"kw"_qs + QString::number(i), u"0.4"_qs + QString::number(i)});
-        }
-        auto account = makeAccount(u"Kanoodle.com"_qs);
-        storeKeywords(*account, stored);
-        auto window = open(account, false);
+        const auto account = makeAccount(u"Kanoodle.com"_qs);
+        auto window = openOnSixKeywords(account);
         w->env.messages.answers.enqueue(vbNo);
         SteppedWork::setSlicing(0, 2);
         bool stepping = false;
@@ -476,6 +483,60 @@ private slots:
         saved.FillKeywordsLookupValue(true);
         QCOMPARE(saved.Count(), 6);
         QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->CurBid(), error == 0 ? u"0.46"_qs : u"0.40"_qs);
+    }
+
+    // Before the download of Load Keyword the changed keyword files are saved in steps too: the
+    // window is busy from the click on, both files are written a slice at a time, then the
+    // download begins. Closing the window during the save writes the rest at once, and the
+    // download does not begin.
+    void theSaveBeforeLoadKeywordGoesInSteps_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("runs to its end") << false;
+        QTest::newRow("the window closes while the values are saved") << true;
+    }
+
+    void theSaveBeforeLoadKeywordGoesInSteps()
+    {
+        QFETCH(bool, close);
+        const auto account = makeAccount(u"Kanoodle.com"_qs);
+        auto window = openOnSixKeywords(account);
+        // Both files changed: Enable Optimize on every row marks them so; one limit changed too.
+        window->keywordGrid().grid().selectAll();
+        window->mnuKeywordsItemClick(14);
+        QVERIFY(!window->Online());
+        (*window->keywordsObject()->Keywords().Item(u"kw3"_qs))->setMaxBid(u"1.77"_qs);
+        w->env.messages.answers.enqueue(vbNo);
+        SteppedWork::setSlicing(0, 2);
+        const qsizetype logged = w->env.errorLog().size();
+        const auto log = [&] { return QString::fromLatin1(w->env.errorLog().mid(logged)); };
+
+        window->mnuKeywordsItemClick(8);
+        QVERIFY(window->Online());
+        // A slice at a time, until the values file's save has begun.
+        for (int i = 0; i < 1000 && !log().contains(u"SaveKeywords start ..."_qs); ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(window->Online());
+        QVERIFY(log().contains(u"SaveKeywords start ..."_qs));
+        QVERIFY(!log().contains(u"SaveKeywords finished"_qs));
+        QVERIFY(connector()->jobs.isEmpty());
+        if (close) {
+            window->unload();
+        } else {
+            QTRY_VERIFY(w->advanced() && !window->Online());
+        }
+        const QStringList jobs = connector() ? connector()->jobs : QStringList{u"gone"_qs};
+        SteppedWork::resetSlicing();
+        QCOMPARE(jobs, close ? QStringList() : QStringList{u"GetBids"_qs});
+        const qsizetype values = log().indexOf(u"SaveKeywords finished: 7"_qs);
+        QVERIFY(values >= 0 && values < log().indexOf(u"SaveKeywordsSetting finished: 7"_qs));
+        clsKeywords saved;
+        saved.setEngine(account->Engine());
+        saved.setAccountName(account->name());
+        saved.LoadKeywordsetting(0, 0, QString());
+        QCOMPARE((*saved.Keywords().Item(u"kw3"_qs))->MaxBid(), u"1.77"_qs);
+        if (!close)
+            window->unload();
     }
 
     void interactiveUpdate_data()

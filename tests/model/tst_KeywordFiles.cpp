@@ -1042,27 +1042,33 @@ private slots:
                  (QStringList{"Keywords.dat", "KeywordsSetting.dat"}));
     }
 
-    // The settings save in steps, with events between its slices and the file forced to disk on a
+    // Either file's save in steps, with events between its slices and the file forced to disk on a
     // thread, writes what the save at once writes: the same bytes (all of them in UTF-8 when a
     // keyword near the end needs it), the same fields filled and lines cleaned, the same status
     // texts and log; a save that fails keeps the file there and says so.
-    void theSettingsSaveInSteps_data()
+    void theSavesInSteps_data()
     {
+        QTest::addColumn<bool>("values"); // Keywords.dat, else KeywordsSetting.dat
         QTest::addColumn<QString>("odd"); // what the keyword near the end is
         QTest::addColumn<bool>("fails");
-        QTest::newRow("plain") << u"keyword 590"_qs << false;
-        QTest::newRow("a keyword only UTF-8 holds") << u"\u03A9 shoes"_qs << false;
-        QTest::newRow("a field that splits the line") << u"boots#|#red"_qs << false;
-        QTest::newRow("the file cannot be written") << u"keyword 590"_qs << true;
+        for (const bool values : {false, true}) {
+            const QString file = values ? u"values: "_qs : u"settings: "_qs;
+            QTest::newRow(qPrintable(file + u"plain"_qs)) << values << u"keyword 590"_qs << false;
+            QTest::newRow(qPrintable(file + u"a keyword only UTF-8 holds"_qs)) << values << u"\u03A9 shoes"_qs << false;
+            QTest::newRow(qPrintable(file + u"a field that splits the line"_qs))
+                << values << u"boots#|#red"_qs << false;
+            QTest::newRow(qPrintable(file + u"the file cannot be written"_qs)) << values << u"keyword 590"_qs << true;
+        }
     }
 
-    void theSettingsSaveInSteps()
+    void theSavesInSteps()
     {
+        QFETCH(bool, values);
         QFETCH(QString, odd);
         QFETCH(bool, fails);
         if (fails && !FileSizeLimit(4096).active())
             QSKIP("no file-size limit on this system");
-        // 600 keywords, every hundredth with fields the save fills.
+        // 600 keywords, every hundredth with fields the settings save fills.
         const auto make = [&] {
             auto col = std::make_unique<clsKeywords>();
             open(*col, u"Espotting"_qs);
@@ -1079,8 +1085,9 @@ private slots:
             }
             return col;
         };
-        const QString path = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
-        const QByteArray previous = fixtureBytes(u"KeywordsSetting_canonical.dat"_qs);
+        const QString path = accountPath(u"Espotting"_qs, values ? u"Keywords.dat"_qs : u"KeywordsSetting.dat"_qs);
+        const QByteArray previous =
+            fixtureBytes(values ? u"Keywords_canonical.dat"_qs : u"KeywordsSetting_canonical.dat"_qs);
         struct Outcome
         {
             bool saved = false;
@@ -1106,15 +1113,18 @@ private slots:
             return outcome;
         };
 
-        const Outcome atOnce =
-            save([](clsKeywords& col) { return col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs); });
+        const Outcome atOnce = save([&](clsKeywords& col) {
+            return values ? col.SaveKeywords() : col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        });
         SteppedWork::setSlicing(0, 50);
         int slices = 0;
         const Outcome inSteps = save([&](clsKeywords& col) {
             SteppedWork work;
             QSignalSpy progress(&work, &SteppedWork::progress);
             std::optional<bool> result;
-            work.start(col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, [&](bool saved) { result = saved; }));
+            const auto done = [&](bool saved) { result = saved; };
+            work.start(values ? col.saveKeywordsParts(done)
+                              : col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, done));
             if (!QTest::qWaitFor([&] { return result.has_value(); }))
                 return fails; // not done: it differs from the save at once
             slices = int(progress.size());
@@ -1129,14 +1139,18 @@ private slots:
         QCOMPARE(inSteps.log, atOnce.log);
         QCOMPARE(inSteps.status, atOnce.status);
         QCOMPARE(inSteps.settings, atOnce.settings);
+        const QByteArray label = values ? "clsKeywords_SaveKeywords: " : "clsKeywords_SaveKeywordsSetting: ";
         if (fails) {
             QCOMPARE(inSteps.file, previous);
-            QVERIFY(inSteps.log.contains("clsKeywords_SaveKeywordsSetting: only part of the file could be written"));
+            QVERIFY(inSteps.log.contains(QByteArray(label + "only part of the file could be written")));
         } else {
             QCOMPARE(inSteps.file.startsWith("\xEF\xBB\xBF"), odd.startsWith(u'\u03A9'));
-            QVERIFY(inSteps.file.contains(odd.startsWith(u'\u03A9') ? "\xCE\xA9 shoes#|#" : "#|#1.00#|#"));
+            const QByteArray field = values ? "#|#0.40#|#" : "#|#1.00#|#";
+            QVERIFY(inSteps.file.contains(odd.startsWith(u'\u03A9') ? "\xCE\xA9 shoes#|#" : field));
             QCOMPARE(inSteps.log.contains("held a line break or the field separator"), odd.contains(u'|'));
-            QVERIFY(inSteps.file.contains("keyword 507#|#0.5#|#0.05#|#True#|#"));
+            QVERIFY(inSteps.file.contains(values ? "keyword 507#|#" : "keyword 507#|#0.5#|#0.05#|#True#|#"));
+            QCOMPARE(inSteps.log.contains(values ? "SaveKeywords finished: 601" : "SaveKeywordsSetting finished: 601"),
+                     true);
         }
     }
 

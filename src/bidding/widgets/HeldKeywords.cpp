@@ -4,6 +4,8 @@
 #include "ShellWindow.h"
 #include "clsAccount.h"
 
+#include <utility>
+
 HeldKeywords::HeldKeywords(ShellWindow* shell) : m_shell(shell) {}
 
 HeldKeywords::~HeldKeywords() = default;
@@ -111,6 +113,44 @@ QList<SteppedWork::Part> HeldKeywords::saveSettingsParts()
            SteppedWork::gated(
                keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), done),
                [go] { return *go; });
+}
+
+QList<SteppedWork::Part> HeldKeywords::saveChangedParts()
+{
+    clsKeywords* const keywords = m_oKeywords.get();
+    if (!keywords || !m_oAccount)
+        return {};
+    struct Chosen
+    {
+        bool values = false;
+        bool settings = false;
+    };
+    const auto chosen = std::make_shared<Chosen>();
+    const auto begin = [this, keywords, chosen](qsizetype, qsizetype) {
+        *chosen = {};
+        if (m_oKeywords.get() != keywords || !m_oAccount || runHolds(m_oAccount.get()))
+            return;
+        if (!accountExists()) {
+            m_bKeywordsChanged = false; // nothing is kept for an account gone from the tree
+            m_bSettingsChanged = false;
+            return;
+        }
+        chosen->values = std::exchange(m_bKeywordsChanged, false);
+        chosen->settings = std::exchange(m_bSettingsChanged, false);
+    };
+    const auto failed = [this, keywords](bool HeldKeywords::*flag) {
+        return [this, keywords, flag](bool bSaved) {
+            if (!bSaved && m_oKeywords.get() == keywords)
+                this->*flag = true;
+        };
+    };
+    return QList<SteppedWork::Part>{{1, begin}} +
+           SteppedWork::gated(keywords->saveKeywordsParts(failed(&HeldKeywords::m_bKeywordsChanged)),
+                              [chosen] { return chosen->values; }) +
+           SteppedWork::gated(keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(),
+                                                                 m_oAccount->URL(),
+                                                                 failed(&HeldKeywords::m_bSettingsChanged)),
+                              [chosen] { return chosen->settings; });
 }
 
 void HeldKeywords::saveValues()

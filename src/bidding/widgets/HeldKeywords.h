@@ -58,6 +58,11 @@ public:
     // as unchanged; a save that fails sets its flag again, and a change made meanwhile keeps it
     // set. Nothing is written when the window has given these keywords up by then.
     QList<SteppedWork::Part> saveSettingsParts();
+    // save(true) as parts of a command, for the keywords held now: which files are written (those
+    // whose flag is set), and whether any may be, is decided when the save begins, as save(true)
+    // decides it; a file chosen then counts as unchanged, a save that fails sets its flag again,
+    // and a change made meanwhile keeps it set.
+    QList<SteppedWork::Part> saveChangedParts();
     // Copies the settings file to its backup; false when there is no keyword list or account to back up.
     bool backupSettings();
 

@@ -348,10 +348,7 @@ bool KeywordAccountWindow::saveCommand(const std::function<void()>& then)
 {
     if (m_bSchedle || commandRunning())
         return false;
-    const auto save = [this](HeldKeywords::Files files) {
-        return SteppedWork::Part{1, [this, files](qsizetype, qsizetype) { m_held.save(true, {}, {}, files); }, true};
-    };
-    return startCommand({save(HeldKeywords::Files::Values), save(HeldKeywords::Files::Settings)}, [this, then] {
+    return startCommand(m_held.saveChangedParts(), [this, then] {
         if (!m_bFinishingCommand)
             then();
     });

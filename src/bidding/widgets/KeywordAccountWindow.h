@@ -132,7 +132,8 @@ protected:
     // scheduled window, without keywords or while a command works.
     bool refillCommand(bool bMergeLookupValues, const FillRules& rules, const std::function<void()>& then);
     // The save before a job as a command in steps: the values file, then the settings file, each when
-    // it changed and in a slice of its own; then `then` (the job), unless the window finished the save
+    // it changed, their lines made a slice at a time and forced to disk on a thread while the window
+    // goes on (HeldKeywords::saveChangedParts); then `then` (the job), unless the window finished the save
     // at once because it closes or gives up its keywords. False (nothing done) for a scheduled window
     // or while a command works.
     bool saveCommand(const std::function<void()>& then);
