@@ -397,6 +397,44 @@ private slots:
             QCOMPARE(cell(*grid, r, 1).data().toString(), u"0"_qs);
     }
 
+    // While changes are held, rows appended are announced on demand, a batch at a time; the texts
+    // written stay held until the hold ends. With drawing off nothing is announced.
+    void rowsAreAnnouncedWhileChangesAreHeld_data()
+    {
+        QTest::addColumn<bool>("redraw");
+        QTest::newRow("drawing") << true;
+        QTest::newRow("drawing off") << false;
+    }
+
+    void rowsAreAnnouncedWhileChangesAreHeld()
+    {
+        QFETCH(bool, redraw);
+        auto grid = makeGrid(2, 3);
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+        grid->setRedraw(redraw);
+        grid->holdChanges(true);
+        for (int batch = 0; batch < 2; ++batch) {
+            for (int i = 0; i < 5; ++i) {
+                grid->setRows(grid->Rows() + 1);
+                grid->setTextMatrix(grid->Rows() - 1, 1, QString::number(grid->Rows() - 1));
+            }
+            grid->setTextMatrix(1, 2, u"changed"_qs);
+            grid->announceRows();
+            QCOMPARE(grid->model()->rowCount(), redraw ? 2 + 5 * (batch + 1) : 2);
+            QCOMPARE(inserted.count(), redraw ? batch + 1 : 0);
+        }
+        QCOMPARE(changed.count(), 0);
+        grid->holdChanges(false);
+        grid->setRedraw(true);
+        QCOMPARE(grid->model()->rowCount(), 12);
+        QCOMPARE(inserted.count(), redraw ? 2 : 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(cell(*grid, 12, 1).data().toString(), u"12"_qs);
+        QCOMPARE(cell(*grid, 1, 2).data().toString(), u"changed"_qs);
+    }
+
     void redrawOffDefersTheViewUntilOn()
     {
         auto grid = makeGrid(0, 17);

@@ -254,6 +254,10 @@ private slots:
         QTest::newRow("cleared, then set again") << QStringList{u"fore 1 blue"_qs, u"fore 2 red"_qs, u"fore 1 none"_qs,
                                                                 u"back 0 gray"_qs, u"fore 1 black"_qs}
                                                  << u"- gray | black - | red -"_qs;
+        QTest::newRow("four, the second and third cleared, two set again")
+            << QStringList{u"fore 1 blue"_qs, u"back 1 gray"_qs, u"fore 2 red"_qs,   u"back 0 white"_qs,
+                           u"back 1 none"_qs, u"fore 2 none"_qs, u"fore 0 black"_qs, u"back 2 green"_qs}
+            << u"black white | blue - | - green"_qs;
         QTest::newRow("changed") << QStringList{u"fore 1 blue"_qs, u"fore 2 red"_qs, u"fore 1 black"_qs,
                                                 u"fore 2 blue"_qs}
                                  << u"- - | black - | blue -"_qs;
@@ -387,8 +391,9 @@ private slots:
         }
     }
 
-    // Places given back are taken again, the last given first, so rows dropped from the end and
-    // made again take their places in order; when all are back, the blocks are handed out again
+    // Rows dropped from the end give their places back to the end of the blocks, none left over
+    // (across blocks too), and rows made again take them in order; other places given back are
+    // taken again first, the last given first; when all are back, the blocks are handed out again
     // from the first.
     void cellPlacesAreTakenAgainInOrder()
     {
@@ -402,13 +407,21 @@ private slots:
         for (int i = 39; i >= 5; --i)
             cells.give(places[size_t(i)]);
         QCOMPARE(cells.used(), qsizetype(5));
-        QCOMPARE(cells.spare(), qsizetype(35));
+        QCOMPARE(cells.spare(), qsizetype(0));
         for (int i = 5; i < 40; ++i) {
             SharedText* const again = cells.take();
             QCOMPARE(again, places[size_t(i)]);
             for (int c = 0; c < 3; ++c)
                 QVERIFY(again[c].isNull()); // given back empty
         }
+        // Places given back out of the end's order are kept apart and taken first.
+        for (const int i : {20, 3, 39})
+            cells.give(places[size_t(i)]);
+        QCOMPARE(cells.used(), qsizetype(37));
+        QCOMPARE(cells.spare(), qsizetype(2));
+        for (const int i : {3, 20, 39})
+            QCOMPARE(cells.take(), places[size_t(i)]);
+        QCOMPARE(cells.spare(), qsizetype(0));
         places[39][2] = SharedText(u"y"_qs);
         for (SharedText* texts : places)
             cells.give(texts);

@@ -276,6 +276,7 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
             return;
         state->bFailed = !runGuard().step(rules.label, [&] {
             grid->fillRows(*colKeywords, int(from), int(to), m_bShowAll, rules.filter, rules.rowAdded);
+            grid->grid().announceRows(); // a few hundred at a time, not all at the command's end
         });
     };
     const auto end = [this, state, rules, grid](qsizetype, qsizetype) {

@@ -362,6 +362,12 @@ void FlexGrid::holdChanges(bool hold)
     m_model->setDeferred(hold || !m_redraw);
 }
 
+void FlexGrid::announceRows()
+{
+    if (m_redraw)
+        m_model->flushRows();
+}
+
 const SelectedRowList& FlexGrid::selectedRows() const
 {
     if (m_selectedStale) {

@@ -153,6 +153,10 @@ public:
     // when both the hold and a setRedraw(false) are over.
     bool changesHeld() const { return m_holdChanges; }
     void holdChanges(bool hold);
+    // While changes are held, tells the view of the rows appended so far (texts and colours stay
+    // held): a fill in steps announces its rows as it goes, for 100,000 rows announced at once at
+    // the hold's end are one long step of the view's. Nothing while drawing is off.
+    void announceRows();
 
     // Selection and current cell. Row() is the current data row, 0 when there is none; Col() the
     // current column's position, -1 when there is none.

@@ -22,21 +22,47 @@ SharedText* FlexGridCells::take()
         ++m_block;
         m_made = 0;
     }
-    return m_blocks[m_block].texts.get() + size_t(m_made++) * size_t(m_width);
+    // A place handed out before may still hold the texts of the row it had (see give()).
+    SharedText* const texts = m_blocks[m_block].texts.get() + size_t(m_made++) * size_t(m_width);
+    std::fill(texts, texts + m_width, SharedText());
+    return texts;
 }
 
 void FlexGridCells::give(SharedText* texts)
 {
     if (!texts)
         return;
-    std::fill(texts, texts + m_width, SharedText());
-    if (--m_used > 0) {
+    if (--m_used > 0 && !unmakeLast(texts)) {
+        std::fill(texts, texts + m_width, SharedText());
         m_spare.push_back(texts);
         return;
     }
+    if (m_used > 0)
+        return; // the last place handed out: its texts go when it is handed out again
     // Every place is back (the grid emptied, to be filled again, as a refill does): the blocks are
     // handed out again from the first, so that a refill makes no new ones and its rows lie in order.
     m_spare.clear();
     m_block = 0;
     m_made = 0;
+}
+
+bool FlexGridCells::unmakeLast(const SharedText* texts)
+{
+    if (m_blocks.empty())
+        return false;
+    if (m_made == 0) {
+        // The last place handed out ends the block before.
+        if (m_block == 0)
+            return false;
+        const Block& before = m_blocks[m_block - 1];
+        if (texts != before.texts.get() + size_t(before.rows - 1) * size_t(m_width))
+            return false;
+        --m_block;
+        m_made = before.rows - 1;
+        return true;
+    }
+    if (texts != m_blocks[m_block].texts.get() + size_t(m_made - 1) * size_t(m_width))
+        return false;
+    --m_made;
+    return true;
 }

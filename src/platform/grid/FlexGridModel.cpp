@@ -114,8 +114,10 @@ void FlexGridModel::setColumns(int columns)
     m_columns.resize(size_t(columns));
     relayCells(columns);
     for (Row& row : m_rows) {
-        if (row.colour.stamp != 0 && row.colour.column >= columns)
-            row.colour = CellColour{};
+        for (CellColour& colour : row.colours) {
+            if (colour.stamp != 0 && colour.column >= columns)
+                colour = CellColour{};
+        }
         if (row.extra) {
             auto& colours = row.extra->colours;
             colours.erase(std::remove_if(colours.begin(), colours.end(),
@@ -349,8 +351,10 @@ QVariant FlexGridModel::colourData(ColourKind kind, int row, int column) const
 const FlexGridModel::CellColour* FlexGridModel::findColour(const Row& row, int column, ColourKind kind)
 {
     const auto here = [&](const CellColour& cell) { return cell.column == column && cell.kind == kind; };
-    if (row.colour.stamp != 0 && here(row.colour))
-        return &row.colour;
+    for (const CellColour& colour : row.colours) {
+        if (colour.stamp != 0 && here(colour))
+            return &colour;
+    }
     if (row.extra) {
         const auto& colours = row.extra->colours;
         const auto found = std::find_if(colours.begin(), colours.end(), here);
@@ -374,9 +378,13 @@ void FlexGridModel::setCellColour(ColourKind kind, int row, int column, const QC
     // A cell without a colour of its own shows its column's: clearing a cell under a coloured
     // column records "none" as the cell's own colour, so it is cleared, as asked.
     const bool columnSet = m_columns[size_t(column)].colours[kindIndex(kind)].set;
+    const bool foundInRow = found && (found == &r.colours[0] || found == &r.colours[1]);
+    CellColour* const unused = r.colours[0].stamp == 0   ? &r.colours[0]
+                               : r.colours[1].stamp == 0 ? &r.colours[1]
+                                                         : nullptr;
     if (!colour.isValid() && !columnSet) {
-        if (found == &r.colour)
-            r.colour = CellColour{};
+        if (foundInRow)
+            *found = CellColour{};
         else if (found)
             r.extra->colours.erase(r.extra->colours.begin() + (found - r.extra->colours.data()));
     } else {
@@ -384,8 +392,8 @@ void FlexGridModel::setCellColour(ColourKind kind, int row, int column, const QC
                               colour.isValid() ? colour.rgba() : 0u};
         if (found)
             *found = cell;
-        else if (r.colour.stamp == 0)
-            r.colour = cell;
+        else if (unused)
+            *unused = cell;
         else {
             if (!r.extra)
                 r.extra = std::make_unique<RowExtra>();

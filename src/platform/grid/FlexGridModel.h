@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -117,13 +118,14 @@ private:
         std::vector<CellColour> colours;
         QString data;
     };
-    // A row's first cell colour is kept in the row itself (a keyword grid colours one cell of every
-    // row, so that costs no block of its own); further ones, and the row data, in the extra block.
+    // A row's first two cell colours are kept in the row itself (a keyword grid colours one or two
+    // cells of every row, so that costs no block of its own to make, and to let go when the row
+    // goes); further ones, and the row data, in the extra block.
     struct Row
     {
         SharedText* texts = nullptr; // the row's place in m_cells
         std::unique_ptr<RowExtra> extra;
-        CellColour colour;
+        std::array<CellColour, 2> colours;
     };
     struct ColumnColour
     {
