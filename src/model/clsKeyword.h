@@ -414,10 +414,14 @@ private:
 
     static inline quint64 s_lastStamp = 0;
     static inline const SharedText s_noText;
+    // Show and the source come first, the stamps (which every change writes) next, then the texts,
+    // the keyword's own first. Setting Show writes Show and the settings stamp: the keyword's first
+    // 16 bytes, on the heap's 16-byte boundary, so always in one memory line: Enable or Disable
+    // Optimize on a whole account waits on a line a keyword, not two.
+    bool m_Show = true;
+    qint32 m_source = 3;
     Stamps m_stamps;
     std::array<SharedText, commonCount> m_common;
     RareFields m_rare;
-    bool m_Show = true;
-    qint32 m_source = 3;
     AnswerChanges m_changes;
 };
