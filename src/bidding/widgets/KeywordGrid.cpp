@@ -1,6 +1,7 @@
 #include "KeywordGrid.h"
 
 #include "ColumnOrder.h"
+#include "Prefetch.h"
 
 #include <QVarLengthArray>
 
@@ -178,7 +179,11 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
     const int count = colKeywords.Count();
     // The rows are taken a batch at a time, their Keyword cells and the keywords at their places
     // each read in a short pass of its own, so that the reads of many rows are under way at once.
+    // The keywords lie apart on the heap: the entries a few rows ahead are fetched, and the keywords
+    // of the entries half as far ahead (there by then), while a row is done.
     constexpr size_t batch = 128;
+    constexpr size_t entriesAhead = 16;
+    constexpr size_t keywordsAhead = 8;
     std::array<const SharedText*, batch> cells{};
     std::array<const std::shared_ptr<clsKeyword>*, batch> atPlace{};
     for (size_t from = 0; from < rows.size(); from += batch) {
@@ -190,6 +195,10 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
                 atPlace[i] = part[i] >= 1 && part[i] <= count ? &colKeywords.at(part[i]) : nullptr;
         }
         for (size_t i = 0; i < part.size(); ++i) {
+            if (i + entriesAhead < part.size() && atPlace[i + entriesAhead])
+                prefetchMemory(atPlace[i + entriesAhead]);
+            if (i + keywordsAhead < part.size() && atPlace[i + keywordsAhead])
+                prefetchMemory(atPlace[i + keywordsAhead]->get());
             const int row = part[i];
             if (row < 1)
                 continue;
