@@ -37,6 +37,16 @@ void clsKeyword::put(Field field, SharedText&& value)
         m_rare.make(i - commonCount) = std::move(value);
 }
 
+void clsKeyword::setNewBidToCurBid()
+{
+    const SharedText& bid = field(Field::CurBid);
+    const SharedText& held = field(Field::NewBid);
+    if (held.text() == bid.text() && held.isNull() == bid.isNull())
+        stamp(filesOf(Field::NewBid));
+    else
+        setField(Field::NewBid, bid);
+}
+
 void clsKeyword::setListingId(const QVariant& value)
 {
     setField(Field::ListingId, NumberText::scalarText(value));

@@ -156,6 +156,9 @@ public:
     // The bid to post.
     const QString& NewBid() const { return field(Field::NewBid).text(); }
     void setNewBid(const QString& value) { setField(Field::NewBid, value); }
+    // The same with the current bid, whose text NewBid then shares instead of making one of its own
+    // (as a download does for each keyword it reads); a NewBid equal to it keeps its own.
+    void setNewBidToCurBid();
     // Position 4.
     const QString& FourthBid() const { return field(Field::FourthBid).text(); }
     void setFourthBid(const QString& value) { setField(Field::FourthBid, value); }

@@ -235,6 +235,47 @@ private slots:
         QVERIFY(b.settingsStamp() > stamp);
     }
 
+    // The bid to post set to the current bid shares the current bid's text, as setNewBid(CurBid())
+    // would set it otherwise; a NewBid equal to it keeps its own text, and a download's copy given
+    // it so takes nothing of an engine's answer.
+    void theNewBidSetToTheCurrentBidSharesItsText_data()
+    {
+        QTest::addColumn<QString>("curBid");
+        QTest::addColumn<QString>("newBid");
+        QTest::newRow("another bid") << u"0.35"_qs << u"0.20"_qs;
+        QTest::newRow("no bid to post yet") << u"0.35"_qs << QString();
+        QTest::newRow("the same bid") << u"0.35"_qs << u"0.35"_qs;
+        QTest::newRow("no current bid") << QString() << u"0.20"_qs;
+        QTest::newRow("an empty current bid, not null") << u""_qs << QString();
+    }
+
+    void theNewBidSetToTheCurrentBidSharesItsText()
+    {
+        QFETCH(QString, curBid);
+        QFETCH(QString, newBid);
+        clsKeyword k;
+        k.setCurBid(curBid);
+        k.setNewBid(newBid);
+        clsKeyword copy(k);
+        const QString* held = &copy.NewBid();
+        const quint64 stamp = copy.settingsStamp();
+        copy.setNewBidToCurBid();
+        QCOMPARE(copy.NewBid(), curBid);
+        QCOMPARE(copy.NewBid().isNull(), curBid.isNull());
+        QVERIFY(copy.settingsStamp() > stamp);
+        const bool same = newBid == curBid && newBid.isNull() == curBid.isNull();
+        if (same)
+            QCOMPARE(&copy.NewBid(), held);
+        else if (!curBid.isNull())
+            QCOMPARE(&copy.NewBid(), &copy.CurBid()); // one text for both
+        QCOMPARE(copy.hasEngineChanges(), !same);
+        clsKeyword set(k);
+        set.setNewBid(set.CurBid());
+        QCOMPARE(set.NewBid(), copy.NewBid());
+        QCOMPARE(set.NewBid().isNull(), copy.NewBid().isNull());
+        QCOMPARE(set.hasEngineChanges(), copy.hasEngineChanges());
+    }
+
     void idsKeepTheTextOfAnyScalar()
     {
         clsKeyword k;

@@ -102,7 +102,7 @@ XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyw
             else if (child.localName == u"url")
                 keyword->setURL(child.text.toString());
         }
-        keyword->setNewBid(keyword->CurBid());
+        keyword->setNewBidToCurBid();
         keywords.push_back(std::move(keyword));
     });
 }

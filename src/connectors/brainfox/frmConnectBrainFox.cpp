@@ -83,7 +83,7 @@ bool frmConnectBrainFox::GetListingResults(const QString& sReply)
                 else if (child.localName == u"url")
                     keyword->setURL(child.text.toString());
             }
-            keyword->setNewBid(keyword->CurBid());
+            keyword->setNewBidToCurBid();
             read.push_back(std::move(keyword));
         },
         XmlReply::Scan::ChildrenOfNamed);

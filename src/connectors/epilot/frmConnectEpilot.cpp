@@ -112,7 +112,7 @@ bool frmConnectEpilot::GetListingResults(const QString& sReply)
             else if (is("position"))
                 keyword->setCurPos(child.text.toString());
         }
-        keyword->setNewBid(keyword->CurBid());
+        keyword->setNewBidToCurBid();
         read.push_back(std::move(keyword));
     });
     if (!xml.isValid()) {

@@ -167,7 +167,7 @@ bool frmConnectEspotting::GetListingResults(const QString& sReply)
             else if (child.localName == u"siteHost" || child.localName == u"url")
                 keyword->setURL(child.text.toString());
         }
-        keyword->setNewBid(keyword->CurBid());
+        keyword->setNewBidToCurBid();
         read.push_back(std::move(keyword));
     });
     if (!xml.isValid()) {

@@ -206,7 +206,7 @@ int frmConnectKanoodle::GetListingResults(const QString& sPageContent)
         keyword->setCurPos(e.value(u"rank", Qt::CaseInsensitive));
         keyword->setCurBid(amount(e.valueView(u"bid", Qt::CaseInsensitive)));
         keyword->setURL(modCommon::DecodeHTML(e.value(u"url", Qt::CaseInsensitive)));
-        keyword->setNewBid(keyword->CurBid());
+        keyword->setNewBidToCurBid();
         keyword->setNewPos(keyword->CurPos());
         read.push_back(std::move(keyword));
     });

@@ -304,7 +304,7 @@ bool frmConnectLycos::RetrieveKeywordAndField(const QString& sRow)
     auto oKeyword = std::make_shared<clsKeyword>();
     oKeyword->setKeyword(keyword);
     oKeyword->setCurBid(modCommon::RemoveDollorSign(field.sBidValue));
-    oKeyword->setNewBid(oKeyword->CurBid());
+    oKeyword->setNewBidToCurBid();
     oKeyword->setCurPos(position);
     oKeyword->setFirstBid(top.at(0));
     oKeyword->setSecondBid(top.at(1));

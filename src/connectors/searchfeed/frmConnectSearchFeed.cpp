@@ -133,7 +133,7 @@ int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
         const QStringView status = e.valueView(u"status");
         if (status != u"active")
             keyword->setCurPos(status.toString());
-        keyword->setNewBid(keyword->CurBid());
+        keyword->setNewBidToCurBid();
         read.push_back(std::move(keyword));
     });
     if (!xml.isValid()) {
