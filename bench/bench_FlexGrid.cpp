@@ -4,8 +4,10 @@
 // appended at a time and each of its cells written, the read-only columns shaded, drawing resumed
 // and the first row selected, then one repaint. (The keyword windows hand each row over whole
 // through FlexGrid::RowAppender; bench_AccountWindowFill and bench_GoogleWindowFill time those.) Both build their texts
-// with the same routine and start empty, so the difference is what the grid adds to holding them;
-// dropping the previous rows, the first step of a refill, is timed on its own.
+// with the same routine and start empty (the grid's fill is timed on a grid made for it), so the
+// difference is what the grid adds to holding them; dropping the previous rows, the first step of a
+// refill, is timed on its own, and so is filling the grid cut back (which lets the dropped rows'
+// texts go as new rows take their places).
 //
 // Then, on the full grid, the time of one event each: selecting a row, reading the selected rows,
 // selecting every row and walking the selection, scrolling to a row and repainting, sorting by a
@@ -147,12 +149,15 @@ int main(int argc, char* argv[])
     fillGrid(grid);
     const double gridBytes = double(heapBytes() - before) / rowCount;
 
-    // Time: best of `runs`, the two alternating.
+    // Time: best of `runs`, the two alternating. Both fills start empty: the baseline into an array
+    // whose texts were let go, the grid as a grid of its own made for the run (a grid cut to its
+    // header row keeps the texts of the rows it dropped until new rows take their places, so its
+    // fill would also let the old texts go). That refill of the grid cut back is timed apart.
     double baseline = 1e9;
     double filled = 1e9;
+    double refilled = 1e9;
     double dropped = 1e9;
     double baselineDropped = 1e9;
-    // Each run starts both from the same heap: the grid's rows are dropped before the baseline.
     for (int i = 0; i < runs; ++i) {
         dropped = std::min(dropped, timeOnce([&] {
                                grid.setRows(1);
@@ -160,7 +165,12 @@ int main(int argc, char* argv[])
                            }));
         baseline = std::min(baseline, timeOnce([&] { fillBaseline(texts); }));
         baselineDropped = std::min(baselineDropped, timeOnce([&] { Texts().swap(texts); }));
-        filled = std::min(filled, timeOnce([&] { fillGrid(grid); }));
+        {
+            FlexGrid fresh;
+            setUp(fresh);
+            filled = std::min(filled, timeOnce([&] { fillGrid(fresh); }));
+        }
+        refilled = std::min(refilled, timeOnce([&] { fillGrid(grid); }));
     }
 
     std::printf("Grid fill, %d rows x %d columns (1.7 million cell texts), ms; best of %d runs each.\n"
@@ -172,6 +182,9 @@ int main(int argc, char* argv[])
                 "baseline");
     std::printf("%10.1f %10.1f %7.2f | %12.0f %12.0f | %10.1f %10.1f\n", filled, baseline, filled / baseline, gridBytes,
                 baselineBytes, dropped, baselineDropped);
+    std::printf("refill = the grid cut back to its header row filled again (the dropped rows' texts let go as\n"
+                "new rows take their places): %.1f ms, %.2f x the baseline fill plus its drop\n",
+                refilled, refilled / (baseline + baselineDropped));
 
     // One event each on the full grid.
     QRandomGenerator random(7);
