@@ -42,37 +42,26 @@ void KeywordFileMark::mark(const QString& path, const QString& sEngine, const Sc
     m_since = since;
 }
 
-std::optional<int> KeywordFileMark::firstChanged(const QString& path, const QString& sEngine,
-                                                 const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
-                                                 std::vector<clsKeyword*>* records) const
-{
-    if (!m_valid || path != m_path || sEngine != m_engine || keywords.Count() != m_count)
-        return std::nullopt;
-    if (FileState::of(path) != m_file)
-        return std::nullopt;
-    Scan scan;
-    if (records) {
-        records->clear();
-        records->reserve(size_t(keywords.Count()));
-    }
-    keywords.forEach(
-        [&](const std::shared_ptr<clsKeyword>& keyword) {
-            scan.add(keyword.get(), keyword ? ((*keyword).*m_stampOf)() : ~quint64(0), m_since);
-            if (records)
-                records->push_back(keyword.get());
-        },
-        [](const std::shared_ptr<clsKeyword>& keyword) { prefetchMemory(keyword.get()); });
-    if (scan.identity != m_identity)
-        return std::nullopt;
-    return scan.firstStamped < 0 ? scan.count : scan.firstStamped;
-}
-
 qsizetype KeywordFileMark::heldLines(const QString& path, const QString& sEngine,
                                      const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
                                      std::vector<clsKeyword*>& records) const
 {
-    const std::optional<int> first = firstChanged(path, sEngine, keywords, &records);
-    if (!first)
+    if (!m_valid || path != m_path || sEngine != m_engine || keywords.Count() != m_count)
         return -1;
-    return !m_lineByLine && *first < keywords.Count() ? 0 : *first;
+    if (FileState::of(path) != m_file)
+        return -1;
+    Scan scan;
+    records.clear();
+    records.reserve(size_t(keywords.Count()));
+    keywords.forEach(
+        [&](const std::shared_ptr<clsKeyword>& keyword) {
+            scan.add(keyword.get(), keyword ? ((*keyword).*m_stampOf)() : ~quint64(0), m_since);
+            records.push_back(keyword.get());
+        },
+        [](const std::shared_ptr<clsKeyword>& keyword) { prefetchMemory(keyword.get()); });
+    if (scan.identity != m_identity)
+        return -1;
+    // A file whose save cleaned a line holds all of the keywords or none.
+    const int first = scan.firstStamped < 0 ? scan.count : scan.firstStamped;
+    return !m_lineByLine && first < keywords.Count() ? 0 : first;
 }

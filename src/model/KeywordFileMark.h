@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,11 +59,6 @@ private:
         void add(const clsKeyword* keyword, quint64 stamp, quint64 since);
     };
     void mark(const QString& path, const QString& sEngine, const Scan& scan, quint64 since);
-    // The place of the first keyword stamped since the mark (the count when none is); nothing when
-    // the mark does not vouch for the file at all.
-    std::optional<int> firstChanged(const QString& path, const QString& sEngine,
-                                    const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
-                                    std::vector<clsKeyword*>* records = nullptr) const;
 
     Stamp m_stampOf;
     bool m_valid = false;

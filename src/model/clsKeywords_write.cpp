@@ -32,13 +32,6 @@ std::vector<clsKeyword*> recordsOf(const KeywordCollection& keywords)
     return records;
 }
 
-// Takes the lines of the first `held` keywords (KeywordFileMark::heldLines; none when below 1) from
-// the file as they stand, neither made nor compared; how many were taken.
-size_t linesTakenFromFile(KeywordLineWriter& out, qsizetype held)
-{
-    return out.takeLinesFromFile(held) ? size_t(held) : 0;
-}
-
 } // namespace
 
 // A save of KeywordsSetting.dat or Keywords.dat, made of steps that either run at once
@@ -165,8 +158,9 @@ struct clsKeywords::FileSave
             return;
         if (!out) {
             out.emplace(path, utf8, label, when);
-            // The lines of the keywords the file is known to hold are neither made nor compared.
-            next = linesTakenFromFile(*out, held);
+            // The lines of the keywords the file is known to hold (none when `held` is below 1) are
+            // neither made nor compared.
+            next = out->takeLinesFromFile(held) ? size_t(held) : 0;
             filled = true;
         }
         line = std::min(line, keywords.size());

@@ -105,13 +105,10 @@ QList<SteppedWork::Part> HeldKeywords::saveSettingsParts()
         if (*go)
             m_bSettingsChanged = false;
     };
-    const auto done = [this, keywords](bool bSaved) {
-        if (!bSaved && m_oKeywords.get() == keywords)
-            m_bSettingsChanged = true;
-    };
     return QList<SteppedWork::Part>{{1, begin}} +
            SteppedWork::gated(
-               keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), done),
+               keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(),
+                                                  setAgainIfFailed(keywords, &HeldKeywords::m_bSettingsChanged)),
                [go] { return *go; });
 }
 
@@ -138,19 +135,22 @@ QList<SteppedWork::Part> HeldKeywords::saveChangedParts()
         chosen->values = std::exchange(m_bKeywordsChanged, false);
         chosen->settings = std::exchange(m_bSettingsChanged, false);
     };
-    const auto failed = [this, keywords](bool HeldKeywords::*flag) {
-        return [this, keywords, flag](bool bSaved) {
-            if (!bSaved && m_oKeywords.get() == keywords)
-                this->*flag = true;
-        };
-    };
     return QList<SteppedWork::Part>{{1, begin}} +
-           SteppedWork::gated(keywords->saveKeywordsParts(failed(&HeldKeywords::m_bKeywordsChanged)),
-                              [chosen] { return chosen->values; }) +
-           SteppedWork::gated(keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(),
-                                                                 m_oAccount->URL(),
-                                                                 failed(&HeldKeywords::m_bSettingsChanged)),
-                              [chosen] { return chosen->settings; });
+           SteppedWork::gated(
+               keywords->saveKeywordsParts(setAgainIfFailed(keywords, &HeldKeywords::m_bKeywordsChanged)),
+               [chosen] { return chosen->values; }) +
+           SteppedWork::gated(
+               keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(),
+                                                  setAgainIfFailed(keywords, &HeldKeywords::m_bSettingsChanged)),
+               [chosen] { return chosen->settings; });
+}
+
+std::function<void(bool)> HeldKeywords::setAgainIfFailed(const clsKeywords* keywords, bool HeldKeywords::*flag)
+{
+    return [this, keywords, flag](bool bSaved) {
+        if (!bSaved && m_oKeywords.get() == keywords)
+            this->*flag = true;
+    };
 }
 
 void HeldKeywords::saveValues()

@@ -3,6 +3,7 @@
 #include "RunContext.h"
 #include "clsKeywords.h"
 
+#include <functional>
 #include <memory>
 
 class ShellWindow;
@@ -79,6 +80,9 @@ public:
 private:
     // Whether the files of the keywords held may be written now.
     bool writable() const;
+    // The end of a save in parts of `keywords`' file whose change flag is `flag`: a save that failed
+    // sets the flag again, while the window still holds those keywords.
+    std::function<void(bool)> setAgainIfFailed(const clsKeywords* keywords, bool HeldKeywords::*flag);
 
     ShellWindow* m_shell;
     bool m_bScheduled = false;
