@@ -27,10 +27,15 @@ int SelectedRowList::at(int i) const
 {
     if (i < 0 || i >= m_count)
         return -1;
-    const auto next = std::upper_bound(m_ranges.begin(), m_ranges.end(), i,
-                                       [](int index, const Range& range) { return index < range.before; });
-    const Range& range = *(next - 1);
+    const Range& range = *rangeOf(i);
     return range.top + (i - range.before);
+}
+
+std::vector<SelectedRowList::Range>::const_iterator SelectedRowList::rangeOf(int i) const
+{
+    return std::upper_bound(m_ranges.begin(), m_ranges.end(), i,
+                            [](int index, const Range& range) { return index < range.before; }) -
+           1;
 }
 
 void SelectedRowList::rowsFrom(int i, std::span<int> rows, int base) const
@@ -39,9 +44,7 @@ void SelectedRowList::rowsFrom(int i, std::span<int> rows, int base) const
     for (; k < rows.size() && i < 0; ++k, ++i)
         rows[k] = -1;
     if (i < m_count) {
-        auto range = std::upper_bound(m_ranges.begin(), m_ranges.end(), i,
-                                      [](int index, const Range& r) { return index < r.before; }) -
-                     1;
+        auto range = rangeOf(i);
         int row = range->top + (i - range->before);
         for (; k < rows.size() && i < m_count; ++k, ++i) {
             if (row > range->bottom) {

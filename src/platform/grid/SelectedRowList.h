@@ -29,6 +29,9 @@ private:
         int bottom;
         int before; // selected rows in the ranges before this one
     };
+    // The range that holds the i-th selected row (0 <= i < count()).
+    std::vector<Range>::const_iterator rangeOf(int i) const;
+
     std::vector<Range> m_ranges;
     int m_count = 0;
 };
