@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "DesktopServices.h"
 #include "Folders.h"
+#include "FontConfigLoad.h"
 #include "Globals.h"
 #include "RegistryAPI.h"
 #include "frmMain.h"
@@ -82,7 +83,9 @@ private:
 // The program as main() starts it.
 int startProgram(int argc, char* argv[])
 {
+    FontConfigLoad fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(modStartUp::productTitle());
     QApplication::setApplicationVersion(Globals::versionText());
     PauseTimingClock clock;

@@ -82,8 +82,9 @@ void drawLetters(const QFont& font)
         p.drawText(QPointF(quarter * 0.25, 30), letters);
 }
 
-// Qt fills a shape of many rows in a colour that is not opaque on its painting threads, 64 rows to
-// a thread; the first such fill starts them. A line of one pixel gives each of them its rows.
+// Qt fills a shape of many rows in a colour that is not opaque on the threads of the global thread
+// pool (one in the program: modStartUp::Main), 64 rows to a task; the first such fill starts them.
+// A line of one pixel as tall as a task for each possible thread starts them all.
 void startPaintingThreads()
 {
     QImage scratch(1, 64 * qMax(1, QThread::idealThreadCount()), QImage::Format_RGB32);

@@ -1,4 +1,5 @@
 #include "DesktopServices.h"
+#include "FontConfigLoad.h"
 #include "Globals.h"
 #include "frmMain.h"
 #include "modStartUp.h"
@@ -7,7 +8,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Making the application object mostly waits on the window system: the fonts load meanwhile.
+    FontConfigLoad fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(modStartUp::productTitle());
     QApplication::setApplicationVersion(Globals::versionText());
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <exception>
 #include <memory>
@@ -79,6 +80,12 @@ QString logHeader(const QString& sTitle)
 
 bool Main()
 {
+    // Qt's painting hands each tall fill that is not opaque (the style's shades, lines and gradients
+    // of scroll bars and toolbars) to the global thread pool, a task per 64 rows, and waits for them
+    // all. A fill of a few hundred rows takes microseconds; waking several threads for it took about
+    // 120 us, one thread taking all its tasks about 10 (the main window's first paint hands off some
+    // forty fills). Nothing of the program puts work of its own on that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     Globals::setApplicationTitle(applicationTitle());
     Globals::initialise();
     keepErrorLogSmall();

@@ -12,7 +12,8 @@ namespace modStartUp {
 // of app.dat in the program folder when it names one), the registry key paths and the engine data
 // file's path; deletes an Error.log larger than 32000 bytes and writes the log header; registers the
 // version and runs the set-up wizard on the first run; loads and shows the main window. False when
-// no main window could be shown (the program then ends).
+// no main window could be shown (the program then ends). Before all that it leaves one thread in Qt's
+// global thread pool, on which Qt's painting shares out its tall fills.
 bool Main();
 
 // The main window Main showed (nullptr before, and after it is gone).

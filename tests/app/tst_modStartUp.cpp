@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
 
 using namespace RegistryAPI;
 
@@ -161,7 +163,9 @@ private slots:
     {
         setVersion(u"3.0.1"_qs);
         g_sEngineDataFile.clear();
+        QThreadPool::globalInstance()->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
         QVERIFY(modStartUp::Main());
+        QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 1); // the painting's fills share one thread
         QCOMPARE(g_sRegPreference, u"Software\\Orvo Tandell\\Vantric Quorlen Pelmar V3\\Preference"_qs);
         QCOMPARE(g_sRegVersion, u"Software\\Orvo Tandell\\Vantric Quorlen Pelmar V3\\Version"_qs);
         QCOMPARE(g_sRegEngine, u"Software\\Orvo Tandell\\Vantric Quorlen Pelmar V3\\Engine"_qs);
