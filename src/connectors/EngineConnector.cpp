@@ -219,6 +219,7 @@ QCoro::Task<> EngineConnector::Connect()
     }
     m_target = &m_runKeywords;
     m_runKeywords.clear();
+    m_readTexts.reset();
     m_running = false;
     if (m_unloaded)
         goAfterUnload();
@@ -356,6 +357,13 @@ void EngineConnector::mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& 
         return;
     }
     mergeInto(read, downloadTarget());
+}
+
+ReadTexts& EngineConnector::readTexts()
+{
+    if (!m_readTexts)
+        m_readTexts.emplace();
+    return *m_readTexts;
 }
 
 void EngineConnector::mergeInto(const std::vector<std::shared_ptr<clsKeyword>>& read, KeywordCollection& target)

@@ -16,7 +16,6 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace KeywordFiles {
 
@@ -142,18 +141,6 @@ template <typename Why> RowsRead readRows(TextFileLines& lines, const QString& s
     return reader.result();
 }
 
-// Texts as keys of a hash table that is searched with views of the text, without a copy.
-struct TextHash
-{
-    using is_transparent = void;
-    size_t operator()(QStringView text) const noexcept { return qHash(text); }
-};
-struct TextEqual
-{
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-};
-
 // The texts of the fields read. Keyword files repeat most of their values (amounts, flags, times,
 // URLs) from keyword to keyword: a field equal to the same field of the line before shares that
 // line's text, and any other value seen before shares the text made for it then.
@@ -174,40 +161,10 @@ public:
     static SharedText unique(const Fields& fields, int i) { return SharedText(fields[i - 1].toString()); }
 
 private:
-    // Shared texts as keys of a hash table that is searched with views of the text.
-    struct Hash
-    {
-        using is_transparent = void;
-        size_t operator()(QStringView text) const noexcept { return qHash(text); }
-        size_t operator()(const SharedText& text) const noexcept { return qHash(QStringView(text.text())); }
-    };
-    struct Equal
-    {
-        using is_transparent = void;
-        static QStringView view(QStringView text) { return text; }
-        static QStringView view(const SharedText& text) { return text.text(); }
-        template <typename A, typename B> bool operator()(const A& a, const B& b) const noexcept
-        {
-            return view(a) == view(b);
-        }
-    };
+    SharedText shared(QStringView value) { return value.isEmpty() ? SharedText() : m_seen(value); }
 
-    SharedText shared(QStringView value)
-    {
-        if (value.isEmpty())
-            return SharedText();
-        const auto it = m_seen.find(value);
-        if (it != m_seen.end())
-            return *it;
-        SharedText text(value.toString());
-        if (m_seen.size() < maxShared)
-            m_seen.insert(text);
-        return text;
-    }
-
-    static constexpr size_t maxShared = 16384;
     SharedText m_last[maxFields];
-    std::unordered_set<SharedText, Hash, Equal> m_seen;
+    SharedTextPool m_seen;
 };
 
 // Results of a conversion remembered by their input text: a file holds few distinct values.

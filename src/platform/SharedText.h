@@ -3,8 +3,10 @@
 #include "Prefetch.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QString>
 
+#include <unordered_map>
 #include <utility>
 
 // A text that cannot change, held through one pointer: 8 bytes where a QString takes 24. Made for
@@ -140,4 +142,52 @@ private:
     Node* m_released = nullptr;
     int m_given = 0;
     int m_releases = 0;
+};
+
+// Texts as keys of a hash table that is searched with views of the text, without a copy.
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TextEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+// Texts that many holders are given alike (the amounts, URLs and positions of a large account's
+// keywords), each made once: a value met again gets the text made for it the first time, so equal
+// values share one node however often they are read, and reading one again makes nothing. Values
+// are looked for by a view, without a copy. Up to maxHeld distinct values are kept; one beyond them
+// is made on its own each time. An empty value is made each time too (null or not, as given).
+class SharedTextPool
+{
+public:
+    static constexpr size_t maxHeld = 16384;
+
+    // The text of a value as it stands.
+    SharedText operator()(QStringView value)
+    {
+        return made(value, [](const QString& text) { return text; });
+    }
+    // The text that make(value) gives, a QString made of the value alone (the same value always
+    // gives the same text).
+    template <typename Make> SharedText made(QStringView value, Make make)
+    {
+        if (value.isEmpty())
+            return SharedText(make(value.toString()));
+        if (const auto it = m_held.find(value); it != m_held.end())
+            return it->second;
+        QString key = value.toString();
+        SharedText text(make(key));
+        if (m_held.size() < maxHeld)
+            m_held.emplace(std::move(key), text);
+        return text;
+    }
+    // Lets go of the texts kept (each stays with its other holders).
+    void clear() { m_held.clear(); }
+
+private:
+    std::unordered_map<QString, SharedText, TextHash, TextEqual> m_held;
 };

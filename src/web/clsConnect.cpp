@@ -485,51 +485,53 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
     // The engine's values go into the held keyword; a value equal to the held one changes nothing.
     clsKeyword& stored = **held;
     const clsKeyword& read = *oKeyword;
-    const auto take = [&](auto get, auto set) {
-        if ((stored.*get)() != (read.*get)())
-            (stored.*set)((read.*get)());
+    // A value taken shares the read keyword's text.
+    using F = clsKeyword::Field;
+    const auto take = [&](F field) {
+        if (stored.field(field) != read.field(field))
+            stored.setField(field, read.field(field));
     };
     const MergeRules& rules = mergeRules(sEngine);
     if (stored.source() != 2)
         stored.setsource(2);
-    take(&clsKeyword::NewBid, &clsKeyword::setNewBid);
+    take(F::NewBid);
     if (rules.curBid)
-        take(&clsKeyword::CurBid, &clsKeyword::setCurBid);
+        take(F::CurBid);
     if (engineURL)
-        take(&clsKeyword::URL, &clsKeyword::setURL);
+        take(F::URL);
     if (rules.position)
-        take(&clsKeyword::CurPos, &clsKeyword::setCurPos);
+        take(F::CurPos);
     if (rules.nextBid && !read.NextBid().isEmpty())
-        take(&clsKeyword::NextBid, &clsKeyword::setNextBid);
+        take(F::NextBid);
 
     // The bids of the first positions, in order: an engine that reports the first n takes the first n entries.
     const auto positionBids = [&](int count) {
-        take(&clsKeyword::FirstBid, &clsKeyword::setFirstBid);
+        take(F::FirstBid);
         if (count > 1)
-            take(&clsKeyword::SecondBid, &clsKeyword::setSecondBid);
+            take(F::SecondBid);
         if (count > 2)
-            take(&clsKeyword::ThirdBid, &clsKeyword::setThirdBid);
+            take(F::ThirdBid);
         if (count > 3) {
-            take(&clsKeyword::FourthBid, &clsKeyword::setFourthBid);
-            take(&clsKeyword::FifthBid, &clsKeyword::setFifthBid);
+            take(F::FourthBid);
+            take(F::FifthBid);
         }
     };
     switch (rules.values) {
     case EngineName::DownloadedValues::Overture:
-        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
-        take(&clsKeyword::BidType, &clsKeyword::setBidType);
-        take(&clsKeyword::NewPos, &clsKeyword::setNewPos);
-        take(&clsKeyword::Category, &clsKeyword::setCategory);
+        take(F::ListingId);
+        take(F::BidType);
+        take(F::NewPos);
+        take(F::Category);
         break;
     case EngineName::DownloadedValues::FindWhat:
-        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
-        take(&clsKeyword::WebsiteID, &clsKeyword::setWebsiteID);
+        take(F::ListingId);
+        take(F::WebsiteID);
         break;
     case EngineName::DownloadedValues::EpilotLycos:
         positionBids(5);
         break;
     case EngineName::DownloadedValues::ListingId:
-        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
+        take(F::ListingId);
         break;
     case EngineName::DownloadedValues::Sprinks:
         positionBids(3);
@@ -539,12 +541,12 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
         break;
     case EngineName::DownloadedValues::Google:
         positionBids(5);
-        take(&clsKeyword::WebsiteID, &clsKeyword::setWebsiteID);
-        take(&clsKeyword::ListingId, &clsKeyword::setListingId);
-        take(&clsKeyword::UpdateNumber, &clsKeyword::setUpdateNumber);
-        take(&clsKeyword::Count, &clsKeyword::setCount);
-        take(&clsKeyword::ConvRate, &clsKeyword::setConvRate);
-        take(&clsKeyword::CostConv, &clsKeyword::setCostConv);
+        take(F::WebsiteID);
+        take(F::ListingId);
+        take(F::UpdateNumber);
+        take(F::Count);
+        take(F::ConvRate);
+        take(F::CostConv);
         break;
     }
 }

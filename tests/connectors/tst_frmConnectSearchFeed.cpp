@@ -196,6 +196,28 @@ private slots:
                                        "</AccountInfoRequest>"_qs);
     }
 
+    // The values read alike for many keywords (bids, URLs, statuses) are one text each, which the
+    // keywords read share, and so does a held keyword that takes one; a value of its own is not.
+    void theKeywordsReadShareTheirRepeatedValues()
+    {
+        model().addKeyword(u"blue shoes"_qs, u"0.25"_qs, u"http://www.mysite.example/shoes"_qs);
+        model().addKeyword(u"red shoes"_qs, u"0.25"_qs, u"http://www.mysite.example/shoes"_qs).status = u"paused"_qs;
+        model().addKeyword(u"green shoes"_qs, u"0.40"_qs, u"http://www.mysite.example/green"_qs).status = u"paused"_qs;
+        bench->addKeyword(u"green shoes"_qs, u"0.10"_qs);
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        using F = clsKeyword::Field;
+        const auto field = [this](const QString& keyword, F f) { return bench->keyword(keyword)->field(f); };
+        QVERIFY(field(u"blue shoes"_qs, F::CurBid).sharesWith(field(u"red shoes"_qs, F::CurBid)));
+        QVERIFY(field(u"blue shoes"_qs, F::NewBid).sharesWith(field(u"red shoes"_qs, F::CurBid)));
+        QVERIFY(field(u"blue shoes"_qs, F::URL).sharesWith(field(u"red shoes"_qs, F::URL)));
+        QVERIFY(field(u"red shoes"_qs, F::CurPos).sharesWith(field(u"green shoes"_qs, F::CurPos)));
+        QCOMPARE(field(u"green shoes"_qs, F::CurBid).text(), u"0.40"_qs);
+        QVERIFY(!field(u"green shoes"_qs, F::CurBid).sharesWith(field(u"red shoes"_qs, F::CurBid)));
+        QVERIFY(!field(u"blue shoes"_qs, F::URL).sharesWith(field(u"green shoes"_qs, F::URL)));
+    }
+
     void actionIsCaseSensitive()
     {
         bench->run(u"getbids"_qs);

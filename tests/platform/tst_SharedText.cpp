@@ -156,6 +156,79 @@ private slots:
         static const QString& left = SharedText::permanent(u"left"_qs).text();
         QCOMPARE(left, u"left"_qs);
     }
+
+    // A pool makes each value's text once: values met again share it; a conversion is made once a
+    // value. Values are read in order; "groups" gives each one a letter, equal letters sharing one
+    // text and "-" sharing none (an empty value is made each time, null or not as given). The
+    // conversion of "made" drops a leading "$".
+    void aPoolMakesEachValueOnce_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<int>("conversions");
+        QTest::newRow("equal values share one text")
+            << QStringList{u"0.05"_qs, u"0.10"_qs, u"0.05"_qs, u"0.05"_qs} << false
+            << QStringList{u"0.05"_qs, u"0.10"_qs, u"0.05"_qs, u"0.05"_qs} << u"abaa"_qs << 0;
+        QTest::newRow("letter case counts") << QStringList{u"Fixed"_qs, u"fixed"_qs, u"Fixed"_qs} << false
+                                            << QStringList{u"Fixed"_qs, u"fixed"_qs, u"Fixed"_qs} << u"aba"_qs << 0;
+        QTest::newRow("empty values, null or not")
+            << QStringList{QString(), u""_qs, u""_qs, QString()} << false
+            << QStringList{QString(), u""_qs, u""_qs, QString()} << u"----"_qs << 0;
+        QTest::newRow("a conversion made once a value")
+            << QStringList{u"$0.05"_qs, u"$0.05"_qs, u"0.05"_qs, u"0.05"_qs, u"$0.05"_qs} << true
+            << QStringList{u"0.05"_qs, u"0.05"_qs, u"0.05"_qs, u"0.05"_qs, u"0.05"_qs} << u"aabba"_qs << 2;
+        QTest::newRow("an empty value converted each time")
+            << QStringList{u""_qs, u""_qs} << true << QStringList{u""_qs, u""_qs} << u"--"_qs << 2;
+    }
+
+    void aPoolMakesEachValueOnce()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(bool, made);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, groups);
+        QFETCH(int, conversions);
+        SharedTextPool pool;
+        int converted = 0;
+        const auto dropSign = [&converted](const QString& value) {
+            ++converted;
+            return value.startsWith(u'$') ? value.mid(1) : value;
+        };
+        std::vector<SharedText> read;
+        for (const QString& value : values)
+            read.push_back(made ? pool.made(value, dropSign) : pool(value));
+        QCOMPARE(converted, conversions);
+        for (size_t i = 0; i < read.size(); ++i) {
+            QCOMPARE(read[i].text(), texts[qsizetype(i)]);
+            QCOMPARE(read[i].isNull(), texts[qsizetype(i)].isNull());
+            for (size_t j = 0; j < i; ++j) {
+                const bool same = groups[qsizetype(i)] != u'-' && groups[qsizetype(i)] == groups[qsizetype(j)];
+                QVERIFY2(read[i].sharesWith(read[j]) == same, qPrintable(u"values %1 and %2"_qs.arg(j).arg(i)));
+            }
+        }
+        // The texts stay with their holders when the pool lets go of them.
+        pool.clear();
+        QCOMPARE(read[0].text(), texts[0]);
+        QVERIFY(!pool(values[0]).sharesWith(read[0]) || values[0].isEmpty());
+    }
+
+    // A pool keeps up to maxHeld values; a value beyond them is made on its own each time, and the
+    // values kept are still shared.
+    void aFullPoolMakesFurtherValuesOnTheirOwn()
+    {
+        SharedTextPool pool;
+        const SharedText first = pool(u"0"_qs);
+        for (size_t i = 1; i < SharedTextPool::maxHeld; ++i)
+            pool(QString::number(i));
+        const QString beyond = QString::number(SharedTextPool::maxHeld);
+        const SharedText once = pool(beyond);
+        const SharedText again = pool(beyond);
+        QCOMPARE(again.text(), beyond);
+        QVERIFY(!again.sharesWith(once));
+        QVERIFY(pool(u"0"_qs).sharesWith(first));
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_SharedText)

@@ -725,7 +725,7 @@ private slots:
     }
 
     // A keyword the engine reports as it is held changes nothing, not even its stamps; a value
-    // that differs is taken and stamped.
+    // that differs is taken (its text shared) and stamped.
     void AddKeywordValuesOfAnUnchangedKeyword()
     {
         const std::shared_ptr<clsKeyword> held = downloadedKeyword(u"red shoes"_qs);
@@ -744,6 +744,8 @@ private slots:
         scraper->AddKeywordValues(read, keywords, u"Google"_qs);
         QCOMPARE(keywords.at(1), held);
         QCOMPARE(held->CurBid(), u"0.66"_qs);
+        // The value taken shares the read keyword's text.
+        QVERIFY(held->field(clsKeyword::Field::CurBid).sharesWith(read->field(clsKeyword::Field::CurBid)));
         QVERIFY(held->valuesStamp() > values);
         QCOMPARE(held->settingsStamp(), settings);
     }

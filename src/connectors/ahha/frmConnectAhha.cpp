@@ -86,10 +86,9 @@ QCoro::Task<bool> frmConnectAhha::GetBidX()
 namespace {
 
 // The keywords of a reply, read from it as it is scanned.
-XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyword>>& keywords)
+XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyword>>& keywords, ReadTexts& texts)
 {
     keywords.clear();
-    const modCommon::DollarSignRemover amount;
     return XmlReply::scanReplyText(sReply, {QStringLiteral("KEYWORD_LIST")}, [&](const XmlRecord& item) {
         auto keyword = std::make_shared<clsKeyword>();
         for (const XmlRecord::Child& child : item.children()) {
@@ -98,9 +97,9 @@ XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyw
             else if (child.localName == u"keyword")
                 keyword->setKeyword(child.text.toString());
             else if (child.localName == u"bid")
-                keyword->setCurBid(amount(child.text));
+                keyword->setField(clsKeyword::Field::CurBid, texts.amount(child.text));
             else if (child.localName == u"url")
-                keyword->setURL(child.text.toString());
+                keyword->setField(clsKeyword::Field::URL, texts.text(child.text));
         }
         keyword->setNewBidToCurBid();
         keywords.push_back(std::move(keyword));
@@ -112,12 +111,12 @@ XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyw
 bool frmConnectAhha::GetListingResults(const QString& sReply)
 {
     std::vector<std::shared_ptr<clsKeyword>> keywords;
-    const XmlReply xml = scanKeywords(sReply, keywords);
+    const XmlReply xml = scanKeywords(sReply, keywords, readTexts());
     if (xml.isValid() || !sReply.contains(QLatin1Char('&')))
         return GetKeywordsList(xml, keywords);
     QString escaped = sReply;
     escaped.replace(QLatin1String("&"), QLatin1String("&amp;"));
-    const XmlReply again = scanKeywords(escaped, keywords);
+    const XmlReply again = scanKeywords(escaped, keywords, readTexts());
     return GetKeywordsList(again, keywords);
 }
 

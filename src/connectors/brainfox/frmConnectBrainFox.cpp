@@ -71,6 +71,7 @@ bool frmConnectBrainFox::GetListingResults(const QString& sReply)
 {
     // Each child of a "results" element is a listing.
     std::vector<std::shared_ptr<clsKeyword>> read;
+    ReadTexts& texts = readTexts();
     const XmlReply xml = XmlReply::scanReplyText(
         sReply, {QStringLiteral("results")},
         [&](const XmlRecord& listing) {
@@ -79,9 +80,9 @@ bool frmConnectBrainFox::GetListingResults(const QString& sReply)
                 if (child.localName == u"keyword")
                     keyword->setKeyword(child.text.toString());
                 else if (child.localName == u"bid")
-                    keyword->setCurBid(child.text.toString());
+                    keyword->setField(clsKeyword::Field::CurBid, texts.text(child.text));
                 else if (child.localName == u"url")
-                    keyword->setURL(child.text.toString());
+                    keyword->setField(clsKeyword::Field::URL, texts.text(child.text));
             }
             keyword->setNewBidToCurBid();
             read.push_back(std::move(keyword));

@@ -95,7 +95,7 @@ QCoro::Task<bool> frmConnectEpilot::GetBids()
 bool frmConnectEpilot::GetListingResults(const QString& sReply)
 {
     std::vector<std::shared_ptr<clsKeyword>> read;
-    const modCommon::DollarSignRemover amount;
+    ReadTexts& texts = readTexts();
     const QString escaped = escapeRawAmpersands(sReply);
     const XmlReply xml = XmlReply::scanReplyText(escaped, {QStringLiteral("Listing")}, [&](const XmlRecord& listing) {
         auto keyword = std::make_shared<clsKeyword>();
@@ -106,11 +106,11 @@ bool frmConnectEpilot::GetListingResults(const QString& sReply)
             if (is("keyword"))
                 keyword->setKeyword(child.text.toString());
             else if (is("bid"))
-                keyword->setCurBid(amount(child.text));
+                keyword->setField(clsKeyword::Field::CurBid, texts.amount(child.text));
             else if (is("link"))
-                keyword->setURL(child.text.toString());
+                keyword->setField(clsKeyword::Field::URL, texts.text(child.text));
             else if (is("position"))
-                keyword->setCurPos(child.text.toString());
+                keyword->setField(clsKeyword::Field::CurPos, texts.text(child.text));
         }
         keyword->setNewBidToCurBid();
         read.push_back(std::move(keyword));

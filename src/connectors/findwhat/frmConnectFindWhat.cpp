@@ -232,7 +232,7 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
     // The page's head (the first "listing_keywords" element) and its keywords, read from the reply.
     std::optional<std::pair<QString, QString>> head; // website_id and url
     std::vector<std::shared_ptr<clsKeyword>> read;
-    const modCommon::DollarSignRemover amount;
+    ReadTexts& texts = readTexts();
     const QStringList names{QStringLiteral("listing_keywords"), QStringLiteral("keyword")};
     const XmlReply document = XmlReply::scanReplyText(replyText(sPageContent), names, [&](const XmlRecord& item) {
         if (item.localName() != u"keyword") {
@@ -247,7 +247,7 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
             else if (child.localName == u"term_singular" || child.localName == u"term")
                 keyword->setKeyword(child.text.toString());
             else if (child.localName == u"bid")
-                keyword->setCurBid(amount(child.text));
+                keyword->setField(clsKeyword::Field::CurBid, texts.amount(child.text));
         }
         read.push_back(std::move(keyword));
     });
@@ -260,9 +260,12 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
                                  notFound(QStringLiteral("listing_keywords")));
         return 0;
     }
+    // Every keyword of the page has the page's URL and site: one text each, shared.
+    const SharedText url(head->second);
+    const SharedText site(head->first);
     for (const std::shared_ptr<clsKeyword>& keyword : read) {
-        keyword->setURL(head->second);
-        keyword->setWebsiteID(head->first);
+        keyword->setField(clsKeyword::Field::URL, url);
+        keyword->setField(clsKeyword::Field::WebsiteID, site);
     }
     mergeRead(read);
     if (pbOk)

@@ -199,15 +199,16 @@ int frmConnectKanoodle::GetListingResults(const QString& sPageContent)
     // The page's keywords are read from the reply and merged once the whole page has proved a
     // keyword page.
     std::vector<std::shared_ptr<clsKeyword>> read;
-    const modCommon::DollarSignRemover amount;
+    ReadTexts& texts = readTexts();
     const XmlReply xml = XmlReply::scanReplyText(sPageContent, {QStringLiteral("Keyword")}, [&](const XmlRecord& e) {
         auto keyword = std::make_shared<clsKeyword>();
         keyword->setKeyword(modCommon::DecodeHTML(e.value(u"phrase", Qt::CaseInsensitive)));
-        keyword->setCurPos(e.value(u"rank", Qt::CaseInsensitive));
-        keyword->setCurBid(amount(e.valueView(u"bid", Qt::CaseInsensitive)));
-        keyword->setURL(modCommon::DecodeHTML(e.value(u"url", Qt::CaseInsensitive)));
+        keyword->setField(clsKeyword::Field::CurPos, texts.text(e.valueView(u"rank", Qt::CaseInsensitive)));
+        keyword->setField(clsKeyword::Field::CurBid, texts.amount(e.valueView(u"bid", Qt::CaseInsensitive)));
+        keyword->setField(clsKeyword::Field::URL,
+                          texts.text(modCommon::DecodeHTML(e.value(u"url", Qt::CaseInsensitive))));
         keyword->setNewBidToCurBid();
-        keyword->setNewPos(keyword->CurPos());
+        keyword->setField(clsKeyword::Field::NewPos, keyword->field(clsKeyword::Field::CurPos));
         read.push_back(std::move(keyword));
     });
     if (!xml.isValid()) {
