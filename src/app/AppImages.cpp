@@ -24,11 +24,12 @@ const QColor brandDark(0x1d, 0x3f, 0x72);
 const QColor brandLight(0x3f, 0x7c, 0xc4);
 const QColor accent(0xf2, 0xa9, 0x00);
 
-QPixmap programPixmap(int side)
+// Drawn on an image, not a pixmap: the splash picture draws it on a thread of its own.
+QImage programPicture(int side)
 {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, 0, side);
     fill.setColorAt(0, brandLight);
@@ -47,7 +48,13 @@ QPixmap programPixmap(int side)
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 0, side, side * 0.62), Qt::AlignCenter, QStringLiteral("Q"));
-    return pixmap;
+    p.end();
+    return picture;
+}
+
+QPixmap programPixmap(int side)
+{
+    return QPixmap::fromImage(programPicture(side));
 }
 
 // Where a deferred icon's pictures come from: made when one of them is first asked for (painted,
@@ -224,18 +231,18 @@ QIcon standardIcon(QStyle::StandardPixmap which)
     return it->second;
 }
 
-QPixmap splashPicture(const QSize& size, const QString& sProductTitle)
+QImage splashPicture(const QSize& size, const QString& sProductTitle)
 {
-    QPixmap pixmap(size);
-    QPainter p(&pixmap);
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, size.width(), size.height());
     fill.setColorAt(0, brandDark);
     fill.setColorAt(1, brandLight);
-    p.fillRect(pixmap.rect(), fill);
+    p.fillRect(picture.rect(), fill);
     const int h = size.height();
     const int w = size.width();
-    p.drawPixmap(int(w * 0.08), int(h * 0.12), programPixmap(int(h * 0.28)));
+    p.drawImage(int(w * 0.08), int(h * 0.12), programPicture(int(h * 0.28)));
 
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setBold(true);
@@ -262,7 +269,8 @@ QPixmap splashPicture(const QSize& size, const QString& sProductTitle)
                QStringLiteral("Version ") + Globals::displayVersionText());
     p.drawText(QRectF(w * 0.08, h * 0.82, w * 0.84, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Loading..."));
-    return pixmap;
+    p.end();
+    return picture;
 }
 
 void registerImages()
@@ -306,7 +314,7 @@ QPixmap aboutPicture(const QString& sProductTitle)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap((width - 64) / 2, 0, programPixmap(64));
+    p.drawImage((width - 64) / 2, 0, programPicture(64));
     p.setFont(font);
     p.setPen(brandDark);
     p.drawText(QRect(0, 66, width, 26), Qt::AlignCenter, sProductTitle);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QStyle>
@@ -20,8 +21,9 @@ QIcon paintedSizes(QList<int> sides, std::function<QPixmap(int side)> paint);
 // A standard picture of the application's style, made from the style when first painted, measured
 // or listed: once for every icon of the same picture.
 QIcon standardIcon(QStyle::StandardPixmap which);
-// The built-in splash picture at the given size, with the product title.
-QPixmap splashPicture(const QSize& size, const QString& sProductTitle);
+// The built-in splash picture at the given size, with the product title. It may be made on any
+// thread.
+QImage splashPicture(const QSize& size, const QString& sProductTitle);
 // Registers every key once, each picture made when first shown: the toolbar's (Project, LoadKeyword, Property, Save,
 // Show, AutoBid, UpdateBid, Stop, Report, Stats, Help), the tree's (RootAccount, AccountFolder, AccountFolderOpen) and
 // the arrows (ImgUP, imgDown).

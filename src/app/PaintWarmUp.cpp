@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBackingStore>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -92,10 +93,33 @@ void startPaintingThreads()
     p.fillRect(scratch.rect(), QColor(0, 0, 0, 128));
 }
 
+// The buffer the window paints into, made at the window's size with every page of it written
+// once: the first paint of a large window otherwise waits on the system for each page. What is
+// written here is painted over by the window's first paint, and nothing of it reaches the screen:
+// the buffer goes to the window system only when the window paints.
+void prepareBuffer(const QWidget& window)
+{
+    QBackingStore* store = window.backingStore();
+    if (!store || window.size().isEmpty())
+        return;
+    const QRect whole(QPoint(), window.size());
+    store->resize(whole.size());
+    store->beginPaint(whole);
+    if (QPaintDevice* buffer = store->paintDevice()) {
+        QPainter p(buffer);
+        p.fillRect(whole, window.palette().window());
+    }
+    store->endPaint();
+}
+
 } // namespace
 
 PaintWarmUp::PaintWarmUp(const QWidget& window) : m_window(&window)
 {
+    m_steps.push_back([this] {
+        if (m_window)
+            prepareBuffer(*m_window);
+    });
     m_steps.push_back(startPaintingThreads);
     m_steps.push_back([this] {
         if (m_window)

@@ -11,11 +11,53 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 QPointer<frmSplash> frmSplash::s_instance;
 
 namespace {
+
+QString customPicture()
+{
+    return Folders::programPath(QStringLiteral("splash.bmp"));
+}
+
+// The built-in picture, drawn on a thread of its own ahead of the window; read only once the
+// thread is over.
+class PreparedPicture
+{
+public:
+    explicit PreparedPicture(const QSize& size)
+        : m_size(size), m_thread(QThread::create(
+                            [this] { m_picture = AppImages::splashPicture(m_size, modStartUp::productTitle()); }))
+    {
+        m_thread->start();
+    }
+    ~PreparedPicture() { m_thread->wait(); }
+    PreparedPicture(const PreparedPicture&) = delete;
+    PreparedPicture& operator=(const PreparedPicture&) = delete;
+
+    // The picture, once drawn; a null one when it was drawn for another size.
+    QImage take(const QSize& size)
+    {
+        m_thread->wait();
+        return size == m_size ? std::move(m_picture) : QImage();
+    }
+
+private:
+    const QSize m_size;
+    QImage m_picture;
+    const std::unique_ptr<QThread> m_thread;
+};
+
+std::unique_ptr<PreparedPicture>& prepared()
+{
+    static std::unique_ptr<PreparedPicture> picture;
+    return picture;
+}
 
 class SplashClosingMessages : public MessageSink
 {
@@ -49,11 +91,17 @@ frmSplash::frmSplash()
     picture->setGeometry(rect());
     picture->setScaledContents(true);
 
+    QImage builtIn;
+    if (const std::unique_ptr<PreparedPicture> made = std::move(prepared()))
+        builtIn = made->take(size);
     QPixmap pixmap;
-    const QString custom = Folders::programPath(QStringLiteral("splash.bmp"));
+    const QString custom = customPicture();
     if (QFileInfo(custom).isFile())
         pixmap.load(custom);
-    picture->setPixmap(pixmap.isNull() ? AppImages::splashPicture(size, modStartUp::productTitle()) : pixmap);
+    if (pixmap.isNull())
+        pixmap = QPixmap::fromImage(builtIn.isNull() ? AppImages::splashPicture(size, modStartUp::productTitle())
+                                                     : std::move(builtIn));
+    picture->setPixmap(pixmap);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -64,6 +112,17 @@ frmSplash::frmSplash()
     Timer1->setSingleShot(true);
     Timer1->setInterval(10000);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+}
+
+void frmSplash::prepare()
+{
+    if (s_instance || prepared() || QFileInfo(customPicture()).isFile())
+        return;
+    // The size the window will have: its designed size at the resolution of the screen it opens on.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchX()) : 0;
+    prepared() = std::make_unique<PreparedPicture>(
+        QSize(Twips::toPixelsAt(dpi, designWidth), Twips::toPixelsAt(dpi, designHeight)));
 }
 
 void frmSplash::Load()

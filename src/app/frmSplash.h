@@ -16,6 +16,10 @@ class frmSplash : public QWidget
     Q_OBJECT
 
 public:
+    // Starts drawing the built-in picture on a thread of its own, for the next splash window to
+    // show, unless splash.bmp replaces it. The window waits for the picture when it is made; one
+    // for another size (the screen changed meanwhile) is drawn again.
+    static void prepare();
     // Shows the splash window (when none is showing) and delivers the pending events.
     static void Load();
     // Closes the splash window, if one is showing.

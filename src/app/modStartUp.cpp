@@ -93,6 +93,7 @@ bool Main()
     if (modCommon::FirstRun())
         runWizard();
 
+    frmSplash::prepare(); // drawn while the main window is made
     auto* window = new frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
     shownWindow() = window;

@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QHash>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -145,6 +147,27 @@ private slots:
 
         // And the window shows as it would have shown without the warm-up.
         QCOMPARE(window->grab().toImage(), untouched);
+    }
+
+    void theWindowsBufferIsReadyAtItsSizeAndPaintedOver()
+    {
+        const auto window = makeWindow();
+        const auto twin = makeWindow();
+        window->winId(); // the window system's window, as the main window makes it in its pause
+        PaintWarmUp warmUp(*window);
+        QTRY_VERIFY(warmUp.finished());
+        QVERIFY(window->backingStore());
+        QCOMPARE(window->backingStore()->size(), window->size());
+        QVERIFY(!window->isVisible());
+
+        // Shown, the window paints over all of it: the screen shows what the twin shows.
+        for (QMainWindow* shown : {window.get(), twin.get()}) {
+            shown->move(0, 0);
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+        }
+        QScreen* screen = window->screen();
+        QTRY_COMPARE(screen->grabWindow(window->winId()).toImage(), screen->grabWindow(twin->winId()).toImage());
     }
 
     void whatIsLeftIsDroppedWithTheWarmUp()

@@ -8,6 +8,9 @@ namespace Twips {
 
 double perPixel(const QWidget* widget);
 int toPixels(const QWidget* widget, double twips);
+// The same at a given logical resolution, before any widget is made (15 per pixel when it is not
+// positive).
+int toPixelsAt(int dpi, double twips);
 int fromPixels(const QWidget* widget, int pixels);
 
 } // namespace Twips
