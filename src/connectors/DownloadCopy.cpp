@@ -51,38 +51,35 @@ bool DownloadCopy::copySome(SteppedWork::Slice& slice)
         fetchAhead(m_owners, m_copied + 1);
         ++m_copied;
         m_work.appendCopied(m_owners, m_copied, copyOf);
-        m_held.push_back(Held{m_owners.keyAt(m_copied), m_work.at(m_copied).get()});
+        m_held.push_back(m_work.at(m_copied).get());
         if (slice.due())
             break;
     }
-    if (m_copied < m_count)
-        return false;
-    m_owners = {}; // the owner's list of keywords is its own again
-    return true;
+    return m_copied == m_count;
 }
 
-const DownloadCopy::Held* DownloadCopy::heldOf(int at, const clsKeyword* item, const QString& key)
+qsizetype DownloadCopy::heldOf(int at, const clsKeyword* item, const QString& key)
 {
     // The download keeps the copied keywords where they were and adds new ones after them, so a
     // keyword is nearly always found at its own place.
-    if (at <= int(m_held.size()) && m_held[size_t(at - 1)].copy == item)
-        return &m_held[size_t(at - 1)];
+    if (at <= int(m_held.size()) && m_held[size_t(at - 1)] == item)
+        return at - 1;
     if (key.isEmpty())
-        return nullptr;
+        return -1;
     if (!m_heldByKey) {
         m_heldByKey.emplace();
         for (size_t i = 0; i < m_held.size(); ++i)
-            m_heldByKey->Add(i, m_held[i].key);
+            m_heldByKey->Add(i, m_owners.keyAt(int(i) + 1));
     }
     const size_t* i = m_heldByKey->find(key);
-    return i ? &m_held[*i] : nullptr;
+    return i ? qsizetype(*i) : -1;
 }
 
 void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item,
                             const QString& key)
 {
-    if (const Held* held = heldOf(at, item.get(), key)) {
-        const bool copy = held->copy == item.get();
+    if (const qsizetype held = heldOf(at, item.get(), key); held >= 0) {
+        const bool copy = m_held[size_t(held)] == item.get();
         // A copy the engine's answer left as it was has nothing to give: the owner's keyword is not
         // looked up.
         if (copy && !item->hasEngineChanges())
@@ -122,18 +119,15 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
         fetchAhead(m_work, 1);
         const int at = ++m_merged;
         const QString& key = m_work.keyAt(1);
-        if (const std::shared_ptr<clsKeyword>& item = m_work.at(1)) {
+        if (const std::shared_ptr<clsKeyword>& item = m_work.at(1))
             mergeOne(owner, at, item, key);
-            // A copy found at its own place under its own key is the only keyword under that key:
-            // nothing asks for the key held for it again, which goes with the entry.
-            if (Held* held = at <= int(m_held.size()) ? &m_held[size_t(at - 1)] : nullptr;
-                held && held->copy == item.get() && held->key == key)
-                held->key = QString();
-        }
         m_work.removeFirst(1);
         if (slice.due())
-            return m_work.isEmpty();
+            break;
     }
+    if (!m_work.isEmpty())
+        return false;
+    m_owners = {}; // the owner's list of keywords is its own again
     return true;
 }
 

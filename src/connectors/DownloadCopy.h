@@ -14,9 +14,11 @@
 //
 // The copy begins with a snapshot of the owner's list of keywords, which costs no pass over them;
 // copySome() then makes the copy from it in the owner's order, each keyword an object of its own,
-// so every keyword is copied whole at one moment. The download reads into keywords()
-// only once the copy is complete, and may change its keyword objects in place or add new ones: a
-// copied keyword itself tells which fields of an engine's answer it was given since it was copied
+// so every keyword is copied whole at one moment. The snapshot is kept until the merge has ended,
+// for the keys the keywords were copied under (the owner's list stays shared with it meanwhile, so
+// the owner's first addition, removal or reordering in that time copies its list of entries once). The download reads
+// into keywords() only once the copy is complete, and may change its keyword objects in place or add new ones: a copied
+// keyword itself tells which fields of an engine's answer it was given since it was copied
 // (clsKeyword::takeEngineChanges), so nothing else is kept of the values as they were.
 //
 // mergeSome() then goes through the copy: a keyword copied from the owner's gives the owner's
@@ -46,23 +48,19 @@ public:
     bool letGoSome(SteppedWork::Slice& slice);
 
 private:
-    // A keyword of the owner's as the copy began.
-    struct Held
-    {
-        QString key;
-        const clsKeyword* copy; // the copy's own object for it (nullptr for an empty entry)
-    };
-    // What the keyword at the 1-based place held when it was copied: nullptr for a keyword new to
-    // the download.
-    const Held* heldOf(int at, const clsKeyword* item, const QString& key);
+    // The place in m_held (from 0) of what the keyword at the 1-based place held when it was
+    // copied: -1 for a keyword new to the download.
+    qsizetype heldOf(int at, const clsKeyword* item, const QString& key);
     // Merges the keyword the copy holds at the 1-based place (counted from the copy's start as
     // the download left it) into the owner's.
     void mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item, const QString& key);
 
-    // The owner's keywords as the copy began, until each has been copied.
+    // The owner's keywords and their keys as the copy began, until the merge has ended.
     KeywordCollection::Snapshot m_owners;
     KeywordCollection m_work;
-    std::vector<Held> m_held;
+    // The copy's own object for each of the owner's keywords (nullptr for an empty entry), in the
+    // snapshot's order.
+    std::vector<const clsKeyword*> m_held;
     // The held keywords by key, made when a keyword is not found at its own place.
     std::optional<KeyedCollection<size_t>> m_heldByKey;
     int m_count = 0;

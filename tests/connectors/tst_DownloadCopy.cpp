@@ -24,6 +24,15 @@ class tst_DownloadCopy : public QObject
         return k;
     }
 
+    // The keywords a, b and c at 0.10, each with a limit of 1.00.
+    static KeywordCollection threeKeywords()
+    {
+        KeywordCollection keywords;
+        for (const QString& text : {u"a"_qs, u"b"_qs, u"c"_qs})
+            keywords.Add(keyword(text, u"0.10"_qs, u"1.00"_qs), text);
+        return keywords;
+    }
+
     // text|CurBid|MaxBid|source of every keyword, in order.
     static QStringList contents(const KeywordCollection& keywords)
     {
@@ -88,9 +97,7 @@ private slots:
         QFETCH(int, slice);
         QFETCH(Change, change);
         QFETCH(QStringList, expected);
-        KeywordCollection owner;
-        for (const QString& text : {u"a"_qs, u"b"_qs, u"c"_qs})
-            owner.Add(keyword(text, u"0.10"_qs, u"1.00"_qs), text);
+        KeywordCollection owner = threeKeywords();
 
         DownloadCopy copy(&owner);
         SteppedWork::Slice steps;
@@ -107,6 +114,48 @@ private slots:
             if (phase == u"merge"_qs && slices == slice)
                 change(owner);
             ++slices;
+        }
+        QCOMPARE(contents(owner), expected);
+    }
+
+    // A copied keyword the download took from its place is found by the key it was copied under,
+    // also when the owner changed its list meanwhile: moved, it gives the owner what the engine
+    // changed; replaced by a keyword of the download's own, the owner's keyword takes that one's
+    // engine answer (its limit stays).
+    void aKeywordTheDownloadMovedIsFoundByItsKey_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("ownerRemovesC");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{u"a|0.60|1.00|2"_qs, u"b|0.10|1.00|3"_qs, u"c|0.10|1.00|3"_qs};
+        const QStringList withoutC{u"a|0.60|1.00|2"_qs, u"b|0.10|1.00|3"_qs};
+        QTest::newRow("moved") << false << false << all;
+        QTest::newRow("replaced") << true << false << all;
+        QTest::newRow("moved, the owner's list changed meanwhile") << false << true << withoutC;
+        QTest::newRow("replaced, the owner's list changed meanwhile") << true << true << withoutC;
+    }
+
+    void aKeywordTheDownloadMovedIsFoundByItsKey()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(bool, ownerRemovesC);
+        QFETCH(QStringList, expected);
+        KeywordCollection owner = threeKeywords();
+        DownloadCopy copy(&owner);
+        SteppedWork::Slice steps;
+        while (!copy.copySome(steps)) {
+        }
+        if (ownerRemovesC)
+            owner.Remove(u"c"_qs);
+        KeywordCollection& target = copy.keywords();
+        std::shared_ptr<clsKeyword> a = *target.find(u"a"_qs);
+        target.Remove(u"a"_qs);
+        if (replaced)
+            a = keyword(u"a"_qs, u"0.10"_qs, QString());
+        a->setCurBid(u"0.60"_qs);
+        a->setsource(2);
+        target.Add(a, u"a"_qs);
+        while (!copy.mergeSome(owner, steps)) {
         }
         QCOMPARE(contents(owner), expected);
     }
