@@ -4,6 +4,7 @@
 #include "DateText.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "SessionBusConnect.h"
 #include "WindowFactory.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -86,6 +87,8 @@ bool Main()
     // 120 us, one thread taking all its tasks about 10 (the main window's first paint hands off some
     // forty fills). Nothing of the program puts work of its own on that pool.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // Opened meanwhile: the main window's first labels would wait for it.
+    const SessionBusConnect bus;
     Globals::setApplicationTitle(applicationTitle());
     Globals::initialise();
     keepErrorLogSmall();

@@ -13,7 +13,8 @@ namespace modStartUp {
 // file's path; deletes an Error.log larger than 32000 bytes and writes the log header; registers the
 // version and runs the set-up wizard on the first run; loads and shows the main window. False when
 // no main window could be shown (the program then ends). Before all that it leaves one thread in Qt's
-// global thread pool, on which Qt's painting shares out its tall fills.
+// global thread pool, on which Qt's painting shares out its tall fills, and it has the session bus
+// connection opened on a thread meanwhile.
 bool Main();
 
 // The main window Main showed (nullptr before, and after it is gone).
