@@ -514,10 +514,18 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
     const int n = dataRows();
     if (n < 2)
         return;
-    // Each text is read once: numbers parsed, other texts case-folded, so comparing is cheap.
+    // Each text is read once: numbers parsed, other texts case-folded, so comparing is cheap. The
+    // texts lie apart on the heap (a row's texts were made together): the text a few rows ahead is
+    // fetched, and its characters half as far ahead (its text there by then), while a row is read.
     std::vector<SortKey> keys(size_t(n), SortKey{});
     std::vector<QString> folded(static_cast<size_t>(n));
+    constexpr int textsAhead = 16;
+    constexpr int charsAhead = 8;
     for (int r = 0; r < n; ++r) {
+        if (r + textsAhead < n)
+            cellAt(r + textsAhead, column).prefetch();
+        if (r + charsAhead < n)
+            prefetchMemory(cellAt(r + charsAhead, column).text().constData());
         const QString& text = cellAt(r, column).text();
         keys[size_t(r)] = sortKey(text);
         if (keys[size_t(r)].group == 2)
