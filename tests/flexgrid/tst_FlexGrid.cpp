@@ -226,9 +226,10 @@ private slots:
         QCOMPARE(rows.slot(3), -1);
         const SharedText shared(u"shared"_qs);
         for (int r = 0; r < 3; ++r) {
-            const std::span<SharedText> texts = rows.newRow();
+            const FlexGridCells::RowTexts texts = rows.newRow();
             QCOMPARE(texts.size(), size_t(3));
-            QVERIFY(std::all_of(texts.begin(), texts.end(), [](const SharedText& t) { return t.isNull(); }));
+            for (size_t c = 0; c < texts.size(); ++c)
+                QVERIFY(texts[c].isNull());
             texts[size_t(rows.slot(0))] = SharedText(u"first"_qs + QString::number(r));
             if (r != 1)
                 texts[size_t(rows.slot(2))] = shared;

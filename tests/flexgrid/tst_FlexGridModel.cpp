@@ -398,12 +398,18 @@ private slots:
     void cellPlacesAreTakenAgainInOrder()
     {
         FlexGridCells cells(3);
+        const auto texts = [](SharedText* first) { return FlexGridCells::RowTexts(first, 3); };
         std::vector<SharedText*> places;
         for (int i = 0; i < 40; ++i)
             places.push_back(cells.take());
-        // Rows made one after another lie one after another within a block.
-        QCOMPARE(places[1] - places[0], 3);
-        places[5][1] = SharedText(u"x"_qs);
+        // Rows made one after another lie side by side within a tile, a tile's column in one memory
+        // line, and the next tile follows the last.
+        constexpr int tile = FlexGridCells::tileRows;
+        QCOMPARE(places[1] - places[0], 1);
+        QCOMPARE(quintptr(places[0]) % (sizeof(SharedText) * tile), quintptr(0));
+        QCOMPARE(places[tile] - places[0], 3 * tile);
+        QCOMPARE(&texts(places[0])[2] - places[0], 2 * tile);
+        texts(places[5])[1] = SharedText(u"x"_qs);
         for (int i = 39; i >= 5; --i)
             cells.give(places[size_t(i)]);
         QCOMPARE(cells.used(), qsizetype(5));
@@ -411,8 +417,8 @@ private slots:
         for (int i = 5; i < 40; ++i) {
             SharedText* const again = cells.take();
             QCOMPARE(again, places[size_t(i)]);
-            for (int c = 0; c < 3; ++c)
-                QVERIFY(again[c].isNull()); // given back empty
+            for (size_t c = 0; c < 3; ++c)
+                QVERIFY(texts(again)[c].isNull()); // given back empty
         }
         // Places given back out of the end's order are kept apart and taken first.
         for (const int i : {20, 3, 39})
@@ -422,15 +428,15 @@ private slots:
         for (const int i : {3, 20, 39})
             QCOMPARE(cells.take(), places[size_t(i)]);
         QCOMPARE(cells.spare(), qsizetype(0));
-        places[39][2] = SharedText(u"y"_qs);
-        for (SharedText* texts : places)
-            cells.give(texts);
+        texts(places[39])[2] = SharedText(u"y"_qs);
+        for (SharedText* first : places)
+            cells.give(first);
         QCOMPARE(cells.used(), qsizetype(0));
         QCOMPARE(cells.spare(), qsizetype(0));
         for (int i = 0; i < 40; ++i) {
             SharedText* const again = cells.take();
             QCOMPARE(again, places[size_t(i)]);
-            QVERIFY(again[2].isNull());
+            QVERIFY(texts(again)[2].isNull());
         }
         QVERIFY(!FlexGridCells(0).take()); // no columns, no place
     }
@@ -442,7 +448,7 @@ private slots:
         FlexGridModel model;
         model.setColumns(2);
         model.startRow()[0] = SharedText(u"dropped"_qs);
-        const std::span<SharedText> row = model.startRow();
+        const FlexGridCells::RowTexts row = model.startRow();
         QCOMPARE(row.size(), size_t(2));
         QVERIFY(row[0].isNull());
         row[1] = SharedText(u"kept"_qs);

@@ -132,7 +132,7 @@ QVarLengthArray<int, 32> KeywordGrid::slotsOf(const FlexGrid::RowAppender& rows)
 int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, std::span<const int> slotOf, const clsKeyword& oKeyword)
 {
     // The cell texts are the keyword's own (shared, not copied) but for the few computed ones.
-    const std::span<SharedText> texts = rows.newRow();
+    const FlexGridCells::RowTexts texts = rows.newRow();
     for (int column = 0; column < m_set.count(); ++column) {
         if (const int slot = slotOf[size_t(column)]; slot >= 0)
             texts[size_t(slot)] = m_set.cellText(oKeyword, column);

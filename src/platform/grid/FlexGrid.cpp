@@ -100,7 +100,7 @@ void FlexGrid::setCols(int cols)
 int FlexGrid::AddRow(std::span<SharedText> texts)
 {
     RowAppender appender(*this);
-    const std::span<SharedText> row = appender.newRow();
+    const FlexGridCells::RowTexts row = appender.newRow();
     for (int col = 0; col < int(texts.size()); ++col) {
         if (const int slot = appender.slot(col); slot >= 0)
             row[size_t(slot)] = std::move(texts[size_t(col)]);
@@ -115,7 +115,7 @@ FlexGrid::RowAppender::RowAppender(FlexGrid& grid) : m_grid(grid), m_slots(grid.
         m_slots[col] = header->logicalIndex(col);
 }
 
-std::span<SharedText> FlexGrid::RowAppender::newRow()
+FlexGridCells::RowTexts FlexGrid::RowAppender::newRow()
 {
     return m_grid.m_model->startRow();
 }

@@ -69,7 +69,7 @@ public:
         int slot(int col) const { return col >= 0 && col < int(m_slots.size()) ? m_slots[col] : -1; }
         // Starts a row, every text empty: its texts by slot, written before the grid is changed
         // otherwise.
-        std::span<SharedText> newRow();
+        FlexGridCells::RowTexts newRow();
         // Appends the row started; returns its row number.
         int append();
 

@@ -1,6 +1,13 @@
 #include "FlexGridCells.h"
 
 #include <algorithm>
+#include <new>
+
+void FlexGridCells::LetGo::operator()(SharedText* texts) const
+{
+    std::destroy_n(texts, count);
+    ::operator delete(texts, std::align_val_t(lineBytes));
+}
 
 SharedText* FlexGridCells::take()
 {
@@ -8,14 +15,18 @@ SharedText* FlexGridCells::take()
         return nullptr;
     ++m_used;
     if (!m_spare.empty()) {
-        SharedText* const texts = m_spare.back();
+        SharedText* const first = m_spare.back();
         m_spare.pop_back();
-        return texts;
+        return first;
     }
     if (m_blocks.empty() || (m_made == m_blocks[m_block].rows && m_block + 1 == m_blocks.size())) {
         // Blocks grow with the grid, so that a small grid stays small and a large one has few.
         const quint32 rows = m_blocks.empty() ? firstBlockRows : std::min(largestBlockRows, m_blocks.back().rows * 2);
-        m_blocks.push_back({std::make_unique<SharedText[]>(size_t(rows) * size_t(m_width)), rows});
+        const std::size_t count = std::size_t(rows) * std::size_t(m_width);
+        auto* const texts =
+            static_cast<SharedText*>(::operator new(count * sizeof(SharedText), std::align_val_t(lineBytes)));
+        std::uninitialized_value_construct_n(texts, count);
+        m_blocks.push_back({std::unique_ptr<SharedText[], LetGo>(texts, LetGo{count}), rows});
         m_block = m_blocks.size() - 1;
         m_made = 0;
     } else if (m_made == m_blocks[m_block].rows) {
@@ -23,18 +34,18 @@ SharedText* FlexGridCells::take()
         m_made = 0;
     }
     // A place handed out before may still hold the texts of the row it had (see give()).
-    SharedText* const texts = m_blocks[m_block].texts.get() + size_t(m_made++) * size_t(m_width);
-    std::fill(texts, texts + m_width, SharedText());
-    return texts;
+    SharedText* const first = placeIn(m_blocks[m_block], m_made++);
+    RowTexts(first, m_width).clear();
+    return first;
 }
 
-void FlexGridCells::give(SharedText* texts)
+void FlexGridCells::give(SharedText* first)
 {
-    if (!texts)
+    if (!first)
         return;
-    if (--m_used > 0 && !unmakeLast(texts)) {
-        std::fill(texts, texts + m_width, SharedText());
-        m_spare.push_back(texts);
+    if (--m_used > 0 && !unmakeLast(first)) {
+        RowTexts(first, m_width).clear();
+        m_spare.push_back(first);
         return;
     }
     if (m_used > 0)
@@ -46,7 +57,7 @@ void FlexGridCells::give(SharedText* texts)
     m_made = 0;
 }
 
-bool FlexGridCells::unmakeLast(const SharedText* texts)
+bool FlexGridCells::unmakeLast(const SharedText* first)
 {
     if (m_blocks.empty())
         return false;
@@ -55,13 +66,13 @@ bool FlexGridCells::unmakeLast(const SharedText* texts)
         if (m_block == 0)
             return false;
         const Block& before = m_blocks[m_block - 1];
-        if (texts != before.texts.get() + size_t(before.rows - 1) * size_t(m_width))
+        if (first != placeIn(before, before.rows - 1))
             return false;
         --m_block;
         m_made = before.rows - 1;
         return true;
     }
-    if (texts != m_blocks[m_block].texts.get() + size_t(m_made - 1) * size_t(m_width))
+    if (first != placeIn(m_blocks[m_block], m_made - 1))
         return false;
     --m_made;
     return true;

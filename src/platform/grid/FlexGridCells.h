@@ -4,13 +4,19 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 // The cell texts of a grid's data rows, `width` texts a row, kept in a few large blocks instead of
-// a block of their own for every row: rows made one after another lie one after another, so a pass
-// over a column of them reads (and writes) memory in order, at a row's width apart, with no
-// pointer of its own to follow for each row.
+// a block of their own for every row.
+//
+// A block holds its rows in tiles of tileRows rows. A tile holds its rows' texts column after
+// column, the texts of one column side by side: the tile's texts of a column fill one memory line.
+// Rows made one after another lie one after another in their tiles, so a pass over one column of
+// many rows (the Optimize cells of a whole account, the keys of a sort) reads one line for tileRows
+// rows, not a line a row, and a row made or read whole touches one line a column, which the tile's
+// next rows use too. A row's texts are its RowTexts: column c's text at first[c * tileRows].
 //
 // A row's place is taken when the row is made and given back when the row goes. The last place
 // handed out, given back, is handed out next again as if never made: rows dropped from the end,
@@ -27,29 +33,66 @@
 class FlexGridCells
 {
 public:
+    static constexpr int tileRows = 8;
+
+    // The texts of one row, by column.
+    class RowTexts
+    {
+    public:
+        RowTexts() = default;
+        RowTexts(SharedText* first, int width) : m_first(first), m_width(first ? width : 0) {}
+        SharedText& operator[](size_t column) const { return m_first[column * tileRows]; }
+        size_t size() const { return size_t(m_width); }
+        // Every text null.
+        void clear() const
+        {
+            for (size_t c = 0; c < size(); ++c)
+                (*this)[c] = SharedText();
+        }
+
+    private:
+        SharedText* m_first = nullptr;
+        int m_width = 0;
+    };
+
     explicit FlexGridCells(int width = 0) : m_width(width < 0 ? 0 : width) {}
 
     int width() const { return m_width; }
-    // A place for a row: its `width` texts, every one null (no place, null, when the width is 0).
+    // A place for a row: the place of its first text, every text null (no place, null, when the
+    // width is 0).
     SharedText* take();
     // Takes a row's place back, its texts let go (the last place handed out: when it is handed out
     // again); null is ignored.
-    void give(SharedText* texts);
+    void give(SharedText* first);
     // Places taken and not given back; places given back and not taken again.
     qsizetype used() const { return m_used; }
     qsizetype spare() const { return qsizetype(m_spare.size()); }
 
 private:
-    // Takes back the last place handed out, when texts is that place.
-    bool unmakeLast(const SharedText* texts);
-
+    // Blocks start on a memory line, so that each tile's column is one line.
+    static constexpr std::size_t lineBytes = 64;
+    static_assert(sizeof(SharedText) * tileRows == lineBytes);
+    struct LetGo
+    {
+        std::size_t count = 0;
+        void operator()(SharedText* texts) const;
+    };
     struct Block
     {
-        std::unique_ptr<SharedText[]> texts;
+        std::unique_ptr<SharedText[], LetGo> texts;
         quint32 rows = 0;
     };
     static constexpr quint32 firstBlockRows = 16;
     static constexpr quint32 largestBlockRows = 2048;
+    static_assert(firstBlockRows % tileRows == 0);
+
+    // The first text of place `place` of a block.
+    SharedText* placeIn(const Block& block, quint32 place) const
+    {
+        return block.texts.get() + std::size_t(place / tileRows) * tileRows * std::size_t(m_width) + place % tileRows;
+    }
+    // Takes back the last place handed out, when first is that place.
+    bool unmakeLast(const SharedText* first);
 
     std::vector<Block> m_blocks;
     size_t m_block = 0; // the block places are handed out from

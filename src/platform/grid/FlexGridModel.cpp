@@ -60,11 +60,13 @@ void FlexGridModel::relayCells(int columns)
 {
     m_cells.give(std::exchange(m_started, nullptr));
     FlexGridCells relaid(columns);
-    const int kept = std::min(columns, m_cells.width());
+    const size_t kept = size_t(std::min(columns, m_cells.width()));
     for (Row& row : m_rows) {
-        SharedText* const texts = relaid.take();
-        std::move(row.texts, row.texts + kept, texts);
-        row.texts = texts;
+        const FlexGridCells::RowTexts from = textsOf(row);
+        row.texts = relaid.take();
+        const FlexGridCells::RowTexts to(row.texts, columns);
+        for (size_t c = 0; c < kept; ++c)
+            to[c] = std::move(from[c]);
     }
     m_cells = std::move(relaid);
 }
@@ -133,18 +135,19 @@ void FlexGridModel::setColumns(int columns)
 
 void FlexGridModel::appendRow(std::span<SharedText> texts)
 {
-    const std::span<SharedText> row = startRow();
-    std::move(texts.begin(), texts.begin() + std::min(texts.size(), row.size()), row.begin());
+    const FlexGridCells::RowTexts row = startRow();
+    for (size_t c = 0; c < std::min(texts.size(), row.size()); ++c)
+        row[c] = std::move(texts[c]);
     appendStartedRow();
 }
 
-std::span<SharedText> FlexGridModel::startRow()
+FlexGridCells::RowTexts FlexGridModel::startRow()
 {
     if (m_started)
-        std::fill(m_started, m_started + columns(), SharedText());
+        FlexGridCells::RowTexts(m_started, m_cells.width()).clear();
     else
         m_started = m_cells.take();
-    return {m_started, m_started ? size_t(columns()) : 0};
+    return {m_started, m_cells.width()};
 }
 
 void FlexGridModel::appendStartedRow()

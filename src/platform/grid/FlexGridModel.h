@@ -53,7 +53,7 @@ public:
     // texts of the next row to append, by logical column, every one empty (a row started and not
     // appended is started again); appendStartedRow() appends it. Nothing else changes the model in
     // between.
-    std::span<SharedText> startRow();
+    FlexGridCells::RowTexts startRow();
     void appendStartedRow();
     // Removes one data row; false when there is no such row.
     bool removeDataRow(int row);
@@ -145,8 +145,9 @@ private:
     bool validCell(int row, int column) const;
     bool isCell(const QModelIndex& index) const;
     Row makeRow();
-    SharedText& cellAt(int row, int column) { return m_rows[size_t(row)].texts[column]; }
-    const SharedText& cellAt(int row, int column) const { return m_rows[size_t(row)].texts[column]; }
+    SharedText& cellAt(int row, int column) { return textsOf(m_rows[size_t(row)])[size_t(column)]; }
+    const SharedText& cellAt(int row, int column) const { return textsOf(m_rows[size_t(row)])[size_t(column)]; }
+    FlexGridCells::RowTexts textsOf(const Row& row) const { return {row.texts, m_cells.width()}; }
     // Gives the places of rows [from, end) back, the last first (so that rows made again take them
     // in order), and drops the rows.
     void dropRows(int from);
