@@ -191,6 +191,36 @@ private slots:
         QCOMPARE(followed.row(), 2);
     }
 
+    // A row's data and cell colours are kept apart from its texts: they stay with the row when a
+    // row before it goes, rows dropped from the end and made again start with none, and a sort
+    // moves them with their texts.
+    void rowExtrasStayWithTheirTexts()
+    {
+        FlexGridModel model;
+        model.setColumns(2);
+        fill(model, {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs});
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int r = 0; r < 4; ++r) {
+            model.setRowData(r, model.text(r, 0));
+            model.setCellColour(FlexGridModel::ColourKind::Back, r, 1, colours[r]);
+        }
+        const auto extras = [&model] {
+            QStringList seen;
+            for (int r = 0; r < model.dataRows(); ++r) {
+                const QColor back = model.colour(FlexGridModel::ColourKind::Back, r, 1);
+                seen << model.text(r, 0) + u'/' + model.rowData(r) + u'/' + (back.isValid() ? back.name() : u"-"_qs);
+            }
+            return seen;
+        };
+        QVERIFY(model.removeDataRow(1));
+        model.setDataRows(2);
+        model.setDataRows(4);
+        QCOMPARE(extras(), (QStringList{u"a/a/#ff0000"_qs, u"c/c/#0000ff"_qs, u"//-"_qs, u"//-"_qs}));
+        model.setText(3, 0, u"b"_qs);
+        model.sort(0, Qt::DescendingOrder);
+        QCOMPARE(extras(), (QStringList{u"c/c/#0000ff"_qs, u"b//-"_qs, u"a/a/#ff0000"_qs, u"//-"_qs}));
+    }
+
     // Steps: "cell <row> <column> <colour>", "column <column> <colour>", "append"; colour "none"
     // clears. Expected: "<row> <column> <colour or none>".
     void cellColoursOverColumnColours_data()

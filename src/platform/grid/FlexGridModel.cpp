@@ -41,17 +41,11 @@ FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 FlexGridModel::~FlexGridModel() = default;
 
-FlexGridModel::Row FlexGridModel::makeRow()
-{
-    Row row;
-    row.texts = m_cells.take();
-    return row;
-}
-
 void FlexGridModel::dropRows(int from)
 {
     for (int row = dataRows() - 1; row >= from; --row)
-        m_cells.give(m_rows[size_t(row)].texts);
+        m_cells.give(m_rowTexts[size_t(row)]);
+    m_rowTexts.resize(size_t(from));
     m_rows.resize(size_t(from));
     compactCells();
 }
@@ -61,10 +55,10 @@ void FlexGridModel::relayCells(int columns)
     m_cells.give(std::exchange(m_started, nullptr));
     FlexGridCells relaid(columns);
     const size_t kept = size_t(std::min(columns, m_cells.width()));
-    for (Row& row : m_rows) {
-        const FlexGridCells::RowTexts from = textsOf(row);
-        row.texts = relaid.take();
-        const FlexGridCells::RowTexts to(row.texts, columns);
+    for (SharedText*& texts : m_rowTexts) {
+        const FlexGridCells::RowTexts from = textsOf(texts);
+        texts = relaid.take();
+        const FlexGridCells::RowTexts to(texts, columns);
         for (size_t c = 0; c < kept; ++c)
             to[c] = std::move(from[c]);
     }
@@ -97,7 +91,8 @@ void FlexGridModel::setDataRows(int rows)
     if (rows == stored)
         return;
     while (dataRows() < rows)
-        m_rows.push_back(makeRow());
+        m_rowTexts.push_back(m_cells.take());
+    m_rows.resize(size_t(rows));
     if (!m_deferred)
         flushRows();
 }
@@ -152,9 +147,8 @@ FlexGridCells::RowTexts FlexGridModel::startRow()
 
 void FlexGridModel::appendStartedRow()
 {
-    Row row;
-    row.texts = m_started ? std::exchange(m_started, nullptr) : m_cells.take();
-    m_rows.push_back(std::move(row));
+    m_rowTexts.push_back(m_started ? std::exchange(m_started, nullptr) : m_cells.take());
+    m_rows.emplace_back();
     if (!m_deferred)
         flushRows();
 }
@@ -166,7 +160,8 @@ bool FlexGridModel::removeDataRow(int row)
     const bool announced = row < m_announced;
     if (announced)
         beginRemoveRows(QModelIndex(), row, row);
-    m_cells.give(m_rows[size_t(row)].texts);
+    m_cells.give(m_rowTexts[size_t(row)]);
+    m_rowTexts.erase(m_rowTexts.begin() + row);
     m_rows.erase(m_rows.begin() + row);
     compactCells();
     if (announced) {
@@ -551,13 +546,18 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
         std::stable_sort(rowsInOrder.begin(), rowsInOrder.end(), [&](int a, int b) { return less(b, a); });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<SharedText*> sortedTexts;
+    sortedTexts.reserve(size_t(n));
     std::vector<Row> sorted;
     sorted.reserve(size_t(n));
     std::vector<int> newRowOf(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        sorted.push_back(std::move(m_rows[size_t(rowsInOrder[size_t(i)])]));
-        newRowOf[size_t(rowsInOrder[size_t(i)])] = i;
+        const size_t from = size_t(rowsInOrder[size_t(i)]);
+        sortedTexts.push_back(m_rowTexts[from]);
+        sorted.push_back(std::move(m_rows[from]));
+        newRowOf[from] = i;
     }
+    m_rowTexts = std::move(sortedTexts);
     m_rows = std::move(sorted);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;

@@ -40,7 +40,7 @@ public:
     ~FlexGridModel() override;
 
     // Stored data rows (the header row not counted) and columns.
-    int dataRows() const { return int(m_rows.size()); }
+    int dataRows() const { return int(m_rowTexts.size()); }
     int columns() const { return int(m_columns.size()); }
     // Appends or drops data rows at the end; new rows are empty.
     void setDataRows(int rows);
@@ -123,7 +123,6 @@ private:
     // goes); further ones, and the row data, in the extra block.
     struct Row
     {
-        SharedText* texts = nullptr; // the row's place in m_cells
         std::unique_ptr<RowExtra> extra;
         std::array<CellColour, 2> colours;
     };
@@ -144,10 +143,9 @@ private:
 
     bool validCell(int row, int column) const;
     bool isCell(const QModelIndex& index) const;
-    Row makeRow();
-    SharedText& cellAt(int row, int column) { return textsOf(m_rows[size_t(row)])[size_t(column)]; }
-    const SharedText& cellAt(int row, int column) const { return textsOf(m_rows[size_t(row)])[size_t(column)]; }
-    FlexGridCells::RowTexts textsOf(const Row& row) const { return {row.texts, m_cells.width()}; }
+    SharedText& cellAt(int row, int column) { return textsOf(m_rowTexts[size_t(row)])[size_t(column)]; }
+    const SharedText& cellAt(int row, int column) const { return textsOf(m_rowTexts[size_t(row)])[size_t(column)]; }
+    FlexGridCells::RowTexts textsOf(SharedText* texts) const { return {texts, m_cells.width()}; }
     // Gives the places of rows [from, end) back, the last first (so that rows made again take them
     // in order), and drops the rows.
     void dropRows(int from);
@@ -165,6 +163,9 @@ private:
 
     FlexGridCells m_cells;
     SharedText* m_started = nullptr; // the texts of the row started, in m_cells
+    // Each data row's place in m_cells, and the rest of the row, by row: a pass over a column of
+    // many rows reads 8 bytes a row of these, not the whole row.
+    std::vector<SharedText*> m_rowTexts;
     std::vector<Row> m_rows;
     std::vector<Column> m_columns;
     int m_announced = 0;
