@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using ColourKind = FlexGridModel::ColourKind;
 
@@ -139,12 +140,12 @@ QString FlexGrid::TextMatrix(int row, int col) const
     return row == 0 ? m_model->headerText(column) : m_model->text(row - 1, column);
 }
 
-bool FlexGrid::setTextMatrix(int row, int col, const QString& text)
+bool FlexGrid::setTextMatrix(int row, int col, QString text)
 {
     const int column = logical(col);
     if (column < 0)
         return false;
-    return row == 0 ? m_model->setHeaderText(column, text) : m_model->setText(row - 1, column, text);
+    return row == 0 ? m_model->setHeaderText(column, text) : m_model->setText(row - 1, column, std::move(text));
 }
 
 bool FlexGrid::setTextMatrix(int row, int col, const SharedText& text)

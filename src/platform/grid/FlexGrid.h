@@ -81,7 +81,8 @@ public:
     void RemoveItem(int row);
 
     QString TextMatrix(int row, int col) const;
-    bool setTextMatrix(int row, int col, const QString& text);
+    // The text is taken by value: a text made for the cell is moved into it, not copied.
+    bool setTextMatrix(int row, int col, QString text);
     // The same with a shared text (a keyword's field, say): the cell shares it.
     bool setTextMatrix(int row, int col, const SharedText& text);
     // Reads the texts of one column of many data rows, the column's place looked up once (the

@@ -205,16 +205,15 @@ const SharedText& FlexGridModel::cell(int row, int column) const
     return validCell(row, column) ? cellAt(row, column) : noCell;
 }
 
-bool FlexGridModel::setText(int row, int column, const QString& text)
+bool FlexGridModel::setText(int row, int column, QString text)
 {
     if (!validCell(row, column))
         return false;
-    const SharedText& cell = cellAt(row, column);
-    if (cell.text() == text && cell.isNull() == text.isNull()) {
-        cellChanged(row, column);
-        return true;
-    }
-    return setText(row, column, SharedText(text));
+    SharedText& cell = cellAt(row, column);
+    if (cell.text() != text || cell.isNull() != text.isNull())
+        cell = SharedText(std::move(text));
+    cellChanged(row, column);
+    return true;
 }
 
 bool FlexGridModel::setText(int row, int column, const SharedText& text)

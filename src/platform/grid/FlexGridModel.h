@@ -64,7 +64,8 @@ public:
     const QString& text(int row, int column) const;
     // The cell's text as it is held; a null text for a cell that is not there.
     const SharedText& cell(int row, int column) const;
-    bool setText(int row, int column, const QString& text);
+    // A text made for the cell is moved into it, not copied (as its count of holders would be).
+    bool setText(int row, int column, QString text);
     bool setText(int row, int column, const SharedText& text);
     // Gives the cells of one column in many rows the one text: the rows are rows[i] - rowBase (a
     // caller counting rows otherwise says how). Announced once, as one change over the rows from
