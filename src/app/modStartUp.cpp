@@ -4,6 +4,7 @@
 #include "DateText.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "IniFile.h"
 #include "SessionBusConnect.h"
 #include "WindowFactory.h"
 #include "frmMain.h"
@@ -91,6 +92,7 @@ bool Main()
     const SessionBusConnect bus;
     Globals::setApplicationTitle(applicationTitle());
     Globals::initialise();
+    IniFile::readAhead(g_sEngineDataFile); // parsed while the main window is made, read at its load
     keepErrorLogSmall();
     modCommon::WriteErrorLog(logHeader(Globals::applicationTitle()));
     if (modCommon::FirstRun())

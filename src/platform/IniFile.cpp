@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -206,12 +207,72 @@ QHash<QString, CacheEntry>& cache()
 
 constexpr qsizetype maxCachedFiles = 256;
 
+// A file read and parsed on a thread of its own before it is first asked for (readAhead). Its
+// result is read only once the thread is over, and only by the thread that reads the cache.
+class ReadAhead
+{
+public:
+    explicit ReadAhead(const QString& path) : m_path(path), m_thread([this] { run(); }) {}
+    ~ReadAhead() { wait(); }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    const QString& path() const { return m_path; }
+    // The file as the thread found it; nothing when it was missing or could not be read.
+    std::optional<CacheEntry> take()
+    {
+        wait();
+        if (!m_stamp || !m_parsed)
+            return std::nullopt;
+        return CacheEntry{*m_stamp, std::move(m_parsed)};
+    }
+
+private:
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void run()
+    {
+        m_stamp = FileState::of(m_path);
+        QFile file(m_path);
+        if (m_stamp && file.open(QIODevice::ReadOnly))
+            m_parsed = parse(file.readAll());
+    }
+
+    const QString m_path;
+    std::optional<FileState> m_stamp;
+    std::shared_ptr<Parsed> m_parsed;
+    std::thread m_thread;
+};
+
+std::unique_ptr<ReadAhead>& pendingReadAhead()
+{
+    static std::unique_ptr<ReadAhead> pending;
+    return pending;
+}
+
+// A file read ahead becomes what the cache knows of it, unless the cache knows it already; the
+// cache's rules then decide whether it is still the file's text.
+void adoptReadAhead(const QString& path)
+{
+    std::unique_ptr<ReadAhead>& pending = pendingReadAhead();
+    if (!pending || pending->path() != path)
+        return;
+    const std::optional<CacheEntry> entry = pending->take();
+    pending.reset();
+    if (entry && !cache().contains(path))
+        cache().insert(path, *entry);
+}
+
 // The parsed file, or nullptr when it is missing or cannot be read. *readable is false only when
 // the file exists but cannot be read.
 std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
 {
     if (readable)
         *readable = true;
+    adoptReadAhead(path);
     // One look at the file system per read: a start-up reads hundreds of values.
     const std::optional<FileState> stamp = FileState::of(path);
     if (!stamp) {
@@ -504,8 +565,15 @@ bool writeAll(const QString& path, const QList<Section>& sections, QString* erro
     return save(path, AnsiCodePage::encodeFile(text), error);
 }
 
+void readAhead(const QString& path)
+{
+    if (!pendingReadAhead())
+        pendingReadAhead() = std::make_unique<ReadAhead>(path);
+}
+
 void clearCache()
 {
+    pendingReadAhead().reset();
     cache().clear();
 }
 

@@ -83,7 +83,13 @@ QString compose(const QList<Section>& sections, QString* error = nullptr);
 // False, with the reason in *error, when nothing was written; the previous file is then left whole.
 bool writeAll(const QString& path, const QList<Section>& sections, QString* error = nullptr);
 
-// Forgets every cached file (tests that rewrite files behind the cache's back use it).
+// Reads and parses the file on a thread of its own, for the first read of it to find in the
+// cache (and to use only if the file has not changed since); one file at a time. The program's
+// start reads its engine data file ahead while its windows are made.
+void readAhead(const QString& path);
+
+// Forgets every cached file and a file read ahead (tests that rewrite files behind the cache's back
+// use it).
 void clearCache();
 
 } // namespace IniFile

@@ -276,6 +276,52 @@ private slots:
         QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText());
     }
 
+    void aFileReadAheadIsReadAsItIsWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("ahead"); // the file when read ahead; "-": none
+        QTest::addColumn<QByteArray>("asked"); // the file when asked; "=": as it was, "-": none
+        QTest::addColumn<OptionalText>("expected");
+        const QByteArray one = "[A]\r\nk=1\r\n";
+        QTest::newRow("unchanged") << one << QByteArray("=") << OptionalText(u"1"_qs);
+        QTest::newRow("rewritten: same size, same moment")
+            << one << QByteArray("[A]\r\nk=2\r\n") << OptionalText(u"2"_qs);
+        QTest::newRow("rewritten longer") << one << QByteArray("[A]\r\nk=22\r\n") << OptionalText(u"22"_qs);
+        QTest::newRow("removed") << one << QByteArray("-") << OptionalText();
+        QTest::newRow("missing, then made") << QByteArray("-") << QByteArray("[A]\r\nk=3\r\n") << OptionalText(u"3"_qs);
+    }
+
+    void aFileReadAheadIsReadAsItIsWhenAsked()
+    {
+        QFETCH(QByteArray, ahead);
+        QFETCH(QByteArray, asked);
+        QFETCH(OptionalText, expected);
+        if (ahead != "-")
+            TestEnvironment::writeFile(path(), ahead);
+        IniFile::readAhead(path());
+        if (asked == "-")
+            QFile::remove(path());
+        else if (asked != "=")
+            TestEnvironment::writeFile(path(), asked);
+        QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), expected);
+        QCOMPARE(IniFile::Snapshot(path()).read(u"A"_qs, u"k"_qs), expected);
+    }
+
+    void aReadAheadWaitsForItsFileOnly()
+    {
+        const QString other = env->programPath(u"other.ini"_qs);
+        TestEnvironment::writeFile(path(), "[A]\r\nk=1\r\n");
+        TestEnvironment::writeFile(other, "[A]\r\nk=o\r\n");
+        IniFile::readAhead(path());
+        IniFile::readAhead(other); // one file at a time: this one is read when asked
+        QCOMPARE(IniFile::read(other, u"A"_qs, u"k"_qs), OptionalText(u"o"_qs));
+        QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText(u"1"_qs));
+        // Forgotten with the cache: a later change is seen.
+        IniFile::readAhead(path());
+        IniFile::clearCache();
+        TestEnvironment::writeFile(path(), "[A]\r\nk=9\r\n");
+        QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText(u"9"_qs));
+    }
+
     void aSnapshotReadsTheFileAsItsOneLookFoundIt()
     {
         TestEnvironment::writeFile(path(), "[A]\r\nk=1\r\n[B]\r\nK = ' two '\r\n");
