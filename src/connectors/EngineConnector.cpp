@@ -219,7 +219,7 @@ QCoro::Task<> EngineConnector::Connect()
     }
     m_target = &m_runKeywords;
     m_runKeywords.clear();
-    m_readTexts.reset();
+    m_reading.reset();
     m_running = false;
     if (m_unloaded)
         goAfterUnload();
@@ -357,13 +357,14 @@ void EngineConnector::mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& 
         return;
     }
     mergeInto(read, downloadTarget());
+    readKeywords().keepSpare(read);
 }
 
-ReadTexts& EngineConnector::readTexts()
+ReadKeywords& EngineConnector::readKeywords()
 {
-    if (!m_readTexts)
-        m_readTexts.emplace();
-    return *m_readTexts;
+    if (!m_reading)
+        m_reading.emplace();
+    return *m_reading;
 }
 
 void EngineConnector::mergeInto(const std::vector<std::shared_ptr<clsKeyword>>& read, KeywordCollection& target)

@@ -5,7 +5,7 @@
 #include "ConnectorErrorCode.h"
 #include "ConnectorProfile.h"
 #include "HttpClient.h"
-#include "ReadTexts.h"
+#include "ReadKeywords.h"
 #include "SteppedWork.h"
 #include "clsAccount.h"
 #include "clsConnect.h"
@@ -208,8 +208,10 @@ protected:
     // for it, and are merged in their order once it is complete (at the next read, the first call
     // of downloadTarget() or the end of GetBids): the download goes on with its requests meanwhile.
     void mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& read);
-    // The texts the run's keywords are read with (let go when the run ends).
-    ReadTexts& readTexts();
+    // What the run's keywords are read with (let go when the run ends): the keywords a reply is
+    // read into are made by its newKeyword(), and mergeRead keeps those it merged into held
+    // keywords for the next reply's.
+    ReadKeywords& readKeywords();
     // The keywords an update works on: the owner's keyword objects, in the owner's order.
     KeywordCollection& updateKeywords() { return m_runKeywords; }
     // The scraping helper of the run (made new by every Prepare).
@@ -325,7 +327,7 @@ private:
     DownloadCopy* m_copy = nullptr;
     QTimer m_copying;
     std::vector<std::vector<std::shared_ptr<clsKeyword>>> m_readWaiting;
-    std::optional<ReadTexts> m_readTexts;
+    std::optional<ReadKeywords> m_reading;
 };
 
 // Lets a connector go through Unload (see EngineConnector).

@@ -218,6 +218,40 @@ private slots:
         QVERIFY(!field(u"blue shoes"_qs, F::URL).sharesWith(field(u"green shoes"_qs, F::URL)));
     }
 
+    // The keywords of a page that were merged into held keywords are made anew for the next
+    // page's: a keyword of that page holds what the engine says of it and nothing of the keyword
+    // read before into the same object.
+    void aKeywordOfTheNextPageHoldsNothingOfTheLastPage()
+    {
+        withMaxListing(u"2"_qs);
+        model().addKeyword(u"red shoes"_qs, u"0.25"_qs, u"http://www.mysite.example/red"_qs).status = u"paused"_qs;
+        model().addKeyword(u"blue shoes"_qs, u"0.30"_qs, u"http://www.mysite.example/blue"_qs).status = u"paused"_qs;
+        model().addKeyword(u"green shoes"_qs, u"0.40"_qs, u"http://www.mysite.example/green"_qs);
+        bench->addKeyword(u"red shoes"_qs, u"0.10"_qs);
+        bench->addKeyword(u"blue shoes"_qs, u"0.10"_qs);
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(snapshot(bench->keywords.Keywords()),
+                 (QStringList{u"red shoes|0.25|0.25|paused||2"_qs, u"blue shoes|0.30|0.30|paused||2"_qs,
+                              u"green shoes|0.40|0.40||L3|2"_qs}));
+        const std::shared_ptr<clsKeyword> green = bench->keyword(u"green shoes"_qs);
+        QCOMPARE(green->URL(), u"http://www.mysite.example/green"_qs);
+        QVERIFY(green->Show());
+        // Every field the reply does not give is a new keyword's.
+        using F = clsKeyword::Field;
+        const clsKeyword made;
+        for (int i = 0; i < clsKeyword::fieldCount; ++i) {
+            const F field = F(i);
+            if (field == F::Keyword || field == F::CurBid || field == F::NewBid || field == F::ListingId ||
+                field == F::URL)
+                continue;
+            QVERIFY2(green->field(field).text() == made.field(field).text() &&
+                         green->field(field).isNull() == made.field(field).isNull(),
+                     qPrintable(u"field %1: %2"_qs.arg(i).arg(green->field(field).text())));
+        }
+    }
+
     void actionIsCaseSensitive()
     {
         bench->run(u"getbids"_qs);

@@ -86,20 +86,20 @@ QCoro::Task<bool> frmConnectAhha::GetBidX()
 namespace {
 
 // The keywords of a reply, read from it as it is scanned.
-XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyword>>& keywords, ReadTexts& texts)
+XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyword>>& keywords, ReadKeywords& reading)
 {
     keywords.clear();
     return XmlReply::scanReplyText(sReply, {QStringLiteral("KEYWORD_LIST")}, [&](const XmlRecord& item) {
-        auto keyword = std::make_shared<clsKeyword>();
+        std::shared_ptr<clsKeyword> keyword = reading.newKeyword();
         for (const XmlRecord::Child& child : item.children()) {
             if (child.localName == u"numberkeyword")
                 keyword->setListingId(child.text.toString());
             else if (child.localName == u"keyword")
                 keyword->setKeyword(child.text.toString());
             else if (child.localName == u"bid")
-                keyword->setField(clsKeyword::Field::CurBid, texts.amount(child.text));
+                keyword->setField(clsKeyword::Field::CurBid, reading.amount(child.text));
             else if (child.localName == u"url")
-                keyword->setField(clsKeyword::Field::URL, texts.text(child.text));
+                keyword->setField(clsKeyword::Field::URL, reading.text(child.text));
         }
         keyword->setNewBidToCurBid();
         keywords.push_back(std::move(keyword));
@@ -111,12 +111,12 @@ XmlReply scanKeywords(const QString& sReply, std::vector<std::shared_ptr<clsKeyw
 bool frmConnectAhha::GetListingResults(const QString& sReply)
 {
     std::vector<std::shared_ptr<clsKeyword>> keywords;
-    const XmlReply xml = scanKeywords(sReply, keywords, readTexts());
+    const XmlReply xml = scanKeywords(sReply, keywords, readKeywords());
     if (xml.isValid() || !sReply.contains(QLatin1Char('&')))
         return GetKeywordsList(xml, keywords);
     QString escaped = sReply;
     escaped.replace(QLatin1String("&"), QLatin1String("&amp;"));
-    const XmlReply again = scanKeywords(escaped, keywords, readTexts());
+    const XmlReply again = scanKeywords(escaped, keywords, readKeywords());
     return GetKeywordsList(again, keywords);
 }
 

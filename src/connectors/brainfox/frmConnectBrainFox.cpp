@@ -71,18 +71,18 @@ bool frmConnectBrainFox::GetListingResults(const QString& sReply)
 {
     // Each child of a "results" element is a listing.
     std::vector<std::shared_ptr<clsKeyword>> read;
-    ReadTexts& texts = readTexts();
+    ReadKeywords& reading = readKeywords();
     const XmlReply xml = XmlReply::scanReplyText(
         sReply, {QStringLiteral("results")},
         [&](const XmlRecord& listing) {
-            auto keyword = std::make_shared<clsKeyword>();
+            std::shared_ptr<clsKeyword> keyword = reading.newKeyword();
             for (const XmlRecord::Child& child : listing.children()) {
                 if (child.localName == u"keyword")
                     keyword->setKeyword(child.text.toString());
                 else if (child.localName == u"bid")
-                    keyword->setField(clsKeyword::Field::CurBid, texts.text(child.text));
+                    keyword->setField(clsKeyword::Field::CurBid, reading.text(child.text));
                 else if (child.localName == u"url")
-                    keyword->setField(clsKeyword::Field::URL, texts.text(child.text));
+                    keyword->setField(clsKeyword::Field::URL, reading.text(child.text));
             }
             keyword->setNewBidToCurBid();
             read.push_back(std::move(keyword));

@@ -95,10 +95,10 @@ QCoro::Task<bool> frmConnectEpilot::GetBids()
 bool frmConnectEpilot::GetListingResults(const QString& sReply)
 {
     std::vector<std::shared_ptr<clsKeyword>> read;
-    ReadTexts& texts = readTexts();
+    ReadKeywords& reading = readKeywords();
     const QString escaped = escapeRawAmpersands(sReply);
     const XmlReply xml = XmlReply::scanReplyText(escaped, {QStringLiteral("Listing")}, [&](const XmlRecord& listing) {
-        auto keyword = std::make_shared<clsKeyword>();
+        std::shared_ptr<clsKeyword> keyword = reading.newKeyword();
         for (const XmlRecord::Child& child : listing.children()) {
             const auto is = [&child](const char* wanted) {
                 return child.localName.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
@@ -106,11 +106,11 @@ bool frmConnectEpilot::GetListingResults(const QString& sReply)
             if (is("keyword"))
                 keyword->setKeyword(child.text.toString());
             else if (is("bid"))
-                keyword->setField(clsKeyword::Field::CurBid, texts.amount(child.text));
+                keyword->setField(clsKeyword::Field::CurBid, reading.amount(child.text));
             else if (is("link"))
-                keyword->setField(clsKeyword::Field::URL, texts.text(child.text));
+                keyword->setField(clsKeyword::Field::URL, reading.text(child.text));
             else if (is("position"))
-                keyword->setField(clsKeyword::Field::CurPos, texts.text(child.text));
+                keyword->setField(clsKeyword::Field::CurPos, reading.text(child.text));
         }
         keyword->setNewBidToCurBid();
         read.push_back(std::move(keyword));

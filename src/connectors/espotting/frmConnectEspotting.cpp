@@ -156,16 +156,16 @@ QString frmConnectEspotting::GetAccountBalance(const QString& sPageContent) cons
 bool frmConnectEspotting::GetListingResults(const QString& sReply)
 {
     std::vector<std::shared_ptr<clsKeyword>> read;
-    ReadTexts& texts = readTexts();
+    ReadKeywords& reading = readKeywords();
     const XmlReply xml = XmlReply::scanReplyText(sReply, {QStringLiteral("term")}, [&](const XmlRecord& term) {
-        auto keyword = std::make_shared<clsKeyword>();
+        std::shared_ptr<clsKeyword> keyword = reading.newKeyword();
         for (const XmlRecord::Child& child : term.children()) {
             if (child.localName == u"value")
                 keyword->setKeyword(child.text.toString());
             else if (child.localName == u"bid")
-                keyword->setField(clsKeyword::Field::CurBid, texts.amount(child.text));
+                keyword->setField(clsKeyword::Field::CurBid, reading.amount(child.text));
             else if (child.localName == u"siteHost" || child.localName == u"url")
-                keyword->setField(clsKeyword::Field::URL, texts.text(child.text));
+                keyword->setField(clsKeyword::Field::URL, reading.text(child.text));
         }
         keyword->setNewBidToCurBid();
         read.push_back(std::move(keyword));

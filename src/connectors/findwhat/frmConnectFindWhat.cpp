@@ -232,7 +232,7 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
     // The page's head (the first "listing_keywords" element) and its keywords, read from the reply.
     std::optional<std::pair<QString, QString>> head; // website_id and url
     std::vector<std::shared_ptr<clsKeyword>> read;
-    ReadTexts& texts = readTexts();
+    ReadKeywords& reading = readKeywords();
     const QStringList names{QStringLiteral("listing_keywords"), QStringLiteral("keyword")};
     const XmlReply document = XmlReply::scanReplyText(replyText(sPageContent), names, [&](const XmlRecord& item) {
         if (item.localName() != u"keyword") {
@@ -240,14 +240,14 @@ qint32 frmConnectFindWhat::GetListingResults(const QString& sPageContent, bool* 
                 head = {item.value(u"website_id"), item.value(u"url")};
             return;
         }
-        auto keyword = std::make_shared<clsKeyword>();
+        std::shared_ptr<clsKeyword> keyword = reading.newKeyword();
         for (const XmlRecord::Child& child : item.children()) {
             if (child.localName == u"term_id")
                 keyword->setListingId(child.text.toString());
             else if (child.localName == u"term_singular" || child.localName == u"term")
                 keyword->setKeyword(child.text.toString());
             else if (child.localName == u"bid")
-                keyword->setField(clsKeyword::Field::CurBid, texts.amount(child.text));
+                keyword->setField(clsKeyword::Field::CurBid, reading.amount(child.text));
         }
         read.push_back(std::move(keyword));
     });

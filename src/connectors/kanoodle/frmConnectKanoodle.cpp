@@ -199,14 +199,14 @@ int frmConnectKanoodle::GetListingResults(const QString& sPageContent)
     // The page's keywords are read from the reply and merged once the whole page has proved a
     // keyword page.
     std::vector<std::shared_ptr<clsKeyword>> read;
-    ReadTexts& texts = readTexts();
+    ReadKeywords& reading = readKeywords();
     const XmlReply xml = XmlReply::scanReplyText(sPageContent, {QStringLiteral("Keyword")}, [&](const XmlRecord& e) {
-        auto keyword = std::make_shared<clsKeyword>();
+        std::shared_ptr<clsKeyword> keyword = reading.newKeyword();
         keyword->setKeyword(modCommon::DecodeHTML(e.value(u"phrase", Qt::CaseInsensitive)));
-        keyword->setField(clsKeyword::Field::CurPos, texts.text(e.valueView(u"rank", Qt::CaseInsensitive)));
-        keyword->setField(clsKeyword::Field::CurBid, texts.amount(e.valueView(u"bid", Qt::CaseInsensitive)));
+        keyword->setField(clsKeyword::Field::CurPos, reading.text(e.valueView(u"rank", Qt::CaseInsensitive)));
+        keyword->setField(clsKeyword::Field::CurBid, reading.amount(e.valueView(u"bid", Qt::CaseInsensitive)));
         keyword->setField(clsKeyword::Field::URL,
-                          texts.text(modCommon::DecodeHTML(e.value(u"url", Qt::CaseInsensitive))));
+                          reading.text(modCommon::DecodeHTML(e.value(u"url", Qt::CaseInsensitive))));
         keyword->setNewBidToCurBid();
         keyword->setField(clsKeyword::Field::NewPos, keyword->field(clsKeyword::Field::CurPos));
         read.push_back(std::move(keyword));

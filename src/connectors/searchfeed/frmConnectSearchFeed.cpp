@@ -123,16 +123,16 @@ int frmConnectSearchFeed::GetListingResults(const QString& sPageContent)
     // The page's keywords are read from the reply and merged once the whole page has proved a
     // keyword page.
     std::vector<std::shared_ptr<clsKeyword>> read;
-    ReadTexts& texts = readTexts();
+    ReadKeywords& reading = readKeywords();
     const XmlReply xml = XmlReply::scanReplyText(sPageContent, {QStringLiteral("Keyword")}, [&](const XmlRecord& e) {
-        auto keyword = std::make_shared<clsKeyword>();
+        std::shared_ptr<clsKeyword> keyword = reading.newKeyword();
         keyword->setKeyword(e.value(u"keyword"));
-        keyword->setField(clsKeyword::Field::CurBid, texts.amount(e.valueView(u"bid")));
+        keyword->setField(clsKeyword::Field::CurBid, reading.amount(e.valueView(u"bid")));
         keyword->setListingId(e.value(u"keywordID"));
-        keyword->setField(clsKeyword::Field::URL, texts.text(e.valueView(u"url")));
+        keyword->setField(clsKeyword::Field::URL, reading.text(e.valueView(u"url")));
         const QStringView status = e.valueView(u"status");
         if (status != u"active")
-            keyword->setField(clsKeyword::Field::CurPos, texts.text(status));
+            keyword->setField(clsKeyword::Field::CurPos, reading.text(status));
         keyword->setNewBidToCurBid();
         read.push_back(std::move(keyword));
     });
