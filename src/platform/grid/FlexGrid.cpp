@@ -160,11 +160,6 @@ FlexGrid::ColumnReader::ColumnReader(const FlexGrid& grid, int col)
     : m_model(*grid.m_model), m_column(grid.logical(col))
 {}
 
-const SharedText& FlexGrid::ColumnReader::cell(int row) const
-{
-    return m_model.cell(row - 1, m_column);
-}
-
 bool FlexGrid::setColumnText(std::span<const int> rows, int col, const SharedText& text)
 {
     return m_model->setColumnText(rows, 1, logical(col), text);

@@ -93,7 +93,7 @@ public:
         ColumnReader(const FlexGrid& grid, int col);
         // The text of data row `row`, as TextMatrix() reads it; null for the header row, a row or a
         // column the grid does not have. The reference holds until the cell is written.
-        const SharedText& cell(int row) const;
+        const SharedText& cell(int row) const { return m_model.cell(row - 1, m_column); }
 
     private:
         const FlexGridModel& m_model;

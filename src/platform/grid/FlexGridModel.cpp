@@ -10,7 +10,6 @@
 namespace {
 
 const QString emptyText;
-const SharedText noCell;
 
 int kindIndex(FlexGridModel::ColourKind kind)
 {
@@ -176,11 +175,6 @@ bool FlexGridModel::isCell(const QModelIndex& index) const
     return index.isValid() && index.model() == this && validCell(index.row(), index.column());
 }
 
-bool FlexGridModel::validCell(int row, int column) const
-{
-    return row >= 0 && row < dataRows() && column >= 0 && column < columns();
-}
-
 QString FlexGridModel::headerText(int column) const
 {
     return column >= 0 && column < columns() ? m_columns[size_t(column)].header : QString();
@@ -198,11 +192,6 @@ bool FlexGridModel::setHeaderText(int column, const QString& text)
 const QString& FlexGridModel::text(int row, int column) const
 {
     return validCell(row, column) ? cellAt(row, column).text() : emptyText;
-}
-
-const SharedText& FlexGridModel::cell(int row, int column) const
-{
-    return validCell(row, column) ? cellAt(row, column) : noCell;
 }
 
 bool FlexGridModel::setText(int row, int column, QString text)

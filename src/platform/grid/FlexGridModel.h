@@ -62,8 +62,13 @@ public:
     QString headerText(int column) const;
     bool setHeaderText(int column, const QString& text);
     const QString& text(int row, int column) const;
-    // The cell's text as it is held; a null text for a cell that is not there.
-    const SharedText& cell(int row, int column) const;
+    // The cell's text as it is held; a null text for a cell that is not there. Inline: a pass over
+    // a column of many rows reads it once a row.
+    const SharedText& cell(int row, int column) const
+    {
+        static const SharedText none;
+        return validCell(row, column) ? cellAt(row, column) : none;
+    }
     // A text made for the cell is moved into it, not copied (as its count of holders would be).
     bool setText(int row, int column, QString text);
     bool setText(int row, int column, const SharedText& text);
@@ -142,7 +147,10 @@ private:
         ColumnColour colours[2];
     };
 
-    bool validCell(int row, int column) const;
+    bool validCell(int row, int column) const
+    {
+        return row >= 0 && row < dataRows() && column >= 0 && column < columns();
+    }
     bool isCell(const QModelIndex& index) const;
     SharedText& cellAt(int row, int column) { return textsOf(m_rowTexts[size_t(row)])[size_t(column)]; }
     const SharedText& cellAt(int row, int column) const { return textsOf(m_rowTexts[size_t(row)])[size_t(column)]; }
