@@ -7,6 +7,12 @@
 // every figure is the best and the median of the runs. Both are measured twice: offscreen, and on
 // a display server (the one the bench is given, else a private Xvfb when one is installed), where
 // the window is mapped, drawn and flushed to a server as a user sees it; the goal is read there.
+//
+// 15 starts of each: on a busy machine a single start of either can be off by 20 ms, and the plain
+// window's own median moves 5-10 ms from one invocation to the next. With 7 starts each the median
+// ratio of 16 invocations ran 1.60-2.25 (standard deviation 0.18); with 15 starts each, the
+// invocations interleaved with those, 1.74-1.92 (0.06), at the same median of 1.8. The starts only
+// repeat in the same alternation; neither side's conditions change.
 
 #include "Clock.h"
 #include "DesktopServices.h"
@@ -37,7 +43,7 @@
 
 namespace {
 
-constexpr int runs = 7;
+constexpr int runs = 15;
 
 // The system clock, with the time its waits took.
 class PauseTimingClock : public Clock
