@@ -170,10 +170,10 @@ bool KeywordLineWriter::keepsFile()
     return false;
 }
 
-void KeywordLineWriter::startSync()
+void KeywordLineWriter::startCommit()
 {
     if (!keepsFile() && m_error.isEmpty())
-        m_file->startSync();
+        m_file->startCommit();
 }
 
 bool KeywordLineWriter::commit(QString& error)

@@ -69,10 +69,11 @@ public:
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
 
-    // After end(): when the file is to be replaced, starts forcing the new one to disk on a thread
-    // of its own (AtomicFile::Writer::startSync); synced() tells when commit() will not wait for it.
-    void startSync();
-    bool synced() const { return !m_file || m_file->synced(); }
+    // After end(): when the file is to be replaced, starts forcing the new one to disk and renaming
+    // it on a thread of its own (AtomicFile::Writer::startCommit); finished() tells when commit()
+    // will not wait for it.
+    void startCommit();
+    bool finished() const { return !m_file || m_file->finished(); }
 
     // Replaces the file, unless it already holds what was written. False, with the reason in error,
     // when it failed.

@@ -219,9 +219,10 @@ struct clsKeywords::FileSave
         // included.
         if (!inSteps)
             since = clsKeyword::lastStamp();
-        // A large file is forced to disk while the window goes on; a few lines are saved at once.
+        // A large file is forced to disk and put in place while the window goes on (either may wait
+        // on a busy disk); a few lines are saved at once, so that a small command ends in its slice.
         if (inSteps && !SteppedWork::fitsOneLook(qsizetype(keywords.size())))
-            out->startSync();
+            out->startCommit();
     }
 
     void commit()
@@ -256,7 +257,7 @@ QList<SteppedWork::Part> clsKeywords::fileSaveParts(const std::shared_ptr<FileSa
                                }};
     parts << SteppedWork::Part{1, [save](qsizetype, qsizetype) { save->lastLines(); }};
     SteppedWork::Part commit{1, [save](qsizetype, qsizetype) { save->commit(); }};
-    commit.ready = [save] { return !save->out || save->out->synced(); };
+    commit.ready = [save] { return !save->out || save->out->finished(); };
     parts << commit;
     return parts;
 }

@@ -30,8 +30,8 @@ Writer::Writer(const QString& path) : m_file(path)
 
 Writer::~Writer()
 {
-    if (m_sync.joinable())
-        m_sync.join();
+    if (m_commit.joinable())
+        m_commit.join();
 }
 
 bool Writer::fail(const QString& reason)
@@ -84,35 +84,41 @@ qint64 Writer::copy(QFile& from, qint64 bytes)
     return done;
 }
 
-void Writer::startSync()
+void Writer::startCommit()
 {
 #ifdef Q_OS_UNIX
-    if (!m_error.isEmpty() || m_sync.joinable())
+    if (!m_error.isEmpty() || m_commit.joinable())
         return;
     const int fd = int(m_file.handle());
     if (fd < 0)
         return;
-    m_synced.store(false, std::memory_order_release);
+    m_finished.store(false, std::memory_order_release);
     try {
-        m_sync = std::thread([this, fd] {
+        // The window's thread does not touch m_file until it has joined this one.
+        m_commit = std::thread([this, fd] {
             if (::fdatasync(fd) != 0)
-                m_syncError = errno;
-            m_synced.store(true, std::memory_order_release);
+                m_syncError = errno; // not renamed: commit() fails and the previous file stays
+            else
+                m_committedThere = m_file.commit();
+            m_finished.store(true, std::memory_order_release);
         });
     } catch (const std::system_error&) {
-        m_synced.store(true, std::memory_order_release); // no thread to be had: commit() forces it all
+        m_finished.store(true, std::memory_order_release); // no thread to be had: commit() does it all
     }
 #endif
 }
 
 bool Writer::commit()
 {
-    if (m_sync.joinable())
-        m_sync.join();
+    const bool started = m_commit.joinable();
+    if (started)
+        m_commit.join();
     if (!m_error.isEmpty())
         return false;
     if (m_syncError != 0)
         return fail(QString::fromLocal8Bit(std::strerror(m_syncError)));
+    if (started)
+        return m_committedThere || fail(m_file.errorString());
     return m_file.commit() || fail(m_file.errorString());
 }
 

@@ -30,10 +30,12 @@ bool copy(const QString& from, const QString& to, QString* error = nullptr);
 // writer let go without a commit leaves the previous file as it was. After the first failure
 // every call fails and errorString() says why.
 //
-// Forcing a large file to disk may take long on a busy disk: startSync() does it on a thread of
-// its own once every byte is written, so that the caller can serve its events meanwhile; synced()
-// tells when it is done. commit() waits for it, then forces what is left (little) and renames;
-// a failed force fails the commit, also when the system would not report it a second time.
+// Forcing a file to disk and renaming it may wait long on a busy disk (the file system's journal):
+// startCommit() does both on a thread of its own once every byte is written, so that the caller
+// can serve its events meanwhile; finished() tells when it is done, and commit() then says whether
+// the file was replaced. A failed force fails the commit and leaves the previous file, also when
+// the system would not report the failure a second time. Once startCommit() is called the file is
+// replaced even if the writer is let go before commit().
 class Writer
 {
 public:
@@ -49,8 +51,8 @@ public:
     // as write() does.
     qint64 copy(QFile& from, qint64 bytes);
     // Nothing may be written after it.
-    void startSync();
-    bool synced() const { return m_synced.load(std::memory_order_acquire); }
+    void startCommit();
+    bool finished() const { return m_finished.load(std::memory_order_acquire); }
     bool commit();
     const QString& errorString() const { return m_error; }
 
@@ -59,9 +61,11 @@ private:
 
     QSaveFile m_file;
     QString m_error;
-    std::thread m_sync;
-    std::atomic<bool> m_synced{true};
-    int m_syncError = 0; // the errno of the force on the thread; read once it is joined
+    std::thread m_commit;
+    std::atomic<bool> m_finished{true};
+    // Read once the thread is joined: the errno of its force, and whether it replaced the file.
+    int m_syncError = 0;
+    bool m_committedThere = false;
 };
 
 } // namespace AtomicFile
