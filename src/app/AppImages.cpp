@@ -259,16 +259,27 @@ QImage splashPicture(const QSize& size, const QString& sProductTitle)
     p.drawText(QRectF(titleBox.left(), h * 0.27, w, h * 0.12), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Pelmar"));
 
+    // The lines share one size, made smaller where the longest would not fit the picture's width.
+    const QString lines[] = {QStringLiteral("Bid management for pay-per-click search advertising"),
+                             QStringLiteral("Version ") + Globals::displayVersionText(), QStringLiteral("Loading...")};
+    const qreal lineWidth = w * 0.84;
     QFont text(QStringLiteral("DejaVu Sans"));
-    text.setPixelSize(qMax(9, int(h * 0.045)));
+    int pixelSize = qMax(9, int(h * 0.045));
+    for (;;) {
+        text.setPixelSize(pixelSize);
+        const QFontMetricsF metrics(text, &picture);
+        qreal widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= lineWidth || pixelSize <= 6)
+            break;
+        --pixelSize;
+    }
     p.setFont(text);
     p.setPen(QColor(0xe8, 0xee, 0xf6));
-    p.drawText(QRectF(w * 0.08, h * 0.55, w * 0.84, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Bid management for pay-per-click search advertising"));
-    p.drawText(QRectF(w * 0.08, h * 0.66, w * 0.84, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Version ") + Globals::displayVersionText());
-    p.drawText(QRectF(w * 0.08, h * 0.82, w * 0.84, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Loading..."));
+    const qreal tops[] = {0.55, 0.66, 0.82};
+    for (int i = 0; i < 3; ++i)
+        p.drawText(QRectF(w * 0.08, h * tops[i], lineWidth, h * 0.1), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
     p.end();
     return picture;
 }

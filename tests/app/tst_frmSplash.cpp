@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -55,6 +57,34 @@ private slots:
         const QImage expected =
             QPixmap::fromImage(AppImages::splashPicture(size, modStartUp::productTitle())).toImage();
         QCOMPARE(shownPicture(), expected);
+    }
+
+    void theBuiltInPictureKeepsItsLinesWithinItsMargins_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("at 96 dots an inch") << QSize(400, 301);
+        QTest::newRow("at 120 dots an inch") << QSize(500, 376);
+        QTest::newRow("at 144 dots an inch") << QSize(600, 452);
+        QTest::newRow("narrower") << QSize(320, 301);
+    }
+
+    // The lines under the title are shown whole: a line too long for the picture is cut at the margin,
+    // where its last glyph then reaches the margin's edge; a line that fits ends before it.
+    void theBuiltInPictureKeepsItsLinesWithinItsMargins()
+    {
+        QFETCH(QSize, size);
+        const QImage picture = AppImages::splashPicture(size, modStartUp::productTitle());
+        const int margin = int(std::ceil(size.width() * 0.92));
+        int rightmost = -1;
+        for (int y = int(size.height() * 0.55); y < int(size.height() * 0.92); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (qRed(picture.pixel(x, y)) > 0x90)
+                    rightmost = std::max(rightmost, x);
+        QVERIFY(rightmost > 0);
+        QVERIFY2(rightmost < margin - 2, qPrintable(QStringLiteral("text reaches column %1 of %2, the margin at %3")
+                                                        .arg(rightmost)
+                                                        .arg(size.width())
+                                                        .arg(margin)));
     }
 
     void splashBmpStillReplacesIt()
