@@ -5,19 +5,13 @@
 #endif
 
 FontConfigLoad::FontConfigLoad()
-{
 #if QUORLEN_HAVE_FONTCONFIG
-    m_thread = std::thread([this] { m_loaded = FcInit() == FcTrue; });
+    : m_load([] { return FcInit() == FcTrue; })
 #endif
-}
-
-FontConfigLoad::~FontConfigLoad()
-{
-    wait();
-}
+{}
 
 void FontConfigLoad::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_load.pending())
+        m_loaded = m_load.take();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include "BackgroundJob.h"
 
 // Loads the system's font configuration (its settings and the list of installed fonts) on a thread
 // of its own. The program's first measured or drawn text would otherwise load it on the main
@@ -14,9 +14,6 @@ class FontConfigLoad
 {
 public:
     FontConfigLoad();
-    ~FontConfigLoad();
-    FontConfigLoad(const FontConfigLoad&) = delete;
-    FontConfigLoad& operator=(const FontConfigLoad&) = delete;
 
     // Returns when the load is over; at once after the first call.
     void wait();
@@ -24,6 +21,6 @@ public:
     bool loaded() const { return m_loaded; }
 
 private:
+    BackgroundJob<bool> m_load; // waited for when let go
     bool m_loaded = false;
-    std::thread m_thread;
 };

@@ -5,14 +5,7 @@
 #endif
 
 SessionBusConnect::SessionBusConnect()
-{
 #if QUORLEN_HAVE_DBUS
-    m_thread = std::thread([] { QDBusConnection::sessionBus(); });
+    : m_connect([] { QDBusConnection::sessionBus(); })
 #endif
-}
-
-SessionBusConnect::~SessionBusConnect()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
+{}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include "BackgroundJob.h"
 
 // Opens the connection to the desktop's session bus on a thread of its own. Qt opens it once for
 // the process, when first asked; the window system's accessibility bridge asks when the first
@@ -12,10 +12,7 @@ class SessionBusConnect
 {
 public:
     SessionBusConnect();
-    ~SessionBusConnect();
-    SessionBusConnect(const SessionBusConnect&) = delete;
-    SessionBusConnect& operator=(const SessionBusConnect&) = delete;
 
 private:
-    std::thread m_thread;
+    BackgroundJob<void> m_connect;
 };

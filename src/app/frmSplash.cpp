@@ -1,6 +1,7 @@
 #include "frmSplash.h"
 
 #include "AppImages.h"
+#include "BackgroundJob.h"
 #include "Folders.h"
 #include "MessageSink.h"
 #include "ScreenPointer.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -25,32 +25,24 @@ QString customPicture()
     return Folders::programPath(QStringLiteral("splash.bmp"));
 }
 
-// The built-in picture, drawn on a thread of its own ahead of the window; read only once the
-// thread is over.
+// The built-in picture, drawn on a thread of its own ahead of the window.
 class PreparedPicture
 {
 public:
     explicit PreparedPicture(const QSize& size)
-        : m_size(size), m_thread(QThread::create(
-                            [this] { m_picture = AppImages::splashPicture(m_size, modStartUp::productTitle()); }))
-    {
-        m_thread->start();
-    }
-    ~PreparedPicture() { m_thread->wait(); }
-    PreparedPicture(const PreparedPicture&) = delete;
-    PreparedPicture& operator=(const PreparedPicture&) = delete;
+        : m_size(size), m_picture([size] { return AppImages::splashPicture(size, modStartUp::productTitle()); })
+    {}
 
     // The picture, once drawn; a null one when it was drawn for another size.
     QImage take(const QSize& size)
     {
-        m_thread->wait();
-        return size == m_size ? std::move(m_picture) : QImage();
+        QImage drawn = m_picture.take();
+        return size == m_size ? std::move(drawn) : QImage();
     }
 
 private:
     const QSize m_size;
-    QImage m_picture;
-    const std::unique_ptr<QThread> m_thread;
+    BackgroundJob<QImage> m_picture;
 };
 
 std::unique_ptr<PreparedPicture>& prepared()

@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "AtomicFile.h"
+#include "BackgroundJob.h"
 
 #include "FileState.h"
 
@@ -13,7 +14,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -207,44 +208,24 @@ QHash<QString, CacheEntry>& cache()
 
 constexpr qsizetype maxCachedFiles = 256;
 
-// A file read and parsed on a thread of its own before it is first asked for (readAhead). Its
-// result is read only once the thread is over, and only by the thread that reads the cache.
-class ReadAhead
+// The file as it is now, read and parsed; nothing when it is missing or cannot be read.
+std::optional<CacheEntry> readAndParse(const QString& path)
 {
-public:
-    explicit ReadAhead(const QString& path) : m_path(path), m_thread([this] { run(); }) {}
-    ~ReadAhead() { wait(); }
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
+    const std::optional<FileState> stamp = FileState::of(path);
+    QFile file(path);
+    if (!stamp || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return CacheEntry{*stamp, parse(file.readAll())};
+}
 
-    const QString& path() const { return m_path; }
-    // The file as the thread found it; nothing when it was missing or could not be read.
-    std::optional<CacheEntry> take()
-    {
-        wait();
-        if (!m_stamp || !m_parsed)
-            return std::nullopt;
-        return CacheEntry{*m_stamp, std::move(m_parsed)};
-    }
+// A file read and parsed on a thread of its own before it is first asked for (readAhead). Its
+// result is taken only by the thread that reads the cache.
+struct ReadAhead
+{
+    explicit ReadAhead(const QString& file) : path(file), entry([file] { return readAndParse(file); }) {}
 
-private:
-    void wait()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    void run()
-    {
-        m_stamp = FileState::of(m_path);
-        QFile file(m_path);
-        if (m_stamp && file.open(QIODevice::ReadOnly))
-            m_parsed = parse(file.readAll());
-    }
-
-    const QString m_path;
-    std::optional<FileState> m_stamp;
-    std::shared_ptr<Parsed> m_parsed;
-    std::thread m_thread;
+    const QString path;
+    BackgroundJob<std::optional<CacheEntry>> entry;
 };
 
 std::unique_ptr<ReadAhead>& pendingReadAhead()
@@ -258,9 +239,9 @@ std::unique_ptr<ReadAhead>& pendingReadAhead()
 void adoptReadAhead(const QString& path)
 {
     std::unique_ptr<ReadAhead>& pending = pendingReadAhead();
-    if (!pending || pending->path() != path)
+    if (!pending || pending->path != path)
         return;
-    const std::optional<CacheEntry> entry = pending->take();
+    const std::optional<CacheEntry> entry = pending->entry.take();
     pending.reset();
     if (entry && !cache().contains(path))
         cache().insert(path, *entry);
