@@ -1,5 +1,6 @@
 #include "AccountFolder.h"
 
+#include "AtomicFile.h"
 #include "EngineName.h"
 #include "Folders.h"
 #include "PrivateFiles.h"
@@ -74,6 +75,7 @@ bool move(const QString& sEngine, const QString& sFrom, const QString& sTo, QStr
     }
     if (!QFileInfo(from).isDir())
         return true;
+    AtomicFile::settleAll(); // a file saved in the background is in place before its folder moves
     if (QDir().rename(from, to))
         return true;
     if (sProblem)

@@ -180,13 +180,48 @@ bool clsAllCampaigns::LoadCampaigns()
 
 bool clsAllCampaigns::SaveCampaigns()
 {
+    QString path;
+    const std::optional<QList<IniFile::Section>> sections = sectionsToSave(&path);
+    if (!sections)
+        return false;
+    QString error;
+    if (IniFile::writeAll(path, *sections, &error))
+        return true;
+    saveFailed(error);
+    return false;
+}
+
+bool clsAllCampaigns::saveInBackground()
+{
+    QString path;
+    const std::optional<QList<IniFile::Section>> sections = sectionsToSave(&path);
+    if (!sections)
+        return false;
+    QString error;
+    const auto ended = [](bool ok, const QString& reason) {
+        if (!ok)
+            saveFailed(reason);
+    };
+    if (IniFile::writeAllInBackground(path, *sections, ended, &error))
+        return true;
+    saveFailed(error);
+    return false;
+}
+
+void clsAllCampaigns::saveFailed(const QString& reason)
+{
+    modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_SaveCampaigns: ") + reason);
+}
+
+std::optional<QList<IniFile::Section>> clsAllCampaigns::sectionsToSave(QString* path) const
+{
     if (m_Engine.isEmpty() || m_AccountName.isEmpty())
-        return false;
+        return std::nullopt;
     QString problem;
-    const QString path = campaignsFile(&problem);
-    if (path.isEmpty() || !AccountFolder::create(m_Engine, m_AccountName, &problem)) {
-        modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_SaveCampaigns: ") + problem);
-        return false;
+    *path = campaignsFile(&problem);
+    if (path->isEmpty() || !AccountFolder::create(m_Engine, m_AccountName, &problem)) {
+        saveFailed(problem);
+        return std::nullopt;
     }
 
     // Section names, each used once (letter case ignored): a campaign's own name where it can be one,
@@ -221,10 +256,5 @@ bool clsAllCampaigns::SaveCampaigns()
             own.keys.append({QString::number(k), oneLine(groupLine(groups.at(k)))});
         sections.append(own);
     }
-
-    QString error;
-    if (IniFile::writeAll(path, sections, &error))
-        return true;
-    modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_SaveCampaigns: ") + error);
-    return false;
+    return sections;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IniFile.h"
 #include "KeyedCollection.h"
 #include "clsCampaign.h"
 
@@ -45,6 +46,11 @@ public:
     // kept in a section of another name, which the list names. Nothing is written, and an existing
     // file stays, while the engine or the account name is empty. True when the file was written.
     bool SaveCampaigns();
+    // As SaveCampaigns, with the file forced to disk and renamed on a thread while the caller goes
+    // on (IniFile::writeAllInBackground): true when the save was started. A save that fails later is
+    // logged as SaveCampaigns logs it, and the previous file stays. A read or a save of the file
+    // meanwhile waits for it first, so it finds what was saved.
+    bool saveInBackground();
 
     // Reads the file into a new campaign list and the period; a missing file gives no campaigns and
     // an empty period. A list entry or a row that cannot be read (no separator, an empty or repeated
@@ -64,6 +70,10 @@ private:
     // The line of an ad-group row in the file.
     static QString groupLine(const clsField& oGroup);
     FieldCollection readGroups(const QString& sPath, const QString& sSection) const;
+    // The file's sections to save, and its path; nothing when it is not to be written (logged
+    // where the folder is refused).
+    std::optional<QList<IniFile::Section>> sectionsToSave(QString* path) const;
+    static void saveFailed(const QString& reason);
 
     QString m_Engine;
     QString m_AccountName;

@@ -2,13 +2,18 @@
 
 #include "PrivateFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QObject>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -17,8 +22,124 @@
 
 namespace AtomicFile {
 
+namespace {
+
+using Done = std::function<void(bool, const QString&)>;
+
+// A write in the background (writeInBackground): its writer, whose commit runs on a thread, what
+// to call at its end, and the object on the starting thread that hears of that end.
+struct Background
+{
+    quint64 id = 0;
+    std::unique_ptr<Writer> writer;
+    Done done;
+    std::unique_ptr<QObject> notifier;
+};
+
+// The writes in the background under way, by file (at most one a file). Ended from the starting
+// thread's event loop or by settle(); what is still under way at exit is joined then.
+struct Backgrounds
+{
+    std::mutex lock;
+    QHash<QString, std::shared_ptr<Background>> byFile;
+    std::atomic<int> count{0}; // so that a look for a file costs nothing while none is under way
+    quint64 lastId = 0;
+
+    ~Backgrounds()
+    {
+        for (const std::shared_ptr<Background>& background : std::as_const(byFile))
+            background->writer.reset(); // joins its thread before its notifier goes
+    }
+};
+
+Backgrounds& backgrounds()
+{
+    static Backgrounds all;
+    return all;
+}
+
+QString fileKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Ends the write in the background of that id, if it is still under way: waits for its commit and
+// calls its done.
+void endBackground(const QString& key, quint64 id)
+{
+    Backgrounds& all = backgrounds();
+    std::shared_ptr<Background> background;
+    {
+        const std::lock_guard<std::mutex> hold(all.lock);
+        const auto it = all.byFile.constFind(key);
+        if (it == all.byFile.cend() || (id != 0 && it.value()->id != id))
+            return;
+        background = it.value();
+        all.byFile.erase(it);
+        --all.count;
+    }
+    const bool ok = background->writer->commit();
+    const QString reason = background->writer->errorString();
+    background->writer.reset();
+    if (background->done)
+        background->done(ok, reason);
+}
+
+} // namespace
+
+void settle(const QString& path)
+{
+    if (backgrounds().count.load() > 0)
+        endBackground(fileKey(path), 0);
+}
+
+void settleAll()
+{
+    Backgrounds& all = backgrounds();
+    while (all.count.load() > 0) {
+        QString key;
+        {
+            const std::lock_guard<std::mutex> hold(all.lock);
+            if (all.byFile.isEmpty())
+                return;
+            key = all.byFile.cbegin().key();
+        }
+        endBackground(key, 0);
+    }
+}
+
+bool writeInBackground(const QString& path, const QByteArray& bytes, Done done, QString* error)
+{
+    auto writer = std::make_unique<Writer>(path); // after the file's write under way, if any
+    if (!writer->write(bytes)) {
+        if (error)
+            *error = writer->errorString();
+        return false;
+    }
+    Backgrounds& all = backgrounds();
+    const QString key = fileKey(path);
+    auto background = std::make_shared<Background>();
+    background->writer = std::move(writer);
+    background->done = std::move(done);
+    background->notifier = std::make_unique<QObject>();
+    {
+        const std::lock_guard<std::mutex> hold(all.lock);
+        background->id = ++all.lastId;
+        all.byFile.insert(key, background);
+        ++all.count;
+    }
+    // The notifier lives until the writer's thread is joined, so the thread may post to it.
+    QObject* const notifier = background->notifier.get();
+    background->writer->startCommit([notifier, key, id = background->id] {
+        QMetaObject::invokeMethod(
+            notifier, [key, id] { endBackground(key, id); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
 Writer::Writer(const QString& path) : m_file(path)
 {
+    settle(path);
     const bool created = !QFileInfo::exists(path);
     // Unbuffered: a short write (a full disk, a size limit) shows in what write() returns; through
     // the buffer it would be lost at the flush and a cut file committed.
@@ -84,28 +205,33 @@ qint64 Writer::copy(QFile& from, qint64 bytes)
     return done;
 }
 
-void Writer::startCommit()
+void Writer::startCommit(std::function<void()> whenFinished)
 {
+    if (m_commit.joinable())
+        return;
 #ifdef Q_OS_UNIX
-    if (!m_error.isEmpty() || m_commit.joinable())
-        return;
     const int fd = int(m_file.handle());
-    if (fd < 0)
-        return;
-    m_finished.store(false, std::memory_order_release);
-    try {
-        // The window's thread does not touch m_file until it has joined this one.
-        m_commit = std::thread([this, fd] {
-            if (::fdatasync(fd) != 0)
-                m_syncError = errno; // not renamed: commit() fails and the previous file stays
-            else
-                m_committedThere = m_file.commit();
-            m_finished.store(true, std::memory_order_release);
-        });
-    } catch (const std::system_error&) {
-        m_finished.store(true, std::memory_order_release); // no thread to be had: commit() does it all
+    if (m_error.isEmpty() && fd >= 0) {
+        m_finished.store(false, std::memory_order_release);
+        try {
+            // The window's thread does not touch m_file until it has joined this one.
+            m_commit = std::thread([this, fd, whenFinished] {
+                if (::fdatasync(fd) != 0)
+                    m_syncError = errno; // not renamed: commit() fails and the previous file stays
+                else
+                    m_committedThere = m_file.commit();
+                m_finished.store(true, std::memory_order_release);
+                if (whenFinished)
+                    whenFinished();
+            });
+            return;
+        } catch (const std::system_error&) {
+            m_finished.store(true, std::memory_order_release); // no thread to be had: commit() does it all
+        }
     }
 #endif
+    if (whenFinished)
+        whenFinished();
 }
 
 bool Writer::commit()
@@ -134,6 +260,7 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
 
 bool writeCache(const QString& path, const QByteArray& bytes, QString* error)
 {
+    settle(path);
     const QString temporary = path + QStringLiteral(".tmp");
     QFile out(temporary);
     QString reason;
@@ -158,6 +285,7 @@ bool writeCache(const QString& path, const QByteArray& bytes, QString* error)
 
 bool copy(const QString& from, const QString& to, QString* error)
 {
+    settle(from);
     QFile in(from);
     QByteArray bytes;
     if (in.open(QIODevice::ReadOnly))

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // Whole-file writes that either replace the file completely or leave the previous file intact. A
@@ -36,6 +37,8 @@ bool copy(const QString& from, const QString& to, QString* error = nullptr);
 // the file was replaced. A failed force fails the commit and leaves the previous file, also when
 // the system would not report the failure a second time. Once startCommit() is called the file is
 // replaced even if the writer is let go before commit().
+//
+// A writer first waits for a write of the same file under way in the background (settle).
 class Writer
 {
 public:
@@ -50,8 +53,9 @@ public:
     // bytes read from it, fewer when it ended or could not be read; a failed write fails the writer
     // as write() does.
     qint64 copy(QFile& from, qint64 bytes);
-    // Nothing may be written after it.
-    void startCommit();
+    // Nothing may be written after it. whenFinished, when given, is called once the commit's work is
+    // done: on the commit's thread, or at once when no thread was started.
+    void startCommit(std::function<void()> whenFinished = {});
     bool finished() const { return m_finished.load(std::memory_order_acquire); }
     bool commit();
     const QString& errorString() const { return m_error; }
@@ -67,5 +71,21 @@ private:
     int m_syncError = 0;
     bool m_committedThere = false;
 };
+
+// Writes the bytes as write() does, but forces them to disk and renames the file on a thread
+// (Writer::startCommit) while the caller goes on: for a save that no one waits for, such as the one
+// after a download. False at once, with the reason in *error, when the bytes could not be written;
+// the previous file then stays and done is not called. Otherwise done(ok, reason) is called once,
+// on the caller's thread from its event loop when the file was replaced or the commit failed (the
+// previous file then stays), or within settle() when that comes first. Until then the file's next
+// write through this namespace and IniFile's reads of it wait for it (settle), so that the writes
+// of one file end in the order they began and a reader finds what was written.
+bool writeInBackground(const QString& path, const QByteArray& bytes,
+                       std::function<void(bool ok, const QString& reason)> done, QString* error = nullptr);
+
+// Waits for the file's write in the background, if one is under way, and calls its done.
+void settle(const QString& path);
+// The same for every write in the background (before the files of a folder are moved or removed).
+void settleAll();
 
 } // namespace AtomicFile

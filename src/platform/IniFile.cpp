@@ -253,6 +253,7 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
 {
     if (readable)
         *readable = true;
+    AtomicFile::settle(path); // the file's save in the background, if one is under way, ends first
     adoptReadAhead(path);
     // One look at the file system per read: a start-up reads hundreds of values.
     const std::optional<FileState> stamp = FileState::of(path);
@@ -336,16 +337,22 @@ std::shared_ptr<Parsed> loadForReading(const QString& path, QString* error)
     return parsed;
 }
 
+// The cache after the file was saved with these bytes.
+void saved(const QString& path, const QByteArray& bytes)
+{
+    if (const std::optional<FileState> stamp = FileState::of(path))
+        cache().insert(path, CacheEntry{*stamp, parse(bytes)});
+    else
+        cache().remove(path);
+}
+
 // Saves the bytes as the whole file and keeps the cache in step.
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
     QString reason;
     if (!AtomicFile::write(path, bytes, &reason))
         return fail(error, reason);
-    if (const std::optional<FileState> stamp = FileState::of(path))
-        cache().insert(path, CacheEntry{*stamp, parse(bytes)});
-    else
-        cache().remove(path);
+    saved(path, bytes);
     return true;
 }
 
@@ -544,6 +551,26 @@ bool writeAll(const QString& path, const QList<Section>& sections, QString* erro
     if (!problem.isEmpty())
         return fail(error, problem);
     return save(path, AnsiCodePage::encodeFile(text), error);
+}
+
+bool writeAllInBackground(const QString& path, const QList<Section>& sections,
+                          std::function<void(bool ok, const QString& reason)> done, QString* error)
+{
+    QString problem;
+    const QString text = compose(sections, &problem);
+    if (!problem.isEmpty())
+        return fail(error, problem);
+    const QByteArray bytes = AnsiCodePage::encodeFile(text);
+    const auto ended = [path, bytes, done = std::move(done)](bool ok, const QString& reason) {
+        if (ok)
+            saved(path, bytes);
+        if (done)
+            done(ok, reason);
+    };
+    if (!AtomicFile::writeInBackground(path, bytes, ended, &problem))
+        return fail(error, problem);
+    cache().remove(path); // what the cache knew is gone once the file is replaced
+    return true;
 }
 
 void readAhead(const QString& path)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -82,6 +83,13 @@ QString compose(const QList<Section>& sections, QString* error = nullptr);
 // Writes the sections as the whole file (compose), atomically, Windows-1252 or UTF-8 as write does.
 // False, with the reason in *error, when nothing was written; the previous file is then left whole.
 bool writeAll(const QString& path, const QList<Section>& sections, QString* error = nullptr);
+
+// As writeAll, with the force to disk and the rename done on a thread while the caller goes on
+// (AtomicFile::writeInBackground, whose promises hold): false at once, with the reason in *error,
+// when nothing could be written; else done(ok, reason) follows once the file was replaced or the
+// save failed. A read of the file meanwhile waits for the save first.
+bool writeAllInBackground(const QString& path, const QList<Section>& sections,
+                          std::function<void(bool ok, const QString& reason)> done, QString* error = nullptr);
 
 // Reads and parses the file on a thread of its own, for the first read of it to find in the
 // cache (and to use only if the file has not changed since); one file at a time. The program's

@@ -51,9 +51,17 @@ private slots:
     void cleanup() { env.reset(); }
 
     // An older file (rows joined by "-", names and URLs holding "-", a decimal comma) loads whole and
-    // is saved back in the present form.
+    // is saved back in the present form, also in the background, where the next load waits for it.
+    void olderFileIsSavedInThePresentForm_data()
+    {
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("at once") << false;
+        QTest::newRow("in the background") << true;
+    }
+
     void olderFileIsSavedInThePresentForm()
     {
+        QFETCH(bool, inBackground);
         TestEnvironment::writeFile(campaignsFile(), fixture(u"Campaigns-older.dat"_qs));
         clsAllCampaigns all = campaigns();
         QVERIFY(all.LoadCampaigns());
@@ -70,11 +78,11 @@ private slots:
         QCOMPARE(all.Campaigns().at(2).Cost(), 0.75f);
         QVERIFY(all.Campaigns().at(2).Groups().isEmpty());
 
-        QVERIFY(all.SaveCampaigns());
-        QCOMPARE(TestEnvironment::readFile(campaignsFile()), fixture(u"Campaigns-older-saved.dat"_qs));
+        QVERIFY(inBackground ? all.saveInBackground() : all.SaveCampaigns());
 
         clsAllCampaigns again = campaigns();
         QVERIFY(again.LoadCampaigns());
+        QCOMPARE(TestEnvironment::readFile(campaignsFile()), fixture(u"Campaigns-older-saved.dat"_qs));
         QCOMPARE(groupsOf(again.Campaigns().at(1)), groupsOf(spring));
         QVERIFY(env->errorLog().isEmpty());
     }
@@ -233,9 +241,18 @@ private slots:
     }
 
     // A save that cannot be completed (here: a file-size limit, as a full disk would) leaves the
-    // previous file whole instead of a part of the new one, or none.
+    // previous file whole instead of a part of the new one, or none; in the background too, where it
+    // fails at once.
+    void failedSaveKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("at once") << false;
+        QTest::newRow("in the background") << true;
+    }
+
     void failedSaveKeepsThePreviousFile()
     {
+        QFETCH(bool, inBackground);
         const QByteArray previous = fixture(u"Campaigns-older-saved.dat"_qs);
         TestEnvironment::writeFile(campaignsFile(), previous);
         clsAllCampaigns all = campaigns();
@@ -251,7 +268,7 @@ private slots:
             const FileSizeLimit limit(4096);
             if (!limit.active())
                 QSKIP("no file-size limit on this system");
-            saved = all.SaveCampaigns();
+            saved = inBackground ? all.saveInBackground() : all.SaveCampaigns();
         }
         QVERIFY(!saved);
         QCOMPARE(TestEnvironment::readFile(campaignsFile()), previous);

@@ -1,11 +1,13 @@
 #include "AtomicFile.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -71,8 +73,10 @@ private slots:
             if (folderGone)
                 QVERIFY(QDir(folder).removeRecursively());
             if (onThread) {
-                out.startCommit();
+                std::atomic<int> told{0};
+                out.startCommit([&told] { ++told; });
                 QTRY_VERIFY(out.finished());
+                QTRY_COMPARE(told.load(), 1);
             }
             if (commit) {
                 QCOMPARE(out.commit(), committed);
@@ -83,6 +87,70 @@ private slots:
         if (!folderGone)
             QCOMPARE(QDir(folder).entryList(QDir::Files),
                      after.isNull() ? QStringList() : QStringList{u"Keywords.dat"_qs});
+    }
+
+    // A write in the background: ended from the event loop or by settle(), replaced again before it
+    // ended, or not begun at all; done is called once, in the order the writes began.
+    void writeInBackground_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // null: no file yet
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("ends");
+        QTest::addColumn<QByteArray>("after"); // null: no file
+        const QByteArray none;
+        QTest::newRow("new file, event loop")
+            << none << "wait" << true << QStringList{u"new: ok"_qs} << QByteArray("new");
+        QTest::newRow("replaces, event loop")
+            << QByteArray("old") << "wait" << true << QStringList{u"new: ok"_qs} << QByteArray("new");
+        QTest::newRow("settled") << QByteArray("old") << "settle" << true << QStringList{u"new: ok"_qs}
+                                 << QByteArray("new");
+        QTest::newRow("written again") << QByteArray("old") << "again" << true
+                                       << QStringList{u"new: ok"_qs, u"newer: ok"_qs} << QByteArray("newer");
+        QTest::newRow("written at once after it")
+            << QByteArray("old") << "write" << true << QStringList{u"new: ok"_qs} << QByteArray("newest");
+        QTest::newRow("no folder") << none << "no folder" << false << QStringList() << none;
+    }
+
+    void writeInBackground()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, then);
+        QFETCH(bool, started);
+        QFETCH(QStringList, ends);
+        QFETCH(QByteArray, after);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString path = root.filePath(u"Campaigns.dat"_qs);
+        const QString target = then == u"no folder"_qs ? root.filePath(u"gone/Campaigns.dat"_qs) : path;
+        if (!before.isNull())
+            QVERIFY(AtomicFile::write(path, before));
+        QStringList ended;
+        const auto done = [&ended](const char* name) {
+            return [&ended, name](bool ok, const QString& reason) {
+                ended << QString::fromLatin1(name) + (ok ? u": ok"_qs : u": failed, "_qs + reason);
+            };
+        };
+        QString error;
+        QCOMPARE(AtomicFile::writeInBackground(target, "new", done("new"), &error), started);
+        QCOMPARE(error.isEmpty(), started);
+        if (then == u"settle"_qs) {
+            AtomicFile::settle(path);
+            QCOMPARE(ended, ends); // within settle
+            QCOMPARE(contents(path), after);
+        } else if (then == u"again"_qs) {
+            QVERIFY(AtomicFile::writeInBackground(path, "newer", done("newer")));
+            QCOMPARE(ended, QStringList{u"new: ok"_qs}); // the first ended before the second began
+        } else if (then == u"write"_qs) {
+            QVERIFY(AtomicFile::write(path, "newest"));
+            QCOMPARE(ended, ends);
+        }
+        QTRY_COMPARE(ended, ends);
+        QCoreApplication::processEvents();
+        QCOMPARE(ended, ends); // once each
+        QCOMPARE(contents(path), after);
+        QCOMPARE(QDir(root.path()).entryList(QDir::Files),
+                 after.isNull() ? QStringList() : QStringList{u"Campaigns.dat"_qs});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -404,6 +405,29 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(path()), before);
     }
 
+    // A file saved in the background is read as saved at once: the read waits for the save, which
+    // then ends (once); what cannot be written is refused at once.
+    void writeAllInBackgroundIsReadAsSaved()
+    {
+        TestEnvironment::writeFile(path(), "[A]\r\nk=old\r\n");
+        QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText(u"old"_qs)); // now in the cache
+        QStringList ends;
+        const auto done = [&ends](bool ok, const QString& reason) { ends << (ok ? u"ok"_qs : reason); };
+        QVERIFY(IniFile::writeAllInBackground(path(), {{u"A"_qs, {{u"k"_qs, u"new"_qs}}}}, done));
+        QCOMPARE(IniFile::read(path(), u"A"_qs, u"k"_qs), OptionalText(u"new"_qs));
+        QCOMPARE(ends, QStringList{u"ok"_qs});
+        QCoreApplication::processEvents();
+        QCOMPARE(ends, QStringList{u"ok"_qs});
+        QCOMPARE(TestEnvironment::readFile(path()), QByteArray("[A]\r\nk=new\r\n\r\n"));
+
+        QString error;
+        QVERIFY(!IniFile::writeAllInBackground(path(), {{u"a]b"_qs, {}}}, done, &error));
+        QVERIFY(!error.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(ends, QStringList{u"ok"_qs});
+        QCOMPARE(TestEnvironment::readFile(path()), QByteArray("[A]\r\nk=new\r\n\r\n"));
+    }
+
     // A write that fails part way (a full disk; here a file-size limit) leaves the previous file
     // whole: nothing half written is put in its place.
     void failedWriteKeepsThePreviousFile()
@@ -416,7 +440,8 @@ private slots:
             if (!limit.active())
                 QSKIP("no file-size limit on this system");
             written = IniFile::writeAll(path(), {{u"A"_qs, {{u"k"_qs, big}}}}) ||
-                      IniFile::write(path(), u"A"_qs, u"k"_qs, big);
+                      IniFile::write(path(), u"A"_qs, u"k"_qs, big) ||
+                      IniFile::writeAllInBackground(path(), {{u"A"_qs, {{u"k"_qs, big}}}}, {});
         }
         QVERIFY(!written);
         QCOMPARE(TestEnvironment::readFile(path()), QByteArray("[A]\r\nk=old\r\n"));

@@ -2,6 +2,7 @@
 
 #include "AccountFolder.h"
 #include "AccountTreeFile.h"
+#include "AtomicFile.h"
 #include "MessageService.h"
 #include "TreeNodes.h"
 #include "clsAccount.h"
@@ -294,6 +295,7 @@ bool clsMain::DeleteAccount()
     // The account's other files go too: a new account of the same name starts empty instead of
     // taking over the deleted one's keywords, competitors and campaigns. A file of another kind
     // keeps the folder.
+    AtomicFile::settleAll(); // no file saved in the background comes back after it
     for (const char* name :
          {"KeywordsSetting.dat", "KeywordsSetting.bak", "Keywords.dat", "URLs.dat", "Campaigns.dat"}) {
         QFile file(AccountFolder::filePath(engine, account, QLatin1String(name)));
