@@ -45,8 +45,6 @@ KeywordLineWriter::KeywordLineWriter(bool utf8, const QString& sLabel) : m_utf8(
 void KeywordLineWriter::addLines(size_t count, const RenderLines& render)
 {
     // Parts of some thousands of lines at least, on no more threads than the processor runs at once.
-    constexpr size_t linesPerPart = 8192;
-    constexpr size_t maxParts = 4;
     const size_t parts = std::max<size_t>(
         1, std::min({count / linesPerPart, size_t(std::max(1, QThread::idealThreadCount())), maxParts}));
     const auto bound = [&](size_t part) { return count * part / parts; };

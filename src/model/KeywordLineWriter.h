@@ -55,6 +55,11 @@ public:
     // part is rendered here again (apart: false).
     using RenderLines = std::function<bool(KeywordLineWriter& out, size_t from, size_t to, bool apart)>;
     void addLines(size_t count, const RenderLines& render);
+    // The lines of a part, at least, and the parts of the most lines addLines makes at once: a writer
+    // fed in steps is given as many (linesAtOnce) at a time.
+    static constexpr size_t linesPerPart = 2048;
+    static constexpr size_t maxParts = 4;
+    static constexpr size_t linesAtOnce = linesPerPart * maxParts;
 
     // Before the first line of a writer that compares in Windows-1252: the file's first `lines`
     // lines are known to be what the lines of the first keywords would be (KeywordFileMark::

@@ -192,6 +192,15 @@ struct clsKeywords::FileSave
         addKeywordLines(*out, lines, fill, &SettingsLine::filled, [](const clsKeyword& k) { return SettingsLine(k); });
     }
 
+    // A save in steps makes the lines up to `line` a block ahead at a time, so that each block is
+    // made in parts at once (KeywordLineWriter::addLines) within one slice, not a few hundred lines
+    // on the window's thread alone.
+    void renderAhead(size_t line)
+    {
+        if (!out || line > next)
+            renderTo(std::max(line, next + KeywordLineWriter::linesAtOnce));
+    }
+
     // Ends the pass in Windows-1252; when the code page cannot hold the lines, the pass in UTF-8
     // begins.
     void secondPass()
@@ -248,12 +257,12 @@ QList<SteppedWork::Part> clsKeywords::fileSaveParts(const std::shared_ptr<FileSa
         return item == count ? save->keywords.size() : size_t(item) * save->keywords.size() / size_t(count);
     };
     QList<SteppedWork::Part> parts{{1, [save](qsizetype, qsizetype) { save->begin(); }}};
-    parts << SteppedWork::Part{count, [save, lineOf](qsizetype, qsizetype to) { save->renderTo(lineOf(to)); }};
+    parts << SteppedWork::Part{count, [save, lineOf](qsizetype, qsizetype to) { save->renderAhead(lineOf(to)); }};
     parts << SteppedWork::Part{count, [save, lineOf](qsizetype from, qsizetype to) {
                                    if (from == 0)
                                        save->secondPass();
                                    if (save->utf8)
-                                       save->renderTo(lineOf(to));
+                                       save->renderAhead(lineOf(to));
                                }};
     parts << SteppedWork::Part{1, [save](qsizetype, qsizetype) { save->lastLines(); }};
     SteppedWork::Part commit{1, [save](qsizetype, qsizetype) { save->commit(); }};
