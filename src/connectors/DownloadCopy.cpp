@@ -112,6 +112,9 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
         const int added = m_work.Count() - int(m_held.size());
         if (added > owner.Count())
             owner.reserve(owner.Count() + added);
+        // The copy is read by place from here on: the index of its keys that the download made is
+        // let go in one pass, not key by key as each keyword goes.
+        m_work.putIndexOff();
     }
     // The copy is taken apart from its start: each keyword, its entry and the copy made of it go
     // as soon as it has been merged.
@@ -133,7 +136,9 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
 
 bool DownloadCopy::letGoSome(SteppedWork::Slice& slice)
 {
-    // From the end, where nothing moves: each keyword's entry and the key held for it go at once.
+    // From the end, where nothing moves: each keyword's entry and the key held for it go at once;
+    // the index of the keys, in one pass first.
+    m_work.putIndexOff();
     while (!m_work.isEmpty()) {
         m_work.removeLast(1);
         if (m_held.size() > size_t(m_work.Count()))
