@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "AtomicFile.h"
 #include "Diagnostics.h"
 #include "Folders.h"
 #include "Globals.h"
@@ -38,6 +39,7 @@ TestEnvironment::TestEnvironment()
 
 TestEnvironment::~TestEnvironment()
 {
+    AtomicFile::settleAll(); // a file the test saved in the background is in place (or its failure logged) within it
     modCommon::closeErrorLog();
     IniFile::clearCache();
     RegistryStore::reset();
