@@ -206,6 +206,11 @@ void KeywordLineWriter::put(QByteArrayView bytes)
     } else {
         startWriting();
         m_file->write(bytes);
+        m_notWrittenBack += bytes.size();
+        if (m_writeBack && m_notWrittenBack >= writeBackSize) {
+            m_file->startWriteBack();
+            m_notWrittenBack = 0;
+        }
     }
 }
 

@@ -71,6 +71,11 @@ public:
     // Whether a line was cleaned (see above).
     bool cleanedLines() const { return !m_cleaned.isEmpty(); }
 
+    // For a save whose caller waits for its commit: the system is told to write the file to disk a
+    // piece at a time as it is written (AtomicFile::Writer::startWriteBack), so that the disk works
+    // while the lines are made and the force at the commit has little left to wait for.
+    void writeBackAsWritten() { m_writeBack = true; }
+
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
 
@@ -130,6 +135,7 @@ private:
     QString cleanedLine(std::span<const QString* const> fields);
 
     static constexpr qsizetype pieceSize = 256 * 1024;
+    static constexpr qint64 writeBackSize = 1024 * 1024;
 
     const QString m_path;
     std::optional<AtomicFile::Writer> m_file;
@@ -144,6 +150,8 @@ private:
     QStringList m_cleaned;
     bool m_needsUtf8 = false;
     bool m_written = false;
+    bool m_writeBack = false;
+    qint64 m_notWrittenBack = 0; // bytes written since the system was last told to write them to disk
     const bool m_apart = false;
 };
 

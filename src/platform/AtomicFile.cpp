@@ -19,6 +19,9 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace AtomicFile {
 
@@ -161,6 +164,19 @@ bool Writer::fail(const QString& reason)
         m_error = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
     m_file.cancelWriting();
     return false;
+}
+
+void Writer::startWriteBack()
+{
+#ifdef Q_OS_LINUX
+    const int fd = int(m_file.handle());
+    const qint64 end = m_file.pos();
+    if (!m_error.isEmpty() || fd < 0 || end <= m_writtenBack)
+        return;
+    // Only starts the writing: its failure is the force's to report (the system keeps it for it).
+    (void)::sync_file_range(fd, m_writtenBack, end - m_writtenBack, SYNC_FILE_RANGE_WRITE);
+    m_writtenBack = end;
+#endif
 }
 
 bool Writer::write(QByteArrayView bytes)

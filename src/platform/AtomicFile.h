@@ -53,6 +53,11 @@ public:
     // bytes read from it, fewer when it ended or could not be read; a failed write fails the writer
     // as write() does.
     qint64 copy(QFile& from, qint64 bytes);
+    // Has the system start writing the bytes written so far to disk, without waiting for them
+    // (Linux; elsewhere it does nothing), so that the force at the commit finds less left to write.
+    // For a writer whose caller waits for its commit anyway: on a busy disk the call itself may
+    // wait. A failed write shows at the commit, as without it.
+    void startWriteBack();
     // Nothing may be written after it. whenFinished, when given, is called once the commit's work is
     // done: on the commit's thread, or at once when no thread was started.
     void startCommit(std::function<void()> whenFinished = {});
@@ -70,6 +75,7 @@ private:
     // Read once the thread is joined: the errno of its force, and whether it replaced the file.
     int m_syncError = 0;
     bool m_committedThere = false;
+    qint64 m_writtenBack = 0; // the bytes the system was told to write to disk
 };
 
 // Writes the bytes as write() does, but forces them to disk and renames the file on a thread

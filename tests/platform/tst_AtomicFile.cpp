@@ -29,30 +29,38 @@ class tst_AtomicFile : public QObject
 
 private slots:
     // A writer's ends: committed at once, committed on its own thread, or let go before or after
-    // that thread began; and a commit whose rename cannot be done (the folder went away).
+    // that thread began; and a commit whose rename cannot be done (the folder went away). Having the
+    // system write the bytes to disk as they come (startWriteBack) changes none of these ends.
     void writerEnds_data()
     {
         QTest::addColumn<QByteArray>("before"); // null: no file yet
+        QTest::addColumn<bool>("writeBack");
         QTest::addColumn<bool>("onThread");
         QTest::addColumn<bool>("commit");
         QTest::addColumn<bool>("folderGone");
         QTest::addColumn<bool>("committed");
         QTest::addColumn<QByteArray>("after"); // null: no file
         const QByteArray none;
-        QTest::newRow("committed at once") << QByteArray("old") << false << true << false << true << QByteArray("new");
-        QTest::newRow("thread, new file") << none << true << true << false << true << QByteArray("new");
-        QTest::newRow("thread, replaces") << QByteArray("old") << true << true << false << true << QByteArray("new");
-        QTest::newRow("let go unstarted") << QByteArray("old") << false << false << false << false << QByteArray("old");
-        QTest::newRow("let go, new file") << none << false << false << false << false << none;
-        QTest::newRow("let go, thread started")
-            << QByteArray("old") << true << false << false << false << QByteArray("new");
-        QTest::newRow("folder gone, thread") << none << true << true << true << false << none;
-        QTest::newRow("folder gone, at once") << none << false << true << true << false << none;
+        const QByteArray old("old");
+        const QByteArray now("new");
+        QTest::newRow("committed at once") << old << false << false << true << false << true << now;
+        QTest::newRow("thread, new file") << none << false << true << true << false << true << now;
+        QTest::newRow("thread, replaces") << old << false << true << true << false << true << now;
+        QTest::newRow("let go unstarted") << old << false << false << false << false << false << old;
+        QTest::newRow("let go, new file") << none << false << false << false << false << false << none;
+        QTest::newRow("let go, thread started") << old << false << true << false << false << false << now;
+        QTest::newRow("folder gone, thread") << none << false << true << true << true << false << none;
+        QTest::newRow("folder gone, at once") << none << false << false << true << true << false << none;
+        QTest::newRow("write-back, at once") << old << true << false << true << false << true << now;
+        QTest::newRow("write-back, thread") << none << true << true << true << false << true << now;
+        QTest::newRow("write-back, let go") << old << true << false << false << false << false << old;
+        QTest::newRow("write-back, folder gone") << none << true << false << true << true << false << none;
     }
 
     void writerEnds()
     {
         QFETCH(QByteArray, before);
+        QFETCH(bool, writeBack);
         QFETCH(bool, onThread);
         QFETCH(bool, commit);
         QFETCH(bool, folderGone);
@@ -68,7 +76,13 @@ private slots:
         {
             AtomicFile::Writer out(path);
             QVERIFY(out.write("ne"));
+            if (writeBack)
+                out.startWriteBack();
             QVERIFY(out.write("w"));
+            if (writeBack) {
+                out.startWriteBack();
+                out.startWriteBack(); // nothing new to write back
+            }
             QCOMPARE(contents(path), before); // nothing replaced while writing
             if (folderGone)
                 QVERIFY(QDir(folder).removeRecursively());
