@@ -358,14 +358,20 @@ public:
     {
         if (m_removed != 0)
             settle();
+        forEach(0, m_items.size(), f, ahead);
+    }
+    // The same walk over the items at positions [from, to) only (from 0; within the collection).
+    template <typename F, typename Ahead> void forEach(qsizetype from, qsizetype to, F f, Ahead ahead) const
+    {
+        if (m_removed != 0)
+            settle();
         constexpr qsizetype entriesAhead = 16;
         constexpr qsizetype itemsAhead = 8;
         const QList<std::shared_ptr<Entry>>& entries = m_items;
-        const qsizetype n = entries.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i + entriesAhead < n)
+        for (qsizetype i = from; i < to; ++i) {
+            if (i + entriesAhead < to)
                 prefetchMemory(&entries[i + entriesAhead]->item);
-            if (i + itemsAhead < n)
+            if (i + itemsAhead < to)
                 ahead(std::as_const(entries[i + itemsAhead]->item));
             f(std::as_const(entries[i]->item));
         }

@@ -156,6 +156,41 @@ private slots:
         QCOMPARE(c.indexOf(u"k1"_qs), 1);
     }
 
+    // A walk over a part of the collection, right after removals none has read yet: the items at
+    // the part's places in order, and what it asks ahead for lies within the part.
+    void partWalkGivesThePartsItems_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("all") << 0 << 40;
+        QTest::newRow("middle, longer than the look-ahead") << 5 << 31;
+        QTest::newRow("shorter than the look-ahead") << 36 << 40;
+        QTest::newRow("one") << 12 << 13;
+        QTest::newRow("none") << 20 << 20;
+    }
+    void partWalkGivesThePartsItems()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        KeyedCollection<QString> c;
+        for (int i = 1; i <= 60; ++i)
+            c.Add(QString::number(i), u"k"_qs + QString::number(i));
+        for (int i = 3; i <= 60; i += 3) // 40 left
+            QVERIFY(c.Remove(u"k"_qs + QString::number(i)));
+        QStringList walked;
+        QStringList asked;
+        c.forEach(
+            from, to, [&](const QString& item) { walked.append(item); },
+            [&](const QString& item) { asked.append(item); });
+        QCOMPARE(c.Count(), 40);
+        QStringList expected;
+        for (int i = from + 1; i <= to; ++i)
+            expected.append(c.at(i));
+        QCOMPARE(walked, expected);
+        for (const QString& item : asked)
+            QVERIFY2(expected.contains(item), qPrintable(item));
+    }
+
     void removeIfTakesEveryMatchInOnePass()
     {
         KeyedCollection<QString> c;

@@ -105,14 +105,23 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
 {
     FlexGrid::RowAppender rows(m_grid);
     const QVarLengthArray<int, 32> slotOf = slotsOf(rows);
-    for (int i = from + 1; i <= to; ++i) {
-        const clsKeyword& oKeyword = *colKeywords.at(i);
-        if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword))) {
-            const int row = appendRow(rows, slotOf, oKeyword);
-            if (rowAdded)
-                rowAdded(row, oKeyword);
-        }
-    }
+    // Most keywords of a large account may be passed over (another ad group's): the walk is then
+    // mostly waiting on the keywords, which lie apart on the heap. It asks ahead for the memory line
+    // of each keyword that holds Show and the one that holds its ids, which the filters test.
+    colKeywords.forEach(
+        from, to,
+        [&](const std::shared_ptr<clsKeyword>& keyword) {
+            const clsKeyword& oKeyword = *keyword;
+            if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword))) {
+                const int row = appendRow(rows, slotOf, oKeyword);
+                if (rowAdded)
+                    rowAdded(row, oKeyword);
+            }
+        },
+        [](const std::shared_ptr<clsKeyword>& keyword) {
+            prefetchMemory(keyword.get());
+            prefetchMemory(&keyword->field(clsKeyword::Field::WebsiteID));
+        });
 }
 
 void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
