@@ -105,9 +105,11 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
 {
     FlexGrid::RowAppender rows(m_grid);
     const QVarLengthArray<int, 32> slotOf = slotsOf(rows);
-    // Most keywords of a large account may be passed over (another ad group's): the walk is then
-    // mostly waiting on the keywords, which lie apart on the heap. It asks ahead for the memory line
-    // of each keyword that holds Show and the one that holds its ids, which the filters test.
+    // The keywords lie apart on the heap: the walk asks ahead for them. Without a filter most become
+    // rows, whose texts are read from all of the keyword. With one, most of a large account may be
+    // passed over (another ad group's): only the memory line that holds Show and the one that holds
+    // the keyword's ids, which the filters test, are asked for.
+    const bool wholeKeywords = !filter;
     colKeywords.forEach(
         from, to,
         [&](const std::shared_ptr<clsKeyword>& keyword) {
@@ -118,9 +120,15 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
                     rowAdded(row, oKeyword);
             }
         },
-        [](const std::shared_ptr<clsKeyword>& keyword) {
-            prefetchMemory(keyword.get());
-            prefetchMemory(&keyword->field(clsKeyword::Field::WebsiteID));
+        [wholeKeywords](const std::shared_ptr<clsKeyword>& keyword) {
+            const char* const bytes = reinterpret_cast<const char*>(keyword.get());
+            if (wholeKeywords) {
+                for (size_t line = 0; line < sizeof(clsKeyword); line += 64)
+                    prefetchMemory(bytes + line);
+            } else {
+                prefetchMemory(bytes);
+                prefetchMemory(&keyword->field(clsKeyword::Field::WebsiteID));
+            }
         });
 }
 
