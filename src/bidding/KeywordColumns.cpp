@@ -60,7 +60,7 @@ QList<int> ColumnSet::shareWidths(double gridTwips) const
 
 const ColumnSet& payPerClick()
 {
-    static const ColumnSet set{specs, 21, Keyword, Optimize, Target, BackPos, &cellText};
+    static const ColumnSet set{specs, 21, Keyword, Optimize, Target, BackPos, &cellText, nullptr};
     return set;
 }
 

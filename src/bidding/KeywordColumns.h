@@ -61,6 +61,9 @@ struct ColumnSet
     // The text of a keyword's cell in a logical column, shared with the keyword's field where it
     // shows the field as it stands.
     SharedText (*cellText)(const clsKeyword& oKeyword, int column);
+    // The same text as it is held (by the keyword or for all cells), where every cell's text is
+    // one so held; none where some are made for the cell.
+    const SharedText& (*heldCellText)(const clsKeyword& oKeyword, int column);
 
     int count() const { return int(specs.size()); }
     const Spec& spec(int column) const { return specs[size_t(column)]; }

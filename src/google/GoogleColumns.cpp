@@ -36,7 +36,7 @@ namespace GoogleColumns {
 
 const KeywordColumns::ColumnSet& columnSet()
 {
-    static const KeywordColumns::ColumnSet set{specs, 23, Keyword, Optimize, Target, BackPos, &cellText};
+    static const KeywordColumns::ColumnSet set{specs, 23, Keyword, Optimize, Target, BackPos, &cellText, &heldCellText};
     return set;
 }
 
@@ -47,9 +47,15 @@ bool isNegative(const QString& sKeyword)
 
 SharedText cellText(const clsKeyword& oKeyword, int column)
 {
+    return heldCellText(oKeyword, column);
+}
+
+const SharedText& heldCellText(const clsKeyword& oKeyword, int column)
+{
     using F = clsKeyword::Field;
+    static const SharedText none;
     if (column >= Click && column <= NewBid && isNegative(oKeyword.Keyword()))
-        return SharedText();
+        return none;
     switch (column) {
     case Keyword:
         return oKeyword.field(F::Keyword);
@@ -87,10 +93,10 @@ SharedText cellText(const clsKeyword& oKeyword, int column)
         return oKeyword.field(F::URL);
     case Status:
         return oKeyword.UpdateNumber().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0
-                   ? SharedText()
+                   ? none
                    : oKeyword.field(F::UpdateNumber);
     default:
-        return SharedText();
+        return none;
     }
 }
 

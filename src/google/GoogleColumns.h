@@ -39,5 +39,8 @@ bool isNegative(const QString& sKeyword);
 // The text of a keyword's cell, the field as the keyword stores it, except: Optimize "-1" or "0";
 // the twelve columns Click to New Bid empty for a negative keyword; Status empty for "0" (any case).
 SharedText cellText(const clsKeyword& oKeyword, int column);
+// The same text as it is held: every cell's text is the keyword's field, one text for all Optimize
+// cells of a state, or null. The reference holds while the keyword's field is not set again.
+const SharedText& heldCellText(const clsKeyword& oKeyword, int column);
 
 } // namespace GoogleColumns

@@ -144,7 +144,7 @@ private slots:
         static const Spec three[] = {{u"Keyword", nullptr, false, true, true, 2},
                                      {u"Optimize", nullptr, true, false, false, 1},
                                      {u"Max CPC", nullptr, false, true, false, 1}};
-        const KeywordColumns::ColumnSet set{three, 4, 0, 1, -1, -1, &KeywordColumns::cellText};
+        const KeywordColumns::ColumnSet set{three, 4, 0, 1, -1, -1, &KeywordColumns::cellText, nullptr};
         QCOMPARE(set.count(), 3);
         QCOMPARE(set.fromCaption(u"max cpc"_qs), 2);
         QCOMPARE(set.fromCaption(u"CurBid"_qs), -1);

@@ -492,6 +492,37 @@ private slots:
         QCOMPARE(column(model, 2), (QStringList{QString(), QString()}));
     }
 
+    // A row to overwrite may hold the texts of the row that had its place (rows dropped from the
+    // end and made again); a row started plainly never does, nor does a place given back out of
+    // the end's order.
+    void aRowToOverwriteMayHoldItsPlacesTexts()
+    {
+        FlexGridModel model;
+        model.setColumns(2);
+        for (const QString& text : {u"a"_qs, u"b"_qs, u"c"_qs}) {
+            const FlexGridCells::RowTexts row = model.startRow();
+            row[0] = SharedText(text);
+            row[1] = SharedText(text + text);
+            model.appendStartedRow();
+        }
+        QVERIFY(model.removeDataRow(1)); // "b" given back out of order: emptied
+        model.setDataRows(0);
+        const FlexGridCells::RowTexts kept = model.startRow(true);
+        QCOMPARE(kept[0].text(), u"a"_qs);
+        QCOMPARE(kept[1].text(), u"aa"_qs);
+        kept[1] = SharedText(u"x"_qs);
+        QCOMPARE(model.startRow(true)[1].text(), u"x"_qs); // started again, still to overwrite
+        model.appendStartedRow();
+        const FlexGridCells::RowTexts spare = model.startRow(true);
+        QVERIFY(spare[0].isNull() && spare[1].isNull());
+        model.appendStartedRow();
+        const FlexGridCells::RowTexts plain = model.startRow();
+        QVERIFY(plain[0].isNull() && plain[1].isNull()); // "c"'s place, emptied
+        model.appendStartedRow();
+        QCOMPARE(column(model, 0), (QStringList{u"a"_qs, QString(), QString()}));
+        QCOMPARE(column(model, 1), (QStringList{u"x"_qs, QString(), QString()}));
+    }
+
     void columnsChangeKeepsTheKeptTexts()
     {
         FlexGridModel model;

@@ -360,6 +360,40 @@ private slots:
         QCOMPARE(window->KeywordsCount(), 4);
     }
 
+    // Going from item to item, each row shows its own keyword's cells whatever row had its place
+    // before (a negative keyword's empty figures, another keyword's texts), also with the columns
+    // in another order.
+    void refillsShowEachRowsOwnCells_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("columns in order") << QString();
+        QTest::newRow("columns moved") << u"17,15,0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,16"_qs;
+    }
+    void refillsShowEachRowsOwnCells()
+    {
+        QFETCH(QString, stored);
+        if (!stored.isEmpty())
+            ColumnOrder::Write(ColumnOrder::Parse(stored, 18));
+        auto window = open(shop());
+        QHash<QString, QString> first; // each keyword's cells as the first fill shows them
+        for (int row = 1; row < window->grid()->Rows(); ++row)
+            first.insert(window->GetRowKeyword(row), cells(*window, row));
+        QCOMPARE(first.size(), 4);
+        const QStringList all{u"red shoes"_qs, u"-free"_qs, u"boots"_qs, u"brand"_qs};
+        const QList<std::pair<QString, QStringList>> items{{u"spring -- boots"_qs, {u"boots"_qs}},
+                                                           {u"SPRING -- shoes"_qs, {u"red shoes"_qs, u"-free"_qs}},
+                                                           {u"Brand -- Main"_qs, {u"brand"_qs}},
+                                                           {u" ALL"_qs, all},
+                                                           {u"SPRING -- shoes"_qs, {u"red shoes"_qs, u"-free"_qs}},
+                                                           {u" ALL"_qs, all}};
+        for (const auto& [item, shown] : items) {
+            QVERIFY(window->categoryBar()->chooseGroup(item));
+            QCOMPARE(rows(*window), shown);
+            for (int row = 1; row < window->grid()->Rows(); ++row)
+                QCOMPARE(cells(*window, row), first.value(shown[row - 1]));
+        }
+    }
+
     // An account without keywords shows the header row and leaves the panel as it was; a scheduled
     // window writes neither panel.
     void panelsLeftAlone()

@@ -149,10 +149,24 @@ QVarLengthArray<int, 32> KeywordGrid::slotsOf(const FlexGrid::RowAppender& rows)
 int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, std::span<const int> slotOf, const clsKeyword& oKeyword)
 {
     // The cell texts are the keyword's own (shared, not copied) but for the few computed ones.
-    const FlexGridCells::RowTexts texts = rows.newRow();
-    for (int column = 0; column < m_set.count(); ++column) {
-        if (const int slot = slotOf[size_t(column)]; slot >= 0)
-            texts[size_t(slot)] = m_set.cellText(oKeyword, column);
+    // Where every cell's text is one held already and the row has a text for every slot, the row
+    // may take over the texts of the row that had its place before (a grid emptied and filled
+    // again with the same keywords): a slot that holds the text already is left as it is, instead
+    // of its text being let go and taken again, two atomic changes of its count of holders.
+    const bool everySlot = m_set.heldCellText && m_grid.Cols() == m_set.count() &&
+                           std::ranges::none_of(slotOf, [](int slot) { return slot < 0; });
+    const FlexGridCells::RowTexts texts = everySlot ? rows.rowToOverwrite() : rows.newRow();
+    if (everySlot) {
+        for (int column = 0; column < m_set.count(); ++column) {
+            SharedText& cell = texts[size_t(slotOf[size_t(column)])];
+            if (const SharedText& text = m_set.heldCellText(oKeyword, column); !cell.sharesWith(text))
+                cell = text;
+        }
+    } else {
+        for (int column = 0; column < m_set.count(); ++column) {
+            if (const int slot = slotOf[size_t(column)]; slot >= 0)
+                texts[size_t(slot)] = m_set.cellText(oKeyword, column);
+        }
     }
     if (m_display && slotOf[size_t(m_set.keyword)] >= 0)
         texts[size_t(slotOf[size_t(m_set.keyword)])] = SharedText(m_display(oKeyword.Keyword()));

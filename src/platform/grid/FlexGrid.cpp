@@ -121,6 +121,11 @@ FlexGridCells::RowTexts FlexGrid::RowAppender::newRow()
     return m_grid.m_model->startRow();
 }
 
+FlexGridCells::RowTexts FlexGrid::RowAppender::rowToOverwrite()
+{
+    return m_grid.m_model->startRow(true);
+}
+
 int FlexGrid::RowAppender::append()
 {
     m_grid.m_model->appendStartedRow();

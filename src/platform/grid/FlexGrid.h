@@ -70,6 +70,10 @@ public:
         // Starts a row, every text empty: its texts by slot, written before the grid is changed
         // otherwise.
         FlexGridCells::RowTexts newRow();
+        // The same for a caller that writes the text of every slot: the texts may still be those
+        // of a row that had the place before (a grid emptied and filled again), so that a slot
+        // given the text it holds already (SharedText::sharesWith) need not be written.
+        FlexGridCells::RowTexts rowToOverwrite();
         // Appends the row started; returns its row number.
         int append();
 

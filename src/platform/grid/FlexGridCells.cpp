@@ -9,7 +9,7 @@ void FlexGridCells::LetGo::operator()(SharedText* texts) const
     ::operator delete(texts, std::align_val_t(lineBytes));
 }
 
-SharedText* FlexGridCells::take()
+SharedText* FlexGridCells::take(bool bKeepTexts)
 {
     if (m_width == 0)
         return nullptr;
@@ -35,7 +35,8 @@ SharedText* FlexGridCells::take()
     }
     // A place handed out before may still hold the texts of the row it had (see give()).
     SharedText* const first = placeIn(m_blocks[m_block], m_made++);
-    RowTexts(first, m_width).clear();
+    if (!bKeepTexts)
+        RowTexts(first, m_width).clear();
     return first;
 }
 

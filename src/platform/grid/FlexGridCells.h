@@ -59,8 +59,10 @@ public:
 
     int width() const { return m_width; }
     // A place for a row: the place of its first text, every text null (no place, null, when the
-    // width is 0).
-    SharedText* take();
+    // width is 0). With bKeepTexts, the place handed out last before may still hold the texts of
+    // the row it had, for a caller that writes every text of the new row: a text written over an
+    // equal one of the same node changes no count of holders.
+    SharedText* take(bool bKeepTexts = false);
     // Takes a row's place back, its texts let go (the last place handed out: when it is handed out
     // again); null is ignored.
     void give(SharedText* first);

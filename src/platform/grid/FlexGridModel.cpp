@@ -135,12 +135,12 @@ void FlexGridModel::appendRow(std::span<SharedText> texts)
     appendStartedRow();
 }
 
-FlexGridCells::RowTexts FlexGridModel::startRow()
+FlexGridCells::RowTexts FlexGridModel::startRow(bool bKeepTexts)
 {
-    if (m_started)
+    if (!m_started)
+        m_started = m_cells.take(bKeepTexts);
+    else if (!bKeepTexts)
         FlexGridCells::RowTexts(m_started, m_cells.width()).clear();
-    else
-        m_started = m_cells.take();
     return {m_started, m_cells.width()};
 }
 

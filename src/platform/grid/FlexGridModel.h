@@ -52,8 +52,9 @@ public:
     // The same in two steps, the texts written where the row will keep them: startRow() gives the
     // texts of the next row to append, by logical column, every one empty (a row started and not
     // appended is started again); appendStartedRow() appends it. Nothing else changes the model in
-    // between.
-    FlexGridCells::RowTexts startRow();
+    // between. With bKeepTexts the texts may still be those of a row gone before (see
+    // FlexGridCells::take), for a caller that writes every one.
+    FlexGridCells::RowTexts startRow(bool bKeepTexts = false);
     void appendStartedRow();
     // Removes one data row; false when there is no such row.
     bool removeDataRow(int row);
