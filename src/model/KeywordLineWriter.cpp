@@ -207,7 +207,7 @@ void KeywordLineWriter::put(QByteArrayView bytes)
         startWriting();
         m_file->write(bytes);
         m_notWrittenBack += bytes.size();
-        if (m_writeBack && m_notWrittenBack >= writeBackSize) {
+        if (m_notWrittenBack >= writeBackSize) {
             m_file->startWriteBack();
             m_notWrittenBack = 0;
         }

@@ -13,7 +13,9 @@
 #include <optional>
 #include <span>
 
-// Writes a keyword file, one line per keyword, a piece at a time and atomically. A field is written
+// Writes a keyword file, one line per keyword, a piece at a time and atomically; the system is asked
+// to write it to disk a megabyte at a time as it goes (AtomicFile::Writer::startWriteBack), so that
+// the force at the commit has little left to wait for. A field is written
 // as it is unless it would not read back as the same field: a CR LF inside it (which would end the
 // line) becomes a blank, and so does every "|" of a field whose "|" would split the line
 // differently (the other fields keep theirs). Such a line is logged at commit().
@@ -70,11 +72,6 @@ public:
 
     // Whether a line was cleaned (see above).
     bool cleanedLines() const { return !m_cleaned.isEmpty(); }
-
-    // For a save whose caller waits for its commit: the system is told to write the file to disk a
-    // piece at a time as it is written (AtomicFile::Writer::startWriteBack), so that the disk works
-    // while the lines are made and the force at the commit has little left to wait for.
-    void writeBackAsWritten() { m_writeBack = true; }
 
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
@@ -150,8 +147,7 @@ private:
     QStringList m_cleaned;
     bool m_needsUtf8 = false;
     bool m_written = false;
-    bool m_writeBack = false;
-    qint64 m_notWrittenBack = 0; // bytes written since the system was last told to write them to disk
+    qint64 m_notWrittenBack = 0; // bytes written since the system was last asked to write them to disk
     const bool m_apart = false;
 };
 

@@ -158,10 +158,6 @@ struct clsKeywords::FileSave
             return;
         if (!out) {
             out.emplace(path, utf8, label, when);
-            // A save at once waits for its commit: the disk may as well begin meanwhile. A save in
-            // steps does not ask: the window's thread must not wait on a busy disk.
-            if (!inSteps)
-                out->writeBackAsWritten();
             // The lines of the keywords the file is known to hold (none when `held` is below 1) are
             // neither made nor compared.
             next = out->takeLinesFromFile(held) ? size_t(held) : 0;

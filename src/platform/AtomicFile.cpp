@@ -156,6 +156,7 @@ Writer::~Writer()
 {
     if (m_commit.joinable())
         m_commit.join();
+    endWriteBack();
 }
 
 bool Writer::fail(const QString& reason)
@@ -170,13 +171,36 @@ void Writer::startWriteBack()
 {
 #ifdef Q_OS_LINUX
     const int fd = int(m_file.handle());
-    const qint64 end = m_file.pos();
-    if (!m_error.isEmpty() || fd < 0 || end <= m_writtenBack)
+    if (!m_error.isEmpty() || fd < 0 || m_commit.joinable())
         return;
-    // Only starts the writing: its failure is the force's to report (the system keeps it for it).
-    (void)::sync_file_range(fd, m_writtenBack, end - m_writtenBack, SYNC_FILE_RANGE_WRITE);
+    if (m_writeBack.joinable()) {
+        if (!m_writeBackEnded.load(std::memory_order_acquire))
+            return;
+        m_writeBack.join();
+    }
+    const qint64 from = m_writtenBack;
+    const qint64 end = m_file.pos();
+    if (end <= from)
+        return;
     m_writtenBack = end;
+    m_writeBackEnded.store(false, std::memory_order_relaxed);
+    try {
+        // The file stays open until this thread is joined (startCommit's thread, commit(), the end).
+        m_writeBack = std::thread([this, fd, from, end] {
+            // Only starts the writing: its failure is the force's to report (the system keeps it).
+            (void)::sync_file_range(fd, from, end - from, SYNC_FILE_RANGE_WRITE);
+            m_writeBackEnded.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        m_writeBackEnded.store(true, std::memory_order_relaxed); // no thread to be had: the force does it all
+    }
 #endif
+}
+
+void Writer::endWriteBack()
+{
+    if (m_writeBack.joinable())
+        m_writeBack.join();
 }
 
 bool Writer::write(QByteArrayView bytes)
@@ -232,6 +256,7 @@ void Writer::startCommit(std::function<void()> whenFinished)
         try {
             // The window's thread does not touch m_file until it has joined this one.
             m_commit = std::thread([this, fd, whenFinished] {
+                endWriteBack();
                 if (::fdatasync(fd) != 0)
                     m_syncError = errno; // not renamed: commit() fails and the previous file stays
                 else
@@ -255,6 +280,7 @@ bool Writer::commit()
     const bool started = m_commit.joinable();
     if (started)
         m_commit.join();
+    endWriteBack();
     if (!m_error.isEmpty())
         return false;
     if (m_syncError != 0)

@@ -53,10 +53,11 @@ public:
     // bytes read from it, fewer when it ended or could not be read; a failed write fails the writer
     // as write() does.
     qint64 copy(QFile& from, qint64 bytes);
-    // Has the system start writing the bytes written so far to disk, without waiting for them
-    // (Linux; elsewhere it does nothing), so that the force at the commit finds less left to write.
-    // For a writer whose caller waits for its commit anyway: on a busy disk the call itself may
-    // wait. A failed write shows at the commit, as without it.
+    // Has the system start writing the bytes written so far to disk (Linux; elsewhere it does
+    // nothing), so that the force at the commit finds less left to write. The request is made on a
+    // thread of its own, which a busy disk may keep waiting: the caller goes on at once. While an
+    // earlier request is under way nothing is asked; a later call asks for all that is new by then.
+    // A failed write shows at the commit, as without it.
     void startWriteBack();
     // Nothing may be written after it. whenFinished, when given, is called once the commit's work is
     // done: on the commit's thread, or at once when no thread was started.
@@ -67,6 +68,8 @@ public:
 
 private:
     bool fail(const QString& reason);
+    // Waits for the request of startWriteBack under way, if any.
+    void endWriteBack();
 
     QSaveFile m_file;
     QString m_error;
@@ -75,7 +78,9 @@ private:
     // Read once the thread is joined: the errno of its force, and whether it replaced the file.
     int m_syncError = 0;
     bool m_committedThere = false;
-    qint64 m_writtenBack = 0; // the bytes the system was told to write to disk
+    std::thread m_writeBack;
+    std::atomic<bool> m_writeBackEnded{true};
+    qint64 m_writtenBack = 0; // the bytes the system was asked to write to disk
 };
 
 // Writes the bytes as write() does, but forces them to disk and renames the file on a thread
