@@ -137,7 +137,9 @@ private slots:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(window.BusyState() == frmAutoBid::Busy::Idle && unfilled().isEmpty(),
                                   qPrintable(unfilled().mid(0, 5).join(u", "_qs)), 60000);
-        QVERIFY(window.findChild<QTreeWidget*>(u"lvwRanking"_qs)->topLevelItemCount() >= 5);
+        // The ranking list is reloaded in a step of the rows' refresh after the cells are rewritten.
+        const QTreeWidget* ranking = window.findChild<QTreeWidget*>(u"lvwRanking"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(ranking->topLevelItemCount() >= 5, 60000);
         window.unload();
     }
 
