@@ -104,7 +104,7 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
                            const RowAdded& rowAdded)
 {
     FlexGrid::RowAppender rows(m_grid);
-    const QVarLengthArray<int, 32> slotOf = slotsOf(rows);
+    const RowSlots layout = slotsOf(rows);
     // The keywords lie apart on the heap: the walk asks ahead for them. Without a filter most become
     // rows, whose texts are read from all of the keyword. With one, most of a large account may be
     // passed over (another ad group's): only the memory line that holds Show and the one that holds
@@ -115,7 +115,7 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
         [&](const std::shared_ptr<clsKeyword>& keyword) {
             const clsKeyword& oKeyword = *keyword;
             if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword))) {
-                const int row = appendRow(rows, slotOf, oKeyword);
+                const int row = appendRow(rows, layout, oKeyword);
                 if (rowAdded)
                     rowAdded(row, oKeyword);
             }
@@ -138,38 +138,40 @@ void KeywordGrid::AddNewRow(const clsKeyword& oKeyword)
     appendRow(rows, slotsOf(rows), oKeyword);
 }
 
-QVarLengthArray<int, 32> KeywordGrid::slotsOf(const FlexGrid::RowAppender& rows) const
+KeywordGrid::RowSlots KeywordGrid::slotsOf(const FlexGrid::RowAppender& rows) const
 {
-    QVarLengthArray<int, 32> slotOf(m_set.count());
+    RowSlots layout;
+    layout.slotOf.resize(m_set.count());
     for (int column = 0; column < m_set.count(); ++column)
-        slotOf[column] = rows.slot(col(column));
-    return slotOf;
+        layout.slotOf[column] = rows.slot(col(column));
+    layout.overwrite = m_set.heldCellText && m_grid.Cols() == m_set.count() &&
+                       std::ranges::none_of(layout.slotOf, [](int slot) { return slot < 0; });
+    return layout;
 }
 
-int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, std::span<const int> slotOf, const clsKeyword& oKeyword)
+int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, const clsKeyword& oKeyword)
 {
     // The cell texts are the keyword's own (shared, not copied) but for the few computed ones.
-    // Where every cell's text is one held already and the row has a text for every slot, the row
-    // may take over the texts of the row that had its place before (a grid emptied and filled
-    // again with the same keywords): a slot that holds the text already is left as it is, instead
-    // of its text being let go and taken again, two atomic changes of its count of holders.
-    const bool everySlot = m_set.heldCellText && m_grid.Cols() == m_set.count() &&
-                           std::ranges::none_of(slotOf, [](int slot) { return slot < 0; });
-    const FlexGridCells::RowTexts texts = everySlot ? rows.rowToOverwrite() : rows.newRow();
-    if (everySlot) {
+    // Where the row may take over the texts of the row that had its place before (a grid emptied
+    // and filled again with the same keywords), a slot that holds the text already is left as it
+    // is, instead of its text being let go and taken again, two atomic changes of its count of
+    // holders.
+    const QVarLengthArray<int, 32>& slotOf = layout.slotOf;
+    const FlexGridCells::RowTexts texts = layout.overwrite ? rows.rowToOverwrite() : rows.newRow();
+    if (layout.overwrite) {
         for (int column = 0; column < m_set.count(); ++column) {
-            SharedText& cell = texts[size_t(slotOf[size_t(column)])];
+            SharedText& cell = texts[size_t(slotOf[column])];
             if (const SharedText& text = m_set.heldCellText(oKeyword, column); !cell.sharesWith(text))
                 cell = text;
         }
     } else {
         for (int column = 0; column < m_set.count(); ++column) {
-            if (const int slot = slotOf[size_t(column)]; slot >= 0)
+            if (const int slot = slotOf[column]; slot >= 0)
                 texts[size_t(slot)] = m_set.cellText(oKeyword, column);
         }
     }
-    if (m_display && slotOf[size_t(m_set.keyword)] >= 0)
-        texts[size_t(slotOf[size_t(m_set.keyword)])] = SharedText(m_display(oKeyword.Keyword()));
+    if (m_display && slotOf[m_set.keyword] >= 0)
+        texts[size_t(slotOf[m_set.keyword])] = SharedText(m_display(oKeyword.Keyword()));
     const int row = rows.append();
     if (m_rowKey == RowKey::RowData)
         m_grid.setRowData(row, oKeyword.Keyword());

@@ -84,9 +84,18 @@ public:
     int columnAt(int gridIndex) const { return m_columns.columnAt(gridIndex); }
 
 private:
-    // The slot in the appender's rows of each column of the set (-1 where the grid has none).
-    QVarLengthArray<int, 32> slotsOf(const FlexGrid::RowAppender& rows) const;
-    int appendRow(FlexGrid::RowAppender& rows, std::span<const int> slotOf, const clsKeyword& oKeyword);
+    // Where the columns of the set go in the appender's rows, the same for every row of a fill.
+    struct RowSlots
+    {
+        // The slot of each column of the set (-1 where the grid has none).
+        QVarLengthArray<int, 32> slotOf;
+        // Every cell's text is one held already and the row has a text for every slot: a row may
+        // take over the texts of the row that had its place before (FlexGrid::RowAppender::
+        // rowToOverwrite).
+        bool overwrite = false;
+    };
+    RowSlots slotsOf(const FlexGrid::RowAppender& rows) const;
+    int appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, const clsKeyword& oKeyword);
 
     FlexGrid& m_grid;
     const KeywordColumns::ColumnSet& m_set;
