@@ -180,18 +180,15 @@ bool clsAllCampaigns::LoadCampaigns()
 
 bool clsAllCampaigns::SaveCampaigns()
 {
-    QString path;
-    const std::optional<QList<IniFile::Section>> sections = sectionsToSave(&path);
-    if (!sections)
-        return false;
-    QString error;
-    if (IniFile::writeAll(path, *sections, &error))
-        return true;
-    saveFailed(error);
-    return false;
+    return save(false);
 }
 
 bool clsAllCampaigns::saveInBackground()
+{
+    return save(true);
+}
+
+bool clsAllCampaigns::save(bool bInBackground)
 {
     QString path;
     const std::optional<QList<IniFile::Section>> sections = sectionsToSave(&path);
@@ -202,7 +199,8 @@ bool clsAllCampaigns::saveInBackground()
         if (!ok)
             saveFailed(reason);
     };
-    if (IniFile::writeAllInBackground(path, *sections, ended, &error))
+    if (bInBackground ? IniFile::writeAllInBackground(path, *sections, ended, &error)
+                      : IniFile::writeAll(path, *sections, &error))
         return true;
     saveFailed(error);
     return false;

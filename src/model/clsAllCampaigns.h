@@ -73,6 +73,8 @@ private:
     // The file's sections to save, and its path; nothing when it is not to be written (logged
     // where the folder is refused).
     std::optional<QList<IniFile::Section>> sectionsToSave(QString* path) const;
+    // SaveCampaigns, or saveInBackground.
+    bool save(bool bInBackground);
     static void saveFailed(const QString& reason);
 
     QString m_Engine;

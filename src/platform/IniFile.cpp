@@ -544,29 +544,43 @@ QString compose(const QList<Section>& sections, QString* error)
     return text;
 }
 
-bool writeAll(const QString& path, const QList<Section>& sections, QString* error)
+namespace {
+
+// The file's bytes for these sections; nothing, with the reason in *error, when they cannot be
+// written as a file (see compose).
+std::optional<QByteArray> composedBytes(const QList<Section>& sections, QString* error)
 {
     QString problem;
     const QString text = compose(sections, &problem);
-    if (!problem.isEmpty())
-        return fail(error, problem);
-    return save(path, AnsiCodePage::encodeFile(text), error);
+    if (!problem.isEmpty()) {
+        fail(error, problem);
+        return std::nullopt;
+    }
+    return AnsiCodePage::encodeFile(text);
+}
+
+} // namespace
+
+bool writeAll(const QString& path, const QList<Section>& sections, QString* error)
+{
+    const std::optional<QByteArray> bytes = composedBytes(sections, error);
+    return bytes && save(path, *bytes, error);
 }
 
 bool writeAllInBackground(const QString& path, const QList<Section>& sections,
                           std::function<void(bool ok, const QString& reason)> done, QString* error)
 {
-    QString problem;
-    const QString text = compose(sections, &problem);
-    if (!problem.isEmpty())
-        return fail(error, problem);
-    const QByteArray bytes = AnsiCodePage::encodeFile(text);
+    const std::optional<QByteArray> made = composedBytes(sections, error);
+    if (!made)
+        return false;
+    const QByteArray& bytes = *made;
     const auto ended = [path, bytes, done = std::move(done)](bool ok, const QString& reason) {
         if (ok)
             saved(path, bytes);
         if (done)
             done(ok, reason);
     };
+    QString problem;
     if (!AtomicFile::writeInBackground(path, bytes, ended, &problem))
         return fail(error, problem);
     cache().remove(path); // what the cache knew is gone once the file is replaced
