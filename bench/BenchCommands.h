@@ -317,7 +317,8 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 //   rows are selected and the window painted before the dialog opens, as the user sees them
 //   selected before choosing the command (that first paint of 100,000 selected rows is not OK's);
 //   both sides write the same values, so the second of each finds what the first left;
-// - Load Keyword (answered No), against the values saved, the download into the keywords and
+// - Load Keyword (answered No), against the values saved as the window saves them (a file that
+//   already holds them is left as it is), the download into the keywords and
 //   afterDownloadPass; "after the download" times the window's part alone, from the connector's
 //   last State report (after its commit) to the end, against afterDownloadPass. The download
 //   returns the same keywords and amounts each time, so each side starts from the same keywords.
@@ -407,7 +408,9 @@ inline void runCommandBench(const CommandBench& bench)
                 Timed one{};
                 one.ms = timeOnce([&] {
                     clsKeywords& store = bench.keywords();
-                    store.SaveKeywords(); // as Load Keyword saves the values first
+                    // As Load Keyword saves the values first: a file that already holds them is left
+                    // as it is.
+                    store.SaveKeywords(KeywordFileWrite::WhenChanged);
                     bench.download(store.Keywords());
                     one.fromMarkMs = timeOnce(bench.afterDownloadPass);
                 });

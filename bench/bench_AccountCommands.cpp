@@ -5,7 +5,9 @@
 // - the keyword property dialog's OK (from the click) in "Change All Settings" on every row selected (upper limit,
 //   lower limit, position, AutoBid and step written into every keyword, the rows rewritten, their
 //   new bids computed, the settings file saved), against writing the same values into every keyword,
-//   building the same cell texts, computing the same new bids and saving the settings file;
+//   building the same cell texts, computing the same new bids and saving the settings file as the
+//   command saves it (a file that already holds its lines is left as it is; both sides write the
+//   same values, so after the first side the file holds them);
 // - Load Keyword through a connector whose download returns every keyword, a page of 5,000 at a
 //   time (answered No to the look-again question: the stored lookup values merged, the grid refilled, the new bids
 //   computed), against the same download into the keywords, the same defaults and sources, the
@@ -119,7 +121,9 @@ int main(int argc, char* argv[])
         cells.clear();
         cells.reserve(size_t(keywords.Count()));
         computeAll(window, keywords, cells);
-        store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QStringLiteral("Unknow"));
+        // As the window's command saves it: a file that already holds these lines is left as it is.
+        store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QStringLiteral("Unknow"),
+                                  KeywordFileWrite::WhenChanged);
     };
     bench.download = [](KeywordCollection& target) { downloadKeywords(target, 0, rowCount, benchKeywordText); };
     bench.afterDownloadPass = [&] {

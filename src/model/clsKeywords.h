@@ -89,9 +89,10 @@ public:
     // texts and the log lines are SaveKeywordsSetting's. The collection and its keywords must stay
     // while the parts run (their owner finishes them first: SteppedWork::finishNow). The file is
     // known to hold the keywords as they were before its first line (KeywordFileMark): one changed
-    // meanwhile is compared at the next save that may leave the file alone.
+    // meanwhile is compared at the next save that may leave the file alone. With WhenChanged, a file
+    // that already holds what the save would write is left as it is, as SaveKeywordsSetting leaves it.
     QList<SteppedWork::Part> saveKeywordsSettingParts(float nMaxBid, float nMixBid, const QString& sDefaultURL,
-                                                      std::function<void(bool)> done);
+                                                      KeywordFileWrite when, std::function<void(bool)> done);
 
     // Writes Keywords.dat from the keywords (an empty collection empties it). Nothing is written when
     // the engine or the account name is empty. False when nothing was written or the write failed
@@ -101,7 +102,7 @@ public:
     // The same save as parts of a command, as saveKeywordsSettingParts is to SaveKeywordsSetting:
     // the file's bytes, the mark and the log lines are SaveKeywords's, done(result) follows the last
     // part with what SaveKeywords returns.
-    QList<SteppedWork::Part> saveKeywordsParts(std::function<void(bool)> done);
+    QList<SteppedWork::Part> saveKeywordsParts(KeywordFileWrite when, std::function<void(bool)> done);
 
     // Reads KeywordsSetting.dat into new keywords added to the collection; the three account
     // defaults stand in for missing limits and URLs. A line that cannot give a keyword (a keyword

@@ -281,9 +281,9 @@ bool clsKeywords::SaveKeywordsSetting(float nMaxBid, float nMixBid, const QStrin
 }
 
 QList<SteppedWork::Part> clsKeywords::saveKeywordsSettingParts(float nMaxBid, float nMixBid, const QString& sDefaultURL,
-                                                               std::function<void(bool)> done)
+                                                               KeywordFileWrite when, std::function<void(bool)> done)
 {
-    const auto save = std::make_shared<FileSave>(*this, nMaxBid, nMixBid, sDefaultURL, KeywordFileWrite::Always, true);
+    const auto save = std::make_shared<FileSave>(*this, nMaxBid, nMixBid, sDefaultURL, when, true);
     save->done = std::move(done);
     return fileSaveParts(save);
 }
@@ -295,9 +295,9 @@ bool clsKeywords::SaveKeywords(KeywordFileWrite when)
     return save->result;
 }
 
-QList<SteppedWork::Part> clsKeywords::saveKeywordsParts(std::function<void(bool)> done)
+QList<SteppedWork::Part> clsKeywords::saveKeywordsParts(KeywordFileWrite when, std::function<void(bool)> done)
 {
-    const auto save = std::make_shared<FileSave>(*this, KeywordFileWrite::Always, true);
+    const auto save = std::make_shared<FileSave>(*this, when, true);
     save->done = std::move(done);
     return fileSaveParts(save);
 }

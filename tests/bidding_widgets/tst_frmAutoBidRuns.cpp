@@ -9,6 +9,8 @@
 #include "frmAutoBid.h"
 #include "modCommon.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -488,24 +490,35 @@ private slots:
     // Before the download of Load Keyword the changed keyword files are saved in steps too: the
     // window is busy from the click on, both files are written a slice at a time, then the
     // download begins. Closing the window during the save writes the rest at once, and the
-    // download does not begin.
+    // download does not begin. A file marked changed that already holds what the save would write
+    // is left as it is (its time stays), as a leave leaves it.
     void theSaveBeforeLoadKeywordGoesInSteps_data()
     {
         QTest::addColumn<bool>("close");
-        QTest::newRow("runs to its end") << false;
-        QTest::newRow("the window closes while the values are saved") << true;
+        QTest::addColumn<bool>("valuesChanged");
+        QTest::newRow("runs to its end") << false << true;
+        QTest::newRow("the window closes while the values are saved") << true << true;
+        QTest::newRow("the values file holds what the save writes") << false << false;
     }
 
     void theSaveBeforeLoadKeywordGoesInSteps()
     {
         QFETCH(bool, close);
+        QFETCH(bool, valuesChanged);
         const auto account = makeAccount(u"Kanoodle.com"_qs);
         auto window = openOnSixKeywords(account);
-        // Both files changed: Enable Optimize on every row marks them so; one limit changed too.
+        window->unload(); // the files as the window writes them
+        window = open(account, false);
+        const QString valuesPath = window->keywordsObject()->valuesFilePath();
+        const QDateTime old = TestEnvironment::ageFile(valuesPath);
+        // Both files marked changed: Enable Optimize on every row marks them so; one limit changed
+        // too, and one current bid when the values change.
         window->keywordGrid().grid().selectAll();
         window->mnuKeywordsItemClick(14);
         QVERIFY(!window->Online());
         (*window->keywordsObject()->Keywords().Item(u"kw3"_qs))->setMaxBid(u"1.77"_qs);
+        if (valuesChanged)
+            (*window->keywordsObject()->Keywords().Item(u"kw4"_qs))->setCurBid(u"0.55"_qs);
         w->env.messages.answers.enqueue(vbNo);
         SteppedWork::setSlicing(0, 2);
         const qsizetype logged = w->env.errorLog().size();
@@ -518,7 +531,8 @@ private slots:
             QCoreApplication::processEvents();
         QVERIFY(window->Online());
         QVERIFY(log().contains(u"SaveKeywords start ..."_qs));
-        QVERIFY(!log().contains(u"SaveKeywords finished"_qs));
+        if (valuesChanged)
+            QVERIFY(!log().contains(u"SaveKeywords finished"_qs));
         QVERIFY(connector()->jobs.isEmpty());
         if (close) {
             window->unload();
@@ -530,11 +544,16 @@ private slots:
         QCOMPARE(jobs, close ? QStringList() : QStringList{u"GetBids"_qs});
         const qsizetype values = log().indexOf(u"SaveKeywords finished: 7"_qs);
         QVERIFY(values >= 0 && values < log().indexOf(u"SaveKeywordsSetting finished: 7"_qs));
+        QCOMPARE(QFileInfo(valuesPath).lastModified() != old, valuesChanged);
         clsKeywords saved;
         saved.setEngine(account->Engine());
         saved.setAccountName(account->name());
         saved.LoadKeywordsetting(0, 0, QString());
         QCOMPARE((*saved.Keywords().Item(u"kw3"_qs))->MaxBid(), u"1.77"_qs);
+        if (valuesChanged) {
+            saved.FillKeywordsLookupValue(true);
+            QCOMPARE((*saved.Keywords().Item(u"kw4"_qs))->CurBid(), u"0.55"_qs);
+        }
         if (!close)
             window->unload();
     }

@@ -1045,19 +1045,32 @@ private slots:
     // Either file's save in steps, with events between its slices and the file forced to disk on a
     // thread, writes what the save at once writes: the same bytes (all of them in UTF-8 when a
     // keyword near the end needs it), the same fields filled and lines cleaned, the same status
-    // texts and log; a save that fails keeps the file there and says so.
+    // texts and log; a save that fails keeps the file there and says so. With WhenChanged, both
+    // leave a file that already holds what they would write as it is, and write any other.
     void theSavesInSteps_data()
     {
         QTest::addColumn<bool>("values"); // Keywords.dat, else KeywordsSetting.dat
         QTest::addColumn<QString>("odd"); // what the keyword near the end is
         QTest::addColumn<bool>("fails");
+        QTest::addColumn<KeywordFileWrite>("when");
+        QTest::addColumn<bool>("alreadySaved"); // the file holds what the save writes, else an older file
+        constexpr KeywordFileWrite always = KeywordFileWrite::Always;
+        constexpr KeywordFileWrite whenChanged = KeywordFileWrite::WhenChanged;
         for (const bool values : {false, true}) {
             const QString file = values ? u"values: "_qs : u"settings: "_qs;
-            QTest::newRow(qPrintable(file + u"plain"_qs)) << values << u"keyword 590"_qs << false;
-            QTest::newRow(qPrintable(file + u"a keyword only UTF-8 holds"_qs)) << values << u"\u03A9 shoes"_qs << false;
+            QTest::newRow(qPrintable(file + u"plain"_qs)) << values << u"keyword 590"_qs << false << always << false;
+            QTest::newRow(qPrintable(file + u"a keyword only UTF-8 holds"_qs))
+                << values << u"\u03A9 shoes"_qs << false << always << false;
             QTest::newRow(qPrintable(file + u"a field that splits the line"_qs))
-                << values << u"boots#|#red"_qs << false;
-            QTest::newRow(qPrintable(file + u"the file cannot be written"_qs)) << values << u"keyword 590"_qs << true;
+                << values << u"boots#|#red"_qs << false << always << false;
+            QTest::newRow(qPrintable(file + u"the file cannot be written"_qs))
+                << values << u"keyword 590"_qs << true << always << false;
+            QTest::newRow(qPrintable(file + u"when changed: an older file"_qs))
+                << values << u"keyword 590"_qs << false << whenChanged << false;
+            QTest::newRow(qPrintable(file + u"when changed: the file holds what is saved"_qs))
+                << values << u"keyword 590"_qs << false << whenChanged << true;
+            QTest::newRow(qPrintable(file + u"when changed: UTF-8 the file holds"_qs))
+                << values << u"\u03A9 shoes"_qs << false << whenChanged << true;
         }
     }
 
@@ -1066,6 +1079,8 @@ private slots:
         QFETCH(bool, values);
         QFETCH(QString, odd);
         QFETCH(bool, fails);
+        QFETCH(KeywordFileWrite, when);
+        QFETCH(bool, alreadySaved);
         if (fails && !FileSizeLimit(4096).active())
             QSKIP("no file-size limit on this system");
         // 600 keywords, every hundredth with fields the settings save fills.
@@ -1086,18 +1101,24 @@ private slots:
             return col;
         };
         const QString path = accountPath(u"Espotting"_qs, values ? u"Keywords.dat"_qs : u"KeywordsSetting.dat"_qs);
-        const QByteArray previous =
-            fixtureBytes(values ? u"Keywords_canonical.dat"_qs : u"KeywordsSetting_canonical.dat"_qs);
+        QByteArray previous = fixtureBytes(values ? u"Keywords_canonical.dat"_qs : u"KeywordsSetting_canonical.dat"_qs);
+        if (alreadySaved) {
+            const std::unique_ptr<clsKeywords> col = make();
+            QVERIFY(values ? col->SaveKeywords() : col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs));
+            previous = TestEnvironment::readFile(path);
+        }
         struct Outcome
         {
             bool saved = false;
             QByteArray file;
+            bool touched = false; // the file's time moved
             QByteArray log;
             QStringList status;
             QList<QStringList> settings;
         };
         const auto save = [&](const std::function<bool(clsKeywords&)>& how) {
             TestEnvironment::writeFile(path, previous);
+            const QDateTime old = TestEnvironment::ageFile(path);
             const std::unique_ptr<clsKeywords> col = make();
             statusTexts().clear();
             const qsizetype logged = env->errorLog().size();
@@ -1107,6 +1128,7 @@ private slots:
                 outcome.saved = how(*col);
             }
             outcome.file = TestEnvironment::readFile(path);
+            outcome.touched = QFileInfo(path).lastModified() != old;
             outcome.log = env->errorLog().mid(logged);
             outcome.status = statusTexts();
             outcome.settings = allSettingsOf(*col);
@@ -1114,7 +1136,8 @@ private slots:
         };
 
         const Outcome atOnce = save([&](clsKeywords& col) {
-            return values ? col.SaveKeywords() : col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+            return values ? col.SaveKeywords(when)
+                          : col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs, when);
         });
         SteppedWork::setSlicing(0, 50);
         int slices = 0;
@@ -1123,8 +1146,8 @@ private slots:
             QSignalSpy progress(&work, &SteppedWork::progress);
             std::optional<bool> result;
             const auto done = [&](bool saved) { result = saved; };
-            work.start(values ? col.saveKeywordsParts(done)
-                              : col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, done));
+            work.start(values ? col.saveKeywordsParts(when, done)
+                              : col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, when, done));
             if (!QTest::qWaitFor([&] { return result.has_value(); }))
                 return fails; // not done: it differs from the save at once
             slices = int(progress.size());
@@ -1136,6 +1159,10 @@ private slots:
         QCOMPARE(inSteps.saved, !fails);
         QCOMPARE(atOnce.saved, !fails);
         QCOMPARE(inSteps.file, atOnce.file);
+        QCOMPARE(inSteps.touched, atOnce.touched);
+        QCOMPARE(inSteps.touched, !fails && !alreadySaved);
+        if (alreadySaved)
+            QCOMPARE(inSteps.file, previous);
         QCOMPARE(inSteps.log, atOnce.log);
         QCOMPARE(inSteps.status, atOnce.status);
         QCOMPARE(inSteps.settings, atOnce.settings);
@@ -1169,7 +1196,8 @@ private slots:
         SteppedWork::setSlicing(0, 4);
         SteppedWork work;
         bool saved = false;
-        work.start(col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, [&](bool ok) { saved = ok; }));
+        work.start(col.saveKeywordsSettingParts(0.5f, 0.05f, defaultURL, KeywordFileWrite::Always,
+                                                [&](bool ok) { saved = ok; }));
         // One slice at a time, until the first keyword's line is written.
         for (int i = 0; i < 1000 && work.doneCount() <= 20; ++i)
             QCoreApplication::processEvents();

@@ -108,6 +108,7 @@ QList<SteppedWork::Part> HeldKeywords::saveSettingsParts()
     return QList<SteppedWork::Part>{{1, begin}} +
            SteppedWork::gated(
                keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(),
+                                                  KeywordFileWrite::WhenChanged,
                                                   setAgainIfFailed(keywords, &HeldKeywords::m_bSettingsChanged)),
                [go] { return *go; });
 }
@@ -137,10 +138,12 @@ QList<SteppedWork::Part> HeldKeywords::saveChangedParts()
     };
     return QList<SteppedWork::Part>{{1, begin}} +
            SteppedWork::gated(
-               keywords->saveKeywordsParts(setAgainIfFailed(keywords, &HeldKeywords::m_bKeywordsChanged)),
+               keywords->saveKeywordsParts(KeywordFileWrite::WhenChanged,
+                                           setAgainIfFailed(keywords, &HeldKeywords::m_bKeywordsChanged)),
                [chosen] { return chosen->values; }) +
            SteppedWork::gated(
                keywords->saveKeywordsSettingParts(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(),
+                                                  KeywordFileWrite::WhenChanged,
                                                   setAgainIfFailed(keywords, &HeldKeywords::m_bSettingsChanged)),
                [chosen] { return chosen->settings; });
 }

@@ -57,12 +57,15 @@ public:
     // saveSettings as parts of a command (clsKeywords::saveKeywordsSettingParts), for the keywords
     // held now: whether the file may be written is asked when the save begins, and it then counts
     // as unchanged; a save that fails sets its flag again, and a change made meanwhile keeps it
-    // set. Nothing is written when the window has given these keywords up by then.
+    // set. Nothing is written when the window has given these keywords up by then. A file that
+    // already holds what the save would write is left as it is (KeywordFileWrite::WhenChanged), as
+    // a leave leaves it: a command's save waits on the disk only for a file that changes.
     QList<SteppedWork::Part> saveSettingsParts();
     // save(true) as parts of a command, for the keywords held now: which files are written (those
     // whose flag is set), and whether any may be, is decided when the save begins, as save(true)
     // decides it; a file chosen then counts as unchanged, a save that fails sets its flag again,
-    // and a change made meanwhile keeps it set.
+    // and a change made meanwhile keeps it set. A file that already holds what the save would write
+    // is left as it is, as saveSettingsParts leaves it.
     QList<SteppedWork::Part> saveChangedParts();
     // Copies the settings file to its backup; false when there is no keyword list or account to back up.
     bool backupSettings();
