@@ -307,7 +307,9 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 }
 
 // Three runs of the commands, each against its pass (windowPassPassWindow: window, pass, pass,
-// window), then their figures:
+// window), then their figures. A first run before them is not counted: the keyword files still
+// hold the account as it was stored, so that only its first side would write them, while every
+// later side, of either kind, finds them as the other kind left them. Its figures:
 // - Disable Optimize, then Enable Optimize, on every row selected (Optimize is ticked on every row
 //   before each window side, and the pass leaves every keyword shown, so each command changes every
 //   row and the property OK and Load Keyword that follow optimise the same keywords in every run),
@@ -333,7 +335,7 @@ inline void runCommandBench(const CommandBench& bench)
     std::vector<QString> texts;
     bench.selectAll();
     runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
-    for (size_t at = 0; at < runs; ++at) {
+    for (size_t round = 0; round <= runs; ++round) {
         // The texts the pass finds the keywords by are read before either side is timed (reading
         // them walks every keyword).
         KeywordCollection& keywords = bench.keywords().Keywords();
@@ -366,9 +368,6 @@ inline void runCommandBench(const CommandBench& bench)
                 texts.clear();
                 return both;
             });
-        optWindow[at] = opt.window.ms;
-        optGap[at] = opt.window.longestGap;
-        optBase[at] = opt.pass.ms;
 
         const TimedPair prop = windowPassPassWindow(
             [&] {
@@ -382,9 +381,6 @@ inline void runCommandBench(const CommandBench& bench)
             [&] {
                 return Timed{timeOnce(bench.propertiesPass), 0};
             });
-        propWindow[at] = prop.window.ms;
-        propGap[at] = prop.window.longestGap;
-        propBase[at] = prop.pass.ms;
 
         const TimedPair load = windowPassPassWindow(
             [&] {
@@ -416,6 +412,15 @@ inline void runCommandBench(const CommandBench& bench)
                 });
                 return one;
             });
+        if (round == 0)
+            continue; // not counted: see above
+        const size_t at = round - 1;
+        optWindow[at] = opt.window.ms;
+        optGap[at] = opt.window.longestGap;
+        optBase[at] = opt.pass.ms;
+        propWindow[at] = prop.window.ms;
+        propGap[at] = prop.window.longestGap;
+        propBase[at] = prop.pass.ms;
         loadWindow[at] = load.window.ms;
         loadGap[at] = load.window.longestGap;
         loadBase[at] = load.pass.ms;
