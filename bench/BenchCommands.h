@@ -310,11 +310,12 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 // window), then their figures. A first run before them is not counted: the keyword files still
 // hold the account as it was stored, so that only its first side would write them, while every
 // later side, of either kind, finds them as the other kind left them. Its figures:
-// - Disable Optimize, then Enable Optimize, on every row selected (Optimize is ticked on every row
-//   before each window side, and the pass leaves every keyword shown, so each command changes every
-//   row and the property OK and Load Keyword that follow optimise the same keywords in every run),
+// - Disable Optimize, then Enable Optimize, five times, on every row selected (Optimize is ticked on
+//   every row before each window side, and the pass leaves every keyword shown, so each command
+//   changes every row and the property OK and Load Keyword that follow optimise the same keywords in
+//   every run),
 //   against finding every keyword by its text at its place (as a row names its keyword, and as the
-//   window finds it), setting its Show and taking the text of its Optimize cell, twice;
+//   window finds it), setting its Show and taking the text of its Optimize cell, as often;
 // - the property dialog's OK in "Change All Settings" from the click, against propertiesPass; the
 //   rows are selected and the window painted before the dialog opens, as the user sees them
 //   selected before choosing the command (that first paint of 100,000 selected rows is not OK's);
@@ -327,6 +328,9 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 inline void runCommandBench(const CommandBench& bench)
 {
     constexpr size_t runs = 3;
+    // Disable and Enable Optimize take a few milliseconds each: a side times five of each, so that one
+    // wait for the processor on a busy machine does not weigh as much as the work.
+    constexpr int optimizePairs = 5;
     AccountWindow& window = *bench.window;
     std::array<double, runs> optWindow{}, optBase{}, optGap{};
     std::array<double, runs> propWindow{}, propBase{}, propGap{};
@@ -345,17 +349,20 @@ inline void runCommandBench(const CommandBench& bench)
         const TimedPair opt = windowPassPassWindow(
             [&] {
                 Timed both{};
-                for (const bool show : {false, true}) {
-                    bench.selectAll();
-                    const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
-                    both.ms += one.ms;
-                    both.longestGap = std::max(both.longestGap, one.longestGap);
+                for (int pair = 0; pair < optimizePairs; ++pair) {
+                    for (const bool show : {false, true}) {
+                        bench.selectAll();
+                        const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+                        both.ms += one.ms;
+                        both.longestGap = std::max(both.longestGap, one.longestGap);
+                    }
                 }
                 return both;
             },
             [&] {
                 Timed both{};
-                for (const bool show : {false, true}) {
+                for (int pair = 0; pair < optimizePairs * 2; ++pair) {
+                    const bool show = pair % 2 == 1;
                     both.ms += timeOnce([&] {
                         texts.clear();
                         texts.reserve(size_t(keywords.Count()));
@@ -434,7 +441,7 @@ inline void runCommandBench(const CommandBench& bench)
                 "went without serving an event during the command (gap, ms). min / median / max.\n",
                 bench.rowCount, runs);
     std::printf("%-22s %26s | %26s | %17s | %20s\n", "command", "window", "one pass", "ratio", "gap");
-    printSpread("Disable+Enable Opt.", optWindow, optBase, optGap);
+    printSpread("Dis.+Enable Opt. 5x", optWindow, optBase, optGap);
     printSpread("Property OK (all)", propWindow, propBase, propGap);
     printSpread("Load Keyword", loadWindow, loadBase, loadGap);
     printSpread("  after the download", tailWindow, tailBase, tailGap);
