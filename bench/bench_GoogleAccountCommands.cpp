@@ -10,7 +10,8 @@
 // - Load Keyword through a connector whose download returns every keyword, a page of 5,000 at a
 //   time (answered No to the look-again question: the keywords' defaults and sources, the campaigns saved, the grid
 //   refilled, the new bids computed), against the same download into the keywords, the same
-//   defaults and sources, the campaigns saved, the cell texts built and the new bids computed. The
+//   defaults and sources, the campaigns saved as the window saves them (forced to disk and renamed
+//   on a thread), the cell texts built and the new bids computed. The
 //   line "after the download" times the window's part alone, from the connector's last State
 //   report (after its commit) to the end, against the pass without the download.
 // A command runs until the window is idle again. Three runs, each timing every command and its pass
@@ -125,7 +126,7 @@ int main(int argc, char* argv[])
     bench.afterDownloadPass = [&] {
         KeywordCollection& keywords = window.keywordsObject()->Keywords();
         takeDownloadDefaults(keywords, *account);
-        window.allCampaigns()->SaveCampaigns();
+        window.allCampaigns()->saveInBackground(); // as the window saves them after a download
         const KeywordColumns::ColumnSet& set = GoogleColumns::columnSet();
         texts.clear();
         texts.reserve(size_t(keywords.Count()) * size_t(set.count()));
