@@ -8,10 +8,16 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -26,21 +32,217 @@ constexpr QStringView separator = u"#|#";
 
 } // namespace
 
+// The file's side of a writer: the file there, compared while it may be kept, and the new file,
+// each piece compared or written in the order the pieces are given. From the first piece on this
+// happens on a thread of its own (on the caller's, when no thread is to be had); before it, only
+// takeLines reads the file, on the caller's thread.
+class KeywordLineWriter::FileSide
+{
+public:
+    FileSide(const QString& path, KeywordFileWrite when) : m_path(path)
+    {
+        if (when == KeywordFileWrite::WhenChanged) {
+            m_old.setFileName(path);
+            m_comparing = m_old.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
+        if (!m_comparing)
+            m_file.emplace(path);
+    }
+
+    // A side let go before its commit was asked for drops the pieces not yet compared or written:
+    // the new file goes, the file there stays. One let go after waits for the commit's work.
+    ~FileSide()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if (m_end == End::None)
+                m_end = End::Drop;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    FileSide(const FileSide&) = delete;
+    FileSide& operator=(const FileSide&) = delete;
+
+    bool takeLines(qsizetype lines);
+
+    void give(QByteArray piece)
+    {
+        if (!startThread())
+            return put(piece);
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_pieces.push_back(std::move(piece));
+        }
+        m_wake.notify_one();
+    }
+
+    // forced: the file is forced to disk and renamed on a thread (Writer::startCommit), not by the
+    // save file's own commit.
+    void startCommit(bool forced)
+    {
+        if (m_commitAsked)
+            return;
+        m_commitAsked = true;
+        if (!startThread()) {
+            m_committed = commitHere(forced, m_commitError);
+            m_done.store(true, std::memory_order_release);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_end = forced ? End::CommitForced : End::Commit;
+        }
+        m_wake.notify_one();
+    }
+
+    bool finished() const { return !m_commitAsked || m_done.load(std::memory_order_acquire); }
+
+    bool commit(QString& error)
+    {
+        startCommit(false);
+        if (m_thread.joinable())
+            m_thread.join();
+        error = m_commitError;
+        return m_committed;
+    }
+
+private:
+    enum class End { None, Commit, CommitForced, Drop };
+
+    // False when no thread is to be had: the work is then done on the caller's thread.
+    bool startThread()
+    {
+        if (m_threadTried)
+            return m_thread.joinable();
+        m_threadTried = true;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+        }
+        return m_thread.joinable();
+    }
+
+    void run()
+    {
+        for (;;) {
+            QByteArray piece;
+            End end = End::None;
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                m_wake.wait(hold, [this] { return !m_pieces.empty() || m_end != End::None; });
+                if (m_end == End::Drop)
+                    return;
+                if (!m_pieces.empty()) {
+                    piece = std::move(m_pieces.front());
+                    m_pieces.pop_front();
+                } else {
+                    end = m_end;
+                }
+            }
+            if (end == End::None) {
+                put(piece);
+                continue;
+            }
+            m_committed = commitHere(end == End::CommitForced, m_commitError);
+            m_done.store(true, std::memory_order_release);
+            return;
+        }
+    }
+
+    void put(QByteArrayView bytes)
+    {
+        if (m_comparing && sameAsFile(bytes)) {
+            m_equal += bytes.size();
+            return;
+        }
+        startWriting();
+        m_file->write(bytes);
+        m_notWrittenBack += bytes.size();
+        if (m_notWrittenBack >= writeBackSize) {
+            m_file->startWriteBack();
+            m_notWrittenBack = 0;
+        }
+    }
+
+    // Whether the file holds these bytes next; reads them.
+    bool sameAsFile(QByteArrayView bytes)
+    {
+        m_oldPiece.resize(bytes.size());
+        return m_old.read(m_oldPiece.data(), bytes.size()) == bytes.size() &&
+               std::memcmp(m_oldPiece.constData(), bytes.data(), size_t(bytes.size())) == 0;
+    }
+
+    // Ends the comparing: the file is written anew from its first byte, the bytes found equal so
+    // far copied from the file.
+    void startWriting();
+
+    // After the last bytes: whether the file stays as it is (it holds what was written and no more
+    // bytes); when it does not, the writing starts.
+    bool keepsFile()
+    {
+        if (!m_comparing)
+            return false;
+        char extra = 0;
+        if (m_old.read(&extra, 1) == 0)
+            return true; // the file is what this write would make
+        startWriting();
+        return false;
+    }
+
+    bool commitHere(bool forced, QString& error)
+    {
+        if (keepsFile())
+            return true;
+        if (m_error.isEmpty()) {
+            if (forced)
+                m_file->startCommit();
+            if (m_file->commit())
+                return true;
+        }
+        error = m_error.isEmpty() ? m_file->errorString() : m_error;
+        return false;
+    }
+
+    static constexpr qint64 writeBackSize = 1024 * 1024;
+
+    // The file's work, on its thread once that runs.
+    const QString m_path;
+    std::optional<AtomicFile::Writer> m_file;
+    QFile m_old;           // the file as it is, while it is compared
+    QByteArray m_oldPiece; // a piece of it
+    qint64 m_equal = 0;    // the number of its first bytes found equal so far
+    bool m_comparing = false;
+    QString m_error;             // the file could not be copied
+    qint64 m_notWrittenBack = 0; // bytes written since the system was last asked to write them to disk
+    bool m_committed = false;    // read once the work is done
+    QString m_commitError;
+
+    // The caller's side of the thread.
+    std::thread m_thread;
+    bool m_threadTried = false;
+    bool m_commitAsked = false;
+    std::atomic<bool> m_done{false};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<QByteArray> m_pieces; // given, not yet compared or written
+    End m_end = End::None;
+};
+
 KeywordLineWriter::KeywordLineWriter(const QString& path, bool utf8, const QString& sLabel, KeywordFileWrite when)
-    : m_path(path), m_utf8(utf8), m_label(sLabel)
+    : m_file(std::make_unique<FileSide>(path, when)), m_utf8(utf8), m_label(sLabel)
 {
     m_bytes.reserve(pieceSize + 4096);
     if (utf8)
         m_bytes.append(AnsiCodePage::utf8Bom, 3);
-    if (when == KeywordFileWrite::WhenChanged) {
-        m_old.setFileName(path);
-        m_comparing = m_old.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    if (!m_comparing)
-        m_file.emplace(path);
 }
 
 KeywordLineWriter::KeywordLineWriter(bool utf8, const QString& sLabel) : m_utf8(utf8), m_label(sLabel), m_apart(true) {}
+
+KeywordLineWriter::~KeywordLineWriter() = default;
 
 void KeywordLineWriter::addLines(size_t count, const RenderLines& render)
 {
@@ -78,9 +280,7 @@ void KeywordLineWriter::take(KeywordLineWriter& part)
         return;
     m_cleaned.append(part.m_cleaned);
     flush();
-    const QByteArrayView bytes = part.m_bytes;
-    for (qsizetype at = 0; at < bytes.size() && !m_needsUtf8; at += pieceSize)
-        put(bytes.sliced(at, qMin(pieceSize, bytes.size() - at)));
+    put(std::move(part.m_bytes));
 }
 
 void KeywordLineWriter::add(std::span<const QString* const> fields)
@@ -114,7 +314,15 @@ void KeywordLineWriter::add(std::span<const QString* const> fields)
 
 bool KeywordLineWriter::takeLinesFromFile(qsizetype lines)
 {
-    if (!m_comparing || m_utf8 || m_written || !m_bytes.isEmpty() || lines <= 0)
+    if (!m_file || m_utf8 || m_written || !m_bytes.isEmpty() || lines <= 0 || !m_file->takeLines(lines))
+        return false;
+    m_written = true; // the file's first bytes are its own
+    return true;
+}
+
+bool KeywordLineWriter::FileSide::takeLines(qsizetype lines)
+{
+    if (!m_comparing || m_threadTried)
         return false;
     qint64 end = -1; // the offset after the last of the lines
     qint64 at = 0;
@@ -141,7 +349,6 @@ bool KeywordLineWriter::takeLinesFromFile(qsizetype lines)
     }
     if (end >= 0 && m_old.seek(end)) {
         m_equal = end;
-        m_written = true; // the file's first bytes are its own
         return true;
     }
     m_comparing = m_old.seek(0); // compared from the first byte, as without it
@@ -157,71 +364,47 @@ bool KeywordLineWriter::end()
     return !m_needsUtf8;
 }
 
-bool KeywordLineWriter::keepsFile()
-{
-    if (!m_comparing)
-        return false;
-    char extra = 0;
-    if (m_old.read(&extra, 1) == 0)
-        return true; // the file is what this write would make
-    startWriting();
-    return false;
-}
-
 void KeywordLineWriter::startCommit()
 {
-    if (!keepsFile() && m_error.isEmpty())
-        m_file->startCommit();
+    if (m_file)
+        m_file->startCommit(true);
+}
+
+bool KeywordLineWriter::finished() const
+{
+    return !m_file || m_file->finished();
 }
 
 bool KeywordLineWriter::commit(QString& error)
 {
     for (const QString& entry : std::as_const(m_cleaned))
         modCommon::WriteErrorLog(entry);
-    if (keepsFile())
-        return true;
-    if (m_error.isEmpty() && m_file->commit())
-        return true;
-    error = m_error.isEmpty() ? m_file->errorString() : m_error;
-    return false;
+    return m_file->commit(error);
 }
 
 void KeywordLineWriter::flush()
 {
-    put(m_bytes);
-    m_bytes.truncate(0);
+    if (m_bytes.isEmpty())
+        return;
+    put(std::exchange(m_bytes, QByteArray()));
+    m_bytes.reserve(pieceSize + 4096);
 }
 
-void KeywordLineWriter::put(QByteArrayView bytes)
+void KeywordLineWriter::put(QByteArray bytes)
 {
     // A Windows-1252 file that would begin with the bytes of a byte-order mark would read back as
     // UTF-8: such a file is written in UTF-8 instead.
-    if (!m_utf8 && !m_written && AnsiCodePage::hasUtf8Bom(bytes)) {
+    if (m_needsUtf8 || (!m_utf8 && !m_written && AnsiCodePage::hasUtf8Bom(bytes))) {
         m_needsUtf8 = true;
         return;
     }
-    m_written = m_written || !bytes.isEmpty();
-    if (m_comparing && sameAsFile(bytes)) {
-        m_equal += bytes.size();
-    } else {
-        startWriting();
-        m_file->write(bytes);
-        m_notWrittenBack += bytes.size();
-        if (m_notWrittenBack >= writeBackSize) {
-            m_file->startWriteBack();
-            m_notWrittenBack = 0;
-        }
-    }
+    if (bytes.isEmpty())
+        return;
+    m_written = true;
+    m_file->give(std::move(bytes));
 }
 
-bool KeywordLineWriter::sameAsFile(QByteArrayView bytes)
-{
-    m_oldPiece.resize(bytes.size());
-    return m_old.read(m_oldPiece.data(), bytes.size()) == bytes.size() &&
-           std::memcmp(m_oldPiece.constData(), bytes.data(), size_t(bytes.size())) == 0;
-}
-
-void KeywordLineWriter::startWriting()
+void KeywordLineWriter::FileSide::startWriting()
 {
     if (!m_comparing)
         return;

@@ -10,12 +10,15 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <span>
 
 // Writes a keyword file, one line per keyword, a piece at a time and atomically; the system is asked
 // to write it to disk a megabyte at a time as it goes (AtomicFile::Writer::startWriteBack), so that
-// the force at the commit has little left to wait for. A field is written
+// the force at the commit has little left to wait for. The lines are made on the calling thread;
+// once they begin, the file there is read and the new one written on a thread of the writer's own,
+// a piece at a time in the order they were made, so that making them never waits on a busy disk:
+// the caller waits for that thread at commit() (or when it lets the writer go). A field is written
 // as it is unless it would not read back as the same field: a CR LF inside it (which would end the
 // line) becomes a blank, and so does every "|" of a field whose "|" would split the line
 // differently (the other fields keep theirs). Such a line is logged at commit().
@@ -67,7 +70,7 @@ public:
     // lines are known to be what the lines of the first keywords would be (KeywordFileMark::
     // heldLines), and are taken as equal without being made or compared; the lines added then
     // follow them. False, with nothing taken, when the file does not hold that many lines or
-    // begins with a byte-order mark.
+    // begins with a byte-order mark. The file is read up to there on the calling thread.
     bool takeLinesFromFile(qsizetype lines);
 
     // Whether a line was cleaned (see above).
@@ -76,17 +79,24 @@ public:
     // Writes the rest. True when the file can be committed, False when it needs UTF-8.
     bool end();
 
-    // After end(): when the file is to be replaced, starts forcing the new one to disk and renaming
-    // it on a thread of its own (AtomicFile::Writer::startCommit); finished() tells when commit()
-    // will not wait for it.
+    // After end(): the file's thread ends its reading and writing and, when the file is to be
+    // replaced, forces the new one to disk and renames it (AtomicFile::Writer::startCommit) while
+    // the caller goes on; finished() tells when commit() will not wait for it. Before, finished()
+    // is true.
     void startCommit();
-    bool finished() const { return !m_file || m_file->finished(); }
+    bool finished() const;
 
     // Replaces the file, unless it already holds what was written. False, with the reason in error,
     // when it failed.
     bool commit(QString& error);
 
+    ~KeywordLineWriter();
+    KeywordLineWriter(const KeywordLineWriter&) = delete;
+    KeywordLineWriter& operator=(const KeywordLineWriter&) = delete;
+
 private:
+    class FileSide;
+
     // A part rendered apart: its bytes are all held, for the writer of the file to take.
     KeywordLineWriter(bool utf8, const QString& sLabel);
 
@@ -97,21 +107,11 @@ private:
             flush();
     }
     void flush();
-    void put(QByteArrayView bytes);
+    // Hands the bytes over to the file's side (nothing once the file needs UTF-8).
+    void put(QByteArray bytes);
 
     // Adds the bytes and the cleaned lines of a part rendered apart.
     void take(KeywordLineWriter& part);
-
-    // Whether the file holds these bytes next; reads them.
-    bool sameAsFile(QByteArrayView bytes);
-
-    // Ends the comparing: the file is written anew from its first byte, the bytes found equal so
-    // far copied from the file.
-    void startWriting();
-
-    // After the last bytes: whether the file stays as it is (it holds what was written and no more
-    // bytes); when it does not, the writing starts.
-    bool keepsFile();
 
     // Appends the text in the file's encoding and, when suspect is given, tells there whether it
     // holds a "|" or a CR. False when Windows-1252 cannot hold it.
@@ -132,22 +132,14 @@ private:
     QString cleanedLine(std::span<const QString* const> fields);
 
     static constexpr qsizetype pieceSize = 256 * 1024;
-    static constexpr qint64 writeBackSize = 1024 * 1024;
 
-    const QString m_path;
-    std::optional<AtomicFile::Writer> m_file;
-    QFile m_old;           // the file as it is, while it is compared
-    QByteArray m_oldPiece; // a piece of it
-    qint64 m_equal = 0;    // the number of its first bytes found equal so far
-    bool m_comparing = false;
-    QString m_error; // the file could not be copied
+    std::unique_ptr<FileSide> m_file; // none in a part rendered apart
     const bool m_utf8;
     const QString m_label;
     QByteArray m_bytes;
     QStringList m_cleaned;
     bool m_needsUtf8 = false;
-    bool m_written = false;
-    qint64 m_notWrittenBack = 0; // bytes written since the system was last asked to write them to disk
+    bool m_written = false; // the file's first bytes are given (or taken from the file)
     const bool m_apart = false;
 };
 

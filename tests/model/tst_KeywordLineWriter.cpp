@@ -8,6 +8,7 @@
 #include "TestMain.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -229,6 +230,61 @@ private slots:
         QCOMPARE(took, taken);
         QCOMPARE(TestEnvironment::readFile(path), fileOf(lines, utf8));
         QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
+    }
+
+    // The file is read and written on the writer's own thread while the lines are made: a writer
+    // let go before its commit was started leaves the file as it was and no other file beside it,
+    // wherever it stood (comparing, writing, its lines ended); once its commit was started, the
+    // file is replaced as commit() would replace it, or kept when it holds what was written.
+    void aWriterLetGoEndsItsFileWork_data()
+    {
+        QTest::addColumn<KeywordFileWrite>("when");
+        QTest::addColumn<int>("changedLine"); // -1: none
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("commitStarted");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("comparing, nothing different yet")
+            << KeywordFileWrite::WhenChanged << 14000 << false << false << false;
+        QTest::newRow("writing after a difference") << KeywordFileWrite::WhenChanged << 10 << false << false << false;
+        QTest::newRow("writing anew") << KeywordFileWrite::Always << -1 << false << false << false;
+        QTest::newRow("its lines ended") << KeywordFileWrite::Always << 10 << true << false << false;
+        QTest::newRow("its commit started") << KeywordFileWrite::Always << 10 << true << true << true;
+        QTest::newRow("its commit started, the file the same")
+            << KeywordFileWrite::WhenChanged << -1 << true << true << false;
+    }
+
+    void aWriterLetGoEndsItsFileWork()
+    {
+        QFETCH(KeywordFileWrite, when);
+        QFETCH(int, changedLine);
+        QFETCH(bool, ended);
+        QFETCH(bool, commitStarted);
+        QFETCH(bool, replaced);
+        Lines lines;
+        for (int i = 0; i < 15000; ++i)
+            lines.append({u"keyword number "_qs + QString::number(i), u"0."_qs + QString::number(10 + i % 90)});
+        const QString path = env->programPath(u"lines.dat"_qs);
+        QCOMPARE(write(path, lines, KeywordFileWrite::Always), QString());
+        const QByteArray before = TestEnvironment::readFile(path);
+        const QDateTime old = TestEnvironment::ageFile(path);
+
+        if (changedLine >= 0)
+            lines[changedLine][1] = u"9.99"_qs;
+        {
+            KeywordLineWriter out(path, false, u"test: "_qs, when);
+            for (const QStringList& line : std::as_const(lines)) {
+                const std::array<const QString*, 2> fields{&line[0], &line[1]};
+                out.add(fields);
+            }
+            if (ended)
+                QVERIFY(out.end());
+            if (commitStarted)
+                out.startCommit();
+        }
+        QCOMPARE(TestEnvironment::readFile(path), replaced ? fileOf(lines, false) : before);
+        QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({u"lines.dat*"_qs}, QDir::Files | QDir::Hidden),
+                 QStringList{u"lines.dat"_qs});
     }
 
     // Many keywords are written in parts at once, each part after the first on a thread of its
