@@ -49,19 +49,50 @@ public:
             m_file.emplace(path);
     }
 
-    // A side let go before its commit was asked for drops the pieces not yet compared or written:
-    // the new file goes, the file there stays. One let go after waits for the commit's work.
+    // Waits for the side's thread: the commit's work, or the end of a drop.
     ~FileSide()
     {
-        if (!m_thread.joinable())
-            return;
+        drop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Before its commit was asked for, has the side's thread drop the pieces not yet compared or
+    // written and let its files go (the new file goes, the file there stays) without waiting for
+    // it: letting a file go may wait on a busy disk (its blocks freed). False, with nothing done,
+    // when no thread works for the side or its commit was asked for.
+    bool drop()
+    {
+        if (!m_thread.joinable() || m_commitAsked)
+            return false;
         {
             const std::lock_guard<std::mutex> hold(m_lock);
-            if (m_end == End::None)
-                m_end = End::Drop;
+            if (m_end != End::None)
+                return false;
+            m_end = End::Drop;
         }
         m_wake.notify_one();
-        m_thread.join();
+        return true;
+    }
+
+    // Keeps a dropped side until its thread has let its files go: it is let go at a later drop
+    // once its thread is done, or when the process ends, which waits for those still at work.
+    static void keepWhileDropping(std::unique_ptr<FileSide> side)
+    {
+        struct Dropped
+        {
+            std::mutex lock;
+            std::vector<std::unique_ptr<FileSide>> sides;
+        };
+        static Dropped dropped;
+        std::vector<std::unique_ptr<FileSide>> ended; // let go after the lock
+        const std::lock_guard<std::mutex> hold(dropped.lock);
+        for (std::unique_ptr<FileSide>& held : dropped.sides) {
+            if (held->m_done.load(std::memory_order_acquire))
+                ended.push_back(std::move(held));
+        }
+        std::erase(dropped.sides, nullptr);
+        dropped.sides.push_back(std::move(side));
     }
 
     FileSide(const FileSide&) = delete;
@@ -134,8 +165,10 @@ private:
             {
                 std::unique_lock<std::mutex> hold(m_lock);
                 m_wake.wait(hold, [this] { return !m_pieces.empty() || m_end != End::None; });
-                if (m_end == End::Drop)
-                    return;
+                if (m_end == End::Drop) {
+                    m_pieces.clear();
+                    break;
+                }
                 if (!m_pieces.empty()) {
                     piece = std::move(m_pieces.front());
                     m_pieces.pop_front();
@@ -151,6 +184,9 @@ private:
             m_done.store(true, std::memory_order_release);
             return;
         }
+        m_file.reset();
+        m_old.close();
+        m_done.store(true, std::memory_order_release);
     }
 
     void put(QByteArrayView bytes)
@@ -242,7 +278,11 @@ KeywordLineWriter::KeywordLineWriter(const QString& path, bool utf8, const QStri
 
 KeywordLineWriter::KeywordLineWriter(bool utf8, const QString& sLabel) : m_utf8(utf8), m_label(sLabel), m_apart(true) {}
 
-KeywordLineWriter::~KeywordLineWriter() = default;
+KeywordLineWriter::~KeywordLineWriter()
+{
+    if (m_file && m_file->drop())
+        FileSide::keepWhileDropping(std::move(m_file));
+}
 
 void KeywordLineWriter::addLines(size_t count, const RenderLines& render)
 {

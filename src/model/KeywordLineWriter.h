@@ -18,7 +18,9 @@
 // the force at the commit has little left to wait for. The lines are made on the calling thread;
 // once they begin, the file there is read and the new one written on a thread of the writer's own,
 // a piece at a time in the order they were made, so that making them never waits on a busy disk:
-// the caller waits for that thread at commit() (or when it lets the writer go). A field is written
+// the caller waits for that thread at commit(), or when it lets the writer go after startCommit().
+// A writer let go before leaves it to its thread to drop the rest and let the files go (the file
+// there as it was), which may also wait on a busy disk. A field is written
 // as it is unless it would not read back as the same field: a CR LF inside it (which would end the
 // line) becomes a blank, and so does every "|" of a field whose "|" would split the line
 // differently (the other fields keep theirs). Such a line is logged at commit().
