@@ -7,8 +7,11 @@ DownloadCopy::DownloadCopy(const KeywordCollection* owner)
     if (owner)
         m_owners = owner->snapshot();
     m_count = m_owners.Count();
-    // Read in the owner's order, by place, the copy rarely needs an index of its own.
+    // Read in the owner's order, by place, the copy rarely needs an index of its own: a key not
+    // found at its place is looked up in the owner's index as it is now.
     m_work.putIndexOff();
+    if (owner)
+        m_work.lookUpIn(*owner);
     m_work.reserve(m_count);
     m_held.reserve(size_t(m_count));
 }
@@ -107,14 +110,15 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
         return true;
     }
     if (m_merged == 0) {
+        // The copy is read by place from here on: the index of its keys that the download made is
+        // let go in one pass, not key by key as each keyword goes, and the owner's index it looked
+        // up in is the owner's alone again before the owner adds to it.
+        m_work.putIndexOff();
         // What the copy holds beyond the owner's keywords is mostly new. Room for them is made at
         // once when they would make the index grow anyway (reserving rebuilds the index).
         const int added = m_work.Count() - int(m_held.size());
         if (added > owner.Count())
             owner.reserve(owner.Count() + added);
-        // The copy is read by place from here on: the index of its keys that the download made is
-        // let go in one pass, not key by key as each keyword goes.
-        m_work.putIndexOff();
     }
     // The copy is taken apart from its start: each keyword, its entry and the copy made of it go
     // as soon as it has been merged.

@@ -68,6 +68,7 @@ public:
         std::swap(m_removed, other.m_removed);
         std::swap(m_placed, other.m_placed);
         std::swap(m_indexLater, other.m_indexLater);
+        m_lookUpIn.swap(other.m_lookUpIn);
     }
 
     int Count() const { return int(m_items.size() - m_removed); }
@@ -118,7 +119,23 @@ public:
     void putIndexOff()
     {
         m_index.clear();
+        m_lookUpIn.reset();
         m_indexLater = true;
+    }
+
+    // A copy of `from` made by appendCopied in its order from a snapshot taken now, whose index is
+    // put off, finds its keys through the index `from` holds now (kept with its entries, both
+    // shared, so this costs no pass) instead of making an index of its own: a key is looked up
+    // there, and the item at the place it gave is this collection's when it is under the same key.
+    // Anything else (a key not found so, an addition, a removal) makes the index as before.
+    // Nothing is borrowed from a collection without an index.
+    void lookUpIn(const KeyedCollection& from)
+    {
+        Q_ASSERT(m_indexLater && m_items.isEmpty());
+        from.settle();
+        if (from.m_indexLater || from.m_index.isEmpty())
+            return;
+        m_lookUpIn = std::make_unique<Borrowed>(Borrowed{from.m_index, from.m_items});
     }
 
     // Adds at the end the item at a 1-based position of the snapshot, made by make(item), under
@@ -130,6 +147,8 @@ public:
         Q_ASSERT(m_indexLater);
         const Entry& e = *from.m_entries[index - 1];
         const qsizetype at = m_items.size();
+        if (m_lookUpIn && (at >= m_lookUpIn->entries.size() || std::as_const(m_lookUpIn->entries)[at].get() != &e))
+            m_lookUpIn.reset(); // not a copy in the order of the collection looked up in
         m_items.append(std::make_shared<Entry>(Entry{e.key, make(std::as_const(e.item)), at, false, e.folded}));
         if (at <= m_placed)
             m_placed = at + 1;
@@ -204,13 +223,7 @@ public:
         return {entry ? &entry->item : nullptr, added};
     }
 
-    bool Exists(const QString& key) const
-    {
-        if (key.isEmpty())
-            return false;
-        makeIndex();
-        return m_index.contains(Folded(key));
-    }
+    bool Exists(const QString& key) const { return entryOf(key) != nullptr; }
 
     // The item at a 1-based position; nothing when there is none.
     std::optional<T> Item(int index) const
@@ -316,6 +329,7 @@ public:
                     m_index.remove(e.folded);
             }
         }
+        m_lookUpIn.reset();
         // The list lets go of its first entries by moving its start: nothing after them moves.
         m_items.erase(m_items.begin(), m_items.begin() + k);
         m_placed = 0;
@@ -338,6 +352,7 @@ public:
             if (!m_indexLater && !e->folded.isEmpty())
                 m_index.remove(e->folded);
         }
+        m_lookUpIn.reset();
         m_items.erase(m_items.begin() + from, m_items.end());
         m_placed = std::min(m_placed, from);
     }
@@ -349,6 +364,7 @@ public:
         m_removed = 0;
         m_placed = 0;
         m_indexLater = false;
+        m_lookUpIn.reset();
     }
 
     // Calls f(item) for every item, in order. The entries lie apart on the heap: the walk fetches
@@ -422,9 +438,34 @@ private:
     {
         if (key.isEmpty())
             return nullptr;
+        Folded folded(key);
+        if (const std::optional<Entry*> borrowed = lookedUpIn(folded))
+            return *borrowed;
         makeIndex();
-        const auto it = m_index.constFind(Folded(key));
+        const auto it = m_index.constFind(folded);
         return it == m_index.cend() ? nullptr : *it;
+    }
+
+    // The entry under a key found through the index looked up in (lookUpIn), nullptr for a key that
+    // index does not hold (this collection, a copy of a part of its entries, does not hold it
+    // either); nothing when that does not tell.
+    std::optional<Entry*> lookedUpIn(const Folded& folded) const
+    {
+        if (!m_lookUpIn)
+            return std::nullopt;
+        const auto it = m_lookUpIn->index.constFind(folded);
+        if (it == m_lookUpIn->index.cend())
+            return nullptr;
+        const qsizetype at = (*it)->pos;
+        if (at < m_items.size() && m_removed == 0) {
+            Entry* e = std::as_const(m_items)[at].get();
+            if (e->folded == folded)
+                return e;
+        }
+        return at >= m_items.size() && m_removed == 0 && at < m_lookUpIn->entries.size() &&
+                       std::as_const(m_lookUpIn->entries)[at].get() == *it
+                   ? std::optional<Entry*>(nullptr) // not copied yet
+                   : std::nullopt;
     }
 
     // The entry under a key, or a new one at the end for the item given; whether it was added.
@@ -432,8 +473,10 @@ private:
     {
         if (key.isEmpty())
             return {nullptr, false};
-        makeIndex();
         Folded folded(key);
+        if (const std::optional<Entry*> borrowed = lookedUpIn(folded); borrowed && *borrowed)
+            return {*borrowed, false};
+        makeIndex();
         Entry*& slot = m_index[folded]; // finds or makes the slot
         if (slot)
             return {slot, false};
@@ -489,6 +532,7 @@ private:
     {
         if (!m_indexLater)
             return;
+        m_lookUpIn.reset();
         m_indexLater = false;
         m_index.reserve(m_items.size());
         for (const auto& e : std::as_const(m_items)) {
@@ -504,6 +548,14 @@ private:
     // The entries by key; m_items owns them. Made when first needed in a copy that puts it off.
     mutable QHash<Folded, Entry*> m_index;
     mutable bool m_indexLater = false;
+    // The index a copy finds its keys through until it makes its own (lookUpIn), with the entries
+    // it points to.
+    struct Borrowed
+    {
+        QHash<Folded, Entry*> index;
+        QList<std::shared_ptr<Entry>> entries;
+    };
+    mutable std::unique_ptr<Borrowed> m_lookUpIn;
     mutable qsizetype m_removed = 0;
     // The entries before this place are where their pos says and none of them is removed.
     mutable qsizetype m_placed = 0;

@@ -1,6 +1,8 @@
 #include "KeyedCollection.h"
 #include "TestMain.h"
 
+#include <functional>
+
 class tst_KeyedCollection : public QObject
 {
     Q_OBJECT
@@ -428,6 +430,102 @@ private slots:
         }
         QCOMPARE(copy.indexOf(u"delta"_qs), items(copy).indexOf(u"DELTA"_qs) + 1);
         QCOMPARE(items(c), (QStringList{u"alpha"_qs, u"beta"_qs, u"delta"_qs})); // the original as it was
+    }
+
+    // A copy made in the order of a snapshot that looks its keys up in the index of the collection
+    // it was copied from answers as a copy that makes its own index, whatever either does meanwhile.
+    void aCopyLooksItsKeysUpWhereItWasCopiedFrom_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("nothing") << u"nothing"_qs;
+        QTest::newRow("part copied") << u"part"_qs;
+        QTest::newRow("copied in another order") << u"reordered"_qs;
+        QTest::newRow("the original adds") << u"originalAdds"_qs;
+        QTest::newRow("the original removes") << u"originalRemoves"_qs;
+        QTest::newRow("the original adds before") << u"originalInserts"_qs;
+        QTest::newRow("the copy adds") << u"copyAdds"_qs;
+        QTest::newRow("the copy removes by key") << u"copyRemoves"_qs;
+        QTest::newRow("the copy lets its first go") << u"copyRemovesFirst"_qs;
+        QTest::newRow("the copy lets its last go") << u"copyRemovesLast"_qs;
+        QTest::newRow("the copy puts its index off") << u"copyPutsOff"_qs;
+    }
+
+    void aCopyLooksItsKeysUpWhereItWasCopiedFrom()
+    {
+        QFETCH(QString, between);
+        KeyedCollection<QString> c;
+        for (const QString& key : {u"Alpha"_qs, u"Beta"_qs, u"Gamma"_qs, u"Delta"_qs})
+            c.Add(key.toLower(), key);
+        QVERIFY(c.Remove(u"gamma"_qs)); // a removal still pending is not copied
+        const KeyedCollection<QString>::Snapshot from = c.snapshot();
+        // `plain` makes an index of its own when it needs one: what the copy must answer.
+        KeyedCollection<QString> copy;
+        KeyedCollection<QString> plain;
+        copy.putIndexOff();
+        copy.lookUpIn(c);
+        plain.putIndexOff();
+        const auto upper = [](const QString& item) { return item.toUpper(); };
+        const auto copyBoth = [&](std::initializer_list<int> places) {
+            for (const int i : places) {
+                copy.appendCopied(from, i, upper);
+                plain.appendCopied(from, i, upper);
+            }
+        };
+        const bool part = between == u"part"_qs;
+        if (part)
+            copyBoth({1, 2});
+        else if (between == u"reordered"_qs)
+            copyBoth({2, 1, 3});
+        else
+            copyBoth({1, 2, 3});
+        const auto both = [&](const std::function<void(KeyedCollection<QString>&)>& change) {
+            change(copy);
+            change(plain);
+        };
+        if (between == u"originalAdds"_qs) {
+            QVERIFY(c.Add(u"epsilon"_qs, u"Epsilon"_qs));
+        } else if (between == u"originalRemoves"_qs) {
+            QVERIFY(c.Remove(u"ALPHA"_qs));
+            QVERIFY(c.Add(u"alpha again"_qs, u"Alpha"_qs)); // the key at another place
+        } else if (between == u"originalInserts"_qs) {
+            QVERIFY(c.Add(u"zeta"_qs, u"Zeta"_qs, 1));
+            QCOMPARE(c.indexOf(u"delta"_qs), 4); // the places counted again
+        } else if (between == u"copyAdds"_qs) {
+            both([](KeyedCollection<QString>& k) {
+                QVERIFY(!k.Add(u"x"_qs, u"beta"_qs));
+                QVERIFY(k.Add(u"EPSILON"_qs, u"Epsilon"_qs));
+            });
+        } else if (between == u"copyRemoves"_qs) {
+            both([](KeyedCollection<QString>& k) { QVERIFY(k.Remove(u"Alpha"_qs)); });
+        } else if (between == u"copyRemovesFirst"_qs) {
+            both([](KeyedCollection<QString>& k) { k.removeFirst(1); });
+        } else if (between == u"copyRemovesLast"_qs) {
+            both([](KeyedCollection<QString>& k) { k.removeLast(1); });
+        } else if (between == u"copyPutsOff"_qs) {
+            both([](KeyedCollection<QString>& k) { k.putIndexOff(); });
+        }
+        const QStringList keys{u"alpha"_qs, u"BETA"_qs, u"Delta"_qs, u"gamma"_qs, u"epsilon"_qs, u"zeta"_qs};
+        const auto sameAnswers = [&] {
+            QCOMPARE(items(copy), items(plain));
+            for (const QString& key : keys) {
+                const QString* found = copy.find(key);
+                const QString* expected = plain.find(key);
+                QCOMPARE(found ? *found : QString(), expected ? *expected : QString());
+                QCOMPARE(copy.Exists(key), plain.Exists(key));
+                QCOMPARE(copy.indexOf(key), plain.indexOf(key));
+                QCOMPARE(copy.addOrFind(key, u"new"_qs).second, plain.addOrFind(key, u"new"_qs).second);
+            }
+        };
+        if (part) {
+            QVERIFY(!copy.find(u"delta"_qs)); // not copied yet
+            QCOMPARE(*copy.find(u"beta"_qs), u"BETA"_qs);
+            copyBoth({3});
+        }
+        sameAnswers();
+        if (between == u"nothing"_qs)
+            QCOMPARE(items(copy), (QStringList{u"ALPHA"_qs, u"BETA"_qs, u"DELTA"_qs, u"new"_qs, u"new"_qs, u"new"_qs}));
+        QCOMPARE(c.Exists(u"zeta"_qs), between == u"originalInserts"_qs); // its own keys
+        QVERIFY(!c.Exists(u"gamma"_qs));
     }
 
     // A list read in the order held finds each key at the place looked at; a key out of order is
