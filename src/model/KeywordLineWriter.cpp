@@ -111,8 +111,8 @@ public:
         m_wake.notify_one();
     }
 
-    // forced: the file is forced to disk and renamed on a thread (Writer::startCommit), not by the
-    // save file's own commit.
+    // forced: the file is forced to disk and then renamed as Writer::startCommit would (on the
+    // side's thread: Writer::commitForced), not by the save file's own commit.
     void startCommit(bool forced)
     {
         if (m_commitAsked)
@@ -233,12 +233,8 @@ private:
     {
         if (keepsFile())
             return true;
-        if (m_error.isEmpty()) {
-            if (forced)
-                m_file->startCommit();
-            if (m_file->commit())
-                return true;
-        }
+        if (m_error.isEmpty() && (forced ? m_file->commitForced() : m_file->commit()))
+            return true;
         error = m_error.isEmpty() ? m_file->errorString() : m_error;
         return false;
     }

@@ -245,28 +245,37 @@ qint64 Writer::copy(QFile& from, qint64 bytes)
     return done;
 }
 
+#ifdef Q_OS_UNIX
+void Writer::forceAndReplace(int fd)
+{
+    endWriteBack();
+    if (::fdatasync(fd) != 0)
+        m_syncError = errno; // not renamed: commit() fails and the previous file stays
+    else
+        m_committedThere = m_file.commit();
+}
+#endif
+
 void Writer::startCommit(std::function<void()> whenFinished)
 {
-    if (m_commit.joinable())
+    if (m_forced)
         return;
 #ifdef Q_OS_UNIX
     const int fd = int(m_file.handle());
     if (m_error.isEmpty() && fd >= 0) {
         m_finished.store(false, std::memory_order_release);
+        m_forced = true;
         try {
             // The window's thread does not touch m_file until it has joined this one.
             m_commit = std::thread([this, fd, whenFinished] {
-                endWriteBack();
-                if (::fdatasync(fd) != 0)
-                    m_syncError = errno; // not renamed: commit() fails and the previous file stays
-                else
-                    m_committedThere = m_file.commit();
+                forceAndReplace(fd);
                 m_finished.store(true, std::memory_order_release);
                 if (whenFinished)
                     whenFinished();
             });
             return;
         } catch (const std::system_error&) {
+            m_forced = false;
             m_finished.store(true, std::memory_order_release); // no thread to be had: commit() does it all
         }
     }
@@ -275,17 +284,28 @@ void Writer::startCommit(std::function<void()> whenFinished)
         whenFinished();
 }
 
+bool Writer::commitForced()
+{
+#ifdef Q_OS_UNIX
+    const int fd = int(m_file.handle());
+    if (!m_forced && m_error.isEmpty() && fd >= 0) {
+        m_forced = true;
+        forceAndReplace(fd);
+    }
+#endif
+    return commit();
+}
+
 bool Writer::commit()
 {
-    const bool started = m_commit.joinable();
-    if (started)
+    if (m_commit.joinable())
         m_commit.join();
     endWriteBack();
     if (!m_error.isEmpty())
         return false;
     if (m_syncError != 0)
         return fail(QString::fromLocal8Bit(std::strerror(m_syncError)));
-    if (started)
+    if (m_forced)
         return m_committedThere || fail(m_file.errorString());
     return m_file.commit() || fail(m_file.errorString());
 }

@@ -64,18 +64,26 @@ public:
     void startCommit(std::function<void()> whenFinished = {});
     bool finished() const { return m_finished.load(std::memory_order_acquire); }
     bool commit();
+    // The commit with the force and the rename that startCommit() would do, done on the calling
+    // thread: for a caller that is already on a thread of its own.
+    bool commitForced();
     const QString& errorString() const { return m_error; }
 
 private:
     bool fail(const QString& reason);
     // Waits for the request of startWriteBack under way, if any.
     void endWriteBack();
+#ifdef Q_OS_UNIX
+    // Forces the file to disk and, when that succeeded, puts it in place.
+    void forceAndReplace(int fd);
+#endif
 
     QSaveFile m_file;
     QString m_error;
     std::thread m_commit;
     std::atomic<bool> m_finished{true};
-    // Read once the thread is joined: the errno of its force, and whether it replaced the file.
+    bool m_forced = false; // forceAndReplace runs or ran
+    // Read once the force is done: its errno, and whether the file was replaced.
     int m_syncError = 0;
     bool m_committedThere = false;
     std::thread m_writeBack;
