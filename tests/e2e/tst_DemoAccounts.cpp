@@ -109,8 +109,9 @@ private slots:
             w->env.messages.answers.enqueue(vbNo);
         window.mnuRunMenuBidsItemsClick(1);
         w->env.clock.advance(1000);
-        QTRY_VERIFY2_WITH_TIMEOUT(w->env.errorLog().contains("GetBidCompleted()") &&
-                                      window.BusyState() == frmAutoBid::Busy::Idle,
+        // Get Bids is over when the window is no longer busy (the main window enables its commands
+        // again): after the download, the rows are filled again in steps while the runner is idle.
+        QTRY_VERIFY2_WITH_TIMEOUT(w->env.errorLog().contains("GetBidCompleted()") && !window.Online(),
                                   w->env.errorLog().constData(), 20000);
         QCOMPARE(w->env.messages.boxes.size(), asks ? 1 : 0);
         if (asks)
@@ -125,6 +126,10 @@ private slots:
             QVERIFY2(shown.contains(row.keyword), qPrintable(row.keyword));
 
         window.mnuRunMenuBidsItemsClick(3);
+        QCOMPARE(window.BusyState(), frmAutoBid::Busy::Lookup);
+        QTRY_VERIFY2_WITH_TIMEOUT(w->env.errorLog().contains("Lookup_completed: ") && !window.Online(),
+                                  w->env.errorLog().constData(), 60000);
+        QVERIFY2(!w->env.errorLog().contains("no market data from this run's lookup"), w->env.errorLog().constData());
         auto unfilled = [&] {
             QStringList rows;
             for (int row = 1; row < grid.Rows(); ++row) {
@@ -135,11 +140,11 @@ private slots:
             }
             return rows;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(window.BusyState() == frmAutoBid::Busy::Idle && unfilled().isEmpty(),
-                                  qPrintable(unfilled().mid(0, 5).join(u", "_qs)), 60000);
-        // The ranking list is reloaded in a step of the rows' refresh after the cells are rewritten.
+        QVERIFY2(unfilled().isEmpty(), qPrintable(unfilled().mid(0, 5).join(u", "_qs)));
+        // The rows are filled again when the lookup ends, and the ranking list shows the market of
+        // the selected keyword.
         const QTreeWidget* ranking = window.findChild<QTreeWidget*>(u"lvwRanking"_qs);
-        QTRY_VERIFY_WITH_TIMEOUT(ranking->topLevelItemCount() >= 5, 60000);
+        QTRY_VERIFY(ranking->topLevelItemCount() >= 5);
         window.unload();
     }
 
