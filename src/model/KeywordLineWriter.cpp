@@ -323,7 +323,7 @@ void KeywordLineWriter::add(std::span<const QString* const> fields)
 {
     if (m_needsUtf8)
         return;
-    if (!m_utf8 && addInCodePage(fields))
+    if (addCommonLine(fields))
         return;
     const qsizetype start = m_bytes.size();
     bool suspect = false;
@@ -475,11 +475,14 @@ bool KeywordLineWriter::append(const QString& text, bool* suspect)
     return true;
 }
 
-bool KeywordLineWriter::addInCodePage(std::span<const QString* const> fields)
+bool KeywordLineWriter::addCommonLine(std::span<const QString* const> fields)
 {
+    // Windows-1252 has one byte a letter; UTF-8 three at most (a letter beyond the 65,536 first
+    // takes two and is written in four).
+    const qsizetype bytesPerLetter = m_utf8 ? 3 : 1;
     qsizetype length = 2 + 3 * (qsizetype(fields.size()) - 1);
     for (const QString* field : fields)
-        length += field->size();
+        length += bytesPerLetter * field->size();
     const qsizetype start = m_bytes.size();
     m_bytes.resize(start + length);
     char* out = m_bytes.data() + start;
@@ -491,13 +494,21 @@ bool KeywordLineWriter::addInCodePage(std::span<const QString* const> fields)
             out += 3;
         }
         first = false;
-        if (!encode(*field, out, marks) || marks) {
+        if (m_utf8) {
+            out = encodeUtf8(*field, out, marks);
+        } else if (encode(*field, out, marks)) {
+            out += field->size();
+        } else {
+            m_bytes.truncate(start);
+            return false; // a letter the code page cannot hold
+        }
+        if (marks) {
             m_bytes.truncate(start);
             return false;
         }
-        out += field->size();
     }
     std::memcpy(out, "\r\n", 2);
+    m_bytes.truncate(out + 2 - m_bytes.constData());
     lineAdded();
     return true;
 }
@@ -584,6 +595,40 @@ bool KeywordLineWriter::encode(const QString& text, char* out, bool& marks)
     }
     marks |= found;
     return true;
+}
+
+namespace {
+
+// Writes the letters' bytes at out while they are all ASCII, and tells in marks whether one is a
+// "|" or a CR. False when a letter lies beyond ASCII: what was written is then to be written again.
+bool encodeAsciiText(const char16_t* in, qsizetype n, char* out, bool& marks)
+{
+#ifdef QUORLEN_SSE2
+    if (n >= 4)
+        return encodeAscii(in, n, out, marks);
+#endif
+    bool found = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] >= 0x80)
+            return false;
+        out[i] = char(in[i]);
+        found |= in[i] == u'|' || in[i] == u'\r';
+    }
+    marks |= found;
+    return true;
+}
+
+} // namespace
+
+char* KeywordLineWriter::encodeUtf8(const QString& text, char* out, bool& marks)
+{
+    if (encodeAsciiText(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out, marks))
+        return out + text.size();
+    // Beyond ASCII: as the text's own conversion writes it.
+    marks |= text.contains(u'|') || text.contains(u'\r');
+    const QByteArray bytes = text.toUtf8();
+    std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+    return out + bytes.size();
 }
 
 QString KeywordLineWriter::cleanedLine(std::span<const QString* const> fields)

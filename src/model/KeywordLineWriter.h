@@ -119,14 +119,17 @@ private:
     // holds a "|" or a CR. False when Windows-1252 cannot hold it.
     bool append(const QString& text, bool* suspect);
 
-    // The common line in Windows-1252: the line's bytes made room for once and written in place.
-    // False, with nothing added, when the line needs the general way (a "|" or a CR in a field, a
-    // letter the code page cannot hold).
-    bool addInCodePage(std::span<const QString* const> fields);
+    // The common line: the line's bytes made room for once and written in place. False, with
+    // nothing added, when the line needs the general way (a "|" or a CR in a field, in
+    // Windows-1252 a letter the code page cannot hold).
+    bool addCommonLine(std::span<const QString* const> fields);
 
     // Writes the text's Windows-1252 bytes at out (one per letter) and tells in marks whether it
     // holds a "|" or a CR. False when the code page cannot hold it.
     static bool encode(const QString& text, char* out, bool& marks);
+    // Writes the text's UTF-8 bytes at out (room for three a letter), ASCII letters a block at a
+    // time, and tells in marks whether it holds a "|" or a CR. Returns the end of what it wrote.
+    static char* encodeUtf8(const QString& text, char* out, bool& marks);
 
     // The line of the fields as it reads back the same: a CR LF in a field becomes a blank, and so
     // does every "|" of a field whose "|" would split the line differently. A line so changed is

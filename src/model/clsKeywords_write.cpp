@@ -148,6 +148,17 @@ struct clsKeywords::FileSave
         since = clsKeyword::lastStamp();
     }
 
+    // Begins the pass's writer, unless it has begun. The lines of the keywords the file is known to
+    // hold (none when `held` is below 1) are neither made nor compared: the pass begins after them.
+    void open()
+    {
+        if (over || out)
+            return;
+        out.emplace(path, utf8, label, when);
+        next = out->takeLinesFromFile(held) ? size_t(held) : 0;
+        filled = true;
+    }
+
     // The settings: each keyword's empty fields are filled from the defaults and its current bid
     // just before its line is written. (A marked file holds no empty field, so a file left alone
     // fills nothing.) A field still empty after that (no default URL, no current bid) would take
@@ -156,13 +167,7 @@ struct clsKeywords::FileSave
     {
         if (over)
             return;
-        if (!out) {
-            out.emplace(path, utf8, label, when);
-            // The lines of the keywords the file is known to hold (none when `held` is below 1) are
-            // neither made nor compared.
-            next = out->takeLinesFromFile(held) ? size_t(held) : 0;
-            filled = true;
-        }
+        open();
         line = std::min(line, keywords.size());
         if (line <= next)
             return;
@@ -194,10 +199,12 @@ struct clsKeywords::FileSave
 
     // A save in steps makes the lines up to `line` a block ahead at a time, so that each block is
     // made in parts at once (KeywordLineWriter::addLines) within one slice, not a few hundred lines
-    // on the window's thread alone.
+    // on the window's thread alone. A block counts from where its own pass stands: the pass in UTF-8
+    // begins at its first line, not where the pass in Windows-1252 ended.
     void renderAhead(size_t line)
     {
-        if (!out || line > next)
+        open();
+        if (!over && line > next)
             renderTo(std::max(line, next + KeywordLineWriter::linesAtOnce));
     }
 

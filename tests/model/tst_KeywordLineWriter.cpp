@@ -84,20 +84,33 @@ private slots:
 
     // One line for every field length up to 40 and every place of the piece in it: the field
     // first, then a short one. Letters are taken in blocks whose sizes depend on the length, the
-    // last block overlapping the one before it, so each place is a different case.
+    // last block overlapping the one before it, so each place is a different case. In a file that
+    // a first line puts in UTF-8, every line is written in UTF-8 as well.
     void everyLetterOfAFieldIsWritten_data()
     {
         QTest::addColumn<QString>("piece");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("utf8");
-        QTest::newRow("ASCII only") << QString() << QString() << false;
-        QTest::newRow("é: Windows-1252 beyond ASCII") << u"é"_qs << u"é"_qs << false;
-        QTest::newRow("€: Windows-1252 from its table") << u"€"_qs << u"€"_qs << false;
-        QTest::newRow("a bar that splits nothing") << u"|"_qs << u"|"_qs << false;
-        QTest::newRow("a carriage return alone") << u"\r"_qs << u"\r"_qs << false;
-        QTest::newRow("CR LF: a blank") << u"\r\n"_qs << u" "_qs << false;
-        QTest::newRow("the separator: a blank for its bar") << u"#|#"_qs << u"# #"_qs << false;
-        QTest::newRow("Ω: the file in UTF-8") << u"Ω"_qs << u"Ω"_qs << true;
+        QTest::addColumn<QString>("firstLine"); // a line before the others, when given
+        QTest::newRow("ASCII only") << QString() << QString() << false << QString();
+        QTest::newRow("é: Windows-1252 beyond ASCII") << u"é"_qs << u"é"_qs << false << QString();
+        QTest::newRow("€: Windows-1252 from its table") << u"€"_qs << u"€"_qs << false << QString();
+        QTest::newRow("a bar that splits nothing") << u"|"_qs << u"|"_qs << false << QString();
+        QTest::newRow("a carriage return alone") << u"\r"_qs << u"\r"_qs << false << QString();
+        QTest::newRow("CR LF: a blank") << u"\r\n"_qs << u" "_qs << false << QString();
+        QTest::newRow("the separator: a blank for its bar") << u"#|#"_qs << u"# #"_qs << false << QString();
+        QTest::newRow("Ω: the file in UTF-8") << u"Ω"_qs << u"Ω"_qs << true << QString();
+        const QString omega = u"Ω"_qs;
+        QTest::newRow("UTF-8: ASCII only") << QString() << QString() << true << omega;
+        QTest::newRow("UTF-8: é in two bytes") << u"é"_qs << u"é"_qs << true << omega;
+        QTest::newRow("UTF-8: € in three bytes") << u"€"_qs << u"€"_qs << true << omega;
+        QTest::newRow("UTF-8: a letter beyond the first 65,536 in four bytes")
+            << u"\U0001F600"_qs << u"\U0001F600"_qs << true << omega;
+        QTest::newRow("UTF-8: half a letter alone: a question mark")
+            << QString(QChar(0xD800)) << u"?"_qs << true << omega;
+        QTest::newRow("UTF-8: a bar that splits nothing") << u"|"_qs << u"|"_qs << true << omega;
+        QTest::newRow("UTF-8: a carriage return alone") << u"\r"_qs << u"\r"_qs << true << omega;
+        QTest::newRow("UTF-8: the separator: a blank for its bar") << u"#|#"_qs << u"# #"_qs << true << omega;
     }
 
     void everyLetterOfAFieldIsWritten()
@@ -105,8 +118,13 @@ private slots:
         QFETCH(QString, piece);
         QFETCH(QString, written);
         QFETCH(bool, utf8);
+        QFETCH(QString, firstLine);
         Lines lines;
         Lines expected;
+        if (!firstLine.isEmpty()) {
+            lines.append({firstLine, u"x"_qs});
+            expected.append({firstLine, u"x"_qs});
+        }
         for (qsizetype n = piece.size(); n <= 40; ++n) {
             for (qsizetype at = 0; at + piece.size() <= n; ++at) {
                 const QString before = letters(at, n);
