@@ -125,13 +125,13 @@ class CommandBenchWorld
 {
 public:
     // The engine's download: `count` keywords named text(r).
-    CommandBenchWorld(const QString& sEngine, int count, QString (*text)(int))
+    CommandBenchWorld(const QString& sEngine, int count, QString (*text)(int)) : m_text(text)
     {
         useBenchFolders(m_folder);
         Clock::setInstance(&m_clock);
         MessageService::setInstance(&m_answers);
-        const InstantDownload::Page page = [count, text](KeywordCollection& target, int index) {
-            return downloadPage(target, count, text, index);
+        const InstantDownload::Page page = [count, this](KeywordCollection& target, int index) {
+            return downloadPage(target, count, m_text, index);
         };
         ConnectorRegistry::add({sEngine}, [sEngine, page] { return new InstantDownload(sEngine, page); });
     }
@@ -143,7 +143,11 @@ public:
     CommandBenchWorld(const CommandBenchWorld&) = delete;
     CommandBenchWorld& operator=(const CommandBenchWorld&) = delete;
 
+    // Downloads from now on name their keywords text(r) (those of another account).
+    void setDownloadText(QString (*text)(int)) { m_text = text; }
+
 private:
+    QString (*m_text)(int);
     QTemporaryDir m_folder;
     NoStartDelayClock m_clock;
     AnswerNo m_answers;
@@ -261,6 +265,9 @@ struct CommandBench
     // The instant connector's download, and the pass set against the window's part after it.
     std::function<void(KeywordCollection&)> download;
     std::function<void()> afterDownloadPass;
+    // When named: the window's sides alone are timed (no pass), and their longest gaps printed in
+    // one line of this name.
+    const char* gapsOnly = nullptr;
 };
 
 // A command benchmark of an account window (either kind) of rowCount keywords, its window, keywords,
@@ -306,8 +313,8 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
     return {mean(w1, w2), mean(p1, p2)};
 }
 
-// Three runs of the commands, each against its pass (windowPassPassWindow: window, pass, pass,
-// window), then their figures. A first run before them is not counted: the keyword files still
+// `runs` runs of the commands (three unless said), each against its pass (windowPassPassWindow:
+// window, pass, pass, window), then their figures. A first run before them is not counted: the keyword files still
 // hold the account as it was stored, so that only its first side would write them, while every
 // later side, of either kind, finds them as the other kind left them. Its figures:
 // - Disable Optimize, then Enable Optimize, five times, on every row selected (Optimize is ticked on
@@ -325,9 +332,8 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 //   afterDownloadPass; "after the download" times the window's part alone, from the connector's
 //   last State report (after its commit) to the end, against afterDownloadPass. The download
 //   returns the same keywords and amounts each time, so each side starts from the same keywords.
-inline void runCommandBench(const CommandBench& bench)
+template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
 {
-    constexpr size_t runs = 3;
     // Disable and Enable Optimize take a few milliseconds each: a side times five of each, so that one
     // wait for the processor on a busy machine does not weigh as much as the work.
     constexpr int optimizePairs = 5;
@@ -337,6 +343,12 @@ inline void runCommandBench(const CommandBench& bench)
     std::array<double, runs> loadWindow{}, loadBase{}, loadGap{};
     std::array<double, runs> tailWindow{}, tailBase{}, tailGap{};
     std::vector<QString> texts;
+    // With gapsOnly no pass is done: each of its timings is nothing.
+    const auto passOf = [&](std::function<Timed()> pass) -> std::function<Timed()> {
+        if (bench.gapsOnly)
+            return [] { return Timed{}; };
+        return pass;
+    };
     bench.selectAll();
     runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
     for (size_t round = 0; round <= runs; ++round) {
@@ -359,7 +371,7 @@ inline void runCommandBench(const CommandBench& bench)
                 }
                 return both;
             },
-            [&] {
+            passOf([&] {
                 Timed both{};
                 for (int pair = 0; pair < optimizePairs * 2; ++pair) {
                     const bool show = pair % 2 == 1;
@@ -374,7 +386,7 @@ inline void runCommandBench(const CommandBench& bench)
                 }
                 texts.clear();
                 return both;
-            });
+            }));
 
         const TimedPair prop = windowPassPassWindow(
             [&] {
@@ -385,9 +397,9 @@ inline void runCommandBench(const CommandBench& bench)
                 bench.checkProperties();
                 return one;
             },
-            [&] {
+            passOf([&] {
                 return Timed{timeOnce(bench.propertiesPass), 0};
-            });
+            }));
 
         const TimedPair load = windowPassPassWindow(
             [&] {
@@ -407,7 +419,7 @@ inline void runCommandBench(const CommandBench& bench)
                     qFatal("Load Keyword left %d keywords", bench.keywords().Count());
                 return one;
             },
-            [&] {
+            passOf([&] {
                 Timed one{};
                 one.ms = timeOnce([&] {
                     clsKeywords& store = bench.keywords();
@@ -418,7 +430,7 @@ inline void runCommandBench(const CommandBench& bench)
                     one.fromMarkMs = timeOnce(bench.afterDownloadPass);
                 });
                 return one;
-            });
+            }));
         if (round == 0)
             continue; // not counted: see above
         const size_t at = round - 1;
@@ -436,6 +448,21 @@ inline void runCommandBench(const CommandBench& bench)
         tailBase[at] = load.pass.fromMarkMs;
     }
 
+    if (bench.gapsOnly) {
+        const auto gaps = [](const std::array<double, runs>& of) {
+            const Spread g = spread(of);
+            return runs == 1 ? QString::number(g.max, 'f', 1)
+                             : QStringLiteral("%1 %2 %3")
+                                   .arg(g.min, 0, 'f', 1)
+                                   .arg(g.median, 0, 'f', 1)
+                                   .arg(g.max, 0, 'f', 1);
+        };
+        std::printf("%s, %zu run(s): longest gap (ms) in Dis.+Enable Opt. 5x %s | Property OK (all) %s | "
+                    "Load Keyword %s (after the download %s)\n",
+                    bench.gapsOnly, runs, qPrintable(gaps(optGap)), qPrintable(gaps(propGap)),
+                    qPrintable(gaps(loadGap)), qPrintable(gaps(tailGap)));
+        return;
+    }
     std::printf("Whole-account commands, %d keywords, %zu runs: the command until the window is idle again\n"
                 "against one pass doing the same field work (ms), their ratio, and the longest the window\n"
                 "went without serving an event during the command (gap, ms). min / median / max.\n",

@@ -40,8 +40,9 @@ inline QString benchKeywordText(int r)
            QString::number(r);
 }
 
-// The account's keyword files holding `count` keywords as they stand after a download and a lookup.
-inline void storeBenchKeywords(const clsAccount& account, int count)
+// The account's keyword files holding `count` keywords, named text(r), as they stand after a download
+// and a lookup.
+inline void storeBenchKeywords(const clsAccount& account, int count, QString (*text)(int) = benchKeywordText)
 {
     clsKeywords store;
     store.setEngine(account.Engine());
@@ -49,7 +50,7 @@ inline void storeBenchKeywords(const clsAccount& account, int count)
     store.Keywords().reserve(count);
     for (int r = 0; r < count; ++r) {
         auto k = std::make_shared<clsKeyword>();
-        k->setKeyword(benchKeywordText(r));
+        k->setKeyword(text(r));
         const int cents = 5 + (r * 37) % 400;
         k->setCurBid(amount(cents));
         k->setNextBid(r % 7 ? amount(cents - 1) : QString());

@@ -18,6 +18,9 @@
 // A command runs until the window is idle again. Three runs, each timing every command and its pass
 // in the order window, pass, pass, window, each side's figure the mean of its two timings, so that
 // neither side meets the memory the other left warm more often (runCommandBench, BenchCommands.h).
+// Then the same commands on a second account whose keyword in the middle only UTF-8 holds (its files
+// are saved in UTF-8, after a first try in Windows-1252): one counted run, the window's longest gaps
+// alone, in one line.
 
 #include "BenchCommands.h"
 #include "BenchFolders.h"
@@ -74,17 +77,22 @@ void computeAll(frmAutoBid& window, KeywordCollection& keywords, std::vector<Bid
         cells.push_back(row.cells);
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The keywords of the second account: one in the middle is Cyrillic.
+QString oneCyrillicKeywordText(int r)
 {
-    useOffscreenPlatform();
-    QApplication app(argc, argv);
-    CommandBenchWorld world(engine, rowCount, benchKeywordText);
+    return r == rowCount / 2 ? QStringLiteral("\u043A\u0440\u0430\u0441\u043D\u044B\u0435 ") + QString::number(r)
+                             : benchKeywordText(r);
+}
 
+// The commands on an account whose keywords are named text(r); with gapsOnly, the window's longest
+// gaps alone in one counted run (CommandBench::gapsOnly).
+void benchAccountCommands(CommandBenchWorld& world, const QString& sName, QString (*text)(int),
+                          const char* gapsOnly = nullptr)
+{
+    world.setDownloadText(text);
     const std::shared_ptr<clsAccount> account =
-        benchAccount(engine, QStringLiteral("Bench Shop"), QStringLiteral("http://www.example-shop.com/"));
-    storeBenchKeywords(*account, rowCount);
+        benchAccount(engine, sName, QStringLiteral("http://www.example-shop.com/"));
+    storeBenchKeywords(*account, rowCount, text);
 
     frmAutoBid window(nullptr);
     window.resize(1200, 800);
@@ -125,7 +133,7 @@ int main(int argc, char* argv[])
         store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QStringLiteral("Unknow"),
                                   KeywordFileWrite::WhenChanged);
     };
-    bench.download = [](KeywordCollection& target) { downloadKeywords(target, 0, rowCount, benchKeywordText); };
+    bench.download = [text](KeywordCollection& target) { downloadKeywords(target, 0, rowCount, text); };
     bench.afterDownloadPass = [&] {
         clsKeywords& store = *window.keywordsObject();
         KeywordCollection& keywords = store.Keywords();
@@ -141,9 +149,27 @@ int main(int argc, char* argv[])
         cells.reserve(size_t(keywords.Count()));
         computeAll(window, keywords, cells);
     };
-    runCommandBench(bench);
+    bench.gapsOnly = gapsOnly;
+    if (gapsOnly)
+        runCommandBench<1>(bench);
+    else
+        runCommandBench(bench);
     texts.clear();
     cells.clear();
     window.unload();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+    CommandBenchWorld world(engine, rowCount, benchKeywordText);
+    benchAccountCommands(world, QStringLiteral("Bench Shop"), benchKeywordText);
+    // The files of an account with a keyword that Windows-1252 cannot hold are saved in UTF-8, after
+    // a first try in Windows-1252 (as the keyword's line is met, halfway).
+    benchAccountCommands(world, QStringLiteral("Bench Shop UTF-8"), oneCyrillicKeywordText,
+                         "One keyword only UTF-8 holds");
     return 0;
 }
