@@ -98,7 +98,7 @@ public:
     FileSide(const FileSide&) = delete;
     FileSide& operator=(const FileSide&) = delete;
 
-    bool takeLines(qsizetype lines);
+    bool takeLines(qsizetype lines, qsizetype fileLines);
 
     void give(QByteArray piece)
     {
@@ -203,6 +203,12 @@ private:
             m_notWrittenBack = 0;
         }
     }
+
+    // The offset after the file's `lines` first lines: counted forward from its start, or, when
+    // it holds fileLines lines in all, back from its end. -1 when the file holds fewer lines, does
+    // not end at a line end (counted back) or could not be read.
+    qint64 endOfLinesFromStart(qsizetype lines);
+    qint64 endOfLinesFromEnd(qsizetype lines, qsizetype fileLines);
 
     // Whether the file holds these bytes next; reads them.
     bool sameAsFile(QByteArrayView bytes)
@@ -348,40 +354,24 @@ void KeywordLineWriter::add(std::span<const QString* const> fields)
     lineAdded();
 }
 
-bool KeywordLineWriter::takeLinesFromFile(qsizetype lines)
+bool KeywordLineWriter::takeLinesFromFile(qsizetype lines, qsizetype fileLines)
 {
-    if (!m_file || m_utf8 || m_written || !m_bytes.isEmpty() || lines <= 0 || !m_file->takeLines(lines))
+    if (!m_file || m_utf8 || m_written || !m_bytes.isEmpty() || lines <= 0 || !m_file->takeLines(lines, fileLines))
         return false;
     m_written = true; // the file's first bytes are its own
     return true;
 }
 
-bool KeywordLineWriter::FileSide::takeLines(qsizetype lines)
+bool KeywordLineWriter::FileSide::takeLines(qsizetype lines, qsizetype fileLines)
 {
     if (!m_comparing || m_threadTried)
         return false;
-    qint64 end = -1; // the offset after the last of the lines
-    qint64 at = 0;
-    qsizetype found = 0;
-    char before = 0; // the byte before the piece
-    m_oldPiece.resize(pieceSize);
-    while (end < 0) {
-        const qint64 n = m_old.read(m_oldPiece.data(), pieceSize);
-        if (n <= 0 || (at == 0 && AnsiCodePage::hasUtf8Bom(QByteArrayView(m_oldPiece.constData(), n))))
-            break;
-        const char* const piece = m_oldPiece.constData();
-        for (const char* p = piece; p < piece + n;) {
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(piece + n - p)));
-            if (!lf)
-                break;
-            if ((lf > piece ? lf[-1] : before) == '\r' && ++found == lines) {
-                end = at + (lf + 1 - piece);
-                break;
-            }
-            p = lf + 1;
-        }
-        before = piece[n - 1];
-        at += n;
+    char start[3] = {};
+    const qint64 n = m_old.read(start, sizeof start);
+    qint64 end = -1;
+    if (n >= 0 && !AnsiCodePage::hasUtf8Bom(QByteArrayView(start, n))) {
+        end = lines < fileLines && fileLines - lines < lines ? endOfLinesFromEnd(lines, fileLines)
+                                                             : endOfLinesFromStart(lines);
     }
     if (end >= 0 && m_old.seek(end)) {
         m_equal = end;
@@ -391,6 +381,61 @@ bool KeywordLineWriter::FileSide::takeLines(qsizetype lines)
     if (!m_comparing)
         m_file.emplace(m_path);
     return false;
+}
+
+qint64 KeywordLineWriter::FileSide::endOfLinesFromStart(qsizetype lines)
+{
+    if (!m_old.seek(0))
+        return -1;
+    qint64 at = 0;
+    qsizetype found = 0;
+    char before = 0; // the byte before the piece
+    m_oldPiece.resize(pieceSize);
+    for (;;) {
+        const qint64 n = m_old.read(m_oldPiece.data(), pieceSize);
+        if (n <= 0)
+            return -1;
+        const char* const piece = m_oldPiece.constData();
+        for (const char* p = piece; p < piece + n;) {
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(piece + n - p)));
+            if (!lf)
+                break;
+            if ((lf > piece ? lf[-1] : before) == '\r' && ++found == lines)
+                return at + (lf + 1 - piece);
+            p = lf + 1;
+        }
+        before = piece[n - 1];
+        at += n;
+    }
+}
+
+qint64 KeywordLineWriter::FileSide::endOfLinesFromEnd(qsizetype lines, qsizetype fileLines)
+{
+    // The line ends from the file's end: the first is the last line's, and the one after the
+    // fileLines - lines lines that follow is the end sought. Each piece is read with the byte
+    // before it, so that a line end's CR is always in the piece of its LF.
+    const qsizetype wanted = fileLines - lines + 1;
+    const qint64 size = m_old.size();
+    qsizetype found = 0;
+    m_oldPiece.resize(pieceSize + 1);
+    for (qint64 at = size; at > 0;) {
+        const qint64 from = std::max<qint64>(0, at - pieceSize);
+        const qint64 first = from > 0 ? from - 1 : 0; // the byte before the piece, when there is one
+        const qint64 n = at - first;
+        if (!m_old.seek(first) || m_old.read(m_oldPiece.data(), n) != n)
+            return -1;
+        const char* const piece = m_oldPiece.constData();
+        for (qint64 i = at - first - 1; i >= from - first; --i) {
+            if (piece[i] != '\n' || i == 0 || piece[i - 1] != '\r')
+                continue;
+            if (found == 0 && first + i + 1 != size)
+                return -1; // the file does not end at a line end
+            if (++found == wanted)
+                return first + i + 1;
+        }
+        at = from;
+    }
+    return -1;
 }
 
 bool KeywordLineWriter::end()

@@ -71,9 +71,12 @@ public:
     // Before the first line of a writer that compares in Windows-1252: the file's first `lines`
     // lines are known to be what the lines of the first keywords would be (KeywordFileMark::
     // heldLines), and are taken as equal without being made or compared; the lines added then
-    // follow them. False, with nothing taken, when the file does not hold that many lines or
-    // begins with a byte-order mark. The file is read up to there on the calling thread.
-    bool takeLinesFromFile(qsizetype lines);
+    // follow them. The file holds fileLines lines in all, as it was marked: where fewer lines
+    // follow the ones taken than precede them, their end is found by counting line ends back from
+    // the file's end, else by counting forward from its start; only that part of the file is read,
+    // on the calling thread. False, with nothing taken, when the file does not hold that many
+    // lines, does not end at a line end (counting back), or begins with a byte-order mark.
+    bool takeLinesFromFile(qsizetype lines, qsizetype fileLines);
 
     // Whether a line was cleaned (see above).
     bool cleanedLines() const { return !m_cleaned.isEmpty(); }

@@ -155,7 +155,7 @@ struct clsKeywords::FileSave
         if (over || out)
             return;
         out.emplace(path, utf8, label, when);
-        next = out->takeLinesFromFile(held) ? size_t(held) : 0;
+        next = out->takeLinesFromFile(held, count) ? size_t(held) : 0;
         filled = true;
     }
 

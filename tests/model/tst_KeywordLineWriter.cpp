@@ -178,8 +178,9 @@ private slots:
     }
 
     // A write that may keep the file takes the lines the file is known to hold from it, without
-    // making or comparing them: found by their CR LFs, also one that lies across two pieces and
-    // past lone CRs and LFs inside fields; the lines added follow them. A file that holds fewer
+    // making or comparing them: found by their CR LFs, counted from the file's start or, when fewer
+    // lines follow them, back from its end; also a CR LF that lies across two pieces (either way)
+    // and past lone CRs and LFs inside fields; the lines added follow them. A file that holds fewer
     // lines, or begins with a byte-order mark, is compared from its first byte instead.
     void linesTheFileHoldsAreTakenFromIt_data()
     {
@@ -196,6 +197,10 @@ private slots:
         QTest::newRow("lines added") << 0 << Edit([](Lines& l) {
             l.append({u"one more"_qs, u"0.05"_qs});
         }) << false << true << true;
+        QTest::newRow("a line near the start changed")
+            << -14000 << Edit([](Lines& l) { l[1200][1] = u"9.99"_qs; }) << false << true << true;
+        QTest::newRow("a line before the last piece changed")
+            << -5 << Edit([](Lines& l) { l[l.size() - 5][1] = u"9.99"_qs; }) << false << true << true;
         QTest::newRow("more lines than the file holds") << 5 << none << false << false << false;
         QTest::newRow("a file in UTF-8") << -1 << Edit([](Lines& l) { l.last()[1] = u"9.99"_qs; }) << true << false
                                          << true;
@@ -224,17 +229,25 @@ private slots:
         while (at + length(across) + length(across + 1) - 2 < piece - 1)
             at += length(across++);
         lines[across][0] += QString(piece - 1 - (at + length(across) - 2), u'x');
+        // Counted from the end: the line end of the fourth line from the end across the last two
+        // pieces, its LF the last piece's first byte (the last line made longer to put it there).
+        const qsizetype tail = fileOf(lines.mid(lines.size() - 3), false).size();
+        lines.last()[0] += QString(piece - tail - 1, u'x');
         const QString path = env->programPath(u"lines.dat"_qs);
         QCOMPARE(write(path, lines, KeywordFileWrite::Always), QString());
-        if (!utf8)
-            QCOMPARE(TestEnvironment::readFile(path).mid(piece - 1, 2), QByteArray("\r\n"));
+        if (!utf8) {
+            const QByteArray stored = TestEnvironment::readFile(path);
+            QCOMPARE(stored.mid(piece - 1, 2), QByteArray("\r\n"));
+            QCOMPARE(stored.mid(stored.size() - piece - 1, 2), QByteArray("\r\n"));
+        }
         const QDateTime old = TestEnvironment::ageFile(path);
 
-        const qsizetype count = lines.size() + held;
+        const qsizetype fileLines = lines.size();
+        const qsizetype count = fileLines + held;
         edit(lines);
         std::optional<bool> took;
         const auto writeLines = [&](KeywordLineWriter& out) {
-            const bool now = out.takeLinesFromFile(count);
+            const bool now = out.takeLinesFromFile(count, fileLines);
             took = took.value_or(now);
             for (qsizetype i = now ? count : 0; i < lines.size(); ++i) {
                 std::vector<const QString*> fields;
