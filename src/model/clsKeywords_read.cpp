@@ -52,9 +52,12 @@ public:
     // Reads every line; the number of lines skipped.
     int read(TextFileLines& lines)
     {
+        // A line without a keyword is passed over; a save would not write it.
         const RowsRead rows =
-            readRows(lines, QStringLiteral("clsKeywords_loadKeywordsetting error : "),
-                     [this](const Fields& f) { return f[0].isEmpty() ? LineOutcome() : readLine(f); });
+            readRows(lines, QStringLiteral("clsKeywords_loadKeywordsetting error : "), [this](const Fields& f) {
+                m_exact = m_exact && !f[0].isEmpty();
+                return f[0].isEmpty() ? LineOutcome() : readLine(f);
+            });
         m_exact = m_exact && rows.exact;
         return rows.skipped;
     }

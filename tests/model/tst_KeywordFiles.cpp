@@ -953,6 +953,9 @@ private slots:
         QTest::newRow("settings: optimise as 1") << s << QByteArray(settings).replace("#|#-1#|#1#|#", "#|#1#|#1#|#");
         QTest::newRow("settings: no URL") << s << QByteArray(settings).replace("http://shop.example#|#", "#|#");
         QTest::newRow("settings: a keyword twice") << s << settings + settings.left(settings.indexOf("\r\n") + 2);
+        const QByteArray firstLine = settings.left(settings.indexOf("\r\n") + 2);
+        QTest::newRow("settings: a line without a keyword")
+            << s << QByteArray(settings).insert(firstLine.size(), firstLine.mid(firstLine.indexOf("#|#")));
         QTest::newRow("settings: 19 fields") << s << QByteArray(settings).replace("#|#3-5\r\n", "\r\n");
         QTest::newRow("settings: a limit with a currency sign")
             << s << QByteArray(settings).replace("#|#0.50#|#0.05#|#", "#|#$0.50#|#0.05#|#");
