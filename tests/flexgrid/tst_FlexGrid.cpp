@@ -383,18 +383,21 @@ private slots:
         }
     }
 
-    // While changes are held, the view hears of the column's texts when the hold ends, once.
+    // While changes are held, the view hears of the column's texts when the hold ends, once, and of
+    // that column alone (over every row), so that it repaints no other column.
     void setColumnTextWhileChangesAreHeld()
     {
-        auto grid = makeGrid(4, 2);
+        auto grid = makeGrid(4, 3);
         QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
         grid->holdChanges(true);
-        QVERIFY(grid->setColumnText(QList<int>{1, 2, 3}, 1, SharedText(u"0"_qs)));
+        QVERIFY(grid->setColumnText(QList<int>{2, 3}, 1, SharedText(u"0"_qs)));
         QVERIFY(grid->setColumnText(QList<int>{4}, 1, SharedText(u"0"_qs)));
         QCOMPARE(changed.count(), 0);
         grid->holdChanges(false);
         QCOMPARE(changed.count(), 1);
-        for (int r = 1; r <= 4; ++r)
+        QCOMPARE(changed[0][0].value<QModelIndex>(), cell(*grid, 1, 1));
+        QCOMPARE(changed[0][1].value<QModelIndex>(), cell(*grid, 4, 1));
+        for (int r = 2; r <= 4; ++r)
             QCOMPARE(cell(*grid, r, 1).data().toString(), u"0"_qs);
     }
 
@@ -432,6 +435,9 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 12);
         QCOMPARE(inserted.count(), redraw ? 2 : 1);
         QCOMPARE(changed.count(), 1);
+        // The columns written (1 and 2, not 0), over every row.
+        QCOMPARE(changed[0][0].value<QModelIndex>(), cell(*grid, 1, 1));
+        QCOMPARE(changed[0][1].value<QModelIndex>(), cell(*grid, 12, 2));
         QCOMPARE(cell(*grid, 12, 1).data().toString(), u"12"_qs);
         QCOMPARE(cell(*grid, 1, 2).data().toString(), u"changed"_qs);
     }

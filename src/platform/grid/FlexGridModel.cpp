@@ -234,12 +234,8 @@ bool FlexGridModel::setColumnText(std::span<const int> rows, int rowBase, int co
             last = std::max(last, row);
         }
     }
-    if (last < 0)
-        return all;
-    if (m_deferred)
-        m_changedWhileDeferred = true;
-    else if (first < m_announced)
-        Q_EMIT dataChanged(index(first, column), index(std::min(last, m_announced - 1), column));
+    if (last >= 0)
+        columnsChanged(first, last, column, column);
     return all;
 }
 
@@ -263,13 +259,16 @@ bool FlexGridModel::setRowData(int row, const QString& value)
 
 void FlexGridModel::cellChanged(int row, int column)
 {
+    columnsChanged(row, row, column, column);
+}
+
+void FlexGridModel::columnsChanged(int firstRow, int lastRow, int first, int last)
+{
     if (m_deferred) {
-        m_changedWhileDeferred = true;
-        return;
-    }
-    if (row < m_announced) {
-        const QModelIndex cell = index(row, column);
-        Q_EMIT dataChanged(cell, cell);
+        m_firstChanged = std::min(m_firstChanged, first);
+        m_lastChanged = std::max(m_lastChanged, last);
+    } else if (firstRow < m_announced) {
+        Q_EMIT dataChanged(index(firstRow, first), index(std::min(lastRow, m_announced - 1), last));
     }
 }
 
@@ -397,10 +396,7 @@ void FlexGridModel::setColumnColour(ColourKind kind, int column, const QColor& c
     columnColour.set = colour.isValid();
     columnColour.rgb = colour.isValid() ? colour.rgba() : 0u;
     columnColour.stamp = ++m_stamp;
-    if (m_deferred)
-        m_changedWhileDeferred = true;
-    else if (m_announced > 0)
-        Q_EMIT dataChanged(index(0, column), index(m_announced - 1, column));
+    columnsChanged(0, m_announced - 1, column, column);
 }
 
 void FlexGridModel::setDeferred(bool deferred)
@@ -409,11 +405,13 @@ void FlexGridModel::setDeferred(bool deferred)
     if (deferred)
         return;
     flushRows();
-    if (m_changedWhileDeferred) {
-        m_changedWhileDeferred = false;
-        if (m_announced > 0 && columns() > 0)
-            Q_EMIT dataChanged(index(0, 0), index(m_announced - 1, columns() - 1));
-    }
+    // Only the columns changed are told (a view repaints those alone), over every row.
+    const int first = m_firstChanged;
+    const int last = std::min(m_lastChanged, columns() - 1);
+    m_firstChanged = INT_MAX;
+    m_lastChanged = -1;
+    if (m_announced > 0 && first <= last)
+        Q_EMIT dataChanged(index(0, first), index(m_announced - 1, last));
 }
 
 void FlexGridModel::flushRows()

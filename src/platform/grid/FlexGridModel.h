@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -169,6 +170,9 @@ private:
     static const CellColour* findColour(const Row& row, int column, ColourKind kind);
     static CellColour* findColour(Row& row, int column, ColourKind kind);
     void cellChanged(int row, int column);
+    // Tells the views of a change in columns [first, last] of rows [firstRow, lastRow] now, or,
+    // while deferred, when deferral ends.
+    void columnsChanged(int firstRow, int lastRow, int first, int last);
     QVariant colourData(ColourKind kind, int row, int column) const;
 
     FlexGridCells m_cells;
@@ -180,7 +184,10 @@ private:
     std::vector<Column> m_columns;
     int m_announced = 0;
     bool m_deferred = false;
-    bool m_changedWhileDeferred = false;
+    // The columns changed while deferred (none: first > last). The view hears of them over every
+    // row: rows may be added, dropped or sorted meanwhile, but columns stay where they are.
+    int m_firstChanged = INT_MAX;
+    int m_lastChanged = -1;
     bool m_editable = true;
     quint32 m_stamp = 0;
 };
