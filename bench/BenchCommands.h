@@ -317,12 +317,16 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 // window, pass, pass, window), then their figures. A first run before them is not counted: the keyword files still
 // hold the account as it was stored, so that only its first side would write them, while every
 // later side, of either kind, finds them as the other kind left them. Its figures:
-// - Disable Optimize, then Enable Optimize, five times, on every row selected (Optimize is ticked on
+// - Disable Optimize, then Enable Optimize, twenty times, on every row selected (Optimize is ticked on
 //   every row before each window side, and the pass leaves every keyword shown, so each command
 //   changes every row and the property OK and Load Keyword that follow optimise the same keywords in
 //   every run),
 //   against finding every keyword by its text at its place (as a row names its keyword, and as the
-//   window finds it), setting its Show and taking the text of its Optimize cell, as often;
+//   window finds it), setting its Show and taking the text of its Optimize cell, as often; each pair
+//   is timed against the pass's pair in the order window, pass, pass, window, and each side's figure
+//   is the sum over the pairs. Before each command the window paints what the command before it
+//   changed, as the user sees the rows before choosing the next command (untimed: a command whose
+//   work goes beyond its first slice would otherwise also paint its predecessor's rows);
 // - the property dialog's OK in "Change All Settings" from the click, against propertiesPass; the
 //   rows are selected and the window painted before the dialog opens, as the user sees them
 //   selected before choosing the command (that first paint of 100,000 selected rows is not OK's);
@@ -334,9 +338,11 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 //   returns the same keywords and amounts each time, so each side starts from the same keywords.
 template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
 {
-    // Disable and Enable Optimize take a few milliseconds each: a side times five of each, so that one
-    // wait for the processor on a busy machine does not weigh as much as the work.
-    constexpr int optimizePairs = 5;
+    // Disable and Enable Optimize take a few milliseconds each: a side times twenty of each, a pair at a
+    // time against the pass's pair, so that one wait for the processor on a busy machine (a slice of
+    // some 10 ms that falls on one side) weighs little against the work, and a load that comes and
+    // goes over tens of milliseconds falls on both sides alike. Both sides do the same work per pair.
+    constexpr int optimizePairs = 20;
     AccountWindow& window = *bench.window;
     std::array<double, runs> optWindow{}, optBase{}, optGap{};
     std::array<double, runs> propWindow{}, propBase{}, propGap{};
@@ -358,35 +364,39 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
         QStringList keywordTexts;
         for (const auto& k : keywords.items())
             keywordTexts.append(k->Keyword());
-        const TimedPair opt = windowPassPassWindow(
-            [&] {
-                Timed both{};
-                for (int pair = 0; pair < optimizePairs; ++pair) {
+        TimedPair opt{};
+        for (int pair = 0; pair < optimizePairs; ++pair) {
+            const TimedPair one = windowPassPassWindow(
+                [&] {
+                    Timed both{};
                     for (const bool show : {false, true}) {
                         bench.selectAll();
-                        const Timed one = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
-                        both.ms += one.ms;
-                        both.longestGap = std::max(both.longestGap, one.longestGap);
+                        QCoreApplication::processEvents(); // the rows the command before changed, painted
+                        const Timed command = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+                        both.ms += command.ms;
+                        both.longestGap = std::max(both.longestGap, command.longestGap);
                     }
-                }
-                return both;
-            },
-            passOf([&] {
-                Timed both{};
-                for (int pair = 0; pair < optimizePairs * 2; ++pair) {
-                    const bool show = pair % 2 == 1;
-                    both.ms += timeOnce([&] {
-                        texts.clear();
-                        texts.reserve(size_t(keywords.Count()));
-                        for (int k = 1; k <= keywordTexts.size(); ++k) {
-                            (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
-                            texts.push_back(KeywordColumns::optimizeText(show).text());
-                        }
-                    });
-                }
-                texts.clear();
-                return both;
-            }));
+                    return both;
+                },
+                passOf([&] {
+                    Timed both{};
+                    for (const bool show : {false, true}) {
+                        both.ms += timeOnce([&] {
+                            texts.clear();
+                            texts.reserve(size_t(keywords.Count()));
+                            for (int k = 1; k <= keywordTexts.size(); ++k) {
+                                (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
+                                texts.push_back(KeywordColumns::optimizeText(show).text());
+                            }
+                        });
+                    }
+                    texts.clear();
+                    return both;
+                }));
+            opt.window.ms += one.window.ms;
+            opt.window.longestGap = std::max(opt.window.longestGap, one.window.longestGap);
+            opt.pass.ms += one.pass.ms;
+        }
 
         const TimedPair prop = windowPassPassWindow(
             [&] {
@@ -457,7 +467,7 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                                    .arg(g.median, 0, 'f', 1)
                                    .arg(g.max, 0, 'f', 1);
         };
-        std::printf("%s, %zu run(s): longest gap (ms) in Dis.+Enable Opt. 5x %s | Property OK (all) %s | "
+        std::printf("%s, %zu run(s): longest gap (ms) in Dis.+Enable Opt. 20x %s | Property OK (all) %s | "
                     "Load Keyword %s (after the download %s)\n",
                     bench.gapsOnly, runs, qPrintable(gaps(optGap)), qPrintable(gaps(propGap)),
                     qPrintable(gaps(loadGap)), qPrintable(gaps(tailGap)));
@@ -468,7 +478,7 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                 "went without serving an event during the command (gap, ms). min / median / max.\n",
                 bench.rowCount, runs);
     std::printf("%-22s %26s | %26s | %17s | %20s\n", "command", "window", "one pass", "ratio", "gap");
-    printSpread("Dis.+Enable Opt. 5x", optWindow, optBase, optGap);
+    printSpread("Dis.+Enable Opt. 20x", optWindow, optBase, optGap);
     printSpread("Property OK (all)", propWindow, propBase, propGap);
     printSpread("Load Keyword", loadWindow, loadBase, loadGap);
     printSpread("  after the download", tailWindow, tailBase, tailGap);

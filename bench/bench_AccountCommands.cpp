@@ -1,7 +1,7 @@
 // The account window's commands on a whole account of 100,000 keywords, each against one pass over
 // the same keywords that does the same field work, measured in the same run, and the longest time
 // the window went without serving an event while the command ran (a 1 ms timer's longest gap):
-// - Disable Optimize, then Enable Optimize, five times, on every row selected (as runCommandBench says);
+// - Disable Optimize, then Enable Optimize, twenty times, on every row selected (as runCommandBench says);
 // - the keyword property dialog's OK (from the click) in "Change All Settings" on every row selected (upper limit,
 //   lower limit, position, AutoBid and step written into every keyword, the rows rewritten, their
 //   new bids computed, the settings file saved), against writing the same values into every keyword,

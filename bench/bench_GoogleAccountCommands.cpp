@@ -2,7 +2,7 @@
 // each against one pass over the same keywords that does the same field work, measured in the same
 // run, and the longest time the window went without serving an event while the command ran (a 1 ms
 // timer's longest gap):
-// - Disable Optimize, then Enable Optimize, five times, on every row selected (as runCommandBench says);
+// - Disable Optimize, then Enable Optimize, twenty times, on every row selected (as runCommandBench says);
 // - the keyword property dialog's OK (from the click) in "Change All Settings" on every row selected
 //   (upper limit, position, AutoBid and step written into every keyword, the rows rewritten, their
 //   new bids computed and coloured), against writing the same values into every keyword, building
