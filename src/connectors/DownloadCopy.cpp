@@ -31,11 +31,8 @@ template <typename Keywords> void fetchAhead(const Keywords& keywords, int at)
     if (at + entriesAhead <= n)
         prefetchMemory(&keywords.at(at + entriesAhead));
     if (at + keywordsAhead <= n) {
-        if (const clsKeyword* keyword = keywords.at(at + keywordsAhead).get()) {
-            const char* bytes = reinterpret_cast<const char*>(keyword);
-            for (size_t line = 0; line < sizeof(clsKeyword); line += 64)
-                prefetchMemory(bytes + line);
-        }
+        if (const clsKeyword* keyword = keywords.at(at + keywordsAhead).get())
+            keyword->prefetchRecord();
     }
     if (at + textsAhead <= n) {
         if (const clsKeyword* keyword = keywords.at(at + textsAhead).get())

@@ -35,6 +35,10 @@ float amountOf(const QString& sAmount)
     return float(double(digits) / double(scale));
 }
 
+// How far ahead of the keyword at hand bulkText asks for a record and for its texts.
+constexpr qsizetype recordsAhead = 4;
+constexpr qsizetype textsAhead = 2;
+
 } // namespace
 
 GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords)
@@ -81,7 +85,14 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
     text.reserve(keywords.size() * 48);
     const QLatin1String separator(" ** ");
     bool first = true;
-    for (clsKeyword* keyword : keywords) {
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        // An account interleaves its ad groups, so an ad group's keywords lie apart on the heap:
+        // each record is asked for a few keywords ahead, and its texts once it is there.
+        if (i + recordsAhead < keywords.size())
+            keywords.at(i + recordsAhead)->prefetchRecord();
+        if (i + textsAhead < keywords.size())
+            keywords.at(i + textsAhead)->prefetchTexts();
+        clsKeyword* keyword = keywords.at(i);
         keyword->setUpdateNumber(QString());
         if (!first)
             text += QLatin1String("\r\n");

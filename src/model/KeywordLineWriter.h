@@ -168,11 +168,8 @@ void addKeywordLines(KeywordLineWriter& out, std::span<clsKeyword* const> keywor
         constexpr size_t textsAhead = 8;
         constexpr size_t lettersAhead = 4;
         for (size_t i = from; i < end; ++i) {
-            if (i + recordsAhead < end) {
-                const auto* record = reinterpret_cast<const char*>(keywords[i + recordsAhead]);
-                for (size_t b = 0; b < sizeof(clsKeyword); b += 64)
-                    prefetchMemory(record + b);
-            }
+            if (i + recordsAhead < end)
+                keywords[i + recordsAhead]->prefetchRecord();
             if (i + textsAhead < end)
                 KeywordLineWriter::prefetchTexts(line(*keywords[i + textsAhead]).fields());
             if (i + lettersAhead < end)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Prefetch.h"
 #include "SharedText.h"
 
 #include <QString>
@@ -113,6 +114,14 @@ public:
     {
         for (const SharedText& text : m_common)
             text.prefetch();
+    }
+    // Asks the processor to fetch the keyword's own record (every line of it), for a pass over
+    // keywords that lie apart on the heap: asked a few keywords ahead, before their texts.
+    void prefetchRecord() const
+    {
+        const char* const bytes = reinterpret_cast<const char*>(this);
+        for (size_t line = 0; line < sizeof(clsKeyword); line += 64)
+            prefetchMemory(bytes + line);
     }
     // Whether the block of the rare fields has been made.
     bool holdsRareFields() const { return m_rare.exists(); }

@@ -121,12 +121,10 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
             }
         },
         [wholeKeywords](const std::shared_ptr<clsKeyword>& keyword) {
-            const char* const bytes = reinterpret_cast<const char*>(keyword.get());
             if (wholeKeywords) {
-                for (size_t line = 0; line < sizeof(clsKeyword); line += 64)
-                    prefetchMemory(bytes + line);
+                keyword->prefetchRecord();
             } else {
-                prefetchMemory(bytes);
+                prefetchMemory(keyword.get());
                 prefetchMemory(&keyword->field(clsKeyword::Field::WebsiteID));
             }
         });
