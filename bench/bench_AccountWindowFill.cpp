@@ -251,9 +251,8 @@ int main(int argc, char* argv[])
     std::printf("goal: fill within 2.00 x the baseline and well under 1,000 ms\n");
 
     clsKeywords& store = *window.keywordsObject();
-    const auto saveBoth = [&](KeywordFileWrite when) {
-        store.SaveKeywords(when);
-        store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString(), when);
+    const auto saveBoth = [&](KeywordFileWrite when) { // as the window saves both files
+        store.saveKeywordFiles(true, true, account->MaxBid(), account->MinBid(), account->URL(), when);
     };
     saveBoth(KeywordFileWrite::Always); // the files as the window's save writes them
     const QByteArray settingsBytes = fileBytes(store.settingsFilePath());

@@ -104,6 +104,18 @@ public:
     // part with what SaveKeywords returns.
     QList<SteppedWork::Part> saveKeywordsParts(KeywordFileWrite when, std::function<void(bool)> done);
 
+    // SaveKeywords and then SaveKeywordsSetting, each only when asked for: the same files, fields
+    // filled, status texts, log lines in the same order and results. Keywords.dat is forced to disk
+    // and put in place on a thread of its own while the lines of KeywordsSetting.dat are made, so
+    // that waiting for the disk overlaps that work, and so do the two files' forces.
+    struct SavedFiles
+    {
+        bool values = false;
+        bool settings = false;
+    };
+    SavedFiles saveKeywordFiles(bool values, bool settings, float nMaxBid, float nMixBid, const QString& sDefaultURL,
+                                KeywordFileWrite when);
+
     // Reads KeywordsSetting.dat into new keywords added to the collection; the three account
     // defaults stand in for missing limits and URLs. A line that cannot give a keyword (a keyword
     // already held, fewer than ten fields) is logged and skipped; a line whose field 11 or 12 is no

@@ -69,6 +69,8 @@ struct clsKeywords::FileSave
     const bool overture = false;
     std::function<void(bool)> done;
 
+    // While set, the log lines go here rather than to the log (see saveKeywordFiles).
+    QStringList* heldLog = nullptr;
     bool over = false; // nothing (more) to write: result holds the outcome
     bool result = true;
     std::optional<WaitCursor> wait;
@@ -85,9 +87,17 @@ struct clsKeywords::FileSave
 
     KeywordFileMark& mark() const { return file == File::Settings ? owner.m_settingsMark : owner.m_valuesMark; }
 
+    void log(const QString& line) const
+    {
+        if (heldLog)
+            heldLog->append(line);
+        else
+            modCommon::WriteErrorLog(line);
+    }
+
     bool fail(const QString& description)
     {
-        modCommon::WriteErrorLog(label + description);
+        log(label + description);
         wait.reset();
         if (file == File::Settings)
             setStatus(owner.m_context, QStringLiteral("Error occur while saving keyword settings"));
@@ -105,11 +115,10 @@ struct clsKeywords::FileSave
         if (saved && !quiet) {
             if (file == File::Settings) {
                 setStatus(owner.m_context, QString());
-                modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting finished: ") +
-                                         QString::number(owner.m_Keywords.Count() + 1) + crlf +
-                                         QString(28, QLatin1Char('-')));
+                log(QStringLiteral("SaveKeywordsSetting finished: ") + QString::number(owner.m_Keywords.Count() + 1) +
+                    crlf + QString(28, QLatin1Char('-')));
             } else {
-                modCommon::WriteErrorLog(QStringLiteral("SaveKeywords finished: ") + QString::number(count + 1));
+                log(QStringLiteral("SaveKeywords finished: ") + QString::number(count + 1));
             }
         }
         if (done)
@@ -120,14 +129,14 @@ struct clsKeywords::FileSave
     {
         QString name;
         if (file == File::Settings) {
-            modCommon::WriteErrorLog(QStringLiteral("SaveKeywordsSetting start ..."));
+            log(QStringLiteral("SaveKeywordsSetting start ..."));
             if (owner.m_Keywords.isEmpty())
                 return end(true, true);
             wait.emplace();
             setStatus(owner.m_context, QStringLiteral("Please wait while saving keyword settings ..."));
             name = QStringLiteral("/KeywordsSetting.dat");
         } else {
-            modCommon::WriteErrorLog(QString(28, QLatin1Char('-')) + crlf + QStringLiteral("SaveKeywords start ..."));
+            log(QString(28, QLatin1Char('-')) + crlf + QStringLiteral("SaveKeywords start ..."));
             if (owner.m_Engine.isEmpty() || owner.m_AccountName.isEmpty())
                 return end(false, true);
             wait.emplace();
@@ -241,6 +250,14 @@ struct clsKeywords::FileSave
             out->startCommit();
     }
 
+    // Has the writer's thread force the file to disk and put it in place while the caller goes on;
+    // commit() then waits for it.
+    void startCommit()
+    {
+        if (!over && out)
+            out->startCommit();
+    }
+
     void commit()
     {
         if (over)
@@ -307,6 +324,32 @@ QList<SteppedWork::Part> clsKeywords::saveKeywordsParts(KeywordFileWrite when, s
     const auto save = std::make_shared<FileSave>(*this, when, true);
     save->done = std::move(done);
     return fileSaveParts(save);
+}
+
+clsKeywords::SavedFiles clsKeywords::saveKeywordFiles(bool values, bool settings, float nMaxBid, float nMixBid,
+                                                      const QString& sDefaultURL, KeywordFileWrite when)
+{
+    const auto valuesSave = std::make_shared<FileSave>(*this, when, false);
+    const auto settingsSave = std::make_shared<FileSave>(*this, nMaxBid, nMixBid, sDefaultURL, when, false);
+    QList<SteppedWork::Part> valuesParts = values ? fileSaveParts(valuesSave) : QList<SteppedWork::Part>{};
+    QList<SteppedWork::Part> settingsParts = settings ? fileSaveParts(settingsSave) : QList<SteppedWork::Part>{};
+    // Each file's last part is its commit.
+    const SteppedWork::Part valuesCommit = values ? valuesParts.takeLast() : SteppedWork::Part{};
+    const SteppedWork::Part settingsCommit = settings ? settingsParts.takeLast() : SteppedWork::Part{};
+    SteppedWork::runAll(valuesParts);
+    valuesSave->startCommit();
+    // The settings' log lines wait for the values file's last ones: the log reads as one save after
+    // the other.
+    QStringList held;
+    settingsSave->heldLog = values ? &held : nullptr;
+    SteppedWork::runAll(settingsParts);
+    settingsSave->startCommit();
+    SteppedWork::runAll({valuesCommit});
+    settingsSave->heldLog = nullptr;
+    for (const QString& line : std::as_const(held))
+        modCommon::WriteErrorLog(line);
+    SteppedWork::runAll({settingsCommit});
+    return {values && valuesSave->result, settings && settingsSave->result};
 }
 
 bool clsKeywords::BackupKeywordsSetting()

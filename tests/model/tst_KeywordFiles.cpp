@@ -1184,6 +1184,120 @@ private slots:
         }
     }
 
+    // Both files saved together, the values file forced to disk while the settings' lines are made,
+    // give what SaveKeywords and then SaveKeywordsSetting give: the same bytes, results, status
+    // texts, fields filled and log lines in the same order.
+    void bothFilesSavedTogether_data()
+    {
+        QTest::addColumn<bool>("values");
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<QString>("odd"); // what the keyword near the end is
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<KeywordFileWrite>("when");
+        QTest::addColumn<bool>("alreadySaved"); // the files hold what the save writes, else older files
+        constexpr KeywordFileWrite always = KeywordFileWrite::Always;
+        constexpr KeywordFileWrite whenChanged = KeywordFileWrite::WhenChanged;
+        QTest::newRow("plain") << true << true << u"keyword 590"_qs << false << always << false;
+        QTest::newRow("the values file alone") << true << false << u"keyword 590"_qs << false << always << false;
+        QTest::newRow("the settings file alone") << false << true << u"keyword 590"_qs << false << always << false;
+        QTest::newRow("a keyword only UTF-8 holds") << true << true << u"\u03A9 shoes"_qs << false << always << false;
+        QTest::newRow("a field that splits the line") << true << true << u"boots#|#red"_qs << false << always << false;
+        QTest::newRow("the files cannot be written") << true << true << u"keyword 590"_qs << true << always << false;
+        QTest::newRow("when changed: older files")
+            << true << true << u"keyword 590"_qs << false << whenChanged << false;
+        QTest::newRow("when changed: the files hold what is saved")
+            << true << true << u"keyword 590"_qs << false << whenChanged << true;
+    }
+
+    void bothFilesSavedTogether()
+    {
+        QFETCH(bool, values);
+        QFETCH(bool, settings);
+        QFETCH(QString, odd);
+        QFETCH(bool, fails);
+        QFETCH(KeywordFileWrite, when);
+        QFETCH(bool, alreadySaved);
+        if (fails && !FileSizeLimit(4096).active())
+            QSKIP("no file-size limit on this system");
+        // 600 keywords, every hundredth with fields the settings save fills.
+        const auto make = [&] {
+            auto col = std::make_unique<clsKeywords>();
+            open(*col, u"Espotting"_qs);
+            for (int i = 0; i < 600; ++i) {
+                auto k = keyword(i == 590 ? odd : u"keyword "_qs + QString::number(i));
+                k->setCurBid(u"0.40"_qs);
+                if (i % 100 != 7) {
+                    k->setMaxBid(u"1.00"_qs);
+                    k->setMinBid(u"0.10"_qs);
+                    k->setURL(u"http://shop.example/"_qs + QString::number(i));
+                    k->setNewBid(u"0.35"_qs);
+                }
+                col->AddKeyword(k);
+            }
+            return col;
+        };
+        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
+        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        QByteArray previousValues = fixtureBytes(u"Keywords_canonical.dat"_qs);
+        QByteArray previousSettings = fixtureBytes(u"KeywordsSetting_canonical.dat"_qs);
+        if (alreadySaved) {
+            const std::unique_ptr<clsKeywords> col = make();
+            QVERIFY(col->SaveKeywords() && col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString()));
+            previousValues = TestEnvironment::readFile(valuesPath);
+            previousSettings = TestEnvironment::readFile(settingsPath);
+        }
+        struct Outcome
+        {
+            clsKeywords::SavedFiles saved;
+            QByteArray values;
+            QByteArray settings;
+            QByteArray log;
+            QStringList status;
+            QList<QStringList> fields;
+        };
+        const auto save = [&](const std::function<clsKeywords::SavedFiles(clsKeywords&)>& how) {
+            TestEnvironment::writeFile(valuesPath, previousValues);
+            TestEnvironment::writeFile(settingsPath, previousSettings);
+            const std::unique_ptr<clsKeywords> col = make();
+            statusTexts().clear();
+            const qsizetype logged = env->errorLog().size();
+            Outcome outcome;
+            {
+                const FileSizeLimit limit(fails ? 4096 : 1 << 30);
+                outcome.saved = how(*col);
+            }
+            outcome.values = TestEnvironment::readFile(valuesPath);
+            outcome.settings = TestEnvironment::readFile(settingsPath);
+            outcome.log = env->errorLog().mid(logged);
+            outcome.status = statusTexts();
+            outcome.fields = allSettingsOf(*col);
+            return outcome;
+        };
+
+        const Outcome oneAfterTheOther = save([&](clsKeywords& col) {
+            clsKeywords::SavedFiles saved;
+            saved.values = values && col.SaveKeywords(when);
+            saved.settings = settings && col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString(), when);
+            return saved;
+        });
+        const Outcome together = save(
+            [&](clsKeywords& col) { return col.saveKeywordFiles(values, settings, 0.5f, 0.05f, defaultURL, when); });
+
+        QCOMPARE(together.saved.values, values && !fails);
+        QCOMPARE(together.saved.settings, settings && !fails);
+        QCOMPARE(oneAfterTheOther.saved.values, together.saved.values);
+        QCOMPARE(oneAfterTheOther.saved.settings, together.saved.settings);
+        QCOMPARE(together.values, oneAfterTheOther.values);
+        QCOMPARE(together.settings, oneAfterTheOther.settings);
+        QCOMPARE(together.values == previousValues, fails || !values || alreadySaved);
+        QCOMPARE(together.settings == previousSettings, fails || !settings || alreadySaved);
+        QCOMPARE(together.log, oneAfterTheOther.log);
+        QCOMPARE(together.status, oneAfterTheOther.status);
+        QCOMPARE(together.fields, oneAfterTheOther.fields);
+        QCOMPARE(together.log.contains("SaveKeywords start"), values);
+        QCOMPARE(together.log.contains("SaveKeywordsSetting start"), settings);
+    }
+
     // A keyword changed between the slices of a save in steps, after its line was written, is not
     // taken as saved: the next leave writes it.
     void aKeywordChangedDuringTheSaveInStepsIsWrittenNextTime()

@@ -79,11 +79,14 @@ void HeldKeywords::save(bool bOnlyChanged, KeywordFileWrite when, const QString&
         m_bSettingsChanged = false;
         return;
     }
-    if (files != Files::Settings && (!bOnlyChanged || m_bKeywordsChanged) && m_oKeywords->SaveKeywords(when))
+    Q_UNUSED(sCallFrom);
+    const clsKeywords::SavedFiles saved =
+        m_oKeywords->saveKeywordFiles(files != Files::Settings && (!bOnlyChanged || m_bKeywordsChanged),
+                                      files != Files::Values && (!bOnlyChanged || m_bSettingsChanged),
+                                      m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), when);
+    if (saved.values)
         m_bKeywordsChanged = false;
-    if (files != Files::Values && (!bOnlyChanged || m_bSettingsChanged) &&
-        m_oKeywords->SaveKeywordsSetting(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), sCallFrom,
-                                         when))
+    if (saved.settings)
         m_bSettingsChanged = false;
 }
 

@@ -47,7 +47,8 @@ public:
     void setSettingsChanged() { m_bSettingsChanged = true; }
 
     // Writes both files, or (bOnlyChanged) those whose change flag is set; with `files`, only the
-    // values file or only the settings file. sCallFrom goes to the settings' save.
+    // values file or only the settings file (clsKeywords::saveKeywordFiles). sCallFrom, which the
+    // settings' save does not use, is not passed on.
     enum class Files { Both, Values, Settings };
     void save(bool bOnlyChanged, KeywordFileWrite when = KeywordFileWrite::Always, const QString& sCallFrom = {},
               Files files = Files::Both);
