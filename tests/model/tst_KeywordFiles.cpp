@@ -129,6 +129,26 @@ class tst_KeywordFiles : public QObject
         col.setAccountName(u"Shop"_qs);
     }
 
+    // 600 keywords of the account "Shop" on Espotting, the 591st `odd`, every hundredth with fields
+    // the settings save fills.
+    static std::unique_ptr<clsKeywords> sixHundredKeywords(const QString& odd)
+    {
+        auto col = std::make_unique<clsKeywords>();
+        open(*col, u"Espotting"_qs);
+        for (int i = 0; i < 600; ++i) {
+            auto k = keyword(i == 590 ? odd : u"keyword "_qs + QString::number(i));
+            k->setCurBid(u"0.40"_qs);
+            if (i % 100 != 7) {
+                k->setMaxBid(u"1.00"_qs);
+                k->setMinBid(u"0.10"_qs);
+                k->setURL(u"http://shop.example/"_qs + QString::number(i));
+                k->setNewBid(u"0.35"_qs);
+            }
+            col->AddKeyword(k);
+        }
+        return col;
+    }
+
     // A collection of the account "Shop" loaded from its files as an account window loads it.
     static std::unique_ptr<clsKeywords> load(const QString& engine)
     {
@@ -1086,23 +1106,7 @@ private slots:
         QFETCH(bool, alreadySaved);
         if (fails && !FileSizeLimit(4096).active())
             QSKIP("no file-size limit on this system");
-        // 600 keywords, every hundredth with fields the settings save fills.
-        const auto make = [&] {
-            auto col = std::make_unique<clsKeywords>();
-            open(*col, u"Espotting"_qs);
-            for (int i = 0; i < 600; ++i) {
-                auto k = keyword(i == 590 ? odd : u"keyword "_qs + QString::number(i));
-                k->setCurBid(u"0.40"_qs);
-                if (i % 100 != 7) {
-                    k->setMaxBid(u"1.00"_qs);
-                    k->setMinBid(u"0.10"_qs);
-                    k->setURL(u"http://shop.example/"_qs + QString::number(i));
-                    k->setNewBid(u"0.35"_qs);
-                }
-                col->AddKeyword(k);
-            }
-            return col;
-        };
+        const auto make = [&] { return sixHundredKeywords(odd); };
         const QString path = accountPath(u"Espotting"_qs, values ? u"Keywords.dat"_qs : u"KeywordsSetting.dat"_qs);
         QByteArray previous = fixtureBytes(values ? u"Keywords_canonical.dat"_qs : u"KeywordsSetting_canonical.dat"_qs);
         if (alreadySaved) {
@@ -1219,23 +1223,7 @@ private slots:
         QFETCH(bool, alreadySaved);
         if (fails && !FileSizeLimit(4096).active())
             QSKIP("no file-size limit on this system");
-        // 600 keywords, every hundredth with fields the settings save fills.
-        const auto make = [&] {
-            auto col = std::make_unique<clsKeywords>();
-            open(*col, u"Espotting"_qs);
-            for (int i = 0; i < 600; ++i) {
-                auto k = keyword(i == 590 ? odd : u"keyword "_qs + QString::number(i));
-                k->setCurBid(u"0.40"_qs);
-                if (i % 100 != 7) {
-                    k->setMaxBid(u"1.00"_qs);
-                    k->setMinBid(u"0.10"_qs);
-                    k->setURL(u"http://shop.example/"_qs + QString::number(i));
-                    k->setNewBid(u"0.35"_qs);
-                }
-                col->AddKeyword(k);
-            }
-            return col;
-        };
+        const auto make = [&] { return sixHundredKeywords(odd); };
         const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
         const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
         QByteArray previousValues = fixtureBytes(u"Keywords_canonical.dat"_qs);
