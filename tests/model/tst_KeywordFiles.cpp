@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -127,6 +129,19 @@ class tst_KeywordFiles : public QObject
         col.setContext({MessageSink::user(), status});
         col.setEngine(engine);
         col.setAccountName(u"Shop"_qs);
+    }
+
+    // Runs a save, under a file-size limit it cannot keep to when it is to fail: what it logged and
+    // the status texts it showed.
+    std::pair<QByteArray, QStringList> traced(bool fails, const std::function<void()>& save) const
+    {
+        statusTexts().clear();
+        const qsizetype logged = env->errorLog().size();
+        {
+            const FileSizeLimit limit(fails ? 4096 : 1 << 30);
+            save();
+        }
+        return {env->errorLog().mid(logged), statusTexts()};
     }
 
     // 600 keywords of the account "Shop" on Espotting, the 591st `odd`, every hundredth with fields
@@ -1127,17 +1142,10 @@ private slots:
             TestEnvironment::writeFile(path, previous);
             const QDateTime old = TestEnvironment::ageFile(path);
             const std::unique_ptr<clsKeywords> col = make();
-            statusTexts().clear();
-            const qsizetype logged = env->errorLog().size();
             Outcome outcome;
-            {
-                const FileSizeLimit limit(fails ? 4096 : 1 << 30);
-                outcome.saved = how(*col);
-            }
+            std::tie(outcome.log, outcome.status) = traced(fails, [&] { outcome.saved = how(*col); });
             outcome.file = TestEnvironment::readFile(path);
             outcome.touched = QFileInfo(path).lastModified() != old;
-            outcome.log = env->errorLog().mid(logged);
-            outcome.status = statusTexts();
             outcome.settings = allSettingsOf(*col);
             return outcome;
         };
@@ -1247,17 +1255,10 @@ private slots:
             TestEnvironment::writeFile(valuesPath, previousValues);
             TestEnvironment::writeFile(settingsPath, previousSettings);
             const std::unique_ptr<clsKeywords> col = make();
-            statusTexts().clear();
-            const qsizetype logged = env->errorLog().size();
             Outcome outcome;
-            {
-                const FileSizeLimit limit(fails ? 4096 : 1 << 30);
-                outcome.saved = how(*col);
-            }
+            std::tie(outcome.log, outcome.status) = traced(fails, [&] { outcome.saved = how(*col); });
             outcome.values = TestEnvironment::readFile(valuesPath);
             outcome.settings = TestEnvironment::readFile(settingsPath);
-            outcome.log = env->errorLog().mid(logged);
-            outcome.status = statusTexts();
             outcome.fields = allSettingsOf(*col);
             return outcome;
         };
