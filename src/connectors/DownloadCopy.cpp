@@ -19,11 +19,11 @@ DownloadCopy::DownloadCopy(const KeywordCollection* owner)
 namespace {
 
 // The keywords of a collection lie apart on the heap, and a copy or a release of one touches its
-// entry, the keyword and the nodes of its texts: a pass asks for them a few keywords ahead, each
-// step once the step before it has been fetched.
+// entry, the keyword and the count of the block of its texts (which a copy shares): a pass asks for
+// them a few keywords ahead, each step once the step before it has been fetched.
 constexpr int entriesAhead = 12;
 constexpr int keywordsAhead = 6;
-constexpr int textsAhead = 3;
+constexpr int textBlocksAhead = 3;
 
 template <typename Keywords> void fetchAhead(const Keywords& keywords, int at)
 {
@@ -34,9 +34,9 @@ template <typename Keywords> void fetchAhead(const Keywords& keywords, int at)
         if (const clsKeyword* keyword = keywords.at(at + keywordsAhead).get())
             keyword->prefetchRecord();
     }
-    if (at + textsAhead <= n) {
-        if (const clsKeyword* keyword = keywords.at(at + textsAhead).get())
-            keyword->prefetchTexts();
+    if (at + textBlocksAhead <= n) {
+        if (const clsKeyword* keyword = keywords.at(at + textBlocksAhead).get())
+            keyword->prefetchTextBlock();
     }
 }
 

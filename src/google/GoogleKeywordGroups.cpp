@@ -35,8 +35,10 @@ float amountOf(const QString& sAmount)
     return float(double(digits) / double(scale));
 }
 
-// How far ahead of the keyword at hand bulkText asks for a record and for its texts.
-constexpr qsizetype recordsAhead = 4;
+// How far ahead of the keyword at hand bulkText asks for a record, the block of its texts and the
+// texts.
+constexpr qsizetype recordsAhead = 6;
+constexpr qsizetype textBlocksAhead = 4;
 constexpr qsizetype textsAhead = 2;
 
 } // namespace
@@ -87,9 +89,12 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
     bool first = true;
     for (qsizetype i = 0; i < keywords.size(); ++i) {
         // An account interleaves its ad groups, so an ad group's keywords lie apart on the heap:
-        // each record is asked for a few keywords ahead, and its texts once it is there.
+        // each record is asked for a few keywords ahead, the block of its texts once it is there,
+        // and its texts once that is there.
         if (i + recordsAhead < keywords.size())
             keywords.at(i + recordsAhead)->prefetchRecord();
+        if (i + textBlocksAhead < keywords.size())
+            keywords.at(i + textBlocksAhead)->prefetchTextBlock();
         if (i + textsAhead < keywords.size())
             keywords.at(i + textsAhead)->prefetchTexts();
         clsKeyword* keyword = keywords.at(i);

@@ -157,19 +157,22 @@ private:
 // stands; line(keyword) gives the fields of its line.
 // A line reads some thirty texts scattered over the heap, each a record's handle to a text object
 // that points at its letters, and the processor waited for memory most of the time: the keywords a
-// few lines ahead are fetched meanwhile, in three steps, each once the step before is there: the
-// record, then the text objects its fields point at, then their letters.
+// few lines ahead are fetched meanwhile, in four steps, each once the step before is there: the
+// record, the block of its texts, then the text objects its fields point at, then their letters.
 template <typename Prepare, typename Ready, typename Line>
 void addKeywordLines(KeywordLineWriter& out, std::span<clsKeyword* const> keywords, Prepare prepare, Ready ready,
                      Line line)
 {
     out.addLines(keywords.size(), [&](KeywordLineWriter& to, size_t from, size_t end, bool apart) {
         constexpr size_t recordsAhead = 12;
+        constexpr size_t textBlocksAhead = 10;
         constexpr size_t textsAhead = 8;
         constexpr size_t lettersAhead = 4;
         for (size_t i = from; i < end; ++i) {
             if (i + recordsAhead < end)
                 keywords[i + recordsAhead]->prefetchRecord();
+            if (i + textBlocksAhead < end)
+                keywords[i + textBlocksAhead]->prefetchTextBlock();
             if (i + textsAhead < end)
                 KeywordLineWriter::prefetchTexts(line(*keywords[i + textsAhead]).fields());
             if (i + lettersAhead < end)

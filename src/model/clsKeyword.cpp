@@ -5,7 +5,7 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
-clsKeyword::clsKeyword()
+clsKeyword::clsKeyword() : m_texts(new Texts)
 {
     // Texts every keyword starts with, shared by all of them and never let go: a keyword made,
     // copied or let go changes no count of their holders.
@@ -27,14 +27,61 @@ clsKeyword::clsKeyword()
     m_changes.bits = 0;
 }
 
+clsKeyword::clsKeyword(const clsKeyword& other) noexcept
+    : m_Show(other.m_Show), m_source(other.m_source), m_texts(other.m_texts)
+{
+    m_texts->refs.ref();
+}
+
+clsKeyword& clsKeyword::operator=(const clsKeyword& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    other.m_texts->refs.ref();
+    release(m_texts);
+    m_texts = other.m_texts;
+    m_Show = other.m_Show;
+    m_source = other.m_source;
+    m_stamps = other.m_stamps;
+    m_changes = other.m_changes;
+    return *this;
+}
+
+clsKeyword::~clsKeyword()
+{
+    release(m_texts);
+}
+
+void clsKeyword::detachTexts()
+{
+    Texts* const own = new Texts{1, m_texts->common, m_texts->rare};
+    release(m_texts);
+    m_texts = own;
+}
+
+namespace {
+
+// Whether a field that holds `held` holds `value` already (the same node, or no text).
+bool holdsAlready(const SharedText& held, const SharedText& value)
+{
+    return held.sharesWith(value) || (held.isNull() && value.isNull());
+}
+
+} // namespace
+
 void clsKeyword::put(Field field, SharedText&& value)
 {
     const int i = int(field);
     m_changes.bits |= answerChange[size_t(i)];
-    if (i < commonCount)
-        m_common[size_t(i)] = std::move(value);
-    else if (m_rare.exists() || !value.isNull())
-        m_rare.make(i - commonCount) = std::move(value);
+    if (i < commonCount) {
+        // The text the field holds already leaves a shared block shared.
+        if (!holdsAlready(m_texts->common[size_t(i)], value))
+            ownTexts().common[size_t(i)] = std::move(value);
+    } else if (m_texts->rare.exists() || !value.isNull()) {
+        const SharedText* held = m_texts->rare.get(i - commonCount);
+        if (!held || !holdsAlready(*held, value))
+            ownTexts().rare.make(i - commonCount) = std::move(value);
+    }
 }
 
 void clsKeyword::setNewBidToCurBid()

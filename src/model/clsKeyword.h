@@ -21,9 +21,13 @@
 // texts given through field()/setField() share one node; the named setters make a node of their
 // own for a text that differs from the field's. The fields that most keywords leave empty (the
 // Google figures, the category, the bidding hours, the first update time, the back target and the
-// optimiser's NewPos and BidCost) live in a block made when the first of them gets a text. A
-// reference an accessor returns holds until that field is set again (it then refers to the text
-// let go, not to the new one): keep a copy of a value across a change of its own field.
+// optimiser's NewPos and BidCost) live in a block made when the first of them gets a text. The
+// texts are kept in a block of their own apart from the keyword's record (Show, the source, the
+// stamps), and a copy of a keyword shares its block until either of them is given a text another
+// than the one it holds: a copy a download makes of every keyword of an account is then a record
+// each, not a second set of texts. A reference an accessor returns holds until that field is set
+// again (it then refers to the text let go, not to the new one): keep a copy of a value across a
+// change of its own field.
 //
 // Every change of a field that a keyword file holds is stamped: the setter (and ChangeURL,
 // takeEngineAnswer) gives the keyword the next number of one count shared by all keywords, kept
@@ -82,14 +86,18 @@ public:
     // A keyword with the defaults: AutoBid "True", AutoBidDate "1234567", BidType "Fixed", both
     // competitor rules "False", PreserveBidValue "0.01", optimised, source 3; the rest empty.
     clsKeyword();
+    // A copy shares the texts of the keyword it copies until either is given a text (see Texts).
+    clsKeyword(const clsKeyword& other) noexcept;
+    clsKeyword& operator=(const clsKeyword& other) noexcept;
+    ~clsKeyword();
 
     // A text field, shared: copying it into another keyword's field (setField) costs no new text.
     const SharedText& field(Field field) const
     {
         const int i = int(field);
         if (i < commonCount)
-            return m_common[size_t(i)];
-        const SharedText* rare = m_rare.get(i - commonCount);
+            return m_texts->common[size_t(i)];
+        const SharedText* rare = m_texts->rare.get(i - commonCount);
         return rare ? *rare : s_noText;
     }
     // Sets a text field, stamped as its setter stamps it.
@@ -112,7 +120,7 @@ public:
     // keywords ahead).
     void prefetchTexts() const
     {
-        for (const SharedText& text : m_common)
+        for (const SharedText& text : m_texts->common)
             text.prefetch();
     }
     // Asks the processor to fetch the keyword's own record (every line of it), for a pass over
@@ -123,8 +131,16 @@ public:
         for (size_t line = 0; line < sizeof(clsKeyword); line += 64)
             prefetchMemory(bytes + line);
     }
+    // The same for the block of its texts, once the record is there (asked for some keywords after
+    // prefetchRecord, before prefetchTexts).
+    void prefetchTextBlock() const
+    {
+        const char* const bytes = reinterpret_cast<const char*>(m_texts);
+        for (size_t line = 0; line < sizeof(Texts); line += 64)
+            prefetchMemory(bytes + line);
+    }
     // Whether the block of the rare fields has been made.
-    bool holdsRareFields() const { return m_rare.exists(); }
+    bool holdsRareFields() const { return m_texts->rare.exists(); }
 
     // The keyword text; also its key in the keyword collection.
     const QString& Keyword() const { return field(Field::Keyword).text(); }
@@ -424,16 +440,39 @@ private:
         std::unique_ptr<Texts> m_texts;
     };
 
+    // The texts of a keyword, shared by the keyword and its copies until one of them is given a
+    // text: that one then takes a block of its own (copy on write). So a copy, as a download makes
+    // of every keyword it reads into, costs its own record and one count, not the texts' block and
+    // a count of each text.
+    struct Texts
+    {
+        QAtomicInt refs = 1;
+        std::array<SharedText, commonCount> common;
+        RareFields rare;
+    };
+    // The block of texts to change: the keyword's own.
+    Texts& ownTexts()
+    {
+        if (m_texts->refs.loadRelaxed() != 1)
+            detachTexts();
+        return *m_texts;
+    }
+    void detachTexts();
+    static void release(Texts* texts) noexcept
+    {
+        if (!texts->refs.deref())
+            delete texts;
+    }
+
     static inline quint64 s_lastStamp = 0;
     static inline const SharedText s_noText;
-    // Show and the source come first, the stamps (which every change writes) next, then the texts,
-    // the keyword's own first. Setting Show writes Show and the settings stamp: the keyword's first
-    // 16 bytes, on the heap's 16-byte boundary, so always in one memory line: Enable or Disable
-    // Optimize on a whole account waits on a line a keyword, not two.
+    // Show and the source come first, the stamps (which every change writes) next, then the block
+    // of the texts. Setting Show writes Show and the settings stamp: the keyword's first 16 bytes,
+    // on the heap's 16-byte boundary, so always in one memory line: Enable or Disable Optimize on
+    // a whole account waits on a line a keyword, not two.
     bool m_Show = true;
     qint32 m_source = 3;
     Stamps m_stamps;
-    std::array<SharedText, commonCount> m_common;
-    RareFields m_rare;
+    Texts* m_texts;
     AnswerChanges m_changes;
 };
