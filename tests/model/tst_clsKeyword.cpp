@@ -187,11 +187,18 @@ private slots:
             expected[index] = text;
             QCOMPARE(textsOf(k), expected);
             QCOMPARE(k.holdsRareFields(), rare);
-            // A copy holds its own fields.
+            // A copy holds its own fields, and the keyword it copied keeps its own: each of them
+            // given a text leaves the other as it was (they share their texts until then).
             clsKeyword copy = k;
             (copy.*set)(u"changed"_qs);
             QCOMPARE((k.*get)(), text);
             QCOMPARE((copy.*get)(), u"changed"_qs);
+            const clsKeyword before = k;
+            (k.*set)(u"changed again"_qs);
+            QCOMPARE((before.*get)(), text);
+            QCOMPARE(textsOf(before), expected);
+            QCOMPARE(before.holdsRareFields(), rare);
+            (k.*set)(text);
             // Emptied again, it is empty: null as it was given.
             (k.*set)(QString());
             QVERIFY((k.*get)().isNull());
