@@ -26,8 +26,9 @@
 // stamps), and a copy of a keyword shares its block until either of them is given a text another
 // than the one it holds: a copy a download makes of every keyword of an account is then a record
 // each, not a second set of texts. A reference an accessor returns holds until that field is set
-// again (it then refers to the text let go, not to the new one): keep a copy of a value across a
-// change of its own field.
+// again (it then refers to the text let go, not to the new one), and, while a copy shares the
+// block, until any field of the keyword is given another text (the keyword then takes a block of
+// its own): keep a copy of a value across a change of the keyword.
 //
 // Every change of a field that a keyword file holds is stamped: the setter (and ChangeURL,
 // takeEngineAnswer) gives the keyword the next number of one count shared by all keywords, kept
