@@ -75,7 +75,7 @@ public:
     bool isEmpty() const { return Count() == 0; }
 
     // A collection of the same keys in the same order, each item made by make(item). The keys are
-    // taken as they are: nothing is hashed again (and a key already folded is not folded anew).
+    // taken as they are: nothing is folded or hashed again.
     template <typename Make> KeyedCollection copied(Make make) const
     {
         KeyedCollection copy;
@@ -84,9 +84,9 @@ public:
             if (e->removed)
                 continue;
             const qsizetype at = copy.m_items.size();
-            auto entry = std::make_shared<Entry>(Entry{e->key, make(std::as_const(e->item)), at, false, e->hash});
-            if (!entry->key.isEmpty())
-                copy.m_index.insert(entry->folded(), entry.get());
+            auto entry = std::make_shared<Entry>(Entry{e->key, make(std::as_const(e->item)), at, false, e->folded});
+            if (!entry->folded.isEmpty())
+                copy.m_index.insert(entry->folded, entry.get());
             copy.m_items.append(std::move(entry));
         }
         copy.m_placed = copy.m_items.size();
@@ -149,7 +149,7 @@ public:
         const qsizetype at = m_items.size();
         if (m_lookUpIn && (at >= m_lookUpIn->entries.size() || std::as_const(m_lookUpIn->entries)[at].get() != &e))
             m_lookUpIn.reset(); // not a copy in the order of the collection looked up in
-        m_items.append(std::make_shared<Entry>(Entry{e.key, make(std::as_const(e.item)), at, false, e.hash}));
+        m_items.append(std::make_shared<Entry>(Entry{e.key, make(std::as_const(e.item)), at, false, e.folded}));
         if (at <= m_placed)
             m_placed = at + 1;
     }
@@ -181,11 +181,10 @@ public:
                 return false;
             at = after;
         }
-        // The entry keeps the folded key's hash, so removing it hashes nothing.
-        const Folded folded = key.isEmpty() ? Folded() : Folded(key);
-        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, folded.hash});
+        // The entry keeps the folded key (sharing the index's copy), so removing it folds nothing.
+        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, key.isEmpty() ? Folded() : Folded(key)});
         if (!key.isEmpty()) {
-            Entry*& slot = m_index[folded]; // one lookup finds or makes the slot
+            Entry*& slot = m_index[entry->folded]; // one lookup finds or makes the slot
             if (slot)
                 return false;
             slot = entry.get();
@@ -326,8 +325,8 @@ public:
         if (!m_indexLater) {
             for (qsizetype i = 0; i < k; ++i) {
                 const Entry& e = *std::as_const(m_items)[i];
-                if (!e.key.isEmpty())
-                    m_index.remove(e.folded());
+                if (!e.folded.isEmpty())
+                    m_index.remove(e.folded);
             }
         }
         m_lookUpIn.reset();
@@ -350,8 +349,8 @@ public:
             if (i >= entriesAhead)
                 prefetchMemory(std::as_const(m_items)[i - entriesAhead].get());
             const std::shared_ptr<Entry>& e = std::as_const(m_items)[i];
-            if (!m_indexLater && !e->key.isEmpty())
-                m_index.remove(e->folded());
+            if (!m_indexLater && !e->folded.isEmpty())
+                m_index.remove(e->folded);
         }
         m_lookUpIn.reset();
         m_items.erase(m_items.begin() + from, m_items.end());
@@ -420,33 +419,19 @@ private:
 
         Folded() = default;
         explicit Folded(const QString& key) : text(key.toCaseFolded()), hash(qHash(text, QHashSeed::globalSeed())) {}
-        // The key folded again, with the hash its folded text was given before.
-        Folded(const QString& key, size_t keyHash) : text(key.toCaseFolded()), hash(keyHash) {}
         bool isEmpty() const { return text.isEmpty(); }
         friend bool operator==(const Folded& a, const Folded& b) { return a.hash == b.hash && a.text == b.text; }
         // The hash was taken with the process's seed when the key was made.
         friend size_t qHash(const Folded& key, size_t) noexcept { return key.hash; }
     };
 
-    // An item with its key. The key as the index holds it is folded again when needed (a key
-    // already folded, as most are, is shared as it is): only its hash is kept, so that a large
-    // collection keeps no second text a key.
     struct Entry
     {
         QString key;
         T item;
-        qsizetype pos : 63; // its place in m_items when it was last counted
-        bool removed : 1;
-        size_t hash; // the folded key's hash (0 for no key)
-
-        Folded folded() const { return key.isEmpty() ? Folded() : Folded(key, hash); }
-        // Whether the entry is under the folded key (hashes first: most differ there).
-        bool isUnder(const Folded& other) const
-        {
-            if (key.isEmpty() || hash != other.hash)
-                return other.isEmpty() && key.isEmpty();
-            return key == other.text || key.toCaseFolded() == other.text;
-        }
+        qsizetype pos; // its place in m_items when it was last counted
+        bool removed = false;
+        Folded folded; // the key as the index holds it
     };
 
     Entry* entryOf(const QString& key) const
@@ -474,7 +459,7 @@ private:
         const qsizetype at = (*it)->pos;
         if (at < m_items.size() && m_removed == 0) {
             Entry* e = std::as_const(m_items)[at].get();
-            if (e->isUnder(folded))
+            if (e->folded == folded)
                 return e;
         }
         return at >= m_items.size() && m_removed == 0 && at < m_lookUpIn->entries.size() &&
@@ -496,7 +481,7 @@ private:
         if (slot)
             return {slot, false};
         const qsizetype at = m_items.size();
-        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, folded.hash});
+        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, std::move(folded)});
         slot = entry.get();
         m_items.append(std::move(entry));
         if (at <= m_placed)
@@ -519,8 +504,8 @@ private:
     void drop(Entry& e)
     {
         makeIndex();
-        if (!e.key.isEmpty())
-            m_index.remove(e.folded());
+        if (!e.folded.isEmpty())
+            m_index.remove(e.folded);
         if (isPlaced(&e))
             m_placed = e.pos;
         e.removed = true;
@@ -551,8 +536,8 @@ private:
         m_indexLater = false;
         m_index.reserve(m_items.size());
         for (const auto& e : std::as_const(m_items)) {
-            if (!e->removed && !e->key.isEmpty())
-                m_index.insert(e->folded(), e.get());
+            if (!e->removed && !e->folded.isEmpty())
+                m_index.insert(e->folded, e.get());
         }
     }
 
