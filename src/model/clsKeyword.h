@@ -140,6 +140,13 @@ public:
         for (size_t line = 0; line < sizeof(Texts); line += 64)
             prefetchMemory(bytes + line);
     }
+    // The same for the one line of the block that holds a common field's slot (its text's pointer),
+    // once the record is there: a pass that only compares the keyword text need not fetch the rest.
+    void prefetchFieldSlot(Field field) const
+    {
+        if (int(field) < commonCount)
+            prefetchMemory(&m_texts->common[size_t(field)]);
+    }
     // Whether the block of the rare fields has been made.
     bool holdsRareFields() const { return m_texts->rare.exists(); }
 

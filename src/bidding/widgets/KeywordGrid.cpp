@@ -210,11 +210,14 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
     const int count = colKeywords.Count();
     // The rows are taken a batch at a time, their Keyword cells and the keywords at their places
     // each read in a short pass of its own, so that the reads of many rows are under way at once.
-    // The keywords lie apart on the heap: the entries a few rows ahead are fetched, and the keywords
-    // of the entries half as far ahead (there by then), while a row is done.
+    // The keywords lie apart on the heap, and each keeps its texts in a block of their own: the
+    // entries a few rows ahead are fetched, the keywords of the entries half as far ahead (there by
+    // then), and the line of the keyword text's slot in the blocks of the keywords half as far
+    // again, while a row is done.
     constexpr size_t batch = 128;
-    constexpr size_t entriesAhead = 16;
-    constexpr size_t keywordsAhead = 8;
+    constexpr size_t entriesAhead = 24;
+    constexpr size_t keywordsAhead = 12;
+    constexpr size_t textsAhead = 6;
     std::array<const SharedText*, batch> cells{};
     std::array<const std::shared_ptr<clsKeyword>*, batch> atPlace{};
     for (size_t from = 0; from < rows.size(); from += batch) {
@@ -230,6 +233,8 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
                 prefetchMemory(atPlace[i + entriesAhead]);
             if (i + keywordsAhead < part.size() && atPlace[i + keywordsAhead])
                 prefetchMemory(atPlace[i + keywordsAhead]->get());
+            if (i + textsAhead < part.size() && atPlace[i + textsAhead] && *atPlace[i + textsAhead])
+                (*atPlace[i + textsAhead])->prefetchFieldSlot(clsKeyword::Field::Keyword);
             const int row = part[i];
             if (row < 1)
                 continue;
