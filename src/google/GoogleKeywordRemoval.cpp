@@ -62,6 +62,7 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     {
         const clsKeyword* oKeyword; // held by the collection until its removal below
         qint64 group;
+        int at; // its place in the collection
     };
     QList<Found> found;
     found.reserve(keys.size());
@@ -72,14 +73,14 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     };
     QHash<qint64, Counts> counts;
     for (const QString& key : keys) {
-        if (const std::shared_ptr<clsKeyword>* oKeyword = colKeywords.find(key))
-            found.append({oKeyword->get(), groups.of(**oKeyword)});
+        if (const int at = colKeywords.indexOf(key)) {
+            const clsKeyword* oKeyword = colKeywords.at(at).get();
+            found.append({oKeyword, groups.of(*oKeyword), at});
+        }
     }
-    // A keyword given twice (its key again, in any case) is removed once.
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return std::less<>()(a.oKeyword, b.oKeyword); });
-    found.erase(std::unique(found.begin(), found.end(),
-                            [](const Found& a, const Found& b) { return a.oKeyword == b.oKeyword; }),
+    // In the collection's order; a keyword given twice (its key again, in any case) is removed once.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.at < b.at; });
+    found.erase(std::unique(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.at == b.at; }),
                 found.end());
     if (found.isEmpty())
         return {};
@@ -90,7 +91,29 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     // ad group of the keyword before is known without a lookup).
     qint64 lastGroup = -1;
     Counts* last = nullptr;
-    for (int i = 1; i <= colKeywords.Count(); ++i) {
+    // The keywords lie apart on the heap, each with its texts in a block of its own: the entries
+    // are asked for some places ahead, each keyword's record once its entry is there, the line of
+    // its ad group's slots once the record is there, and the two texts once that is there.
+    constexpr int entriesAhead = 16;
+    constexpr int recordsAhead = 12;
+    constexpr int slotsAhead = 8;
+    constexpr int textsAhead = 4;
+    const int count = colKeywords.Count();
+    for (int i = 1; i <= count; ++i) {
+        if (i + entriesAhead <= count)
+            prefetchMemory(&colKeywords.at(i + entriesAhead));
+        if (i + recordsAhead <= count)
+            colKeywords.at(i + recordsAhead)->prefetchRecord();
+        if (i + slotsAhead <= count) {
+            const clsKeyword& k = *colKeywords.at(i + slotsAhead);
+            k.prefetchFieldSlot(clsKeyword::Field::WebsiteID);
+            k.prefetchFieldSlot(clsKeyword::Field::ListingId);
+        }
+        if (i + textsAhead <= count) {
+            const clsKeyword& k = *colKeywords.at(i + textsAhead);
+            k.field(clsKeyword::Field::WebsiteID).prefetch();
+            k.field(clsKeyword::Field::ListingId).prefetch();
+        }
         const qint64 group = groups.of(*colKeywords.at(i));
         if (group != lastGroup) {
             lastGroup = group;
@@ -119,11 +142,13 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
                 (*row)->sFieldValue4 = QStringLiteral("True");
         }
     }
-    // One pass over the collection takes them out (found is in the order of the keywords' addresses).
-    const auto byAddress = [](const Found& f, const clsKeyword* k) { return std::less<>()(f.oKeyword, k); };
+    // One pass over the collection takes them out: it meets them in the order of found.
+    qsizetype next = 0;
     result.nRemoved = colKeywords.RemoveIf([&](const std::shared_ptr<clsKeyword>& oKeyword) {
-        const auto it = std::lower_bound(found.cbegin(), found.cend(), oKeyword.get(), byAddress);
-        return it != found.cend() && it->oKeyword == oKeyword.get();
+        if (next == found.size() || found[next].oKeyword != oKeyword.get())
+            return false;
+        ++next;
+        return true;
     });
     return result;
 }

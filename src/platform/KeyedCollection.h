@@ -301,7 +301,8 @@ public:
         return true;
     }
 
-    // Removes every item the predicate holds for, in one pass over the items; the number removed.
+    // Removes every item the predicate holds for, in one pass over the items in order (the predicate
+    // meets them in the order of the collection); the number removed.
     template <typename Predicate> int RemoveIf(Predicate pred)
     {
         int n = 0;

@@ -94,17 +94,22 @@ private slots:
     void removeMarksTheAdGroups_data()
     {
         QTest::addColumn<bool>("withCampaigns");
-        QTest::newRow("with campaigns") << true;
-        QTest::newRow("without campaigns") << false;
+        QTest::addColumn<QStringList>("keys");
+        const QStringList keys{u"blue shoes"_qs, u"green shoes"_qs, u"WOOL BOOTS"_qs};
+        QTest::newRow("with campaigns") << true << keys;
+        QTest::newRow("without campaigns") << false << keys;
+        QTest::newRow("keys against the collection's order, one twice")
+            << true << QStringList{u"WOOL BOOTS"_qs, u"green shoes"_qs, u"blue shoes"_qs, u"wool boots"_qs};
     }
 
     void removeMarksTheAdGroups()
     {
         QFETCH(bool, withCampaigns);
+        QFETCH(QStringList, keys);
         KeywordCollection keywords = account();
         clsAllCampaigns all = campaigns();
-        const GoogleKeywordRemoval::Result result = GoogleKeywordRemoval::remove(
-            keywords, {u"blue shoes"_qs, u"green shoes"_qs, u"WOOL BOOTS"_qs}, withCampaigns ? &all : nullptr);
+        const GoogleKeywordRemoval::Result result =
+            GoogleKeywordRemoval::remove(keywords, keys, withCampaigns ? &all : nullptr);
         QVERIFY(!result.bEmptiesAnAdGroup);
         QCOMPARE(result.nRemoved, 2);
         QStringList left;
