@@ -198,10 +198,15 @@ QCoro::Task<> EngineConnector::Connect()
                 finishCopy();
             }
             dropCopyInProgress();
+            const bool large = !SteppedWork::fitsOneLook(copy.keywords().Count());
             if (commit)
                 co_await commitDownload(copy);
             const SliceStep lettingGo = [&copy](SteppedWork::Slice& slice) { return copy.letGoSome(slice); };
             co_await inSlices(lettingGo);
+            // What the end of a large download starts (the run's handling and the window's refill, which
+            // share a slice) begins at a turn of its own, not after the merge's last slice in the same one.
+            if (large)
+                co_await nextTurn();
             if (downloaded) {
                 emit State(m_profile.successText, QStringLiteral("0"), QStringLiteral("NotChange"));
                 complete(true, downloadSucceeded());

@@ -269,6 +269,37 @@ private slots:
         QCOMPARE(bench->keyword(u"red shoes"_qs)->MaxBid(), u"2.50"_qs);
     }
 
+    // The end of a large download (the merge, the copy let go) takes a turn of its own: what the
+    // completion starts (the run's handling, the window's refill) begins at the next turn, not in the
+    // turn that ended the merge. Slices long enough that no step ends one, looks at every keyword.
+    void theCompletionOfALargeDownloadComesAtATurnAfterTheMerge_data()
+    {
+        QTest::addColumn<int>("itemsPerLook");
+        QTest::addColumn<bool>("turnBetween");
+        QTest::newRow("large") << 1 << true;
+        QTest::newRow("within one look") << 1000 << false;
+    }
+
+    void theCompletionOfALargeDownloadComesAtATurnAfterTheMerge()
+    {
+        QFETCH(int, itemsPerLook);
+        QFETCH(bool, turnBetween);
+        SteppedWork::setSlicing(60000, itemsPerLook);
+        const auto slicing = qScopeGuard([] { SteppedWork::resetSlicing(); });
+        ownerKeywords();
+        bool mergedBeforeTheCompletion = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (bench->keyword(u"red shoes"_qs)->CurBid() == u"0.40"_qs && bench->completions().isEmpty())
+                mergedBeforeTheCompletion = true;
+        });
+        watch.start(0);
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(mergedBeforeTheCompletion, turnBetween);
+    }
+
     // The owner removed a keyword in front of the others while the download ran: they stand at
     // other places now and still take the engine's answers.
     void aDownloadFindsTheKeywordsTheOwnerMoved()
