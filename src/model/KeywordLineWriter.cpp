@@ -278,7 +278,10 @@ KeywordLineWriter::KeywordLineWriter(const QString& path, bool utf8, const QStri
         m_bytes.append(AnsiCodePage::utf8Bom, 3);
 }
 
-KeywordLineWriter::KeywordLineWriter(bool utf8, const QString& sLabel) : m_utf8(utf8), m_label(sLabel), m_apart(true) {}
+KeywordLineWriter::KeywordLineWriter(bool utf8, const QString& sLabel) : m_utf8(utf8), m_label(sLabel), m_apart(true)
+{
+    m_bytes.reserve(pieceSize + 4096);
+}
 
 KeywordLineWriter::~KeywordLineWriter()
 {
@@ -288,31 +291,92 @@ KeywordLineWriter::~KeywordLineWriter()
 
 void KeywordLineWriter::addLines(size_t count, const RenderLines& render)
 {
-    // Parts of some thousands of lines at least, on no more threads than the processor runs at once.
-    const size_t parts = std::max<size_t>(
-        1, std::min({count / linesPerPart, size_t(std::max(1, QThread::idealThreadCount())), maxParts}));
-    const auto bound = [&](size_t part) { return count * part / parts; };
-    std::vector<std::unique_ptr<KeywordLineWriter>> apart(parts);
-    std::vector<std::uint8_t> rendered(parts, 0);
-    std::vector<std::thread> threads(parts);
-    for (size_t p = 1; p < parts; ++p) {
-        apart[p].reset(new KeywordLineWriter(m_utf8, m_label));
+    // Chunks of some thousands of lines, made on no more threads than the processor runs at once.
+    const size_t chunks = (count + linesPerPart - 1) / linesPerPart;
+    const size_t threads = std::min({chunks, size_t(std::max(1, QThread::idealThreadCount())), maxParts});
+    if (threads <= 1 || m_apart) {
+        render(*this, 0, count, false);
+        return;
+    }
+    const auto bound = [&](size_t chunk) { return std::min(count, chunk * linesPerPart); };
+
+    // Each chunk is claimed in order, by a helper (made apart, held) or here (straight into the
+    // file's bytes when every chunk before it was added, else held); the held ones are added in order
+    // here. No chunk is claimed more than `window` chunks past the next one to be added, so that the
+    // bytes held at once stay a few chunks' worth, written from memory used again and again.
+    struct Chunk
+    {
+        std::unique_ptr<KeywordLineWriter> bytes;
+        bool made = false;
+        bool rendered = false; // false: it met a keyword to prepare, and is made here again
+    };
+    std::vector<Chunk> made(chunks);
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t claimed = 0;
+    size_t added = 0;
+    bool stop = false; // the file needs UTF-8: no more chunks
+    const size_t window = 2 * threads;
+    const auto makeApart = [&](size_t chunk, bool apart) {
+        std::unique_ptr<KeywordLineWriter> part(new KeywordLineWriter(m_utf8, m_label));
+        const bool rendered = render(*part, bound(chunk), bound(chunk + 1), apart);
+        const std::lock_guard<std::mutex> hold(lock);
+        made[chunk] = {std::move(part), true, rendered};
+        changed.notify_all();
+    };
+    const auto help = [&] {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return stop || claimed == chunks || claimed < added + window; });
+            if (stop || claimed == chunks)
+                return;
+            const size_t chunk = claimed++;
+            hold.unlock();
+            makeApart(chunk, true);
+            hold.lock();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
         try {
-            threads[p] = std::thread([&, p] { rendered[p] = render(*apart[p], bound(p), bound(p + 1), true); });
+            helpers.emplace_back(help);
         } catch (const std::system_error&) {
-            // No thread to be had: the part is rendered here.
+            break; // the chunks are made by the threads there are
         }
     }
-    render(*this, 0, bound(1), false);
-    for (size_t p = 1; p < parts; ++p) {
-        if (threads[p].joinable())
-            threads[p].join();
-        if (rendered[p])
-            take(*apart[p]);
-        else
-            render(*this, bound(p), bound(p + 1), false);
-        apart[p].reset();
+
+    std::unique_lock<std::mutex> hold(lock);
+    while (added < chunks && !m_needsUtf8) {
+        Chunk& next = made[added];
+        if (next.made || claimed == added) {
+            const bool here = !next.made;
+            if (here)
+                ++claimed;
+            std::unique_ptr<KeywordLineWriter> part = std::move(next.bytes);
+            const bool rendered = next.rendered;
+            hold.unlock();
+            if (here || !rendered)
+                render(*this, bound(added), bound(added + 1), false);
+            else
+                take(*part);
+            part.reset();
+            hold.lock();
+            ++added;
+            changed.notify_all();
+        } else if (claimed < chunks && claimed < added + window) {
+            const size_t chunk = claimed++; // a later chunk, while a helper makes the next one
+            hold.unlock();
+            makeApart(chunk, false);
+            hold.lock();
+        } else {
+            changed.wait(hold);
+        }
     }
+    stop = true;
+    changed.notify_all();
+    hold.unlock();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 void KeywordLineWriter::take(KeywordLineWriter& part)

@@ -55,15 +55,17 @@ public:
     }
 
     // Adds the lines of count keywords, in order: render(out, from, to, apart) adds the lines of
-    // the keywords [from, to) to out. A large file is made in parts at once: the first part here,
-    // each other part on a thread of its own into a writer held apart (apart: true), whose bytes
-    // are then added after the lines before them. A part rendered apart may only read its keywords
-    // as they stand: render answers false when it met one that must be prepared first, and that
-    // part is rendered here again (apart: false).
+    // the keywords [from, to) to out. A large file is made in chunks of linesPerPart lines, several
+    // at once: on threads of their own into writers held apart (apart: true), and here, whose bytes
+    // are then added in order; a chunk is made here straight into the file's bytes when every chunk
+    // before it has been added. A chunk rendered apart may only read its keywords as they stand:
+    // render answers false when it met one that must be prepared first, and that chunk is rendered
+    // here again (apart: false). The chunks held at once are a few per thread: a save holds a few
+    // megabytes of lines whatever the file's size, in memory it uses again chunk after chunk.
     using RenderLines = std::function<bool(KeywordLineWriter& out, size_t from, size_t to, bool apart)>;
     void addLines(size_t count, const RenderLines& render);
-    // The lines of a part, at least, and the parts of the most lines addLines makes at once: a writer
-    // fed in steps is given as many (linesAtOnce) at a time.
+    // The lines of a chunk, and the chunks made at once at the most: a writer fed in steps is given
+    // as many lines (linesAtOnce) at a time.
     static constexpr size_t linesPerPart = 2048;
     static constexpr size_t maxParts = 4;
     static constexpr size_t linesAtOnce = linesPerPart * maxParts;
@@ -102,7 +104,7 @@ public:
 private:
     class FileSide;
 
-    // A part rendered apart: its bytes are all held, for the writer of the file to take.
+    // A chunk rendered apart: its bytes are all held, for the writer of the file to take.
     KeywordLineWriter(bool utf8, const QString& sLabel);
 
     // Writes (or compares) what was added when a piece is full.
@@ -115,7 +117,7 @@ private:
     // Hands the bytes over to the file's side (nothing once the file needs UTF-8).
     void put(QByteArray bytes);
 
-    // Adds the bytes and the cleaned lines of a part rendered apart.
+    // Adds the bytes and the cleaned lines of a chunk rendered apart.
     void take(KeywordLineWriter& part);
 
     // Appends the text in the file's encoding and, when suspect is given, tells there whether it
@@ -141,7 +143,7 @@ private:
 
     static constexpr qsizetype pieceSize = 256 * 1024;
 
-    std::unique_ptr<FileSide> m_file; // none in a part rendered apart
+    std::unique_ptr<FileSide> m_file; // none in a chunk rendered apart
     const bool m_utf8;
     const QString m_label;
     QByteArray m_bytes;
@@ -151,9 +153,9 @@ private:
     const bool m_apart = false;
 };
 
-// Adds the line of every keyword, in order, in parts at once (KeywordLineWriter::addLines):
+// Adds the line of every keyword, in order, in chunks at once (KeywordLineWriter::addLines):
 // prepare(keyword) runs just before the keyword's line is made, on the calling thread; ready(keyword)
-// tells whether prepare would change nothing, so that a part apart may render the keyword as it
+// tells whether prepare would change nothing, so that a chunk apart may render the keyword as it
 // stands; line(keyword) gives the fields of its line.
 // A line reads some thirty texts scattered over the heap, each a record's handle to a text object
 // that points at its letters, and the processor waited for memory most of the time: the keywords a

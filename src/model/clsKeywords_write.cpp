@@ -207,7 +207,7 @@ struct clsKeywords::FileSave
     }
 
     // A save in steps makes the lines up to `line` a block ahead at a time, so that each block is
-    // made in parts at once (KeywordLineWriter::addLines) within one slice, not a few hundred lines
+    // made in chunks at once (KeywordLineWriter::addLines) within one slice, not a few hundred lines
     // on the window's thread alone. A block counts from where its own pass stands: the pass in UTF-8
     // begins at its first line, not where the pass in Windows-1252 ended.
     void renderAhead(size_t line)

@@ -318,9 +318,9 @@ private slots:
                  QStringList{u"lines.dat"_qs});
     }
 
-    // Many keywords are written in parts at once, each part after the first on a thread of its
-    // own, into the file one writer would write: the lines in order; a keyword to be prepared is
-    // prepared just before its line on the calling thread, in whatever part it stands; a keyword
+    // Many keywords are written in chunks at once, on threads of their own and on the calling one,
+    // into the file one writer would write: the lines in order; a keyword to be prepared is
+    // prepared just before its line on the calling thread, in whatever chunk it stands; a keyword
     // only UTF-8 holds makes the whole file UTF-8; cleaned lines are logged in the order of the
     // lines. Written again with nothing changed, the file is kept.
     void manyKeywordsAreWrittenInParts_data()
@@ -337,6 +337,10 @@ private slots:
             k[10]->setCurBid(QString());
             k[39990]->setCurBid(QString());
         }) << 2 << false;
+        QTest::newRow("a keyword to prepare in every chunk") << 40000 << Edit([](Keywords& k) {
+            for (int i = 7; i < 40000; i += 1500)
+                k[i]->setCurBid(QString());
+        }) << 27 << false;
         QTest::newRow("a keyword only UTF-8 holds in the last part")
             << 40000 << Edit([](Keywords& k) { k[39000]->setKeyword(u"последний"_qs); }) << 0 << true;
         QTest::newRow("lines to clean in the first and the last part") << 40000 << Edit([](Keywords& k) {
