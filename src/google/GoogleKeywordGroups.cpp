@@ -1,6 +1,9 @@
 #include "GoogleKeywordGroups.h"
 
+#include "Prefetch.h"
 #include "modCommon.h"
+
+#include <vector>
 
 namespace {
 
@@ -41,30 +44,93 @@ constexpr qsizetype recordsAhead = 6;
 constexpr qsizetype textBlocksAhead = 4;
 constexpr qsizetype textsAhead = 2;
 
+// How far ahead of the keyword at hand the constructor asks for the line of its names' slots, their
+// nodes and their characters.
+constexpr size_t nameSlotsAhead = 12;
+constexpr size_t nameNodesAhead = 8;
+constexpr size_t nameCharactersAhead = 4;
+
 } // namespace
 
 GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords)
 {
-    // The names as the keywords spell them lead to their ad group's list; a spelling seen for the
-    // first time is folded once.
-    QHash<std::pair<QString, QString>, qsizetype> spelled;
-    for (int i = 1; i <= keywords.Count(); ++i) {
-        clsKeyword* keyword = keywords.at(i).get();
-        if (!keyword)
-            continue;
-        const std::pair<QString, QString> names{keyword->WebsiteID(), keyword->ListingId()};
-        auto found = spelled.constFind(names);
-        if (found == spelled.cend()) {
-            const QString key = keyOf(names.first, names.second);
+    // The keywords in order, each with its list once that is found; the walk fetches their records
+    // some places ahead.
+    std::vector<std::pair<clsKeyword*, qsizetype>> placed;
+    placed.reserve(size_t(keywords.Count()));
+    keywords.forEach(
+        [&](const std::shared_ptr<clsKeyword>& keyword) {
+            if (keyword)
+                placed.emplace_back(keyword.get(), -1);
+        },
+        [](const std::shared_ptr<clsKeyword>& keyword) { prefetchMemory(keyword.get()); });
+
+    // The names as the keywords spell them lead to their ad group's list: the campaign's spelling
+    // to the spellings of its ad groups, each of those to its list; a spelling seen for the first
+    // time is folded once. The names are read where the keywords hold them, never copied (the
+    // keywords live while this runs). The keywords of a campaign mostly share its name's
+    // characters, and characters at the same place with the same length are the same text: a
+    // campaign name where the keyword before had its own is known without a look at it. Every
+    // empty name, null or not, is at the place nullptr.
+    QHash<QStringView, qsizetype> campaigns;
+    std::vector<QHash<QStringView, qsizetype>> groupsOf;
+    const QChar* campaignPlace = nullptr;
+    qsizetype campaignSize = -1;
+    qsizetype campaign = -1;
+    std::vector<qsizetype> sizes;
+    const size_t count = placed.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The keywords lie apart on the heap: the line of each one's name slots is asked for some
+        // places ahead, their nodes once that is there, and their characters once those are there.
+        if (i + nameSlotsAhead < count) {
+            const clsKeyword* k = placed[i + nameSlotsAhead].first;
+            k->prefetchFieldSlot(clsKeyword::Field::WebsiteID);
+            k->prefetchFieldSlot(clsKeyword::Field::ListingId);
+        }
+        if (i + nameNodesAhead < count) {
+            const clsKeyword* k = placed[i + nameNodesAhead].first;
+            k->field(clsKeyword::Field::WebsiteID).prefetch();
+            k->field(clsKeyword::Field::ListingId).prefetch();
+        }
+        if (i + nameCharactersAhead < count) {
+            const clsKeyword* k = placed[i + nameCharactersAhead].first;
+            prefetchMemory(k->WebsiteID().constData());
+            prefetchMemory(k->ListingId().constData());
+        }
+        const QString& sCampaign = placed[i].first->WebsiteID();
+        const QString& sGroup = placed[i].first->ListingId();
+        const QChar* place = sCampaign.isEmpty() ? nullptr : sCampaign.constData();
+        if (campaign < 0 || place != campaignPlace || sCampaign.size() != campaignSize) {
+            auto known = campaigns.constFind(QStringView(sCampaign));
+            if (known == campaigns.cend()) {
+                known = campaigns.insert(QStringView(sCampaign), qsizetype(groupsOf.size()));
+                groupsOf.emplace_back();
+            }
+            campaign = *known;
+            campaignPlace = place;
+            campaignSize = sCampaign.size();
+        }
+        QHash<QStringView, qsizetype>& groups = groupsOf[size_t(campaign)];
+        auto found = groups.constFind(QStringView(sGroup));
+        if (found == groups.cend()) {
+            const QString key = keyOf(sCampaign, sGroup);
             auto list = m_index.constFind(key);
             if (list == m_index.cend()) {
-                list = m_index.insert(key, m_lists.size());
-                m_lists.append(QList<clsKeyword*>());
+                list = m_index.insert(key, qsizetype(sizes.size()));
+                sizes.push_back(0);
             }
-            found = spelled.insert(names, *list);
+            found = groups.insert(QStringView(sGroup), *list);
         }
-        m_lists[*found].append(keyword);
+        placed[i].second = *found;
+        ++sizes[size_t(*found)];
     }
+
+    // The lists, each made once at its size.
+    m_lists.resize(qsizetype(sizes.size()));
+    for (size_t list = 0; list < sizes.size(); ++list)
+        m_lists[qsizetype(list)].reserve(sizes[list]);
+    for (const auto& [keyword, list] : placed)
+        m_lists[list].append(keyword);
 }
 
 QString GoogleKeywordGroups::keyOf(const QString& sCampaign, const QString& sGroup)
