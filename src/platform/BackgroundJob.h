@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <future>
 #include <system_error>
 #include <utility>
@@ -9,7 +10,8 @@
 //
 // - take() waits for the job and hands its result over, once; asked again, it gives an empty result
 //   (Result()) at once.
-// - wait() only waits; it returns at once when the job is over or its result was taken.
+// - wait() only waits; it returns at once when the job is over or its result was taken. done() only
+//   looks.
 // - Let go, it waits for the job, whether or not its result was asked for: the job may use what its
 //   owner holds (declared before it) until then.
 // - A job that throws gives an empty result; so does a job whose thread could not be started (the
@@ -35,6 +37,12 @@ public:
 
     // Whether a job was started and its result not yet taken.
     bool pending() const { return m_result.valid(); }
+    // Whether there is nothing left to wait for: the job is over, or none was started, or its result
+    // was taken. Never waits.
+    bool done() const
+    {
+        return !m_result.valid() || m_result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
 
     void wait() const
     {

@@ -454,8 +454,9 @@ private slots:
         bool stepping = false;
         bool closedWhileStepping = false;
         connect(connector(), &EngineConnector::GetBidsCompleted, this, [&] {
-            // The job has ended; the window goes on in steps.
-            stepping = window->Online() && window->BusyState() == frmAutoBid::Busy::Idle && shell->value > 0 &&
+            // The job has ended; the window goes on in steps (its first may wait for the values file
+            // to be read ahead).
+            stepping = window->Online() && window->BusyState() == frmAutoBid::Busy::Idle && shell->maximum > 0 &&
                        shell->value < shell->maximum;
             if (close) {
                 QTimer::singleShot(0, this, [&] {

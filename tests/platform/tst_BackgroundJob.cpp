@@ -57,6 +57,7 @@ private slots:
                                             return 7;
                                         });
         QCOMPARE(job->pending(), kind != Kind::None);
+        QCOMPARE(job->done(), kind == Kind::None);
         QVERIFY(!ended);
         release.count_down();
 
@@ -69,6 +70,8 @@ private slots:
         }
         QCOMPARE(results, taken);
         QCOMPARE(job->pending(), kind != Kind::None && !steps.contains(u't'));
+        if (!steps.isEmpty())
+            QVERIFY(job->done());
         job.reset();
         QCOMPARE(ended.load(), kind != Kind::None);
     }

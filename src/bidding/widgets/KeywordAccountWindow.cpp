@@ -1,5 +1,6 @@
 #include "KeywordAccountWindow.h"
 
+#include "FileReadAhead.h"
 #include "FlexGrid.h"
 #include "KeywordGrid.h"
 #include "KeywordPanes.h"
@@ -318,10 +319,14 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
         return false;
     QList<SteppedWork::Part> parts;
     if (bMergeLookupValues) {
-        // About one line of the values file per keyword; the last step reads what is left.
+        // About one line of the values file per keyword; the last step reads what is left. The
+        // file is read through on a thread first, so that the window's reads of it find it cached
+        // and never wait on the disk.
         const qsizetype lines = keywords->Count();
         auto merge = std::make_shared<std::unique_ptr<clsKeywords::LookupValuesMerge>>();
-        parts << SteppedWork::Part{lines, [keywords, merge, lines](qsizetype from, qsizetype to) {
+        auto ahead = std::make_shared<FileReadAhead>(keywords->valuesFilePath());
+        parts << SteppedWork::Part{lines,
+                                   [keywords, merge, lines](qsizetype from, qsizetype to) {
                                        if (from == 0)
                                            *merge = keywords->mergeLookupValues(false);
                                        if (!*merge)
@@ -329,7 +334,8 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
                                        const bool last = to == lines;
                                        while ((*merge)->next(last ? INT_MAX : int(to - from)) && last) {
                                        }
-                                   }};
+                                   },
+                                   false, [ahead] { return ahead->ready(); }};
     }
     // The merge changes values only: the rows to fill are known now.
     const Filling filling = fillParts(rules);
