@@ -4,8 +4,11 @@
 // whole download by the connector (its start delay let through at once by the clock), then the same
 // requests posted again by the program's HTTP client, which only receives the replies. The figure
 // is the download's wall time over the transfer's: what reading and merging the pages adds to their
-// transfer (goal: at most 3). The simulator runs on a thread of its own, as a site would. Three
-// runs; their smallest, middle and largest figures are printed.
+// transfer (goal: at most 3). Each run downloads into an empty account, then again into the account
+// it filled (the download's copy of the held keywords and its merge into them), each against the
+// same transfer. The simulator runs on a thread of its own, as a site would. One download of each
+// kind first warms the process up; then three runs, whose smallest, middle and largest figures are
+// printed.
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
@@ -129,7 +132,21 @@ int main(int argc, char* argv[])
         return collection;
     };
     double cpu = 0;
-    download(*account(), &cpu); // warm-up: connections, caches
+    {
+        // Warm-up: connections, caches, and memory. The first download into a held account is the
+        // first in the process to hold two full sets of keywords at once (the account's and the
+        // download's copy), and takes its memory from the system: on a virtual machine that pays
+        // some tens of microseconds a page, that is a cost of the process, not of the download.
+        // Each kind is done once first, so that the three runs measure alike; the warm-up's own
+        // figures are printed apart.
+        const std::unique_ptr<clsKeywords> collection = account();
+        double againCpu = 0;
+        const double firstMs = download(*collection, &cpu);
+        const double againMs = download(*collection, &againCpu);
+        std::printf("  warm-up, the process's first downloads: into an empty account %8.1f ms (busy %.1f ms), "
+                    "again %8.1f ms (busy %.1f ms)\n",
+                    firstMs, cpu, againMs, againCpu);
+    }
     std::array<double, runs> firstMs{};
     std::array<double, runs> againMs{};
     std::array<double, runs> transferMs{};
