@@ -163,7 +163,43 @@ struct Timed
     double longestGap;
     double fromMarkMs = 0;
     double longestGapFromMark = 0;
+    // Of ms, the time the timing thread spent on a processor and waiting for one; the rest it was
+    // waiting on something else (another thread, the disk, a timer).
+    double onProcessorMs = 0;
+    double queuedMs = 0;
+
+    void addShares(const Timed& other)
+    {
+        onProcessorMs += other.onProcessorMs;
+        queuedMs += other.queuedMs;
+    }
 };
+
+// The timing thread's time on a processor and waiting for one, from its making until into().
+class ThreadShare
+{
+public:
+    ThreadShare() : m_onProcessor(threadMs()), m_queued(threadQueuedMs()) {}
+    // Adds them to the timing's shares.
+    void into(Timed& timed) const
+    {
+        timed.onProcessorMs += threadMs() - m_onProcessor;
+        timed.queuedMs += threadQueuedMs() - m_queued;
+    }
+
+private:
+    double m_onProcessor;
+    double m_queued;
+};
+
+// A pass timed, with its thread's share.
+inline Timed timePass(const std::function<void()>& work)
+{
+    const ThreadShare share;
+    Timed timed{timeOnce(work), 0};
+    share.into(timed);
+    return timed;
+}
 
 inline Timed runCommand(const AccountWindow& window, const std::function<void()>& command, const qint64* mark = nullptr)
 {
@@ -179,12 +215,14 @@ inline Timed runCommand(const AccountWindow& window, const std::function<void()>
             loop.quit();
     });
     timer.start();
+    const ThreadShare share;
     clock.start();
     command();
     if (window.Online())
         loop.exec();
     ticks.push_back(clock.nsecsElapsed());
     Timed timed{double(ticks.back()) / 1e6, 0};
+    share.into(timed);
     for (size_t i = 1; i < ticks.size(); ++i) {
         const qint64 gap = ticks[i] - ticks[i - 1];
         timed.longestGap = std::max(timed.longestGap, double(gap) / 1e6);
@@ -250,6 +288,32 @@ void printSpread(const char* name, std::array<double, N> window, std::array<doub
                 w.median, w.max, b.min, b.median, b.max, r.min, r.median, r.max, g.min, g.median, g.max);
 }
 
+// A command's window sides and passes, by run.
+template <size_t N> struct CommandSides
+{
+    std::array<Timed, N> window{};
+    std::array<Timed, N> pass{};
+};
+
+// The line of a command's threads' shares: of each side's time, the medians of its thread's time on
+// a processor, waiting for one, and waiting on something else.
+template <size_t N> void printShares(const char* name, const CommandSides<N>& sides)
+{
+    const auto shares = [](const std::array<Timed, N>& side) {
+        std::array<double, N> onProcessor{}, queued{}, waiting{};
+        for (size_t i = 0; i < N; ++i) {
+            onProcessor[i] = side[i].onProcessorMs;
+            queued[i] = side[i].queuedMs;
+            waiting[i] = std::max(0.0, side[i].ms - side[i].onProcessorMs - side[i].queuedMs);
+        }
+        return std::array<double, 3>{spread(onProcessor).median, spread(queued).median, spread(waiting).median};
+    };
+    const std::array<double, 3> window = shares(sides.window);
+    const std::array<double, 3> pass = shares(sides.pass);
+    std::printf("%-22s window %8.0f %6.0f %6.0f | pass %8.0f %6.0f %6.0f\n", name, window[0], window[1], window[2],
+                pass[0], pass[1], pass[2]);
+}
+
 // What a command benchmark sets against an account window's commands.
 struct CommandBench
 {
@@ -307,8 +371,12 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
     const Timed p2 = pass();
     const Timed w2 = window();
     const auto mean = [](const Timed& a, const Timed& b) {
-        return Timed{(a.ms + b.ms) / 2, std::max(a.longestGap, b.longestGap), (a.fromMarkMs + b.fromMarkMs) / 2,
-                     std::max(a.longestGapFromMark, b.longestGapFromMark)};
+        return Timed{(a.ms + b.ms) / 2,
+                     std::max(a.longestGap, b.longestGap),
+                     (a.fromMarkMs + b.fromMarkMs) / 2,
+                     std::max(a.longestGapFromMark, b.longestGapFromMark),
+                     (a.onProcessorMs + b.onProcessorMs) / 2,
+                     (a.queuedMs + b.queuedMs) / 2};
     };
     return {mean(w1, w2), mean(p1, p2)};
 }
@@ -348,6 +416,8 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
     std::array<double, runs> propWindow{}, propBase{}, propGap{};
     std::array<double, runs> loadWindow{}, loadBase{}, loadGap{};
     std::array<double, runs> tailWindow{}, tailBase{}, tailGap{};
+    // Each command's window sides and passes by run, for their threads' shares.
+    std::array<CommandSides<runs>, 3> sides{};
     std::vector<QString> texts;
     // With gapsOnly no pass is done: each of its timings is nothing.
     const auto passOf = [&](std::function<Timed()> pass) -> std::function<Timed()> {
@@ -375,11 +445,13 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                         const Timed command = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
                         both.ms += command.ms;
                         both.longestGap = std::max(both.longestGap, command.longestGap);
+                        both.addShares(command);
                     }
                     return both;
                 },
                 passOf([&] {
                     Timed both{};
+                    const ThreadShare share;
                     for (const bool show : {false, true}) {
                         both.ms += timeOnce([&] {
                             texts.clear();
@@ -390,12 +462,15 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                             }
                         });
                     }
+                    share.into(both);
                     texts.clear();
                     return both;
                 }));
             opt.window.ms += one.window.ms;
             opt.window.longestGap = std::max(opt.window.longestGap, one.window.longestGap);
             opt.pass.ms += one.pass.ms;
+            opt.window.addShares(one.window);
+            opt.pass.addShares(one.pass);
         }
 
         const TimedPair prop = windowPassPassWindow(
@@ -407,9 +482,7 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                 bench.checkProperties();
                 return one;
             },
-            passOf([&] {
-                return Timed{timeOnce(bench.propertiesPass), 0};
-            }));
+            passOf([&] { return timePass(bench.propertiesPass); }));
 
         const TimedPair load = windowPassPassWindow(
             [&] {
@@ -431,6 +504,7 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
             },
             passOf([&] {
                 Timed one{};
+                const ThreadShare share;
                 one.ms = timeOnce([&] {
                     clsKeywords& store = bench.keywords();
                     // As Load Keyword saves the values first: a file that already holds them is left
@@ -439,6 +513,7 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                     bench.download(store.Keywords());
                     one.fromMarkMs = timeOnce(bench.afterDownloadPass);
                 });
+                share.into(one);
                 return one;
             }));
         if (round == 0)
@@ -456,6 +531,11 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
         tailWindow[at] = load.window.fromMarkMs;
         tailGap[at] = load.window.longestGapFromMark;
         tailBase[at] = load.pass.fromMarkMs;
+        for (size_t command = 0; command < sides.size(); ++command) {
+            const TimedPair& pair = command == 0 ? opt : command == 1 ? prop : load;
+            sides[command].window[at] = pair.window;
+            sides[command].pass[at] = pair.pass;
+        }
     }
 
     if (bench.gapsOnly) {
@@ -483,4 +563,9 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
     printSpread("Load Keyword", loadWindow, loadBase, loadGap);
     printSpread("  after the download", tailWindow, tailBase, tailGap);
     std::printf("goal: each within 1.50 x its pass, and events served at least every 100 ms\n");
+    std::printf("Of each side's time, the timing thread's (ms, median of the runs): on a processor, waiting for\n"
+                "one while it could run, and waiting on something else (another thread, the disk, a timer).\n");
+    printShares("Dis.+Enable Opt. 20x", sides[0]);
+    printShares("Property OK (all)", sides[1]);
+    printShares("Load Keyword", sides[2]);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <fstream>
 #include <functional>
 
 // The processor time of the calling thread, in ms.
@@ -20,6 +21,17 @@ inline double threadMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The time the calling thread has waited for a processor while it could run, in ms, from the
+// system's scheduler statistics (0 where the system keeps none).
+inline double threadQueuedMs()
+{
+    std::ifstream stat("/proc/thread-self/schedstat");
+    long long onProcessor = 0;
+    long long queued = 0;
+    stat >> onProcessor >> queued;
+    return double(queued) / 1e6;
 }
 
 // The wall time of one piece of work, in ms.

@@ -18,6 +18,9 @@
 // A command runs until the window is idle again. Three runs, each timing every command and its pass
 // in the order window, pass, pass, window, each side's figure the mean of its two timings, so that
 // neither side meets the memory the other left warm more often (runCommandBench, BenchCommands.h).
+// Under the figures, each command's sides once more: of their time, how long the timing thread was
+// on a processor, waiting for one while it could run, and waiting on something else (another
+// thread, the disk, a timer), so that a side slowed by a busy machine tells which it met.
 // Then the same commands on a second account whose keyword in the middle only UTF-8 holds (its files
 // are saved in UTF-8, after a first try in Windows-1252): one counted run, the window's longest gaps
 // alone, in one line.

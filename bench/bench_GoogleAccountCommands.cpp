@@ -17,6 +17,8 @@
 // A command runs until the window is idle again. Three runs, each timing every command and its pass
 // in the order window, pass, pass, window, each side's figure the mean of its two timings, so that
 // neither side meets the memory the other left warm more often (runCommandBench, BenchCommands.h).
+// Under the figures, each command's sides once more: of their time, how long the timing thread was
+// on a processor, waiting for one while it could run, and waiting on something else.
 
 #include "BenchCommands.h"
 #include "BenchFolders.h"
