@@ -531,10 +531,9 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
         tailWindow[at] = load.window.fromMarkMs;
         tailGap[at] = load.window.longestGapFromMark;
         tailBase[at] = load.pass.fromMarkMs;
-        for (size_t command = 0; command < sides.size(); ++command) {
-            const TimedPair& pair = command == 0 ? opt : command == 1 ? prop : load;
-            sides[command].window[at] = pair.window;
-            sides[command].pass[at] = pair.pass;
+        for (size_t command = 0; const TimedPair* pair : std::array<const TimedPair*, 3>{&opt, &prop, &load}) {
+            sides[command].window[at] = pair->window;
+            sides[command++].pass[at] = pair->pass;
         }
     }
 
