@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -30,13 +31,18 @@ namespace {
 using Done = std::function<void(bool, const QString&)>;
 
 // A write in the background (writeInBackground): its writer, whose commit runs on a thread, what
-// to call at its end, and the object on the starting thread that hears of that end.
+// to call at its end, and the object on the starting thread that hears of that end. A write of the
+// same file begun meanwhile is held (the newest bytes, and the ends of every write held) and
+// begins when this one has ended.
 struct Background
 {
     quint64 id = 0;
+    QString path;
     std::unique_ptr<Writer> writer;
     Done done;
     std::unique_ptr<QObject> notifier;
+    std::optional<QByteArray> heldBytes;
+    QList<Done> heldDone;
 };
 
 // The writes in the background under way, by file (at most one a file). Ended from the starting
@@ -66,8 +72,20 @@ QString fileKey(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The ends of the writes a held write stands for: each is told how the file's newest bytes fared.
+Done endsOf(QList<Done> ends)
+{
+    return [ends = std::move(ends)](bool ok, const QString& reason) {
+        for (const Done& done : ends) {
+            if (done)
+                done(ok, reason);
+        }
+    };
+}
+
 // Ends the write in the background of that id, if it is still under way: waits for its commit and
-// calls its done.
+// calls its done. A write held behind it then begins in the background, or, when settling (id 0),
+// is written at once.
 void endBackground(const QString& key, quint64 id)
 {
     Backgrounds& all = backgrounds();
@@ -86,6 +104,16 @@ void endBackground(const QString& key, quint64 id)
     background->writer.reset();
     if (background->done)
         background->done(ok, reason);
+    if (!background->heldBytes)
+        return;
+    const Done held = endsOf(std::move(background->heldDone));
+    QString problem;
+    if (id == 0) {
+        const bool written = write(background->path, *background->heldBytes, &problem);
+        held(written, problem);
+    } else if (!writeInBackground(background->path, *background->heldBytes, held, &problem)) {
+        held(false, problem);
+    }
 }
 
 } // namespace
@@ -113,15 +141,26 @@ void settleAll()
 
 bool writeInBackground(const QString& path, const QByteArray& bytes, Done done, QString* error)
 {
-    auto writer = std::make_unique<Writer>(path); // after the file's write under way, if any
+    Backgrounds& all = backgrounds();
+    const QString key = fileKey(path);
+    if (all.count.load() > 0) {
+        // A write of the file under way: this one waits behind it, in place of any held before.
+        const std::lock_guard<std::mutex> hold(all.lock);
+        if (const auto it = all.byFile.constFind(key); it != all.byFile.cend()) {
+            Background& under = *it.value();
+            under.heldBytes = bytes;
+            under.heldDone.append(std::move(done));
+            return true;
+        }
+    }
+    auto writer = std::make_unique<Writer>(path);
     if (!writer->write(bytes)) {
         if (error)
             *error = writer->errorString();
         return false;
     }
-    Backgrounds& all = backgrounds();
-    const QString key = fileKey(path);
     auto background = std::make_shared<Background>();
+    background->path = path;
     background->writer = std::move(writer);
     background->done = std::move(done);
     background->notifier = std::make_unique<QObject>();

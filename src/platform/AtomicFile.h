@@ -96,9 +96,13 @@ private:
 // after a download. False at once, with the reason in *error, when the bytes could not be written;
 // the previous file then stays and done is not called. Otherwise done(ok, reason) is called once,
 // on the caller's thread from its event loop when the file was replaced or the commit failed (the
-// previous file then stays), or within settle() when that comes first. Until then the file's next
-// write through this namespace and IniFile's reads of it wait for it (settle), so that the writes
-// of one file end in the order they began and a reader finds what was written.
+// previous file then stays), or within settle() when that comes first. Until then the file's other
+// writes through this namespace and IniFile's reads of it wait for it (settle), so that the writes
+// of one file end in the order they began and a reader finds what was written. A write in the
+// background of the same file meanwhile does not wait: it is held and begins once this one has
+// ended (at once within settle()). A later one takes the held one's place, so only the newest bytes
+// are written, and the done of every write held is called with how they fared; a held write whose
+// bytes cannot be written says so through done, not at once.
 bool writeInBackground(const QString& path, const QByteArray& bytes,
                        std::function<void(bool ok, const QString& reason)> done, QString* error = nullptr);
 

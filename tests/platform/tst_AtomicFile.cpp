@@ -103,8 +103,9 @@ private slots:
                      after.isNull() ? QStringList() : QStringList{u"Keywords.dat"_qs});
     }
 
-    // A write in the background: ended from the event loop or by settle(), replaced again before it
-    // ended, or not begun at all; done is called once, in the order the writes began.
+    // A write in the background: ended from the event loop or by settle(), written again (held
+    // behind it, the newest of those held written) before it ended, or not begun at all; done is
+    // called once, in the order the writes began.
     void writeInBackground_data()
     {
         QTest::addColumn<QByteArray>("before"); // null: no file yet
@@ -121,6 +122,11 @@ private slots:
                                  << QByteArray("new");
         QTest::newRow("written again") << QByteArray("old") << "again" << true
                                        << QStringList{u"new: ok"_qs, u"newer: ok"_qs} << QByteArray("newer");
+        QTest::newRow("written twice more")
+            << QByteArray("old") << "twice" << true << QStringList{u"new: ok"_qs, u"newer: ok"_qs, u"newest: ok"_qs}
+            << QByteArray("newest");
+        QTest::newRow("written again, settled") << QByteArray("old") << "again, settle" << true
+                                                << QStringList{u"new: ok"_qs, u"newer: ok"_qs} << QByteArray("newer");
         QTest::newRow("written at once after it")
             << QByteArray("old") << "write" << true << QStringList{u"new: ok"_qs} << QByteArray("newest");
         QTest::newRow("no folder") << none << "no folder" << false << QStringList() << none;
@@ -152,9 +158,17 @@ private slots:
             AtomicFile::settle(path);
             QCOMPARE(ended, ends); // within settle
             QCOMPARE(contents(path), after);
-        } else if (then == u"again"_qs) {
+        } else if (then.startsWith(u"again"_qs) || then == u"twice"_qs) {
+            // Held behind the first, without waiting for it: nothing has ended yet.
             QVERIFY(AtomicFile::writeInBackground(path, "newer", done("newer")));
-            QCOMPARE(ended, QStringList{u"new: ok"_qs}); // the first ended before the second began
+            if (then == u"twice"_qs)
+                QVERIFY(AtomicFile::writeInBackground(path, "newest", done("newest")));
+            QCOMPARE(ended, QStringList());
+            if (then.endsWith(u"settle"_qs)) {
+                AtomicFile::settle(path);
+                QCOMPARE(ended, ends); // within settle, the held one written too
+                QCOMPARE(contents(path), after);
+            }
         } else if (then == u"write"_qs) {
             QVERIFY(AtomicFile::write(path, "newest"));
             QCOMPARE(ended, ends);
