@@ -8,7 +8,11 @@
 #include <QTest>
 
 #include <atomic>
+#include <cstdlib>
 #include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,6 +183,29 @@ private slots:
         QCOMPARE(contents(path), after);
         QCOMPARE(QDir(root.path()).entryList(QDir::Files),
                  after.isNull() ? QStringList() : QStringList{u"Campaigns.dat"_qs});
+    }
+
+    // A write held behind one under way when the program ends is written as it ends: a process
+    // that saves twice in the background and exits at once leaves the newest bytes.
+    void heldWriteAtExit()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString path = root.filePath(u"Campaigns.dat"_qs);
+        QVERIFY(AtomicFile::write(path, "old"));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const bool both =
+                AtomicFile::writeInBackground(path, "new", {}) && AtomicFile::writeInBackground(path, "newest", {});
+            std::exit(both ? 0 : 1); // the static objects' ends run, the event loop never does
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(contents(path), QByteArray("newest"));
+        QCOMPARE(QDir(root.path()).entryList(QDir::Files), QStringList{u"Campaigns.dat"_qs});
     }
 };
 
