@@ -56,20 +56,14 @@ struct Backgrounds
 
     ~Backgrounds()
     {
-        // A write held behind one under way is written now, after it: the newest bytes of the file
-        // are not lost with the program's end.
-        QList<std::shared_ptr<Background>> held;
-        for (const std::shared_ptr<Background>& background : std::as_const(byFile)) {
+        for (const std::shared_ptr<Background>& background : std::as_const(byFile))
             background->writer.reset(); // joins its thread before its notifier goes
-            if (background->heldBytes)
-                held.append(background);
-        }
-        byFile.clear();
+        // A write held behind one of them is written now, after it: the newest bytes of the file
+        // are not lost with the program's end. Nothing is under way any more for it to settle.
         count = 0;
-        for (const std::shared_ptr<Background>& background : std::as_const(held)) {
-            Writer out(background->path);
-            if (out.write(*background->heldBytes))
-                out.commit();
+        for (const std::shared_ptr<Background>& background : std::as_const(byFile)) {
+            if (background->heldBytes)
+                write(background->path, *background->heldBytes);
         }
     }
 };
