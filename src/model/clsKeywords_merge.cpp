@@ -63,8 +63,10 @@ private:
             m_exact = false;
             return QString();
         }
-        // The key is looked up where the line holds it, without a copy.
-        const std::shared_ptr<clsKeyword>* item = m_keywords.find(QString::fromRawData(f[0].data(), f[0].size()));
+        // The key is looked up where the line holds it, without a copy, first at the keyword of the
+        // same place: a file saved from the keywords held lists them in their order.
+        const std::shared_ptr<clsKeyword>* item =
+            m_keywords.findAt(row, QString::fromRawData(f[0].data(), f[0].size()));
         if (!item || !*item) {
             m_exact = false;
             return QString();
