@@ -450,19 +450,16 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                     return both;
                 },
                 passOf([&] {
-                    Timed both{};
-                    const ThreadShare share;
-                    for (const bool show : {false, true}) {
-                        both.ms += timeOnce([&] {
+                    const Timed both = timePass([&] {
+                        for (const bool show : {false, true}) {
                             texts.clear();
                             texts.reserve(size_t(keywords.Count()));
                             for (int k = 1; k <= keywordTexts.size(); ++k) {
                                 (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
                                 texts.push_back(KeywordColumns::optimizeText(show).text());
                             }
-                        });
-                    }
-                    share.into(both);
+                        }
+                    });
                     texts.clear();
                     return both;
                 }));
@@ -503,17 +500,16 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                 return one;
             },
             passOf([&] {
-                Timed one{};
-                const ThreadShare share;
-                one.ms = timeOnce([&] {
+                double afterDownload = 0;
+                Timed one = timePass([&] {
                     clsKeywords& store = bench.keywords();
                     // As Load Keyword saves the values first: a file that already holds them is left
                     // as it is.
                     store.SaveKeywords(KeywordFileWrite::WhenChanged);
                     bench.download(store.Keywords());
-                    one.fromMarkMs = timeOnce(bench.afterDownloadPass);
+                    afterDownload = timeOnce(bench.afterDownloadPass);
                 });
-                share.into(one);
+                one.fromMarkMs = afterDownload;
                 return one;
             }));
         if (round == 0)
