@@ -4,6 +4,7 @@
 #include "AccountWindow.h"
 #include "AccountWindowHost.h"
 #include "AppImages.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "DateText.h"
@@ -594,6 +595,9 @@ void frmMain::Form_Unload()
     }
     m_sCurrentNodeKey.clear();
 
+    // A save still under way in the background (the campaigns after a download) ends here, while
+    // the error log can still say that it failed: at the program's end it would only be joined.
+    AtomicFile::settleAll();
     frmSendMail::releaseInstance();
     modCommon::closeErrorLog();
     if (m_frmTrayIcon) {

@@ -1,5 +1,6 @@
 #include "AccountTreeFile.h"
 #include "AppFixtures.h"
+#include "AtomicFile.h"
 #include "CountingStyle.h"
 #include "DateText.h"
 #include "EngineDataParty.h"
@@ -919,6 +920,26 @@ private slots:
         env->messages.answers.enqueue(vbYes);
         QVERIFY(closeForm());
         QCOMPARE(preference(u"MainFormPos"_qs), u"150,300,9000,6000"_qs);
+    }
+
+    // Saves in the background still under way when the program closes end within the close (the
+    // second held behind the first), and their ends hear how they fared then, not never.
+    void theCloseEndsTheSavesInTheBackground()
+    {
+        loadAndShow();
+        const QString path = env->programPath(u"Campaigns.dat"_qs);
+        QStringList ends;
+        const auto done = [&ends](const QString& name) {
+            return [&ends, name](bool ok, const QString&) { ends << name + (ok ? u": ok"_qs : u": failed"_qs); };
+        };
+        QVERIFY(AtomicFile::writeInBackground(path, "[Campaigns]\r\n", done(u"first"_qs)));
+        QVERIFY(AtomicFile::writeInBackground(path, "[Campaigns]\r\nCount=1\r\n", done(u"second"_qs)));
+        env->messages.answers.enqueue(vbYes);
+        QVERIFY(closeForm());
+        QCOMPARE(ends, (QStringList{u"first: ok"_qs, u"second: ok"_qs}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Campaigns]\r\nCount=1\r\n"));
     }
 
     // --- Tray ---
