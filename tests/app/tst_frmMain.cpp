@@ -937,9 +937,7 @@ private slots:
         env->messages.answers.enqueue(vbYes);
         QVERIFY(closeForm());
         QCOMPARE(ends, (QStringList{u"first: ok"_qs, u"second: ok"_qs}));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("[Campaigns]\r\nCount=1\r\n"));
+        QCOMPARE(TestEnvironment::readFile(path), QByteArray("[Campaigns]\r\nCount=1\r\n"));
     }
 
     // --- Tray ---
