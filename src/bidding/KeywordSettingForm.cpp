@@ -143,7 +143,7 @@ std::optional<KeywordSettingForm::Field> KeywordSettingForm::check(Values& value
             return refuse(QStringLiteral("'") + values.maxBid +
                               QStringLiteral("' is not a valid amount. Please specify your Upper limit bid amount."),
                           Field::MaxBid);
-        if (!(modCommon::ParseAmount(twoDecimals(values.maxBid)) > 0))
+        if (!(modCommon::ParseAmount(modCommon::FormatAmount(values.maxBid, QStringLiteral("##0.00"))) > 0))
             return refuse(QStringLiteral("'Upper Limit' value must be bigger than 0."), Field::MaxBid);
     }
     if (!m_bGoogle) {

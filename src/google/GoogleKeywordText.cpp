@@ -42,7 +42,7 @@ std::optional<QString> utf8Text(const QString& sStored)
     const QByteArray bytes = AnsiCodePage::encode(sStored, &lossless);
     if (!lossless)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
