@@ -205,15 +205,16 @@ bool GoogleKeywordGroups::heldBack(const QList<clsKeyword*>& keywords, const cls
         if (problem.isEmpty() && keyword->Show() && !sKeyword.startsWith(QLatin1Char('-')) &&
             !sameText(keyword->URL(), group.sFieldValue3)) {
             problem = GoogleKeywordText::postProblem(m_sEngine, keyword->URL());
-            what = QStringLiteral("the URL \"") + modCommon::logExcerpt(keyword->URL()) + QStringLiteral("\" of ") + what;
+            what =
+                QStringLiteral("the URL \"") + modCommon::logExcerpt(keyword->URL()) + QStringLiteral("\" of ") + what;
         }
         if (problem.isEmpty())
             continue;
         setStatus(campaign, group, QStringLiteral("Not posted"));
         modCommon::WriteErrorLog(QStringLiteral("CreateUpdatePostString: the ad group \"") +
                                  modCommon::logExcerpt(campaign.name() + QStringLiteral(" -- ") + group.sFieldName) +
-                                 QStringLiteral("\" is not posted, as ") + what + QStringLiteral(" cannot be posted: ") +
-                                 problem);
+                                 QStringLiteral("\" is not posted, as ") + what +
+                                 QStringLiteral(" cannot be posted: ") + problem);
         return true;
     }
     return false;

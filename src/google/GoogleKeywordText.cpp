@@ -42,7 +42,8 @@ std::optional<QString> utf8Text(const QString& sStored)
     const QByteArray bytes = AnsiCodePage::encode(sStored, &lossless);
     if (!lossless)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -51,8 +52,7 @@ std::optional<QString> utf8Text(const QString& sStored)
 
 bool isSchemeCharacter(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-           c == u'-';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
 }
 
 // The scheme a URL names ("" when it names none: a host and a port, such as "shop.example:8080",
@@ -111,7 +111,8 @@ QString postProblem(const QString& sEngine, const QString& sText)
     // A separator of the text's own, or one that the separators around it would make.
     if (shown.contains(QLatin1String(" ** ")) || shown.startsWith(QLatin1String("** ")) ||
         shown.endsWith(QLatin1String(" **")) || shown == QLatin1String("**"))
-        return QStringLiteral("it holds \" ** \", which separates a keyword from its bid and URL in the list sent to ") +
+        return QStringLiteral(
+                   "it holds \" ** \", which separates a keyword from its bid and URL in the list sent to ") +
                engineShown(sEngine);
     if (shown.size() >= 2 && shown.startsWith(QLatin1Char('"')) && shown.endsWith(QLatin1Char('"')))
         return QStringLiteral("a text in double quotes is the mark of a paused keyword in the list sent to ") +

@@ -245,8 +245,8 @@ private slots:
             u"The URL 'www.shop.example/\u0431' cannot be used: the pages of Google(DE) cannot carry its character "
             "\"\u0431\"."_qs,
             u"txtURL"_qs, info);
-        row("Google: an https URL", u"Google"_qs, u"mode=4; txtURL=https://www.shop.example/x"_qs, QString(),
-            QString(), 0);
+        row("Google: an https URL", u"Google"_qs, u"mode=4; txtURL=https://www.shop.example/x"_qs, QString(), QString(),
+            0);
         row("Espotting: the URL is no Google list's", espotting, u"mode=4; txtURL=www.shop.example/\u0431 ** x"_qs,
             QString(), QString(), 0);
         row("no target position", espotting, u"mode=5; optTargetPosition; cboTargetPosition="_qs,

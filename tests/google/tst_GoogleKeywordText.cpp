@@ -51,8 +51,8 @@ private slots:
             << u"Google"_qs << u"\"x\""_qs
             << u"a text in double quotes is the mark of a paused keyword in the list sent to Google"_qs;
         QTest::newRow("one double quote") << u"Google"_qs << u"\"x"_qs << QString();
-        QTest::newRow("Windows-1252 letters") << u"Google(FR)"_qs << u"cr\u00e8me br\u00fbl\u00e9e \u20ac"_qs
-                                              << QString();
+        QTest::newRow("Windows-1252 letters")
+            << u"Google(FR)"_qs << u"cr\u00e8me br\u00fbl\u00e9e \u20ac"_qs << QString();
         QTest::newRow("a Cyrillic letter") << u"Google"_qs << u"\u0437\u0438\u043c\u0430"_qs
                                            << u"the pages of Google cannot carry its character \"\u0437\""_qs;
         // "\u9774" is the bytes E9 9D B4: the byte 9D is no control character of the text.
@@ -63,9 +63,11 @@ private slots:
             << u"Google(CN)"_qs << u"http://\u4f8b.example"_qs
             << u"the pages of Google(CN) cannot carry its character \"\u4f8b\""_qs;
         QTest::newRow("CN: bytes that are no UTF-8")
-            << u"Google(CN)"_qs << u"caf\u00e9"_qs << u"the pages of Google(CN) cannot carry its character \"\u00e9\""_qs;
+            << u"Google(CN)"_qs << u"caf\u00e9"_qs
+            << u"the pages of Google(CN) cannot carry its character \"\u00e9\""_qs;
         QTest::newRow("CN: a byte that is no UTF-8 amid others")
-            << u"Google(CN)"_qs << u"caf\u00e9s"_qs << u"the pages of Google(CN) cannot carry its character \"\u00e9\""_qs;
+            << u"Google(CN)"_qs << u"caf\u00e9s"_qs
+            << u"the pages of Google(CN) cannot carry its character \"\u00e9\""_qs;
     }
 
     void postProblem()

@@ -170,10 +170,9 @@ private slots:
         QTest::newRow("6 CPC 0") << u"0"_qs << u"1"_qs << u""_qs << d << u << QList<int>{}
                                  << QStringList{u"A CPC value must be bigger than 0."_qs} << u"txtCPC"_qs
                                  << QStringList{u"0"_qs, u"1"_qs, u""_qs};
-        QTest::newRow("6 CPC 0.001 posts as 0.00")
-            << u"0.001"_qs << u"1"_qs << u""_qs << d << u << QList<int>{}
-            << QStringList{u"A CPC value must be bigger than 0."_qs} << u"txtCPC"_qs
-            << QStringList{u"0.001"_qs, u"1"_qs, u""_qs};
+        QTest::newRow("6 CPC 0.001 posts as 0.00") << u"0.001"_qs << u"1"_qs << u""_qs << d << u << QList<int>{}
+                                                   << QStringList{u"A CPC value must be bigger than 0."_qs}
+                                                   << u"txtCPC"_qs << QStringList{u"0.001"_qs, u"1"_qs, u""_qs};
         QTest::newRow("6 CPC 0.005 posts as 0.01")
             << u"0.005"_qs << u"1"_qs << u""_qs << d << u << QList<int>{} << QStringList{} << u""_qs
             << QStringList{u"0.01"_qs, u"1.00"_qs, u""_qs};
@@ -299,20 +298,21 @@ private slots:
             u"it holds \" ** \", which separates a keyword from its bid and URL in the list sent to "_qs;
         const QString control = u"it holds a line break, a tab or another control character."_qs;
         QTest::newRow("the separator") << u"Google"_qs << u"red shoes\ninject ** 4.99"_qs
-                                       << u"The keyword 'inject ** 4.99' cannot be added: "_qs + separator + u"Google."_qs;
+                                       << u"The keyword 'inject ** 4.99' cannot be added: "_qs + separator +
+                                              u"Google."_qs;
         QTest::newRow("a line split at the break")
             << u"Google"_qs << u"line\nbreak ** 8.88"_qs
             << u"The keyword 'break ** 8.88' cannot be added: "_qs + separator + u"Google."_qs;
-        QTest::newRow("\"**\" at the end") << u"Google"_qs << u"x **"_qs
-                                         << u"The keyword 'x **' cannot be added: "_qs + separator + u"Google."_qs;
-        QTest::newRow("\"**\" at the start") << u"Google"_qs << u"** x"_qs
-                                           << u"The keyword '** x' cannot be added: "_qs + separator + u"Google."_qs;
+        QTest::newRow("\"**\" at the end")
+            << u"Google"_qs << u"x **"_qs << u"The keyword 'x **' cannot be added: "_qs + separator + u"Google."_qs;
+        QTest::newRow("\"**\" at the start")
+            << u"Google"_qs << u"** x"_qs << u"The keyword '** x' cannot be added: "_qs + separator + u"Google."_qs;
         QTest::newRow("a tab") << u"Google"_qs << u"red\tshoes"_qs
                                << u"The keyword 'red\tshoes' cannot be added: "_qs + control;
         QTest::newRow("a control character") << u"Google(DE)"_qs << u"red\u0007shoes"_qs
                                              << u"The keyword 'red\u0007shoes' cannot be added: "_qs + control;
-        QTest::newRow("a C1 control character") << u"Google"_qs << u"red\u0085shoes"_qs
-                                                << u"The keyword 'red\u0085shoes' cannot be added: "_qs + control;
+        QTest::newRow("a C1 control character")
+            << u"Google"_qs << u"red\u0085shoes"_qs << u"The keyword 'red\u0085shoes' cannot be added: "_qs + control;
         QTest::newRow("double quotes around it")
             << u"Google"_qs << u"\"red shoes\""_qs
             << u"The keyword '\"red shoes\"' cannot be added: a text in double quotes is the mark of a paused keyword "
@@ -333,11 +333,12 @@ private slots:
             << u"Google"_qs << u"shoes \U0001F45F"_qs
             << u"The keyword 'shoes \U0001F45F' cannot be added: the pages of Google cannot carry its character "
                "\"\U0001F45F\"."_qs;
-        QTest::newRow("Windows-1252 letters on Google(DE)") << u"Google(DE)"_qs << u"Gr\u00f6\u00dfe \u20ac"_qs << QString();
+        QTest::newRow("Windows-1252 letters on Google(DE)")
+            << u"Google(DE)"_qs << u"Gr\u00f6\u00dfe \u20ac"_qs << QString();
         QTest::newRow("a negative keyword") << u"Google"_qs << u"-cheap"_qs << QString();
         QTest::newRow("one asterisk pair in a word") << u"Google"_qs << u"a**b"_qs << QString();
-        QTest::newRow("Chinese on Google(CN)") << u"Google(CN)"_qs << u"\u9774 \u8d64\n\u0437\u0438\u043c\u0430"_qs
-                                               << QString();
+        QTest::newRow("Chinese on Google(CN)")
+            << u"Google(CN)"_qs << u"\u9774 \u8d64\n\u0437\u0438\u043c\u0430"_qs << QString();
         QTest::newRow("the separator on Google(CN)")
             << u"Google(CN)"_qs << u"\u9774 ** \u8d64"_qs
             << u"The keyword '\u9774 ** \u8d64' cannot be added: "_qs + separator + u"Google(CN)."_qs;

@@ -2,8 +2,8 @@
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
-#include "KeywordGrid.h"
 #include "GoogleRunWorld.h"
+#include "KeywordGrid.h"
 #include "KeywordSpec.h"
 #include "ReportListView.h"
 #include "TestMain.h"
@@ -227,7 +227,8 @@ private slots:
         QVERIFY2(!lines.join(u'\n').contains(u"inject"_qs) && !lines.join(u'\n').contains(u"4.99"_qs),
                  qPrintable(posted().join(u'\n')));
         QVERIFY2(lines.contains(u"red shoes ** 2.00"_qs), qPrintable(posted().join(u'\n')));
-        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 2.00"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.50"_qs}));
+        QCOMPARE(siteHolds(u"21"_qs),
+                 (QStringList{u"red shoes 2.00"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.50"_qs}));
         QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->NewBid(), u"2.00"_qs);
     }
 
@@ -241,8 +242,7 @@ private slots:
         QTest::newRow("the separator") << u"x ** 9.99"_qs
                                        << u"it holds \" ** \", which separates a keyword from its bid and URL in the "
                                           "list sent to Google"_qs;
-        QTest::newRow("a tab") << u"red\tboots"_qs
-                               << u"it holds a line break, a tab or another control character"_qs;
+        QTest::newRow("a tab") << u"red\tboots"_qs << u"it holds a line break, a tab or another control character"_qs;
         QTest::newRow("a letter Windows-1252 lacks")
             << u"\u0437\u0438\u043c\u043d\u0438\u0435 \u0431\u043e\u0442\u0438\u043d\u043a\u0438"_qs
             << u"the pages of Google cannot carry its character \"\u0437\""_qs;
@@ -252,8 +252,10 @@ private slots:
     {
         QFETCH(QString, keyword);
         QFETCH(QString, why);
-        openAccount({keyword + u": ListingId=Shoes; CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; "
-                               "URL="_qs + ownURL});
+        openAccount({keyword +
+                     u": ListingId=Shoes; CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; "
+                     "URL="_qs +
+                     ownURL});
         QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
         selectKeywords({u"blue shoes"_qs});
         w->env.messages.answers.enqueue(vbYes);

@@ -339,7 +339,8 @@ bool frmAddGoogleKeywords::verifyEntry()
             return false;
         }
         if (const QString problem = GoogleKeywordText::urlProblem(m_sEngine, url); !problem.isEmpty()) {
-            refuse(QStringLiteral("The URL '") + url + QStringLiteral("' cannot be used: ") + problem + QLatin1Char('.'),
+            refuse(QStringLiteral("The URL '") + url + QStringLiteral("' cannot be used: ") + problem +
+                       QLatin1Char('.'),
                    txtURL);
             return false;
         }
