@@ -1,5 +1,6 @@
 #include "KeywordEditRules.h"
 
+#include "GoogleKeywordText.h"
 #include "NumberText.h"
 #include "clsKeyword.h"
 #include "modCommon.h"
@@ -168,6 +169,12 @@ std::optional<QString> KeywordEditRules::validate(Field field, const QString& sT
     case Field::DestinationURL:
         if (!modCommon::IsValidURL(sText))
             return refuse(QStringLiteral("Please enter a valid URL value."), vbInformation);
+        if (m_bPostedToGoogle) {
+            if (const QString problem = GoogleKeywordText::urlProblem(m_sGoogleEngine, sText); !problem.isEmpty())
+                return refuse(QStringLiteral("The URL '") + sText + QStringLiteral("' cannot be used: ") + problem +
+                                  QLatin1Char('.'),
+                              vbInformation);
+        }
         return m_kind == Kind::AtLeastEngineMinimum ? modCommon::AddHTTPToURL(sText) : sText;
     case Field::Optimize:
     case Field::Other:

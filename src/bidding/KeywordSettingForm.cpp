@@ -1,5 +1,6 @@
 #include "KeywordSettingForm.h"
 
+#include "GoogleKeywordText.h"
 #include "KeywordColumns.h"
 #include "KeywordEditRules.h"
 #include "NumberText.h"
@@ -127,8 +128,24 @@ std::optional<KeywordSettingForm::Field> KeywordSettingForm::check(Values& value
 
     if (in({URLOnly, AllSettings}) && !modCommon::IsValidURL(values.url))
         return refuse(QStringLiteral("Please enter valid URL for keywords."), Field::URL);
+    if (m_bGoogle && in({URLOnly, AllSettings})) {
+        if (const QString problem = GoogleKeywordText::urlProblem(m_sEngine, values.url); !problem.isEmpty())
+            return refuse(QStringLiteral("The URL '") + values.url + QStringLiteral("' cannot be used: ") + problem +
+                              QLatin1Char('.'),
+                          Field::URL);
+    }
     if (in({AllSettings, UpperLimitOnly}) && !modCommon::IsValidNumber(values.maxBid))
         return refuse(QStringLiteral("Please specify your Upper limit bid amount."), Field::MaxBid);
+    if (m_bGoogle && in({AllSettings, UpperLimitOnly})) {
+        // The limit caps the bid posted, which has two decimals: 0.004 would post 0.00.
+        bool readable = false;
+        if (!NumberText::fitsSingle(NumberText::leadingValue(values.maxBid, &readable)) || !readable)
+            return refuse(QStringLiteral("'") + values.maxBid +
+                              QStringLiteral("' is not a valid amount. Please specify your Upper limit bid amount."),
+                          Field::MaxBid);
+        if (!(modCommon::ParseAmount(modCommon::FormatAmount(values.maxBid, QStringLiteral("##0.00"))) > 0))
+            return refuse(QStringLiteral("'Upper Limit' value must be bigger than 0."), Field::MaxBid);
+    }
     if (!m_bGoogle) {
         if (in({AllSettings, LowerLimitOnly})) {
             if (!modCommon::IsValidNumber(values.minBid))

@@ -16,7 +16,9 @@ class clsKeyword;
 //
 // Google engines (an engine name holding "Google", any case) have no lower limit: it is neither
 // filled, checked nor written; their URL is written with its scheme and marks the keyword's ad
-// group as changed.
+// group as changed. Their URL must be one the ad group's keyword list can carry, with no scheme
+// but http or https (GoogleKeywordText::urlProblem), and their upper limit an amount above 0 with
+// two decimals (it caps the bid posted).
 class KeywordSettingForm
 {
 public:

@@ -255,7 +255,12 @@ std::optional<GoogleBidRow> GoogleBidComputation::computeRow(const QString& sKey
     clsKeyword& keyword = **item;
     GoogleBidRow row{sKey, SetBidTo(keyword), false, {}};
     if (row.bComputed && m_withoutMarket.contains(sKey)) {
+        // The bid held, within the limits every bid posted keeps: the upper limit and the engine's minimum.
         keyword.setNewBid(keyword.CurBid());
+        if (isCurrency(keyword.CurBid()) && amount(keyword.CurBid()) > amount(keyword.MaxBid()))
+            keyword.setNewBid(keyword.MaxBid());
+        else if (isCurrency(keyword.CurBid()) && amount(keyword.CurBid()) < m_sngMinBid)
+            keyword.setNewBid(NumberText::plainText(m_sngMinBid));
         row.bWritten = true;
     } else if (row.bComputed) {
         row.bWritten = Bidding(keyword);

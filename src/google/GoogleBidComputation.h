@@ -63,7 +63,8 @@ public:
     // pass, those of the moment the pass starts).
     void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
     // The keywords whose last lookup in the window brought no market data (BidRunner::withoutMarket):
-    // a pass keeps their current bid (NewBid = CurBid), so no update posts a bid guessed without it.
+    // a pass keeps their current bid (NewBid = CurBid), so no update posts a bid guessed without it;
+    // a current bid above the upper limit becomes the limit, one below the engine minimum the minimum.
     void setWithoutMarket(const QSet<QString>& keywords) { m_withoutMarket = keywords; }
 
     // The pass over grid rows given by their keys (every data row in grid order, or the selected

@@ -1,5 +1,6 @@
 #include "GoogleKeywordGroups.h"
 
+#include "GoogleKeywordText.h"
 #include "Prefetch.h"
 #include "modCommon.h"
 
@@ -52,7 +53,8 @@ constexpr size_t nameCharactersAhead = 4;
 
 } // namespace
 
-GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords)
+GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords, QString sEngine)
+    : m_sEngine(std::move(sEngine))
 {
     // The keywords in order, each with its list once that is found; the walk fetches their records
     // some places ahead.
@@ -187,7 +189,35 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
         if (!sameText(keyword->NewBid(), keyword->CurBid()))
             changed = true;
     }
+    if (changed && heldBack(keywords, campaign, group))
+        return QString();
     return changed ? text : QString();
+}
+
+bool GoogleKeywordGroups::heldBack(const QList<clsKeyword*>& keywords, const clsCampaign& campaign,
+                                   const clsField& group) const
+{
+    for (const clsKeyword* keyword : keywords) {
+        const QString& sKeyword = keyword->Keyword();
+        QString what = QStringLiteral("its keyword \"") + modCommon::logExcerpt(sKeyword) + QLatin1Char('"');
+        QString problem = GoogleKeywordText::postProblem(m_sEngine, sKeyword);
+        // A URL goes into the line of a shown keyword only where it is not the ad group's default.
+        if (problem.isEmpty() && keyword->Show() && !sKeyword.startsWith(QLatin1Char('-')) &&
+            !sameText(keyword->URL(), group.sFieldValue3)) {
+            problem = GoogleKeywordText::postProblem(m_sEngine, keyword->URL());
+            what =
+                QStringLiteral("the URL \"") + modCommon::logExcerpt(keyword->URL()) + QStringLiteral("\" of ") + what;
+        }
+        if (problem.isEmpty())
+            continue;
+        setStatus(campaign, group, QStringLiteral("Not posted"));
+        modCommon::WriteErrorLog(QStringLiteral("CreateUpdatePostString: the ad group \"") +
+                                 modCommon::logExcerpt(campaign.name() + QStringLiteral(" -- ") + group.sFieldName) +
+                                 QStringLiteral("\" is not posted, as ") + what +
+                                 QStringLiteral(" cannot be posted: ") + problem);
+        return true;
+    }
+    return false;
 }
 
 void GoogleKeywordGroups::setStatus(const clsCampaign& campaign, const clsField& group, const QString& sStatus) const

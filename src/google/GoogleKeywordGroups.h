@@ -18,7 +18,8 @@ class GoogleKeywordGroups
 {
 public:
     GoogleKeywordGroups() = default;
-    explicit GoogleKeywordGroups(const KeywordCollection& keywords);
+    // sEngine: the account's edition, whose pages' code page the lists are posted in.
+    explicit GoogleKeywordGroups(const KeywordCollection& keywords, QString sEngine = QString());
 
     // The keywords of the ad group, in the collection's order.
     QList<clsKeyword*> of(const QString& sCampaign, const QString& sGroup) const;
@@ -31,6 +32,10 @@ public:
     // first capped at an upper limit that reads as a positive amount (NewBid then keeps the
     // limit's text). A negative keyword ("-" first): its text alone. A keyword not shown: its text
     // in double quotes, which never makes the ad group changed. Texts are plain (not encoded).
+    // An ad group that would be sent but holds a keyword or URL the list cannot carry
+    // (GoogleKeywordText::postProblem: the engine shows it, or an older file held it) sends nothing:
+    // posting the list without it would delete it on the engine. Its keywords' UpdateNumber becomes
+    // "Not posted" and the error log says which keyword held the ad group back and why.
     QString bulkText(const clsCampaign& campaign, const clsField& group) const;
 
     // Sets UpdateNumber of the ad group's keywords.
@@ -38,8 +43,12 @@ public:
 
 private:
     static QString keyOf(const QString& sCampaign, const QString& sGroup);
+    // True (the keywords marked, the reason logged) when a keyword of the ad group, or a URL its list
+    // would carry, cannot be posted.
+    bool heldBack(const QList<clsKeyword*>& keywords, const clsCampaign& campaign, const clsField& group) const;
 
     // The lists of the ad groups, and where each ad group's list is by its folded names.
     QList<QList<clsKeyword*>> m_lists;
     QHash<QString, qsizetype> m_index;
+    QString m_sEngine;
 };

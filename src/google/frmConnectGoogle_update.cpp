@@ -55,7 +55,7 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
                 co_return ConnectorResult{1, QStringLiteral("Get Campaign failed")};
             GetCampaignCol(page, m_AllCampaigns->Campaigns());
         }
-        m_groups = GoogleKeywordGroups(updateKeywords());
+        m_groups = GoogleKeywordGroups(updateKeywords(), EngineName());
         if (sameText(m_CampaignGroup, allGroups()))
             result = co_await UpdateAllGroup();
         else

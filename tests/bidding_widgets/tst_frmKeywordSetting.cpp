@@ -224,6 +224,31 @@ private slots:
         row("lower limit above the upper limit shown", espotting, u"mode=3; txtMinBid=1.50"_qs,
             u"The Upper Limit Bid can not be samll than Lower Limit Bid."_qs, QString(), info);
         row("Google: no lower limit checked", u"Google"_qs, u"txtMinBid=x; txtMaxBid=0.01"_qs, QString(), QString(), 0);
+        // Google: the upper limit caps the bid posted with two decimals; the URL goes into the ad
+        // group's keyword list.
+        row("Google: upper limit 0.004 posts as 0.00", u"Google"_qs, u"mode=2; txtMaxBid=0.004"_qs,
+            u"'Upper Limit' value must be bigger than 0."_qs, u"txtMaxBid"_qs, info);
+        row("Google: upper limit 1e39", u"Google"_qs, u"mode=2; txtMaxBid=1e39"_qs,
+            u"'1e39' is not a valid amount. Please specify your Upper limit bid amount."_qs, u"txtMaxBid"_qs, info);
+        row("Google: upper limit 0.005 posts as 0.01", u"Google"_qs, u"mode=2; txtMaxBid=0.005"_qs, QString(),
+            QString(), 0);
+        row("Google: a javascript: URL", u"Google"_qs, u"mode=4; txtURL=javascript:alert(document.cookie)"_qs,
+            u"The URL 'javascript:alert(document.cookie)' cannot be used: its scheme \"javascript\" is not http or "
+            "https."_qs,
+            u"txtURL"_qs, info);
+        row("Google: a URL holding the separator", u"Google"_qs, u"txtURL=www.shop.example/x ** 9.99"_qs,
+            u"The URL 'www.shop.example/x ** 9.99' cannot be used: it holds \" ** \", which separates a keyword from "
+            "its bid and URL in the list sent to Google."_qs,
+            u"txtURL"_qs, info);
+        row("Google(DE): a URL with a letter Windows-1252 lacks", u"Google(DE)"_qs,
+            u"mode=4; txtURL=www.shop.example/\u0431"_qs,
+            u"The URL 'www.shop.example/\u0431' cannot be used: the pages of Google(DE) cannot carry its character "
+            "\"\u0431\"."_qs,
+            u"txtURL"_qs, info);
+        row("Google: an https URL", u"Google"_qs, u"mode=4; txtURL=https://www.shop.example/x"_qs, QString(), QString(),
+            0);
+        row("Espotting: the URL is no Google list's", espotting, u"mode=4; txtURL=www.shop.example/\u0431 ** x"_qs,
+            QString(), QString(), 0);
         row("no target position", espotting, u"mode=5; optTargetPosition; cboTargetPosition="_qs,
             u"Invalid Target Position."_qs, u"cboTargetPosition"_qs, info);
         row("the last position with the best-value fall-back", espotting,

@@ -347,18 +347,32 @@ private slots:
         QCOMPARE(env->errorLog(), QByteArray());
     }
 
-    // A keyword whose last lookup brought no market data keeps its current bid; the others are
-    // computed as ever.
+    // A keyword whose last lookup brought no market data keeps its current bid, within the upper
+    // limit and the engine minimum every bid posted keeps (the window shows what is posted); the
+    // others are computed as ever.
+    void keywordsWithoutMarketDataKeepTheirBid_data()
+    {
+        QTest::addColumn<QString>("curBid");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("within the limits") << u"0.50"_qs << u"0.50"_qs;
+        QTest::newRow("above the upper limit") << u"3.00"_qs << u"1.00"_qs;
+        QTest::newRow("at the upper limit") << u"1.00"_qs << u"1.00"_qs;
+        QTest::newRow("below the engine minimum") << u"0.03"_qs << u"0.05"_qs;
+        QTest::newRow("no bid") << u""_qs << u""_qs;
+    }
+
     void keywordsWithoutMarketDataKeepTheirBid()
     {
+        QFETCH(QString, curBid);
+        QFETCH(QString, kept);
         Window win;
-        const auto stale = win.add(u"alpha"_qs, nextKeyword);
+        const auto stale = win.add(u"alpha"_qs, nextKeyword + u"; CurBid="_qs + curBid);
         const auto fresh = win.add(u"omega"_qs, nextKeyword);
         win.computation.setWithoutMarket({u"alpha"_qs});
         const GoogleBidPass pass = win.computation.ChangeNewBid({u"alpha"_qs, u"omega"_qs});
         QCOMPARE(::outcome(pass.rows[0]), u"written"_qs);
-        QCOMPARE(stale->NewBid(), u"0.50"_qs);
-        QCOMPARE(pass.rows[0].NewBid, u"0.50"_qs);
+        QCOMPARE(stale->NewBid(), kept);
+        QCOMPARE(pass.rows[0].NewBid, kept);
         QCOMPARE(fresh->NewBid(), u"0.55"_qs);
     }
 

@@ -306,6 +306,29 @@ private slots:
         QTest::newRow("a URL with one letter after its last dot")
             << int(DestinationURL) << u"shoes.c"_qs << 0 << refused << u"URL=http://shop.example"_qs
             << u"Please enter a valid URL value."_qs << vbOKOnly + vbInformation;
+        // A URL the ad group's keyword list cannot carry, or that is no web address.
+        QTest::newRow("a javascript: URL")
+            << int(DestinationURL) << u"javascript:alert(document.cookie)"_qs << 0 << refused
+            << u"URL=http://shop.example"_qs
+            << u"The URL 'javascript:alert(document.cookie)' cannot be used: its scheme \"javascript\" is not http "
+               "or https."_qs
+            << vbOKOnly + vbInformation;
+        QTest::newRow("a URL holding the list's separator")
+            << int(DestinationURL) << u"shop.example/a ** 9.99"_qs << 0 << refused << u"URL=http://shop.example"_qs
+            << u"The URL 'shop.example/a ** 9.99' cannot be used: it holds \" ** \", which separates a keyword from "
+               "its bid and URL in the list sent to Google."_qs
+            << vbOKOnly + vbInformation;
+        QTest::newRow("a URL with a letter Windows-1252 lacks")
+            << int(DestinationURL) << u"shop.example/\u0431"_qs << 0 << refused << u"URL=http://shop.example"_qs
+            << u"The URL 'shop.example/\u0431' cannot be used: the pages of Google cannot carry its character "
+               "\"\u0431\"."_qs
+            << vbOKOnly + vbInformation;
+        QTest::newRow("a https URL with a port")
+            << int(DestinationURL) << u"https://shop.example:8443/x"_qs << 0 << u"https://shop.example:8443/x"_qs
+            << u"URL=https://shop.example:8443/x"_qs << QString() << 0;
+        QTest::newRow("a host with a port, no scheme")
+            << int(DestinationURL) << u"shop.example:8080/x"_qs << 0 << u"http://shop.example:8080/x"_qs
+            << u"URL=http://shop.example:8080/x"_qs << QString() << 0;
     }
 
     // An entry typed into a cell: refused with its message (the editor stays open with it, the

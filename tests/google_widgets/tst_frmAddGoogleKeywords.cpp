@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <stdexcept>
+
 // The dialog that adds keywords to an ad group, offscreen: the checks of the entry boxes in their
 // order with each message and the box that takes the focus, the list it gathers, the keywords it
 // creates in the account's collection, its ways out, and its captions shown whole.
@@ -168,6 +170,48 @@ private slots:
         QTest::newRow("6 CPC 0") << u"0"_qs << u"1"_qs << u""_qs << d << u << QList<int>{}
                                  << QStringList{u"A CPC value must be bigger than 0."_qs} << u"txtCPC"_qs
                                  << QStringList{u"0"_qs, u"1"_qs, u""_qs};
+        QTest::newRow("6 CPC 0.001 posts as 0.00") << u"0.001"_qs << u"1"_qs << u""_qs << d << u << QList<int>{}
+                                                   << QStringList{u"A CPC value must be bigger than 0."_qs}
+                                                   << u"txtCPC"_qs << QStringList{u"0.001"_qs, u"1"_qs, u""_qs};
+        QTest::newRow("6 CPC 0.005 posts as 0.01")
+            << u"0.005"_qs << u"1"_qs << u""_qs << d << u << QList<int>{} << QStringList{} << u""_qs
+            << QStringList{u"0.01"_qs, u"1.00"_qs, u""_qs};
+        QTest::newRow("5 CPC 5.001 posts as 5.00, no question")
+            << u"5.001"_qs << u"6"_qs << u""_qs << d << u << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '6.00'."_qs} << u""_qs
+            << QStringList{u"5.00"_qs, u"6.00"_qs, u""_qs};
+        QTest::newRow("3 CPC 1e39, beyond any bid")
+            << u"1e39"_qs << u"1"_qs << u""_qs << d << u << QList<int>{}
+            << QStringList{u"'1e39' is not a valid amount. Please enter a numeric value."_qs} << u"txtCPC"_qs
+            << QStringList{u"1e39"_qs, u"1"_qs, u""_qs};
+        QTest::newRow("12 upper limit 0.004 posts as 0.00")
+            << u""_qs << u"0.004"_qs << u""_qs << d << u << QList<int>{}
+            << QStringList{u"'Upper Limit' value must be bigger than 0."_qs} << u"txtMaxBid"_qs
+            << QStringList{u""_qs, u"0.004"_qs, u""_qs};
+        QTest::newRow("9 upper limit 1e39, beyond any bid")
+            << u""_qs << u"1e39"_qs << u""_qs << d << u << QList<int>{}
+            << QStringList{u"'1e39' is not a valid amount. Please enter a numeric value."_qs} << u"txtMaxBid"_qs
+            << QStringList{u""_qs, u"1e39"_qs, u""_qs};
+        QTest::newRow("16 a javascript: URL")
+            << u""_qs << u"1"_qs << u"javascript:alert(document.cookie)"_qs << d << u << QList<int>{}
+            << QStringList{u"The URL 'javascript:alert(document.cookie)' cannot be used: its scheme \"javascript\" "
+                           "is not http or https."_qs}
+            << u"txtURL"_qs << QStringList{u""_qs, u"1.00"_qs, u"javascript:alert(document.cookie)"_qs};
+        QTest::newRow("16 an ftp URL") << u""_qs << u"1"_qs << u"ftp://files.example/a"_qs << d << u << QList<int>{}
+                                       << QStringList{u"The URL 'ftp://files.example/a' cannot be used: its scheme "
+                                                      "\"ftp\" is not http or https."_qs}
+                                       << u"txtURL"_qs << QStringList{u""_qs, u"1.00"_qs, u"ftp://files.example/a"_qs};
+        QTest::newRow("16 a URL holding the separator")
+            << u""_qs << u"1"_qs << u"www.shop.example/x ** 9.99"_qs << d << u << QList<int>{}
+            << QStringList{u"The URL 'www.shop.example/x ** 9.99' cannot be used: it holds \" ** \", which separates "
+                           "a keyword from its bid and URL in the list sent to Google."_qs}
+            << u"txtURL"_qs << QStringList{u""_qs, u"1.00"_qs, u"www.shop.example/x ** 9.99"_qs};
+        QTest::newRow("17 a host with a port gets http in front")
+            << u""_qs << u"1"_qs << u"www.shop.example:8080/x"_qs << d << u << QList<int>{} << QStringList{} << u""_qs
+            << QStringList{u""_qs, u"1.00"_qs, u"http://www.shop.example:8080/x"_qs};
+        QTest::newRow("17 an https URL stays")
+            << u""_qs << u"1"_qs << u"HTTPS://www.shop.example/x"_qs << d << u << QList<int>{} << QStringList{}
+            << u""_qs << QStringList{u""_qs, u"1.00"_qs, u"HTTPS://www.shop.example/x"_qs};
         QTest::newRow("7 CPC 0.5 becomes 0.50")
             << u"0.5"_qs << u"1"_qs << u""_qs << d << u << QList<int>{} << QStringList{} << u""_qs
             << QStringList{u"0.50"_qs, u"1.00"_qs, u""_qs};
@@ -237,6 +281,107 @@ private slots:
         QCOMPARE(shown, boxes);
         QCOMPARE(dialog->focusWidget()->objectName(), focus.isEmpty() ? u"cmdOK"_qs : focus);
         QCOMPARE((QStringList{dialog->txtCPC->text(), dialog->txtMaxBid->text(), dialog->txtURL->text()}), after);
+    }
+
+    // A keyword line the ad group's list cannot carry for the account's edition is refused with a
+    // message naming it, after the check for an empty box: the list's separator, a line break or
+    // another control character (TAB too), double quotes around it, a letter the pages' code page
+    // lacks ("Google" and the country editions are Windows-1252, "Google(CN)" UTF-8). Nothing is
+    // listed and the boxes stay as typed.
+    void keywordsTheListCannotCarry_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("message"); // "" when the keywords are listed
+
+        const QString separator =
+            u"it holds \" ** \", which separates a keyword from its bid and URL in the list sent to "_qs;
+        const QString control = u"it holds a line break, a tab or another control character."_qs;
+        QTest::newRow("the separator") << u"Google"_qs << u"red shoes\ninject ** 4.99"_qs
+                                       << u"The keyword 'inject ** 4.99' cannot be added: "_qs + separator +
+                                              u"Google."_qs;
+        QTest::newRow("a line split at the break")
+            << u"Google"_qs << u"line\nbreak ** 8.88"_qs
+            << u"The keyword 'break ** 8.88' cannot be added: "_qs + separator + u"Google."_qs;
+        QTest::newRow("\"**\" at the end")
+            << u"Google"_qs << u"x **"_qs << u"The keyword 'x **' cannot be added: "_qs + separator + u"Google."_qs;
+        QTest::newRow("\"**\" at the start")
+            << u"Google"_qs << u"** x"_qs << u"The keyword '** x' cannot be added: "_qs + separator + u"Google."_qs;
+        QTest::newRow("a tab") << u"Google"_qs << u"red\tshoes"_qs
+                               << u"The keyword 'red\tshoes' cannot be added: "_qs + control;
+        QTest::newRow("a control character") << u"Google(DE)"_qs << u"red\u0007shoes"_qs
+                                             << u"The keyword 'red\u0007shoes' cannot be added: "_qs + control;
+        QTest::newRow("a C1 control character")
+            << u"Google"_qs << u"red\u0085shoes"_qs << u"The keyword 'red\u0085shoes' cannot be added: "_qs + control;
+        QTest::newRow("double quotes around it")
+            << u"Google"_qs << u"\"red shoes\""_qs
+            << u"The keyword '\"red shoes\"' cannot be added: a text in double quotes is the mark of a paused keyword "
+               "in the list sent to Google."_qs;
+        QTest::newRow("Cyrillic on Google")
+            << u"Google"_qs << u"\u0437\u0438\u043c\u043d\u0438\u0435 \u0431\u043e\u0442\u0438\u043d\u043a\u0438"_qs
+            << u"The keyword '\u0437\u0438\u043c\u043d\u0438\u0435 \u0431\u043e\u0442\u0438\u043d\u043a\u0438' "
+               "cannot be added: the pages of Google cannot carry its character \"\u0437\"."_qs;
+        QTest::newRow("Chinese on Google")
+            << u"Google"_qs << u"\u9774 \u8d64"_qs
+            << u"The keyword '\u9774 \u8d64' cannot be added: the pages of Google cannot carry its character "
+               "\"\u9774\"."_qs;
+        QTest::newRow("Cyrillic on Google(DE)")
+            << u"Google(DE)"_qs << u"\u0431\u043e\u0442\u0438\u043d\u043a\u0438"_qs
+            << u"The keyword '\u0431\u043e\u0442\u0438\u043d\u043a\u0438' cannot be added: the pages of Google(DE) "
+               "cannot carry its character \"\u0431\"."_qs;
+        QTest::newRow("a letter outside the Basic Multilingual Plane")
+            << u"Google"_qs << u"shoes \U0001F45F"_qs
+            << u"The keyword 'shoes \U0001F45F' cannot be added: the pages of Google cannot carry its character "
+               "\"\U0001F45F\"."_qs;
+        QTest::newRow("Windows-1252 letters on Google(DE)")
+            << u"Google(DE)"_qs << u"Gr\u00f6\u00dfe \u20ac"_qs << QString();
+        QTest::newRow("a negative keyword") << u"Google"_qs << u"-cheap"_qs << QString();
+        QTest::newRow("one asterisk pair in a word") << u"Google"_qs << u"a**b"_qs << QString();
+        QTest::newRow("Chinese on Google(CN)")
+            << u"Google(CN)"_qs << u"\u9774 \u8d64\n\u0437\u0438\u043c\u0430"_qs << QString();
+        QTest::newRow("the separator on Google(CN)")
+            << u"Google(CN)"_qs << u"\u9774 ** \u8d64"_qs
+            << u"The keyword '\u9774 ** \u8d64' cannot be added: "_qs + separator + u"Google(CN)."_qs;
+    }
+
+    void keywordsTheListCannotCarry()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, lines);
+        QFETCH(QString, message);
+        openDialog(u"0.40"_qs, u"www.shop.example"_qs, engine);
+        type(lines, u"0.5"_qs, u"1"_qs, u""_qs);
+        dialog->cmdOK->setFocus();
+        dialog->cmdAdd->click();
+        if (message.isEmpty()) {
+            QVERIFY(env->messages.boxes.isEmpty());
+            QVERIFY(!listRows().isEmpty());
+            return;
+        }
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt, message);
+        QCOMPARE(env->messages.boxes[0].buttons, int(vbInformation));
+        QCOMPARE(env->messages.boxes[0].title, title);
+        QCOMPARE(dialog->focusWidget()->objectName(), u"txtKeywords"_qs);
+        QVERIFY(listRows().isEmpty());
+        QCOMPARE(dialog->txtKeywords->toPlainText(), lines);
+        QCOMPARE(dialog->txtCPC->text(), u"0.5"_qs);
+    }
+
+    // A failure inside the checks is logged under the check's label and refuses the entry.
+    void aFailingCheckIsLogged()
+    {
+        struct Failing : MessageService
+        {
+            int show(const QString&, int, const QString&) override { throw std::runtime_error("no box can be shown"); }
+        } failing;
+        openDialog();
+        type(QString(), u""_qs, u"1"_qs, u""_qs);
+        MessageService::setInstance(&failing);
+        const bool passed = dialog->VerifyUserEnter();
+        MessageService::setInstance(&env->messages);
+        QVERIFY(!passed);
+        QCOMPARE(env->errorLog(), QByteArray("frmAddGoogleKeywords_VerifyUserEnter error: no box can be shown\r\n"));
     }
 
     // "A&dd to list": the lines of the box, trimmed, empty ones skipped, each keyword listed once

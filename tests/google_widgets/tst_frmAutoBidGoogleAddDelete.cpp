@@ -1,7 +1,11 @@
+#include "AnsiCodePage.h"
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
+#include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
+#include "KeywordGrid.h"
 #include "KeywordSpec.h"
+#include "ReportListView.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
 #include "clsAccount.h"
@@ -9,6 +13,7 @@
 #include "clsKeywords.h"
 #include "frmAddGoogleKeywords.h"
 #include "frmAutoBidGoogle.h"
+#include "modCommon.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -37,7 +42,7 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
 
     // Campaign "Brand Terms" with the ad groups "Shoes" (red shoes, blue shoes) and "Boots" (brown
     // boots, black boots), on the site and in the account's files.
-    void openAccount()
+    void openAccount(const QStringList& moreSpecs = {})
     {
         SimGoogleCampaign& campaign = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
         SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
@@ -60,16 +65,28 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
         QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL));
 
         const QString common = u"CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; URL="_qs + ownURL;
-        storeKeywordSpecs(
-            *account, {u"red shoes: ListingId=Shoes; "_qs + common, u"blue shoes: ListingId=Shoes; "_qs + common,
-                       u"brown boots: ListingId=Boots; "_qs + common, u"black boots: ListingId=Boots; "_qs + common});
+        storeKeywordSpecs(*account, QStringList{u"red shoes: ListingId=Shoes; "_qs + common,
+                                                u"blue shoes: ListingId=Shoes; "_qs + common,
+                                                u"brown boots: ListingId=Boots; "_qs + common,
+                                                u"black boots: ListingId=Boots; "_qs + common} +
+                                        moreSpecs);
 
         window = std::make_unique<frmAutoBidGoogle>(shell.get());
         window->setEngineObject(w->engine);
         window->setAccount(account);
         window->load();
         window->show();
-        QCOMPARE(window->gridRows(), 5);
+        QCOMPARE(window->gridRows(), 5 + moreSpecs.size());
+    }
+
+    // The keywords the site holds in an ad group, "text bid" each.
+    QStringList siteHolds(const QString& groupId) const
+    {
+        QStringList out;
+        SimGoogleAdGroup* group = w->site->account.group(u"11"_qs, groupId);
+        for (const SimGoogleKeyword& k : group->keywords)
+            out << k.text + u" "_qs + group->bidOf(k);
+        return out;
     }
 
     QStringList boxes() const { return w->boxes(); }
@@ -169,6 +186,93 @@ private slots:
         QVERIFY(post.lines.contains(u"red shoes ** 0.40"_qs) || post.lines.contains(u"red shoes"_qs));
         QCOMPARE(boxes(), QStringList{box});
         QCOMPARE(held(), after);
+    }
+
+    // A keyword line holding the list's separator ("inject ** 4.99" with the upper limit 1) is refused
+    // in the dialog, so the engine never gets the bid; the keyword typed with it is added once the
+    // line is gone, and no bid posted is above its upper limit, also one the grid was given above it.
+    void aKeywordWithTheSeparatorNeverReachesTheEngine()
+    {
+        openAccount();
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        // "red shoes" shows 4.99 in its New Bid cell, above its upper limit of 2.00.
+        FlexGrid* grid = window->grid();
+        int red = 0;
+        for (int row = 1; row < grid->Rows(); ++row)
+            red = window->GetRowKeyword(row) == u"red shoes"_qs ? row : red;
+        w->env.messages.answers.enqueue(vbYes);
+        QWidget* editor = openCellEditor(*grid, red, window->keywordGrid().col(GoogleColumns::NewBid), u"4.99"_qs);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->EditorOpen());
+        w->env.messages.boxes.clear();
+
+        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
+        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
+        QVERIFY(dialog);
+        dialog->txtKeywords->setPlainText(u"green shoes\ninject ** 4.99"_qs);
+        dialog->txtMaxBid->setText(u"1"_qs);
+        dialog->cmdAdd->click();
+        QCOMPARE(boxes(), QStringList{u"Add Keywords to Google AdWords Account: The keyword 'inject ** 4.99' cannot be "
+                                      "added: it holds \" ** \", which separates a keyword from its bid and URL in "
+                                      "the list sent to Google."_qs});
+        QCOMPARE(dialog->lvwNewListing->topLevelItemCount(), 0);
+        dialog->txtKeywords->setPlainText(u"green shoes"_qs);
+        dialog->cmdAdd->click();
+        dialog->cmdOK->click();
+        waitForTheRun();
+
+        QCOMPARE(w->site->posts.size(), 1);
+        const QStringList lines = w->site->posts.first().lines;
+        QVERIFY2(!lines.join(u'\n').contains(u"inject"_qs) && !lines.join(u'\n').contains(u"4.99"_qs),
+                 qPrintable(posted().join(u'\n')));
+        QVERIFY2(lines.contains(u"red shoes ** 2.00"_qs), qPrintable(posted().join(u'\n')));
+        QCOMPARE(siteHolds(u"21"_qs),
+                 (QStringList{u"red shoes 2.00"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.50"_qs}));
+        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->NewBid(), u"2.00"_qs);
+    }
+
+    // A keyword the ad group's list cannot carry (read from the engine, or held by an older file) is
+    // shown, but its ad group is not posted: posting the list without it would delete it there. Its
+    // keywords are marked "Not posted" and the log says why; the engine keeps what it held.
+    void anAdGroupWithAKeywordItsListCannotCarryIsNotPosted_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the separator") << u"x ** 9.99"_qs
+                                       << u"it holds \" ** \", which separates a keyword from its bid and URL in the "
+                                          "list sent to Google"_qs;
+        QTest::newRow("a tab") << u"red\tboots"_qs << u"it holds a line break, a tab or another control character"_qs;
+        QTest::newRow("a letter Windows-1252 lacks")
+            << u"\u0437\u0438\u043c\u043d\u0438\u0435 \u0431\u043e\u0442\u0438\u043d\u043a\u0438"_qs
+            << u"the pages of Google cannot carry its character \"\u0437\""_qs;
+    }
+
+    void anAdGroupWithAKeywordItsListCannotCarryIsNotPosted()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, why);
+        openAccount({keyword +
+                     u": ListingId=Shoes; CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; "
+                     "URL="_qs +
+                     ownURL});
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        selectKeywords({u"blue shoes"_qs});
+        w->env.messages.answers.enqueue(vbYes);
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        waitForTheRun();
+
+        QVERIFY2(w->site->posts.isEmpty(), qPrintable(posted().join(u'\n')));
+        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs}));
+        const KeywordCollection& held = window->keywordsObject()->Keywords();
+        QCOMPARE(held.find(keyword)->get()->UpdateNumber(), u"Not posted"_qs);
+        QCOMPARE(held.find(u"red shoes"_qs)->get()->UpdateNumber(), u"Not posted"_qs);
+        QVERIFY(held.find(u"brown boots"_qs)->get()->UpdateNumber() != u"Not posted"_qs);
+        const QString line = u"CreateUpdatePostString: the ad group \"Brand Terms -- Shoes\" is not posted, as its "
+                             "keyword \""_qs +
+                             modCommon::logExcerpt(keyword) + u"\" cannot be posted: "_qs + why + u"\r\n"_qs;
+        QVERIFY2(w->env.errorLog().contains(line.toUtf8()) || w->env.errorLog().contains(AnsiCodePage::encode(line)),
+                 w->env.errorLog().constData());
     }
 
     // Delete: the chosen ad group's list is posted without the keyword; with every ad group shown,

@@ -75,8 +75,11 @@ bool GoogleKeywordRows::editAllowed(int row)
 
 KeywordEditRules GoogleKeywordRows::editRules() const
 {
-    return KeywordEditRules(KeywordEditRules::Kind::AtLeastEngineMinimum, m_host.lastPosition(), m_host.context(),
-                            m_window.windowTitle(), m_host.minBid());
+    KeywordEditRules rules(KeywordEditRules::Kind::AtLeastEngineMinimum, m_host.lastPosition(), m_host.context(),
+                           m_window.windowTitle(), m_host.minBid());
+    const std::shared_ptr<clsAccount> account = m_host.Account();
+    rules.setPostedToGoogle(account ? account->Engine() : QString());
+    return rules;
 }
 
 KeywordEdit::Field GoogleKeywordRows::editField(int column) const

@@ -19,7 +19,8 @@ class clsAllCampaigns;
 // events (KeywordGridEvents) ask it what an edit may do and write: the six editable columns
 // (Optimize, Target, BackPos, UpperLimit, New Bid, Destination URL) of rows whose keyword is no
 // negative one ("-" first), checked against the engine's minimum bid and last position
-// (KeywordEditRules::Kind::AtLeastEngineMinimum), a new URL marking the keyword's ad group changed.
+// (KeywordEditRules::Kind::AtLeastEngineMinimum), a URL only one the account's ad-group lists can
+// carry, a new URL marking the keyword's ad group changed.
 // It loads the listings of the first selected row's keyword into the list (up to the first empty
 // line of its results file), with the own listing red and the competitors' green; colours the New
 // Bid cells; rewrites the selected rows from their keywords; and computes the rows' new bids

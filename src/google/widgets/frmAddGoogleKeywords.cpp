@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "EngineName.h"
+#include "GoogleKeywordText.h"
 #include "NumberText.h"
 #include "ReportListView.h"
 #include "Twips.h"
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -47,6 +51,23 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 QString amountText(const QString& sAmount)
 {
     return modCommon::FormatAmount(sAmount, QStringLiteral("#0.00")).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+// The amount a numeric box's text posts (as written back, two decimals); nothing for a number no bid
+// can hold (beyond the single-precision range, such as "1e39").
+std::optional<float> postedAmount(const QString& sAmount)
+{
+    bool ok = false;
+    const double value = NumberText::leadingValue(sAmount, &ok);
+    if (!ok || !NumberText::fitsSingle(value))
+        return std::nullopt;
+    return modCommon::ParseAmount(amountText(sAmount));
+}
+
+const QRegularExpression& lineBreak()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\r\\n|\\r|\\n|\\x{2028}|\\x{2029}"));
+    return pattern;
 }
 
 } // namespace
@@ -230,13 +251,20 @@ bool frmAddGoogleKeywords::checkAmount(QLineEdit* box, const QString& sName, con
                box);
         return false;
     }
-    if (modCommon::ParseAmount(amount) > 5) {
+    const std::optional<float> posted = postedAmount(amount);
+    if (!posted) {
+        refuse(QStringLiteral("'") + amount + QStringLiteral("' is not a valid amount. Please enter a numeric value."),
+               box);
+        return false;
+    }
+    // The amount checked is the one posted: 0.001 posts as 0.00.
+    if (*posted > 5) {
         const QString question = QStringLiteral("Are you sure you want to set '") + sName + QStringLiteral("' to '") +
                                  amountText(amount) + QStringLiteral("'.");
         if (refuse(question, box, vbQuestion | vbYesNo) != vbYes)
             return false;
     }
-    if (!(modCommon::ParseAmount(amount) > 0)) {
+    if (!(*posted > 0)) {
         refuse(sNotAboveZero, box);
         return false;
     }
@@ -246,10 +274,39 @@ bool frmAddGoogleKeywords::checkAmount(QLineEdit* box, const QString& sName, con
 
 bool frmAddGoogleKeywords::VerifyUserEnter()
 {
+    try {
+        return verifyEntry();
+    } catch (const std::exception& e) {
+        modCommon::LogFailure(QStringLiteral("frmAddGoogleKeywords_VerifyUserEnter error: "), e);
+        return false;
+    }
+}
+
+bool frmAddGoogleKeywords::checkKeywords()
+{
+    for (const QString& line : txtKeywords->toPlainText().split(lineBreak())) {
+        const QString keyword = modCommon::trimBlanks(line);
+        if (keyword.isEmpty())
+            continue;
+        const QString problem = GoogleKeywordText::postProblem(m_sEngine, storedText(keyword));
+        if (!problem.isEmpty()) {
+            refuse(QStringLiteral("The keyword '") + keyword + QStringLiteral("' cannot be added: ") + problem +
+                       QLatin1Char('.'),
+                   txtKeywords);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmAddGoogleKeywords::verifyEntry()
+{
     if (txtKeywords->document()->isEmpty()) {
         refuse(QStringLiteral("Please enter Keywords."), txtKeywords);
         return false;
     }
+    if (!checkKeywords())
+        return false;
     if (txtCPC->text().isEmpty() && !NumberText::isNumeric(lblDefauldCPC->text())) {
         refuse(QStringLiteral("Please enter a CPC value."), txtCPC);
         return false;
@@ -281,6 +338,12 @@ bool frmAddGoogleKeywords::VerifyUserEnter()
             refuse(QStringLiteral("'") + url + QStringLiteral("'") + QStringLiteral(" is not a valid URL."), txtURL);
             return false;
         }
+        if (const QString problem = GoogleKeywordText::urlProblem(m_sEngine, url); !problem.isEmpty()) {
+            refuse(QStringLiteral("The URL '") + url + QStringLiteral("' cannot be used: ") + problem +
+                       QLatin1Char('.'),
+                   txtURL);
+            return false;
+        }
         txtURL->setText(modCommon::AddHTTPToURL(url));
     }
     return true;
@@ -288,13 +351,12 @@ bool frmAddGoogleKeywords::VerifyUserEnter()
 
 void frmAddGoogleKeywords::AddKeywordsToList()
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n|\\x{2028}|\\x{2029}"));
     const QString cpc = txtCPC->text().isEmpty() ? lblDefauldCPC->text() : txtCPC->text();
     const QString url = txtURL->text().isEmpty() ? lblDefaultURL->text() : txtURL->text();
     QSet<QString> listed;
     for (int i = 0; i < lvwNewListing->topLevelItemCount(); ++i)
         listed.insert(ReportListView::key(lvwNewListing->topLevelItem(i)).toLower());
-    for (const QString& line : txtKeywords->toPlainText().split(lineBreak)) {
+    for (const QString& line : txtKeywords->toPlainText().split(lineBreak())) {
         const QString keyword = modCommon::trimBlanks(line);
         if (keyword.isEmpty() || listed.contains(keyword.toLower()))
             continue;

@@ -46,7 +46,12 @@ public:
     void EnableButtons();
     // True when the boxes pass every check; else the first failing check's message is shown and
     // the focus put into its box. Normalises the CPC and the upper limit ("#0.00") and the URL
-    // (http:// in front) as the checks pass.
+    // (http:// in front) as the checks pass. Besides the designed checks: a keyword line that the
+    // ad group's list cannot carry for the account's edition (GoogleKeywordText::postProblem) is
+    // refused after the check for an empty box; an amount is checked as it will be posted (two
+    // decimals: 0.001 is not above 0) and refused when no bid can hold it ("1e39"); a URL that the
+    // list cannot carry or whose scheme is not http or https is refused after the URL check. A
+    // failure inside is logged ("frmAddGoogleKeywords_VerifyUserEnter error: ") and refuses.
     bool VerifyUserEnter();
     // A row per line of the keyword box (at every line break, trimmed, empty lines skipped) unless
     // the keyword is listed already; an empty CPC or URL box lists the default.
@@ -90,6 +95,9 @@ private:
     // The checks of an amount box: a number without a comma, a confirmation above 5 (No refuses),
     // above 0; then the box holds the amount with two decimals and a point.
     bool checkAmount(QLineEdit* box, const QString& sName, const QString& sNotAboveZero);
+    // The keyword lines the ad group's list can carry; else the first one's refusal.
+    bool checkKeywords();
+    bool verifyEntry();
     // Places the controls at their designed places and widens what a caption needs.
     void arrange(const QList<QLabel*>& captions);
 
