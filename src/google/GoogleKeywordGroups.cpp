@@ -3,6 +3,7 @@
 #include "Prefetch.h"
 #include "modCommon.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -36,6 +37,26 @@ float amountOf(const QString& sAmount)
         }
     }
     return float(double(digits) / double(scale));
+}
+
+// The cents of an amount text (amountOf), nothing when it holds no amount above 0.
+std::optional<qint64> centsOf(const QString& sAmount)
+{
+    const float value = amountOf(sAmount);
+    if (!(value > 0))
+        return std::nullopt;
+    return qRound64(double(value) * 100.0);
+}
+
+// Whether two amount texts hold the same amount (the same cents); texts that are no amounts are
+// compared as texts.
+bool sameAmount(const QString& a, const QString& b)
+{
+    const std::optional<qint64> x = centsOf(a);
+    const std::optional<qint64> y = centsOf(b);
+    if (x && y)
+        return *x == *y;
+    return sameText(a, b);
 }
 
 // How far ahead of the keyword at hand bulkText asks for a record, the block of its texts and the
@@ -139,6 +160,13 @@ QString GoogleKeywordGroups::keyOf(const QString& sCampaign, const QString& sGro
     return sCampaign.toCaseFolded() + QLatin1Char('\n') + sGroup.toCaseFolded();
 }
 
+QString GoogleKeywordGroups::wireAmount(qint64 nCents, bool bDecimalComma)
+{
+    const qint64 cents = nCents % 100;
+    return QString::number(nCents / 100) + (bDecimalComma ? QLatin1Char(',') : QLatin1Char('.')) +
+           QLatin1Char(char('0' + cents / 10)) + QLatin1Char(char('0' + cents % 10));
+}
+
 QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QString& sGroup) const
 {
     const auto list = m_index.constFind(keyOf(sCampaign, sGroup));
@@ -179,12 +207,14 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
             if (limit > 0 && limit < amountOf(keyword->NewBid()))
                 keyword->setNewBid(keyword->MaxBid());
             text += keyword->Keyword();
-            if (!sameText(keyword->NewBid(), group.sFieldValue2))
-                text += separator + keyword->NewBid();
+            if (!sameAmount(keyword->NewBid(), group.sFieldValue2)) {
+                const std::optional<qint64> cents = centsOf(keyword->NewBid());
+                text += separator + (cents ? wireAmount(*cents, m_bDecimalComma) : keyword->NewBid());
+            }
             if (!sameText(keyword->URL(), group.sFieldValue3))
                 text += separator + keyword->URL();
         }
-        if (!sameText(keyword->NewBid(), keyword->CurBid()))
+        if (!sameAmount(keyword->NewBid(), keyword->CurBid()))
             changed = true;
     }
     return changed ? text : QString();

@@ -31,7 +31,17 @@ public:
     // first capped at an upper limit that reads as a positive amount (NewBid then keeps the
     // limit's text). A negative keyword ("-" first): its text alone. A keyword not shown: its text
     // in double quotes, which never makes the ad group changed. Texts are plain (not encoded).
+    // Amounts are compared and sent by their value, whatever form the texts hold them in (the
+    // page's "0.50", the user's "0,50"): a bid is sent as wireAmount writes it, and equals the
+    // default bid or CurBid when it is the same number of cents. A NewBid that is no amount goes
+    // as it is held.
     QString bulkText(const clsCampaign& campaign, const clsField& group) const;
+
+    // The amounts sent are written with a decimal comma (the comma editions), else with a point.
+    void setDecimalComma(bool bDecimalComma) { m_bDecimalComma = bDecimalComma; }
+    // An amount as the engine's edition takes it: whole units, the decimal mark, two decimals
+    // ("0.40", or "0,40" with a decimal comma), never a thousands mark.
+    static QString wireAmount(qint64 nCents, bool bDecimalComma);
 
     // Sets UpdateNumber of the ad group's keywords.
     void setStatus(const clsCampaign& campaign, const clsField& group, const QString& sStatus) const;
@@ -42,4 +52,5 @@ private:
     // The lists of the ad groups, and where each ad group's list is by its folded names.
     QList<QList<clsKeyword*>> m_lists;
     QHash<QString, qsizetype> m_index;
+    bool m_bDecimalComma = false;
 };
