@@ -424,6 +424,11 @@ int GoogleBidComputation::GetListNum(const clsKeyword& oKeyword) const
     return int(count);
 }
 
+QString GoogleBidComputation::pageAmount(const QString& sAmount, const QString& sPattern)
+{
+    return pageForm(modCommon::FormatAmount(sAmount, sPattern));
+}
+
 bool GoogleBidComputation::InTargeRange(const clsKeyword* oKeyword)
 {
     if (!oKeyword)

@@ -99,6 +99,10 @@ public:
     // The number of non-empty lines of the keyword's results file; 0 without the file.
     int GetListNum(const clsKeyword& oKeyword) const;
 
+    // Money text written with the pattern ("##0.00", "#0.00#") in the form the pages give amounts, a
+    // point whatever the user's locale: the form the window shows the engine's and its own bids in.
+    static QString pageAmount(const QString& sAmount, const QString& sPattern);
+
     // Whether the keyword's current position meets BidTo as the last SetBidTo left it: a position
     // inside the range "a-b", or the position text itself. False without a keyword.
     static bool InTargeRange(const clsKeyword* oKeyword);
