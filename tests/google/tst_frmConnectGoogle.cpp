@@ -928,6 +928,15 @@ private slots:
                                          << u"0.70"_qs;
         QTest::newRow("no limit") << u"0.90"_qs << QString() << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
         QTest::newRow("limit 0") << u"0.90"_qs << u"0"_qs << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
+        // Bids are sent by their value, in the edition's form, whatever form they are held in.
+        QTest::newRow("bid with a decimal comma")
+            << u"0,90"_qs << u"2.00"_qs << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
+        QTest::newRow("the default bid with a decimal comma")
+            << u"0,50"_qs << u"2.00"_qs << def << true << u"blue shoes"_qs << u"0.50"_qs;
+        QTest::newRow("the default bid written otherwise")
+            << u"0.5"_qs << u"2.00"_qs << def << true << u"blue shoes"_qs << u"0.50"_qs;
+        QTest::newRow("a third decimal") << u"0.905"_qs << u"2.00"_qs << def << true << u"blue shoes ** 0.91"_qs
+                                         << u"0.91"_qs;
     }
 
     void theKeywordsValueLineByLine()
@@ -1038,6 +1047,8 @@ private slots:
         QTest::newRow("a new bid of a keyword not shown")
             << u"hidden bid"_qs << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
         QTest::newRow("nothing changed") << QString() << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
+        QTest::newRow("the same bid with a decimal comma")
+            << u"same bid, comma"_qs << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
     }
 
     void whichGroupsArePosted()
@@ -1053,6 +1064,8 @@ private slots:
             red->setNewBid(u"0.95"_qs);
         if (change == u"hidden bid"_qs)
             red->setShow(false);
+        if (change == u"same bid, comma"_qs)
+            red->setNewBid(u"0,75"_qs); // as the user typed it under a decimal comma
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(int(party->posts.size()), posts);
