@@ -6,6 +6,7 @@
 #include "SimServer.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -192,6 +193,24 @@ QString GoogleParty::number(double value, int decimals) const
     if (!fraction.isEmpty())
         grouped += (decimalComma() ? QLatin1Char(',') : QLatin1Char('.')) + fraction;
     return value < 0 ? QLatin1Char('-') + grouped : grouped;
+}
+
+double GoogleParty::amountOf(const QString& text, bool* ok) const
+{
+    // The edition's own form only: its decimal mark, its thousands mark between groups of three
+    // digits ("1.234,56" on the comma editions, "1,234.56" elsewhere). "0.50" is no amount where
+    // "." groups thousands, nor "0,50" where "," does.
+    const QString mark = decimalComma() ? QStringLiteral(",") : QStringLiteral(".");
+    const QString group = decimalComma() ? QStringLiteral("\\.") : QStringLiteral(",");
+    static const QString shape = QStringLiteral("^(\\d{1,3}(%1\\d{3})*|\\d+)(%2\\d+)?$");
+    const QRegularExpression form(shape.arg(group, QRegularExpression::escape(mark)));
+    *ok = form.match(text).hasMatch();
+    if (!*ok)
+        return 0;
+    QString plain = text;
+    plain.remove(decimalComma() ? QLatin1Char('.') : QLatin1Char(','));
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    return QLocale::c().toDouble(plain, ok);
 }
 
 QString GoogleParty::money(double value) const
@@ -604,10 +623,7 @@ SimResponse GoogleParty::editPost(const SimRequest& request)
         for (qsizetype i = 1; good && i < parts.size(); ++i) {
             const QString part = parts.at(i).trimmed();
             bool isNumber = false;
-            QString amount = part;
-            if (decimalComma())
-                amount.replace(QLatin1Char(','), QLatin1Char('.'));
-            const double bid = QLocale::c().toDouble(amount, &isNumber);
+            const double bid = amountOf(part, &isNumber);
             // A part that begins like an amount is a bid, and must be one.
             const bool looksLikeAmount =
                 !part.isEmpty() && (part.at(0).isDigit() || QStringLiteral("$\u20AC\u00A3.-").contains(part.at(0)));

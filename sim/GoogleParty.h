@@ -136,6 +136,8 @@ public:
     QString money(double value) const;
     QString number(double value, int decimals) const;
     QString percent(double value) const;
+    // An amount of a post in the edition's form (ok false for any other text).
+    double amountOf(const QString& text, bool* ok) const;
 
 private:
     struct Texts;

@@ -33,9 +33,6 @@ struct Readings
     QHash<QString, std::optional<double>> strict;
     QHash<QString, double> leading;
     QHash<QString, QString> formatted;
-    // Whether the user's locale reads a plain decimal text ("3", "0.10") as "." reads it: its
-    // decimal mark is "." and "." groups no digits.
-    bool plainIsLocale = false;
 };
 
 Readings*& readings()
@@ -52,9 +49,6 @@ public:
     {
         if (readings())
             return;
-        const QLocale locale;
-        m_readings.plainIsLocale =
-            locale.decimalPoint() == QLatin1String(".") && locale.groupSeparator() != QLatin1String(".");
         readings() = &m_readings;
     }
     ~KeepReadings()
@@ -115,11 +109,27 @@ double leading(const QString& sText)
     return kept(&Readings::leading, sText, [](const QString& s) { return NumberText::leadingValue(s); });
 }
 
-// A bid text written "#0.00#".
+// A bid written "#0.00#" in the form the pages give amounts ("1.25": a point, whatever the user's
+// locale), so the window shows its bids in one form beside the engine's.
+QString pageForm(const QString& sFormatted)
+{
+    const QString mark = QLocale().decimalPoint();
+    if (mark == QLatin1String("."))
+        return sFormatted;
+    QString text = sFormatted;
+    return text.replace(mark, QLatin1String("."));
+}
+
+// A bid text written "#0.00#" (pageForm).
 QString formatted(const QString& sText)
 {
     return kept(&Readings::formatted, sText,
-                [](const QString& s) { return modCommon::FormatAmount(s, QStringLiteral("#0.00#")); });
+                [](const QString& s) { return pageForm(modCommon::FormatAmount(s, QStringLiteral("#0.00#"))); });
+}
+
+QString formatted(float nValue)
+{
+    return pageForm(gridForm(nValue));
 }
 
 // A strict reading that failed: it ends the operation through its error path.
@@ -134,14 +144,13 @@ struct Unreadable
                      QStringLiteral("\" ") + sWhy};
 }
 
-// A text read strictly in the user's locale.
+// A text read strictly: a number in the form the pages give ("1.00", the connector's), or else in
+// the user's locale ("1,00" under a decimal comma); no other text.
 double number(const QString& sText, const QString& what)
 {
-    std::optional<double> value;
-    if (readings() && readings()->plainIsLocale)
-        value = plainDecimal(sText);
+    std::optional<double> value = plainDecimal(sText);
     if (!value)
-        value = kept(&Readings::strict, sText, [](const QString& s) { return NumberText::localeNumber(s); });
+        value = kept(&Readings::strict, sText, [](const QString& s) { return NumberText::plainNumber(s); });
     if (!value)
         fail(QStringLiteral("Type mismatch: "), what, sText, QStringLiteral("is not a number"));
     return *value;
@@ -322,7 +331,7 @@ bool GoogleBidComputation::Bidding(clsKeyword& oKeyword)
         if (amount(oKeyword.NewBid()) > amount(oKeyword.MaxBid()))
             oKeyword.setNewBid(oKeyword.MaxBid());
         else if (single(oKeyword.NewBid(), theNewBid) < m_sngMinBid)
-            oKeyword.setNewBid(NumberText::plainText(m_sngMinBid));
+            oKeyword.setNewBid(NumberText::fileText(m_sngMinBid));
         return true;
     } catch (const Unreadable& e) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_Bidding error: ") + e.description);
@@ -348,7 +357,7 @@ bool GoogleBidComputation::FixedBidToTarget(clsKeyword& oKeyword, int iListNum)
             price(number(oKeyword.CurBid(), theBid), number(oKeyword.CurPos(), thePosition), target, step));
         if (bid > limit)
             return false;
-        oKeyword.setNewBid(gridForm(bid));
+        oKeyword.setNewBid(formatted(bid));
         return true;
     } catch (const Unreadable& e) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_FixedBidToTarget error:  ") + e.description);
@@ -382,7 +391,7 @@ void GoogleBidComputation::FixedBidToBest(clsKeyword& oKeyword, int iListNum, in
                 break;
             }
         }
-        oKeyword.setNewBid(gridForm(bid));
+        oKeyword.setNewBid(formatted(bid));
     } catch (const Unreadable& e) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_FixedBidToBest Error: ") + e.description + crlf);
     }
@@ -418,6 +427,11 @@ int GoogleBidComputation::GetListNum(const clsKeyword& oKeyword) const
         return 0;
     }
     return int(count);
+}
+
+QString GoogleBidComputation::pageAmount(const QString& sAmount, const QString& sPattern)
+{
+    return pageForm(modCommon::FormatAmount(sAmount, sPattern));
 }
 
 bool GoogleBidComputation::InTargeRange(const clsKeyword* oKeyword)

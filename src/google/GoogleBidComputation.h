@@ -38,10 +38,13 @@ struct GoogleBidPass
 //
 // Keyword texts are read three ways, and which one is part of the behaviour: an amount
 // (modCommon::ParseAmount), a leading number ("." as decimal mark, 0 when there is none) and a
-// strict number (the user's locale; a text that is no number, or one beyond the range read,
-// takes the operation's error path: one line in the error log under the operation's label, the
-// operation's neutral result). Bids are written "#0.00#" (modCommon::FormatAmount), except a bid
-// bounded by the upper limit (MaxBid as stored) or the engine minimum (m_sngMinBid as plain text).
+// strict number (a number as the pages give it, "1.00", which is the form the connector hands
+// over, or else in the user's locale, "1,00" under a decimal comma; a text that is neither, or one
+// beyond the range read, takes the operation's error path: one line in the error log under the
+// operation's label, the operation's neutral result). Bids are written "#0.00#" with a point
+// whatever the user's locale (the form of the engine's amounts beside them in the window), except a
+// bid bounded by the upper limit (MaxBid as stored) or the engine minimum (m_sngMinBid as plain
+// text with a point).
 // Positions are 16-bit whole numbers; the step and the estimated prices of positions are
 // single-precision, as is NewBid where it is held against the engine minimum.
 //
@@ -96,6 +99,10 @@ public:
     void FixedBidToBest(clsKeyword& oKeyword, int iListNum, int iFrom, int iTo);
     // The number of non-empty lines of the keyword's results file; 0 without the file.
     int GetListNum(const clsKeyword& oKeyword) const;
+
+    // Money text written with the pattern ("##0.00", "#0.00#") in the form the pages give amounts, a
+    // point whatever the user's locale: the form the window shows the engine's and its own bids in.
+    static QString pageAmount(const QString& sAmount, const QString& sPattern);
 
     // Whether the keyword's current position meets BidTo as the last SetBidTo left it: a position
     // inside the range "a-b", or the position text itself. False without a keyword.

@@ -4,6 +4,9 @@
 #include "Prefetch.h"
 #include "modCommon.h"
 
+#include <QLocale>
+
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,6 +40,47 @@ float amountOf(const QString& sAmount)
         }
     }
     return float(double(digits) / double(scale));
+}
+
+// The cents of an amount text above 0 (amountOf), rounded as modCommon::FormatAmount rounds it
+// (halves away from zero on the decimal text: "0.905" is 91 cents); nothing for any other text.
+std::optional<qint64> centsOf(const QString& sAmount)
+{
+    // Most bids are digits with at most two decimals after one ".": their cents as they stand.
+    const qsizetype point = sAmount.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : sAmount.size() - point - 1;
+    if (!sAmount.isEmpty() && sAmount.size() <= 12 && point != 0 && decimals <= 2 && (point < 0 || decimals > 0)) {
+        qint64 cents = 0;
+        bool digits = true;
+        for (qsizetype i = 0; i < sAmount.size() && digits; ++i) {
+            const QChar c = sAmount.at(i);
+            if (i != point)
+                digits = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (digits && i != point)
+                cents = cents * 10 + (c.unicode() - u'0');
+        }
+        if (digits) {
+            for (qsizetype d = decimals; d < 2; ++d)
+                cents *= 10;
+            return cents > 0 ? std::optional<qint64>(cents) : std::nullopt;
+        }
+    }
+    if (!(amountOf(sAmount) > 0))
+        return std::nullopt;
+    QString twoDecimals = modCommon::FormatAmount(sAmount, QStringLiteral("0.00"));
+    twoDecimals.remove(QLocale().decimalPoint());
+    bool ok = false;
+    const qint64 cents = twoDecimals.toLongLong(&ok);
+    return ok && cents > 0 ? std::optional<qint64>(cents) : std::nullopt;
+}
+
+// Whether two amount texts, the cents of each given, hold the same amount; texts that are no
+// amounts are compared as texts.
+bool sameAmount(const std::optional<qint64>& x, const QString& a, const std::optional<qint64>& y, const QString& b)
+{
+    if (x && y)
+        return *x == *y;
+    return sameText(a, b);
 }
 
 // How far ahead of the keyword at hand bulkText asks for a record, the block of its texts and the
@@ -141,6 +185,13 @@ QString GoogleKeywordGroups::keyOf(const QString& sCampaign, const QString& sGro
     return sCampaign.toCaseFolded() + QLatin1Char('\n') + sGroup.toCaseFolded();
 }
 
+QString GoogleKeywordGroups::wireAmount(qint64 nCents, bool bDecimalComma)
+{
+    const qint64 cents = nCents % 100;
+    return QString::number(nCents / 100) + (bDecimalComma ? QLatin1Char(',') : QLatin1Char('.')) +
+           QLatin1Char(char('0' + cents / 10)) + QLatin1Char(char('0' + cents % 10));
+}
+
 QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QString& sGroup) const
 {
     const auto list = m_index.constFind(keyOf(sCampaign, sGroup));
@@ -150,6 +201,7 @@ QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QStri
 QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsField& group) const
 {
     bool changed = modCommon::truthValue(group.sFieldValue4).value_or(false);
+    const std::optional<qint64> defaultBid = centsOf(group.sFieldValue2);
     const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
     QString text;
     text.reserve(keywords.size() * 48);
@@ -181,12 +233,13 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
             if (limit > 0 && limit < amountOf(keyword->NewBid()))
                 keyword->setNewBid(keyword->MaxBid());
             text += keyword->Keyword();
-            if (!sameText(keyword->NewBid(), group.sFieldValue2))
-                text += separator + keyword->NewBid();
+            const std::optional<qint64> bid = centsOf(keyword->NewBid());
+            if (!sameAmount(bid, keyword->NewBid(), defaultBid, group.sFieldValue2))
+                text += separator + (bid ? wireAmount(*bid, m_bDecimalComma) : keyword->NewBid());
             if (!sameText(keyword->URL(), group.sFieldValue3))
                 text += separator + keyword->URL();
         }
-        if (!sameText(keyword->NewBid(), keyword->CurBid()))
+        if (!sameAmount(centsOf(keyword->NewBid()), keyword->NewBid(), centsOf(keyword->CurBid()), keyword->CurBid()))
             changed = true;
     }
     if (changed && heldBack(keywords, campaign, group))

@@ -36,7 +36,17 @@ public:
     // (GoogleKeywordText::postProblem: the engine shows it, or an older file held it) sends nothing:
     // posting the list without it would delete it on the engine. Its keywords' UpdateNumber becomes
     // "Not posted" and the error log says which keyword held the ad group back and why.
+    // Amounts are compared and sent by their value, whatever form the texts hold them in (the
+    // page's "0.50", the user's "0,50"): a bid is sent as wireAmount writes it, and equals the
+    // default bid or CurBid when it is the same number of cents. A NewBid that is no amount goes
+    // as it is held.
     QString bulkText(const clsCampaign& campaign, const clsField& group) const;
+
+    // The amounts sent are written with a decimal comma (the comma editions), else with a point.
+    void setDecimalComma(bool bDecimalComma) { m_bDecimalComma = bDecimalComma; }
+    // An amount as the engine's edition takes it: whole units, the decimal mark, two decimals
+    // ("0.40", or "0,40" with a decimal comma), never a thousands mark.
+    static QString wireAmount(qint64 nCents, bool bDecimalComma);
 
     // Sets UpdateNumber of the ad group's keywords.
     void setStatus(const clsCampaign& campaign, const clsField& group, const QString& sStatus) const;
@@ -51,4 +61,5 @@ private:
     QList<QList<clsKeyword*>> m_lists;
     QHash<QString, qsizetype> m_index;
     QString m_sEngine;
+    bool m_bDecimalComma = false;
 };

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <optional>
+
 // The connector of every Google AdWords edition (every engine whose name contains "Google"): it
 // reads and submits the advertiser's own account pages, found by the markers of the engine's
 // section of the engine data file.
@@ -123,6 +125,14 @@ private:
     QCoro::Task<bool> GetGroup(CampaignCollection& campaigns);
     // The ad groups of a campaign page; false (the groups as they were) without the ad-group table.
     bool GetCampaignGroups(const QString& sPage, clsCampaign& campaign);
+    // The name of a campaign the page shows as sName, whose cell an earlier version read as
+    // sFormer (nothing when the same): what a read or an update goes on with, the held campaign and
+    // its keywords renamed where a read finds them under the former name.
+    QString campaignName(CampaignCollection& campaigns, const std::optional<QString>& sFormer, const QString& sName);
+    // The ad group held under its former key sFormer (nullptr when none); its keywords take the key
+    // the page shows unless that key is held too.
+    const clsField* adoptGroup(const FieldCollection& before, const clsCampaign& campaign, const QString& sFormer,
+                               const QString& sKey);
     // Reads the ad group's default bid and URL and its keyword pages (the first one given),
     // merging every keyword (into the read's keywords, or with bUpdate into the owner's keywords it
     // names); *count receives the rows read. With bUpdate (the read-back of a post) rows read clear

@@ -1,8 +1,10 @@
 #include "frmConnectGoogle.h"
 
+#include "AnsiCodePage.h"
 #include "Clock.h"
 #include "DateText.h"
 #include "EngineName.h"
+#include "HtmlReferences.h"
 #include "NumberText.h"
 #include "modCommon.h"
 #include "modDSSock.h"
@@ -52,6 +54,88 @@ QString tagFree(QStringView sText)
 QString stripped(QStringView sCell)
 {
     return modCommon::trimBlanks(tagFree(sCell));
+}
+
+// The text a cell shows: its tags removed (as StripHTML removes them), every character reference
+// decoded once ("a&amp;b &lt;c&gt;" is "a&b <c>", "&amp;lt;" is "&lt;"), a non-breaking space a
+// blank (as DecodeHTML makes "&nbsp;"), trimmed. A page read byte for byte ("Google(CN)", bytes:
+// its UTF-8 bytes one character each) gets the character of a reference as such bytes too.
+QString shownText(QStringView sCell, bool bBytes)
+{
+    if (const std::optional<QStringView> plain = plainCell(sCell))
+        return modCommon::trimBlanks(plain->toString());
+    // StripHTML decodes three references of its own: the "&"s are kept from it.
+    const QChar kept(0xE000); // a page decoded from single bytes never holds it
+    QString text = sCell.toString();
+    text.replace(QLatin1Char('&'), kept);
+    text = modDSSock::StripHTML(text);
+    text.replace(kept, QLatin1Char('&'));
+    const QByteArray bytes = bBytes ? AnsiCodePage::encode(text) : QByteArray();
+    const QString unicode = bBytes ? QString::fromUtf8(bytes) : QString();
+    const bool asBytes = bBytes && unicode.toUtf8() == bytes;
+    QString shown = HtmlReferences::decoded(asBytes ? unicode : text);
+    shown.replace(QChar(0x00A0), QLatin1Char(' '));
+    if (asBytes)
+        shown = AnsiCodePage::decode(shown.toUtf8());
+    return modCommon::trimBlanks(shown);
+}
+
+// The text of a link target or a URL cell: every character reference decoded once, and "%3A" a
+// ":" (as DecodeHTML makes it).
+QString urlText(const QString& sURL)
+{
+    QString url = HtmlReferences::decoded(sURL);
+    return url.replace(QLatin1String("%3A"), QLatin1String(":"), Qt::CaseInsensitive);
+}
+
+// What a read of an earlier version stored for a cell that shows sShown (its tags removed, only
+// "&amp;" and "&quot;" decoded, "&nbsp;" dropped), when that differs: a keyword, campaign or ad
+// group held under that text is the one the cell shows.
+std::optional<QString> formerText(QStringView sCell, const QString& sShown)
+{
+    if (plainCell(sCell))
+        return std::nullopt;
+    const QString former = stripped(sCell);
+    if (former.isEmpty() || former == sShown)
+        return std::nullopt;
+    return former;
+}
+
+// Moves the item held under sFormer to the key sName, at its place, unless sName is taken. True
+// when it was moved.
+template <typename T> bool rekey(KeyedCollection<T>& items, const QString& sFormer, const QString& sName)
+{
+    const int at = items.indexOf(sFormer);
+    if (at < 1 || items.find(sName))
+        return false;
+    const T item = items.at(at);
+    items.Remove(at);
+    return at <= items.Count() ? items.Add(item, sName, at) : items.Add(item, sName);
+}
+
+// The owner's keyword held under its former text takes the text the page shows, keeping its
+// settings; the download then merges the page's row into it under that text (the copy it reads
+// into knows the keyword under its former text only, which the owner no longer holds).
+void adoptKeyword(KeywordCollection* keywords, const QString& sFormer, const QString& sKeyword)
+{
+    if (keywords && rekey(*keywords, sFormer, sKeyword))
+        (*keywords->find(sKeyword))->setKeyword(sKeyword);
+}
+
+// The keywords of a campaign (sGroup null) or of an ad group of the campaign sCampaign held under a
+// former name take the name the page shows.
+void renameInKeywords(KeywordCollection* keywords, const QString& sCampaign, const QString* sGroup,
+                      const QString& sFormer, const QString& sName)
+{
+    if (!keywords)
+        return;
+    for (const std::shared_ptr<clsKeyword>& k : keywords->items()) {
+        if (!sGroup && k->WebsiteID().compare(sFormer, Qt::CaseInsensitive) == 0)
+            k->setWebsiteID(sName);
+        else if (sGroup && k->WebsiteID().compare(sCampaign, Qt::CaseInsensitive) == 0 &&
+                 k->ListingId().compare(sFormer, Qt::CaseInsensitive) == 0)
+            k->setListingId(sName);
+    }
 }
 
 // The number text of a cell (GetNumericFromHTMLString), bDecimalComma for the comma editions: the
@@ -357,6 +441,7 @@ void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& 
     Rows table(clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
                                        engineKey(QStringLiteral("CampaignTableEnd"))));
     const bool comma = EngineName::usesDecimalComma(EngineName());
+    const bool bytes = EngineName::isGoogleChina(EngineName());
     while (table.more()) {
         Cells row(table.next());
         const FirstInput first = firstInput(row, scraper());
@@ -364,7 +449,9 @@ void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& 
             continue;
         clsCampaign campaign;
         campaign.setID(first.value);
-        campaign.setname(stripped(row.next()));
+        const QStringView nameCell = row.next();
+        const QString name = shownText(nameCell, bytes);
+        campaign.setname(campaignName(campaigns, formerText(nameCell, name), name));
         row.next();
         campaign.setBudget(amountOf(numberText(row.next(), comma)));
         for (int skip = 5; skip <= 8; ++skip)
@@ -429,12 +516,14 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
     }
     const FieldCollection before = campaign.Groups();
     FieldCollection groups;
+    const bool bytes = EngineName::isGoogleChina(EngineName());
     while (table.more()) {
         Cells row(table.next());
         const FirstInput first = firstInput(row, scraper());
         if (!first.cell)
             continue;
-        const QString name = stripped(row.next());
+        const QStringView nameCell = row.next();
+        const QString name = shownText(nameCell, bytes);
         if (name.isEmpty())
             continue; // an ad group is known by its name
         QString key = name;
@@ -444,6 +533,8 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         // keyword page that cannot be read leaves its defaults, and reading its keywords sets them
         // anew; the changed flag stays until a post of the group is read back.
         const clsField* held = before.find(key);
+        if (const std::optional<QString> former = formerText(nameCell, name); !held && former)
+            held = adoptGroup(before, campaign, *former + key.mid(name.size()), key);
         clsField group = held ? *held : clsField();
         group.sFieldName = key;
         group.sFieldValue = first.value;
@@ -478,7 +569,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
         qsizetype from = 0;
         const QString section = clsConnect::FindSection(urlTable, from, engineKey(QStringLiteral("DefaultURLStart")),
                                                         engineKey(QStringLiteral("DefaultURLEnd ")));
-        defaultURL = modCommon::AddHTTPToURL(modCommon::DecodeHTML(stripped(section)));
+        defaultURL = modCommon::AddHTTPToURL(urlText(shownText(section, false)));
     }
     group.sFieldValue3 = defaultURL;
 
@@ -534,6 +625,7 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
     const QString urlTitle = engineKey(QStringLiteral("URLColTitle"));
     const QString engine = EngineName();
     const bool comma = EngineName::usesDecimalComma(engine);
+    const bool bytes = EngineName::isGoogleChina(engine);
     const bool overBudget = !(campaign.Budget() > campaign.Cost());
     const QString status = overBudget ? QStringLiteral("Over Budget") : QStringLiteral("Success");
     bool bidColumn = false;
@@ -553,7 +645,10 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
         if (row.next().isEmpty())
             continue;
         auto keyword = std::make_shared<clsKeyword>();
-        keyword->setKeyword(stripped(row.next()));
+        const QStringView keywordCell = row.next();
+        keyword->setKeyword(shownText(keywordCell, bytes));
+        if (const std::optional<QString> former = formerText(keywordCell, keyword->Keyword()); former && !bUpdate)
+            adoptKeyword(KeywordsCollection(), *former, keyword->Keyword());
         if (!keyword->Keyword().isEmpty() && !keyword->Keyword().startsWith(QLatin1Char('-'))) {
             row.next();
             const QString bid = bidColumn ? numberText(row.next(), comma) : sDefaultBid;
@@ -563,7 +658,7 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
             if (urlColumn) {
                 const QString cell = row.next().toString();
                 if (cell.contains(QLatin1String("href="), Qt::CaseInsensitive))
-                    url = modCommon::AddHTTPToURL(modCommon::DecodeHTML(scraper().FindhrefURL(cell)));
+                    url = modCommon::AddHTTPToURL(urlText(scraper().FindhrefURL(cell)));
             }
             keyword->setURL(url);
             keyword->setFirstBid(numberText(row.next(), comma));
@@ -592,4 +687,34 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
                                  QStringLiteral(" - Budget: ") + NumberText::plainText(campaign.Budget()) +
                                  QStringLiteral(", Cost: ") + NumberText::plainText(campaign.Cost()));
     return count;
+}
+
+QString frmConnectGoogle::campaignName(CampaignCollection& campaigns, const std::optional<QString>& sFormer,
+                                       const QString& sName)
+{
+    if (!sFormer || !m_AllCampaigns)
+        return sName;
+    CampaignCollection& held = m_AllCampaigns->Campaigns();
+    // An update reads into the owner's list: a campaign held under the former name keeps it (its
+    // keywords are held under it) until a read renames them together.
+    if (&campaigns == &held)
+        return held.find(*sFormer) && !held.find(sName) ? *sFormer : sName;
+    // A read fills a list of its own: the campaign held under the former name, and its keywords,
+    // take the name the page shows, so its ad groups and keywords are found again.
+    if (rekey(held, *sFormer, sName)) {
+        held.find(sName)->setname(sName);
+        for (KeywordCollection* keywords : {KeywordsCollection(), &downloadTarget()})
+            renameInKeywords(keywords, QString(), nullptr, *sFormer, sName);
+    }
+    return sName;
+}
+
+const clsField* frmConnectGoogle::adoptGroup(const FieldCollection& before, const clsCampaign& campaign,
+                                             const QString& sFormer, const QString& sKey)
+{
+    const clsField* held = before.find(sFormer);
+    if (held && !before.find(sKey))
+        for (KeywordCollection* keywords : {KeywordsCollection(), &downloadTarget()})
+            renameInKeywords(keywords, campaign.name(), &sKey, sFormer, sKey);
+    return held;
 }

@@ -1,6 +1,7 @@
 #include "frmConnectGoogle.h"
 
 #include "Clock.h"
+#include "EngineName.h"
 #include "modCommon.h"
 
 // The update run: each ad group's complete keyword list posted through its edit-keywords form and
@@ -56,6 +57,7 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
             GetCampaignCol(page, m_AllCampaigns->Campaigns());
         }
         m_groups = GoogleKeywordGroups(updateKeywords(), EngineName());
+        m_groups.setDecimalComma(EngineName::usesDecimalComma(EngineName()));
         if (sameText(m_CampaignGroup, allGroups()))
             result = co_await UpdateAllGroup();
         else

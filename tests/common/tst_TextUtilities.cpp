@@ -1,3 +1,4 @@
+#include "HtmlReferences.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "modCommon.h"
@@ -119,6 +120,39 @@ private slots:
             QCOMPARE(modCommon::CleanHTMLText(text), result);
         else
             QCOMPARE(modCommon::DecodeHTML(text), result);
+    }
+
+    // Every character reference of a page's text: named (HTML 4, in their own letter case),
+    // decimal and hexadecimal; what is no reference stays as it is.
+    void htmlReferences_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("the escaped five")
+            << u"a&amp;b &lt;c&gt; &quot;d&quot; &apos;e&apos;"_qs << u"a&b <c> \"d\" 'e'"_qs;
+        QTest::newRow("decoded once") << u"&amp;lt; &amp;amp;"_qs << u"&lt; &amp;"_qs;
+        QTest::newRow("Latin-1 and beyond")
+            << u"caf&eacute; &Eacute;t&eacute; &szlig;&yuml; &euro;&trade;&mdash;&hellip;&Omega;"_qs
+            << u"caf\u00E9 \u00C9t\u00E9 \u00DF\u00FF \u20AC\u2122\u2014\u2026\u03A9"_qs;
+        QTest::newRow("non-breaking space") << u"a&nbsp;b"_qs << u"a\u00A0b"_qs;
+        QTest::newRow("decimal and hexadecimal")
+            << u"&#233;&#xE9;&#XE9;&#x9774;&#128095;"_qs << u"\u00E9\u00E9\u00E9\u9774\U0001F45F"_qs;
+        QTest::newRow("numeric without its semicolon") << u"&#65B &#x41;"_qs << u"AB A"_qs;
+        QTest::newRow("the Windows-1252 numbers") << u"&#148;&#151;&#128;&#129;"_qs << u"\u201D\u2014\u20AC\u0081"_qs;
+        QTest::newRow("no such character")
+            << u"&#0;&#xD800;&#1114112;&#99999999999999999999;"_qs << u"\uFFFD\uFFFD\uFFFD\uFFFD"_qs;
+        QTest::newRow("upper-case forms") << u"&AMP;&LT;&GT;&QUOT;"_qs << u"&<>\""_qs;
+        QTest::newRow("names in their own case") << u"&EACUTE; &Eacute;"_qs << u"&EACUTE; \u00C9"_qs;
+        QTest::newRow("no references") << u"a&b & c &; &#; &#x; &bogus; &copy &amp"_qs
+                                       << u"a&b & c &; &#; &#x; &bogus; &copy &amp"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void htmlReferences()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QCOMPARE(HtmlReferences::decoded(text), result);
     }
 
     void rightTrimDigitChar_data()

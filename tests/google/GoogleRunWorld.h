@@ -16,9 +16,9 @@
 #include <memory>
 #include <utility>
 
-// The world of the Google runs' tests: the simulated AdWords site of "Google" (login demo / demo)
-// and the simulated market in-process, the shipped engine data file pointed at them, and the engine
-// definitions read from it.
+// The world of the Google runs' tests: the simulated AdWords site of "Google" or another edition
+// (login demo / demo) and the simulated market in-process, the shipped engine data file pointed at
+// them, and the engine definitions read from it.
 struct GoogleRunWorld
 {
     TestEnvironment env;
@@ -29,19 +29,19 @@ struct GoogleRunWorld
     GoogleParty* site = nullptr;
     std::shared_ptr<clsEngine> engine = std::make_shared<clsEngine>();
 
-    bool start()
+    bool start(const QString& edition = QStringLiteral("Google"))
     {
         const QString dataFile = TestEnvironment::sourceDir() + QStringLiteral("/data/rovore.dat");
         marketParty = std::make_unique<MarketParty>(dataFile, market);
         marketParty->install(server);
         engines.setDataFile(dataFile);
-        engines.install(server, QStringLiteral("Google"), [this, dataFile](SimEngineModel& m) {
+        engines.install(server, edition, [this, dataFile](SimEngineModel& m) {
             auto party = std::make_unique<GoogleParty>(m, dataFile);
             site = party.get();
             return party;
         });
-        engines.model(QStringLiteral("Google")).userName = QStringLiteral("demo");
-        engines.model(QStringLiteral("Google")).password = QStringLiteral("demo");
+        engines.model(edition).userName = QStringLiteral("demo");
+        engines.model(edition).password = QStringLiteral("demo");
         if (!server.listen())
             return false;
         TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
@@ -60,11 +60,13 @@ struct GoogleRunWorld
 
     // The campaign file of the account "Brand Terms": campaign "Brand Terms" (id 11) with the ad
     // groups "Shoes" (21) and "Boots" (22), each with the default bid 0.50 and the given URL, for the
-    // period "today"; the groups named changed are marked so, the others not.
-    static bool storeBrandTermsCampaigns(const QString& defaultURL, const QStringList& changed = {})
+    // period "today"; the groups named changed are marked so, the others not. The account is on the
+    // edition given.
+    static bool storeBrandTermsCampaigns(const QString& defaultURL, const QStringList& changed = {},
+                                         const QString& edition = QStringLiteral("Google"))
     {
         clsAllCampaigns campaigns;
-        campaigns.setEngine(QStringLiteral("Google"));
+        campaigns.setEngine(edition);
         campaigns.setAccountName(QStringLiteral("Brand Terms"));
         campaigns.setTimePeriod(QStringLiteral("today"));
         clsCampaign stored;

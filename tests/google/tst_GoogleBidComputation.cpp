@@ -5,6 +5,8 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QLocale>
+
 #include <memory>
 
 namespace {
@@ -344,6 +346,53 @@ private slots:
         QCOMPARE(pass.rows[1].sKeyword, u"alpha"_qs);
         QCOMPARE(::outcome(pass.rows[1]), u"written"_qs);
         QVERIFY(!ScreenPointer::isHourglass());
+        QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    // The current bid comes as the pages give it ("1.00"), the limits and the step as the user
+    // typed them in the locale's form: under either locale the bid is the same, written with a
+    // point, and nothing is logged.
+    void amountsInEitherForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("listings");
+        QTest::addColumn<QString>("newBid");
+        const QString range = u"Target=2-4; CurPos=6; CurBid=1.00; MinBid=0.05; "_qs;
+        const QString single = u"Target=1; TargetRange=UpperLimit; CurPos=3; CurBid=1.00; MinBid=0.05; "_qs;
+        const QString unlisted = u"Target=1; CurPos=0; CurBid=0.50; MinBid=0.05; "_qs;
+        for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs}) {
+            const bool comma = locale == u"de_DE"_qs;
+            const auto form = [comma](QString amount) { return comma ? amount.replace(u'.', u',') : amount; };
+            const QString step = u"PreserveBidValue="_qs + form(u"0.10"_qs) + u"; MaxBid="_qs;
+            QTest::addRow("range, %s", qPrintable(locale))
+                << locale << range + step + form(u"1.35"_qs) << u"10"_qs << u"1.30"_qs;
+            QTest::addRow("target within the limit, %s", qPrintable(locale))
+                << locale << single + step + form(u"2.00"_qs) << u"10"_qs << u"1.20"_qs;
+            QTest::addRow("not listed, %s", qPrintable(locale))
+                << locale << unlisted + u"PreserveBidValue="_qs + form(u"0.05"_qs) + u"; MaxBid="_qs + form(u"1.00"_qs)
+                << QString() << u"0.55"_qs;
+            QTest::addRow("the engine minimum, %s", qPrintable(locale))
+                << locale << u"Target=; CurBid=0.01; MinBid=0.01; MaxBid="_qs + form(u"1.00"_qs) << QString()
+                << u"0.05"_qs;
+        }
+    }
+
+    void amountsInEitherForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, fields);
+        QFETCH(QString, listings);
+        QFETCH(QString, newBid);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        Window win;
+        const auto k = win.add(u"kw"_qs, fields);
+        writeResults(u"kw"_qs, listings);
+        const GoogleBidPass pass = win.computation.ChangeNewBid({u"kw"_qs});
+        QLocale::setDefault(before);
+        QCOMPARE(::outcome(pass.rows.value(0)), u"written"_qs);
+        QCOMPARE(k->NewBid(), newBid);
         QCOMPARE(env->errorLog(), QByteArray());
     }
 

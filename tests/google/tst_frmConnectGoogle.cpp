@@ -1,5 +1,6 @@
 #include "AnsiCodePage.h"
 #include "ConnectorBench.h"
+#include "EngineName.h"
 #include "GoogleParty.h"
 #include "HttpClient.h"
 #include "TestMain.h"
@@ -765,6 +766,127 @@ private slots:
         QCOMPARE(bench->keyword(bytes)->CurBid(), u"0.80"_qs);
     }
 
+    // Names the pages escape come back as the engine holds them: "&", "<", ">" and double quotes in
+    // a keyword, a campaign and an ad-group name, a keyword that holds a reference's text itself,
+    // non-Latin text on "Google(CN)" (kept as its bytes); the next post sends them as they are, so
+    // the engine keeps every keyword it had.
+    void escapedNamesComeBackAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("bid"); // 0.80 as the edition takes it
+        QTest::newRow("Google") << u"Google"_qs << u"a&b <c> \"d\""_qs << u"0.80"_qs;
+        QTest::newRow("Google(DE)") << u"Google(DE)"_qs << u"caf\u00e9 & <bar>"_qs << u"0,80"_qs;
+        QTest::newRow("Google(CN)") << u"Google(CN)"_qs << u"\u9774 & <\u978b>"_qs << u"0.80"_qs;
+    }
+
+    void escapedNamesComeBackAsTheyAre()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, keyword);
+        QFETCH(QString, bid);
+        start(engine);
+        const QString campaignName = u"Bed & Bath <b>Sale</b>"_qs;
+        const QString groupName = u"Kids' \"Shoes\" & <More>"_qs;
+        SimGoogleAdGroup& group =
+            party->account.addCampaign(u"12"_qs, campaignName, 50)
+                .addGroup(u"41"_qs, groupName, u"0.50"_qs, u"http://www.shop.example/?a=1&b=2"_qs);
+        group.addKeyword(keyword, u"0.70"_qs);
+        group.addKeyword(u"r&amp;d shoes"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+
+        const QString stored = EngineName::isGoogleChina(engine) ? AnsiCodePage::decode(keyword.toUtf8()) : keyword;
+        const std::shared_ptr<clsKeyword> read = bench->keyword(stored);
+        QVERIFY2(read, qPrintable(keywordFields().join(u'\n')));
+        QCOMPARE(read->WebsiteID(), campaignName);
+        QCOMPARE(read->ListingId(), groupName);
+        QCOMPARE(read->CurBid(), u"0.70"_qs);
+        QVERIFY(bench->keyword(u"r&amp;d shoes"_qs));
+        clsCampaign* campaign = campaigns.Campaigns().find(campaignName);
+        QVERIFY(campaign);
+        QVERIFY(campaign->Groups().find(groupName));
+        QCOMPARE(campaign->Groups().find(groupName)->sFieldValue3, u"http://www.shop.example/?a=1&b=2"_qs);
+
+        read->setNewBid(u"0.80"_qs);
+        update(campaignName + u" -- "_qs + groupName);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(postedLines(), (QStringList{keyword + u" ** "_qs + bid, u"r&amp;d shoes"_qs}));
+        QCOMPARE(party->posts.last().refused, QStringList());
+        QStringList held;
+        for (const SimGoogleKeyword& k : group.keywords)
+            held << k.text + u' ' + k.bid;
+        QCOMPARE(held, (QStringList{keyword + u" 0.80"_qs, u"r&amp;d shoes "_qs}));
+    }
+
+    // A keyword, a campaign and an ad group that an earlier read stored under the page's references
+    // ("&lt;", "&gt;"; "&amp;" and "&quot;" were decoded) are found again under the names the page
+    // shows: the keyword keeps its strategy, the ad group its changed flag, and no second keyword,
+    // campaign or ad group is made.
+    void namesStoredUnderReferencesAreFoundAgain()
+    {
+        start(u"Google"_qs);
+        const QString url = u"http://www.shop.example/"_qs;
+        party->account.addCampaign(u"12"_qs, u"Bed & Bath <b>Sale</b>"_qs, 50)
+            .addGroup(u"41"_qs, u"Kids <Shoes>"_qs, u"0.50"_qs, url)
+            .addKeyword(u"a&b <c> \"d\""_qs, u"0.70"_qs);
+
+        // The account's files as the earlier read left them.
+        clsAllCampaigns file;
+        file.setEngine(u"Google"_qs);
+        file.setAccountName(u"bench"_qs);
+        file.setTimePeriod(u"today"_qs);
+        clsCampaign former;
+        former.setname(u"Bed & Bath &lt;b&gt;Sale&lt;/b&gt;"_qs);
+        former.setID(u"12"_qs);
+        clsField group;
+        group.sFieldName = u"Kids &lt;Shoes&gt;"_qs;
+        group.sFieldValue = u"41"_qs;
+        group.sFieldValue2 = u"0.50"_qs;
+        group.sFieldValue3 = url;
+        group.sFieldValue4 = u"True"_qs;
+        former.Groups().Add(group, group.sFieldName);
+        file.Campaigns().Add(former, former.name());
+        QVERIFY(file.SaveCampaigns());
+        QVERIFY(campaigns.LoadCampaigns());
+        auto stored = std::make_shared<clsKeyword>();
+        stored->setKeyword(u"a&b &lt;c&gt; \"d\""_qs);
+        stored->setCurBid(u"0.70"_qs);
+        stored->setNewBid(u"0.70"_qs);
+        stored->setMaxBid(u"1.50"_qs);
+        stored->setTarget(u"3"_qs);
+        stored->setTargetRange(u"UpperLimit"_qs);
+        stored->setShow(false);
+        stored->setWebsiteID(former.name());
+        stored->setListingId(group.sFieldName);
+        stored->setURL(url);
+        bench->keywords.AddKeyword(stored);
+        QVERIFY(bench->keywords.SaveKeywordsSetting(2.0f, 0.05f, url, QString()));
+        bench->keywords.RemoveAll();
+        bench->keywords.LoadKeywordsetting(2.0f, 0.05f, url);
+        QVERIFY(bench->keyword(u"a&b &lt;c&gt; \"d\""_qs));
+
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const std::shared_ptr<clsKeyword> k = bench->keyword(u"a&b <c> \"d\""_qs);
+        QVERIFY2(k, qPrintable(keywordFields().join(u'\n')));
+        QVERIFY(!bench->keyword(u"a&b &lt;c&gt; \"d\""_qs));
+        QCOMPARE(k->Keyword(), u"a&b <c> \"d\""_qs);
+        QCOMPARE(k->Target(), u"3"_qs);
+        QCOMPARE(k->TargetRange(), u"UpperLimit"_qs);
+        QCOMPARE(k->MaxBid(), u"1.50"_qs);
+        QCOMPARE(k->Show(), false);
+        QCOMPARE(k->source(), 2);
+        QCOMPARE(k->WebsiteID(), u"Bed & Bath <b>Sale</b>"_qs);
+        QCOMPARE(k->ListingId(), u"Kids <Shoes>"_qs);
+        QVERIFY(!campaigns.Campaigns().find(u"Bed & Bath &lt;b&gt;Sale&lt;/b&gt;"_qs));
+        const clsCampaign* campaign = campaigns.Campaigns().find(u"Bed & Bath <b>Sale</b>"_qs);
+        QVERIFY(campaign);
+        QCOMPARE(campaign->Groups().Count(), 1);
+        QCOMPARE(campaign->Groups().at(1).sFieldName, u"Kids <Shoes>"_qs);
+        QCOMPARE(campaign->Groups().at(1).sFieldValue4, u"True"_qs);
+    }
+
     // The engine's error page is asked for once more after 5 s: a good second answer reads on.
     void anErrorPageIsAskedAgainAfterFiveSeconds()
     {
@@ -806,6 +928,15 @@ private slots:
                                          << u"0.70"_qs;
         QTest::newRow("no limit") << u"0.90"_qs << QString() << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
         QTest::newRow("limit 0") << u"0.90"_qs << u"0"_qs << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
+        // Bids are sent by their value, in the edition's form, whatever form they are held in.
+        QTest::newRow("bid with a decimal comma")
+            << u"0,90"_qs << u"2.00"_qs << def << true << u"blue shoes ** 0.90"_qs << u"0.90"_qs;
+        QTest::newRow("the default bid with a decimal comma")
+            << u"0,50"_qs << u"2.00"_qs << def << true << u"blue shoes"_qs << u"0.50"_qs;
+        QTest::newRow("the default bid written otherwise")
+            << u"0.5"_qs << u"2.00"_qs << def << true << u"blue shoes"_qs << u"0.50"_qs;
+        QTest::newRow("a third decimal") << u"0.905"_qs << u"2.00"_qs << def << true << u"blue shoes ** 0.91"_qs
+                                         << u"0.91"_qs;
     }
 
     void theKeywordsValueLineByLine()
@@ -916,6 +1047,8 @@ private slots:
         QTest::newRow("a new bid of a keyword not shown")
             << u"hidden bid"_qs << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
         QTest::newRow("nothing changed") << QString() << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
+        QTest::newRow("the same bid with a decimal comma")
+            << u"same bid, comma"_qs << 0 << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
     }
 
     void whichGroupsArePosted()
@@ -931,6 +1064,8 @@ private slots:
             red->setNewBid(u"0.95"_qs);
         if (change == u"hidden bid"_qs)
             red->setShow(false);
+        if (change == u"same bid, comma"_qs)
+            red->setNewBid(u"0,75"_qs); // as the user typed it under a decimal comma
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(int(party->posts.size()), posts);

@@ -100,6 +100,26 @@ private slots:
         QVERIFY(dialog->cmdAdd->isEnabled());
     }
 
+    // The names the engine gave are shown as they are, never as rich text: a campaign named
+    // "Bed & Bath <b>Sale</b>" shows its tags, not bold text.
+    void engineNamesShowAsPlainText()
+    {
+        openDialog(u"0.40"_qs, u"http://www.shop.example/?a=<b>1</b>"_qs);
+        dialog->hide();
+        group.sFieldName = u"Kids <i>Boots</i>"_qs;
+        dialog->setCampaign(u"Bed & Bath <b>Sale</b>"_qs);
+        dialog->Form_Load();
+        for (const QLabel* label :
+             {dialog->lblCampaign, dialog->lblGroup, dialog->lblDefauldCPC, dialog->lblDefaultURL}) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            // The whole text, tags and all, takes its room.
+            QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+        }
+        QCOMPARE(dialog->lblCampaign->text(), u"Bed & Bath <b>Sale</b>"_qs);
+        QCOMPARE(dialog->lblGroup->text(), u"Kids <i>Boots</i>"_qs);
+    }
+
     // Every caption shows whole at the designed font, no control covers another, all lie inside
     // the dialog, which keeps its size.
     void captionsShowWhole()

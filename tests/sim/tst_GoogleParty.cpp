@@ -577,8 +577,9 @@ private slots:
     }
 
     // The edit form's post: its fields read in order, the "keywords" lines replace the ad group's
-    // list (a bid, a URL, both, a paused and a negative keyword; a bad bid and a refused keyword
-    // left out), the statistics stay with their texts, and the answer is the keyword page.
+    // list (a bid, a URL, both, a paused and a negative keyword; a bad bid, a bid with the other
+    // decimal mark and a refused keyword left out), the statistics stay with their texts, and the
+    // answer is the keyword page.
     void editPostReplacesTheList()
     {
         QFETCH(QString, engine);
@@ -601,14 +602,19 @@ private slots:
                               "&quot;red heels&quot;\r\nred sandals ** shop.example/sandals</textarea>"));
 
         const QByteArray sep = "%20**%20";
+        // An amount goes in the edition's form; in the other form it is no amount there.
+        const bool comma = bid.contains(u',');
+        const QByteArray ninety = comma ? "0%2C90" : "0.90";
+        const QString otherForm = comma ? u"0.90"_qs : u"0,90"_qs;
         const QList<QByteArray> lines = {
-            "red+shoes" + sep + "0.90",
+            "red+shoes" + sep + ninety,
             "red+boots" + sep + "http%3A%2F%2Fshop.example%2Fboots%3Fa%3D1%26b%3D2",
             oddEncoded + sep + bid.toLatin1() + sep + "http%3A%2F%2Fshop.example%2Fodd",
             "%22red+heels%22",
             "-cheap",
             "new+keyword",
             "bad+bid" + sep + "%240.75",
+            "other+mark" + sep + otherForm.toLatin1().replace(",", "%2C"),
             "forbidden",
         };
         const QByteArray breakBytes = encodedBreaks ? "%0D%0A" : "\r\n";
@@ -626,9 +632,10 @@ private slots:
         for (const auto& field : post.fields)
             names << field.first;
         QCOMPARE(names, (QStringList{u"campaignid"_qs, u"adgroupid"_qs, u"edittoken"_qs, u"save"_qs, u"keywords"_qs}));
-        QCOMPARE(post.lines.size(), 8);
+        QCOMPARE(post.lines.size(), 9);
         QCOMPARE(post.lines.at(2), odd + u" ** "_qs + bid + u" ** http://shop.example/odd"_qs);
-        QCOMPARE(post.refused, (QStringList{u"bad bid ** $0.75"_qs, u"forbidden"_qs}));
+        QCOMPARE(post.refused,
+                 (QStringList{u"bad bid ** $0.75"_qs, u"other mark ** "_qs + otherForm, u"forbidden"_qs}));
 
         const std::deque<SimGoogleKeyword>& now = party->account.campaigns.front().groups.front().keywords;
         QStringList held;

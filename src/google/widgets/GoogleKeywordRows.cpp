@@ -265,7 +265,8 @@ QList<SteppedWork::Part> GoogleKeywordRows::refreshSelectedParts()
             if (GoogleColumns::isNegative(m_grid.keywordText(row))) {
                 write(GoogleColumns::MaxCPC, QString());
             } else {
-                write(GoogleColumns::MaxCPC, modCommon::FormatAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
+                write(GoogleColumns::MaxCPC,
+                      GoogleBidComputation::pageAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
                 for (int column : strategyAndStatistics)
                     write(column, GoogleColumns::cellText(*oKeyword, column));
             }

@@ -32,9 +32,11 @@ template <typename T> T* named(T* widget, const char* name)
     return widget;
 }
 
+// A label that shows a name or value the engine gave: as plain text, never as rich text.
 QLabel* borderedLabel(const char* name, QWidget* parent)
 {
     auto* label = named(new QLabel(parent), name);
+    label->setTextFormat(Qt::PlainText);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     return label;
