@@ -270,14 +270,15 @@ private slots:
         QCOMPARE(grid->rowHeight(0), 33);
     }
 
-    // A range over every data row of a column is kept on the column; a smaller one per cell.
+    // A range over every data row of a column holds for those rows; a smaller one per cell. The row
+    // appended afterwards has no colour.
     void colourRanges_data()
     {
         QTest::addColumn<int>("row1");
         QTest::addColumn<int>("row2");
         QTest::addColumn<QList<int>>("colouredRows");
-        QTest::newRow("every data row") << 1 << 4 << QList<int>{1, 2, 3, 4, 5};
-        QTest::newRow("from the header row") << 0 << 4 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("every data row") << 1 << 4 << QList<int>{1, 2, 3, 4};
+        QTest::newRow("from the header row") << 0 << 4 << QList<int>{1, 2, 3, 4};
         QTest::newRow("part, either order") << 3 << 2 << QList<int>{2, 3};
         QTest::newRow("one cell") << 4 << 4 << QList<int>{4};
     }
@@ -298,6 +299,54 @@ private slots:
         }
         QCOMPARE(cell(*grid, 2, 1).data(Qt::BackgroundRole).value<QBrush>().color(),
                  colouredRows.contains(2) ? grid->BackColorFixed() : QColor(Qt::black));
+    }
+
+    // A cell's colour belongs to its cell, as a window colours its rows while it fills the grid:
+    // a row is appended and coloured (the first one while it is the only data row), the grid is
+    // emptied and filled again. Steps: "add" (a row), "colour <row> <name>", "empty"; expected:
+    // the fore colour of each data row at the end ("-" none).
+    void aCellsColourStaysWithItsCell_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("the only row coloured, rows added")
+            << QStringList{u"add"_qs, u"colour 1 blue"_qs, u"add"_qs, u"add"_qs, u"colour 3 black"_qs}
+            << QStringList{u"blue"_qs, u"-"_qs, u"black"_qs};
+        QTest::newRow("emptied and refilled")
+            << QStringList{u"add"_qs, u"colour 1 blue"_qs, u"add"_qs,           u"empty"_qs,
+                           u"add"_qs, u"add"_qs,           u"colour 2 black"_qs}
+            << QStringList{u"-"_qs, u"black"_qs};
+        QTest::newRow("refilled, the only row coloured again")
+            << QStringList{u"add"_qs, u"colour 1 blue"_qs, u"empty"_qs, u"add"_qs, u"colour 1 black"_qs, u"add"_qs}
+            << QStringList{u"black"_qs, u"-"_qs};
+    }
+
+    void aCellsColourStaysWithItsCell()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        auto grid = makeGrid(0, 3);
+        for (const QString& step : steps) {
+            const QStringList p = step.split(u' ');
+            if (p[0] == u"add"_qs) {
+                std::array<SharedText, 3> texts{SharedText(u"k"_qs), SharedText(u"0.35"_qs), SharedText(u"0.35"_qs)};
+                grid->AddRow(texts);
+            } else if (p[0] == u"colour"_qs) {
+                grid->setCellForeColor(p[1].toInt(), 2, QColor(p[2]));
+            } else {
+                grid->setRows(1);
+            }
+        }
+        QStringList colours;
+        for (int r = 1; r < grid->Rows(); ++r) {
+            const QColor colour = grid->CellForeColor(r, 2);
+            const QString name = colour == QColor(Qt::blue)    ? u"blue"_qs
+                                 : colour == QColor(Qt::black) ? u"black"_qs
+                                                               : colour.name();
+            colours << (colour.isValid() ? name : u"-"_qs);
+            QVERIFY(!grid->CellForeColor(r, 1).isValid());
+        }
+        QCOMPARE(colours, expected);
     }
 
     void theGridsColoursDiffer()

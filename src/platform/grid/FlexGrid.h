@@ -135,8 +135,9 @@ public:
 
     // Colours of data cells: the cell's own, else the one given to its whole column, else invalid
     // (the grid's default). The range forms take rows row1..row2 and columns col1..col2 in either
-    // order; a range over every data row of a column is kept once for the column (it also holds for
-    // rows appended later). An invalid colour clears. Row 0 has no cell colours.
+    // order; a range over every data row of a column is kept once for the column, cheap for any number
+    // of rows, and holds for those rows only: a row appended later, also after the grid was emptied,
+    // has no colour from it. An invalid colour clears. Row 0 has no cell colours.
     QColor CellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& colour);
     void setCellForeColor(int row1, int col1, int row2, int col2, const QColor& colour);
