@@ -349,6 +349,35 @@ private slots:
         QCOMPARE(colours, expected);
     }
 
+    // The width a user gives a column holds when the grid fits its columns again; a column kept at
+    // its width wanted gives nothing back, and the grid then scrolls sideways.
+    void widthsToFit()
+    {
+        auto grid = makeGrid(3, 4);
+        grid->resize(300, 200);
+        const QList<int> wanted{250, 100, 100, 100};
+        grid->setColWidthsToFit(wanted, {true, false, false, false});
+        QCOMPARE(grid->ColWidth(0), 250);
+        int total = 0;
+        for (int col = 0; col < 4; ++col)
+            total += grid->ColWidth(col);
+        QVERIFY(total > grid->viewport()->width());
+        QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+
+        grid->setColWidthsToFit(wanted);
+        QVERIFY(grid->ColWidth(0) < 250); // not kept: it gives back too
+
+        QHeaderView* header = grid->horizontalHeader();
+        header->resizeSection(header->logicalIndex(2), 140); // as the user's drag does
+        QCOMPARE(grid->UserColWidth(2), 140);
+        QCOMPARE(grid->UserColWidth(1), 0);
+        grid->setColWidthsToFit(wanted, {true, false, false, false});
+        QCOMPARE(grid->ColWidth(2), 140);
+        QCOMPARE(grid->ColWidth(0), 250);
+        grid->setCols(5); // the columns made again
+        QCOMPARE(grid->UserColWidth(2), 0);
+    }
+
     void theGridsColoursDiffer()
     {
         FlexGrid grid;

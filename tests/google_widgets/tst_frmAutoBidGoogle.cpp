@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <memory>
@@ -487,6 +488,79 @@ private slots:
         window->resize(int(std::lround((240 + 120) / twipsPerPixel)), 600);
         for (int col = 0; col < grid->Cols(); ++col)
             QCOMPARE(grid->ColWidth(col), before[col]);
+    }
+
+    // The keywords read at the window's first size (the account window of a 1200 x 720 main
+    // window) and wider: the Keyword column keeps at least its share (4/23), every caption shows
+    // whole, and where the columns need more room than the grid has, the grid scrolls sideways.
+    void theKeywordsReadAtEverySize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("first size") << 1000;
+        QTest::newRow("wide") << 1900;
+    }
+
+    void theKeywordsReadAtEverySize()
+    {
+        QFETCH(int, width);
+        auto window = open(shop());
+        window->resize(width, 560);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        FlexGrid* grid = window->grid();
+        const double twipsPerPixel = Twips::perPixel(window.get());
+        const QList<int> shares = GoogleColumns::columnSet().shareWidths(grid->width() * twipsPerPixel);
+        const int keyword = window->keywordGrid().col(GoogleColumns::Keyword);
+        QVERIFY2(grid->ColWidth(keyword) >= int(std::lround(shares[GoogleColumns::Keyword] / twipsPerPixel)),
+                 qPrintable(QString::number(grid->ColWidth(keyword))));
+        int total = 0;
+        for (int col = 0; col < grid->Cols(); ++col) {
+            QVERIFY2(grid->ColWidth(col) >= grid->CaptionWidth(col), qPrintable(grid->TextMatrix(0, col)));
+            total += grid->ColWidth(col);
+        }
+        QCOMPARE(grid->horizontalScrollBar()->maximum() > 0, total > grid->viewport()->width());
+    }
+
+    // A column the user sized keeps its width through a resize, a sort and a refill, until the
+    // window closes (a new window sizes it anew).
+    void aColumnTheUserSizedKeepsItsWidth_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("resize") << u"resize"_qs;
+        QTest::newRow("sort") << u"sort"_qs;
+        QTest::newRow("refill") << u"refill"_qs;
+    }
+
+    void aColumnTheUserSizedKeepsItsWidth()
+    {
+        QFETCH(QString, then);
+        auto account = shop();
+        auto window = open(account);
+        window->resize(1000, 560);
+        window->show();
+        FlexGrid* grid = window->grid();
+        QHeaderView* header = grid->horizontalHeader();
+        const int url = window->keywordGrid().col(GoogleColumns::DestinationURL);
+        const int keyword = window->keywordGrid().col(GoogleColumns::Keyword);
+        const int wider = grid->ColWidth(url) + 90;
+        header->resizeSection(header->logicalIndex(url), wider); // as a drag of the header's edge does
+        const int narrower = grid->ColWidth(keyword) - 30;
+        header->resizeSection(header->logicalIndex(keyword), narrower);
+        if (then == u"resize"_qs)
+            window->resize(1400, 600);
+        else if (then == u"sort"_qs)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(header->logicalIndex(url + 1)) + 5, 5));
+        else
+            window->ShowButtonItemsClick(1);
+        QCOMPARE(grid->ColWidth(url), wider);
+        QCOMPARE(grid->ColWidth(keyword), narrower);
+
+        window.reset();
+        auto reopened = open(account);
+        reopened->resize(1000, 560);
+        reopened->show();
+        QVERIFY(reopened->grid()->ColWidth(url) != wider);
     }
 
     // "Google(CN)": the Keyword cell shows the decoded text, the row's key stays the stored text;
