@@ -349,6 +349,53 @@ private slots:
         QCOMPARE(colours, expected);
     }
 
+    // An editor is at least as wide as the text it holds, also while the user types: a range typed
+    // into a narrow column's list shows whole, and so does a long address in a line edit.
+    void anEditorTakesTheWidthOfItsText_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a list that takes typed text") << u"|1|2|3|4|5|6"_qs << u"3-6"_qs;
+        QTest::newRow("a line edit") << QString() << u"http://www.example.com/a/longer/path"_qs;
+    }
+
+    void anEditorTakesTheWidthOfItsText()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, text);
+        auto grid = makeGrid(2, 3);
+        grid->setColWidth(1, 24); // the header's narrowest, or so
+        const int width = grid->ColWidth(1);
+        grid->setColComboList(1, list);
+        QWidget* editor = openEditor(*grid, 1, 1, text);
+        QVERIFY(editor);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QVERIFY(line);
+        QCOMPARE(line->text(), text);
+        QVERIFY2(line->width() > line->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QString::number(line->width())));
+        QCOMPARE(editor->x(), grid->visualRect(cell(*grid, 1, 1)).x());
+        QCOMPARE(grid->ColWidth(1), width); // the column keeps its width
+    }
+
+    // A right click leaves the selection and the current row as they are, wherever it falls; the
+    // window hears of it on MouseUp.
+    void aRightClickKeepsTheSelection()
+    {
+        auto grid = makeGrid(5, 2);
+        QVERIFY(grid->SelectRow(2));
+        QSignalSpy up(grid.get(), &FlexGrid::MouseUp);
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, centre(*grid, 4, 1));
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, centre(*grid, 4, 1));
+        QCOMPARE(selectedRows(*grid), QList<int>{2});
+        QCOMPARE(grid->Row(), 2);
+        QCOMPARE(up.size(), 1);
+        QCOMPARE(up.first().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(*grid, 4, 1));
+        QCOMPARE(selectedRows(*grid), QList<int>{4});
+    }
+
     // The width a user gives a column holds when the grid fits its columns again; a column kept at
     // its width wanted gives nothing back, and the grid then scrolls sideways.
     void widthsToFit()
