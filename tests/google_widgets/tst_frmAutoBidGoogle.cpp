@@ -22,9 +22,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTreeWidgetItem>
 
 #include <memory>
 
@@ -472,6 +474,7 @@ private slots:
         auto window = open(shop());
         window->show();
         const double twipsPerPixel = Twips::perPixel(window.get());
+        window->setMinimumWidth(0); // narrower than the bar of selectors: the grid's rule alone
         window->resize(int(std::lround((2550 + 120) / twipsPerPixel)), 600);
         FlexGrid* grid = window->grid();
         QCOMPARE(grid->width(), int(std::lround(2550 / twipsPerPixel)));
@@ -561,6 +564,60 @@ private slots:
         reopened->resize(1000, 560);
         reopened->show();
         QVERIFY(reopened->grid()->ColWidth(url) != wider);
+    }
+
+    // Sized for a hand: the splitter at least 6 pixels high with the sizing pointer, the list right
+    // under it; first placed so that the list shows 8 listings, then keeping the list's height when
+    // the window is resized, also where the user dragged it; the bar of selectors whole however
+    // narrow the window is made.
+    void sizedForAHand()
+    {
+        auto window = open(shop());
+        window->resize(1000, 560);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* bar = window->findChild<QWidget*>(u"picSpliterHorizon"_qs);
+        ReportListView* list = window->rankingList();
+        QVERIFY(bar->height() >= 6);
+        QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
+        QCOMPARE(list->y(), bar->geometry().bottom() + 1);
+        for (int i = 1; i <= 10; ++i)
+            new QTreeWidgetItem(list, {QString::number(i), u"Title"_qs, u"www.shop.example"_qs});
+        QVERIFY2(list->visualItemRect(list->topLevelItem(7)).bottom() < list->viewport()->height(),
+                 qPrintable(u"%1 %2 %3 %4"_qs.arg(list->visualItemRect(list->topLevelItem(7)).bottom())
+                                .arg(list->viewport()->height())
+                                .arg(list->height())
+                                .arg(window->height())));
+        QVERIFY(window->grid()->height() > list->height()); // the grid keeps the most of the window
+
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, -40), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 2));
+        const int listHeight = list->height();
+        window->resize(1100, 700);
+        QCOMPARE(list->height(), listHeight);
+        QCOMPARE(list->geometry().bottom(), window->height() - 33); // 480 twips above the bottom
+
+        window->resize(300, 300);
+        QVERIFY(window->width() >= window->minimumWidth());
+        auto* period = window->findChild<QWidget*>(u"cboTimePeriod"_qs);
+        QVERIFY(period->geometry().right() < window->width());
+    }
+
+    // A fill that finds no keyword leaves the window populating (the selection change then always
+    // reloads the listings); one that finds keywords ends it.
+    void populatingAfterAFill()
+    {
+        auto empty = makeAccount(u"Empty"_qs);
+        storeKeywords(*empty, {});
+        auto window = open(empty);
+        QCOMPARE(window->KeywordsCount(), 0);
+        QVERIFY(window->populating());
+        window->setAccount(shop());
+        window->ResetForm();
+        QCOMPARE(window->KeywordsCount(), 4);
+        QVERIFY(!window->populating());
     }
 
     // "Google(CN)": the Keyword cell shows the decoded text, the row's key stays the stored text;
