@@ -7,7 +7,9 @@
 
 #include <QHeaderView>
 #include <QStyle>
-#include <QStyleOptionViewItem>
+#include <QTreeWidgetItem>
+
+#include <memory>
 
 #include <cmath>
 
@@ -33,14 +35,16 @@ KeywordPanes::~KeywordPanes() = default;
 
 int KeywordPanes::firstSplitterTop(double twipsPerPixel) const
 {
-    // The list's height for its header and listingsShown rows of one line.
-    QStyleOptionViewItem item;
-    item.initFrom(m_list);
-    item.font = m_list->font();
-    item.fontMetrics = m_list->fontMetrics();
-    item.features = QStyleOptionViewItem::HasDisplay;
-    item.text = QStringLiteral("8");
-    const int row = m_list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), m_list).height();
+    // The list's height for its header and listingsShown rows of one line, a row measured as the
+    // list shows one (a row of its own while it has none).
+    std::unique_ptr<QTreeWidgetItem> probe;
+    if (m_list->topLevelItemCount() == 0) {
+        probe = std::make_unique<QTreeWidgetItem>(QStringList{QStringLiteral("8"), QStringLiteral("Title")});
+        m_list->addTopLevelItem(probe.get());
+    }
+    const int row = std::max(m_list->sizeHintForRow(0), m_list->fontMetrics().height());
+    if (probe)
+        m_list->takeTopLevelItem(m_list->indexOfTopLevelItem(probe.get()));
     // With room for a scroll bar under the rows, where the columns are wider than the list.
     const int list = m_list->header()->sizeHint().height() + listingsShown * row + 2 * m_list->frameWidth() +
                      m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
