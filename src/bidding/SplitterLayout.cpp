@@ -11,11 +11,16 @@ int pixels(double twips, double twipsPerPixel)
 
 } // namespace
 
-int SplitterLayout::barTop(int top, int windowHeight, double twipsPerPixel, const Margins& margins)
+int SplitterLayout::listGap(int barHeight, double twipsPerPixel)
+{
+    return std::max(pixels(30, twipsPerPixel), barHeight);
+}
+
+int SplitterLayout::barTop(int top, int windowHeight, double twipsPerPixel, const Margins& margins, int barHeight)
 {
     const int highest = pixels(margins.gridTop + 20, twipsPerPixel) + visiblePane;
     const int lowest =
-        windowHeight - pixels(margins.listBottom, twipsPerPixel) - pixels(30, twipsPerPixel) - visiblePane;
+        windowHeight - pixels(margins.listBottom, twipsPerPixel) - listGap(barHeight, twipsPerPixel) - visiblePane;
     return std::max(highest, std::min(top, lowest));
 }
 
@@ -24,7 +29,7 @@ SplitterLayout::Geometry SplitterLayout::arrange(const Geometry& current, const 
 {
     const auto pixels = [twipsPerPixel](double twips) { return ::pixels(twips, twipsPerPixel); };
     Geometry next = current;
-    const int top = barTop(current.splitter.top(), window.height(), twipsPerPixel, margins);
+    const int top = barTop(current.splitter.top(), window.height(), twipsPerPixel, margins, current.splitter.height());
 
     next.grid.moveTo(0, pixels(margins.gridTop));
     next.grid.setWidth(std::max(window.width() - pixels(margins.gridRight), 0));
@@ -34,7 +39,7 @@ SplitterLayout::Geometry SplitterLayout::arrange(const Geometry& current, const 
 
     next.splitter = QRect(next.grid.left(), top, next.grid.width(), current.splitter.height());
 
-    const int listTop = top + pixels(30);
+    const int listTop = top + listGap(current.splitter.height(), twipsPerPixel);
     const int listHeight = window.height() - listTop - pixels(margins.listBottom);
     const bool room = window.height() - listTop - pixels(margins.listRoom) > 0;
     next.list =

@@ -11,7 +11,8 @@
 //    stays as it was when the bar stands above that;
 //  - the bar and the list take the grid's left and width; the bar keeps its height, and its top as
 //    far as barTop allows;
-//  - the list starts 30 twips below the bar's top; while the window leaves more than listRoom below
+//  - the list starts 30 twips below the bar's top, or right under the bar where the bar is higher
+//    than that (a bar high enough to take hold of); while the window leaves more than listRoom below
 //    that top, the list reaches to listBottom above the window's bottom (0 high when that leaves it
 //    no height), else it keeps its height.
 // The bar stays inside the window, so that it can always be dragged back: however far it is dragged
@@ -44,5 +45,7 @@ public:
     // The nearest top of the bar to `top` that keeps visiblePane pixels of the grid (below its top)
     // and of the list (above the room left below it) in a window of this height; the grid's pixels
     // win in a window too low for both.
-    static int barTop(int top, int windowHeight, double twipsPerPixel, const Margins& margins);
+    static int barTop(int top, int windowHeight, double twipsPerPixel, const Margins& margins, int barHeight = 0);
+    // The pixels from the bar's top to the list's.
+    static int listGap(int barHeight, double twipsPerPixel);
 };

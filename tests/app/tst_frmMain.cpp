@@ -792,6 +792,50 @@ private slots:
         QCOMPARE(panel("AutoRun")->text(), u"AutoBid is off"_qs);
     }
 
+    // The "AutoRun" panel is written again at the end of every batch, as ShowAutoRunState gives it
+    // for the account shown, from the scheduler's clock: a run of the shown account counts its next
+    // run from the run's end, so after a 24-hour interval's run the panel names tomorrow's time,
+    // earlier in the day than the clock (as a demo account that never ran shows it at 4 PM).
+    void theAutoRunPanelIsWrittenAfterEveryBatch_data()
+    {
+        QTest::addColumn<float>("hours");
+        QTest::addColumn<QString>("before"); // the account never ran: due at once
+        QTest::addColumn<QString>("text");
+        QTest::newRow("24 hours") << 24.0f << u"Next AutoBid: 03:51 PM"_qs << u"Next AutoBid: 03:53 PM"_qs;
+        // Overdue beyond its interval (counted from a day ago), the panel shows a time gone by.
+        QTest::newRow("1 hour") << 1.0f << u"Next AutoBid: 04:51 PM"_qs << u"Next AutoBid: 04:53 PM"_qs;
+    }
+
+    void theAutoRunPanelIsWrittenAfterEveryBatch()
+    {
+        QFETCH(float, hours);
+        QFETCH(QString, before);
+        QFETCH(QString, text);
+        const QDate day = env->clock.now().date();
+        env->clock.setNow(QDateTime(day, QTime(15, 50, 30)));
+        schedule(u"Google"_qs, u"Brand Terms"_qs, hours, QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+        makeFakeAccountWindows();
+        loadAccounts(); // Brand Terms is shown
+        tree()->setCurrentItem(accountNode(u"Google"_qs, u"Brand Terms"_qs));
+        form->ShowAutoRunState();
+        QCOMPARE(panel("AutoRun")->text(), before);
+
+        env->clock.setNow(QDateTime(day, QTime(15, 51, 30)));
+        schedulerTick();
+        QCOMPARE(panel("AutoRun")->text(), u"AutoBid is running..."_qs);
+        env->clock.setNow(QDateTime(day, QTime(15, 52, 10)));
+        emit made.last()->Completed();
+        finishingStep();
+        QVERIFY(!scheduler()->isRunning());
+        QCOMPARE(panel("AutoRun")->text(), text);
+
+        env->clock.setNow(QDateTime(day, QTime(16, 5)));
+        schedulerTick(); // nothing due: the panel stays as the batch's end wrote it
+        QCOMPARE(panel("AutoRun")->text(), text);
+        form->ShowAutoRunState();
+        QCOMPARE(panel("AutoRun")->text(), text);
+    }
+
     void aRunOfTheShownAccountHandsOverToItsWindow()
     {
         schedule(u"Google"_qs, u"Brand Terms"_qs, 1, env->clock.now().addDays(-1));

@@ -95,29 +95,36 @@ private slots:
         QTest::addColumn<int>("barTop");
         QTest::addColumn<QRect>("grid");
         QTest::addColumn<QRect>("list");
+        QTest::addColumn<int>("barHeight");
         const SplitterLayout::Margins plain;
-        QTest::newRow("in the middle") << plain << 300 << 600 << 300 << QRect(0, 0, 793, 299)
-                                       << QRect(0, 302, 793, 271);
-        QTest::newRow("highest place") << plain << 9 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
+        QTest::newRow("in the middle") << plain << 300 << 600 << 300 << QRect(0, 0, 793, 299) << QRect(0, 302, 793, 271)
+                                       << 2;
+        QTest::newRow("highest place") << plain << 9 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562) << 2;
         QTest::newRow("above the grid's top")
-            << plain << 1 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562);
-        QTest::newRow("lowest place") << plain << 563 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
+            << plain << 1 << 600 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 562) << 2;
+        QTest::newRow("lowest place") << plain << 563 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8)
+                                      << 2;
         QTest::newRow("below the window")
-            << plain << 700 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8);
+            << plain << 700 << 600 << 563 << QRect(0, 0, 793, 562) << QRect(0, 565, 793, 8) << 2;
         QTest::newRow("the window shrank under the bar")
-            << plain << 500 << 300 << 263 << QRect(0, 0, 793, 262) << QRect(0, 265, 793, 8);
+            << plain << 500 << 300 << 263 << QRect(0, 0, 793, 262) << QRect(0, 265, 793, 8) << 2;
         QTest::newRow("a window too low for both keeps the grid's pixels")
-            << plain << 300 << 30 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 150);
+            << plain << 300 << 30 << 9 << QRect(0, 0, 793, 8) << QRect(0, 11, 793, 150) << 2;
 
         const SplitterLayout::Margins selectors{458, 120, 400, 480};
         QTest::newRow("below a bar of selectors")
-            << selectors << 300 << 600 << 300 << QRect(0, 31, 792, 268) << QRect(0, 302, 792, 266);
+            << selectors << 300 << 600 << 300 << QRect(0, 31, 792, 268) << QRect(0, 302, 792, 266) << 2;
         QTest::newRow("below a bar of selectors, lowest place")
-            << selectors << 700 << 600 << 558 << QRect(0, 31, 792, 526) << QRect(0, 560, 792, 8);
+            << selectors << 700 << 600 << 558 << QRect(0, 31, 792, 526) << QRect(0, 560, 792, 8) << 2;
         QTest::newRow("below a bar of selectors, above the grid's top")
-            << selectors << 10 << 600 << 40 << QRect(0, 31, 792, 8) << QRect(0, 42, 792, 526);
+            << selectors << 10 << 600 << 40 << QRect(0, 31, 792, 8) << QRect(0, 42, 792, 526) << 2;
         QTest::newRow("below a bar of selectors, a window too low")
-            << selectors << 300 << 30 << 40 << QRect(0, 31, 792, 8) << QRect(0, 42, 792, 150);
+            << selectors << 300 << 30 << 40 << QRect(0, 31, 792, 8) << QRect(0, 42, 792, 150) << 2;
+        // A bar higher than 30 twips (one the hand can take hold of): the list starts under it.
+        QTest::newRow("a high bar in the middle")
+            << plain << 300 << 600 << 300 << QRect(0, 0, 793, 299) << QRect(0, 306, 793, 267) << 6;
+        QTest::newRow("a high bar at the lowest place")
+            << plain << 700 << 600 << 559 << QRect(0, 0, 793, 558) << QRect(0, 565, 793, 8) << 6;
     }
 
     void splitterLayout()
@@ -128,12 +135,13 @@ private slots:
         QFETCH(int, barTop);
         QFETCH(QRect, grid);
         QFETCH(QRect, list);
-        const SplitterLayout::Geometry before{QRect(4, 4, 500, 200), QRect(8, splitterTop, 400, 3),
+        QFETCH(int, barHeight);
+        const SplitterLayout::Geometry before{QRect(4, 4, 500, 200), QRect(8, splitterTop, 400, barHeight),
                                               QRect(0, 400, 500, 150)};
         const SplitterLayout::Geometry after = SplitterLayout::arrange(before, QSize(800, windowHeight), 15.0, margins);
         QCOMPARE(after.grid, grid);
         QCOMPARE(after.list, list);
-        QCOMPARE(after.splitter, QRect(0, barTop, after.grid.width(), 3));
+        QCOMPARE(after.splitter, QRect(0, barTop, after.grid.width(), barHeight));
     }
 
     // A column set of another window: its captions, its stored order of its own count, and its

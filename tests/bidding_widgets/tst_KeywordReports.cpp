@@ -247,6 +247,37 @@ private slots:
         QVERIFY(env->shell.calls.isEmpty());
         QCOMPARE(shell->panels.value(u"Description"_qs), QString());
     }
+    // HTML (1) and text (2) on a desktop without a program for them: the report is written, and
+    // the user is told where (information icon, the window's caption); the log says so too.
+    void reportsNoProgramOpens_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("html") << 1 << u".html"_qs;
+        QTest::newRow("text") << 2 << u".txt"_qs;
+    }
+
+    void reportsNoProgramOpens()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, ending);
+        openAccount();
+        labelCells(1);
+        env->shell.succeed = false;
+        window->mnuReportItemsClick(item);
+
+        QVERIFY(QFileInfo(reportFile(ending)).isFile());
+        QCOMPARE(env->shell.calls.size(), 1);
+        const QString text = u"The report was saved as "_qs + QDir::toNativeSeparators(reportFile(ending)) +
+                             u" but no program could open it"_qs;
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes.first().prompt, text);
+        QCOMPARE(env->messages.boxes.first().buttons, int(vbInformation));
+        QCOMPARE(env->messages.boxes.first().title, window->windowTitle());
+        QVERIFY(env->errorLog().contains(text.toUtf8()));
+        QCOMPARE(shell->panels.value(u"Description"_qs), QString());
+        QVERIFY(!ScreenPointer::isHourglass());
+    }
 
     // A report file that cannot be replaced (as while the earlier one is open in the spreadsheet
     // program): the critical message that says so, a log line, nothing opened.

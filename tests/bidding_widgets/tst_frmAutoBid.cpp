@@ -721,7 +721,7 @@ private slots:
         QCOMPARE(bar->y(), top + 40);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));
         QCOMPARE(grid(*window)->geometry().bottom(), bar->y() - 2); // 20 twips above the bar
-        QCOMPARE(window->findChild<QWidget*>(u"lvwRanking"_qs)->y(), bar->y() + 2);
+        QCOMPARE(window->findChild<QWidget*>(u"lvwRanking"_qs)->y(), bar->geometry().bottom() + 1); // under the bar
     }
 
     // Every caption shows whole: each column is at least as wide as its caption (the sorted one with
@@ -791,7 +791,7 @@ private slots:
         QVERIFY(bar->y() > 0);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));
         QVERIFY(grid(*window)->height() >= 8);
-        QCOMPARE(list->y(), bar->y() + 2);
+        QCOMPARE(list->y(), bar->geometry().bottom() + 1);
 
         drag(300); // and back to the middle
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));

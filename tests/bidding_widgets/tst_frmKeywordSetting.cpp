@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMap>
 #include <QTabWidget>
 
@@ -375,6 +376,40 @@ private slots:
 
     // Several keywords: the dialog opens in "Please select an option" with only the description,
     // filled from the first; OK then changes nothing.
+    // Google has no lower limit: its mode is not offered (not listed, not reachable by the keys, not
+    // described), and every other mode keeps its number.
+    void theModesOffered_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("lowerLimitOffered");
+        QTest::newRow("Espotting") << u"Espotting"_qs << true;
+        QTest::newRow("Google") << u"Google"_qs << false;
+        QTest::newRow("Google(UK)") << u"Google(UK)"_qs << false;
+    }
+
+    void theModesOffered()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, lowerLimitOffered);
+        openOne(engine);
+        auto* modes = child<QComboBox>(u"cboSelectItem"_qs);
+        QCOMPARE(modes->count(), int(KeywordSettingForm::ModeCount));
+        QCOMPARE(modes->itemText(KeywordSettingForm::URLOnly), u"Change URL"_qs);
+        auto* list = qobject_cast<QListView*>(modes->view());
+        QVERIFY(list);
+        QCOMPARE(!list->isRowHidden(KeywordSettingForm::LowerLimitOnly), lowerLimitOffered);
+        modes->setCurrentIndex(KeywordSettingForm::UpperLimitOnly);
+        modes->setFocus();
+        QTest::keyClick(modes, Qt::Key_Down);
+        QCOMPARE(modes->currentIndex(),
+                 int(lowerLimitOffered ? KeywordSettingForm::LowerLimitOnly : KeywordSettingForm::URLOnly));
+        QCOMPARE(child<QLabel>(u"lblDescription"_qs)->text().contains(u"Lower Limit"_qs), lowerLimitOffered);
+        set(u"mode=4; txtURL=www.new.example"_qs);
+        clickOK();
+        QVERIFY(!dialog->Cancelled());
+        QCOMPARE(keywords->Keywords().at(1)->URL().contains(u"www.new.example"_qs), true);
+    }
+
     void severalKeywordsOpenWithoutAMode()
     {
         const QString spec = QString::fromUtf16(baseKeyword);

@@ -270,14 +270,15 @@ private slots:
         QCOMPARE(grid->rowHeight(0), 33);
     }
 
-    // A range over every data row of a column is kept on the column; a smaller one per cell.
+    // A range over every data row of a column holds for those rows; a smaller one per cell. The row
+    // appended afterwards has no colour.
     void colourRanges_data()
     {
         QTest::addColumn<int>("row1");
         QTest::addColumn<int>("row2");
         QTest::addColumn<QList<int>>("colouredRows");
-        QTest::newRow("every data row") << 1 << 4 << QList<int>{1, 2, 3, 4, 5};
-        QTest::newRow("from the header row") << 0 << 4 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("every data row") << 1 << 4 << QList<int>{1, 2, 3, 4};
+        QTest::newRow("from the header row") << 0 << 4 << QList<int>{1, 2, 3, 4};
         QTest::newRow("part, either order") << 3 << 2 << QList<int>{2, 3};
         QTest::newRow("one cell") << 4 << 4 << QList<int>{4};
     }
@@ -298,6 +299,130 @@ private slots:
         }
         QCOMPARE(cell(*grid, 2, 1).data(Qt::BackgroundRole).value<QBrush>().color(),
                  colouredRows.contains(2) ? grid->BackColorFixed() : QColor(Qt::black));
+    }
+
+    // A cell's colour belongs to its cell, as a window colours its rows while it fills the grid:
+    // a row is appended and coloured (the first one while it is the only data row), the grid is
+    // emptied and filled again. Steps: "add" (a row), "colour <row> <name>", "empty"; expected:
+    // the fore colour of each data row at the end ("-" none).
+    void aCellsColourStaysWithItsCell_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("the only row coloured, rows added")
+            << QStringList{u"add"_qs, u"colour 1 blue"_qs, u"add"_qs, u"add"_qs, u"colour 3 black"_qs}
+            << QStringList{u"blue"_qs, u"-"_qs, u"black"_qs};
+        QTest::newRow("emptied and refilled")
+            << QStringList{u"add"_qs, u"colour 1 blue"_qs, u"add"_qs,           u"empty"_qs,
+                           u"add"_qs, u"add"_qs,           u"colour 2 black"_qs}
+            << QStringList{u"-"_qs, u"black"_qs};
+        QTest::newRow("refilled, the only row coloured again")
+            << QStringList{u"add"_qs, u"colour 1 blue"_qs, u"empty"_qs, u"add"_qs, u"colour 1 black"_qs, u"add"_qs}
+            << QStringList{u"black"_qs, u"-"_qs};
+    }
+
+    void aCellsColourStaysWithItsCell()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        auto grid = makeGrid(0, 3);
+        for (const QString& step : steps) {
+            const QStringList p = step.split(u' ');
+            if (p[0] == u"add"_qs) {
+                std::array<SharedText, 3> texts{SharedText(u"k"_qs), SharedText(u"0.35"_qs), SharedText(u"0.35"_qs)};
+                grid->AddRow(texts);
+            } else if (p[0] == u"colour"_qs) {
+                grid->setCellForeColor(p[1].toInt(), 2, QColor(p[2]));
+            } else {
+                grid->setRows(1);
+            }
+        }
+        QStringList colours;
+        for (int r = 1; r < grid->Rows(); ++r) {
+            const QColor colour = grid->CellForeColor(r, 2);
+            const QString name = colour == QColor(Qt::blue)    ? u"blue"_qs
+                                 : colour == QColor(Qt::black) ? u"black"_qs
+                                                               : colour.name();
+            colours << (colour.isValid() ? name : u"-"_qs);
+            QVERIFY(!grid->CellForeColor(r, 1).isValid());
+        }
+        QCOMPARE(colours, expected);
+    }
+
+    // An editor is at least as wide as the text it holds, also while the user types: a range typed
+    // into a narrow column's list shows whole, and so does a long address in a line edit.
+    void anEditorTakesTheWidthOfItsText_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a list that takes typed text") << u"|1|2|3|4|5|6"_qs << u"3-6"_qs;
+        QTest::newRow("a line edit") << QString() << u"http://www.example.com/a/longer/path"_qs;
+    }
+
+    void anEditorTakesTheWidthOfItsText()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, text);
+        auto grid = makeGrid(2, 3);
+        grid->setColWidth(1, 24); // the header's narrowest, or so
+        const int width = grid->ColWidth(1);
+        grid->setColComboList(1, list);
+        QWidget* editor = openEditor(*grid, 1, 1, text);
+        QVERIFY(editor);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QVERIFY(line);
+        QCOMPARE(line->text(), text);
+        QVERIFY2(line->width() > line->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QString::number(line->width())));
+        QCOMPARE(editor->x(), grid->visualRect(cell(*grid, 1, 1)).x());
+        QCOMPARE(grid->ColWidth(1), width); // the column keeps its width
+    }
+
+    // A right click leaves the selection and the current row as they are, wherever it falls; the
+    // window hears of it on MouseUp.
+    void aRightClickKeepsTheSelection()
+    {
+        auto grid = makeGrid(5, 2);
+        QVERIFY(grid->SelectRow(2));
+        QSignalSpy up(grid.get(), &FlexGrid::MouseUp);
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, centre(*grid, 4, 1));
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, centre(*grid, 4, 1));
+        QCOMPARE(selectedRows(*grid), QList<int>{2});
+        QCOMPARE(grid->Row(), 2);
+        QCOMPARE(up.size(), 1);
+        QCOMPARE(up.first().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(*grid, 4, 1));
+        QCOMPARE(selectedRows(*grid), QList<int>{4});
+    }
+
+    // The width a user gives a column holds when the grid fits its columns again; a column kept at
+    // its width wanted gives nothing back, and the grid then scrolls sideways.
+    void widthsToFit()
+    {
+        auto grid = makeGrid(3, 4);
+        grid->resize(300, 200);
+        const QList<int> wanted{250, 100, 100, 100};
+        grid->setColWidthsToFit(wanted, {true, false, false, false});
+        QCOMPARE(grid->ColWidth(0), 250);
+        int total = 0;
+        for (int col = 0; col < 4; ++col)
+            total += grid->ColWidth(col);
+        QVERIFY(total > grid->viewport()->width());
+        QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+
+        grid->setColWidthsToFit(wanted);
+        QVERIFY(grid->ColWidth(0) < 250); // not kept: it gives back too
+
+        QHeaderView* header = grid->horizontalHeader();
+        header->resizeSection(header->logicalIndex(2), 140); // as the user's drag does
+        QCOMPARE(grid->UserColWidth(2), 140);
+        QCOMPARE(grid->UserColWidth(1), 0);
+        grid->setColWidthsToFit(wanted, {true, false, false, false});
+        QCOMPARE(grid->ColWidth(2), 140);
+        QCOMPARE(grid->ColWidth(0), 250);
+        grid->setCols(5); // the columns made again
+        QCOMPARE(grid->UserColWidth(2), 0);
     }
 
     void theGridsColoursDiffer()

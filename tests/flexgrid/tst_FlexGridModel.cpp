@@ -221,8 +221,8 @@ private slots:
         QCOMPARE(extras(), (QStringList{u"c/c/#0000ff"_qs, u"b//-"_qs, u"a/a/#ff0000"_qs, u"//-"_qs}));
     }
 
-    // Steps: "cell <row> <column> <colour>", "column <column> <colour>", "append"; colour "none"
-    // clears. Expected: "<row> <column> <colour or none>".
+    // Steps: "cell <row> <column> <colour>", "column <column> <colour>", "append", "empty"; colour
+    // "none" clears. Expected: "<row> <column> <colour or none>".
     void cellColoursOverColumnColours_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -236,8 +236,14 @@ private slots:
             << QStringList{u"column 0 blue"_qs, u"cell 1 0 none"_qs} << QStringList{u"0 0 blue"_qs, u"1 0 none"_qs};
         QTest::newRow("column cleared clears its cells")
             << QStringList{u"cell 0 0 red"_qs, u"column 0 none"_qs} << QStringList{u"0 0 none"_qs};
-        QTest::newRow("appended rows take the column's")
-            << QStringList{u"column 1 gray"_qs, u"append"_qs} << QStringList{u"2 1 gray"_qs, u"2 0 none"_qs};
+        QTest::newRow("appended rows take none of the column's")
+            << QStringList{u"column 1 gray"_qs, u"append"_qs} << QStringList{u"1 1 gray"_qs, u"2 1 none"_qs};
+        QTest::newRow("emptied and refilled rows take none of the column's")
+            << QStringList{u"column 1 gray"_qs, u"empty"_qs, u"append"_qs, u"append"_qs}
+            << QStringList{u"0 1 none"_qs, u"1 1 none"_qs};
+        QTest::newRow("a column coloured again holds for the rows appended before")
+            << QStringList{u"column 1 gray"_qs, u"append"_qs, u"column 1 red"_qs, u"append"_qs}
+            << QStringList{u"0 1 red"_qs, u"2 1 red"_qs, u"3 1 none"_qs};
         QTest::newRow("other column untouched")
             << QStringList{u"column 1 gray"_qs, u"cell 0 0 red"_qs} << QStringList{u"0 1 gray"_qs, u"0 0 red"_qs};
     }
@@ -256,6 +262,8 @@ private slots:
                 model.setCellColour(FlexGridModel::ColourKind::Back, p[1].toInt(), p[2].toInt(), colour(p[3]));
             else if (p[0] == u"column"_qs)
                 model.setColumnColour(FlexGridModel::ColourKind::Back, p[1].toInt(), colour(p[2]));
+            else if (p[0] == u"empty"_qs)
+                model.setDataRows(0);
             else
                 model.setDataRows(model.dataRows() + 1);
         }

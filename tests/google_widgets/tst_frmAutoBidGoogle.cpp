@@ -22,8 +22,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTreeWidgetItem>
 
 #include <memory>
 
@@ -471,6 +474,7 @@ private slots:
         auto window = open(shop());
         window->show();
         const double twipsPerPixel = Twips::perPixel(window.get());
+        window->setMinimumWidth(0); // narrower than the bar of selectors: the grid's rule alone
         window->resize(int(std::lround((2550 + 120) / twipsPerPixel)), 600);
         FlexGrid* grid = window->grid();
         QCOMPARE(grid->width(), int(std::lround(2550 / twipsPerPixel)));
@@ -487,6 +491,133 @@ private slots:
         window->resize(int(std::lround((240 + 120) / twipsPerPixel)), 600);
         for (int col = 0; col < grid->Cols(); ++col)
             QCOMPARE(grid->ColWidth(col), before[col]);
+    }
+
+    // The keywords read at the window's first size (the account window of a 1200 x 720 main
+    // window) and wider: the Keyword column keeps at least its share (4/23), every caption shows
+    // whole, and where the columns need more room than the grid has, the grid scrolls sideways.
+    void theKeywordsReadAtEverySize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("first size") << 1000;
+        QTest::newRow("wide") << 1900;
+    }
+
+    void theKeywordsReadAtEverySize()
+    {
+        QFETCH(int, width);
+        auto window = open(shop());
+        window->resize(width, 560);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        FlexGrid* grid = window->grid();
+        const double twipsPerPixel = Twips::perPixel(window.get());
+        const QList<int> shares = GoogleColumns::columnSet().shareWidths(grid->width() * twipsPerPixel);
+        const int keyword = window->keywordGrid().col(GoogleColumns::Keyword);
+        QVERIFY2(grid->ColWidth(keyword) >= int(std::lround(shares[GoogleColumns::Keyword] / twipsPerPixel)),
+                 qPrintable(QString::number(grid->ColWidth(keyword))));
+        int total = 0;
+        for (int col = 0; col < grid->Cols(); ++col) {
+            QVERIFY2(grid->ColWidth(col) >= grid->CaptionWidth(col), qPrintable(grid->TextMatrix(0, col)));
+            total += grid->ColWidth(col);
+        }
+        QCOMPARE(grid->horizontalScrollBar()->maximum() > 0, total > grid->viewport()->width());
+    }
+
+    // A column the user sized keeps its width through a resize, a sort and a refill, until the
+    // window closes (a new window sizes it anew).
+    void aColumnTheUserSizedKeepsItsWidth_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("resize") << u"resize"_qs;
+        QTest::newRow("sort") << u"sort"_qs;
+        QTest::newRow("refill") << u"refill"_qs;
+    }
+
+    void aColumnTheUserSizedKeepsItsWidth()
+    {
+        QFETCH(QString, then);
+        auto account = shop();
+        auto window = open(account);
+        window->resize(1000, 560);
+        window->show();
+        FlexGrid* grid = window->grid();
+        QHeaderView* header = grid->horizontalHeader();
+        const int url = window->keywordGrid().col(GoogleColumns::DestinationURL);
+        const int keyword = window->keywordGrid().col(GoogleColumns::Keyword);
+        const int wider = grid->ColWidth(url) + 90;
+        header->resizeSection(header->logicalIndex(url), wider); // as a drag of the header's edge does
+        const int narrower = grid->ColWidth(keyword) - 30;
+        header->resizeSection(header->logicalIndex(keyword), narrower);
+        if (then == u"resize"_qs)
+            window->resize(1400, 600);
+        else if (then == u"sort"_qs)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(header->logicalIndex(url + 1)) + 5, 5));
+        else
+            window->ShowButtonItemsClick(1);
+        QCOMPARE(grid->ColWidth(url), wider);
+        QCOMPARE(grid->ColWidth(keyword), narrower);
+
+        window.reset();
+        auto reopened = open(account);
+        reopened->resize(1000, 560);
+        reopened->show();
+        QVERIFY(reopened->grid()->ColWidth(url) != wider);
+    }
+
+    // Sized for a hand: the splitter at least 6 pixels high with the sizing pointer, the list right
+    // under it; first placed so that the list shows 8 listings, then keeping the list's height when
+    // the window is resized, also where the user dragged it; the bar of selectors whole however
+    // narrow the window is made.
+    void sizedForAHand()
+    {
+        auto window = open(shop());
+        window->resize(1000, 560);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* bar = window->findChild<QWidget*>(u"picSpliterHorizon"_qs);
+        ReportListView* list = window->rankingList();
+        QVERIFY(bar->height() >= 6);
+        QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
+        QCOMPARE(list->y(), bar->geometry().bottom() + 1);
+        for (int i = 1; i <= 10; ++i)
+            new QTreeWidgetItem(list, {QString::number(i), u"Title"_qs, u"www.shop.example"_qs});
+        QVERIFY2(list->visualItemRect(list->topLevelItem(7)).bottom() < list->viewport()->height(),
+                 qPrintable(u"%1 %2 %3 %4"_qs.arg(list->visualItemRect(list->topLevelItem(7)).bottom())
+                                .arg(list->viewport()->height())
+                                .arg(list->height())
+                                .arg(window->height())));
+        QVERIFY(window->grid()->height() > list->height()); // the grid keeps the most of the window
+
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, -40), QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 2));
+        const int listHeight = list->height();
+        window->resize(1100, 700);
+        QCOMPARE(list->height(), listHeight);
+        QCOMPARE(list->geometry().bottom(), window->height() - 33); // 480 twips above the bottom
+
+        window->resize(300, 300);
+        QVERIFY(window->width() >= window->minimumWidth());
+        auto* period = window->findChild<QWidget*>(u"cboTimePeriod"_qs);
+        QVERIFY(period->geometry().right() < window->width());
+    }
+
+    // A fill that finds no keyword leaves the window populating (the selection change then always
+    // reloads the listings); one that finds keywords ends it.
+    void populatingAfterAFill()
+    {
+        auto empty = makeAccount(u"Empty"_qs);
+        storeKeywords(*empty, {});
+        auto window = open(empty);
+        QCOMPARE(window->KeywordsCount(), 0);
+        QVERIFY(window->populating());
+        window->setAccount(shop());
+        window->ResetForm();
+        QCOMPARE(window->KeywordsCount(), 4);
+        QVERIFY(!window->populating());
     }
 
     // "Google(CN)": the Keyword cell shows the decoded text, the row's key stays the stored text;

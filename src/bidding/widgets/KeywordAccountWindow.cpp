@@ -261,12 +261,12 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
     const auto begin = [this, state, rules, colKeywords, grid](qsizetype, qsizetype) {
         state->bFailed = !runGuard().step(rules.label, [&] {
             m_panes->list()->clear();
+            m_bPopulating = true; // and so it stays after a fill that finds no keyword
             if (colKeywords->isEmpty()) {
                 grid->fill(*colKeywords, m_bShowAll);
                 state->bDone = true;
                 return;
             }
-            m_bPopulating = true;
             if (!m_bSchedle)
                 state->hourglass.emplace();
             fillStarting();
@@ -295,7 +295,8 @@ bool KeywordAccountWindow::endFill(FillState& state)
         if (grid->SelectedRows() == 0 && grid->Rows() > 1)
             grid->SelectRow(1);
     }
-    m_bPopulating = false;
+    if (!state.bDone)
+        m_bPopulating = false;
     state.hourglass.reset();
     fillEnded(state);
     return !state.bFailed;

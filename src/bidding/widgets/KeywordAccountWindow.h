@@ -122,7 +122,8 @@ protected:
     // comes after a failure is not done.
     Filling fillParts(const FillRules& rules);
     // The refill's end, once the view knows the rows: the first row selected when none is, then
-    // fillEnded(); false when the fill failed.
+    // fillEnded(); false when the fill failed. m_bPopulating, set when the fill began, is cleared
+    // unless the fill found no keyword (the selection handler then still reloads the listings).
     bool endFill(FillState& state);
     // The refill at once (drawing suspended meanwhile).
     bool fillAtOnce(const FillRules& rules);

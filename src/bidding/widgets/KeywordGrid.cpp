@@ -263,7 +263,11 @@ void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)
     QList<int> wanted(m_set.count());
     for (int column = 0; column < m_set.count(); ++column)
         wanted[col(column)] = int(std::lround(twips[column] / twipsPerPixel));
-    m_grid.setColWidthsToFit(wanted);
+    // The keywords are what the grid is read by: their column keeps its share, and the grid scrolls
+    // sideways when the other columns need more room than is left.
+    QList<bool> kept(m_set.count(), false);
+    kept[col(m_set.keyword)] = true;
+    m_grid.setColWidthsToFit(wanted, kept);
 }
 
 std::optional<QString> KeywordGrid::headerToolTip(int gridIndex) const

@@ -85,7 +85,8 @@ QString KeywordReports::preparedPath(const QString& sEnding, QString* sProblem) 
     return path;
 }
 
-bool KeywordReports::writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel)
+bool KeywordReports::writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel,
+                                  QString* sNotOpened)
 {
     QString problem;
     const QString path = preparedPath(sEnding, &problem);
@@ -95,7 +96,13 @@ bool KeywordReports::writeAndOpen(const QString& sEnding, const QString& sText, 
     }
     if (!clsFileController(m_context.messages).SaveTextFile(path, sText))
         return false;
-    modCommon::ExecuteFile(path, modCommon::swShowMaximized);
+    if (modCommon::ExecuteFile(path, modCommon::swShowMaximized) == 0) {
+        // The report is there all the same: the user is told where, to open it another way.
+        const QString text = QStringLiteral("The report was saved as ") + QDir::toNativeSeparators(path) +
+                             QStringLiteral(" but no program could open it");
+        modCommon::WriteErrorLog(sLabel + text);
+        *sNotOpened = text;
+    }
     return true;
 }
 
@@ -105,17 +112,20 @@ void KeywordReports::htmlOrText(bool html)
         return;
     setStatus(pleaseWait);
     bool written = false;
+    QString notOpened;
     {
         WaitCursor wait;
         const KeywordReport report = readGrid();
         const clsPreference preference = freshPreference();
-        written =
-            html ? writeAndOpen(QStringLiteral(".html"), report.html(preference, Clock::instance().now().date()),
-                                QString::fromUtf16(m_table.htmlLabel))
-                 : writeAndOpen(QStringLiteral(".txt"), report.text(preference), QString::fromUtf16(m_table.textLabel));
+        written = html ? writeAndOpen(QStringLiteral(".html"), report.html(preference, Clock::instance().now().date()),
+                                      QString::fromUtf16(m_table.htmlLabel), &notOpened)
+                       : writeAndOpen(QStringLiteral(".txt"), report.text(preference),
+                                      QString::fromUtf16(m_table.textLabel), &notOpened);
     }
     if (written || !m_table.keepStatusOnFailure)
         setStatus(QString());
+    if (!notOpened.isEmpty())
+        m_context.ask(notOpened, vbInformation, m_sCaption);
 }
 
 void KeywordReports::HTMLReport()

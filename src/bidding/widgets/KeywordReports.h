@@ -19,7 +19,8 @@ struct ExcelError;
 // the same kind is replaced. The file name is the account name without the characters file names
 // cannot hold; an engine or account name that cannot name a file (an unsafe engine name, nothing
 // left after cleaning, a device name) gives no report and a line in the error log. The HTML and
-// text reports are opened in the desktop's program for them; the workbook is opened through the
+// text reports are opened in the desktop's program for them (when the desktop has none, the user is
+// told where the report was saved, and the log says so); the workbook is opened through the
 // spreadsheet wrapper.
 //
 // The workbook report needs the report template report.xlt in the program folder, as an installed
@@ -53,9 +54,8 @@ public:
 private:
     KeywordReport readGrid() const;
     // Writes the text as the report file with the ending and opens it; sLabel begins the log line
-    // of a failure.
-    // False when it was not written.
-    bool writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel);
+    // of a failure. False when it was not written; written but not opened, *sNotOpened says where it is.
+    bool writeAndOpen(const QString& sEnding, const QString& sText, const QString& sLabel, QString* sNotOpened);
     void htmlOrText(bool html);
     // The report's folder made; the report's path, or "" with *sProblem saying why not.
     QString preparedPath(const QString& sEnding, QString* sProblem) const;

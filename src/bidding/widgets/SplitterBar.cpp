@@ -5,6 +5,7 @@
 SplitterBar::SplitterBar(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::SizeVerCursor);
+    setMinimumHeight(grabHeight);
     setAutoFillBackground(true);
     setColour(QPalette::Button);
 }

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 
 namespace {
@@ -145,6 +147,7 @@ void frmKeywordSetting::Form_Load()
     if (form().google()) {
         lblMinBid->hide();
         txtMinBid->hide();
+        hideMode(Form::LowerLimitOnly);
     }
     PopulateControl();
     // A caller that writes the keywords itself needs them here no more: a large account's copy is
@@ -164,6 +167,22 @@ void frmKeywordSetting::FillSelectItem()
     for (const ModeView& view : modeViews)
         cboSelectItem->addItem(QString::fromUtf16(view.item));
     cboSelectItem->setCurrentIndex(Form::NoChange);
+}
+
+void frmKeywordSetting::hideMode(int mode)
+{
+    // The row is hidden and cannot be chosen, by mouse or keys; the other modes keep their numbers.
+    if (auto* list = qobject_cast<QListView*>(cboSelectItem->view()))
+        list->setRowHidden(mode, true);
+    if (auto* items = qobject_cast<QStandardItemModel*>(cboSelectItem->model()); items && items->item(mode))
+        items->item(mode)->setEnabled(false);
+    QStringList lines = descriptionLines;
+    const qsizetype at =
+        lines.indexOf(QStringLiteral("* ") + QString::fromUtf16(modeViews[mode].item) + QLatin1Char(':'));
+    if (at >= 0) {
+        lines.remove(at, 2);
+        lblDescription->setText(lines.join(QLatin1Char('\n')));
+    }
 }
 
 void frmKeywordSetting::FillPositionCombo(QComboBox* combo)

@@ -72,6 +72,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Takes a change mode out of the list for this engine (and its lines out of the description).
+    void hideMode(int mode);
     void createControls();
     QWidget* createBidLimitTab();
     QWidget* createPositionTab();

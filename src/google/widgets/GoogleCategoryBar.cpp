@@ -82,6 +82,11 @@ void GoogleCategoryBar::placeControls()
                            cboCampaignGroups->y() + (cboCampaignGroups->height() - lblCampaignGroup->height()) / 2);
 }
 
+int GoogleCategoryBar::wholeWidth() const
+{
+    return cboTimePeriod->geometry().right() + 1 + Twips::toPixels(this, gap);
+}
+
 void GoogleCategoryBar::PopulateCampaignGroups(const clsAllCampaigns* oCampaigns)
 {
     m_bFillingGroups = true;

@@ -26,6 +26,8 @@ public:
 
     // The bar's designed height in twips.
     static constexpr int designHeight = 420;
+    // The width that shows every control of the bar whole, the period selector last, in pixels.
+    int wholeWidth() const;
 
     // " ALL" and the ad groups of the campaigns (none when null); the first item chosen.
     void PopulateCampaignGroups(const clsAllCampaigns* oCampaigns);

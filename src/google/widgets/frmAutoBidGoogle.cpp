@@ -47,6 +47,8 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     const auto twips = [this](int t) { return Twips::toPixels(this, t); };
     resize(sizeHint());
     picCategory->setGeometry(0, 0, width(), twips(GoogleCategoryBar::designHeight));
+    // However small the window is made, the bar of selectors shows whole, the period selector too.
+    setMinimumWidth(picCategory->wholeWidth());
     grdBidsManage->setGeometry(twips(60), twips(480), twips(11715), twips(3855));
     m_panes->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
     lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -49,7 +50,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         if (m_sortOnClick)
             m_model->sort(logicalColumn, order);
         if (!m_fittedWidths.isEmpty())
-            setColWidthsToFit(m_fittedWidths); // the sort mark moved to another caption
+            setColWidthsToFit(m_fittedWidths, m_fittedKept); // the sort mark moved to another caption
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this](int logicalColumn, int, int newSize) {
+        if (!m_settingWidths && newSize > 0)
+            m_userWidths.insert(logicalColumn, newSize);
     });
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FlexGrid::selectionMayHaveChanged);
@@ -95,7 +100,9 @@ int FlexGrid::Cols() const
 
 void FlexGrid::setCols(int cols)
 {
+    const QScopedValueRollback setting(m_settingWidths, true);
     m_model->setColumns(cols);
+    m_userWidths.clear();
 }
 
 int FlexGrid::AddRow(std::span<SharedText> texts)
@@ -223,6 +230,7 @@ void FlexGrid::setColWidth(int col, int width)
     const int column = logical(col);
     if (column < 0)
         return;
+    const QScopedValueRollback setting(m_settingWidths, true);
     setColumnHidden(column, width <= 0);
     if (width > 0)
         setColumnWidth(column, width);
@@ -248,9 +256,16 @@ int FlexGrid::CaptionWidth(int col) const
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
-void FlexGrid::setColWidthsToFit(const QList<int>& wanted)
+int FlexGrid::UserColWidth(int col) const
+{
+    return m_userWidths.value(logical(col), 0);
+}
+
+void FlexGrid::setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept)
 {
     m_fittedWidths = wanted;
+    m_fittedKept = kept;
+    const QScopedValueRollback setting(m_settingWidths, true);
     const int n = qMin(int(wanted.size()), Cols());
     QList<int> widths(n);
     QList<int> least(n);
@@ -261,6 +276,10 @@ void FlexGrid::setColWidthsToFit(const QList<int>& wanted)
         setColumnHidden(logical(col), wanted[col] <= 0);
         least[col] = CaptionWidth(col);
         widths[col] = wanted[col] > 0 ? qMax(wanted[col], least[col]) : 0;
+        if (const int user = UserColWidth(col); user > 0 && wanted[col] > 0)
+            widths[col] = least[col] = user;
+        else if (kept.value(col))
+            least[col] = widths[col];
         wantedTotal += qMax(0, wanted[col]);
         total += widths[col];
         slack += widths[col] - least[col];

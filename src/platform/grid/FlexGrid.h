@@ -3,6 +3,7 @@
 #include "FlexGridModel.h"
 #include "SelectedRowList.h"
 
+#include <QHash>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -127,16 +128,22 @@ public:
     // Sets the widths of the first columns from the widths wanted (pixels, 0 hides), each at least
     // its caption's width. Where that makes the columns wider than the view shows (or than the
     // widths wanted together, when they are narrower), the columns wider than their captions give
-    // the difference back, each in proportion to its width beyond its caption. The widths are fitted
-    // again when the sort mark moves to another column.
-    void setColWidthsToFit(const QList<int>& wanted);
+    // the difference back, each in proportion to its width beyond its caption; a column marked in
+    // `kept` (by position) gives nothing back, and keeps at least the width wanted. What is still too
+    // wide then scrolls sideways. A column the user has sized (by dragging or double-clicking its
+    // header's edge) keeps the user's width through every later fitting, until the columns are made
+    // again (setCols). The widths are fitted again when the sort mark moves to another column.
+    void setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept = {});
+    // The width the user gave a column (see setColWidthsToFit); 0 when the user has not sized it.
+    int UserColWidth(int col) const;
     // Height in pixels of data row `row` (the header row keeps the height its captions need).
     void setRowHeight(int row, int height);
 
     // Colours of data cells: the cell's own, else the one given to its whole column, else invalid
     // (the grid's default). The range forms take rows row1..row2 and columns col1..col2 in either
-    // order; a range over every data row of a column is kept once for the column (it also holds for
-    // rows appended later). An invalid colour clears. Row 0 has no cell colours.
+    // order; a range over every data row of a column is kept once for the column, cheap for any number
+    // of rows, and holds for those rows only: a row appended later, also after the grid was emptied,
+    // has no colour from it. An invalid colour clears. Row 0 has no cell colours.
     QColor CellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& colour);
     void setCellForeColor(int row1, int col1, int row2, int col2, const QColor& colour);
@@ -225,6 +232,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The right button leaves the selection and the current cell as they are (it shows the
+    // window's menu for the rows selected, on MouseUp).
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -248,7 +258,10 @@ private:
     bool m_holdChanges = false;
     bool m_editable = true;
     bool m_sortOnClick = true;
-    QList<int> m_fittedWidths; // the widths last wanted of setColWidthsToFit
+    QList<int> m_fittedWidths;    // the widths last wanted of setColWidthsToFit
+    QList<bool> m_fittedKept;     // and the columns it kept
+    QHash<int, int> m_userWidths; // by logical column: the widths the user gave
+    bool m_settingWidths = false; // the grid sizes its columns itself
     bool m_scrollTips = false;
     QString m_toolTipText;
     QString m_scrollTipText;

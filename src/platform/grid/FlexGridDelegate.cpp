@@ -4,6 +4,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 FlexGridDelegate::FlexGridDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
@@ -14,9 +18,15 @@ QWidget* FlexGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         return nullptr;
     const QString list = m_grid->gridModel()->comboList(index.column());
     QWidget* editor = nullptr;
+    const QPersistentModelIndex cell(index);
+    const auto refit = [this, cell](QWidget* widget) {
+        if (cell.isValid())
+            fit(widget, m_grid->visualRect(cell));
+    };
     if (list.isEmpty()) {
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
+        connect(line, &QLineEdit::textChanged, line, [refit, line] { refit(line); });
         editor = line;
     } else {
         auto* combo = new QComboBox(parent);
@@ -26,6 +36,7 @@ QWidget* FlexGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         if (typed)
             items.removeFirst();
         combo->addItems(items);
+        connect(combo, &QComboBox::currentTextChanged, combo, [refit, combo] { refit(combo); });
         editor = combo;
     }
     Q_UNUSED(option);
@@ -62,4 +73,39 @@ void FlexGridDelegate::setEditorText(QWidget* editor, const QString& text)
         if (found < 0 && combo->isEditable())
             combo->setEditText(text);
     }
+}
+
+void FlexGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const
+{
+    fit(editor, option.rect);
+}
+
+int FlexGridDelegate::textWidth(const QWidget* editor)
+{
+    const QFontMetrics metrics = editor->fontMetrics();
+    // Room for the text and the cursor after it.
+    const int text = metrics.horizontalAdvance(editorText(editor)) + metrics.averageCharWidth();
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        return combo->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, metrics.height()), combo)
+            .width();
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor)) {
+        const QMargins margins = line->textMargins() + line->contentsMargins();
+        return text + margins.left() + margins.right() + 4; // the line edit's own margin of 2 a side
+    }
+    return 0;
+}
+
+void FlexGridDelegate::fit(QWidget* editor, const QRect& cell) const
+{
+    QRect rect = cell;
+    const int room = m_grid->viewport()->width() - cell.left();
+    rect.setWidth(std::max(cell.width(), std::min(textWidth(editor), room)));
+    editor->setGeometry(rect);
 }

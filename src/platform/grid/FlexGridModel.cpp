@@ -91,7 +91,7 @@ void FlexGridModel::setDataRows(int rows)
         return;
     while (dataRows() < rows)
         m_rowTexts.push_back(m_cells.take());
-    m_rows.resize(size_t(rows));
+    makeRows(size_t(rows) - m_rows.size());
     if (!m_deferred)
         flushRows();
 }
@@ -147,9 +147,15 @@ FlexGridCells::RowTexts FlexGridModel::startRow(bool bKeepTexts)
 void FlexGridModel::appendStartedRow()
 {
     m_rowTexts.push_back(m_started ? std::exchange(m_started, nullptr) : m_cells.take());
-    m_rows.emplace_back();
+    makeRows(1);
     if (!m_deferred)
         flushRows();
+}
+
+void FlexGridModel::makeRows(size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        m_rows.emplace_back().born = m_stamp;
 }
 
 bool FlexGridModel::removeDataRow(int row)
@@ -326,11 +332,18 @@ QVariant FlexGridModel::colourData(ColourKind kind, int row, int column) const
 {
     if (!validCell(row, column))
         return QVariant();
-    const ColumnColour& columnColour = m_columns[size_t(column)].colours[kindIndex(kind)];
-    const CellColour* cell = findColour(m_rows[size_t(row)], column, kind);
-    if (cell && cell->stamp > columnColour.stamp)
+    const Row& r = m_rows[size_t(row)];
+    const ColumnColour* columnColour = columnColourOf(r, column, kind);
+    const CellColour* cell = findColour(r, column, kind);
+    if (cell && (!columnColour || cell->stamp > columnColour->stamp))
         return cell->cleared ? QVariant() : QVariant(QBrush(QColor::fromRgba(cell->rgb)));
-    return columnColour.set ? QVariant(QBrush(QColor::fromRgba(columnColour.rgb))) : QVariant();
+    return columnColour && columnColour->set ? QVariant(QBrush(QColor::fromRgba(columnColour->rgb))) : QVariant();
+}
+
+const FlexGridModel::ColumnColour* FlexGridModel::columnColourOf(const Row& row, int column, ColourKind kind) const
+{
+    const ColumnColour& columnColour = m_columns[size_t(column)].colours[kindIndex(kind)];
+    return columnColour.stamp > row.born ? &columnColour : nullptr;
 }
 
 const FlexGridModel::CellColour* FlexGridModel::findColour(const Row& row, int column, ColourKind kind)
@@ -362,7 +375,8 @@ void FlexGridModel::setCellColour(ColourKind kind, int row, int column, const QC
     CellColour* found = findColour(r, column, kind);
     // A cell without a colour of its own shows its column's: clearing a cell under a coloured
     // column records "none" as the cell's own colour, so it is cleared, as asked.
-    const bool columnSet = m_columns[size_t(column)].colours[kindIndex(kind)].set;
+    const ColumnColour* columnColour = columnColourOf(r, column, kind);
+    const bool columnSet = columnColour && columnColour->set;
     const bool foundInRow = found && (found == &r.colours[0] || found == &r.colours[1]);
     CellColour* const unused = r.colours[0].stamp == 0   ? &r.colours[0]
                                : r.colours[1].stamp == 0 ? &r.colours[1]

@@ -21,8 +21,10 @@
 // something is set on it, a small list of cell colours and a row data text: no object per cell, no
 // block per row. The texts are SharedText, 8 bytes a cell: a row appended with
 // texts shared with their source (appendRow) holds no text of its own. A colour given to a whole column
-// is kept once on the column and holds for every data row of it, rows appended later included, until a cell of it is
-// given a colour of its own or the column another one (the later setting wins).
+// is kept once on the column and holds for the data rows the column had when it was given (wherever
+// a sort moves them), until a cell of it is given a colour of its own or the column another one (the
+// later setting wins). A row appended afterwards, also after the grid was emptied, has none of it: a
+// cell's colour is the colour given to that cell, or to a whole column while the cell was in it.
 //
 // Deferred row announcements: while they are on (FlexGrid turns them on while its drawing is
 // suspended), rows appended and texts written are stored at once but the views hear of them only
@@ -133,6 +135,7 @@ private:
     {
         std::unique_ptr<RowExtra> extra;
         std::array<CellColour, 2> colours;
+        quint32 born = 0; // m_stamp when the row was made: a column's colour of a later stamp holds for it
     };
     struct ColumnColour
     {
@@ -166,6 +169,10 @@ private:
     // Relays the cells once the places given back outnumber the rows, so that memory follows the
     // rows and a column pass stays in order.
     void compactCells();
+    // Appends `count` empty rows (m_rows only), made now.
+    void makeRows(size_t count);
+    // The column's colour of the kind when it holds for the row (given after the row was made).
+    const ColumnColour* columnColourOf(const Row& row, int column, ColourKind kind) const;
     // The cell's own colour of the kind, in the row or its extra block; null when it has none.
     static const CellColour* findColour(const Row& row, int column, ColourKind kind);
     static CellColour* findColour(Row& row, int column, ColourKind kind);

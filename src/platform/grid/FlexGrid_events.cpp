@@ -66,12 +66,24 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* event)
     QTableView::mouseMoveEvent(event);
 }
 
+void FlexGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = viewport()->mapTo(this, event->position().toPoint());
     const Qt::MouseButton button = event->button();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    QTableView::mouseReleaseEvent(event);
+    if (button == Qt::RightButton)
+        event->accept();
+    else
+        QTableView::mouseReleaseEvent(event);
     Q_EMIT MouseUp(button, modifiers, pos);
 }
 
