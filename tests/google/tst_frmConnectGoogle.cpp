@@ -1131,6 +1131,18 @@ private slots:
         QVERIFY(bench->env.errorLog().contains("without an answer"));
     }
 
+    // A post whose connection is dropped after it arrived is sent only by the connector's own
+    // attempts: the site takes it at most four times (two attempts, each asked twice).
+    void aDroppedPostReachesTheSiteOnlyByTheConnectorsAttempts()
+    {
+        readFirst();
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        bench->server.setFault(party->editPostPath(), SimFault::closeWithoutAnswer());
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|4|Error occured while updating campaign"_qs});
+        QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 4);
+    }
+
     // After a read the update skips the campaign list once (the flag goes back to False); otherwise
     // it reads the list again.
     void aReadBeforeTheUpdateSkipsTheCampaignList_data()
