@@ -8,9 +8,11 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <optional>
 
 class HttpClient;
@@ -152,7 +154,9 @@ public:
     void EditKeywordFields(const KeywordCollection& colKeyword, FieldCollection& colField) const;
 
     // Adds a keyword row under its keyword text. A taken key is numbered: a key ending in "(n)" gets
-    // n + 1, any other key "(1)", until a free key is found; sKeyword receives the key used.
+    // n + 1, any other key "(1)", until a free key is found; sKeyword receives the key used. Rows
+    // added one after another to one collection skip the numbers found taken before, so that many
+    // rows of one keyword take a time in proportion to their number.
     void AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const;
 
     // The link after the first "href=": up to the closing quote (double or single) when quoted, else
@@ -217,6 +221,18 @@ private:
     clsAccount* m_account = nullptr;
     mutable MergeRules m_mergeRules;
     mutable int m_mergeAt = 1; // where AddKeywordValues looks for the next keyword first
+    // What AddToFieldCol learnt of the collection it last added to: for each numbered key's stem
+    // (case-folded, as the collection compares keys), the numbers known taken, as runs of first ->
+    // last. It holds while the collection is the same one, as AddToFieldCol left it (its count and
+    // last key); it is forgotten otherwise.
+    struct Numbering
+    {
+        const FieldCollection* collection = nullptr;
+        int count = 0;
+        QString lastKey;
+        QHash<QString, std::map<qint64, qint64>> taken;
+    };
+    mutable Numbering m_numbering;
     bool m_cache = false;
     qint32 m_security = 0;
     qint32 m_timeOut = 0;

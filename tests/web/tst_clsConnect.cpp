@@ -11,6 +11,7 @@
 #include "clsAccount.h"
 #include "clsConnect.h"
 
+#include <QElapsedTimer>
 #include <QUrlQuery>
 
 using Row = QStringList; // a clsField in member order: name, value, name2, value2, bid name, bid value, ...
@@ -572,6 +573,78 @@ private slots:
         QCOMPARE(keys, (QStringList{u"kw"_qs, u"kw(1)"_qs, u"kw(2)"_qs, u"KW(3)"_qs, u"x(9)"_qs, u"x(10)"_qs}));
         QCOMPARE(fields.Count(), 6);
         QCOMPARE(fields.Item(u"kw(2)"_qs)->sFieldName, u"kw"_qs);
+    }
+
+    // Rows added one after another take the numbers they always took: the first free "(n)" after
+    // the key's own number, letter case ignored; a change to the collection made in between counts.
+    // "+key" adds a row directly and "-key" removes one.
+    void AddToFieldColNumbering_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("a numbered key repeated")
+            << QStringList{u"x(1)"_qs, u"x(1)"_qs, u"x(1)"_qs} << QStringList{u"x(1)"_qs, u"x(2)"_qs, u"x(3)"_qs};
+        QTest::newRow("a real numbered key between")
+            << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats"_qs, u"Hats"_qs}
+            << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats(2)"_qs, u"Hats(3)"_qs};
+        QTest::newRow("a gap is filled first")
+            << QStringList{u"a"_qs, u"a(5)"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a(2)"_qs}
+            << QStringList{u"a"_qs,    u"a(5)"_qs, u"a(1)"_qs, u"a(2)"_qs, u"a(3)"_qs,
+                           u"a(4)"_qs, u"a(6)"_qs, u"a(7)"_qs, u"a(8)"_qs};
+        QTest::newRow("letter case") << QStringList{u"kw"_qs, u"KW"_qs, u"Kw"_qs, u"kW"_qs, u"KW(1)"_qs}
+                                     << QStringList{u"kw"_qs, u"KW(1)"_qs, u"Kw(2)"_qs, u"kW(3)"_qs, u"KW(4)"_qs};
+        QTest::newRow("zero and leading zeros")
+            << QStringList{u"x"_qs, u"x(0)"_qs, u"x(0)"_qs, u"x(01)"_qs, u"x(01)"_qs}
+            << QStringList{u"x"_qs, u"x(0)"_qs, u"x(1)"_qs, u"x(01)"_qs, u"x(2)"_qs};
+        QTest::newRow("past nine digits")
+            << QStringList{u"y(999999999)"_qs, u"y(999999999)"_qs, u"y(999999999)"_qs, u"y(999999999)"_qs}
+            << QStringList{u"y(999999999)"_qs, u"y(1000000000)"_qs, u"y(1000000000)(1)"_qs, u"y(1000000000)(2)"_qs};
+        QTest::newRow("a row removed in between")
+            << QStringList{u"z"_qs, u"z"_qs, u"z"_qs, u"-z(1)"_qs, u"z"_qs, u"z"_qs}
+            << QStringList{u"z"_qs, u"z(1)"_qs, u"z(2)"_qs, u"z(1)"_qs, u"z(3)"_qs};
+        QTest::newRow("a row added in between")
+            << QStringList{u"z"_qs, u"z"_qs, u"+z(2)"_qs, u"z"_qs} << QStringList{u"z"_qs, u"z(1)"_qs, u"z(3)"_qs};
+    }
+
+    void AddToFieldColNumbering()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, keys);
+        FieldCollection fields;
+        QStringList got;
+        for (const QString& step : std::as_const(steps)) {
+            if (step.startsWith(u'-')) {
+                QVERIFY(fields.Remove(step.mid(1)));
+            } else if (step.startsWith(u'+')) {
+                QVERIFY(fields.Add(makeField({step.mid(1)}), step.mid(1)));
+            } else {
+                QString key = step;
+                scraper->AddToFieldCol(makeField({step}), fields, key);
+                got << key;
+            }
+        }
+        QCOMPARE(got, keys);
+        // A new collection starts afresh.
+        FieldCollection other;
+        QString key = steps.first();
+        scraper->AddToFieldCol(makeField({key}), other, key);
+        QCOMPARE(key, steps.first());
+    }
+
+    // Many rows of one keyword are numbered in a time in proportion to their number.
+    void AddToFieldColManyRowsOfOneKeyword()
+    {
+        FieldCollection fields;
+        QElapsedTimer timer;
+        timer.start();
+        QString key;
+        for (int i = 0; i < 8000; ++i) {
+            key = u"shoes"_qs;
+            scraper->AddToFieldCol(makeField({key}), fields, key);
+        }
+        QCOMPARE(key, u"shoes(7999)"_qs);
+        QCOMPARE(fields.Count(), 8000);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void FindhrefURL_data()
