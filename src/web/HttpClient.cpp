@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -45,6 +47,54 @@ bool isWholeReply(QNetworkReply* reply, int status)
         return false;
     return reply->error() == QNetworkReply::NoError || (status >= 400 && isStatusError(reply->error()));
 }
+
+// The body of a request, handed to the network manager with it. The manager rewinds a body to
+// send its request again: after an answer that asks for it (a redirection, an authentication), and
+// also, on its own, when the connection the request went on closed before any answer came. The
+// second is refused here: once the body was read, it can be rewound only after an answer to that
+// sending has arrived (its header fields), so that a resend of the manager's own fails the
+// transfer (ContentReSendError) and a request with a body (a POST) reaches the site no more often
+// than the client asks.
+class OnceBody : public QIODevice
+{
+public:
+    explicit OnceBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    // The body belongs to the transfer it is sent with and hears its answers. The answer's header
+    // fields pass through the program's event queue ahead of the rewind that follows them.
+    void belongTo(QNetworkReply* reply)
+    {
+        setParent(reply);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_unanswered = false; });
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool seek(qint64 pos) override
+    {
+        if (m_unanswered && pos != this->pos())
+            return false;
+        return QIODevice::seek(pos);
+    }
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 n = qMax<qint64>(0, qMin(maxSize, qint64(m_bytes.size()) - at));
+        if (n > 0) {
+            std::memcpy(data, m_bytes.constData() + at, std::size_t(n));
+            m_unanswered = true;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    bool m_unanswered = false; // read since the last answer
+};
 
 } // namespace
 
@@ -163,7 +213,13 @@ void HttpClient::send(const QUrl& url)
         request.setRawHeader(AnsiCodePage::encode(line.left(colon).trimmed()),
                              AnsiCodePage::encode(line.mid(colon + 1).trimmed()));
     }
-    m_transfer = m_verb == "GET" ? m_manager.get(request) : m_manager.sendCustomRequest(request, m_verb, m_body);
+    if (m_verb == "GET") {
+        m_transfer = m_manager.get(request);
+    } else {
+        auto* body = new OnceBody(m_body);
+        m_transfer = m_manager.sendCustomRequest(request, m_verb, body);
+        body->belongTo(m_transfer);
+    }
     QNetworkReply* transfer = m_transfer;
     connect(transfer, &QNetworkReply::metaDataChanged, this, [this] {
         if (m_state == StateRequesting)

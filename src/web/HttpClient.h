@@ -34,6 +34,10 @@ class QNetworkReply;
 // 303 goes on with a GET without its body; 307 and 308 repeat the request as it was. Reply bytes
 // are read as Windows-1252 and post bodies written as Windows-1252.
 //
+// A request with a body (a POST) goes out once per request made (and once per followed
+// redirection): when its connection closes before an answer, the transfer fails; it is never sent
+// again by the network layer on a new connection. Only the caller's own attempts repeat it.
+//
 // The body is taken as it arrives and the transfer ends as soon as it passes MaxReplySize(), so a
 // transfer never holds much more than that limit, whatever the server sends.
 class HttpClient : public QObject

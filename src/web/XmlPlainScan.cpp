@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "ReplyCharset.h"
 
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -530,8 +531,15 @@ private:
     bool beyondAscii(QStringView run, QString* out) const
     {
         const QByteArray bytes = AnsiCodePage::encode(run);
-        const QString read =
-            m_utf8 ? QString::fromUtf8(ReplyCharset::utf8WithFallback(bytes)) : AnsiCodePage::decode(bytes);
+        // A U+FEFF at the start of the run is a character of the text, as the streaming reader
+        // keeps it, not a byte-order mark to drop.
+        QString read;
+        if (m_utf8) {
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            read = utf8(ReplyCharset::utf8WithFallback(bytes));
+        } else {
+            read = AnsiCodePage::decode(bytes);
+        }
         for (qsizetype k = 0; k < read.size(); ++k) {
             const char16_t c = read.at(k).unicode();
             if (c < 0xA0 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c))

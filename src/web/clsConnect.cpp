@@ -186,15 +186,9 @@ void clsConnect::SetHttpProperties(HttpClient& HttpAutoBid, const QString& sURL)
 
 QString clsConnect::FormatURL(const QString& sURL, const QString& sHttpCtlURL) const
 {
-    const qsizetype schemeEnd = sHttpCtlURL.indexOf(QLatin1String("://"));
-    const QString scheme = schemeEnd < 0 ? QStringLiteral("https://") : sHttpCtlURL.left(schemeEnd + 3);
     if (sURL.isEmpty())
         return QString();
-    if (sURL.startsWith(QLatin1Char('/')))
-        return scheme + modCommon::GetHostFromURL(sHttpCtlURL) + sURL;
-    if (sURL.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
-        return sURL;
-    return scheme + modDSSock::GetURLDirectory(sHttpCtlURL) + QLatin1Char('/') + sURL;
+    return modDSSock::ResolveURL(sURL, sHttpCtlURL);
 }
 
 QString clsConnect::FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)
@@ -445,15 +439,63 @@ void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCol
 void clsConnect::AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const
 {
     static const QRegularExpression numbered(QStringLiteral("\\((\\d{1,9})\\)$"));
-    QString key = sKeyword;
-    while (!colField.Add(oField, key)) {
-        const QRegularExpressionMatch match = numbered.match(key);
-        if (match.hasMatch())
-            key = key.left(match.capturedStart()) + QLatin1Char('(') +
-                  QString::number(match.captured(1).toLongLong() + 1) + QLatin1Char(')');
-        else
-            key += QStringLiteral("(1)");
+    // The largest number a numbered key's pattern reads back; a key numbered beyond it is numbered
+    // anew with "(1)".
+    constexpr qint64 largestRead = 999999999;
+    Numbering& memo = m_numbering;
+    if (memo.collection != &colField || memo.count != colField.Count() ||
+        (memo.count > 0 && colField.keyAt(memo.count) != memo.lastKey)) {
+        memo.collection = &colField;
+        memo.taken.clear();
     }
+    QString key = sKeyword;
+    if (!colField.Add(oField, key)) {
+        // The first numbered key after the taken one: its stem and number.
+        QString stem = key;
+        qint64 n = 1;
+        const QRegularExpressionMatch match = numbered.match(key);
+        if (match.hasMatch()) {
+            stem = key.left(match.capturedStart());
+            n = match.captured(1).toLongLong() + 1;
+        }
+        for (;;) {
+            std::map<qint64, qint64>& runs = memo.taken[stem.toCaseFolded()];
+            bool added = false;
+            for (;; ++n) {
+                // Past the numbers known taken.
+                auto after = runs.upper_bound(n);
+                if (after != runs.begin() && std::prev(after)->second >= n) {
+                    n = std::prev(after)->second + 1;
+                    if (n > largestRead + 1) {
+                        key = stem + QLatin1Char('(') + QString::number(n - 1) + QLatin1Char(')');
+                        break;
+                    }
+                }
+                key = stem + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+                added = colField.Add(oField, key);
+                // n is taken now: it joins the run that ends before it and the one that starts after.
+                auto next = runs.upper_bound(n);
+                qint64 first = n;
+                qint64 last = n;
+                if (next != runs.end() && next->first == n + 1) {
+                    last = next->second;
+                    next = runs.erase(next);
+                }
+                if (next != runs.begin() && std::prev(next)->second == n - 1)
+                    std::prev(next)->second = last;
+                else
+                    runs.emplace(first, last);
+                if (added || n > largestRead)
+                    break;
+            }
+            if (added)
+                break;
+            stem = key;
+            n = 1;
+        }
+    }
+    memo.count = colField.Count();
+    memo.lastKey = key;
     sKeyword = key;
 }
 

@@ -8,9 +8,11 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <optional>
 
 class HttpClient;
@@ -90,10 +92,9 @@ public:
     // Nothing else is set or cleared.
     void SetHttpProperties(HttpClient& HttpAutoBid, const QString& sURL) const;
 
-    // A link of a page as an absolute URL against the client's current URL: "" for "", a link
-    // beginning with "http" as it is, a root-relative link on the current scheme and host, any other
-    // link on the current scheme, host and directory. A current URL without "://" counts as
-    // "https://".
+    // A link of a page as an absolute URL against the client's current URL (the final address of
+    // the page the link stands on), resolved as a browser does (modDSSock::ResolveURL): "" for "".
+    // A current URL without "://" counts as "https://".
     QString FormatURL(const QString& sURL, const QString& sHttpCtlURL) const;
 
     // The first section of sText from position `from` on: from sSTART (included) up to the next sEnd
@@ -153,7 +154,9 @@ public:
     void EditKeywordFields(const KeywordCollection& colKeyword, FieldCollection& colField) const;
 
     // Adds a keyword row under its keyword text. A taken key is numbered: a key ending in "(n)" gets
-    // n + 1, any other key "(1)", until a free key is found; sKeyword receives the key used.
+    // n + 1, any other key "(1)", until a free key is found; sKeyword receives the key used. Rows
+    // added one after another to one collection skip the numbers found taken before, so that many
+    // rows of one keyword take a time in proportion to their number.
     void AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const;
 
     // The link after the first "href=": up to the closing quote (double or single) when quoted, else
@@ -218,6 +221,18 @@ private:
     clsAccount* m_account = nullptr;
     mutable MergeRules m_mergeRules;
     mutable int m_mergeAt = 1; // where AddKeywordValues looks for the next keyword first
+    // What AddToFieldCol learnt of the collection it last added to: for each numbered key's stem
+    // (case-folded, as the collection compares keys), the numbers known taken, as runs of first ->
+    // last. It holds while the collection is the same one, as AddToFieldCol left it (its count and
+    // last key); it is forgotten otherwise.
+    struct Numbering
+    {
+        const FieldCollection* collection = nullptr;
+        int count = 0;
+        QString lastKey;
+        QHash<QString, std::map<qint64, qint64>> taken;
+    };
+    mutable Numbering m_numbering;
     bool m_cache = false;
     qint32 m_security = 0;
     qint32 m_timeOut = 0;

@@ -1101,6 +1101,21 @@ private slots:
         QVERIFY(log.contains("frmGoogle_UpdateBids completed at "));
     }
 
+    // The answer of a post links its next keyword pages beside the post's own address: every page
+    // of the ad group is read back.
+    void everyKeywordPageIsReadBackAfterAPost()
+    {
+        readFirst();
+        party->model().pageSize = 2;
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(google()->UpdateKeywords(),
+                 (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"-cheap"_qs}));
+        QVERIFY2(targets().contains(u"GET /google/AdGroupDetail?campaignid=11&adgroupid=21&page=2"_qs),
+                 qPrintable(targets().join(u"\n"_qs)));
+    }
+
     // How an update of one ad group ends.
     void howAnUpdateEnds_data()
     {
@@ -1249,6 +1264,18 @@ private slots:
         QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"True"_qs);
         QCOMPARE(bench->keyword(u"shoe shop"_qs)->CurBid(), u"0.40"_qs);
         QVERIFY(bench->env.errorLog().contains("without an answer"));
+    }
+
+    // A post whose connection is dropped after it arrived is sent only by the connector's own
+    // attempts: the site takes it at most four times (two attempts, each asked twice).
+    void aDroppedPostReachesTheSiteOnlyByTheConnectorsAttempts()
+    {
+        readFirst();
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        bench->server.setFault(party->editPostPath(), SimFault::closeWithoutAnswer());
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|4|Error occured while updating campaign"_qs});
+        QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 4);
     }
 
     // After a read the update skips the campaign list once (the flag goes back to False); otherwise

@@ -469,6 +469,40 @@ private slots:
         QCOMPARE(client.State(), int(HttpClient::StateIdle));
     }
 
+    // A POST whose connection is dropped after it arrived fails, and the client never sends it
+    // again on its own: the site takes it once, whether the connection was new or kept from an
+    // earlier request.
+    void aDroppedPostIsNotSentAgain_data()
+    {
+        QTest::addColumn<bool>("keptConnection");
+        QTest::newRow("a new connection") << false;
+        QTest::newRow("a kept connection") << true;
+    }
+
+    void aDroppedPostIsNotSentAgain()
+    {
+        QFETCH(bool, keptConnection);
+        HttpClient client;
+        QString reply;
+        if (keptConnection) {
+            client.setURL(server->url(u"/page"_qs));
+            QVERIFY(client.Get(reply));
+            QCOMPARE(server->openConnections(), 1);
+        }
+        server->setFault(u"/form"_qs, SimFault::closeWithoutAnswer());
+        client.setURL(server->url(u"/form"_qs));
+        QVERIFY(!client.Post(reply, u"user=a&pw=b"_qs));
+        QCOMPARE(int(client.LastError()), int(HttpClient::ErrorTransfer));
+        QStringList received;
+        for (const SimRequest& request : server->requests())
+            received << request.method + QLatin1Char(' ') + request.path;
+        QCOMPARE(received.count(u"POST /form"_qs), 1);
+        // The next POST goes out on a new connection and is answered.
+        server->clearFault(u"/form"_qs);
+        QVERIFY(client.Post(reply, u"user=a&pw=b"_qs));
+        QCOMPARE(reply, u"application/x-www-form-urlencoded|b"_qs);
+    }
+
     // The time-out is counted on the program's clock: moved to just before it, the transfer goes
     // on; moved past it, the transfer ends with the time-out error. A reply that came first ends
     // the transfer, and moving the clock later changes nothing.

@@ -291,6 +291,10 @@ private slots:
         row("undefined Windows-1252 byte", "<r><k a='a\x81"
                                            "b'/></r>");
         row("non-character", "<r><k a='\xEF\xBF\xBF'/></r>");
+        row("zero-width no-break space",
+            "<r><x><k a='\xEF\xBB\xBF' b='a\xEF\xBB\xBF\xC3\xA9'>\xEF\xBB\xBFt</k></x></r>");
+        row("zero-width no-break space after a byte-order mark",
+            "\xEF\xBB\xBF<r><x><k a='\xEF\xBB\xBF\xEF\xBB\xBF'>\xEF\xBB\xBF</k></x></r>");
         row("encoded surrogate", "<r><k a='\xED\xA0\x80'/></r>");
         row("control character in a value", "<r><k a='a\x01b'/></r>");
         row("delete in a value", "<r><k a='a\x7F'/></r>");

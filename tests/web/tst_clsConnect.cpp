@@ -11,6 +11,7 @@
 #include "clsAccount.h"
 #include "clsConnect.h"
 
+#include <QElapsedTimer>
 #include <QUrlQuery>
 
 using Row = QStringList; // a clsField in member order: name, value, name2, value2, bid name, bid value, ...
@@ -179,8 +180,39 @@ private slots:
             << u"/x"_qs << u"http://127.0.0.1:8080/a"_qs << u"http://127.0.0.1:8080/x"_qs;
         QTest::newRow("relative") << u"next.asp?p=2"_qs << u"https://a.com/dir/page.asp"_qs
                                   << u"https://a.com/dir/next.asp?p=2"_qs;
-        QTest::newRow("relative, dots kept")
-            << u"../up.asp"_qs << u"http://a.com/dir/sub/"_qs << u"http://a.com/dir/sub/../up.asp"_qs;
+        QTest::newRow("relative, dot segments removed")
+            << u"../up.asp"_qs << u"http://a.com/dir/sub/"_qs << u"http://a.com/dir/up.asp"_qs;
+        // The page's last segment is a file name, not a folder, with or without a "." in it: the
+        // answer page of a post links its next pages beside the post's own address.
+        QTest::newRow("beside a page without a dot")
+            << u"AdGroupDetail?campaignId=7&adGroupId=9&page=2"_qs
+            << u"http://127.0.0.1:8080/google/EditKeywordsSubmit"_qs
+            << u"http://127.0.0.1:8080/google/AdGroupDetail?campaignId=7&adGroupId=9&page=2"_qs;
+        QTest::newRow("beside a page with a query holding slashes")
+            << u"next.asp"_qs << u"http://a.com/dir/page?u=/x/y"_qs << u"http://a.com/dir/next.asp"_qs;
+        QTest::newRow("on a host without a path")
+            << u"next.asp"_qs << u"http://a.com"_qs << u"http://a.com/next.asp"_qs;
+        QTest::newRow("query only") << u"?page=2"_qs << u"http://a.com/dir/list.asp?page=1"_qs
+                                    << u"http://a.com/dir/list.asp?page=2"_qs;
+        QTest::newRow("fragment only") << u"#top"_qs << u"http://a.com/dir/list.asp?page=1"_qs
+                                       << u"http://a.com/dir/list.asp?page=1#top"_qs;
+        QTest::newRow("network-path") << u"//b.com/x/./y"_qs << u"https://a.com/dir/page"_qs << u"https://b.com/x/y"_qs;
+        QTest::newRow("dots in an absolute link")
+            << u"http://b.com/a/b/../c"_qs << u"https://a.com/"_qs << u"http://b.com/a/c"_qs;
+        QTest::newRow("more dots than folders")
+            << u"../../../g"_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/g"_qs;
+        QTest::newRow("dot") << u"."_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/b/c/"_qs;
+        QTest::newRow("dot-dot") << u".."_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/b/"_qs;
+        QTest::newRow("dots inside a segment kept")
+            << u"g..;x=1/./y"_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/b/c/g..;x=1/y"_qs;
+        QTest::newRow("query keeps its slashes and dots")
+            << u"g?y/./x&u=../z"_qs << u"http://a.com/b/c/d"_qs << u"http://a.com/b/c/g?y/./x&u=../z"_qs;
+        QTest::newRow("characters and escapes unchanged")
+            << u"a b/%7E%2f?q=\u00e9 x"_qs << u"http://a.com/Dir/p"_qs << u"http://a.com/Dir/a b/%7E%2f?q=\u00e9 x"_qs;
+        QTest::newRow("a word beginning with http is a relative link")
+            << u"httpdocs/x.asp"_qs << u"http://a.com/dir/p.asp"_qs << u"http://a.com/dir/httpdocs/x.asp"_qs;
+        QTest::newRow("relative, no scheme")
+            << u"next.asp"_qs << u"a.com/dir/page.asp"_qs << u"https://a.com/dir/next.asp"_qs;
     }
 
     void FormatURL()
@@ -541,6 +573,78 @@ private slots:
         QCOMPARE(keys, (QStringList{u"kw"_qs, u"kw(1)"_qs, u"kw(2)"_qs, u"KW(3)"_qs, u"x(9)"_qs, u"x(10)"_qs}));
         QCOMPARE(fields.Count(), 6);
         QCOMPARE(fields.Item(u"kw(2)"_qs)->sFieldName, u"kw"_qs);
+    }
+
+    // Rows added one after another take the numbers they always took: the first free "(n)" after
+    // the key's own number, letter case ignored; a change to the collection made in between counts.
+    // "+key" adds a row directly and "-key" removes one.
+    void AddToFieldColNumbering_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("a numbered key repeated")
+            << QStringList{u"x(1)"_qs, u"x(1)"_qs, u"x(1)"_qs} << QStringList{u"x(1)"_qs, u"x(2)"_qs, u"x(3)"_qs};
+        QTest::newRow("a real numbered key between")
+            << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats"_qs, u"Hats"_qs}
+            << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats(2)"_qs, u"Hats(3)"_qs};
+        QTest::newRow("a gap is filled first")
+            << QStringList{u"a"_qs, u"a(5)"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a"_qs, u"a(2)"_qs}
+            << QStringList{u"a"_qs,    u"a(5)"_qs, u"a(1)"_qs, u"a(2)"_qs, u"a(3)"_qs,
+                           u"a(4)"_qs, u"a(6)"_qs, u"a(7)"_qs, u"a(8)"_qs};
+        QTest::newRow("letter case") << QStringList{u"kw"_qs, u"KW"_qs, u"Kw"_qs, u"kW"_qs, u"KW(1)"_qs}
+                                     << QStringList{u"kw"_qs, u"KW(1)"_qs, u"Kw(2)"_qs, u"kW(3)"_qs, u"KW(4)"_qs};
+        QTest::newRow("zero and leading zeros")
+            << QStringList{u"x"_qs, u"x(0)"_qs, u"x(0)"_qs, u"x(01)"_qs, u"x(01)"_qs}
+            << QStringList{u"x"_qs, u"x(0)"_qs, u"x(1)"_qs, u"x(01)"_qs, u"x(2)"_qs};
+        QTest::newRow("past nine digits")
+            << QStringList{u"y(999999999)"_qs, u"y(999999999)"_qs, u"y(999999999)"_qs, u"y(999999999)"_qs}
+            << QStringList{u"y(999999999)"_qs, u"y(1000000000)"_qs, u"y(1000000000)(1)"_qs, u"y(1000000000)(2)"_qs};
+        QTest::newRow("a row removed in between")
+            << QStringList{u"z"_qs, u"z"_qs, u"z"_qs, u"-z(1)"_qs, u"z"_qs, u"z"_qs}
+            << QStringList{u"z"_qs, u"z(1)"_qs, u"z(2)"_qs, u"z(1)"_qs, u"z(3)"_qs};
+        QTest::newRow("a row added in between")
+            << QStringList{u"z"_qs, u"z"_qs, u"+z(2)"_qs, u"z"_qs} << QStringList{u"z"_qs, u"z(1)"_qs, u"z(3)"_qs};
+    }
+
+    void AddToFieldColNumbering()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, keys);
+        FieldCollection fields;
+        QStringList got;
+        for (const QString& step : std::as_const(steps)) {
+            if (step.startsWith(u'-')) {
+                QVERIFY(fields.Remove(step.mid(1)));
+            } else if (step.startsWith(u'+')) {
+                QVERIFY(fields.Add(makeField({step.mid(1)}), step.mid(1)));
+            } else {
+                QString key = step;
+                scraper->AddToFieldCol(makeField({step}), fields, key);
+                got << key;
+            }
+        }
+        QCOMPARE(got, keys);
+        // A new collection starts afresh.
+        FieldCollection other;
+        QString key = steps.first();
+        scraper->AddToFieldCol(makeField({key}), other, key);
+        QCOMPARE(key, steps.first());
+    }
+
+    // Many rows of one keyword are numbered in a time in proportion to their number.
+    void AddToFieldColManyRowsOfOneKeyword()
+    {
+        FieldCollection fields;
+        QElapsedTimer timer;
+        timer.start();
+        QString key;
+        for (int i = 0; i < 8000; ++i) {
+            key = u"shoes"_qs;
+            scraper->AddToFieldCol(makeField({key}), fields, key);
+        }
+        QCOMPARE(key, u"shoes(7999)"_qs);
+        QCOMPARE(fields.Count(), 8000);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void FindhrefURL_data()
