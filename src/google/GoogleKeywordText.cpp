@@ -1,8 +1,11 @@
 #include "GoogleKeywordText.h"
 
+#include "AnsiCodePage.h"
 #include "EngineName.h"
 #include "clsCodePage.h"
 #include "modCommon.h"
+
+#include <QStringDecoder>
 
 namespace GoogleKeywordText {
 
@@ -19,6 +22,17 @@ QString CovertUnicodeToChinese(const QString& sText)
 QString display(const QString& sEngine, const QString& sKeyword)
 {
     return EngineName::isGoogleChina(sEngine) ? CovertUnicodeToChinese(sKeyword) : sKeyword;
+}
+
+QString displayName(const QString& sEngine, const QString& sName)
+{
+    if (!EngineName::isGoogleChina(sEngine))
+        return sName;
+    bool lossless = true;
+    const QByteArray bytes = AnsiCodePage::encode(sName, &lossless);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return lossless && !utf8.hasError() ? decoded : sName;
 }
 
 } // namespace GoogleKeywordText

@@ -16,4 +16,8 @@ QString CovertUnicodeToChinese(const QString& sText);
 // stored text for every other engine.
 QString display(const QString& sEngine, const QString& sKeyword);
 
+// What a campaign or ad-group name of the engine shows: for "Google(CN)" the stored text decoded
+// as the keywords are, when it is the UTF-8 bytes of a text; every other name as it is stored.
+QString displayName(const QString& sEngine, const QString& sName);
+
 } // namespace GoogleKeywordText
