@@ -177,6 +177,10 @@ bool BidOptimiser::IsPositionInRange(const QString& sPos, const QString& sRange)
 {
     const QString range = sRange.trimmed();
     const qsizetype dash = range.indexOf(QLatin1Char('-'));
-    const double upper = NumberText::leadingValue(dash < 0 ? range : range.mid(dash + 1).trimmed());
-    return !(NumberText::leadingValue(sPos) > upper);
+    bool upperRead = false;
+    bool positionRead = false;
+    const double upper = NumberText::leadingValue(dash < 0 ? range : range.mid(dash + 1).trimmed(), &upperRead);
+    const double position = NumberText::leadingValue(sPos, &positionRead);
+    // A number beyond the range of a double reaches no goal.
+    return upperRead && positionRead && !(position > upper);
 }

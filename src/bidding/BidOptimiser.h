@@ -119,7 +119,8 @@ public:
     static std::optional<QColor> HighLightNewBid(const clsKeyword& oKeyword);
     std::optional<QColor> HighLightNewBid(const QString& sKeyword) const;
 
-    // True when the position sPos is not below the deepest position of sRange ("3" or "2-5").
+    // True when the position sPos is not below the deepest position of sRange ("3" or "2-5"); False
+    // when either holds a number beyond the range of a double ("1e999"), which meets no goal.
     static bool IsPositionInRange(const QString& sPos, const QString& sRange);
 
 private:

@@ -351,7 +351,7 @@ void BidRunner::LookUpComplete()
             break;
         }
         if (!m_bSchedle)
-            m_context.setStatus(StatusSink::Description, QStringLiteral("Look up completed"));
+            m_context.setStatus(StatusSink::Description, lookupCompletedText());
     });
 }
 

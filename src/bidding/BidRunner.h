@@ -70,7 +70,8 @@ public:
 //
 // A keyword whose lookup in this window wrote no results file (its request failed or was
 // cancelled) is logged once per lookup and kept in withoutMarket() until a later lookup answers it:
-// the bid computation keeps its current bid, so no bid is posted without market data.
+// the bid computation keeps its current bid, so no bid is posted without market data. A kind of
+// window may keep there the keywords whose bids it posted, for the same reason.
 class BidRunner : public QObject
 {
     Q_OBJECT
@@ -150,6 +151,13 @@ public:
     const QSet<QString>& withoutMarket() const { return m_withoutMarket; }
     // The keywords were loaded afresh: what earlier lookups left out no longer applies.
     void clearWithoutMarket() { m_withoutMarket.clear(); }
+    // The bids of these keywords were just posted: the market read before tells nothing of what
+    // they reach now, so they are kept in withoutMarket() until a lookup answers them.
+    void postedWithoutMarket(const QStringList& colKeywords)
+    {
+        for (const QString& sKeyword : colKeywords)
+            m_withoutMarket.insert(sKeyword);
+    }
 
     // The window's connector changed (nullptr: none): its completion events come here.
     void attachConnector(EngineConnector* connector);
@@ -197,6 +205,8 @@ protected:
     // A scheduled lookup of the updated keywords ended (before Completed): the report, where a kind
     // sends it then.
     virtual void updatedLookupEnded() {}
+    // The status text at the end of an interactive lookup.
+    virtual QString lookupCompletedText() { return QStringLiteral("Look up completed"); }
     // A lookup was cancelled (before anything else).
     virtual void lookupCancelling() {}
     // The campaign/ad-group filter of the lookups.

@@ -31,7 +31,7 @@ const QString crlf = QStringLiteral("\r\n");
 struct Readings
 {
     QHash<QString, std::optional<double>> strict;
-    QHash<QString, double> leading;
+    QHash<QString, std::optional<double>> leading;
     QHash<QString, QString> formatted;
 };
 
@@ -101,12 +101,22 @@ std::optional<double> plainDecimal(const QString& sText)
     return value;
 }
 
-// The leading number of a text ("." as decimal mark, 0 when there is none).
-double leading(const QString& sText)
+[[noreturn]] void fail(const QString& sPrefix, const QString& what, const QString& sText, const QString& sWhy);
+
+// The leading number of a text ("." as decimal mark, 0 when there is none); a number beyond the
+// range of a double ends the operation through its error path.
+double leading(const QString& sText, const QString& what)
 {
     if (const std::optional<double> plain = plainDecimal(sText))
         return *plain;
-    return kept(&Readings::leading, sText, [](const QString& s) { return NumberText::leadingValue(s); });
+    const std::optional<double> value = kept(&Readings::leading, sText, [](const QString& s) {
+        bool ok = false;
+        const double read = NumberText::leadingValue(s, &ok);
+        return ok ? std::optional<double>(read) : std::nullopt;
+    });
+    if (!value)
+        fail(QStringLiteral("Overflow: "), what, sText, QStringLiteral("is beyond the range of a number"));
+    return *value;
 }
 
 // A bid written "#0.00#" in the form the pages give amounts ("1.25": a point, whatever the user's
@@ -192,10 +202,15 @@ bool isText(const QString& sText, const QString& sOther)
 }
 
 // The price of a position: the current bid, one step more for every position up, one step less
-// for every position down.
+// for every position down; one beyond the single-precision range ends the operation through its
+// error path.
 float price(double nCurBid, double nCurPos, int iPosition, float nStep)
 {
-    return float(nCurBid + (nCurPos - iPosition) * double(nStep));
+    const double value = nCurBid + (nCurPos - iPosition) * double(nStep);
+    if (!NumberText::fitsSingle(value))
+        fail(QStringLiteral("Overflow: "), QStringLiteral("the price of position ") + QString::number(iPosition),
+             QString::number(value, 'g', 17), QStringLiteral("is beyond the single-precision range"));
+    return float(value);
 }
 
 // A bid is never below one cent.
@@ -302,7 +317,7 @@ bool GoogleBidComputation::Bidding(clsKeyword& oKeyword)
         oKeyword.setNewBid(formatted(oKeyword.CurBid()));
         const QString& bidTo = oKeyword.BidTo();
         if (!bidTo.isEmpty() && !isText(oKeyword.UpdateNumber(), QStringLiteral("Over Budget"))) {
-            if (leading(oKeyword.CurPos()) != 0) {
+            if (leading(oKeyword.CurPos(), thePosition) != 0) {
                 const int n = GetListNum(oKeyword);
                 // Nothing to gain with no listings, or as the only listing at the top.
                 if (n != 0 && !(whole(oKeyword.CurPos(), thePosition) == 1 && n == 1)) {
@@ -323,7 +338,7 @@ bool GoogleBidComputation::Bidding(clsKeyword& oKeyword)
                 // Not listed: one step up, within the upper limit.
                 const double step = number(oKeyword.PreserveBidValue(), theStep);
                 const double limit = number(oKeyword.MaxBid(), theLimit);
-                const double bid = leading(oKeyword.CurBid()) + step;
+                const double bid = leading(oKeyword.CurBid(), theBid) + step;
                 const double written = limit >= bid ? bid : limit;
                 oKeyword.setNewBid(formatted(QString::number(written, 'g', QLocale::FloatingPointShortest)));
             }

@@ -141,4 +141,11 @@ QString urlProblem(const QString& sEngine, const QString& sURL)
     return QString();
 }
 
+QString displayName(const QString& sEngine, const QString& sName)
+{
+    if (!EngineName::isGoogleChina(sEngine))
+        return sName;
+    return utf8Text(sName).value_or(sName);
+}
+
 } // namespace GoogleKeywordText

@@ -43,4 +43,8 @@ QString postProblem(const QString& sEngine, const QString& sText);
 // followed by a port (digits up to "/", "?", "#" or the end: "shop:8080/x" names no scheme).
 QString urlProblem(const QString& sEngine, const QString& sURL);
 
+// What a campaign or ad-group name of the engine shows: for "Google(CN)" the stored text decoded
+// as the keywords are, when it is the UTF-8 bytes of a text; every other name as it is stored.
+QString displayName(const QString& sEngine, const QString& sName);
+
 } // namespace GoogleKeywordText

@@ -225,7 +225,29 @@ void GoogleRun::UpdateBids()
 
 QString GoogleRun::updateCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const
 {
-    return completionLine(QStringLiteral("UpdateBidCompleted: Account= "), *account(), lErrorCode, sErrorDescription);
+    const frmConnectGoogle* connector = google();
+    const qsizetype n = connector ? connector->notPostedGroups().size() : 0;
+    const QString line =
+        completionLine(QStringLiteral("UpdateBidCompleted: Account= "), *account(), lErrorCode, sErrorDescription);
+    return n == 0 ? line
+                  : line + QStringLiteral(" (") + QString::number(n) + QStringLiteral(" ad group(s) not posted)");
+}
+
+QString GoogleRun::withNotPosted(const QString& sText) const
+{
+    if (m_notPostedGroups.isEmpty())
+        return sText;
+    const QString note = QString::number(m_notPostedGroups.size()) + QStringLiteral(" ad group(s) not posted");
+    return sText.isEmpty() ? note : sText + QStringLiteral(" (") + note + QLatin1Char(')');
+}
+
+QString GoogleRun::lookupCompletedText()
+{
+    const QString text = QStringLiteral("Look up completed");
+    if (!m_bNotPostedAfterLookup)
+        return text;
+    m_bNotPostedAfterLookup = false;
+    return withNotPosted(text);
 }
 
 void GoogleRun::updateEnded(qint32 lErrorCode, const QString& sErrorDescription)
@@ -253,18 +275,40 @@ bool GoogleRun::RemoveUserEnterKeyword()
     return bNoneDropped;
 }
 
+void GoogleRun::holdPostedBids()
+{
+    frmConnectGoogle* connector = google();
+    if (!connector || !keywords())
+        return;
+    QStringList posted;
+    for (const QString& sKeyword : connector->UpdateKeywords()) {
+        const std::shared_ptr<clsKeyword>* k = keywords()->Keywords().find(sKeyword);
+        if (k && modCommon::ParseAmount((*k)->CurBid()) != modCommon::ParseAmount((*k)->OldBid()))
+            posted << sKeyword;
+    }
+    postedWithoutMarket(posted);
+}
+
 void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription)
 {
     setUpdateMode(UpdateModeBids); // at every end
+    // A connector that refused to start the update holds what an earlier one left.
+    const frmConnectGoogle* connector = lErrorCode != ConnectorErrorCode::PrepareFailed ? google() : nullptr;
+    if (connector)
+        holdPostedBids();
+    m_notPostedGroups = connector ? connector->notPostedGroups() : QList<std::pair<QString, QString>>();
+    m_bNotPostedAfterLookup = false;
+    if (!m_notPostedGroups.isEmpty())
+        context().setStatus(StatusSink::Description, withNotPosted(QString()));
     const bool bAdded = mode == UpdateModeAdd ? RemoveUserEnterKeyword() : true;
     const QString addKeywords = QStringLiteral("Add Keywords");
 
     if (lErrorCode == 0) {
         window().keywordsChanged(true);
         if (mode == UpdateModeBids) {
-            frmConnectGoogle* connector = google();
             setUpdateKeywords(connector ? connector->UpdateKeywords() : QStringList());
             if (!scheduled() || account()->LookupAfterUpdate()) {
+                m_bNotPostedAfterLookup = true;
                 setLookupType(LookupAll);
                 LookupUpdatedKeywords();
                 return;
@@ -303,7 +347,7 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             return;
         }
         window().updateUI();
-        context().setStatus(StatusSink::Description, sErrorDescription);
+        context().setStatus(StatusSink::Description, withNotPosted(sErrorDescription));
         return;
     }
 
@@ -318,7 +362,7 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             return;
         }
         refillAfterJob(false, [this, mode, bAdded, addKeywords, sErrorDescription] {
-            context().setStatus(StatusSink::Description, sErrorDescription);
+            context().setStatus(StatusSink::Description, withNotPosted(sErrorDescription));
             if (mode == UpdateModeAdd && !bAdded)
                 context().ask(QStringLiteral("Error: ") + sErrorDescription +
                                   QStringLiteral(". Some keywords can not be added."),
@@ -339,7 +383,8 @@ void GoogleRun::SendReport(const QString& sMsg)
         clsAccount* oAccount = account();
         if (!oAccount || !oAccount->SentReport() || !keywords())
             return;
-        const GoogleRunReport report(oAccount, keywords()->Keywords(), m_googleWindow.runCampaigns(), updateKeywords());
+        const GoogleRunReport report(oAccount, keywords()->Keywords(), m_googleWindow.runCampaigns(), updateKeywords(),
+                                     m_notPostedGroups);
         QString body;
         if (oAccount->ReportFormat() == clsAccount::PlainText)
             body = report.EmailTextReport(sMsg);

@@ -32,7 +32,9 @@ public:
 //   successful update the keywords the connector read back are looked up again (a scheduled run
 //   only when the account asks for it);
 // - the e-mailed report of a scheduled run goes out after the update (or after that lookup), its
-//   body built over the keywords read back (GoogleRunReport), or saying why there are none;
+//   body built over the keywords read back (GoogleRunReport), or saying why there are none, and
+//   listing the keywords of every ad group the update could not post; the log line of the update's
+//   end and the status panel say how many ad groups those were;
 // - every end of a scheduled run raises Completed once, also an update with a code outside 0 to 4
 //   and a GetBidsCompleted 20400 (a Prepare the connector refused) that follows an update, which
 //   ends that update as such a code does.
@@ -71,14 +73,27 @@ protected:
     void autoBidLookupEnded() override;
     void updatedLookupEnded() override;
     void lookupCancelling() override;
+    QString lookupCompletedText() override;
     QString campaignGroup() const override;
 
 private:
     frmConnectGoogle* google() const;
     // The campaigns the read run left: saved, and the selector refilled.
     void takeCampaigns();
+    // The keywords the update read back with another bid than before: their new bids are not
+    // computed again until a lookup has read their market anew (BidRunner::withoutMarket), so an
+    // add or a delete, which posts the ad group's bids as the window shows them, never moves a bid
+    // that no market data moved.
+    void holdPostedBids();
+    // The text with ", and how many ad groups the last update could not post" when there were any:
+    // "<text> (<n> ad group(s) not posted)"; the text alone when n is 0 (or, with an empty text, "").
+    QString withNotPosted(const QString& sText) const;
     // What follows an update that returned `mode` with the code (the state is idle already).
     void updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription);
 
     GoogleRunWindow& m_googleWindow;
+    // The ad groups the last update could not post (campaign and ad-group names).
+    QList<std::pair<QString, QString>> m_notPostedGroups;
+    // The lookup after an update tells how many ad groups that update could not post.
+    bool m_bNotPostedAfterLookup = false;
 };

@@ -13,6 +13,7 @@
 #include "clsPreference.h"
 #include "modCommon.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -76,12 +77,24 @@ QString GoogleRunReport::generatedAt() const
     return DateText::generalDate(Clock::instance().now());
 }
 
+QString GoogleRunReport::heading(const QString& sCampaign, const QString& sGroup) const
+{
+    const clsCampaign* campaign = m_campaigns ? m_campaigns->Campaigns().find(sCampaign) : nullptr;
+    if (!campaign)
+        return QString(); // an unknown campaign: no heading, the rows follow all the same
+    const QString sEngine = m_account ? m_account->Engine() : QString();
+    return QStringLiteral("Campaign/AdGroup: ") + GoogleKeywordText::displayName(sEngine, campaign->name()) +
+           QLatin1Char('/') + GoogleKeywordText::displayName(sEngine, sGroup) + QStringLiteral(". Budget: ") +
+           currency(campaign->Budget()) + QStringLiteral(", Cost: ") + currency(campaign->Cost());
+}
+
 QList<GoogleRunReport::Row> GoogleRunReport::rows() const
 {
     QList<Row> out;
     QString lastCampaign;
     QString lastGroup;
     const QString sEngine = m_account ? m_account->Engine() : QString();
+    const auto amount = [](const QString& sBid) { return modCommon::FormatAmount(sBid, QStringLiteral("##0.00")); };
     for (const QString& sText : m_colUpdateKeywords) {
         const std::shared_ptr<clsKeyword>* found = m_keywords.find(sText);
         if (!found)
@@ -93,20 +106,40 @@ QList<GoogleRunReport::Row> GoogleRunReport::rows() const
             if (k.WebsiteID().compare(lastCampaign, Qt::CaseInsensitive) == 0 &&
                 k.ListingId().compare(lastGroup, Qt::CaseInsensitive) == 0)
                 return;
-            const clsCampaign* campaign = m_campaigns ? m_campaigns->Campaigns().find(k.WebsiteID()) : nullptr;
-            if (!campaign)
-                return; // an unknown campaign: no heading, the row follows all the same
-            row.sHeading = QStringLiteral("Campaign/AdGroup: ") + campaign->name() + QLatin1Char('/') + k.ListingId() +
-                           QStringLiteral(". Budget: ") + currency(campaign->Budget()) + QStringLiteral(", Cost: ") +
-                           currency(campaign->Cost());
+            row.sHeading = heading(k.WebsiteID(), k.ListingId());
+            if (row.sHeading.isEmpty())
+                return;
             lastCampaign = k.WebsiteID();
             lastGroup = k.ListingId();
         });
         row.sKeyword = GoogleKeywordText::display(sEngine, k.Keyword());
-        row.values << modCommon::FormatAmount(k.OldBid(), QStringLiteral("##0.00"))
-                   << modCommon::FormatAmount(k.CurBid(), QStringLiteral("##0.00")) << changeText(k, &row.bRaised)
-                   << k.CurPos() << k.BidTo() << k.UpdateNumber();
+        row.values << amount(k.OldBid()) << amount(k.CurBid()) << changeText(k, &row.bRaised) << k.CurPos() << k.BidTo()
+                   << k.UpdateNumber();
         out.append(row);
+    }
+
+    // The ad groups not posted, each with every keyword it holds, in the order they were tried.
+    QHash<std::pair<QString, QString>, qsizetype> groupIndex;
+    for (const auto& [sCampaign, sGroup] : m_notPostedGroups)
+        groupIndex.insert({sCampaign.toLower(), sGroup.toLower()}, groupIndex.size());
+    QList<QList<const clsKeyword*>> notPosted(groupIndex.size());
+    for (int i = 1; !groupIndex.isEmpty() && i <= m_keywords.Count(); ++i) {
+        const clsKeyword& k = *m_keywords.at(i);
+        const auto found = groupIndex.constFind({k.WebsiteID().toLower(), k.ListingId().toLower()});
+        if (found != groupIndex.cend())
+            notPosted[*found].append(&k);
+    }
+    for (const QList<const clsKeyword*>& group : notPosted) {
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const clsKeyword& k = *group[i];
+            Row row;
+            if (i == 0)
+                RunGuard::trap(QString(), [&] { row.sHeading = heading(k.WebsiteID(), k.ListingId()); });
+            row.sKeyword = GoogleKeywordText::display(sEngine, k.Keyword());
+            row.values << amount(k.CurBid()) << amount(k.NewBid()) << QStringLiteral("not sent") << k.CurPos()
+                       << k.BidTo() << k.UpdateNumber();
+            out.append(row);
+        }
     }
     return out;
 }
@@ -127,13 +160,14 @@ QString GoogleRunReport::EmailHTMLReport(const QString& sMessage) const
     if (!begun)
         return QString();
 
-    if (m_colUpdateKeywords.isEmpty()) {
+    const QList<Row> listed = rows();
+    if (m_colUpdateKeywords.isEmpty())
         body += QStringLiteral("<p><font face=arial size=2>") + html(sMessage) + QStringLiteral("</font></p>");
-    } else {
+    if (!m_colUpdateKeywords.isEmpty() || !listed.isEmpty()) {
         body += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") +
                 QStringLiteral("<tr bgcolor=#0080C0>") + headerCells() + QStringLiteral("</tr>");
         int n = 0;
-        for (const Row& row : rows()) {
+        for (const Row& row : listed) {
             if (!row.sHeading.isEmpty())
                 body += QStringLiteral("<tr bgcolor=#CCD8EA  valign=top> <td colspan=7 > <font face=arial size=2 "
                                        "color=#000000>") +
@@ -169,15 +203,20 @@ QString GoogleRunReport::EmailTextReport(const QString& sMessage) const
         return QString();
 
     const QString rule(85, QLatin1Char('='));
+    const QList<Row> listed = rows();
     if (m_colUpdateKeywords.isEmpty()) {
         body += sMessage;
+        if (!listed.isEmpty())
+            body += crlf + crlf;
     } else {
         body += QStringLiteral("Following Keyword bids have been changed:") + crlf + crlf;
+    }
+    if (!m_colUpdateKeywords.isEmpty() || !listed.isEmpty()) {
         body += filled(QStringLiteral("Keyword"), 38);
         for (const QString& heading : headings)
             body += heading + QStringLiteral("    ");
         body += crlf + rule + crlf;
-        for (const Row& row : rows()) {
+        for (const Row& row : listed) {
             if (!row.sHeading.isEmpty())
                 body += row.sHeading + crlf + crlf;
             body += filled(row.sKeyword.left(38), 38);

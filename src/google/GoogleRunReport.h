@@ -19,17 +19,26 @@ class clsAllCampaigns;
 // instead when the bid stayed at the upper limit while the keyword is off its target. A heading
 // shows the campaign's budget and cost in the user's currency format.
 //
+// The keywords of every ad group the update could not post follow, under their ad group's
+// heading, in the same table: the bid the engine still holds, the bid that was not posted, the
+// change "not sent", the position, the target and their status ("Failed"). Without a list of
+// re-read keywords the caller's message comes first and the table of those keywords after it.
+//
 // Each body reads the preferences afresh (the branding of the footer). Every text put into the HTML
-// body is HTML-escaped; the keywords of a "Google(CN)" account are shown decoded, as the grid shows
-// them. A failure before the list (no account) is logged under the body's label and gives "" (no
-// mail); later, the step that fails is passed over (a keyword whose campaign is not among the
+// body is HTML-escaped; the keywords, campaigns and ad groups of a "Google(CN)" account are shown
+// decoded, as the grid and the selector show them. A failure before the list (no account) is logged under the body's
+// label and gives "" (no mail); later, the step that fails is passed over (a keyword whose campaign is not among the
 // campaigns gets no heading, its row stays).
 class GoogleRunReport
 {
 public:
+    // notPostedGroups: the ad groups the update could not post (campaign and ad-group names, as the
+    // connector gives them, frmConnectGoogle::notPostedGroups).
     GoogleRunReport(const clsAccount* account, const KeywordCollection& keywords, const clsAllCampaigns* campaigns,
-                    const QStringList& colUpdateKeywords)
-        : m_account(account), m_keywords(keywords), m_campaigns(campaigns), m_colUpdateKeywords(colUpdateKeywords)
+                    const QStringList& colUpdateKeywords,
+                    const QList<std::pair<QString, QString>>& notPostedGroups = {})
+        : m_account(account), m_keywords(keywords), m_campaigns(campaigns), m_colUpdateKeywords(colUpdateKeywords),
+          m_notPostedGroups(notPostedGroups)
     {}
 
     QString EmailHTMLReport(const QString& sMessage) const;
@@ -48,11 +57,15 @@ private:
         QStringList values; // CurBid, NewBid, Change, CurPos, Target, Status
         bool bRaised = false;
     };
+    // The rows of the keywords re-read, then those of the ad groups not posted.
     QList<Row> rows() const;
+    // The heading of a keyword's ad group ("" when its campaign is unknown).
+    QString heading(const QString& sCampaign, const QString& sGroup) const;
     QString generatedAt() const;
 
     const clsAccount* m_account;
     const KeywordCollection& m_keywords;
     const clsAllCampaigns* m_campaigns;
     const QStringList m_colUpdateKeywords;
+    const QList<std::pair<QString, QString>> m_notPostedGroups;
 };

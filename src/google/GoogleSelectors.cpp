@@ -1,5 +1,6 @@
 #include "GoogleSelectors.h"
 
+#include "GoogleKeywordText.h"
 #include "NumberText.h"
 #include "clsAllCampaigns.h"
 
@@ -37,19 +38,25 @@ int periodIndex(const QString& sPeriod)
     return -1;
 }
 
-QStringList groupItems(const clsAllCampaigns& oCampaigns)
+QList<GroupItem> groupItems(const clsAllCampaigns& oCampaigns)
 {
-    QStringList items;
+    QList<GroupItem> items;
+    const QString& sEngine = oCampaigns.Engine();
     const CampaignCollection& campaigns = oCampaigns.Campaigns();
     for (int c = 1; c <= campaigns.Count(); ++c) {
         const clsCampaign& oCampaign = campaigns.at(c);
+        const QString campaign = GoogleKeywordText::displayName(sEngine, oCampaign.name());
         const FieldCollection& groups = oCampaign.Groups();
-        for (int g = 1; g <= groups.Count(); ++g)
-            items << oCampaign.name() + separator + groups.at(g).sFieldName;
+        for (int g = 1; g <= groups.Count(); ++g) {
+            const QString& group = groups.at(g).sFieldName;
+            items.append({campaign + separator + GoogleKeywordText::displayName(sEngine, group),
+                          oCampaign.name() + separator + group});
+        }
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    items.prepend(allGroups);
+    std::stable_sort(items.begin(), items.end(), [](const GroupItem& a, const GroupItem& b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    });
+    items.prepend({allGroups, allGroups});
     return items;
 }
 

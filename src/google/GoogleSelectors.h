@@ -23,7 +23,17 @@ const QStringList& periods();
 // The index of the first period equal to the text (any case); -1 for none.
 int periodIndex(const QString& sPeriod);
 
-QStringList groupItems(const clsAllCampaigns& oCampaigns);
+// One item of the campaign and ad-group selector: what it shows, and the campaign and ad-group
+// names as stored ("<campaign> -- <group>", or " ALL"), which is what choosing it means.
+struct GroupItem
+{
+    QString text;
+    QString name;
+};
+// The items of the campaigns' engine: the names of a "Google(CN)" account are shown decoded, as its
+// keywords are (GoogleKeywordText::displayName); every other item shows its stored name. Sorted by
+// what they show.
+QList<GroupItem> groupItems(const clsAllCampaigns& oCampaigns);
 // Whether the text names an ad group: neither "" nor " ALL" (any case). Keywords are added to a
 // chosen ad group only.
 bool isGroup(const QString& sSelected);

@@ -44,6 +44,10 @@ public:
 
     // The keyword texts the last update run read back, in order; none before the first update.
     QStringList UpdateKeywords() const { return m_UpdateKeywords; }
+    // The ad groups the last update run had keywords to post for and did not post (no edit page,
+    // no form, or no keyword page read back after the second attempt: their keywords are marked
+    // "Failed"), in the order tried, as campaign and ad-group names.
+    const QList<std::pair<QString, QString>>& notPostedGroups() const { return m_notPostedGroups; }
     // The owner's campaigns (not owned; nullptr for none): TimePeriod selects the statistics period
     // of a read, whose campaign list replaces the one held; an update takes its ad groups from it.
     clsAllCampaigns* AllCampaigns() const { return m_AllCampaigns; }
@@ -148,6 +152,8 @@ private:
     QCoro::Task<ConnectorResult> updateRun();
     QCoro::Task<bool> UpdateSelectedGroup();
     QCoro::Task<bool> UpdateAllGroup();
+    // Keeps an ad group whose post did not go through for notPostedGroups().
+    void noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome);
     // Sends the ad group's keyword list through its edit-keywords form (twice at most) and reads the
     // reply back.
     QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, clsField& group, bool bAll);
@@ -167,6 +173,7 @@ private:
 
     clsAllCampaigns* m_AllCampaigns = nullptr;
     QStringList m_UpdateKeywords;
+    QList<std::pair<QString, QString>> m_notPostedGroups;
     QString m_CampaignGroup;
     bool m_GetBidBeforeUpdate = false;
     QString m_sLoginURL;

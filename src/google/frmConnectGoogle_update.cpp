@@ -40,6 +40,7 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
     emit State(QStringLiteral("Please wait while updating campaign to the server ...."), notChange(),
                QStringLiteral("12"));
     m_UpdateKeywords.clear();
+    m_notPostedGroups.clear();
     bool result = false;
     if (m_AllCampaigns) {
         QString page;
@@ -171,6 +172,7 @@ QCoro::Task<bool> frmConnectGoogle::UpdateSelectedGroup()
         co_return false;
     }
     const GroupPost posted = co_await postGroup(*campaign, *group, false);
+    noteGroupPost(*campaign, *group, posted);
     if (posted == GroupPost::FormError)
         logError(QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "), m_formProblem);
     co_return posted == GroupPost::Posted;
@@ -197,6 +199,7 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
             clsField& group = groups.at(j);
             m_stepLabel = QStringLiteral("updating group ...") + group.sBidName;
             const GroupPost outcome = co_await postGroup(campaign, group, true);
+            noteGroupPost(campaign, group, outcome);
             switch (outcome) {
             case GroupPost::Nothing:
                 continue;
@@ -226,6 +229,12 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
         }
     }
     co_return posted > 0;
+}
+
+void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome)
+{
+    if (outcome != GroupPost::Nothing && outcome != GroupPost::Posted)
+        m_notPostedGroups.append({campaign.name(), group.sFieldName});
 }
 
 QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const clsField& group)

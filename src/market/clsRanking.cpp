@@ -1,5 +1,6 @@
 #include "clsRanking.h"
 
+#include "AnsiCodePage.h"
 #include "Clock.h"
 #include "EngineName.h"
 #include "clsKeywords.h"
@@ -8,6 +9,7 @@
 #include "modCommon.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
 namespace {
 
@@ -30,6 +32,18 @@ QString queryDocument(const QString& sDocument)
             encoded += QLatin1Char('%') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
     }
     return encoded;
+}
+
+// The text a "Google(CN)" keyword stands for: its stored text holds the UTF-8 bytes of the text
+// one character per byte (as the account pages were read), and the search asks for the text. A
+// keyword that is no such bytes (one typed in as it reads) is searched as it is.
+QString chineseText(const QString& sStored)
+{
+    bool lossless = true;
+    const QByteArray bytes = AnsiCodePage::encode(sStored, &lossless);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return lossless && !utf8.hasError() ? text : sStored;
 }
 
 } // namespace
@@ -76,7 +90,7 @@ int clsRanking::slotsFor(int nLookups)
 
 QString clsRanking::searchText(const QString& sKeyword) const
 {
-    QString text = sKeyword;
+    QString text = EngineName::isGoogleChina(m_sEngineName) ? chineseText(sKeyword) : sKeyword;
     if (EngineName::lookupTurnsUnderscoresIntoBlanks(m_sEngineName))
         text.replace(QLatin1Char('_'), QLatin1Char(' '));
 

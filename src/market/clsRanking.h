@@ -64,7 +64,8 @@ signals:
 private:
     void answer(int Index, int Status, const QString& sData);
     void handOver(int Index, long lLookup);
-    // The search text of a keyword after the engine's rewrites.
+    // The search text of a keyword after the engine's rewrites (a "Google(CN)" keyword's stored
+    // UTF-8 bytes decoded first); its results file keeps the keyword's own name.
     QString searchText(const QString& sKeyword) const;
 
     clsKeywords* m_keywords = nullptr;

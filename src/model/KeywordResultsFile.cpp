@@ -37,6 +37,22 @@ QString programFile(const QString& sFolder, const QString& sEngine, const QStrin
     return Folders::programPath(sFolder + QLatin1Char('/') + sEngine + QLatin1Char('/') + sFileName);
 }
 
+// Whether Windows takes the file name for a device ("con.dat", "Lpt1.x.dat", "nul .dat").
+bool isDeviceName(const QString& sFileName)
+{
+    QStringView base = QStringView(sFileName).left(sFileName.indexOf(QLatin1Char('.')));
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (base.compare(QLatin1String(device), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return base.size() == 4 &&
+           (base.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ||
+            base.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive)) &&
+           base[3] >= QLatin1Char('1') && base[3] <= QLatin1Char('9');
+}
+
 } // namespace
 
 QString digest(const QString& sKeyword)
@@ -50,10 +66,13 @@ QString fileName(const QString& sKeyword)
     if (sKeyword.isEmpty())
         return QString();
     const QString cleaned = modCommon::RemoveInvalidFileChars(sKeyword);
-    if (cleaned == sKeyword && nameFits(cleaned + ending))
+    const bool device = isDeviceName(cleaned + ending);
+    if (cleaned == sKeyword && nameFits(cleaned + ending) && !device)
         return cleaned + ending;
     const QString tail = QLatin1Char('~') + digest(sKeyword) + ending;
-    QString head = cleaned;
+    // Windows takes a name for the device by what comes before its first dot ("con.x~...dat" is
+    // "con"): the digest follows the device's name at once.
+    QString head = device ? cleaned.left(cleaned.indexOf(QLatin1Char('.'))) : cleaned;
     while (!head.isEmpty() && !nameFits(head + tail)) {
         head.chop(1);
         if (!head.isEmpty() && head.back().isHighSurrogate())

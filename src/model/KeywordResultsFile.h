@@ -23,16 +23,17 @@ struct Listing
 // \ / : * ? < > | and the double quote removed, control characters, "." and "..") or whose name
 // would pass 251 bytes or UTF-16 units (the file systems' 255 for one name, less the 4 that the
 // temporary file of the write adds) is named by what is left of it, cut to fit, then "~" and
-// digest(keyword): "../x" and "..x", "who?" and "who" get files of their own. "" for an empty
-// keyword.
+// digest(keyword): "../x" and "..x", "who?" and "who" get files of their own. So is a keyword that
+// Windows would take for a device ("con", "Lpt1", "nul.example": what comes before the first dot),
+// by that part alone: "con~<digest>.dat", on every platform, so that files move between them. ""
+// for an empty keyword.
 QString fileName(const QString& sKeyword);
 // A short digest of the keyword's own text that stays the same from run to run: the first 16
 // hexadecimal digits of the SHA-1 of its UTF-8 bytes.
 QString digest(const QString& sKeyword);
 
 // The file of the keyword on the engine; "" when the names cannot name a file (an unsafe engine
-// name, an empty keyword, or a file name that Windows cannot keep: a device name such as
-// "con.dat", or a character that changes the direction of text).
+// name, an empty keyword, or a keyword holding a character that changes the direction of text).
 QString path(const QString& sEngine, const QString& sKeyword);
 
 // A file named after a name (an account's, or a keyword of the keyword builder's cache) in an

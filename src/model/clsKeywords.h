@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The keywords of an account in order, each keyed by its text without regard to letter case. The
 // items are shared: a keyword taken from the collection and changed is changed in the collection.
@@ -122,6 +123,12 @@ public:
     // whole number that fits gives its keyword with that field's default and is logged; the rest of
     // the file is read. A file without any CR LF is read with LF as its line end (logged).
     void LoadKeywordsetting(float nMaxBid, float nMinBid, const QString& sDefaultURL);
+    // Reads KeywordsSetting.bak as LoadKeywordsetting reads KeywordsSetting.dat, into a collection
+    // kept for reading it (its own files are never saved from it). Without a backup the context is
+    // told "Keyword setting back up file is missing. You need to reset your keyword settings
+    // again."; a backup that cannot be read, "Error occur while Restore keyword settings" (logged):
+    // False then.
+    bool LoadKeywordsettingBackup(float nMaxBid, float nMinBid, const QString& sDefaultURL);
 
     // Merges the rows of Keywords.dat into the keywords held. With bOverWrite (the account was just
     // loaded) the stored current bid, position, ids and Google figures are taken too; without (a
@@ -174,6 +181,10 @@ public:
     QString valuesFilePath() const;
 
 private:
+    // Reads a settings file of the account folder ("/KeywordsSetting.dat" or its backup) into new
+    // keywords: the number of lines skipped; nothing when the file could not be read.
+    std::optional<int> loadSettingsFile(const QString& sFileName, float nMaxBid, float nMinBid,
+                                        const QString& sDefaultURL);
     struct FileSave;
     QList<SteppedWork::Part> fileSaveParts(const std::shared_ptr<FileSave>& save);
 

@@ -173,16 +173,44 @@ private:
 
 void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString& sDefaultURL)
 {
+    loadSettingsFile(QStringLiteral("/KeywordsSetting.dat"), nMaxBid, nMinBid, sDefaultURL);
+}
+
+bool clsKeywords::LoadKeywordsettingBackup(float nMaxBid, float nMinBid, const QString& sDefaultURL)
+{
+    const QString folder = accountFolder();
+    if (!folder.isEmpty() && !QFileInfo(settingsBackupPath()).isFile()) {
+        m_context.ask(
+            QStringLiteral("Keyword setting back up file is missing. You need to reset your keyword settings again."),
+            vbCritical, QStringLiteral("Restore keyword settings"));
+        return false;
+    }
+    if (folder.isEmpty() ||
+        loadSettingsFile(QStringLiteral("/KeywordsSetting.bak"), nMaxBid, nMinBid, sDefaultURL) == std::nullopt) {
+        m_context.ask(QStringLiteral("Error occur while Restore keyword settings"), vbCritical,
+                      QStringLiteral("Restore Keyword Settings"));
+        modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordsSetting_Error: the backup cannot be read\r\n") +
+                                 QStringLiteral("Filepath: ") + folder);
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> clsKeywords::loadSettingsFile(const QString& sFileName, float nMaxBid, float nMinBid,
+                                                 const QString& sDefaultURL)
+{
     WaitCursor wait;
     setStatus(m_context, QStringLiteral("Please wait while loading keyword settings ..."));
     int skipped = 0;
+    bool unread = false;
     QString problem;
     const QString folder = createdFolder(m_Engine, m_AccountName, problem);
     if (folder.isEmpty()) {
         modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") + problem);
         skipped = 1;
+        unread = true;
     } else {
-        const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
+        const QString path = folder + sFileName;
         TextFileLines lines(path);
         const QFileInfo file(path);
         if (file.isFile()) {
@@ -192,16 +220,18 @@ void clsKeywords::LoadKeywordsetting(float nMaxBid, float nMinBid, const QString
             if (lines.open()) {
                 SettingsReader reader(m_Keywords, m_Engine, nMaxBid, nMinBid, sDefaultURL);
                 skipped = reader.read(lines);
-                if (wasEmpty && reader.exact() && skipped == 0)
+                if (wasEmpty && reader.exact() && skipped == 0 && sFileName == QLatin1String("/KeywordsSetting.dat"))
                     m_settingsMark.set(path, m_Engine, m_Keywords, clsKeyword::lastStamp());
             }
             if (lines.failed()) {
                 modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") +
                                          lines.errorString());
                 ++skipped;
+                unread = true;
             }
         }
     }
     wait.restore();
     setStatus(m_context, skipped == 0 ? QString() : QStringLiteral("Error occur while loading keyword settings"));
+    return unread ? std::nullopt : std::optional<int>(skipped);
 }

@@ -535,6 +535,10 @@ private slots:
                                                  << " 2 - 4 " << true;
         QTest::newRow("no number in the position") << "n/a"
                                                    << "1-5" << true;
+        QTest::newRow("a position beyond the number range") << "1e999"
+                                                            << "2-5" << false;
+        QTest::newRow("a range beyond the number range") << "3"
+                                                         << "2-1e999" << false;
     }
 
     void IsPositionInRange()

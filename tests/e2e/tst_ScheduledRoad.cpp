@@ -343,26 +343,17 @@ private slots:
         QTest::newRow("lost connection") << u"trail shoes"_qs << u"drop"_qs;
         QTest::newRow("server error") << u"trail shoes"_qs << u"503"_qs;
         QTest::newRow("time-out") << u"trail shoes"_qs << u"hang"_qs;
-        QTest::newRow("a name no file may have") << u"con"_qs << QString();
     }
 
     void aKeywordWithoutMarketDataIsNotPosted()
     {
         QFETCH(QString, keyword);
         QFETCH(QString, fault);
-        SimEngineModel& k = w->engines.model(kanoodle);
         // The market of the earlier lookup: a bid of 0.10 below the keyword's own.
         const QString stale = u"; NextBid=0.10; CurPos=2; bids=0.60,0.30,0.10"_qs;
-        if (keyword == u"con"_qs) {
-            k.addKeyword(keyword, u"0.30"_qs, u"http://www.mysite.example/con"_qs);
-            w->setMarket(kanoodle, keyword, {u"0.60"_qs, u"0.10"_qs}, u"http://www.mysite.example/con"_qs);
-        }
         QStringList stored{u"running shoes: CurBid=0.45; URL=http://www.mysite.example/running"_qs,
                            u"trail shoes: CurBid=0.30; URL=http://www.mysite.example/trail"_qs};
-        if (keyword == u"con"_qs)
-            stored << u"con: CurBid=0.30; URL=http://www.mysite.example/con"_qs + stale;
-        else
-            stored[1] += stale;
+        stored[1] += stale;
         w->storeKeywords(kanoodle, shoeStore, stored);
         const QString lookupPath = u"/kanoodle-partner/cgi-bin/bidmanager.cgi"_qs;
         connect(&w->server, &SimServer::requestReceived, w.get(), [&](const SimRequest& r) {
@@ -391,6 +382,26 @@ private slots:
                                                                u"======== ChangeNewBid start at "_qs,
                                                                u"UpdateBidCompleted: Account= Shoe Store"_qs});
         QVERIFY2(missing.isEmpty(), qPrintable(missing + u"\n"_qs + w->logLines().join(u'\n')));
+    }
+
+    // A keyword that Windows would take for a device ("con") has a results file of its own like any
+    // other, so its lookup brings the run its market and it is optimised and posted.
+    void aKeywordNamedLikeADeviceIsOptimised()
+    {
+        const QString con = u"con"_qs;
+        const QString url = u"http://www.mysite.example/con"_qs;
+        SimEngineModel& k = w->engines.model(kanoodle);
+        k.addKeyword(con, u"0.30"_qs, url);
+        w->setMarket(kanoodle, con, {u"0.60"_qs, u"0.10"_qs}, url);
+        w->storeKeywords(kanoodle, shoeStore,
+                         {u"running shoes: CurBid=0.45; URL=http://www.mysite.example/running"_qs,
+                          u"trail shoes: CurBid=0.30; URL=http://www.mysite.example/trail"_qs,
+                          u"con: CurBid=0.30; URL="_qs + url});
+
+        QVERIFY(w->runBatch());
+        QCOMPARE(w->completed, (QStringList{gardenShop, shoeStore}));
+        QCOMPARE(w->engines.model(kanoodle).bidChanges(), (QStringList{u"running shoes=0.21"_qs, u"con=0.11"_qs}));
+        QVERIFY(!w->logLines().join(u'\n').contains(u"Keyword 'con' not optimised"_qs));
     }
 
     // Both accounts of the batch mail their reports. The first mail is still on its way when the

@@ -242,6 +242,13 @@ private slots:
         row("range 3-", {}, u"Target=3-; CurPos=5; CurBid=1.00; MinBid=0.10; MaxBid=2.00"_qs, u"10"_qs, notWritten,
             u"1.00 | 3- |  | True"_qs, bidding);
         row("position that is no number", {}, bad + u"CurPos=3rd"_qs, u"10"_qs, notWritten, kept, bidding);
+        row("position beyond the number range", {}, bad + u"CurPos=1e999; PreserveBidValue=0.10"_qs, u"10"_qs,
+            notWritten, kept, bidding);
+        row("price beyond single precision", {}, bad + u"CurPos=3; PreserveBidValue=3e38"_qs, u"10"_qs, w, kept,
+            toTarget);
+        row("range price beyond single precision", {},
+            u"Target=2-4; CurPos=6; CurBid=1.00; MinBid=0.10; MaxBid=2.00; PreserveBidValue=3e38"_qs, u"10"_qs, w,
+            u"1.00 | 2-4 |  | True"_qs, u"frmAutoBidGoogle_FixedBidToBest Error: "_qs);
         row("fall-back range that is no range", {}, third + u"1.15; TargetRange=2-x"_qs, u"10"_qs, w,
             u"1.00 | 1 | 2-x | True"_qs, u"frmAutoBidGoogle_FixedBidToBest Error: "_qs);
         row("AutoBid that is no truth value", u"scheduled"_qs, sched + u"AutoBid=maybe"_qs, u"10"_qs,

@@ -305,6 +305,102 @@ private slots:
             << int(vbYes) << false << QStringList{u"read 0"_qs} << QStringList{u"campaigns"_qs};
     }
 
+    void aFailedAdGroupIsReported_data()
+    {
+        QTest::addColumn<int>("status");       // of the failed ad group's posts
+        QTest::addColumn<int>("reportFormat"); // -1: an interactive update
+        QTest::addColumn<QStringList>("mail"); // texts the mailed body holds
+        QTest::addColumn<QString>("panel");    // the last text of the status panel "Description"
+        const QString heading = u"Campaign/AdGroup: Brand Terms/Boots"_qs;
+        QTest::newRow("500, text report")
+            << 500 << 1
+            << QStringList{u"red shoes"_qs, heading,
+                           u"brown boots"_qs + QString(27, u' ') + u"0.40      0.41      not sent  "_qs, u"Failed"_qs}
+            << u"1 ad group(s) not posted"_qs;
+        QTest::newRow("a page without the keyword table, HTML report")
+            << 200 << 0
+            << QStringList{u"<td><font face=arial size=2>red shoes</font></td>"_qs, heading,
+                           u"<td><font face=arial size=2>brown boots</font></td>"_qs,
+                           u"<td align=center><font face=arial size=2>not sent</font></td>"_qs,
+                           u"<td align=center><font face=arial size=2>Failed</font></td>"_qs}
+            << u"1 ad group(s) not posted"_qs;
+        QTest::newRow("500, interactive")
+            << 500 << -1 << QStringList() << u"Look up completed (1 ad group(s) not posted)"_qs;
+    }
+
+    // One ad group's post fails while the other's goes through: the update ends as it always has
+    // (0), the log line says how many ad groups were not posted, and the mailed report lists the
+    // failed ad group's keywords under its heading with their failure beside the keywords posted.
+    void aFailedAdGroupIsReported()
+    {
+        QFETCH(int, status);
+        QFETCH(int, reportFormat);
+        QFETCH(QStringList, mail);
+        QFETCH(QString, panel);
+        AiosmtpdServer smtp(false);
+        clsPreference p;
+        p.GetSettings();
+        p.setEmail(u"robot@example.test"_qs);
+        p.setSMTPServer(u"127.0.0.1"_qs);
+        p.setSMTPPort(QString::number(smtp.port()));
+        p.setSMTPAuthentication(1);
+        p.setSMTPUsername(AiosmtpdServer::user);
+        p.setSMTPPassword(AiosmtpdServer::password);
+        p.SaveSettings();
+        account(false, false, reportFormat);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs}, u"; CurPos=2; PreserveBidValue=0.01"_qs);
+        connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+            if (r.path != w->site->editPostPath())
+                return;
+            if (!QString::fromUtf8(r.bodyItem(u"keywords"_qs)).contains(u"brown boots"_qs))
+                w->server.clearFault(r.path);
+            else if (status == 500)
+                w->server.setFault(r.path, SimFault::page(500, "<html><body>Internal Server Error</body></html>"));
+            else
+                w->server.setFault(r.path, SimFault::page(200, "<html><body>Your changes were saved.</body></html>"));
+        });
+        struct Panel : StatusSink
+        {
+            QString description;
+            void setPanelText(const QString& sKey, const QString& sText) override
+            {
+                if (sKey == Description)
+                    description = sText;
+            }
+        };
+        const auto sink = std::make_shared<Panel>();
+        const bool scheduled = reportFormat >= 0;
+        run->setScheduled(scheduled, scheduled ? RunContext::hidden(sink) : RunContext{MessageSink::user(), sink});
+        window->connector->setContext(RunContext::hidden());
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+
+        if (scheduled) {
+            run->tmrScheduler_Timer();
+            runUntilCompleted(completed);
+            QCOMPARE(completed.size(), 1);
+            QCOMPARE(steps(), (QStringList{u"lookup"_qs, u"update 0"_qs}));
+        } else {
+            window->selector = u" ALL"_qs;
+            run->setLookupType(BidRunner::LookupAutoBid);
+            run->LookupInServerKeyword();
+            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && steps().size() == 3 && !run->Online(), 60000);
+            QCOMPARE(steps(), (QStringList{u"lookup"_qs, u"update 0"_qs, u"lookup"_qs}));
+        }
+        QCOMPARE(sink->description, panel);
+        QVERIFY2(w->env.errorLog().contains("UpdateBidCompleted: Account= Brand Terms, 0 -  (1 ad group(s) not "
+                                            "posted)\r\n"),
+                 w->env.errorLog().constData());
+        QCOMPARE(window->keywords.Keywords().find(u"brown boots"_qs)->get()->UpdateNumber(), u"Failed"_qs);
+        if (!scheduled)
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(smtp.mails().size(), 1, 15000);
+        const QString content =
+            QString::fromUtf8(QByteArray::fromBase64(smtp.mails().first().value(u"content").toString().toLatin1()));
+        for (const QString& text : mail)
+            QVERIFY2(content.contains(text), qPrintable(text + u"\n"_qs + content));
+    }
+
     // Get Bids in the window: the read run, the campaigns taken, then the look-again question in
     // the window's words; Yes looks up (LookupAll), No refills and recomputes.
     void interactiveGetBids()

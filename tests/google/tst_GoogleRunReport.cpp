@@ -127,6 +127,42 @@ private slots:
         QCOMPARE(env->errorLog(), QByteArray());
     }
 
+    void notPostedGroups_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("beside the updated keywords") << true << QString() << u"report-not-posted"_qs;
+        QTest::newRow("nothing posted") << false << u"Update bids failed. Program will try again in next update."_qs
+                                        << u"report-none-posted"_qs;
+    }
+
+    // The keywords of the ad groups the update could not post follow those re-read, each ad group
+    // under its heading, with the bid the engine still holds, the bid not posted and their status;
+    // without keywords re-read they follow the message. An ad group whose keywords the account no
+    // longer holds shows nothing.
+    void notPostedGroups()
+    {
+        QFETCH(bool, list);
+        QFETCH(QString, message);
+        QFETCH(QString, golden);
+        saveBranding(u"Bottom"_qs, QString());
+        const QStringList updated = list ? updatedRun() : QStringList();
+        if (!list)
+            addCampaign(campaigns, u"Spring"_qs, 50.0f, 1234.5f);
+        const QString lilies = u"WebsiteID=SPRING; ListingId=lilies; CurBid=0.35; MaxBid=1.00; CurPos=3; BidTo=1; "
+                               u"UpdateNumber=Failed; NewBid="_qs;
+        add(u"white lilies"_qs, lilies + u"0.36"_qs);
+        add(u"lilies & <co>"_qs, lilies + u"$0.45"_qs);
+        const GoogleRunReport report(&account, keywords, &campaigns, updated,
+                                     {{u"Spring"_qs, u"Lilies"_qs}, {u"Spring"_qs, u"Gone"_qs}});
+        QCOMPARE(report.EmailHTMLReport(message),
+                 QString::fromUtf8(TestEnvironment::readFile(fixture(golden + u".html"_qs))));
+        QCOMPARE(report.EmailTextReport(message),
+                 QString::fromUtf8(TestEnvironment::readFile(fixture(golden + u".txt"_qs))));
+        QCOMPARE(env->errorLog(), QByteArray());
+    }
+
     void change_data()
     {
         QTest::addColumn<QString>("spec");

@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "ColumnOrder.h"
 #include "GoogleColumns.h"
 #include "GoogleSelectors.h"
@@ -169,14 +170,49 @@ private slots:
         QCOMPARE(GoogleSelectors::periodIndex(QString()), -1);
     }
 
+    // The selector's items as "shown=stored".
+    static QStringList items(const clsAllCampaigns& all)
+    {
+        QStringList out;
+        for (const GoogleSelectors::GroupItem& item : GoogleSelectors::groupItems(all))
+            out << item.text + u'=' + item.name;
+        return out;
+    }
+
     void groups()
     {
-        QCOMPARE(GoogleSelectors::groupItems(campaigns()).join(u'|'),
-                 u" ALL|Brand -- Main|BRANDS -- main|spring -- boots|spring -- Shoes"_qs);
-        QCOMPARE(GoogleSelectors::groupItems(clsAllCampaigns()), QStringList{u" ALL"_qs});
+        QCOMPARE(items(campaigns()).join(u'|'), u" ALL= ALL|Brand -- Main=Brand -- Main|BRANDS -- main=BRANDS -- main|"
+                                                u"spring -- boots=spring -- boots|spring -- Shoes=spring -- Shoes"_qs);
+        QCOMPARE(items(clsAllCampaigns()), QStringList{u" ALL= ALL"_qs});
         QVERIFY(!GoogleSelectors::isGroup(QString()));
         QVERIFY(!GoogleSelectors::isGroup(u" all"_qs));
         QVERIFY(GoogleSelectors::isGroup(u"spring -- Shoes"_qs));
+    }
+
+    // The names of a "Google(CN)" account hold the UTF-8 bytes of their text, one character per byte:
+    // the selector shows them decoded, sorted as shown, and keeps the stored names as their meaning.
+    // A name that is no such bytes shows as it is stored.
+    void chineseGroupsShowDecoded()
+    {
+        const auto stored = [](const QString& text) { return AnsiCodePage::decode(text.toUtf8()); };
+        clsAllCampaigns all;
+        all.setEngine(u"Google(CN)"_qs);
+        clsCampaign spring;
+        spring.setname(stored(u"春季促销"_qs));
+        for (const QString& name : {stored(u"鞋子"_qs), stored(u"靴子"_qs), u"靴 boots"_qs}) {
+            clsField group;
+            group.sFieldName = name;
+            spring.Groups().Add(group, name);
+        }
+        all.Campaigns().Add(spring, spring.name());
+        const QString campaign = stored(u"春季促销"_qs);
+        QCOMPARE(items(all), (QStringList{u" ALL= ALL"_qs, u"春季促销 -- 靴 boots="_qs + campaign + u" -- 靴 boots"_qs,
+                                          u"春季促销 -- 靴子="_qs + campaign + u" -- "_qs + stored(u"靴子"_qs),
+                                          u"春季促销 -- 鞋子="_qs + campaign + u" -- "_qs + stored(u"鞋子"_qs)}));
+        // Another edition shows the names as stored.
+        all.setEngine(u"Google"_qs);
+        for (const GoogleSelectors::GroupItem& item : GoogleSelectors::groupItems(all))
+            QCOMPARE(item.text, item.name);
     }
 
     void balance_data()

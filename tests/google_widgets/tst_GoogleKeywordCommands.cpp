@@ -41,7 +41,7 @@ struct Host : GoogleKeywordCommands::Host
     QString selector = u"Spring -- Boots"_qs;
     int settingsChanged = 0;
     int refreshed = 0;
-    int reloaded = 0;
+    int restored = 0;
     int idle = 0;
     QList<int> updates; // the modes of the update runs started
 
@@ -54,11 +54,7 @@ struct Host : GoogleKeywordCommands::Host
     QString selectedGroup() const override { return selector; }
     void setSettingsChanged() override { ++settingsChanged; }
     void RefreshSelectedKeywords() override { ++refreshed; }
-    void reloadKeywords() override
-    {
-        ++reloaded;
-        load();
-    }
+    void showRestoredSettings() override { ++restored; }
     void backToIdle() override { ++idle; }
     void UpdateBids(int iMode) override { updates << iMode; }
 
@@ -306,7 +302,7 @@ private slots:
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes.first().prompt,
                  u"Keyword setting back up file is missing. You need to reset your keyword settings again."_qs);
-        QCOMPARE(host->reloaded, 0);
+        QCOMPARE(host->restored, 0);
         QCOMPARE(host->idle, 0);
         QCOMPARE(host->keywords.get(), before);
         QVERIFY(!ScreenPointer::isHourglass());
@@ -314,25 +310,50 @@ private slots:
         QVERIFY(shell->descriptions.contains(u"Please wait while restore keyword settings ..."_qs));
     }
 
-    // Restoring after a backup: the settings file is the backup's, the keywords are loaded anew
-    // (targets and optimise flags of the backup, looked-up values of the values file), the window
-    // is idle again and says so.
+    // Restoring after a backup: the keywords held get the strategy the backup holds for them
+    // (target, optimise flag, limits, step, days and hours) while what the engine holds stays (bid,
+    // URL); a keyword added since keeps its settings, one deleted since does not come back; the
+    // window is idle again and says so.
     void restoreAfterBackup()
     {
         openAccount();
-        QVERIFY(host->keywords->BackupKeywordsSetting());
         clsKeyword* red = host->keywords->Keywords().find(u"red shoes"_qs)->get();
+        red->setMaxBid(u"1.50"_qs);
+        red->setPreserveBidValue(u"0.05"_qs);
+        red->setAutoBidDate(u"23456"_qs);
+        host->keywords->SaveKeywordsSetting(1, 0, QString(), QString());
+        QVERIFY(host->keywords->BackupKeywordsSetting());
         red->setTarget(u"9"_qs);
         red->setShow(false);
+        red->setMaxBid(u"3.00"_qs);
+        red->setPreserveBidValue(u"0.10"_qs);
+        red->setAutoBidDate(u"1"_qs);
+        red->setCurBid(u"0.77"_qs);
+        red->setURL(u"http://shop.example/new"_qs);
+        host->keywords->Remove(u"beach"_qs);
+        auto added = std::make_shared<clsKeyword>();
+        added->setKeyword(u"pink shoes"_qs);
+        added->setTarget(u"7"_qs);
+        host->keywords->AddKeyword(added);
         host->keywords->SaveKeywordsSetting(1, 0, QString(), QString());
+        clsKeywords* before = host->keywords.get();
         commands->RestoreKeywordSettings();
 
-        QCOMPARE(host->reloaded, 1);
+        QCOMPARE(host->restored, 1);
         QCOMPARE(host->idle, 1);
+        QCOMPARE(host->keywords.get(), before);
+        QCOMPARE(held(), (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"pink shoes"_qs}));
         const clsKeyword* restored = host->keywords->Keywords().find(u"red shoes"_qs)->get();
         QCOMPARE(restored->Target(), u"3"_qs);
         QVERIFY(restored->Show());
-        QCOMPARE(restored->CurBid(), u"0.30"_qs);
+        QCOMPARE(restored->MaxBid(), u"1.50"_qs);
+        QCOMPARE(restored->PreserveBidValue(), u"0.05"_qs);
+        QCOMPARE(restored->AutoBidDate(), u"23456"_qs);
+        QCOMPARE(restored->CurBid(), u"0.77"_qs);
+        QCOMPARE(restored->URL(), u"http://shop.example/new"_qs);
+        QCOMPARE(host->keywords->Keywords().find(u"pink shoes"_qs)->get()->Target(), u"7"_qs);
+        QCOMPARE(host->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Boots"_qs)->sFieldValue4,
+                 u"False"_qs);
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes.first().prompt, u"Restore keyword settings successfully."_qs);
         QCOMPARE(env->messages.boxes.first().buttons, int(vbInformation));
@@ -352,7 +373,7 @@ private slots:
         commands->DeleteKeywords();
         commands->AddNewListings();
         QVERIFY(env->messages.boxes.isEmpty());
-        QCOMPARE(host->reloaded, 0);
+        QCOMPARE(host->restored, 0);
         QCOMPARE(held().size(), 4);
         QVERIFY(!commands->addDialog());
         QVERIFY(host->updates.isEmpty());

@@ -544,6 +544,25 @@ private slots:
         QCOMPARE(AnsiCodePage::encode(stored), shoes.toUtf8());
     }
 
+    // The campaign and ad group of a "Google(CN)" account are stored as their UTF-8 bytes: the labels
+    // show them decoded, as the selector does; the ad group keeps its stored name.
+    void chineseAccountShowsItsNamesDecoded()
+    {
+        const QString campaign = AnsiCodePage::decode(u"\u6625\u5b63"_qs.toUtf8());
+        const QString boots = AnsiCodePage::decode(u"\u9774\u5b50"_qs.toUtf8());
+        group = clsField();
+        group.sFieldName = boots;
+        dialog = std::make_unique<frmAddGoogleKeywords>();
+        dialog->setCampaign(campaign);
+        dialog->setGroup(&group);
+        dialog->setKeywords(&keywords);
+        dialog->setEngine(u"Google(CN)"_qs);
+        dialog->show();
+        QCOMPARE(dialog->findChild<QLabel*>(u"lblCampaign"_qs)->text(), u"\u6625\u5b63"_qs);
+        QCOMPARE(dialog->findChild<QLabel*>(u"lblGroup"_qs)->text(), u"\u9774\u5b50"_qs);
+        QCOMPARE(group.sFieldName, boots);
+    }
+
     // A collection and ad group taken back while the dialog is open are not written.
     void detachedDialogWritesNothing()
     {

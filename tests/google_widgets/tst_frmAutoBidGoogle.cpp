@@ -641,6 +641,28 @@ private slots:
         QCOMPARE(plain->GetRowKeyword(1), u"red shoes"_qs);
     }
 
+    // "Google(CN)": the selector shows the campaign and ad-group names decoded, sorted as shown;
+    // choosing one shows that ad group's keywords, whose campaign and ad group are stored as bytes.
+    void chinaGroups()
+    {
+        auto account = makeAccount(u"Shanghai"_qs, 1.0f, u"Google(CN)"_qs);
+        const auto stored = [](const QString& text) { return AnsiCodePage::decode(text.toUtf8()); };
+        const QString spring = stored(u"春季促销"_qs);
+        const QString shoes = spring + u" -- "_qs + stored(u"鞋子"_qs);
+        const QString boots = spring + u" -- "_qs + stored(u"靴子"_qs);
+        storeKeywords(*account, {{stored(u"红鞋"_qs), shoes}, {stored(u"黑靴"_qs), boots}});
+        storeCampaigns(*account, u"today"_qs, {{spring, 5, 1, stored(u"鞋子"_qs)}, {spring, 5, 1, stored(u"靴子"_qs)}});
+        auto window = open(account);
+        QComboBox* groups = combo(*window, u"cboCampaignGroups"_qs);
+        QCOMPARE(items(groups), (QStringList{u" ALL"_qs, u"春季促销 -- 靴子"_qs, u"春季促销 -- 鞋子"_qs}));
+        groups->setCurrentIndex(2);
+        QCOMPARE(window->selectedGroup(), shoes);
+        QCOMPARE(rows(*window), QStringList{u"红鞋"_qs});
+        QVERIFY(window->categoryBar()->chooseGroup(boots));
+        QCOMPARE(groups->currentText(), u"春季促销 -- 靴子"_qs);
+        QCOMPARE(rows(*window), QStringList{u"黑靴"_qs});
+    }
+
     // Leaving an account saves its files with its own defaults (never for an account gone from the
     // tree); coming back finds both accounts' files whole.
     void leaveAndComeBack()

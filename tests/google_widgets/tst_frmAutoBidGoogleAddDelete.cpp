@@ -4,6 +4,7 @@
 #include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
 #include "KeywordGrid.h"
+#include "KeywordResultsFile.h"
 #include "KeywordSpec.h"
 #include "ReportListView.h"
 #include "TestMain.h"
@@ -42,7 +43,8 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
 
     // Campaign "Brand Terms" with the ad groups "Shoes" (red shoes, blue shoes) and "Boots" (brown
     // boots, black boots), on the site and in the account's files.
-    void openAccount(const QStringList& moreSpecs = {})
+    // redShoes: more fields of "red shoes"; moreSpecs: more keywords.
+    void openAccount(const QString& redShoes = QString(), const QStringList& moreSpecs = {})
     {
         SimGoogleCampaign& campaign = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
         SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
@@ -65,7 +67,7 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
         QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL));
 
         const QString common = u"CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; URL="_qs + ownURL;
-        storeKeywordSpecs(*account, QStringList{u"red shoes: ListingId=Shoes; "_qs + common,
+        storeKeywordSpecs(*account, QStringList{u"red shoes: ListingId=Shoes; "_qs + common + redShoes,
                                                 u"blue shoes: ListingId=Shoes; "_qs + common,
                                                 u"brown boots: ListingId=Boots; "_qs + common,
                                                 u"black boots: ListingId=Boots; "_qs + common} +
@@ -98,6 +100,32 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
         for (const GoogleParty::EditPost& post : w->site->posts)
             out << post.groupId + u": "_qs + post.lines.join(u" | "_qs);
         return out;
+    }
+
+    // What the engine holds: "<group id>: keyword=bid" per keyword, in the groups' order.
+    QStringList engineHolds() const
+    {
+        QStringList out;
+        for (const SimGoogleCampaign& campaign : w->site->account.campaigns)
+            for (const SimGoogleAdGroup& group : campaign.groups)
+                for (const SimGoogleKeyword& k : group.keywords)
+                    out << group.id + u": "_qs + k.text + u'=' + group.bidOf(k);
+        return out;
+    }
+
+    void addToShoes(const QString& keyword)
+    {
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
+        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
+        QVERIFY(dialog);
+        dialog->txtKeywords->setPlainText(keyword);
+        dialog->txtCPC->setText(u"0.7"_qs);
+        dialog->txtMaxBid->setText(u"1"_qs);
+        dialog->cmdAdd->click();
+        dialog->cmdOK->click();
+        waitForTheRun();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QStringList held() const
@@ -252,7 +280,7 @@ private slots:
     {
         QFETCH(QString, keyword);
         QFETCH(QString, why);
-        openAccount({keyword +
+        openAccount(QString(), {keyword +
                      u": ListingId=Shoes; CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; "
                      "URL="_qs +
                      ownURL});
@@ -313,6 +341,82 @@ private slots:
         for (const QString& keyword : deleted)
             QVERIFY(!held().contains(keyword));
         QCOMPARE(held().size(), 4 - deleted.size());
+    }
+
+    // Keyword settings backed up, then a keyword added, one deleted and a bid posted: the restore
+    // brings back the settings of the keywords held (the target), and the update after it leaves the
+    // engine holding what it held before the restore.
+    void restoreKeepsWhatTheEngineHolds()
+    {
+        openAccount(u"; Target=2"_qs);
+        window->mnuKeywordsItemClick(17); // Backup Keyword Settings
+        clsKeyword* red = window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get();
+        red->setTarget(u"5"_qs);
+        red->setNewBid(u"0.60"_qs);
+        addToShoes(u"green shoes"_qs);
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Boots"_qs));
+        selectKeywords({u"black boots"_qs});
+        w->env.messages.answers.enqueue(vbYes);
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        waitForTheRun();
+        const QStringList before = engineHolds();
+        QCOMPARE(before, (QStringList{u"21: red shoes=0.60"_qs, u"21: blue shoes=0.40"_qs, u"21: green shoes=0.70"_qs,
+                                      u"22: brown boots=0.40"_qs}));
+        const qsizetype posts = w->site->posts.size();
+
+        w->env.messages.boxes.clear();
+        window->mnuKeywordsItemClick(18); // Restore Keyword Settings
+        QCOMPARE(boxes(), QStringList{u"Restore Keyword Settings: Restore keyword settings successfully."_qs});
+        QCOMPARE(held(), (QStringList{u"blue shoes"_qs, u"brown boots"_qs, u"green shoes"_qs, u"red shoes"_qs}));
+        red = window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get();
+        QCOMPARE(red->Target(), u"2"_qs);
+        QCOMPARE(red->CurBid(), u"0.60"_qs);
+
+        QVERIFY(window->categoryBar()->chooseGroup(u" ALL"_qs));
+        window->mnuRunMenuBidsItemsClick(4); // Update Bids
+        waitForTheRun();
+        QCOMPARE(engineHolds(), before);
+        QCOMPARE(w->site->posts.size(), posts); // nothing changed, nothing posted
+    }
+
+    // "red shoes" was looked up at position 3 of 10 with its bid at 0.40: for target 1 the window
+    // shows the new bid 0.42. An add posts it as shown; from then on no market data was read after
+    // the bid was posted, so the adds and deletes that follow post 0.42 again, never a bid one step
+    // higher each time.
+    void addsAndDeletesPostTheBidsAsShown()
+    {
+        KeywordResultsFile::Writer results(u"Google"_qs, u"red shoes"_qs);
+        for (int i = 1; i <= 10; ++i)
+            results.add(u"http://www.rival"_qs + QString::number(i) + u".example/"_qs, u"Rival"_qs, u"0.90"_qs);
+        QVERIFY(results.close());
+        openAccount(u"; CurPos=3; Target=1; PreserveBidValue=0.01; NewBid=0.42"_qs);
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        const auto engineBid = [this] {
+            SimGoogleAdGroup* shoes = w->site->account.group(u"11"_qs, u"21"_qs);
+            return shoes->bidOf(*shoes->keyword(u"red shoes"_qs));
+        };
+        for (int round = 1; round <= 2; ++round) {
+            window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
+            auto* dialog = window->findChild<frmAddGoogleKeywords*>();
+            QVERIFY(dialog);
+            dialog->txtKeywords->setPlainText(u"green shoes"_qs);
+            dialog->txtCPC->setText(u"0.7"_qs);
+            dialog->txtMaxBid->setText(u"1"_qs);
+            dialog->cmdAdd->click();
+            dialog->cmdOK->click();
+            waitForTheRun();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(engineBid(), u"0.42"_qs);
+
+            selectKeywords({u"green shoes"_qs});
+            w->env.messages.answers.enqueue(vbYes);
+            window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+            waitForTheRun();
+            QCOMPARE(engineBid(), u"0.42"_qs);
+            QVERIFY(!held().contains(u"green shoes"_qs));
+        }
+        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->NewBid(), u"0.42"_qs);
+        QCOMPARE(w->site->posts.size(), 4);
     }
 };
 

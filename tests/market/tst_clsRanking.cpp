@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "MarketTestSupport.h"
 #include "TestMain.h"
 #include "clsRanking.h"
@@ -306,6 +307,22 @@ private slots:
         // the keyword keeps its marks as file name and key
         QVERIFY(!MarketWorld::resultLines(engine, keyword).isEmpty());
         QVERIFY(w->keyword(keyword)->Status() != "Failed");
+    }
+
+    // A "Google(CN)" keyword as its account stores it, the UTF-8 bytes of its text one character per
+    // byte: the market of its text is looked up (its bytes encoded once), and the listings land in
+    // the results file of the stored keyword, which the ranking list and the computation read.
+    void chineseStoredKeywordIsSearchedAsItsText()
+    {
+        const QString boots = QString::fromUtf8("\xe9\x9d\xb4\xe5\xad\x90");
+        const QString stored = AnsiCodePage::decode(boots.toUtf8());
+        w->model.setListings(boots, MarketModel::market({u"0.50"_qs, u"0.25"_qs}, 2, MarketWorld::ownURL));
+        lookUp(u"Google(CN)"_qs, {stored});
+        QCOMPARE(w->server.requests().first().query, u"q=%E9%9D%B4%E5%AD%90&num=40"_qs);
+        const QStringList lines = MarketWorld::resultLines(u"Google(CN)"_qs, stored);
+        QCOMPARE(lines, (QStringList{u"http://www.rival1.example/;#Listing 1;#"_qs,
+                                     MarketWorld::ownURL + u";#Listing 2;#"_qs}));
+        QCOMPARE(w->keyword(stored)->CurPos(), u"2"_qs);
     }
 
     void sprinksUnderscores()

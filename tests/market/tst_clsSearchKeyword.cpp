@@ -160,10 +160,10 @@ private slots:
                                             << "con shoes" << true;
         QTest::newRow("trailing dot") << "7Search"
                                       << "shoes inc." << true;
-        QTest::newRow("device") << "7Search"
-                                << "con" << false;
-        QTest::newRow("numbered device") << "7Search"
-                                         << "LPT1" << false;
+        QTest::newRow("device, with its digest") << "7Search"
+                                                 << "con" << true;
+        QTest::newRow("numbered device, with its digest") << "7Search"
+                                                          << "LPT1" << true;
         QTest::newRow("direction override") << "7Search" << QString(u"a\u202Eb"_qs) << false;
         QTest::newRow("device engine") << "NUL"
                                        << "shoes" << false;
@@ -195,9 +195,7 @@ private slots:
         QTest::newRow("empty market") << "Kanoodle.com"
                                       << "k"
                                       << "empty feed" << true;
-        QTest::newRow("name the system refuses") << "Kanoodle.com"
-                                                 << "con"
-                                                 << "feed" << false;
+        QTest::newRow("name the system refuses") << "Kanoodle.com" << QString(u"a\u202Eb"_qs) << "feed" << false;
         QTest::newRow("feed that is no XML") << "Kanoodle.com"
                                              << "k"
                                              << "<html>Busy</html" << false;

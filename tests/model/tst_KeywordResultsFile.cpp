@@ -56,6 +56,13 @@ private slots:
         QTest::newRow("300 letters") << QString(300, u'a') << QString(230, u'a') + u"~*"_qs;
         QTest::newRow("85 three-byte letters") << QString(85, u'語') << QString(76, u'語') + u"~*"_qs;
         QTest::newRow("long and cleaned") << u"?"_qs + QString(300, u'ж') << QString(115, u'ж') + u"~*"_qs;
+        QTest::newRow("device") << u"con"_qs << u"con~*"_qs;
+        QTest::newRow("device in capitals") << u"LPT1"_qs << u"LPT1~*"_qs;
+        QTest::newRow("device before a dot") << u"nul.example"_qs << u"nul~*"_qs;
+        QTest::newRow("device before a blank and a dot") << u"aux .x"_qs << u"aux ~*"_qs;
+        QTest::newRow("device cleaned") << u"com1?"_qs << u"com1~*"_qs;
+        QTest::newRow("no device") << u"con shoes"_qs << u"con shoes.dat"_qs;
+        QTest::newRow("no device number") << u"com0"_qs << u"com0.dat"_qs;
         QTest::newRow("letters beyond 16 bits") << u"😀"_qs.repeated(70) + u"?"_qs << u"😀"_qs.repeated(57) + u"~*"_qs;
     }
 
@@ -91,7 +98,6 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("keyword");
         QTest::newRow("empty") << engine << QString();
-        QTest::newRow("device") << engine << u"con"_qs;
         QTest::newRow("device engine") << u"NUL"_qs << u"shoes"_qs;
         QTest::newRow("direction override") << engine << u"a\u202Eb"_qs;
     }

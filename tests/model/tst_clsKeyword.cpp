@@ -493,10 +493,10 @@ private slots:
 
     void unusableNamesLookForNoFile()
     {
-        QCOMPARE(clsKeyword::resultsFilePath(u"Espotting"_qs, u"con"_qs), QString());
+        QCOMPARE(clsKeyword::resultsFilePath(u"Espotting"_qs, u"a\u202Eb"_qs), QString());
         QCOMPARE(clsKeyword::resultsFilePath(u"../Espotting"_qs, u"shoes"_qs), QString());
-        TestEnvironment::writeFile(resultsFile(u"Espotting"_qs, u"con.dat"_qs), "shop.example;#S;#0.90\r\n");
-        clsKeyword k = lookedUp(u"con"_qs);
+        TestEnvironment::writeFile(resultsFile(u"Espotting"_qs, u"a\u202Eb.dat"_qs), "shop.example;#S;#0.90\r\n");
+        clsKeyword k = lookedUp(u"a\u202Eb"_qs);
         k.ChangeURL(u"shop.example"_qs, u"Espotting"_qs);
         QCOMPARE(marketOf(k), (QStringList{"shop.example", "old bid", "old pos", "old next"}));
     }

@@ -93,8 +93,11 @@ void GoogleCategoryBar::PopulateCampaignGroups(const clsAllCampaigns* oCampaigns
     {
         const QSignalBlocker quiet(cboCampaignGroups);
         cboCampaignGroups->clear();
-        cboCampaignGroups->addItems(oCampaigns ? GoogleSelectors::groupItems(*oCampaigns)
-                                               : QStringList{GoogleSelectors::allGroups});
+        const QList<GoogleSelectors::GroupItem> items =
+            oCampaigns ? GoogleSelectors::groupItems(*oCampaigns)
+                       : QList<GoogleSelectors::GroupItem>{{GoogleSelectors::allGroups, GoogleSelectors::allGroups}};
+        for (const GoogleSelectors::GroupItem& item : items)
+            cboCampaignGroups->addItem(item.text, item.name);
         cboCampaignGroups->setCurrentIndex(-1);
     }
     if (cboCampaignGroups->count() > 0)
@@ -104,7 +107,7 @@ void GoogleCategoryBar::PopulateCampaignGroups(const clsAllCampaigns* oCampaigns
 
 bool GoogleCategoryBar::chooseGroup(const QString& sText)
 {
-    const int index = cboCampaignGroups->findText(sText, Qt::MatchFixedString);
+    const int index = cboCampaignGroups->findData(sText, Qt::UserRole, Qt::MatchFixedString);
     if (index < 0)
         return false;
     if (index == cboCampaignGroups->currentIndex())
@@ -116,14 +119,14 @@ bool GoogleCategoryBar::chooseGroup(const QString& sText)
 
 QString GoogleCategoryBar::selectedGroup() const
 {
-    return cboCampaignGroups->currentText();
+    return cboCampaignGroups->currentData().toString();
 }
 
 void GoogleCategoryBar::groupChosen(int index)
 {
     if (index < 0)
         return;
-    cmdAdd->setEnabled(GoogleSelectors::isGroup(cboCampaignGroups->currentText()));
+    cmdAdd->setEnabled(GoogleSelectors::isGroup(selectedGroup()));
     Q_EMIT cboCampaignGroups_Click();
 }
 

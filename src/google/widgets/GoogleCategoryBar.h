@@ -31,9 +31,11 @@ public:
 
     // " ALL" and the ad groups of the campaigns (none when null); the first item chosen.
     void PopulateCampaignGroups(const clsAllCampaigns* oCampaigns);
-    // Chooses the item of this text (any case) when there is one, as the user would; false when there
-    // is none.
+    // Chooses the item of this stored name (any case) when there is one, as the user would; false when
+    // there is none.
     bool chooseGroup(const QString& sText);
+    // The chosen item's stored name, " ALL" or "<campaign> -- <group>" as the campaigns hold them
+    // (what the item shows may be decoded).
     QString selectedGroup() const;
     bool fillingGroups() const { return m_bFillingGroups; }
 

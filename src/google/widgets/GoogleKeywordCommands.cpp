@@ -193,15 +193,46 @@ void GoogleKeywordCommands::RestoreKeywordSettings()
     WaitCursor wait;
     RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [&] {
         context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
-        if (keywords->RestoreKeywordsSetting()) {
+        const std::shared_ptr<clsAccount> account = m_host.Account();
+        clsKeywords saved;
+        saved.setContext(context);
+        saved.setEngine(keywords->Engine());
+        saved.setAccountName(keywords->AccountName());
+        if (saved.LoadKeywordsettingBackup(account->MaxBid(), account->MinBid(), account->URL())) {
             keywordsReplaced();
-            m_host.reloadKeywords();
+            KeywordCollection& held = keywords->Keywords();
+            for (int i = 1; i <= held.Count(); ++i) {
+                clsKeyword& oHeld = *held.at(i);
+                if (const std::shared_ptr<clsKeyword>* oSaved = saved.Keywords().find(oHeld.Keyword()))
+                    restoreStrategy(oHeld, **oSaved);
+            }
+            m_host.showRestoredSettings();
             m_host.backToIdle();
             context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
                         QStringLiteral("Restore Keyword Settings"));
         }
     });
     context.setStatus(StatusSink::Description, QString());
+}
+
+void GoogleKeywordCommands::restoreStrategy(clsKeyword& oHeld, const clsKeyword& oSaved)
+{
+    oHeld.setShow(oSaved.Show());
+    oHeld.setTarget(oSaved.Target());
+    oHeld.setBidTo(oSaved.Target());
+    oHeld.setTargetRange(oSaved.TargetRange());
+    oHeld.setRange(oSaved.TargetRange());
+    oHeld.setBackTarget(oSaved.BackTarget());
+    oHeld.setMaxBid(oSaved.MaxBid());
+    oHeld.setMinBid(oSaved.MinBid());
+    oHeld.setBidType(oSaved.BidType());
+    oHeld.setPreserveBidValue(oSaved.PreserveBidValue());
+    oHeld.setCompetitorkiller(oSaved.Competitorkiller());
+    oHeld.setCompetitorAdvanced(oSaved.CompetitorAdvanced());
+    oHeld.setAutoBid(oSaved.AutoBid());
+    oHeld.setAutoBidDate(oSaved.AutoBidDate());
+    oHeld.setStartTime(oSaved.StartTime());
+    oHeld.setEndTime(oSaved.EndTime());
 }
 
 void GoogleKeywordCommands::mnuReportItemsClick(int Index)

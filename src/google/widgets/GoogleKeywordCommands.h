@@ -13,6 +13,7 @@ class QWidget;
 class ShellWindow;
 class clsAccount;
 class clsAllCampaigns;
+class clsKeyword;
 class clsKeywords;
 class frmAddGoogleKeywords;
 
@@ -21,6 +22,13 @@ class frmAddGoogleKeywords;
 // property dialog, the export of the selected keywords, the restore of the keyword settings from
 // their backup, and the three keyword reports of the grid as it stands. (Optimize on and off is
 // the keywords held's own, HeldKeywords::setOptimize.)
+//
+// The restore brings back what the user decided for each keyword the account holds now, as the
+// backup holds it (Optimize, Target, fall-back range, BackPos, the upper and lower limits, the bid
+// type and step, the days and hours): the keywords themselves stay as the last read gave them. A
+// keyword added since the backup keeps its settings, one deleted since does not come back, no ad
+// group is marked changed, and what the engine holds (Max CPC, Destination URL, the statistics)
+// stays, so the next update posts no keyword the engine does not hold and deletes none.
 //
 // The commands act on the grid's selected rows in the grid's order of selected rows; a row stands
 // for the keyword under its key (KeywordGrid::keywordText). They are interactive: each traps its own
@@ -60,8 +68,9 @@ public:
         // URL marking its ad group in allCampaigns()), RefreshSelectedKeywords, setSettingsChanged.
         // Here at once; a window may do it in steps.
         virtual void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys);
-        // The keywords loaded anew from the account's files, the grid refilled and highlighted.
-        virtual void reloadKeywords() = 0;
+        // The settings of the keywords held were restored in place: m_bSettingsChanged = True, the
+        // grid refilled and highlighted.
+        virtual void showRestoredSettings() = 0;
         // m_iState = RunIdle, then the main window's UpdateUI.
         virtual void backToIdle() = 0;
         // m_iUpdateMode = iMode, then the update run (UpdateBids).
@@ -78,6 +87,8 @@ public:
     void KeywordsSetting();
     void Exportkeywords();
     void RestoreKeywordSettings();
+    // The strategy of a keyword as the saved one has it (see above); what the engine holds stays.
+    static void restoreStrategy(clsKeyword& oHeld, const clsKeyword& oSaved);
     // Report menu: 1 the HTML report, 2 the text report, 3 the workbook.
     void mnuReportItemsClick(int Index);
 

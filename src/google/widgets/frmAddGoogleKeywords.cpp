@@ -217,9 +217,9 @@ void frmAddGoogleKeywords::showEvent(QShowEvent* event)
 
 void frmAddGoogleKeywords::Form_Load()
 {
-    lblCampaign->setText(m_sCampaign);
+    lblCampaign->setText(GoogleKeywordText::displayName(m_sEngine, m_sCampaign));
     if (m_Group) {
-        lblGroup->setText(m_Group->sFieldName);
+        lblGroup->setText(GoogleKeywordText::displayName(m_sEngine, m_Group->sFieldName));
         lblDefauldCPC->setText(m_Group->sFieldValue2);
         lblDefaultURL->setText(m_Group->sFieldValue3);
     }

@@ -29,7 +29,12 @@ public:
         m_window.writeSettingsInSteps(chosen, keys, m_window.allCampaigns(), m_window.m_rows.refreshSelectedParts(),
                                       [this] { m_window.m_held.setSettingsChanged(); });
     }
-    void reloadKeywords() override { m_window.loadKeywords(); }
+    void showRestoredSettings() override
+    {
+        m_window.finishCommand();
+        m_window.m_held.setSettingsChanged();
+        m_window.fillGrid(true);
+    }
     void backToIdle() override
     {
         m_window.setState(RunIdle);
