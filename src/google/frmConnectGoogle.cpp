@@ -98,6 +98,8 @@ bool frmConnectGoogle::loginFresh() const
 
 void frmConnectGoogle::stampLogin()
 {
+    if (m_sessionEnded)
+        return; // the engine ended the session during this run
     m_sngLastLogin = qMax<qint64>(1, Clock::instance().elapsedMs());
 }
 
@@ -135,6 +137,7 @@ QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
         emit State(QStringLiteral("Incorrect username or password"), notChange(), notChange());
         co_return false;
     }
+    m_sessionEnded = false;
     stampLogin();
     co_return true;
 }
