@@ -79,6 +79,11 @@ public:
     // blank or ">", without one pair of quotes, entities decoded; "" without the text or a link.
     static QString FindNextPageURL(QStringView sPage, const QString& sNextPage);
 
+    // The keys of a campaign's ad groups named so, in page order: a name already given (in any
+    // letter case) gets "(n)" appended, the smallest n whose key is free (a real "Hats(1)", then "Hats"
+    // twice give "Hats(1)", "Hats" and "Hats(2)"). One pass over the names.
+    static QStringList GroupKeys(const QStringList& names);
+
     // The keys of the engine's section the connector reads.
     static QStringList engineKeys();
 

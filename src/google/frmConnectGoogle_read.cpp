@@ -438,7 +438,8 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         return false;
     }
     const FieldCollection before = campaign.Groups();
-    FieldCollection groups;
+    QStringList names;
+    QStringList ids;
     while (table.more()) {
         Cells row(table.next());
         const FirstInput first = firstInput(row, scraper());
@@ -447,20 +448,47 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         const QString name = stripped(row.next());
         if (name.isEmpty())
             continue; // an ad group is known by its name
-        QString key = name;
-        for (int n = 1; modCommon::ExistsInCollection(&groups, key); ++n)
-            key = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        names << name;
+        ids << first.value;
+    }
+    const QStringList keys = GroupKeys(names);
+    FieldCollection groups;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& key = keys.at(i);
         // A group read again starts from what was held of it (its defaults and changed flag), so a
         // keyword page that cannot be read leaves its defaults, and reading its keywords sets them
         // anew; the changed flag stays until a post of the group is read back.
         const clsField* held = before.find(key);
         clsField group = held ? *held : clsField();
         group.sFieldName = key;
-        group.sFieldValue = first.value;
+        group.sFieldValue = ids.at(i);
         groups.Add(group, key);
     }
     campaign.setGroups(groups);
     return true;
+}
+
+QStringList frmConnectGoogle::GroupKeys(const QStringList& names)
+{
+    // The keys taken (folded: keys match in any letter case) and, per name, the last number it was
+    // given. Keys are only ever added, so the first free number of a name never goes down: each
+    // name goes on from its last number, and the numbering is one pass however many share a name.
+    QSet<QString> taken;
+    QHash<QString, int> last;
+    QStringList keys;
+    keys.reserve(names.size());
+    for (const QString& name : names) {
+        QString key = name;
+        if (taken.contains(key.toCaseFolded())) {
+            int& n = last[name.toCaseFolded()];
+            do
+                key = name + QLatin1Char('(') + QString::number(++n) + QLatin1Char(')');
+            while (taken.contains(key.toCaseFolded()));
+        }
+        taken.insert(key.toCaseFolded());
+        keys << key;
+    }
+    return keys;
 }
 
 QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group,
