@@ -131,6 +131,140 @@ QString GetURLDirectory(const QString& sURL)
     return directory;
 }
 
+namespace {
+
+// The five parts of a URI reference (RFC 3986, appendix B); a part that is absent is null, an
+// empty one is "".
+struct UriParts
+{
+    QStringView scheme;
+    QStringView authority;
+    QStringView path;
+    QStringView query;
+    QStringView fragment;
+};
+
+UriParts splitUri(QStringView sText)
+{
+    UriParts parts;
+    QStringView rest = sText;
+    const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+    if (hash >= 0) {
+        parts.fragment = rest.sliced(hash + 1);
+        if (parts.fragment.isNull())
+            parts.fragment = QStringView(u"");
+        rest = rest.left(hash);
+    }
+    // A scheme is a letter followed by letters, digits, "+", "-" or ".", ended by ":".
+    qsizetype colon = 0;
+    while (colon < rest.size()) {
+        const char16_t c = rest[colon].unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!(letter || (colon > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'))))
+            break;
+        ++colon;
+    }
+    if (colon > 0 && colon < rest.size() && rest[colon] == QLatin1Char(':')) {
+        parts.scheme = rest.left(colon);
+        rest = rest.sliced(colon + 1);
+    }
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    if (question >= 0) {
+        parts.query = rest.sliced(question + 1);
+        if (parts.query.isNull())
+            parts.query = QStringView(u"");
+        rest = rest.left(question);
+    }
+    if (rest.startsWith(QLatin1String("//"))) {
+        rest = rest.sliced(2);
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        parts.authority = slash < 0 ? rest : rest.left(slash);
+        if (parts.authority.isNull())
+            parts.authority = QStringView(u"");
+        rest = slash < 0 ? QStringView() : rest.sliced(slash);
+    }
+    parts.path = rest.isNull() ? QStringView(u"") : rest;
+    return parts;
+}
+
+// The path without its "." and ".." segments (RFC 3986, section 5.2.4).
+QString removeDotSegments(QStringView sPath)
+{
+    QString output;
+    output.reserve(sPath.size());
+    QStringView input = sPath;
+    while (!input.isEmpty()) {
+        if (input.startsWith(QLatin1String("../")))
+            input = input.sliced(3);
+        else if (input.startsWith(QLatin1String("./")))
+            input = input.sliced(2);
+        else if (input.startsWith(QLatin1String("/./")))
+            input = input.sliced(2);
+        else if (input == QLatin1String("/."))
+            input = QStringView(u"/");
+        else if (input.startsWith(QLatin1String("/../")) || input == QLatin1String("/..")) {
+            input = input.size() == 3 ? QStringView(u"/") : input.sliced(3);
+            const qsizetype last = output.lastIndexOf(QLatin1Char('/'));
+            output.truncate(last < 0 ? 0 : last);
+        } else if (input == QLatin1String(".") || input == QLatin1String(".."))
+            input = QStringView();
+        else {
+            const qsizetype next = input.indexOf(QLatin1Char('/'), 1);
+            const qsizetype end = next < 0 ? input.size() : next;
+            output += input.left(end);
+            input = input.sliced(end);
+        }
+    }
+    return output;
+}
+
+} // namespace
+
+QString ResolveURL(const QString& sLink, const QString& sPageURL)
+{
+    QString base = sPageURL;
+    if (splitUri(base).scheme.isNull() || !base.contains(QLatin1String("://")))
+        base = QStringLiteral("https://") + sPageURL;
+    const UriParts page = splitUri(base);
+    const UriParts link = splitUri(sLink);
+    QString result;
+    result.reserve(base.size() + sLink.size());
+    auto addAuthority = [&result](QStringView authority) {
+        if (!authority.isNull())
+            result += QLatin1String("//") + authority;
+    };
+    if (!link.scheme.isNull()) {
+        result += link.scheme + QLatin1Char(':');
+        addAuthority(link.authority);
+        result += removeDotSegments(link.path);
+    } else {
+        result += page.scheme + QLatin1Char(':');
+        if (!link.authority.isNull()) {
+            addAuthority(link.authority);
+            result += removeDotSegments(link.path);
+        } else {
+            addAuthority(page.authority);
+            if (link.path.isEmpty()) {
+                result += page.path;
+                if (link.query.isNull() && !page.query.isNull())
+                    result += QLatin1Char('?') + page.query;
+            } else if (link.path.startsWith(QLatin1Char('/'))) {
+                result += removeDotSegments(link.path);
+            } else if (!page.authority.isNull() && page.path.isEmpty()) {
+                result += removeDotSegments(QString(QLatin1Char('/') + link.path));
+            } else {
+                const qsizetype lastSlash = page.path.lastIndexOf(QLatin1Char('/'));
+                result += removeDotSegments(QString(page.path.left(lastSlash + 1) + link.path));
+            }
+        }
+    }
+    if (!link.query.isNull())
+        result += QLatin1Char('?') + link.query;
+    if (!link.fragment.isNull())
+        result += QLatin1Char('#') + link.fragment;
+    return result;
+}
+
 QString GetPathFromURLX(const QString& sURL)
 {
     const qsizetype slashes = sURL.indexOf(QLatin1String("//"));

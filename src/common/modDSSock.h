@@ -24,6 +24,15 @@ QString ParseString(const QString& sText, const QString& sDelimiter, int n);
 // Host and directory path of a URL, without scheme, file name, query or trailing "/".
 QString GetURLDirectory(const QString& sURL);
 
+// A link as a browser follows it: the reference resolved against the address of the page it stands
+// on (the final address of that page, after its redirections), by the rules of RFC 3986: a link
+// with a scheme is taken as it is, "//host/..." keeps the page's scheme, "/..." the page's scheme
+// and host, "?..." the page's path, and any other link replaces the last segment of the page's path
+// (a path without a final "/" ends in a file name, not a folder); "." and ".." segments are
+// removed. Characters, letter case and percent-escapes pass unchanged. A page address without
+// "://" counts as "https://" and that address.
+QString ResolveURL(const QString& sLink, const QString& sPageURL);
+
 // The URL from its "//" on; without "//", its path and query (from the end of the host on), or
 // the whole text when it has neither.
 QString GetPathFromURLX(const QString& sURL);

@@ -186,15 +186,9 @@ void clsConnect::SetHttpProperties(HttpClient& HttpAutoBid, const QString& sURL)
 
 QString clsConnect::FormatURL(const QString& sURL, const QString& sHttpCtlURL) const
 {
-    const qsizetype schemeEnd = sHttpCtlURL.indexOf(QLatin1String("://"));
-    const QString scheme = schemeEnd < 0 ? QStringLiteral("https://") : sHttpCtlURL.left(schemeEnd + 3);
     if (sURL.isEmpty())
         return QString();
-    if (sURL.startsWith(QLatin1Char('/')))
-        return scheme + modCommon::GetHostFromURL(sHttpCtlURL) + sURL;
-    if (sURL.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
-        return sURL;
-    return scheme + modDSSock::GetURLDirectory(sHttpCtlURL) + QLatin1Char('/') + sURL;
+    return modDSSock::ResolveURL(sURL, sHttpCtlURL);
 }
 
 QString clsConnect::FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd)

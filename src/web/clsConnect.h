@@ -90,10 +90,9 @@ public:
     // Nothing else is set or cleared.
     void SetHttpProperties(HttpClient& HttpAutoBid, const QString& sURL) const;
 
-    // A link of a page as an absolute URL against the client's current URL: "" for "", a link
-    // beginning with "http" as it is, a root-relative link on the current scheme and host, any other
-    // link on the current scheme, host and directory. A current URL without "://" counts as
-    // "https://".
+    // A link of a page as an absolute URL against the client's current URL (the final address of
+    // the page the link stands on), resolved as a browser does (modDSSock::ResolveURL): "" for "".
+    // A current URL without "://" counts as "https://".
     QString FormatURL(const QString& sURL, const QString& sHttpCtlURL) const;
 
     // The first section of sText from position `from` on: from sSTART (included) up to the next sEnd

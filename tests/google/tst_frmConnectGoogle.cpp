@@ -967,6 +967,21 @@ private slots:
         QVERIFY(log.contains("frmGoogle_UpdateBids completed at "));
     }
 
+    // The answer of a post links its next keyword pages beside the post's own address: every page
+    // of the ad group is read back.
+    void everyKeywordPageIsReadBackAfterAPost()
+    {
+        readFirst();
+        party->model().pageSize = 2;
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(google()->UpdateKeywords(),
+                 (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"-cheap"_qs}));
+        QVERIFY2(targets().contains(u"GET /google/AdGroupDetail?campaignid=11&adgroupid=21&page=2"_qs),
+                 qPrintable(targets().join(u"\n"_qs)));
+    }
+
     // How an update of one ad group ends.
     void howAnUpdateEnds_data()
     {

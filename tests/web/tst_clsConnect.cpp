@@ -179,8 +179,39 @@ private slots:
             << u"/x"_qs << u"http://127.0.0.1:8080/a"_qs << u"http://127.0.0.1:8080/x"_qs;
         QTest::newRow("relative") << u"next.asp?p=2"_qs << u"https://a.com/dir/page.asp"_qs
                                   << u"https://a.com/dir/next.asp?p=2"_qs;
-        QTest::newRow("relative, dots kept")
-            << u"../up.asp"_qs << u"http://a.com/dir/sub/"_qs << u"http://a.com/dir/sub/../up.asp"_qs;
+        QTest::newRow("relative, dot segments removed")
+            << u"../up.asp"_qs << u"http://a.com/dir/sub/"_qs << u"http://a.com/dir/up.asp"_qs;
+        // The page's last segment is a file name, not a folder, with or without a "." in it: the
+        // answer page of a post links its next pages beside the post's own address.
+        QTest::newRow("beside a page without a dot")
+            << u"AdGroupDetail?campaignId=7&adGroupId=9&page=2"_qs
+            << u"http://127.0.0.1:8080/google/EditKeywordsSubmit"_qs
+            << u"http://127.0.0.1:8080/google/AdGroupDetail?campaignId=7&adGroupId=9&page=2"_qs;
+        QTest::newRow("beside a page with a query holding slashes")
+            << u"next.asp"_qs << u"http://a.com/dir/page?u=/x/y"_qs << u"http://a.com/dir/next.asp"_qs;
+        QTest::newRow("on a host without a path")
+            << u"next.asp"_qs << u"http://a.com"_qs << u"http://a.com/next.asp"_qs;
+        QTest::newRow("query only") << u"?page=2"_qs << u"http://a.com/dir/list.asp?page=1"_qs
+                                    << u"http://a.com/dir/list.asp?page=2"_qs;
+        QTest::newRow("fragment only") << u"#top"_qs << u"http://a.com/dir/list.asp?page=1"_qs
+                                       << u"http://a.com/dir/list.asp?page=1#top"_qs;
+        QTest::newRow("network-path") << u"//b.com/x/./y"_qs << u"https://a.com/dir/page"_qs << u"https://b.com/x/y"_qs;
+        QTest::newRow("dots in an absolute link")
+            << u"http://b.com/a/b/../c"_qs << u"https://a.com/"_qs << u"http://b.com/a/c"_qs;
+        QTest::newRow("more dots than folders")
+            << u"../../../g"_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/g"_qs;
+        QTest::newRow("dot") << u"."_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/b/c/"_qs;
+        QTest::newRow("dot-dot") << u".."_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/b/"_qs;
+        QTest::newRow("dots inside a segment kept")
+            << u"g..;x=1/./y"_qs << u"http://a.com/b/c/d;p?q"_qs << u"http://a.com/b/c/g..;x=1/y"_qs;
+        QTest::newRow("query keeps its slashes and dots")
+            << u"g?y/./x&u=../z"_qs << u"http://a.com/b/c/d"_qs << u"http://a.com/b/c/g?y/./x&u=../z"_qs;
+        QTest::newRow("characters and escapes unchanged")
+            << u"a b/%7E%2f?q=\u00e9 x"_qs << u"http://a.com/Dir/p"_qs << u"http://a.com/Dir/a b/%7E%2f?q=\u00e9 x"_qs;
+        QTest::newRow("a word beginning with http is a relative link")
+            << u"httpdocs/x.asp"_qs << u"http://a.com/dir/p.asp"_qs << u"http://a.com/dir/httpdocs/x.asp"_qs;
+        QTest::newRow("relative, no scheme")
+            << u"next.asp"_qs << u"a.com/dir/page.asp"_qs << u"https://a.com/dir/next.asp"_qs;
     }
 
     void FormatURL()
