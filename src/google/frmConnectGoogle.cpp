@@ -31,6 +31,8 @@ ConnectorProfile frmConnectGoogle::googleProfile()
     p.getBidsFailedText = QStringLiteral("Get campaign failed");
     p.updateFailedText = QStringLiteral("Update campaign failed");
     p.silentEngineResult = ConnectorResult{4, QStringLiteral("Error occured while updating campaign")};
+    // Not the dispatcher's label: the dispatcher did not fail, the engine went silent.
+    p.silentEngineLabel = QStringLiteral("frmGoogle_UpdateBids stopped: ");
     p.requireShow = false;
     return p;
 }

@@ -1129,7 +1129,9 @@ private slots:
         QVERIFY(clock().elapsedMs() - began <= 1000 + 20000);
         QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"True"_qs);
         QCOMPARE(bench->keyword(u"shoe shop"_qs)->CurBid(), u"0.40"_qs);
-        QVERIFY(bench->env.errorLog().contains("without an answer"));
+        QVERIFY(bench->env.errorLog().contains("frmGoogle_UpdateBids stopped: The engine left two requests in a row "
+                                               "without an answer"));
+        QVERIFY(!bench->env.errorLog().contains("frmGoogle_Connect error: "));
     }
 
     // After a read the update skips the campaign list once (the flag goes back to False); otherwise
