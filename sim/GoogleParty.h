@@ -190,7 +190,7 @@ private:
     std::optional<QString> faultedPage(const QString& groupId, int page, const QString& whole);
 
     QString m_engine;
-    QHash<QString, QString> m_periods; // session -> the period of its last campaign list
+    QHash<QString, QString> m_periods;       // session -> the period of its last campaign list
     QHash<QString, QDateTime> m_lastRequest; // session -> its last request
     QSet<QString> m_ended;                   // sessions the site has ended
 };

@@ -612,8 +612,8 @@ void frmConnectGoogle::notWhole(const QString& sLabel, QStringView sPage, const 
     } else {
         what = QStringLiteral("is cut short (no whole keyword table)");
     }
-    logError(sLabel, QStringLiteral("the keyword page ") + QString::number(nPage) + QStringLiteral(" of the ad group ") +
-                         sGroupName + QLatin1Char(' ') + what);
+    logError(sLabel, QStringLiteral("the keyword page ") + QString::number(nPage) +
+                         QStringLiteral(" of the ad group ") + sGroupName + QLatin1Char(' ') + what);
 }
 
 int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign,

@@ -597,8 +597,8 @@ private slots:
             else if (fault == u"time-out"_qs)
                 holdTheAnswers(w->google->campaignListPath());
             else if (fault == u"cut keyword page"_qs)
-                w->google->faults.pages << GoogleParty::PageFaultRule{
-                    u"22"_qs, 1, GoogleParty::PageFault::CutInKeywordTable, 1};
+                w->google->faults.pages << GoogleParty::PageFaultRule{u"22"_qs, 1,
+                                                                      GoogleParty::PageFault::CutInKeywordTable, 1};
             else if (fault == u"session ended"_qs)
                 w->google->faults.sessionEndsAfter = 2; // the campaign list and the campaign page
             else if (fault == u"stopped"_qs)

@@ -1355,8 +1355,8 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("distinct") << QStringList{u"Hats"_qs, u"Caps"_qs} << QStringList{u"Hats"_qs, u"Caps"_qs};
-        QTest::newRow("three of one name") << QStringList{u"Hats"_qs, u"Hats"_qs, u"Hats"_qs}
-                                           << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats(2)"_qs};
+        QTest::newRow("three of one name")
+            << QStringList{u"Hats"_qs, u"Hats"_qs, u"Hats"_qs} << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats(2)"_qs};
         QTest::newRow("a real Hats(1) first") << QStringList{u"Hats(1)"_qs, u"Hats"_qs, u"Hats"_qs}
                                               << QStringList{u"Hats(1)"_qs, u"Hats"_qs, u"Hats(2)"_qs};
         QTest::newRow("a real Hats(1) between") << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats"_qs}
