@@ -1,6 +1,7 @@
 #include "GoogleParty.h"
 
 #include "AnsiCodePage.h"
+#include "Clock.h"
 #include "SimRequest.h"
 #include "SimResponse.h"
 #include "SimServer.h"
@@ -262,10 +263,62 @@ QString GoogleParty::errorPage()
                           "Please try again later.</p>\r\n</body></html>");
 }
 
+bool GoogleParty::liveSession(const SimRequest& request)
+{
+    const QString session = sessionCookie(request);
+    if (!model().hasSession(session) || m_ended.contains(session))
+        return false;
+    const QDateTime now = Clock::instance().now();
+    const auto last = m_lastRequest.constFind(session);
+    bool live = last == m_lastRequest.cend() || last->secsTo(now) <= sessionIdleSeconds;
+    if (live && faults.sessionEndsAfter == 0)
+        live = false;
+    else if (live && faults.sessionEndsAfter > 0)
+        --faults.sessionEndsAfter;
+    if (!live) {
+        faults.sessionEndsAfter = -1;
+        m_ended.insert(session);
+        return false;
+    }
+    m_lastRequest.insert(session, now);
+    return true;
+}
+
+std::optional<QString> GoogleParty::faultedPage(const QString& groupId, int page, const QString& whole)
+{
+    for (PageFaultRule& rule : faults.pages) {
+        if (rule.times <= 0 || rule.page != page || rule.groupId != groupId)
+            continue;
+        --rule.times;
+        switch (rule.fault) {
+        case PageFault::ErrorPage:
+            return errorPage();
+        case PageFault::LoginPage:
+            return loginPage(false);
+        case PageFault::Empty:
+            return QString();
+        case PageFault::CutAfterDefaultBid: {
+            const QString end = marker(QStringLiteral("DefaultCPCEnd"));
+            const qsizetype at = whole.indexOf(end);
+            return at < 0 ? whole.left(whole.size() / 2) : whole.left(at + end.size());
+        }
+        case PageFault::CutInKeywordTable: {
+            const qsizetype table = whole.indexOf(marker(QStringLiteral("KeywordTableStart")));
+            const qsizetype row = whole.indexOf(QStringLiteral("<tr bgcolor=\"#ffffff\">"), qMax<qsizetype>(0, table));
+            const qsizetype rowEnd = row < 0 ? -1 : whole.indexOf(QStringLiteral("</tr>"), row);
+            if (rowEnd >= 0)
+                return whole.left(rowEnd + 5);
+            return table < 0 ? whole.left(whole.size() / 2) : whole.left(table + 20);
+        }
+        }
+    }
+    return std::nullopt;
+}
+
 void GoogleParty::install(SimServer& server)
 {
     // Every page but the login page: the session's, or the login page.
-    auto signedIn = [this](const SimRequest& request) { return model().hasSession(sessionCookie(request)); };
+    auto signedIn = [this](const SimRequest& request) { return liveSession(request); };
 
     server.addRoute(QStringLiteral("GET"), loginPath(),
                     [this](const SimRequest&) { return pageResponse(loginPage(false)); });
@@ -286,6 +339,7 @@ void GoogleParty::install(SimServer& server)
                                                                    QByteArrayLiteral("\">campaigns</a></body></html>"));
         setSessionCookie(response, session);
         m_periods.insert(session, QStringLiteral("today"));
+        m_lastRequest.insert(session, Clock::instance().now());
         return response;
     });
     server.addRoute(QStringLiteral("GET"), campaignListPath(), [this, signedIn](const SimRequest& request) {
@@ -327,7 +381,8 @@ void GoogleParty::install(SimServer& server)
         if ((page == 1 && faults.emptyGroupPages.contains(groupId)) ||
             (page == 2 && faults.emptySecondPages.contains(groupId)))
             return pageResponse(QString());
-        return pageResponse(groupPage(*account.campaign(campaignId), *group, page, periodOf(request), true));
+        const QString text = groupPage(*account.campaign(campaignId), *group, page, periodOf(request), true);
+        return pageResponse(faultedPage(groupId, page, text).value_or(text));
     });
     server.addRoute(QStringLiteral("GET"), editPath(), [this, signedIn](const SimRequest& request) {
         if (!signedIn(request))
@@ -617,7 +672,6 @@ SimResponse GoogleParty::editPost(const SimRequest& request)
         const QStringList parts =
             quoted ? QStringList{line.mid(1, line.size() - 2)} : line.split(QStringLiteral(" ** "));
         k.text = parts.first().trimmed();
-        k.paused = quoted;
         bool good = !k.text.isEmpty() && !(k.isNegative() && parts.size() > 1) && parts.size() <= 3 &&
                     !faults.refusedKeywords.contains(k.text.toCaseFolded()) && !seen.contains(k.text.toCaseFolded());
         for (qsizetype i = 1; good && i < parts.size(); ++i) {
@@ -644,10 +698,9 @@ SimResponse GoogleParty::editPost(const SimRequest& request)
         if (const SimGoogleKeyword* old = group->keyword(k.text)) {
             k.stats = old->stats;
             k.trailingCells = old->trailingCells;
-            if (k.paused) {
-                // A paused line carries neither bid nor URL: they stay as they were.
-                k.bid = old->bid;
-                k.url = old->url;
+            if (quoted) {
+                // A quoted line keeps the keyword as the engine holds it: its state, bid and URL.
+                k = *old;
             }
         }
         list.push_back(k);
@@ -656,5 +709,6 @@ SimResponse GoogleParty::editPost(const SimRequest& request)
     post.taken = true;
     posts.append(post);
     const SimGoogleCampaign& campaign = *account.campaign(post.campaignId);
-    return pageResponse(groupPage(campaign, *group, 1, periodOf(request), !faults.replyWithoutRows));
+    const QString text = groupPage(campaign, *group, 1, periodOf(request), !faults.replyWithoutRows);
+    return pageResponse(faultedPage(post.groupId, 1, text).value_or(text));
 }

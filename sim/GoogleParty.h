@@ -3,11 +3,14 @@
 #include "SimGoogleAccount.h"
 #include "SimPageParty.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 // The simulated AdWords account pages of one Google edition (routes under the path of the
 // edition's LoginURL: "/google", "/google-de", ...), written with the markers of the edition's
@@ -65,10 +68,13 @@
 //                     blank; the bytes read as UTF-8 on "Google(CN)", as Windows-1252 elsewhere):
 //                     lines joined by CR LF, each "keyword[ ** bid][ ** URL]" (the bid or the URL
 //                     left out: the group's default), "-keyword" a negative keyword, "\"keyword\""
-//                     a paused one (keeping the bid and URL it had). The list replaces the ad
-//                     group's keywords (their statistics stay with their texts); a bid that is not
-//                     a positive number, or a keyword the engine refuses, leaves that line out.
+//                     a keyword kept as the engine holds it (its state, bid and URL unchanged; one
+//                     the ad group does not hold is added with the defaults). The list replaces the
+//                     ad group's keywords (their statistics stay with their texts); a bid that is
+//                     not a positive number, or a keyword the engine refuses, leaves that line out.
 //                     The answer is the ad group's keyword page (page 1).
+// Sessions: a session ends after sessionIdleSeconds without a request (then every page but the
+// login page answers the login page); a fault ends one early.
 // Amounts: "$1,234.56" on "Google" and "Google(CN)", "1.234,56 €" on the comma editions (DE, FR,
 // IT, ES, SP), percentages "2.5%" / "2,5%". Pages are sent as UTF-8 on "Google(CN)", as
 // Windows-1252 elsewhere. The engine's error page is the page titled "Google Adwords: Error Page".
@@ -81,10 +87,29 @@ public:
 
     SimGoogleAccount account;
 
+    // How long a session lives without a request.
+    int sessionIdleSeconds = 30 * 60;
+
+    // What one keyword page answers in place of itself: the engine's error page, the login page,
+    // the page cut right after the default bid, the page cut inside its keyword table (after its
+    // first keyword row), or nothing.
+    enum class PageFault { ErrorPage, LoginPage, CutAfterDefaultBid, CutInKeywordTable, Empty };
+    struct PageFaultRule
+    {
+        QString groupId;
+        int page = 1; // the keyword page (from 1); the answer to an edit post is page 1
+        PageFault fault = PageFault::ErrorPage;
+        int times = 1; // for the next n requests of that page
+    };
+
     // What the site gets wrong, as the tests choose. Counts are for the next n requests of that
     // kind, then the fault is gone.
     struct Faults
     {
+        // Faults of keyword pages, at any page of an ad group's walk.
+        QList<PageFaultRule> pages{};
+        // The session ends after this many more requests that carry it (-1: never early).
+        int sessionEndsAfter = -1;
         bool noLoginForm = false; // the login page without its form
         QString loginAction{};    // the login form posts here when set (another host)
         // What a refused login's page says (the words in another letter case, say).
@@ -161,6 +186,13 @@ private:
     SimResponse editPost(const SimRequest& request);
     static QString errorPage();
 
+    // Whether the request carries a live session (and counts it as the session's last request).
+    bool liveSession(const SimRequest& request);
+    // The page a keyword page's fault makes of it; nullopt when none applies.
+    std::optional<QString> faultedPage(const QString& groupId, int page, const QString& whole);
+
     QString m_engine;
-    QHash<QString, QString> m_periods; // session -> the period of its last campaign list
+    QHash<QString, QString> m_periods;       // session -> the period of its last campaign list
+    QHash<QString, QDateTime> m_lastRequest; // session -> its last request
+    QSet<QString> m_ended;                   // sessions the site has ended
 };

@@ -78,8 +78,10 @@ struct ConnectorProfile
     // The completion events of a dispatcher that failed itself (codes 200200 and 200300).
     QString getBidsFailedText = ConnectorErrorCode::getBidsFailedText();
     QString updateFailedText = ConnectorErrorCode::updateFailedText();
-    // The end of an update that the engine left without an answer twice in a row.
+    // The end of an update that the engine left without an answer twice in a row, and the label of
+    // its log line ("" for the dispatcher's label, labels.Connect).
     ConnectorResult silentEngineResult{ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateBrokeOffText()};
+    QString silentEngineLabel;
 
     // Addresses read by Prepare from the engine's section.
     QList<ConnectorAddress> addresses;

@@ -271,7 +271,7 @@ QCoro::Task<ConnectorResult> EngineConnector::update()
     ConnectorResult result = co_await UpdateBids();
     m_updating = false;
     if (m_engineSilent) {
-        logError(m_profile.labels.Connect,
+        logError(m_profile.silentEngineLabel.isEmpty() ? m_profile.labels.Connect : m_profile.silentEngineLabel,
                  QStringLiteral("The engine left two requests in a row without an answer (time-out or lost "
                                 "connection): the update stops, the keywords not posted keep their bids"));
         result = m_profile.silentEngineResult;

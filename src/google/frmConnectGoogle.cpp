@@ -31,6 +31,8 @@ ConnectorProfile frmConnectGoogle::googleProfile()
     p.getBidsFailedText = QStringLiteral("Get campaign failed");
     p.updateFailedText = QStringLiteral("Update campaign failed");
     p.silentEngineResult = ConnectorResult{4, QStringLiteral("Error occured while updating campaign")};
+    // Not the dispatcher's label: the dispatcher did not fail, the engine went silent.
+    p.silentEngineLabel = QStringLiteral("frmGoogle_UpdateBids stopped: ");
     p.requireShow = false;
     return p;
 }
@@ -98,6 +100,8 @@ bool frmConnectGoogle::loginFresh() const
 
 void frmConnectGoogle::stampLogin()
 {
+    if (m_sessionEnded)
+        return; // the engine ended the session during this run
     m_sngLastLogin = qMax<qint64>(1, Clock::instance().elapsedMs());
 }
 
@@ -135,6 +139,7 @@ QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
         emit State(QStringLiteral("Incorrect username or password"), notChange(), notChange());
         co_return false;
     }
+    m_sessionEnded = false;
     stampLogin();
     co_return true;
 }

@@ -27,6 +27,16 @@
 // form and reads the reply back into the owner's keywords; UpdateKeywords() then names the
 // keywords read back.
 //
+// A list the engine replaces is posted only from a whole picture of it. A keyword page is whole
+// only when its keyword table is there and closed; a page that is cut short, empty, the engine's
+// error page or the login page makes the read partial (99), merges none of its rows and takes no
+// default bid or URL from it. An ad group a read did not see whole is held back (its row's
+// sFieldValue5 "True", kept in the campaigns file) and left out of every update until a read sees
+// it whole: its post would delete the keywords not seen. A read-back that stops before its last
+// page is no success: the group keeps its changed flag and the keywords not re-read are "Failed".
+// A login page where an account page was asked means the session ended: the run's stamps do not
+// count, so the next run logs in, and the log names the cause.
+//
 // Completion codes of a read: 0 (everything read), 99 (read through, but a page could not be read:
 // the keywords not seen must be kept), 1 (login or campaign list), 2 (an English page on another
 // edition), 3 (campaigns or ad groups), 4 (keyword pages), 200200 "Get campaign failed"; of an
@@ -75,6 +85,11 @@ public:
     // blank or ">", without one pair of quotes, entities decoded; "" without the text or a link.
     static QString FindNextPageURL(QStringView sPage, const QString& sNextPage);
 
+    // The keys of a campaign's ad groups named so, in page order: a name already given (in any
+    // letter case) gets "(n)" appended, the smallest n whose key is free (a real "Hats(1)", then "Hats"
+    // twice give "Hats(1)", "Hats" and "Hats(2)"). One pass over the names.
+    static QStringList GroupKeys(const QStringList& names);
+
     // The keys of the engine's section the connector reads.
     static QStringList engineKeys();
 
@@ -94,9 +109,9 @@ private:
     // The read run's progress: the step reached (1 login and campaign list, 2 language, 3 campaigns
     // and ad groups, 4 keyword pages) and the final code of a read that went through (0 or 99).
     enum Step { StepLogin = 1, StepLanguage = 2, StepCampaigns = 3, StepKeywords = 4 };
-    // How the post of one ad group went: nothing to send, no edit page, no form or no action, a
-    // form without its buttons, read back, failed twice.
-    enum class GroupPost { Nothing, NoPage, NoForm, FormError, Posted, Failed };
+    // How the post of one ad group went: nothing to send, held back (its last read was not whole),
+    // no edit page, no form or no action, a form without its buttons, read back, failed twice.
+    enum class GroupPost { Nothing, Held, NoPage, NoForm, FormError, Posted, Failed };
 
     // Makes sure a session exists: reused when younger than 480 s; else the login form of the login
     // page is posted with the account's login, and sPage receives the reply.
@@ -139,12 +154,27 @@ private:
                                const QString& sKey);
     // Reads the ad group's default bid and URL and its keyword pages (the first one given),
     // merging every keyword (into the read's keywords, or with bUpdate into the owner's keywords it
-    // names); *count receives the rows read. With bUpdate (the read-back of a post) rows read clear
-    // the group's changed flag; a read run leaves it. False when a page could not be read: no
-    // default bid, or a further page that stayed empty or would walk back or too far.
+    // names); *count receives the rows read. A page is whole only when its keyword table is there
+    // and closed (a closed table without rows is an empty page); the defaults are taken only from a
+    // whole first page, and no row of a page that is not whole is merged. With bUpdate (the
+    // read-back of a post) a whole read with rows clears the group's changed flag; a read run
+    // leaves it. False when a page could not be read: no default bid, a page that is not whole (the
+    // login page, the error page, a cut page), or a further page that stayed empty or would walk
+    // back or too far.
     QCoro::Task<bool> GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group, bool bUpdate, int* count);
+    // The rows of one keyword page; *bTable (when given) tells whether the page's keyword table is
+    // there and closed.
     int GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign, const QString& sGroupName,
-                              const QString& sDefaultBid, const QString& sDefaultURL, bool bUpdate);
+                              const QString& sDefaultBid, const QString& sDefaultURL, bool bUpdate,
+                              bool* bTable = nullptr);
+    bool hasKeywordTable(QStringView sPage) const;
+    // Whether a page is the login page (it holds the login form's start marker).
+    bool isLoginPage(QStringView sPage) const;
+    // The engine answered with the login page: the session has ended, so no stamp of this run
+    // counts and the next run logs in.
+    void sessionEnded();
+    // Logs why keyword page nPage of the ad group is not whole.
+    void notWhole(const QString& sLabel, QStringView sPage, const QString& sGroupName, int nPage);
 
     // --- The update (frmConnectGoogle_update.cpp) ---
 
@@ -170,6 +200,8 @@ private:
     qint32 m_finalCode = 0;
     // The campaigns of the read whose page could not be read.
     QSet<QString> m_unreadCampaigns;
+    // The engine answered a page of this run with the login page.
+    bool m_sessionEnded = false;
 
     clsAllCampaigns* m_AllCampaigns = nullptr;
     QStringList m_UpdateKeywords;

@@ -323,6 +323,7 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
     m_finalCode = 0;
     m_result = ConnectorResult();
     m_unreadCampaigns.clear();
+    m_sessionEnded = false;
     modCommon::WriteErrorLog(QString(30, QLatin1Char('-')));
     // The start line keeps its shape; the login is masked (its encoding is no mask).
     modCommon::WriteErrorLog(QStringLiteral("Google_GetBidX for account : '") + Account().name() +
@@ -381,8 +382,14 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
         emit State(QStringLiteral("Retrieving campaign data: ") + QString::number(i) + QStringLiteral(" of ") +
                        QString::number(n) + QStringLiteral(" campaign(s) ...."),
                    notChange(), progressText(maximum));
-        // A campaign whose page could not be read keeps its ad groups and keywords as they were.
-        const int readGroups = m_unreadCampaigns.contains(campaign.name()) ? 0 : groups.Count();
+        // A campaign whose page could not be read keeps its ad groups and keywords as they were, and
+        // its ad groups are held back from the updates until a read sees them whole.
+        const bool unread = m_unreadCampaigns.contains(campaign.name());
+        if (unread) {
+            for (int j = 1; j <= groups.Count(); ++j)
+                groups.at(j).sFieldValue5 = QStringLiteral("True");
+        }
+        const int readGroups = unread ? 0 : groups.Count();
         for (int j = 0; j < readGroups; ++j) {
             clsField& group = groups.at(j + 1);
             QString url = groupURL;
@@ -396,16 +403,19 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
                 co_await pause(5);
                 co_await GetPage(page, &headers, url);
             }
+            bool whole = false;
             if (page.isEmpty() || isErrorPage(page)) {
-                m_finalCode = 99;
                 modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error2: page is empty or error"));
             } else {
                 startPageWalk(url);
                 int count = 0;
-                const bool whole = co_await GetGroupKeywords(page, campaign, group, false, &count);
-                if (!whole)
-                    m_finalCode = 99;
+                whole = co_await GetGroupKeywords(page, campaign, group, false, &count);
             }
+            // An ad group not read whole is held back from the updates: its post would replace the
+            // engine's list with a part of it.
+            group.sFieldValue5 = whole ? QStringLiteral("False") : QStringLiteral("True");
+            if (!whole)
+                m_finalCode = 99;
             page.clear();
             // The engine is paced after every ad group, also one that could not be read.
             if (!Cancelled())
@@ -515,8 +525,10 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         return false;
     }
     const FieldCollection before = campaign.Groups();
-    FieldCollection groups;
     const bool bytes = EngineName::isGoogleChina(EngineName());
+    QStringList names;
+    QStringList ids;
+    QList<std::optional<QString>> formers;
     while (table.more()) {
         Cells row(table.next());
         const FirstInput first = firstInput(row, scraper());
@@ -526,22 +538,50 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         const QString name = shownText(nameCell, bytes);
         if (name.isEmpty())
             continue; // an ad group is known by its name
-        QString key = name;
-        for (int n = 1; modCommon::ExistsInCollection(&groups, key); ++n)
-            key = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        names << name;
+        ids << first.value;
+        formers << formerText(nameCell, name);
+    }
+    const QStringList keys = GroupKeys(names);
+    FieldCollection groups;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& key = keys.at(i);
         // A group read again starts from what was held of it (its defaults and changed flag), so a
         // keyword page that cannot be read leaves its defaults, and reading its keywords sets them
         // anew; the changed flag stays until a post of the group is read back.
         const clsField* held = before.find(key);
-        if (const std::optional<QString> former = formerText(nameCell, name); !held && former)
-            held = adoptGroup(before, campaign, *former + key.mid(name.size()), key);
+        if (const std::optional<QString>& former = formers.at(i); !held && former)
+            held = adoptGroup(before, campaign, *former + key.mid(names.at(i).size()), key);
         clsField group = held ? *held : clsField();
         group.sFieldName = key;
-        group.sFieldValue = first.value;
+        group.sFieldValue = ids.at(i);
         groups.Add(group, key);
     }
     campaign.setGroups(groups);
     return true;
+}
+
+QStringList frmConnectGoogle::GroupKeys(const QStringList& names)
+{
+    // The keys taken (folded: keys match in any letter case) and, per name, the last number it was
+    // given. Keys are only ever added, so the first free number of a name never goes down: each
+    // name goes on from its last number, and the numbering is one pass however many share a name.
+    QSet<QString> taken;
+    QHash<QString, int> last;
+    QStringList keys;
+    keys.reserve(names.size());
+    for (const QString& name : names) {
+        QString key = name;
+        if (taken.contains(key.toCaseFolded())) {
+            int& n = last[name.toCaseFolded()];
+            do
+                key = name + QLatin1Char('(') + QString::number(++n) + QLatin1Char(')');
+            while (taken.contains(key.toCaseFolded()));
+        }
+        taken.insert(key.toCaseFolded());
+        keys << key;
+    }
+    return keys;
 }
 
 QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group,
@@ -550,6 +590,12 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
     *count = 0;
     if (sPage.isEmpty())
         co_return false;
+    const QString label = bUpdate ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
+                                  : QStringLiteral("frmGoogle_GetGroupKeywords_Error: ");
+    if (isLoginPage(sPage)) {
+        notWhole(label, sPage, group.sFieldName, 1);
+        co_return false;
+    }
     qsizetype at = 0;
     const QString cpcStart = engineKey(QStringLiteral("DefaultCPCStart"));
     const QString cpc = clsConnect::FindSection(sPage, at, cpcStart, engineKey(QStringLiteral("DefaultCPCEnd ")));
@@ -558,6 +604,12 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
         logError(QStringLiteral("frmGoogle_GetGroupKeywords_Error: "), QStringLiteral("the page of the ad group ") +
                                                                            group.sFieldName +
                                                                            QStringLiteral(" shows no default bid"));
+        co_return false;
+    }
+    // The defaults are taken only from a page that shows its keyword table whole: a page cut
+    // before its end may have cut the default URL too.
+    if (!hasKeywordTable(sPage)) {
+        notWhole(label, sPage, group.sFieldName, 1);
         co_return false;
     }
     group.sFieldValue2 = defaultBid;
@@ -574,10 +626,8 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
     group.sFieldValue3 = defaultURL;
 
     const QString nextPage = engineKey(QStringLiteral("NextPage"));
-    const QString label = bUpdate ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
-                                  : QStringLiteral("frmGoogle_GetGroupKeywords_Error: ");
     bool whole = true;
-    for (;;) {
+    for (int pageNumber = 1;; ++pageNumber) {
         if (*count > 0 && *count % 60 == 0)
             emit State(notChange(), QStringLiteral("+4"), notChange());
         // The next page's link is taken first and its request sent, so the engine prepares it while
@@ -589,7 +639,16 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
         std::optional<QCoro::Task<bool>> fetch;
         if (follow)
             fetch.emplace(GetPage(nextText, &headers, next));
-        *count += GetGroupKeywordByPage(sPage, campaign, group.sFieldName, defaultBid, defaultURL, bUpdate);
+        bool table = false;
+        *count += GetGroupKeywordByPage(sPage, campaign, group.sFieldName, defaultBid, defaultURL, bUpdate, &table);
+        if (!table) {
+            // A later page that is the login page, the error page or cut short: the walk ends partial.
+            notWhole(label, sPage, group.sFieldName, pageNumber);
+            whole = false;
+            if (fetch)
+                co_await std::move(*fetch);
+            break;
+        }
         sPage.clear();
         if (next.isEmpty())
             break;
@@ -600,25 +659,64 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
         co_await std::move(*fetch);
         sPage = std::move(nextText);
         if (sPage.isEmpty()) {
+            notWhole(label, sPage, group.sFieldName, pageNumber + 1);
             whole = false;
             break;
         }
     }
-    // Only the read-back of a post that shows the group's rows clears the changed flag: the engine
-    // took the owner's changes. A read run sends nothing, and a post whose answer shows no rows
-    // counts as failed, so a change not yet posted (an added or deleted keyword, a new URL) keeps
-    // its group marked for the next update.
-    if ((bUpdate && *count > 0) || !modCommon::truthValue(group.sFieldValue4).value_or(false))
+    // Only the read-back of a post that shows every page of the group's rows clears the changed
+    // flag: the engine took the owner's changes. A read run sends nothing, and a post whose answer
+    // shows no rows, or not all of its pages, counts as failed, so a change not yet posted (an added
+    // or deleted keyword, a new URL) keeps its group marked for the next update.
+    if ((bUpdate && whole && *count > 0) || !modCommon::truthValue(group.sFieldValue4).value_or(false))
         group.sFieldValue4 = QStringLiteral("False");
     co_return whole;
 }
 
+bool frmConnectGoogle::hasKeywordTable(QStringView sPage) const
+{
+    qsizetype at = 0;
+    return !clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("KeywordTableStart")), u"</table>").isEmpty();
+}
+
+bool frmConnectGoogle::isLoginPage(QStringView sPage) const
+{
+    const QString form = engineKey(QStringLiteral("LoginFormStart"));
+    return !form.isEmpty() && clsConnect::findMarker(sPage, form) >= 0;
+}
+
+void frmConnectGoogle::sessionEnded()
+{
+    // The next run logs in again, whatever the stamp says.
+    m_sessionEnded = true;
+    m_sngLastLogin = 0;
+}
+
+void frmConnectGoogle::notWhole(const QString& sLabel, QStringView sPage, const QString& sGroupName, int nPage)
+{
+    QString what;
+    if (sPage.isEmpty()) {
+        what = QStringLiteral("is empty");
+    } else if (isLoginPage(sPage)) {
+        what = QStringLiteral("is the login page");
+        sessionEnded();
+    } else if (isErrorPage(sPage)) {
+        what = QStringLiteral("is the engine's error page");
+    } else {
+        what = QStringLiteral("is cut short (no whole keyword table)");
+    }
+    logError(sLabel, QStringLiteral("the keyword page ") + QString::number(nPage) +
+                         QStringLiteral(" of the ad group ") + sGroupName + QLatin1Char(' ') + what);
+}
+
 int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign,
                                             const QString& sGroupName, const QString& sDefaultBid,
-                                            const QString& sDefaultURL, bool bUpdate)
+                                            const QString& sDefaultURL, bool bUpdate, bool* bTable)
 {
     qsizetype at = 0;
     Rows table(clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("KeywordTableStart")), u"</table>"));
+    if (bTable)
+        *bTable = !table.isEmpty();
     if (table.isEmpty())
         return 0;
     const QString cpcTitle = engineKey(QStringLiteral("CPCColTitle"));

@@ -41,6 +41,7 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
                QStringLiteral("12"));
     m_UpdateKeywords.clear();
     m_notPostedGroups.clear();
+    m_sessionEnded = false;
     bool result = false;
     if (m_AllCampaigns) {
         QString page;
@@ -87,6 +88,15 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     const QString bulk = CreateUpdatePostString(campaign, group);
     if (bulk.isEmpty())
         co_return GroupPost::Nothing;
+    if (modCommon::truthValue(group.sFieldValue5).value_or(false)) {
+        // Its last read did not show every keyword page: a post would delete the keywords not seen.
+        logError(bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
+                      : QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "),
+                 QStringLiteral("the ad group ") + campaign.name() + QStringLiteral(" -- ") + group.sFieldName +
+                     QStringLiteral(" is not posted: its last read did not show all its keyword pages"));
+        m_groups.setStatus(campaign, group, QStringLiteral("Not posted"));
+        co_return GroupPost::Held;
+    }
     m_stepLabel = QStringLiteral("Get Page ...");
     QString url = engineKey(QStringLiteral("UpdateURL"));
     url.replace(QLatin1String("%s"), campaign.ID(), Qt::CaseInsensitive);
@@ -99,10 +109,19 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     QString action;
     std::optional<FieldCollection> form = scraper().GetFormFields(
         page, action, engineKey(QStringLiteral("UpdateFormStart")), engineKey(QStringLiteral("UpdateFormEnd")));
-    page.clear();
     m_stepLabel = QStringLiteral("GetFormFields ...") + action;
-    if (!form || action.isEmpty())
+    if (!form || action.isEmpty()) {
+        if (isLoginPage(page)) {
+            sessionEnded();
+            logError(bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
+                          : QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "),
+                     QStringLiteral("the session has ended: the edit page of ") + campaign.name() +
+                         QStringLiteral(" -- ") + group.sFieldName +
+                         QStringLiteral(" is the login page; the changes stay for the next update"));
+        }
         co_return GroupPost::NoForm;
+    }
+    page.clear();
     // The action made absolute against the edit page: a second attempt goes to the same address
     // (against the address of the first post, a relative action would lead elsewhere).
     action = scraper().FormatURL(action, HttpAutoBid.URL());
@@ -127,14 +146,28 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
         m_stepLabel = QStringLiteral("PostToServer ...");
         const QString reply = co_await PostToServer(action, body);
         int count = 0;
+        bool whole = false;
+        const qsizetype readBefore = m_UpdateKeywords.size();
         if (!reply.isEmpty()) {
             m_stepLabel = QStringLiteral("GetGroupKeywords ...");
             startPageWalk();
-            co_await GetGroupKeywords(reply, campaign, group, true, &count);
+            whole = co_await GetGroupKeywords(reply, campaign, group, true, &count);
         }
-        if (count > 0)
+        if (count > 0 && whole)
             co_return GroupPost::Posted;
-        MarkGroupKeywordsFailed(campaign, group);
+        if (count > 0) {
+            // The read-back stopped before its last page: the keywords it did not re-read are no
+            // success (the group keeps its changed flag); the others carry what the engine showed.
+            const QSet<QString> reread(m_UpdateKeywords.cbegin() + readBefore, m_UpdateKeywords.cend());
+            for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sFieldName)) {
+                if (!reread.contains(keyword->Keyword()))
+                    keyword->setUpdateNumber(QStringLiteral("Failed"));
+            }
+            if (attempt < 2)
+                m_UpdateKeywords.resize(readBefore); // read again by the next attempt
+        } else {
+            MarkGroupKeywordsFailed(campaign, group);
+        }
         const bool answered = !reply.isEmpty();
         if (bAll) {
             m_stepLabel = answered ? QStringLiteral("UpdateKeywordsStatusFalse 1 ...")
@@ -202,6 +235,7 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
             noteGroupPost(campaign, group, outcome);
             switch (outcome) {
             case GroupPost::Nothing:
+            case GroupPost::Held:
                 continue;
             case GroupPost::NoPage:
                 co_await pause(20);

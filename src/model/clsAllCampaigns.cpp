@@ -110,14 +110,19 @@ std::optional<clsField> clsAllCampaigns::groupRow(const QString& sRow)
         row.sFieldValue4 = parts[4];
     if (row.sFieldValue4.isEmpty())
         row.sFieldValue4 = QStringLiteral("False");
+    if (parts.size() >= 6)
+        row.sFieldValue5 = parts[5];
     return row;
 }
 
 QString clsAllCampaigns::groupLine(const clsField& oGroup)
 {
-    return QStringList{oGroup.sFieldValue, oGroup.sFieldName, oGroup.sFieldValue2, oGroup.sFieldValue3,
-                       oGroup.sFieldValue4}
-        .join(newSeparator);
+    QStringList fields{oGroup.sFieldValue, oGroup.sFieldName, oGroup.sFieldValue2, oGroup.sFieldValue3,
+                       oGroup.sFieldValue4};
+    // A hold goes in a sixth field, only while it holds: a file without one reads as before.
+    if (modCommon::truthValue(oGroup.sFieldValue5).value_or(false))
+        fields << oGroup.sFieldValue5;
+    return fields.join(newSeparator);
 }
 
 FieldCollection clsAllCampaigns::readGroups(const QString& sPath, const QString& sSection) const

@@ -186,6 +186,23 @@ class tst_ScheduledRoad : public QObject
             const QByteArray text = TestEnvironment::readFile(folder + file);
             QVERIFY2(text.endsWith("\r\n") && text.count("\r\n") == 3, qPrintable(file));
         }
+        // The engine holds every keyword the user did not delete, at the bid the window shows.
+        const SimGoogleCampaign& site = w->google->account.campaigns.front();
+        QStringList held;
+        for (const SimGoogleAdGroup& g : site.groups) {
+            for (const SimGoogleKeyword& k : g.keywords) {
+                held << k.text;
+                const std::shared_ptr<clsKeyword>* shown = stored->Keywords().find(k.text);
+                QVERIFY2(shown, qPrintable(k.text));
+                // A post whose answer was lost shows its keyword "Failed" at the bid it sent.
+                if ((*shown)->CurBid() != g.bidOf(k))
+                    QCOMPARE((*shown)->UpdateNumber() + u" "_qs + (*shown)->NewBid(), u"Failed "_qs + g.bidOf(k));
+            }
+        }
+        QVERIFY(held.contains(u"red shoes"_qs));
+        QVERIFY(held.contains(u"blue boots"_qs));
+        if (bootsPosted)
+            QVERIFY(held.contains(u"green boots"_qs));
         clsAllCampaigns campaigns;
         campaigns.setEngine(u"Google"_qs);
         campaigns.setAccountName(u"Brand Terms"_qs);
@@ -527,6 +544,18 @@ private slots:
             "frmConnectGoogle_PostToServer error:  Time out", false);
         row("read", "malformed page", read.mid(0, 3),
             "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 3 - Get Campaigns Failed", false);
+        // A keyword page cut inside its table: the read is partial (99) and the run goes on, but the
+        // ad group "Boots" is held back from the update (its post would replace the engine's list
+        // with a part of it), so the keyword the user added there waits.
+        row("read", "cut keyword page", read + googlePostShoes() + googleLookupAfter().mid(2),
+            "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 99 - ", false);
+        // The engine ends the session after the first campaign page: the keyword pages are the login
+        // page (99), both ad groups are held back, and the update logs in again and posts nothing.
+        row("read", "session ended", read + login + read.mid(2, 1), "UpdateBidCompleted: Account= Brand Terms, 1 - ",
+            false);
+        // Stopped during the keyword pages: the read ends with 4 after the ad group at hand and
+        // the run ends; nothing is removed.
+        row("read", "stopped", read.mid(0, 6), "m_frmGoogle_GetBidsCompleted: Account= Brand Terms, 4 - ", false);
         // Without market data a keyword keeps its bid: "red shoes" is not posted, "Boots" is, for the
         // keyword the user added. A page without the markers of a results page is such a failure,
         // not an empty market.
@@ -578,6 +607,22 @@ private slots:
                 w->server.setFault(w->google->campaignListPath(), SimFault::closeWithoutAnswer());
             else if (fault == u"time-out"_qs)
                 holdTheAnswers(w->google->campaignListPath());
+            else if (fault == u"cut keyword page"_qs)
+                w->google->faults.pages << GoogleParty::PageFaultRule{u"22"_qs, 1,
+                                                                      GoogleParty::PageFault::CutInKeywordTable, 1};
+            else if (fault == u"session ended"_qs)
+                w->google->faults.sessionEndsAfter = 2; // the campaign list and the campaign page
+            else if (fault == u"stopped"_qs)
+                connect(&w->server, &SimServer::requestReceived, w.get(), [this](const SimRequest& r) {
+                    if (r.path == w->google->groupPath() && r.target.contains(u"adgroupid=22"_qs))
+                        QMetaObject::invokeMethod(
+                            w.get(),
+                            [this] {
+                                if (AccountWindow* window = w->host().scheduledWindow())
+                                    window->Disconnect();
+                            },
+                            Qt::QueuedConnection);
+                });
             else
                 w->server.setFault(w->google->campaignListPath(), SimFault::page(200, "<html><body>maintenance"));
         } else if (step == u"lookup"_qs) {

@@ -7,6 +7,7 @@
 #include "frmConnectGoogle.h"
 #include "modCommon.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -1263,7 +1264,9 @@ private slots:
         QVERIFY(clock().elapsedMs() - began <= 1000 + 20000);
         QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"True"_qs);
         QCOMPARE(bench->keyword(u"shoe shop"_qs)->CurBid(), u"0.40"_qs);
-        QVERIFY(bench->env.errorLog().contains("without an answer"));
+        QVERIFY(bench->env.errorLog().contains("frmGoogle_UpdateBids stopped: The engine left two requests in a row "
+                                               "without an answer"));
+        QVERIFY(!bench->env.errorLog().contains("frmGoogle_Connect error: "));
     }
 
     // A post whose connection is dropped after it arrived is sent only by the connector's own
@@ -1321,6 +1324,216 @@ private slots:
         runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(shop->CurBid(), u"0.60"_qs);
+    }
+
+    // A keyword page is read only when its keyword table is there and closed: the login page, the
+    // error page or a cut page at any page of an ad group makes the read partial (99); the group
+    // keeps its keywords, defaults and flag, is held back from the next update (which posts the
+    // other groups), and a read that sees it whole again lets it go.
+    void aPageNotWholeHoldsItsGroupBack_data()
+    {
+        using F = GoogleParty::PageFault;
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QByteArray>("log");
+        QTest::newRow("page 2 the login page") << 2 << int(F::LoginPage) << QByteArray("is the login page");
+        QTest::newRow("page 2 the error page") << 2 << int(F::ErrorPage) << QByteArray("is the engine's error page");
+        QTest::newRow("page 2 cut in its table") << 2 << int(F::CutInKeywordTable) << QByteArray("is cut short");
+        QTest::newRow("page 2 cut after the default bid")
+            << 2 << int(F::CutAfterDefaultBid) << QByteArray("is cut short");
+        QTest::newRow("page 1 cut after the default bid")
+            << 1 << int(F::CutAfterDefaultBid) << QByteArray("keyword page 1 of the ad group Shoes is cut short");
+        QTest::newRow("page 1 cut in its table") << 1 << int(F::CutInKeywordTable) << QByteArray("is cut short");
+    }
+
+    void aPageNotWholeHoldsItsGroupBack()
+    {
+        QFETCH(int, page);
+        QFETCH(int, fault);
+        QFETCH(QByteArray, log);
+        start(u"Google"_qs);
+        party->model().pageSize = 2;
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QStringList before = keywordFields();
+        const QString shoesBefore = groupFields(shoesGroup());
+        SimGoogleAdGroup& shoes = party->account.campaigns.front().groups.front();
+        shoes.defaultUrl = u"http://www.shop.example/new"_qs; // a cut page must not bring it
+        shoes.defaultBid = u"0.55"_qs;
+        party->faults.pages << GoogleParty::PageFaultRule{u"21"_qs, page, GoogleParty::PageFault(fault), 1};
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|99|"_qs});
+        QVERIFY2(bench->env.errorLog().contains(log), bench->env.errorLog().constData());
+        // The defaults come only from a whole page: page 1 when it was whole.
+        if (page == 1)
+            QCOMPARE(groupFields(shoesGroup()), shoesBefore);
+        else
+            QCOMPARE(groupFields(shoesGroup()), u"Shoes|21|0.55|http://www.shop.example/new|False"_qs);
+        QCOMPARE(shoesGroup().sFieldValue5, u"True"_qs);
+        for (const QString& text : {u"green shoes"_qs, u"-cheap"_qs}) // on page 2
+            QCOMPARE(QStringList{fields(*bench->keyword(text))}, before.filter(QRegularExpression(u"^"_qs + text)));
+
+        // The next update leaves the held group out and posts the others (read back from one page).
+        party->model().pageSize = 100;
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        campaigns.Campaigns().at(2).Groups().at(1).sFieldValue4 = u"True"_qs; // Garden
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(party->posts.size(), 1);
+        QCOMPARE(party->posts.first().groupId, u"31"_qs);
+        QVERIFY(bench->env.errorLog().contains(
+            "the ad group Brand Terms -- Shoes is not posted: its last read did not show all its keyword pages"));
+        QCOMPARE(shoes.keywords.size(), std::size_t(4));
+        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|1|No keyword to be updated"_qs});
+        QCOMPARE(party->posts.size(), 1);
+
+        // A whole read lets it go.
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(shoesGroup().sFieldValue5, u"False"_qs);
+        QCOMPARE(shoesGroup().sFieldValue3, u"http://www.shop.example/new"_qs);
+    }
+
+    // The hold is kept in the campaigns file with the group, so a window made later (a scheduled
+    // run, the next start) still holds the group back; a file without one reads as before.
+    void theHoldIsKeptWithTheCampaigns()
+    {
+        start(u"Google"_qs);
+        party->model().pageSize = 2;
+        party->faults.pages << GoogleParty::PageFaultRule{u"21"_qs, 2, GoogleParty::PageFault::LoginPage, 1};
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|99|"_qs});
+        QVERIFY(campaigns.SaveCampaigns());
+        clsAllCampaigns later;
+        later.setEngine(u"Google"_qs);
+        later.setAccountName(u"bench"_qs);
+        QVERIFY(later.LoadCampaigns());
+        QCOMPARE(later.Campaigns().at(1).Groups().at(1).sFieldValue5, u"True"_qs);
+        QCOMPARE(later.Campaigns().at(1).Groups().at(2).sFieldValue5, QString()); // read whole: not written
+        QCOMPARE(later.Campaigns().at(1).Groups().at(2).sFieldValue4, u"False"_qs);
+    }
+
+    // A read-back that stops before its last page is no success for the keywords it did not read:
+    // they are "Failed", the group keeps its changed flag, and the texts read are named once.
+    void aReadBackThatStopsEarlyKeepsTheFlag()
+    {
+        start(u"Google"_qs);
+        party->model().pageSize = 2;
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        bench->keyword(u"red shoes"_qs)->setNewBid(u"0.80"_qs);
+        party->faults.pages << GoogleParty::PageFaultRule{u"21"_qs, 2, GoogleParty::PageFault::ErrorPage, 4};
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|4|Error occured while updating campaign"_qs});
+        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->UpdateNumber(), u"Success"_qs);
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.80"_qs);
+        QCOMPARE(bench->keyword(u"green shoes"_qs)->UpdateNumber(), u"Failed"_qs);
+        QCOMPARE(bench->keyword(u"-cheap"_qs)->UpdateNumber(), u"Failed"_qs);
+        QCOMPARE(google()->UpdateKeywords(), (QStringList{u"red shoes"_qs, u"blue shoes"_qs}));
+        QCOMPARE(party->account.campaigns.front().groups.front().keywords.size(), std::size_t(4));
+    }
+
+    // A keyword sent in quotes (its Optimize unticked) stays on the engine as it was: active, at
+    // its bid.
+    void aQuotedKeywordStaysAsTheEngineHoldsIt()
+    {
+        readFirst();
+        bench->keyword(u"red shoes"_qs)->setShow(false);
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QVERIFY(postedLines().contains(u"\"red shoes\""_qs));
+        const SimGoogleKeyword* red = party->account.campaigns.front().groups.front().keyword(u"red shoes"_qs);
+        QVERIFY(red);
+        QVERIFY(!red->paused);
+        QCOMPARE(red->bid, u"0.75"_qs);
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.75"_qs);
+    }
+
+    // The engine ends the session in the middle of a read: the pages after it are the login page,
+    // the read is partial and names the cause, and the next run logs in again instead of reusing it.
+    void aSessionEndingDuringTheReadIsLoggedInAgain()
+    {
+        start(u"Google"_qs);
+        party->model().pageSize = 2;
+        // The campaign list, two campaign pages and the first keyword page of Shoes.
+        party->faults.sessionEndsAfter = 4;
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|99|"_qs});
+        QVERIFY2(bench->env.errorLog().contains("keyword page 2 of the ad group Shoes is the login page"),
+                 bench->env.errorLog().constData());
+        QCOMPARE(shoesGroup().sFieldValue5, u"True"_qs);
+        QCOMPARE(party->model().logins(), 1);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(party->model().logins(), 2);
+        QCOMPARE(shoesGroup().sFieldValue5, u"False"_qs);
+    }
+
+    // The engine ends the session during an update: the edit page is the login page, nothing is
+    // posted ("1 - No keyword to be updated"), the log names the cause, the changed flag stays, and
+    // the next update logs in and posts the change.
+    void aSessionEndingDuringTheUpdateKeepsTheChanges()
+    {
+        readFirst();
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        party->faults.sessionEndsAfter = 1; // the campaign list
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|1|No keyword to be updated"_qs});
+        QVERIFY2(bench->env.errorLog().contains("the session has ended: the edit page of Brand Terms -- Shoes is the "
+                                                "login page; the changes stay for the next update"),
+                 bench->env.errorLog().constData());
+        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(party->posts.size(), 0);
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(party->model().logins(), 2);
+        QCOMPARE(party->posts.size(), 1);
+        QCOMPARE(shoesGroup().sFieldValue4, u"False"_qs);
+    }
+
+    // Ad groups of one name are numbered as they come: the first free "name(n)" in any letter case.
+    void theKeysOfAdGroupsOfOneName_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("distinct") << QStringList{u"Hats"_qs, u"Caps"_qs} << QStringList{u"Hats"_qs, u"Caps"_qs};
+        QTest::newRow("three of one name")
+            << QStringList{u"Hats"_qs, u"Hats"_qs, u"Hats"_qs} << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats(2)"_qs};
+        QTest::newRow("a real Hats(1) first") << QStringList{u"Hats(1)"_qs, u"Hats"_qs, u"Hats"_qs}
+                                              << QStringList{u"Hats(1)"_qs, u"Hats"_qs, u"Hats(2)"_qs};
+        QTest::newRow("a real Hats(1) between") << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats"_qs}
+                                                << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats(2)"_qs};
+        QTest::newRow("a real Hats(1) after its number was given")
+            << QStringList{u"Hats"_qs, u"Hats"_qs, u"Hats(1)"_qs}
+            << QStringList{u"Hats"_qs, u"Hats(1)"_qs, u"Hats(1)(1)"_qs};
+        QTest::newRow("letter case") << QStringList{u"hats"_qs, u"Hats"_qs, u"HATS"_qs, u"hats(1)"_qs}
+                                     << QStringList{u"hats"_qs, u"Hats(1)"_qs, u"HATS(2)"_qs, u"hats(1)(1)"_qs};
+        QTest::newRow("a gap filled later") << QStringList{u"Hats(2)"_qs, u"Hats"_qs, u"Hats"_qs, u"Hats"_qs}
+                                            << QStringList{u"Hats(2)"_qs, u"Hats"_qs, u"Hats(1)"_qs, u"Hats(3)"_qs};
+    }
+
+    void theKeysOfAdGroupsOfOneName()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, keys);
+        QCOMPARE(frmConnectGoogle::GroupKeys(names), keys);
+    }
+
+    // Numbering many ad groups of one name is one pass: 40,000 take well under a second (numbered
+    // from 1 each time, they took minutes).
+    void manyAdGroupsOfOneNameAreNumberedInOnePass()
+    {
+        const QStringList names(40000, u"Hats"_qs);
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList keys = frmConnectGoogle::GroupKeys(names);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(keys.last(), u"Hats(39999)"_qs);
     }
 
     // A Prepare that cannot arm a run (no account) ends the job with 20400 from the event loop, an
