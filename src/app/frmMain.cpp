@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "AccountTreeFile.h"
 #include "AccountTreePane.h"
 #include "AccountWindow.h"
 #include "AccountWindowHost.h"
@@ -350,6 +351,7 @@ void frmMain::Form_Load()
     m_oAccountTree = std::make_unique<clsMain>(tree());
     m_oAccountTree->setEngineObject(m_oEngine);
     const bool loaded = m_oAccountTree->loadProject(tree());
+    tellUnreadFiles({AccountTreeFile::path(), Folders::registryFile()});
     if (loaded) {
         m_splitter->setDesignedSizes(picLeft->namesWidth()); // the pane opens wide enough for every name
         picLeft->resizeControl();

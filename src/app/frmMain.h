@@ -182,6 +182,9 @@ private:
     void showKeywordCount(AccountWindow* window);
     // Builds the account tree anew from the tree file, with no node accepted; false when it failed.
     bool rebuildAccountTree();
+    // Tells the user, once per file, of the files that could not be read (their readers logged it,
+    // UnreadFiles).
+    void tellUnreadFiles(const QStringList& paths);
     // Reads the engine data file again into the engine definitions the windows share.
     void reloadEngineData();
     // Selects a node without running the node click.

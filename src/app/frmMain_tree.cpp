@@ -2,12 +2,15 @@
 // window of the chosen account.
 #include "frmMain.h"
 
+#include "AccountTreeFile.h"
 #include "AccountTreePane.h"
 #include "AccountWindow.h"
 #include "AccountWindowHost.h"
 #include "MainCommands.h"
 #include "MainStatusBar.h"
+#include "MessageService.h"
 #include "TreeNodes.h"
+#include "UnreadFiles.h"
 #include "clsAccount.h"
 #include "clsMain.h"
 #include "frmTutorial.h"
@@ -61,7 +64,17 @@ bool frmMain::rebuildAccountTree()
         return false;
     setCurrentNode(nullptr); // the rebuild makes every node anew: none is accepted yet
     tree()->clear();
-    return m_oAccountTree->loadProject(tree());
+    const bool loaded = m_oAccountTree->loadProject(tree());
+    tellUnreadFiles({AccountTreeFile::path()});
+    return loaded;
+}
+
+void frmMain::tellUnreadFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (const QString problem = path.isEmpty() ? QString() : UnreadFiles::takeMessage(path); !problem.isEmpty())
+            MsgBox(problem, vbExclamation, windowTitle());
+    }
 }
 
 AccountWindow* frmMain::activeAccountWindow() const
@@ -94,6 +107,7 @@ void frmMain::tvwAccount_NodeClick(QTreeWidgetItem* Node)
         ShowAutoRunState();
         LoadURLsList();
         MenuBid();
+        tellUnreadFiles({clsAccount::AccountSettingsFile(m_sSelectedEngine, Node->text(0))});
     }
     UpdateUI();
     GetLoginDetails();

@@ -78,6 +78,8 @@ void frmMain::LoadURLsList()
         return;
     const clsURL oURL;
     oURL.AddURLList(oURL.GetURLCollection(node->parent()->text(0), node->text(0)), competitors());
+    // A list that could not be read is told of once (the reader logged it).
+    tellUnreadFiles({clsURL::urlFilePath(node->parent()->text(0), node->text(0))});
 }
 
 void frmMain::EditURLs()

@@ -1,6 +1,8 @@
 #include "RegistryAPI.h"
 
+#include "Folders.h"
 #include "RegistryStore.h"
+#include "UnreadFiles.h"
 #include "modCommon.h"
 
 namespace {
@@ -8,6 +10,31 @@ namespace {
 constexpr qsizetype maxTextLength = 1023; // a 1024-byte buffer with its terminating NUL
 constexpr qsizetype maxBinaryLength = 4096;
 constexpr int handleNumber = 1; // the stand-in has no real key handles
+
+// Notes the registry file unread (logged once) when it could not be read; true when it was read.
+bool storeRead(const char* sLabel)
+{
+    const QString error = RegistryStore::readError();
+    if (error.isEmpty())
+        return true;
+    UnreadFiles::noteFailed(QLatin1String(sLabel), Folders::registryFile(), error);
+    return false;
+}
+
+void logWriteFailure(const QString& sKeyName, const QString& sValueName, bool bText)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString handle = QString::number(handleNumber);
+    QString entry = QStringLiteral("RegistryAPI_SetRegistryValue:  Cannot write the registry") + crlf +
+                    QStringLiteral("KeyName= ") + sKeyName + QStringLiteral("  ValueName=  ") + sValueName + crlf +
+                    QStringLiteral("log1  handle=: ") + handle + QStringLiteral("  KeyName=: ") + sKeyName + crlf;
+    if (bText) {
+        entry += QStringLiteral("log2  handle: ") + handle + QStringLiteral("  ValueName: ") + sValueName + crlf;
+        entry += QStringLiteral("log3  handle: ") + handle + QStringLiteral("  ValueName: ") + sValueName + crlf;
+    }
+    entry += QStringLiteral("end fo procedure");
+    modCommon::WriteErrorLog(entry);
+}
 
 } // namespace
 
@@ -20,6 +47,8 @@ bool CreateRegistryKey(HKEY hKey, const QString& sKeyName)
         return false;
     }
     bool existed = false;
+    if (!storeRead("RegistryAPI_CreateRegistryKey:  "))
+        return false;
     if (!RegistryStore::createKey(sKeyName, &existed)) {
         modCommon::WriteErrorLog(QStringLiteral("RegistryAPI_CreateRegistryKey:  Cannot create the key ") + sKeyName);
         return false;
@@ -36,6 +65,8 @@ QVariant GetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sVa
         modCommon::WriteErrorLog(QStringLiteral("RegistryAPI_GetRegistryValue: Unsupported value type"));
         return vDefault;
     }
+    if (!storeRead("RegistryAPI_GetRegistryValue: "))
+        return vDefault;
     const std::optional<QVariant> stored = RegistryStore::value(sKeyName, sValueName);
     if (!stored)
         return vDefault;
@@ -65,7 +96,8 @@ QVariant GetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sVa
 void SetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName, int lValueType,
                       const QVariant& vValue)
 {
-    if (hKey != HKEY_CURRENT_USER || !RegistryStore::keyExists(sKeyName))
+    if (!storeRead("RegistryAPI_SetRegistryValue: ") || hKey != HKEY_CURRENT_USER ||
+        !RegistryStore::keyExists(sKeyName))
         return;
     QVariant stored;
     switch (lValueType) {
@@ -83,23 +115,25 @@ void SetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueN
     }
     if (RegistryStore::setValue(sKeyName, sValueName, stored))
         return;
+    logWriteFailure(sKeyName, sValueName, lValueType == REG_SZ);
+}
 
-    const QString crlf = QStringLiteral("\r\n");
-    const QString handle = QString::number(handleNumber);
-    QString entry = QStringLiteral("RegistryAPI_SetRegistryValue:  Cannot write the registry") + crlf +
-                    QStringLiteral("KeyName= ") + sKeyName + QStringLiteral("  ValueName=  ") + sValueName + crlf +
-                    QStringLiteral("log1  handle=: ") + handle + QStringLiteral("  KeyName=: ") + sKeyName + crlf;
-    if (lValueType == REG_SZ) {
-        entry += QStringLiteral("log2  handle: ") + handle + QStringLiteral("  ValueName: ") + sValueName + crlf;
-        entry += QStringLiteral("log3  handle: ") + handle + QStringLiteral("  ValueName: ") + sValueName + crlf;
-    }
-    entry += QStringLiteral("end fo procedure");
-    modCommon::WriteErrorLog(entry);
+void SetRegistryValues(HKEY hKey, const QString& sKeyName,
+                       const QList<std::pair<QString, std::optional<QString>>>& values)
+{
+    if (values.isEmpty() || !storeRead("RegistryAPI_SetRegistryValue: ") || hKey != HKEY_CURRENT_USER ||
+        !RegistryStore::keyExists(sKeyName))
+        return;
+    QList<std::pair<QString, std::optional<QVariant>>> stored;
+    for (const auto& [name, value] : values)
+        stored.append({name, value ? std::optional<QVariant>(*value) : std::nullopt});
+    if (!RegistryStore::setValues(sKeyName, stored))
+        logWriteFailure(sKeyName, values.front().first, true);
 }
 
 bool DeleteRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName)
 {
-    if (hKey != HKEY_CURRENT_USER)
+    if (hKey != HKEY_CURRENT_USER || !storeRead("RegistryAPI_DeleteRegistryValue:  "))
         return false;
     if (!RegistryStore::value(sKeyName, sValueName))
         return true;

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
-// The one place the program touches the registry of the current user.
+#include <optional>
+#include <utility>
+
+// The one place the program touches the registry of the current user. Where the registry is a file
+// (RegistryStore) that exists but could not be read, the first access notes it unread (logged once,
+// UnreadFiles): nothing is read from it or written over it.
 namespace RegistryAPI {
 
 using HKEY = quintptr;
@@ -28,6 +34,12 @@ QVariant GetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sVa
 // Writes the value into an existing key; a key that does not exist is skipped without a word.
 void SetRegistryValue(HKEY hKey, const QString& sKeyName, const QString& sValueName, int lValueType,
                       const QVariant& vValue);
+
+// Writes several REG_SZ values into an existing key in one write (a value without text is removed):
+// the registry then holds all of them or, when the write fails, none (logged as SetRegistryValue
+// logs, with the first value's name). A key that does not exist is skipped without a word.
+void SetRegistryValues(HKEY hKey, const QString& sKeyName,
+                       const QList<std::pair<QString, std::optional<QString>>>& values);
 
 // Removes a value of the key (a password moved to the secret store). A missing key or value is
 // skipped without a word; a value that cannot be removed is logged. True when the value is gone.

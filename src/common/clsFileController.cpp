@@ -4,6 +4,7 @@
 #include "AtomicFile.h"
 #include "FileDialogService.h"
 #include "Folders.h"
+#include "ReadFailure.h"
 #include "ShellService.h"
 #include "WaitCursor.h"
 #include "modCommon.h"
@@ -160,6 +161,26 @@ QString clsFileController::openTextFile(const QString& sFilePath)
         m_messages->ask(message, vbExclamation, QStringLiteral("Open File"));
         return QString();
     }
+    return AnsiCodePage::decodeFile(bytes);
+}
+
+std::optional<QString> clsFileController::readTextFile(const QString& sFilePath, QString* sReason)
+{
+    if (sFilePath.isEmpty() || !QFileInfo::exists(sFilePath))
+        return std::nullopt;
+    auto refused = [sReason](const QString& reason) -> std::optional<QString> {
+        if (sReason)
+            *sReason = reason;
+        return std::nullopt;
+    };
+    if (const std::optional<QString> reason = ReadFailure::beforeOpen(sFilePath))
+        return refused(*reason);
+    QFile file(sFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refused(file.errorString());
     return AnsiCodePage::decodeFile(bytes);
 }
 

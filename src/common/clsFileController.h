@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsFileController;
 
@@ -42,6 +43,11 @@ public:
     // The whole content of a file as text; "" when no file is there (without a word) and when it
     // cannot be read (after a message box "Open File").
     QString openTextFile(const QString& sFilePath);
+
+    // The whole content of a file as text, without a word: nothing when no file is there, and
+    // nothing with the reason in *sReason when the file exists but cannot be read (a folder in its
+    // place included).
+    static std::optional<QString> readTextFile(const QString& sFilePath, QString* sReason = nullptr);
 
     // Writes the text followed by CR LF as the whole file. With bPrompt, an existing file is
     // replaced only when the user says Yes. A file that cannot be written is reported in a message

@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "PublisherSettings.h"
 #include "Twips.h"
+#include "UnreadFiles.h"
 #include "clsAccount.h"
 #include "modCommon.h"
 
@@ -259,6 +260,12 @@ void frmAccount::Form_Load()
     chkURLSetting->setChecked(m_Account->URLFromServer() == 0);
     chkURLSetting->setEnabled(m_Account->EngineURLFromServer() != 0);
     optReportFormat[0]->setChecked(true);
+    // A settings file that could not be read is not saved over at OK (the account says so).
+    if (!m_Account->name().isEmpty()) {
+        const QString path = clsAccount::AccountSettingsFile(engine, m_Account->name());
+        if (const QString problem = path.isEmpty() ? QString() : UnreadFiles::takeMessage(path); !problem.isEmpty())
+            MsgBox(problem, vbExclamation, windowTitle());
+    }
 
     m_bNewAccount = m_Account->name().isEmpty();
     if (!m_bNewAccount) {

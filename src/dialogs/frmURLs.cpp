@@ -3,6 +3,7 @@
 #include "CompetitorURLList.h"
 #include "Folders.h"
 #include "MessageService.h"
+#include "UnreadFiles.h"
 #include "WaitCursor.h"
 #include "clsFileController.h"
 #include "clsURL.h"
@@ -114,6 +115,14 @@ void frmURLs::Form_Load()
     lvwURLs->addColumn(QStringLiteral("URLs"), QStringLiteral("URLs"), lvwURLs->viewport()->width());
     lvwURLs->sortByColumn(0, Qt::AscendingOrder);
     oURL.AddURLList(oURL.LoadURLs(masterListPath()), lvwURLs);
+    // A list that could not be read is not written at OK; the user hears of it once.
+    const QString accountPath = clsURL::urlFilePath(m_sEngineName, m_sAccountName);
+    m_bAccountUnread = !accountPath.isEmpty() && UnreadFiles::isUnread(accountPath);
+    m_bMasterUnread = UnreadFiles::isUnread(masterListPath());
+    for (const QString& path : {accountPath, masterListPath()}) {
+        if (const QString problem = path.isEmpty() ? QString() : UnreadFiles::takeMessage(path); !problem.isEmpty())
+            MsgBox(problem, vbExclamation, windowTitle());
+    }
     UpdateButtons();
     lvwURLs->tickAll(m_colURLs);
     // An address of the account that the master list lacks is shown too, so OK keeps it.
@@ -200,8 +209,15 @@ void frmURLs::SaveForm()
     QString accountText;
     for (const QString& address : std::as_const(m_colURLs))
         accountText += address + crlf;
-    clsFileController().SaveTextFile(masterListPath(), masterText);
-    clsURL().SaveURL(m_sEngineName, m_sAccountName, accountText);
+    const QString label = QStringLiteral("frmURLs_SaveForm error:  ");
+    if (m_bMasterUnread)
+        UnreadFiles::logNotSaved(label, masterListPath());
+    else if (UnreadFiles::maySave(label, masterListPath()))
+        clsFileController().SaveTextFile(masterListPath(), masterText);
+    if (m_bAccountUnread)
+        UnreadFiles::logNotSaved(label, clsURL::urlFilePath(m_sEngineName, m_sAccountName));
+    else
+        clsURL().SaveURL(m_sEngineName, m_sAccountName, accountText);
 }
 
 void frmURLs::cmdCancel_Click()

@@ -52,6 +52,9 @@ private:
     QString m_sAccountName;
     bool m_bCancelled = true;
     bool m_bLoaded = false;
+    // The account's list or the master list could not be read at load: OK leaves it alone.
+    bool m_bAccountUnread = false;
+    bool m_bMasterUnread = false;
     QStringList m_colURLs;
 
     CompetitorURLList* lvwURLs = nullptr;

@@ -8,6 +8,7 @@
 #include "MessageService.h"
 #include "NumberText.h"
 #include "SecretStore.h"
+#include "UnreadFiles.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -155,13 +156,14 @@ bool clsAccount::GetSettings()
         modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: ") + problem);
         return false;
     }
-    if (!QFileInfo(path).isFile())
-        return true;
-    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
-        modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: ") + probe.errorString() +
-                                 QStringLiteral(": ") + path);
+    m_bReadFailed = false;
+    const UnreadFiles::Look look = UnreadFiles::lookAtIni(QStringLiteral("clsAccount_GetSettings error: "), path);
+    if (look.kind == UnreadFiles::Look::Unreadable) {
+        m_bReadFailed = true; // logged once by the look; no save of this object replaces the file
         return false;
     }
+    if (look.kind == UnreadFiles::Look::Missing)
+        return true;
 
     const SettingsReader file(path);
     m_UserName = file.text(loginDetail, "UserName");
@@ -229,9 +231,28 @@ bool clsAccount::SaveSettings()
         return false;
     }
 
+    const QString label = QStringLiteral("clsAccount_SaveSettings error: ");
+    if (m_bReadFailed) {
+        UnreadFiles::logNotSaved(label, path);
+        return false;
+    }
+    if (!UnreadFiles::maySave(label, path))
+        return false;
+
+    // Every key is written in one save: a save cut short (a full disk, the program killed) leaves the
+    // file as it was, never old values beside new ones. The changes are made as a write of each key
+    // would make them, in this order, so that the file's keys keep their places and every key and
+    // section this object does not write stays.
     bool ok = true;
+    QList<IniFile::Change> changes;
     auto write = [&](const QString& section, const char* key, const QString& value) {
-        ok = modCommon::WriteINI(path, section, QLatin1String(key), value) == QLatin1String("1") && ok;
+        if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+            modCommon::WriteErrorLog(label + QStringLiteral("the value of ") + QLatin1String(key) +
+                                     QStringLiteral(" holds a line break; it is not written to ") + path);
+            ok = false;
+            return;
+        }
+        changes.append({section, QLatin1String(key), value});
     };
     auto number = [](float value) { return NumberText::fileText(value); };
     auto flag = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
@@ -239,7 +260,7 @@ bool clsAccount::SaveSettings()
     write(loginDetail, "UserName", m_UserName);
     QString error;
     if (SecretStore::write(passwordSecret(m_Engine, m_name), Password(), &error)) {
-        ok = modCommon::DeleteINIKey(path, loginDetail, QStringLiteral("PassWord")) == QLatin1String("1") && ok;
+        changes.append({loginDetail, QStringLiteral("PassWord"), std::nullopt});
     } else {
         modCommon::WriteErrorLog(
             QStringLiteral("clsAccount_SaveSettings error: the password cannot be kept in the secret store: ") + error);
@@ -261,6 +282,11 @@ bool clsAccount::SaveSettings()
     write(rol, "Balance", m_Balance);
     write(reportFormat, "Reportformat", QString::number(m_ReportFormat));
     write(reportFormat, "MailTO", m_MailTO);
+
+    if (!IniFile::writeValues(path, changes, &error)) {
+        modCommon::WriteErrorLog(label + error + QStringLiteral(" [") + path + QLatin1Char(']'));
+        return false;
+    }
     return ok;
 }
 

@@ -110,13 +110,17 @@ public:
     // number too large for its property) is logged and reads as 0 or False; the other values are
     // read all the same. "LastLookUp" that is not a date and time reads as now. False, with a log
     // line and nothing read, when the names cannot name the account's folder or the file cannot be
-    // read.
+    // read: the file is then not loaded (UnreadFiles, logged once), and SaveSettings leaves it alone.
     bool GetSettings();
 
-    // Creates the account's folders where missing and writes every stored property key by key,
-    // numbers with "." and dates with four-digit years; the password goes to the secret store and
-    // any copy in the file is removed. False, with a log line, when a key or the password could not
-    // be stored (the later keys are still written), and with a message box as well when the names
+    // Creates the account's folders where missing and writes every stored property, numbers with "."
+    // and dates with four-digit years, in one atomic save: each key is replaced where it stands (a
+    // new one added at the end of its section, a new section at the end of the file) and every other
+    // line stays as it was; a save that fails leaves the whole previous file. The password goes to
+    // the secret store and any copy in the file is removed. False, with a log line, when a value
+    // holding a line break or the password could not be stored (the other keys are still written),
+    // when the file could not be written, and when it could not be read (at this object's
+    // GetSettings or since; nothing is written then); with a message box as well when the names
     // cannot name the account's folder (nothing is written then).
     bool SaveSettings();
 
@@ -185,4 +189,5 @@ private:
     QString m_Balance;
     qint16 m_GetBidBeforeUpdate = 0;
     qint16 m_LookupAfterUpdate = 0;
+    bool m_bReadFailed = false; // GetSettings found the file unreadable
 };

@@ -3,8 +3,10 @@
 #include "AccountFolder.h"
 #include "IniFile.h"
 #include "NumberText.h"
+#include "UnreadFiles.h"
 #include "modCommon.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -151,6 +153,8 @@ bool clsAllCampaigns::LoadCampaigns()
 {
     NewCampains();
     m_TimePeriod.clear();
+    m_bReadFailed = false;
+    m_bNotUnderstood = false;
     if (m_Engine.isEmpty() || m_AccountName.isEmpty())
         return false;
     QString problem;
@@ -159,6 +163,12 @@ bool clsAllCampaigns::LoadCampaigns()
         modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_LoadCampaigns: ") + problem);
         return false;
     }
+    const UnreadFiles::Look look = UnreadFiles::lookAtIni(QStringLiteral("clsAllCampaigns_LoadCampaigns: "), path);
+    if (look.kind == UnreadFiles::Look::Unreadable) {
+        m_bReadFailed = true;
+        return false;
+    }
+    m_bNotUnderstood = look.kind == UnreadFiles::Look::NotUnderstood;
 
     m_TimePeriod = modCommon::ReadINI(path, campaignsSection, QStringLiteral("TimePeriod"));
     for (const int i : modCommon::ReadININumberedKeys(path, campaignsSection)) {
@@ -199,6 +209,16 @@ bool clsAllCampaigns::save(bool bInBackground)
     const std::optional<QList<IniFile::Section>> sections = sectionsToSave(&path);
     if (!sections)
         return false;
+    const QString label = QStringLiteral("clsAllCampaigns_SaveCampaigns: ");
+    if (m_bReadFailed) {
+        UnreadFiles::logNotSaved(label, path);
+        return false;
+    }
+    if (!UnreadFiles::maySave(label, path))
+        return false;
+    if (m_bNotUnderstood && QFileInfo(path).isFile() && !UnreadFiles::keepBadCopy(label, path))
+        return false;
+    m_bNotUnderstood = false;
     QString error;
     const auto ended = [](bool ok, const QString& reason) {
         if (!ok)

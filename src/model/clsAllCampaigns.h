@@ -44,7 +44,9 @@ public:
     // it was. Numbers are written with "."; line breaks in texts become blanks. A campaign whose name
     // cannot name its own section ("Campaigns", a name holding "]" or with blanks at either end) is
     // kept in a section of another name, which the list names. Nothing is written, and an existing
-    // file stays, while the engine or the account name is empty. True when the file was written.
+    // file stays, while the engine or the account name is empty, and while the file could not be
+    // read (LoadCampaigns, logged). A file the load read but found no section in is kept as
+    // Campaigns.dat.bad before it is replaced. True when the file was written.
     bool SaveCampaigns();
     // As SaveCampaigns, with the file forced to disk and renamed on a thread while the caller goes
     // on (IniFile::writeAllInBackground): true when the save was started. A save that fails later is
@@ -55,8 +57,12 @@ public:
     // Reads the file into a new campaign list and the period; a missing file gives no campaigns and
     // an empty period. A list entry or a row that cannot be read (no separator, an empty or repeated
     // name) is logged and skipped; the ones after it are still read, also past gaps in the
-    // numbering. False when the names cannot name the account's folder.
+    // numbering. False when the names cannot name the account's folder, and when the file exists
+    // but cannot be read: it is then not loaded (logged; UnreadFiles), and no save of this object
+    // replaces it.
     bool LoadCampaigns();
+    // Whether the last LoadCampaigns found the file unreadable.
+    bool readFailed() const { return m_bReadFailed; }
 
     // The account's Campaigns.dat; "" when the engine or account name is refused.
     QString campaignsFile(QString* sProblem = nullptr) const;
@@ -81,4 +87,6 @@ private:
     QString m_AccountName;
     QString m_TimePeriod;
     CampaignCollection m_Campaigns;
+    bool m_bReadFailed = false;
+    bool m_bNotUnderstood = false; // read, and held no section: a copy is kept at the save
 };

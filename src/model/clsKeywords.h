@@ -199,4 +199,7 @@ private:
     // What each file held when it was last read exactly or written: an unchanged leave skips it.
     KeywordFileMark m_settingsMark{&clsKeyword::settingsStamp};
     KeywordFileMark m_valuesMark{&clsKeyword::valuesStamp};
+    // Keywords.dat held text but not one row of values when it was last read: the next save keeps
+    // it as Keywords.dat.bad first.
+    bool m_valuesNotUnderstood = false;
 };

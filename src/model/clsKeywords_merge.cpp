@@ -6,6 +6,7 @@
 #include "EngineName.h"
 #include "NumberText.h"
 #include "TextFileLines.h"
+#include "UnreadFiles.h"
 #include "WaitCursor.h"
 #include "clsKeywords_files.h"
 #include "clsKeywords_reading.h"
@@ -43,6 +44,8 @@ public:
     }
     // The number of rows skipped as faulty.
     int skipped() const { return m_reader.result().skipped; }
+    // The rows read as keyword values (a keyword and nine fields or more), merged or not.
+    int rowsTaken() const { return m_taken; }
 
     // Whether the rows, taken over whole (bOverWrite), are every byte of the file as a save would
     // write it: one row for each keyword held, in their order.
@@ -63,6 +66,7 @@ private:
             m_exact = false;
             return QString();
         }
+        ++m_taken;
         // The key is looked up where the line holds it, without a copy, first at the keyword of the
         // same place: a file saved from the keywords held lists them in their order.
         const std::shared_ptr<clsKeyword>* item =
@@ -140,6 +144,7 @@ private:
     const bool m_everyBid;
     const bool m_noBid;
     int m_rows = 0;
+    int m_taken = 0;
     bool m_exact = true;
     FieldTexts m_texts;
     Amounts m_amounts;
@@ -183,7 +188,9 @@ std::unique_ptr<clsKeywords::LookupValuesMerge> clsKeywords::mergeLookupValues(b
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
                                  folderProblem(m_Engine, m_AccountName));
         work->skipped = 1;
-    } else if (QFileInfo(work->path).isFile()) {
+    } else if (!QFileInfo::exists(work->path)) {
+        UnreadFiles::noteRead(work->path);
+    } else { // a folder in the file's place fails to open, as an unreadable file does
         setStatus(m_context, QStringLiteral("Please wait while loading keywords ..."));
         work->lines = std::make_unique<TextFileLines>(work->path);
         if (work->lines->open())
@@ -205,10 +212,15 @@ bool clsKeywords::LookupValuesMerge::next(int nLines)
         if (w.reader->exact() && w.skipped == 0)
             owner.m_valuesMark.set(w.path, owner.m_Engine, owner.m_Keywords, clsKeyword::lastStamp());
     }
+    // A file not read whole is not loaded: no save replaces it until a read succeeds. One that
+    // holds text but not one row of keyword values is kept as a copy before a save replaces it.
     if (w.lines && w.lines->failed()) {
-        modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: ") +
-                                 w.lines->errorString());
+        UnreadFiles::noteFailed(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "), w.path,
+                                w.lines->errorString());
         ++w.skipped;
+    } else if (w.lines) {
+        UnreadFiles::noteRead(w.path);
+        owner.m_valuesNotUnderstood = w.reader && w.reader->rowsTaken() == 0 && UnreadFiles::holdsText(w.path);
     }
     w.wait.restore();
     setStatus(owner.m_context, w.skipped == 0 ? QString() : QStringLiteral("Error occur while loading keywords"));

@@ -5,6 +5,7 @@
 #include "EngineName.h"
 #include "NumberText.h"
 #include "TextFileLines.h"
+#include "UnreadFiles.h"
 #include "WaitCursor.h"
 #include "clsKeywords_files.h"
 #include "clsKeywords_reading.h"
@@ -213,7 +214,9 @@ std::optional<int> clsKeywords::loadSettingsFile(const QString& sFileName, float
         const QString path = folder + sFileName;
         TextFileLines lines(path);
         const QFileInfo file(path);
-        if (file.isFile()) {
+        if (!file.exists())
+            UnreadFiles::noteRead(path);
+        if (file.exists()) { // a folder in the file's place fails to open, as an unreadable file does
             // Room for the keywords the file may hold, so that the index is not rebuilt as it grows.
             m_Keywords.reserve(int(qMin<qint64>(m_Keywords.Count() + file.size() / bytesPerSettingsLine, INT_MAX / 2)));
             const bool wasEmpty = m_Keywords.isEmpty();
@@ -223,11 +226,14 @@ std::optional<int> clsKeywords::loadSettingsFile(const QString& sFileName, float
                 if (wasEmpty && reader.exact() && skipped == 0 && sFileName == QLatin1String("/KeywordsSetting.dat"))
                     m_settingsMark.set(path, m_Engine, m_Keywords, clsKeyword::lastStamp());
             }
+            // A file not read whole is not loaded: no save replaces it until a read succeeds.
             if (lines.failed()) {
-                modCommon::WriteErrorLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") +
-                                         lines.errorString());
+                UnreadFiles::noteFailed(QStringLiteral("clsKeywords_loadKeywordsetting error : "), path,
+                                        lines.errorString());
                 ++skipped;
                 unread = true;
+            } else {
+                UnreadFiles::noteRead(path);
             }
         }
     }

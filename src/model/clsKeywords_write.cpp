@@ -7,6 +7,7 @@
 #include "EngineName.h"
 #include "KeywordLineWriter.h"
 #include "NumberText.h"
+#include "UnreadFiles.h"
 #include "WaitCursor.h"
 #include "clsKeywords_files.h"
 #include "modCommon.h"
@@ -147,6 +148,15 @@ struct clsKeywords::FileSave
         if (folder.isEmpty())
             return end(fail(problem));
         path = folder + name;
+        // A file the last read could not read is left alone (logged); one read and not understood
+        // is kept as a copy before it is replaced.
+        if (!UnreadFiles::maySave(label, path))
+            return end(false);
+        if (file == File::Values && owner.m_valuesNotUnderstood) {
+            if (QFileInfo::exists(path) && !UnreadFiles::keepBadCopy(label, path))
+                return end(false);
+            owner.m_valuesNotUnderstood = false;
+        }
         count = owner.m_Keywords.Count();
         if (when == KeywordFileWrite::WhenChanged)
             held = mark().heldLines(path, owner.m_Engine, owner.m_Keywords, keywords);

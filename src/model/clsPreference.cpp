@@ -64,22 +64,6 @@ QString readPassword(const QString& sSecretName, const QString& sValueName)
     return readText(g_sRegPreference, sValueName, QString());
 }
 
-// Keeps a password in the secret store and removes any copy in the clear from the registry.
-bool savePassword(const QString& sSecretName, const QString& sValueName, const QString& sPassword, QString* error)
-{
-    QString why;
-    if (!SecretStore::write(sSecretName, sPassword, &why)) {
-        *error =
-            QStringLiteral("Cannot keep the password ") + sValueName + QStringLiteral(" in the secret store: ") + why;
-        return false;
-    }
-    if (!DeleteRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, sValueName)) {
-        *error = QStringLiteral("Cannot remove the password ") + sValueName + QStringLiteral(" from the registry");
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString clsPreference::smtpPasswordSecret()
@@ -192,10 +176,23 @@ bool clsPreference::SaveSettings()
 {
     QString trail = QStringLiteral("Begin") + crlf;
     QString error;
-    auto write = [](const char* name, const QString& value) {
-        writeText(g_sRegPreference, QLatin1String(name), value);
+    // The values are written in one write of the registry (its file elsewhere than on Windows), so
+    // that a save cut short never leaves old values beside new ones; a password is written to the
+    // secret store first and its copy in the clear removed in the same write.
+    QList<std::pair<QString, std::optional<QString>>> values;
+    auto write = [&values](const char* name, const QString& value) { values.append({QLatin1String(name), value}); };
+    auto password = [&](const QString& sSecretName, const char* name, const QString& sPassword) {
+        QString why;
+        if (SecretStore::write(sSecretName, sPassword, &why)) {
+            values.append({QLatin1String(name), std::nullopt});
+            return true;
+        }
+        error = QStringLiteral("Cannot keep the password ") + QLatin1String(name) +
+                QStringLiteral(" in the secret store: ") + why;
+        return false;
     };
     auto fail = [&]() {
+        SetRegistryValues(HKEY_CURRENT_USER, g_sRegPreference, values); // the values before the failure
         modCommon::WriteErrorLog(QStringLiteral("clsPreference_SaveSettings: ") + error + crlf + trail + crlf +
                                  QStringLiteral("SaveSettings End"));
         MsgBox(error, vbOKOnly, QStringLiteral("SaveSetting Preference"));
@@ -213,12 +210,12 @@ bool clsPreference::SaveSettings()
     write("SMTPServer", m_SMTPServer);
     write("SMTPPort", m_SMTPPort);
     write("Auth_Username", m_HTTPUserName);
-    if (!savePassword(proxyPasswordSecret(), QStringLiteral("Auth_Password"), m_HTTPPassword, &error))
+    if (!password(proxyPasswordSecret(), "Auth_Password", m_HTTPPassword))
         return fail();
     write("Authentication", QString::number(m_Authentication));
     write("SMTPAuthentication", QString::number(m_SMTPAuthentication));
     write("SMTPUsername", m_SMTPUsername);
-    if (!savePassword(smtpPasswordSecret(), QStringLiteral("SMTPPassword"), m_SMTPPassword, &error))
+    if (!password(smtpPasswordSecret(), "SMTPPassword", m_SMTPPassword))
         return fail();
     trail += QStringLiteral("Log2") + crlf;
     write("MaxListing", m_MaxListing);
@@ -232,5 +229,6 @@ bool clsPreference::SaveSettings()
     write("UpdateEngineData", QString::number(m_UpdateEngineData));
     write("LastUpdate", m_LastUpdate);
     write("LookUpXML", QString::number(m_LookUpXML));
+    SetRegistryValues(HKEY_CURRENT_USER, g_sRegPreference, values);
     return true;
 }

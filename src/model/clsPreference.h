@@ -21,9 +21,10 @@ public:
     // default is used, the log line says so, and the load goes on.
     void GetSettings(const RunContext& context = RunContext());
 
-    // Writes every value to the registry and the two passwords to the secret store. A failure is
-    // logged with the progress made and shown, and gives False; values written before it stay
-    // written.
+    // Writes every value to the registry in one write (all or none of them: a save cut short never
+    // mixes old and new values) and the two passwords to the secret store first. A password the
+    // store refuses is logged with the progress made and shown, and gives False; the values before
+    // it are written.
     bool SaveSettings();
 
     qint16 AccessType() const { return m_AccessType; }

@@ -2,6 +2,7 @@
 
 #include "AccountFolder.h"
 #include "KeyedListView.h"
+#include "UnreadFiles.h"
 #include "clsFileController.h"
 #include "modCommon.h"
 
@@ -27,10 +28,16 @@ std::optional<URLCollection> clsURL::GetURLCollection(const QString& sEngineName
 
 std::optional<URLCollection> clsURL::LoadURLs(const QString& sPath) const
 {
-    const QString text = clsFileController().openTextFile(sPath);
-    if (text.isEmpty())
+    QString reason;
+    const std::optional<QString> text = clsFileController::readTextFile(sPath, &reason);
+    if (!reason.isEmpty()) {
+        UnreadFiles::noteFailed(QStringLiteral("clsURL_LoadURLs: "), sPath, reason);
         return std::nullopt;
-    return ConverStrToCol(text, QStringLiteral("\r\n"));
+    }
+    UnreadFiles::noteRead(sPath);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return ConverStrToCol(*text, QStringLiteral("\r\n"));
 }
 
 void clsURL::AddURLList(const std::optional<URLCollection>& colURLs, KeyedListView* oListView) const
@@ -63,6 +70,8 @@ bool clsURL::SaveURL(const QString& sEngineName, const QString& sAccountID, cons
                                  QStringLiteral("\" and account \"") + sAccountID + QLatin1Char('"'));
         return false;
     }
+    if (!UnreadFiles::maySave(QStringLiteral("clsURL_SaveURL: "), path))
+        return false;
     AccountFolder::create(sEngineName, sAccountID);
     return clsFileController().SaveTextFile(path, sURL);
 }

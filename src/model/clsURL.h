@@ -21,7 +21,9 @@ public:
     // cannot name a folder (logged).
     std::optional<URLCollection> GetURLCollection(const QString& sEngineName, const QString& sAccountName) const;
 
-    // The URLs of a list file; nothing when the file is missing or empty.
+    // The URLs of a list file; nothing when the file is missing or empty, and when it exists but
+    // cannot be read: it is then noted unread (logged, UnreadFiles) and SaveURL leaves it alone
+    // until a read of it succeeds. Nothing is shown to the user here.
     std::optional<URLCollection> LoadURLs(const QString& sPath) const;
 
     // Appends the URLs to the list view, each under the key "Key" followed by the URL; a URL whose
@@ -33,7 +35,7 @@ public:
 
     // Writes sURL as the whole of the account's URLs.dat (followed by CR LF), creating the account's
     // folder. False when it was not written: the file could not be written (reported by the file
-    // controller) or the names cannot name a folder.
+    // controller), its last read failed (logged), or the names cannot name a folder.
     bool SaveURL(const QString& sEngineName, const QString& sAccountID, const QString& sURL) const;
 
     // The path of an account's URLs.dat; "" when a name cannot name a folder (AccountFolder).

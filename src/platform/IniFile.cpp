@@ -5,6 +5,7 @@
 #include "BackgroundJob.h"
 
 #include "FileState.h"
+#include "ReadFailure.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -213,7 +214,7 @@ std::optional<CacheEntry> readAndParse(const QString& path)
 {
     const std::optional<FileState> stamp = FileState::of(path);
     QFile file(path);
-    if (!stamp || !file.open(QIODevice::ReadOnly))
+    if (!stamp || ReadFailure::injected(path) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return CacheEntry{*stamp, parse(file.readAll())};
 }
@@ -248,19 +249,32 @@ void adoptReadAhead(const QString& path)
 }
 
 // The parsed file, or nullptr when it is missing or cannot be read. *readable is false only when
-// the file exists but cannot be read.
-std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
+// the file exists but cannot be read (a folder in its place counts as such), with the reason in
+// *reason.
+std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr, QString* reason = nullptr)
 {
     if (readable)
         *readable = true;
+    auto refused = [&](const QString& why) -> std::shared_ptr<Parsed> {
+        cache().remove(path);
+        if (readable)
+            *readable = false;
+        if (reason)
+            *reason = why;
+        return nullptr;
+    };
     AtomicFile::settle(path); // the file's save in the background, if one is under way, ends first
     adoptReadAhead(path);
     // One look at the file system per read: a start-up reads hundreds of values.
     const std::optional<FileState> stamp = FileState::of(path);
     if (!stamp) {
+        if (const std::optional<QString> why = ReadFailure::beforeOpen(path))
+            return refused(*why);
         cache().remove(path);
         return nullptr;
     }
+    if (const std::optional<QString> why = ReadFailure::injected(path))
+        return refused(*why);
     // File times are coarse: a file changed within the last moments could change again without
     // a new time, so a recent file is read again and parsed again only when its bytes differ.
     const bool settled = QDateTime::currentMSecsSinceEpoch() * 1000000 - stamp->modified > qint64(2000000000);
@@ -270,11 +284,8 @@ std::shared_ptr<Parsed> load(const QString& path, bool* readable = nullptr)
         return it->parsed;
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (readable)
-            *readable = false;
-        return nullptr;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(file.errorString());
     const QByteArray bytes = file.readAll();
     if (known && !it->parsed->utf16 && it->parsed->bytes == bytes)
         return it->parsed;
@@ -331,9 +342,10 @@ QString keyOfLine(const QString& text)
 std::shared_ptr<Parsed> loadForReading(const QString& path, QString* error)
 {
     bool readable = true;
-    auto parsed = load(path, &readable);
+    QString reason;
+    auto parsed = load(path, &readable, &reason);
     if (!readable && error)
-        *error = QStringLiteral("Cannot read ") + path;
+        *error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + reason;
     return parsed;
 }
 
@@ -356,48 +368,14 @@ bool save(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-} // namespace
-
-namespace IniFile {
-
-std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error)
-{
-    const Snapshot file(path);
-    if (error && !file.error().isEmpty())
-        *error = file.error();
-    return file.read(section, key);
-}
-
-Snapshot::Snapshot(const QString& path) : m_parsed(loadForReading(path, &m_error)) {}
-
-std::optional<QString> Snapshot::read(const QString& section, const QString& key) const
-{
-    if (!m_parsed)
-        return std::nullopt;
-    const auto s = m_parsed->sections.constFind(fold(section));
-    if (s == m_parsed->sections.cend())
-        return std::nullopt;
-    const auto v = s->values.constFind(fold(key));
-    if (v == s->values.cend())
-        return std::nullopt;
-    return *v;
-}
-
-bool write(const QString& path, const QString& section, const QString& key, const QString& value, QString* error)
+// The whole file's bytes with the value written as write() writes it; nothing when the file holds
+// the value already, written as it reads back.
+std::optional<QByteArray> withValue(const Parsed& file, const QString& section, const QString& key,
+                                    const QString& value)
 {
     const QString sectionName = trimmed(section);
     const QString keyName = trimmed(key);
-    for (const QString& problem : {sectionNameProblem(section), keyNameProblem(key), valueProblem(value)}) {
-        if (!problem.isEmpty())
-            return fail(error, problem);
-    }
-
-    bool readable = true;
-    std::shared_ptr<Parsed> parsed = load(path, &readable);
-    if (!readable)
-        return fail(error, QStringLiteral("Cannot read ") + path);
-    if (!parsed)
-        parsed = parse(QByteArray());
+    std::shared_ptr<const Parsed> parsed(std::shared_ptr<const Parsed>(), &file);
 
     const QString sectionKey = fold(sectionName);
     const QString keyKey = fold(keyName);
@@ -409,7 +387,7 @@ bool write(const QString& path, const QString& section, const QString& key, cons
             const QString text = lineText(*parsed, l);
             // Only a value written exactly as it reads back can be left alone.
             if (trimmed(QStringView(text).mid(text.indexOf(QLatin1Char('=')) + 1)) == value)
-                return true;
+                return std::nullopt;
         }
     }
 
@@ -449,8 +427,64 @@ bool write(const QString& path, const QString& section, const QString& key, cons
         bytes.append(encode(keyName + QLatin1Char('=') + value) + eol);
         bytes.append(tail);
     }
+    return fileBytes(bytes, parsed->utf16);
+}
 
-    return save(path, fileBytes(bytes, parsed->utf16), error);
+// The whole file's bytes without every line of the key in its section; nothing when the section
+// holds no such key.
+std::optional<QByteArray> withoutKey(const Parsed& file, const QString& section, const QString& key)
+{
+    const auto s = file.sections.constFind(fold(section));
+    if (s == file.sections.cend() || !s->keyLines.contains(fold(key)))
+        return std::nullopt;
+
+    // Every line of the key up to the next section header goes, the last first.
+    QList<int> doomed;
+    for (qsizetype i = s->header + 1; i < file.lines.size(); ++i) {
+        const QString text = trimmed(lineText(file, file.lines[i]));
+        if (text.startsWith(QLatin1Char('[')))
+            break;
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char(';')) && fold(keyOfLine(text)) == fold(key))
+            doomed.prepend(int(i));
+    }
+    QByteArray bytes = file.bytes;
+    for (const int i : std::as_const(doomed)) {
+        const Line& l = file.lines[i];
+        bytes.remove(l.begin, l.next - l.begin);
+    }
+    return fileBytes(bytes, file.utf16);
+}
+
+} // namespace
+
+namespace IniFile {
+
+std::optional<QString> read(const QString& path, const QString& section, const QString& key, QString* error)
+{
+    const Snapshot file(path);
+    if (error && !file.error().isEmpty())
+        *error = file.error();
+    return file.read(section, key);
+}
+
+Snapshot::Snapshot(const QString& path) : m_parsed(loadForReading(path, &m_error)) {}
+
+std::optional<QString> Snapshot::read(const QString& section, const QString& key) const
+{
+    if (!m_parsed)
+        return std::nullopt;
+    const auto s = m_parsed->sections.constFind(fold(section));
+    if (s == m_parsed->sections.cend())
+        return std::nullopt;
+    const auto v = s->values.constFind(fold(key));
+    if (v == s->values.cend())
+        return std::nullopt;
+    return *v;
+}
+
+bool write(const QString& path, const QString& section, const QString& key, const QString& value, QString* error)
+{
+    return writeValues(path, {Change{section, key, value}}, error);
 }
 
 QStringList sectionNames(const QString& path, QString* error)
@@ -494,31 +528,44 @@ QStringList keyNames(const QString& path, const QString& section, QString* error
 
 bool removeKey(const QString& path, const QString& section, const QString& key, QString* error)
 {
-    bool readable = true;
-    const auto parsed = load(path, &readable);
-    if (!readable)
-        return fail(error, QStringLiteral("Cannot read ") + path);
-    if (!parsed)
-        return true;
-    const auto s = parsed->sections.constFind(fold(section));
-    if (s == parsed->sections.cend() || !s->keyLines.contains(fold(key)))
-        return true;
+    return writeValues(path, {Change{section, key, std::nullopt}}, error);
+}
 
-    // Every line of the key up to the next section header goes, the last first.
-    QList<int> doomed;
-    for (qsizetype i = s->header + 1; i < parsed->lines.size(); ++i) {
-        const QString text = trimmed(lineText(*parsed, parsed->lines[i]));
-        if (text.startsWith(QLatin1Char('[')))
-            break;
-        if (!text.isEmpty() && !text.startsWith(QLatin1Char(';')) && fold(keyOfLine(text)) == fold(key))
-            doomed.prepend(int(i));
+bool writeValues(const QString& path, const QList<Change>& changes, QString* error)
+{
+    for (const Change& change : changes) {
+        const QString problems[] = {change.value ? sectionNameProblem(change.section) : QString(),
+                                    change.value ? keyNameProblem(change.key) : QString(),
+                                    change.value ? valueProblem(*change.value) : QString()};
+        for (const QString& problem : problems) {
+            if (!problem.isEmpty())
+                return fail(error, problem);
+        }
     }
-    QByteArray bytes = parsed->bytes;
-    for (const int i : std::as_const(doomed)) {
-        const Line& l = parsed->lines[i];
-        bytes.remove(l.begin, l.next - l.begin);
+
+    bool readable = true;
+    QString reason;
+    std::shared_ptr<Parsed> parsed = load(path, &readable, &reason);
+    if (!readable)
+        return fail(error, QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + reason);
+    if (!parsed && std::all_of(changes.cbegin(), changes.cend(), [](const Change& c) { return !c.value; }))
+        return true; // nothing to remove from a file that is not there
+    if (!parsed)
+        parsed = parse(QByteArray());
+
+    bool changed = false;
+    for (const Change& change : changes) {
+        const std::optional<QByteArray> bytes = change.value
+                                                    ? withValue(*parsed, change.section, change.key, *change.value)
+                                                    : withoutKey(*parsed, change.section, change.key);
+        if (!bytes)
+            continue;
+        parsed = parse(*bytes);
+        changed = true;
     }
-    return save(path, fileBytes(bytes, parsed->utf16), error);
+    if (!changed)
+        return true;
+    return save(path, fileBytes(parsed->bytes, parsed->utf16), error);
 }
 
 QString compose(const QList<Section>& sections, QString* error)

@@ -68,6 +68,21 @@ QStringList keyNames(const QString& path, const QString& section, QString* error
 // file is then left whole).
 bool removeKey(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
 
+// One change of a value: written, or (without a value) removed with every line of its key.
+struct Change
+{
+    QString section;
+    QString key;
+    std::optional<QString> value;
+};
+
+// Makes the changes in their order, each as write() or removeKey() makes it (a value replaced in
+// its line, a new key at the end of its section, a new section at the end of the file, every other
+// line kept byte for byte), and saves the file once, atomically: it then holds all of them or, when
+// the save fails, none. False, with the reason in *error, when nothing was written: a name or value
+// refused (no change is made then), a file that cannot be read, or a failed save.
+bool writeValues(const QString& path, const QList<Change>& changes, QString* error = nullptr);
+
 // One section of a file written whole: its name and its keys with their values, in order.
 struct Section
 {

@@ -1,5 +1,7 @@
 #include "TextFileLines.h"
 
+#include "ReadFailure.h"
+
 #include "AnsiCodePage.h"
 
 namespace {
@@ -12,6 +14,10 @@ TextFileLines::TextFileLines(const QString& path) : m_file(path) {}
 
 bool TextFileLines::open()
 {
+    if (const std::optional<QString> reason = ReadFailure::beforeOpen(m_file.fileName())) {
+        m_error = *reason;
+        return false;
+    }
     if (m_file.open(QIODevice::ReadOnly))
         return true;
     m_error = m_file.errorString();

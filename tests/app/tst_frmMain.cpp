@@ -11,7 +11,9 @@
 #include "Globals.h"
 #include "ImageList.h"
 #include "MainWindowFixture.h"
+#include "ReadFailure.h"
 #include "RegistryAPI.h"
+#include "RegistryStore.h"
 #include "ReportListView.h"
 #include "SimServer.h"
 #include "StatusSink.h"
@@ -31,6 +33,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -642,6 +645,97 @@ private slots:
         QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"Auto Bids End for Account: Spring Sale"_qs,
                                                            u"Scheduler: 2/2"_qs, u"Scheduler completed."_qs}));
         QCOMPARE(env->messages.boxes.size(), 2); // the user's questions were asked, not answered for them
+    }
+
+    // --- Files it could not read ---
+
+    // An account tree file the window could not read is not written at the close: the user is told
+    // once, naming the file, the tree shows the engines without accounts, and the log says why the
+    // file stayed (one line for the load, not one per engine).
+    void anAccountTreeItCouldNotReadStaysAtTheClose_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("read refused") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+
+    void anAccountTreeItCouldNotReadStaysAtTheClose()
+    {
+        QFETCH(bool, folder);
+        const QString path = AccountTreeFile::path();
+        const QByteArray before = TestEnvironment::readFile(path);
+        if (folder) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            ReadFailure::inject(path);
+        }
+        loadAndShow();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The file "_qs + path + u" could not be read ("_qs +
+                     (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
+                     u"). The program leaves it as it is and saves nothing over it until it can be read."_qs);
+        QCOMPARE(env->messages.boxes[0].title, u"Vantric Quorlen"_qs);
+        QVERIFY(engineNode(u"Google"_qs));
+        QCOMPARE(engineNode(u"Google"_qs)->childCount(), 0);
+
+        env->messages.answers.enqueue(vbYes);
+        QVERIFY(closeForm());
+        QCOMPARE(env->messages.boxes.size(), 2); // and the exit question: no box of a failed save
+        ReadFailure::clear();
+        if (folder)
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(TestEnvironment::readFile(path), before);
+        const QString log = QString::fromUtf8(env->errorLog());
+        QCOMPARE(log.count(u"clsMain_loadProject_Error: cannot read "_qs + path), 1);
+        QVERIFY(!log.contains(u"modCommon_ReadINI error"_qs));
+        QVERIFY2(log.contains(u"SaveAccount_Error: "_qs + path +
+                              u" is not saved: it could not be read when it was loaded"_qs),
+                 qPrintable(log));
+    }
+
+    // An account tree file that holds text but no section is kept as Account.wkv.bad before the
+    // close writes the tree anew.
+    void anAccountTreeItCouldNotUnderstandIsKeptAsBad()
+    {
+        const QString path = AccountTreeFile::path();
+        const QByteArray garbage("\x7f\x45\x4c\x46 garbage\r\nno=section\r\n");
+        TestEnvironment::writeFile(path, garbage);
+        loadAndShow();
+        QVERIFY(env->messages.boxes.isEmpty());
+        env->messages.answers.enqueue(vbYes);
+        QVERIFY(closeForm());
+        QCOMPARE(TestEnvironment::readFile(path + u".bad"_qs), garbage);
+        QVERIFY(TestEnvironment::readFile(path).contains("[Google]\r\n"));
+        QVERIFY(QString::fromUtf8(env->errorLog())
+                    .contains(u"SaveAccount_Error: "_qs + path +
+                              u" holds nothing the program can read; it is kept as "_qs + path +
+                              u".bad before it is replaced"_qs));
+    }
+
+    // A registry file the program could not read is neither read nor written: the user is told once
+    // at the load, and the close's layout values do not replace what the file holds.
+    void aRegistryItCouldNotReadStaysAtTheClose()
+    {
+        setPreference(u"ReporterName"_qs, u"Ann"_qs);
+        const QString path = env->registryFile();
+        const QByteArray before = TestEnvironment::readFile(path);
+        QVERIFY(!before.isEmpty());
+        RegistryStore::reset();
+        ReadFailure::inject(path);
+        loadAndShow();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The file "_qs + path +
+                     u" could not be read (Permission denied). The program leaves it as it is and saves nothing over "
+                     u"it until it can be read."_qs);
+        env->messages.answers.enqueue(vbYes);
+        QVERIFY(closeForm());
+        QCOMPARE(env->messages.boxes.size(), 2);
+        QCOMPARE(TestEnvironment::readFile(path), before);
+        QCOMPARE(QString::fromUtf8(env->errorLog()).count(u"cannot read "_qs + path), 1);
     }
 
     // --- Scheduler ---

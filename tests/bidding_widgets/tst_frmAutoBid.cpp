@@ -1,7 +1,9 @@
+#include "AccountFolder.h"
 #include "ColumnOrder.h"
 #include "ConnectorRegistry.h"
 #include "FlexGrid.h"
 #include "Globals.h"
+#include "ReadFailure.h"
 #include "RegistryAPI.h"
 #include "SteppedWork.h"
 #include "TestEnvironment.h"
@@ -210,6 +212,90 @@ private slots:
         QCOMPARE(QFileInfo(valuesPath).lastModified(), old);
         if (edit == 2)
             QCOMPARE(storedKeywords(*garden)->Keywords().Item(u"roses"_qs).value()->URL(), u"www.roses.example"_qs);
+    }
+
+    // A keyword file the window could not read is not written when it leaves the account, even with
+    // a change waiting: the user is told once, naming the file, and the log says why it stayed.
+    void keywordFilesItCouldNotReadStayAtTheSwitch_data()
+    {
+        QTest::addColumn<bool>("values"); // Keywords.dat, else KeywordsSetting.dat
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("settings, read refused") << false << false;
+        QTest::newRow("settings, a folder in its place") << false << true;
+        QTest::newRow("values, read refused") << true << false;
+    }
+
+    void keywordFilesItCouldNotReadStayAtTheSwitch()
+    {
+        QFETCH(bool, values);
+        QFETCH(bool, folder);
+        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 0.5f, 0.05f, QString(), u"gardener"_qs);
+        auto shoes = makeAccount(u"Kanoodle.com"_qs, u"Shoes"_qs, 2.0f, 0.2f, QString(), u"cobbler"_qs);
+        storeKeywords(*garden, {{u"roses"_qs}, {u"tulips"_qs}});
+        clsKeywords names;
+        names.setEngine(garden->Engine());
+        names.setAccountName(garden->name());
+        const QString path = values ? names.valuesFilePath() : names.settingsFilePath();
+        const QByteArray before = TestEnvironment::readFile(path);
+        QVERIFY(!before.isEmpty());
+        if (folder) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            ReadFailure::inject(path);
+        }
+
+        auto window = open(garden);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The file "_qs + path + u" could not be read ("_qs +
+                     (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
+                     u"). The program leaves it as it is and saves nothing over it until it can be read."_qs);
+        auto keyword = std::make_shared<clsKeyword>(); // as a download brings it
+        keyword->setKeyword(u"lilies"_qs);
+        window->keywordsObject()->AddKeyword(keyword);
+        window->heldKeywords().setSettingsChanged();
+        window->heldKeywords().setKeywordsChanged();
+        window->setAccount(shoes);
+        window->ResetForm();
+        window->setAccount(garden); // back again: told no more
+        window->ResetForm();
+        window->unload();
+        QCOMPARE(env->messages.boxes.size(), 1);
+
+        ReadFailure::clear();
+        if (folder)
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(TestEnvironment::readFile(path), before);
+        const QString log = QString::fromUtf8(env->errorLog());
+        QCOMPARE(log.count(u"cannot read "_qs + path), 1);
+        QVERIFY2(log.contains(path + u" is not saved: it could not be read when it was loaded"_qs), qPrintable(log));
+    }
+
+    // A values file that holds text but not one row of values is kept as Keywords.dat.bad before a
+    // save writes the values anew.
+    void aValuesFileItCouldNotUnderstandIsKeptAsBad()
+    {
+        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 0.5f, 0.05f, QString(), u"gardener"_qs);
+        auto shoes = makeAccount(u"Kanoodle.com"_qs, u"Shoes"_qs, 2.0f, 0.2f, QString(), u"cobbler"_qs);
+        storeKeywords(*garden, {{u"roses"_qs}});
+        auto window = open(shoes);
+        const QString path = AccountFolder::filePath(garden->Engine(), garden->name(), u"Keywords.dat"_qs);
+        const QByteArray garbage("PK\x03\x04 not keyword values\r\n\x00\x01\r\n");
+        TestEnvironment::writeFile(path, garbage);
+        window->setAccount(garden);
+        window->ResetForm();
+        window->heldKeywords().setKeywordsChanged();
+        window->setAccount(shoes);
+        window->ResetForm();
+        QCOMPARE(TestEnvironment::readFile(path + u".bad"_qs), garbage);
+        QVERIFY(TestEnvironment::readFile(path).startsWith("roses#|#"));
+        QVERIFY(QString::fromUtf8(env->errorLog())
+                    .contains(u"clsKeywords_SaveKeywords: "_qs + path +
+                              u" holds nothing the program can read; it is kept as "_qs + path +
+                              u".bad before it is replaced"_qs));
+        QVERIFY(env->messages.boxes.isEmpty());
     }
 
     // An account deleted from the tree while the window shows it keeps its files deleted, whether

@@ -1,8 +1,14 @@
+#include "FileSizeLimit.h"
 #include "Globals.h"
+#include "ReadFailure.h"
 #include "RegistryAPI.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace RegistryAPI;
 
@@ -87,12 +93,13 @@ private slots:
     void failedWriteLogsItsTrace()
     {
         CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
-        // The registry file becomes a folder: it can no longer be written.
-        RegistryStore::reset();
-        QVERIFY(QFile::remove(env->registryFile()));
-        QVERIFY(QDir().mkpath(env->registryFile()));
-        RegistryStore::createKey(g_sRegPreference); // the in-memory store still knows the key
-        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"p"_qs);
+        // The file cannot grow: the write of a long value fails.
+        {
+            const FileSizeLimit limit(600);
+            if (!limit.active())
+                QSKIP("no file-size limit on this system");
+            SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, QString(1000, u'p'));
+        }
         const QByteArray log = env->errorLog();
         QVERIFY2(log.startsWith("RegistryAPI_SetRegistryValue:  "), log.constData());
         QVERIFY(log.contains(
@@ -100,6 +107,85 @@ private slots:
         QVERIFY(log.contains("log1  handle=: "));
         QVERIFY(log.contains("log3  handle: "));
         QVERIFY(log.endsWith("end fo procedure\r\n"));
+    }
+
+    // A registry file that exists but cannot be read is neither read nor written: every value gives
+    // its default, no write replaces the file, and the log says so once.
+    void aRegistryFileItCouldNotReadIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("read refused") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+
+    void aRegistryFileItCouldNotReadIsLeftAlone()
+    {
+        QFETCH(bool, folder);
+        CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"proxy.example"_qs);
+        const QString path = env->registryFile();
+        const QByteArray before = TestEnvironment::readFile(path);
+        RegistryStore::reset();
+        if (folder) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            ReadFailure::inject(path);
+        }
+        QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"none"_qs),
+                 QVariant(u"none"_qs));
+        QCOMPARE(CreateRegistryKey(HKEY_CURRENT_USER, g_sRegVersion), false);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"other"_qs);
+        SetRegistryValues(HKEY_CURRENT_USER, g_sRegPreference, {{u"Port"_qs, u"81"_qs}});
+        QVERIFY(!DeleteRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs));
+        ReadFailure::clear();
+        if (folder)
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(TestEnvironment::readFile(path), before);
+        const QString log = QString::fromUtf8(env->errorLog());
+        QCOMPARE(log.count(u"cannot read "_qs + path), 1);
+        QVERIFY(log.contains(u"RegistryAPI_GetRegistryValue: cannot read "_qs + path + u" ("_qs));
+        QVERIFY(log.contains(u"): it is not loaded, and nothing is saved over it until it can be read"_qs));
+    }
+
+    // The registry file the program creates is its owner's only, as the secret file is, and stays
+    // so when it is written again.
+    void theRegistryFileItCreatesIsOwnerOnly()
+    {
+        const QString path = env->registryFile();
+        QVERIFY(!QFileInfo::exists(path));
+        CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"p"_qs);
+        RegistryStore::reset();
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"q"_qs);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+        QVERIFY(permissions & QFileDevice::ReadOwner);
+        QVERIFY(permissions & QFileDevice::WriteOwner);
+        QCOMPARE(permissions & others, QFileDevice::Permissions());
+        QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, QString()),
+                 QVariant(u"q"_qs));
+    }
+
+    // A registry file that holds text but no value is kept as "<file>.bad" before the first write
+    // replaces it.
+    void aRegistryFileItCouldNotUnderstandIsKeptAsBad()
+    {
+        const QString path = env->registryFile();
+        const QByteArray garbage("\x89PNG\r\n\x1a\n not a registry\r\n");
+        TestEnvironment::writeFile(path, garbage);
+        RegistryStore::reset();
+        CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
+        SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"p"_qs);
+        QCOMPARE(TestEnvironment::readFile(path + u".bad"_qs), garbage);
+        QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, QString()),
+                 QVariant(u"p"_qs));
+        QVERIFY(QString::fromUtf8(env->errorLog())
+                    .contains(u"RegistryStore: "_qs + path + u" holds nothing the program can read; it is kept as "_qs +
+                              path + u".bad before it is replaced"_qs));
     }
 };
 

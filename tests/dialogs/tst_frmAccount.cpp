@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "MainWindowFixture.h"
 #include "PublisherSettings.h"
+#include "ReadFailure.h"
 #include "SecretStore.h"
 #include "TestMain.h"
 #include "Twips.h"
@@ -15,8 +16,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,6 +271,48 @@ private slots:
         QCOMPARE(back->January(), mainJanuary);
         QCOMPARE(back->February(), u";;;;"_qs);
         QVERIFY(!everySettingsFile().contains(mainPassword.toLatin1()));
+    }
+
+    // A settings file the dialog could not read is not saved over at OK: the user is told once at
+    // the load, naming the file, and the log says why OK left it.
+    void okLeavesSettingsItCouldNotRead_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("read refused") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+
+    void okLeavesSettingsItCouldNotRead()
+    {
+        QFETCH(bool, folder);
+        const QString path = settingsFile(overture, u"Main"_qs);
+        const QByteArray before = TestEnvironment::readFile(path);
+        if (folder) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            ReadFailure::inject(path);
+        }
+        open(overture, u"Main"_qs);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The file "_qs + path + u" could not be read ("_qs +
+                     (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
+                     u"). The program leaves it as it is and saves nothing over it until it can be read."_qs);
+        fillValid();
+        clickOK();
+        QVERIFY(dialog->isVisible()); // nothing was saved
+        QCOMPARE(env->messages.boxes.size(), 1);
+        ReadFailure::clear();
+        if (folder)
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(TestEnvironment::readFile(path), before);
+        const QString log = QString::fromUtf8(env->errorLog());
+        QCOMPARE(log.count(u"clsAccount_GetSettings error: cannot read "_qs + path), 1);
+        QVERIFY2(log.contains(u"clsAccount_SaveSettings error: "_qs + path +
+                              u" is not saved: it could not be read when it was loaded"_qs),
+                 qPrintable(log));
     }
 
     // The ROI tab's grid as loaded: the headers and month names, the stored month, equal columns

@@ -1,6 +1,10 @@
 #include "DialogTestSupport.h"
+#include "ReadFailure.h"
 #include "TestMain.h"
 #include "frmURLs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -240,6 +244,66 @@ private slots:
         QVERIFY(form->Cancelled());
         QCOMPARE(TestEnvironment::readFile(masterPath()), masterFile);
         QCOMPARE(TestEnvironment::readFile(accountPath()), accountFile);
+    }
+
+    // A list the dialog could not read is not written at OK: the user is told once, naming the
+    // file, and the log says why it stayed. The other list is written as ever.
+    void okLeavesAListItCouldNotRead_data()
+    {
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("the account's list, read refused") << false << false;
+        QTest::newRow("the account's list, a folder in its place") << false << true;
+        QTest::newRow("the master list, read refused") << true << false;
+    }
+
+    void okLeavesAListItCouldNotRead()
+    {
+        QFETCH(bool, master);
+        QFETCH(bool, folder);
+        const QString path = master ? masterPath() : accountPath();
+        if (folder) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            ReadFailure::inject(path);
+        }
+        open();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The file "_qs + path + u" could not be read ("_qs +
+                     (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
+                     u"). The program leaves it as it is and saves nothing over it until it can be read."_qs);
+        QCOMPARE(env->messages.boxes[0].title, u" Competitors URL"_qs);
+
+        typing()->setPlainText(u"another.com"_qs);
+        button("cmdAdd")->click();
+        button("cmdOK")->click();
+        QVERIFY(!form->Cancelled());
+        QCOMPARE(env->messages.boxes.size(), 1); // no box about a failed save
+        ReadFailure::clear();
+        if (folder)
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(TestEnvironment::readFile(path), master ? masterFile : accountFile);
+        // The list it could read is written with the new address.
+        QVERIFY(TestEnvironment::readFile(master ? accountPath() : masterPath()).contains("another.com\r\n"));
+        const QString log = QString::fromLatin1(env->errorLog());
+        QVERIFY2(log.contains(u"clsURL_LoadURLs: cannot read "_qs + path), qPrintable(log));
+        QVERIFY2(log.contains(u"frmURLs_SaveForm error:  "_qs + path +
+                              u" is not saved: it could not be read when it was loaded"_qs),
+                 qPrintable(log));
+
+        // A second dialog tells no more; once the file reads again, OK writes it.
+        form.reset();
+        open();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        if (folder)
+            return;
+        typing()->setPlainText(u"another.com"_qs);
+        button("cmdAdd")->click();
+        button("cmdOK")->click();
+        QVERIFY(TestEnvironment::readFile(path).contains("another.com\r\n"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "KeywordGrid.h"
+#include "ReadFailure.h"
 #include "RegistryAPI.h"
 #include "ReportListView.h"
 #include "TestEnvironment.h"
@@ -702,6 +703,83 @@ private slots:
         window->setAccount(first);
         window->ResetForm();
         QVERIFY(!QFileInfo::exists(folder(*second)));
+    }
+
+    // A campaign file the window could not read is not written when it leaves the account: the
+    // user is told once, naming the file (a scheduled run only logs it), and the log says why the
+    // file stayed.
+    void campaignsItCouldNotReadStayAtTheSwitch_data()
+    {
+        QTest::addColumn<bool>("scheduled");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("read refused") << false << false;
+        QTest::newRow("read refused, scheduled run") << true << false;
+        QTest::newRow("a folder in its place") << false << true;
+    }
+
+    void campaignsItCouldNotReadStayAtTheSwitch()
+    {
+        QFETCH(bool, scheduled);
+        QFETCH(bool, folder);
+        auto first = shop();
+        auto second = makeAccount(u"Other"_qs);
+        storeCampaigns(*second, u"all time"_qs, {{u"winter"_qs, 5, 1, u"Boots"_qs}});
+        const QString path = this->folder(*first) + u"/Campaigns.dat"_qs;
+        const QByteArray before = TestEnvironment::readFile(path);
+        if (folder) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            ReadFailure::inject(path);
+        }
+
+        auto window = open(first, scheduled);
+        const QString message = u"The file "_qs + path + u" could not be read ("_qs +
+                                (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
+                                u"). The program leaves it as it is and saves nothing over it until it can be read."_qs;
+        QCOMPARE(env->messages.boxes.size(), scheduled ? 0 : 1);
+        if (!scheduled)
+            QCOMPARE(env->messages.boxes[0].prompt, message);
+        window->setAccount(second);
+        window->ResetForm();
+        window->setAccount(first); // back again: told no more
+        window->ResetForm();
+        window->setAccount(second);
+        window->ResetForm();
+        QCOMPARE(env->messages.boxes.size(), scheduled ? 0 : 1);
+
+        ReadFailure::clear();
+        if (folder)
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(TestEnvironment::readFile(path), before);
+        const QString log = QString::fromUtf8(env->errorLog());
+        QCOMPARE(log.count(u"clsAllCampaigns_LoadCampaigns: cannot read "_qs + path), 1);
+        QVERIFY2(log.contains(u"clsAllCampaigns_SaveCampaigns: "_qs + path +
+                              u" is not saved: it could not be read when it was loaded"_qs),
+                 qPrintable(log));
+        QCOMPARE(storedCampaigns(*second).TimePeriod(), u"all time"_qs); // the other account's file as ever
+    }
+
+    // A campaign file that holds text but no section is kept as Campaigns.dat.bad before the switch
+    // writes the campaigns anew.
+    void campaignsItCouldNotUnderstandAreKeptAsBad()
+    {
+        auto first = makeAccount(u"Shop"_qs);
+        auto second = makeAccount(u"Other"_qs);
+        const QString path = folder(*first) + u"/Campaigns.dat"_qs;
+        const QByteArray garbage("\x01\x02 not a campaign file\r\n\xff\xfe\r\n");
+        TestEnvironment::writeFile(path, garbage);
+        auto window = open(first);
+        window->setAccount(second);
+        window->ResetForm();
+        QCOMPARE(TestEnvironment::readFile(path + u".bad"_qs), garbage);
+        QVERIFY(TestEnvironment::readFile(path).startsWith("[Campaigns]\r\n"));
+        QVERIFY(QString::fromUtf8(env->errorLog())
+                    .contains(u"clsAllCampaigns_SaveCampaigns: "_qs + path +
+                              u" holds nothing the program can read; it is kept as "_qs + path +
+                              u".bad before it is replaced"_qs));
+        QVERIFY(env->messages.boxes.isEmpty());
     }
 
     // A change flag whose file could not be written stays set, and the next save writes it.

@@ -1,9 +1,11 @@
+#include "FileSizeLimit.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "SecretStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsAccount.h"
+#include "modCommon.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,6 +171,113 @@ private slots:
         QCOMPARE(b.Augest(), a.Augest());
         QCOMPARE(b.ReportFormat(), a.ReportFormat());
         QVERIFY(env->errorLog().isEmpty());
+    }
+
+    // The save writes the whole file once: each key it writes replaced where it stands (in the
+    // file's own spelling), the ones the file lacks added at the end of their section in the save's
+    // order, a new section at the end, and every other line (keys and sections it does not write,
+    // comments, blank lines) byte for byte.
+    void theSaveKeepsTheFileAroundItsKeys()
+    {
+        TestEnvironment::writeFile(settingsFile(), "; kept\r\n"
+                                                   "[Login Detail]\r\n"
+                                                   "Hours=1\r\n"
+                                                   "Mystery=42\r\n"
+                                                   "userName=old\r\n"
+                                                   "\r\n"
+                                                   "[GetBidsLimit]\r\n"
+                                                   "Limit=7\r\n"
+                                                   "\r\n"
+                                                   "[ROL]\r\n"
+                                                   "Balance=Balance: 1.00\r\n");
+        clsAccount a = account();
+        QVERIFY(a.GetSettings());
+        a.setUserName(u"new"_qs);
+        a.setHours(2);
+        a.setBalance(u"Balance: 2.00"_qs);
+        a.setMailTO(u"me@example.com"_qs);
+        QVERIFY(a.SaveSettings());
+        const QByteArray expected = "; kept\r\n"
+                                    "[Login Detail]\r\n"
+                                    "Hours=2\r\n"
+                                    "Mystery=42\r\n"
+                                    "userName=new\r\n"
+                                    "AccountID=\r\n"
+                                    "MaxBid=0\r\n"
+                                    "URLFromServer=1\r\n"
+                                    "GetBidBeforeUpdate=0\r\n"
+                                    "LookupAfterUpdate=0\r\n"
+                                    "MinBid=0\r\n"
+                                    "SchedlerEnable=False\r\n"
+                                    "LastLookup=3/2/2026 2:05:09 PM\r\n"
+                                    "SentReport=False\r\n"
+                                    "URL=\r\n"
+                                    "\r\n"
+                                    "[GetBidsLimit]\r\n"
+                                    "Limit=7\r\n"
+                                    "\r\n"
+                                    "[ROL]\r\n"
+                                    "Balance=Balance: 2.00\r\n"
+                                    "January=\r\n"
+                                    "February=\r\n"
+                                    "March=\r\n"
+                                    "April=\r\n"
+                                    "May=\r\n"
+                                    "June=\r\n"
+                                    "July=\r\n"
+                                    "Augest=\r\n"
+                                    "September=\r\n"
+                                    "October=\r\n"
+                                    "November=\r\n"
+                                    "December=\r\n"
+                                    "[Report Format]\r\n"
+                                    "Reportformat=0\r\n"
+                                    "MailTO=me@example.com\r\n";
+        QCOMPARE(TestEnvironment::readFile(settingsFile()), expected);
+    }
+
+    // A save cut short (the disk full at any point of the write, as when the program is killed in
+    // it) leaves the file with all its old values, never old ones beside new ones.
+    void aSaveCutShortLeavesAllTheOldValues_data()
+    {
+        QTest::addColumn<int>("room"); // bytes the file may grow by before the write fails
+        QTest::newRow("no room") << 0;
+        QTest::newRow("a few keys' room") << 40;
+        QTest::newRow("most keys' room") << 150;
+    }
+
+    void aSaveCutShortLeavesAllTheOldValues()
+    {
+        QFETCH(int, room);
+        auto fill = [](clsAccount& a, const QString& v) {
+            a.setUserName(u"user-"_qs + v);
+            a.setAccountID(v);
+            a.setURL(u"http://"_qs + v + u".example.com/"_qs);
+            a.setBalance(u"Balance: "_qs + v);
+            a.setJanuary(v + u";1;2;3;4"_qs);
+            a.setDecember(v + u";5;6;7;8"_qs);
+            a.setMailTO(v + u"@example.com"_qs);
+        };
+        clsAccount old = account();
+        fill(old, u"v20"_qs);
+        QVERIFY(old.SaveSettings());
+        const QByteArray before = TestEnvironment::readFile(settingsFile());
+
+        clsAccount a = account();
+        QVERIFY(a.GetSettings());
+        fill(a, u"v21-a-longer-value-than-before"_qs);
+        a.setMaxBid(12.5f);
+        modCommon::WriteErrorLog(u"(log opened before the limit)"_qs);
+        bool saved = true;
+        {
+            const FileSizeLimit limit(before.size() + room);
+            if (!limit.active())
+                QSKIP("no file-size limit on this system");
+            saved = a.SaveSettings();
+        }
+        QVERIFY(!saved);
+        QCOMPARE(TestEnvironment::readFile(settingsFile()), before);
+        QVERIFY(env->errorLog().contains("clsAccount_SaveSettings error: "));
     }
 
     // What SaveSettings writes reads back unchanged, whatever the user's locale.

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "RegistryAPI.h"
@@ -6,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsPreference.h"
+#include "modCommon.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +134,52 @@ private slots:
         QCOMPARE(q.LookUpXML(), qint16(1));
         QCOMPARE(q.UpdateEngineData(), qint16(1));
         QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    // The preferences are written in one write: a save cut short (the disk full at any point of it,
+    // as when the program is killed in it) leaves all the old values, never old ones beside new ones.
+    void aSaveCutShortLeavesAllTheOldValues_data()
+    {
+        QTest::addColumn<int>("room"); // bytes the registry file may grow by before the write fails
+        QTest::newRow("no room") << 0;
+        QTest::newRow("a few values' room") << 40;
+        QTest::newRow("most values' room") << 120;
+    }
+
+    void aSaveCutShortLeavesAllTheOldValues()
+    {
+        QFETCH(int, room);
+        auto fill = [](clsPreference& p, const QString& v) {
+            p.setProxy(v + u".proxy.example"_qs);
+            p.setSMTPServer(v + u".mail.example"_qs);
+            p.setReporterName(u"Reporter "_qs + v);
+            p.setCompanyName(u"Company "_qs + v);
+            p.setEmail(v + u"@example.com"_qs);
+            p.setWebSite(u"http://"_qs + v + u".example.com/"_qs);
+        };
+        clsPreference old;
+        old.GetSettings();
+        fill(old, u"v20"_qs);
+        QVERIFY(old.SaveSettings());
+        RegistryStore::reset(); // flushes the store
+        const QByteArray before = TestEnvironment::readFile(env->registryFile());
+
+        clsPreference p;
+        p.GetSettings();
+        RegistryStore::reset();
+        const QByteArray read = TestEnvironment::readFile(env->registryFile());
+        fill(p, u"v21-a-longer-value-than-before"_qs);
+        modCommon::WriteErrorLog(u"(log opened before the limit)"_qs);
+        {
+            const FileSizeLimit limit(read.size() + room);
+            if (!limit.active())
+                QSKIP("no file-size limit on this system");
+            p.SaveSettings();
+        }
+        RegistryStore::reset();
+        QCOMPARE(TestEnvironment::readFile(env->registryFile()), read);
+        QVERIFY(read.contains("v20.proxy.example") && before.contains("Reporter v20"));
+        QVERIFY(env->errorLog().contains("RegistryAPI_SetRegistryValue:  "));
     }
 
     void authenticationIsWrittenBackUnchanged()

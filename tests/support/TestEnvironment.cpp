@@ -5,8 +5,10 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "ReadFailure.h"
 #include "RegistryStore.h"
 #include "SecretStore.h"
+#include "UnreadFiles.h"
 #include "modCommon.h"
 
 #include <QDir>
@@ -20,6 +22,8 @@ TestEnvironment::TestEnvironment()
     modCommon::closeErrorLog();
     IniFile::clearCache();
     RegistryStore::reset();
+    ReadFailure::clear();
+    UnreadFiles::clear();
     QDir(m_dir.path()).mkpath(QStringLiteral("program"));
     QDir(m_dir.path()).mkpath(QStringLiteral("windows"));
     Folders::setProgramDir(programDir());
@@ -43,6 +47,8 @@ TestEnvironment::~TestEnvironment()
     modCommon::closeErrorLog();
     IniFile::clearCache();
     RegistryStore::reset();
+    ReadFailure::clear();
+    UnreadFiles::clear();
     Clock::setInstance(nullptr);
     ShellService::setInstance(nullptr);
     HelpService::setInstance(nullptr);

@@ -1,5 +1,7 @@
 #include "HeldKeywords.h"
 
+#include "UnreadFiles.h"
+
 #include "MessageService.h"
 #include "ShellWindow.h"
 #include "clsAccount.h"
@@ -25,6 +27,14 @@ void HeldKeywords::load(const std::shared_ptr<clsAccount>& oAccount)
     oKeywords->setAccountName(oAccount->name());
     oKeywords->LoadKeywordsetting(oAccount->MaxBid(), oAccount->MinBid(), oAccount->URL());
     oKeywords->FillKeywordsLookupValue(true);
+    // A keyword file that could not be read is left alone by the saves (its reader logged it); the
+    // user hears of it once, a scheduled run only logs it.
+    if (!m_context.silent()) {
+        for (const QString& path : {oKeywords->settingsFilePath(), oKeywords->valuesFilePath()}) {
+            if (const QString problem = path.isEmpty() ? QString() : UnreadFiles::takeMessage(path); !problem.isEmpty())
+                m_context.ask(problem, vbExclamation);
+        }
+    }
     m_oKeywords = std::move(oKeywords);
     m_oAccount = oAccount;
     m_bKeywordsChanged = false;

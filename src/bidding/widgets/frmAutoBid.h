@@ -93,6 +93,7 @@ public:
     bool Schedle() const override { return m_bSchedle; }
     // The keyword collection shown (nullptr before the first account is loaded).
     clsKeywords* keywordsObject() const { return m_held.keywords(); }
+    HeldKeywords& heldKeywords() { return m_held; }
     KeywordGrid& keywordGrid() { return m_grid; }
     // The connector of the account's engine (nullptr for an engine without one).
     EngineConnector* connector() const { return m_connector.get(); }

@@ -17,6 +17,7 @@
 #include "SplitterBar.h"
 #include "StatusSink.h"
 #include "Twips.h"
+#include "UnreadFiles.h"
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
@@ -161,6 +162,12 @@ void frmAutoBidGoogle::loadCampaigns()
     oCampaigns->setEngine(m_Account->Engine());
     oCampaigns->setAccountName(m_Account->name());
     oCampaigns->LoadCampaigns();
+    // A campaign file that could not be read is left alone (the campaigns object saves nothing over
+    // it); the user hears of it once, a scheduled run only logs it.
+    if (oCampaigns->readFailed() && !m_context.silent()) {
+        if (const QString problem = UnreadFiles::takeMessage(oCampaigns->campaignsFile()); !problem.isEmpty())
+            m_context.ask(problem, vbExclamation, windowTitle());
+    }
     m_oAllCampaigns = std::move(oCampaigns);
 }
 

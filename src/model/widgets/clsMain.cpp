@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "MessageService.h"
 #include "TreeNodes.h"
+#include "UnreadFiles.h"
 #include "clsAccount.h"
 #include "modCommon.h"
 #include "modCommon_tree.h"
@@ -177,6 +178,11 @@ bool clsMain::loadProject(QTreeWidget* oNodes)
     TreeNodes::setSorted(root, true);
     oNodes->scrollToItem(root);
 
+    const QString file = AccountTreeFile::path();
+    const UnreadFiles::Look look = UnreadFiles::lookAtIni(QStringLiteral("clsMain_loadProject_Error: "), file);
+    m_bNotUnderstood = look.kind == UnreadFiles::Look::NotUnderstood;
+    const bool bUnreadable = look.kind == UnreadFiles::Look::Unreadable;
+
     const std::optional<KeyedCollection<QString>> engines =
         m_EngineObject ? m_EngineObject->GetEngineNameCol() : std::nullopt;
     if (!engines)
@@ -189,7 +195,7 @@ bool clsMain::loadProject(QTreeWidget* oNodes)
                                      QStringLiteral("\" is skipped: ") + problem);
             continue;
         }
-        if (!addEngineNode(oNodes, engine))
+        if (!addEngineNode(oNodes, engine) || bUnreadable)
             continue;
         const AccountTreeFile::EngineAccounts names = AccountTreeFile::read(engine);
         if (!names.unlisted.isEmpty())
@@ -215,6 +221,9 @@ bool clsMain::SaveAccount()
     const QTreeWidgetItem* root = m_tree ? TreeNodes::find(m_tree, rootKey()) : nullptr;
     if (!root || root->childCount() == 0)
         return false;
+    const QString label = QStringLiteral("SaveAccount_Error: ");
+    if (!UnreadFiles::maySave(label, AccountTreeFile::path()))
+        return false;
 
     QList<AccountTreeFile::EngineAccounts> sections;
     QSet<QString> shown;
@@ -239,6 +248,11 @@ bool clsMain::SaveAccount()
             sections.append(AccountTreeFile::read(engine));
     }
 
+    if (m_bNotUnderstood && QFileInfo(AccountTreeFile::path()).isFile()) {
+        if (!UnreadFiles::keepBadCopy(label, AccountTreeFile::path()))
+            return false;
+    }
+    m_bNotUnderstood = false;
     QString error;
     if (AccountTreeFile::save(sections, &error))
         return true;

@@ -59,7 +59,9 @@ public:
     bool loadProject(QTreeWidget* oNodes);
 
     // Writes Account.wkv from the tree (see the class). Nothing is written while the root has no
-    // engine nodes. True when the file was written.
+    // engine nodes, nor while the file could not be read (its last load found it unreadable, logged;
+    // the tree then shows the engines without accounts): the accounts the tree lacks are not lost. A file the load read
+    // but found no section in is kept as Account.wkv.bad before it is replaced. True when the file was written.
     bool SaveAccount();
 
     // Asks the user, then deletes the settings file (and the stored password) of the account of
@@ -112,4 +114,5 @@ private:
     std::shared_ptr<const clsEngine> m_EngineObject;
     // Folded engine name → the names of its section that cannot name a folder, as last loaded.
     QHash<QString, QStringList> m_unplaced;
+    bool m_bNotUnderstood = false; // the file was read and held no section: a copy is kept at the save
 };
