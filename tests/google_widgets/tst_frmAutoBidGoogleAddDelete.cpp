@@ -281,9 +281,9 @@ private slots:
         QFETCH(QString, keyword);
         QFETCH(QString, why);
         openAccount(QString(), {keyword +
-                     u": ListingId=Shoes; CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; "
-                     "URL="_qs +
-                     ownURL});
+                                u": ListingId=Shoes; CurBid=0.40; NewBid=0.40; MaxBid=2.00; WebsiteID=Brand Terms; "
+                                "URL="_qs +
+                                ownURL});
         QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
         selectKeywords({u"blue shoes"_qs});
         w->env.messages.answers.enqueue(vbYes);
