@@ -144,15 +144,20 @@ struct UriParts
     QStringView fragment;
 };
 
+// What follows the delimiter at `at`: "" (not null) when nothing does.
+QStringView partAfter(QStringView sText, qsizetype at)
+{
+    const QStringView part = sText.sliced(at + 1);
+    return part.isNull() ? QStringView(u"") : part;
+}
+
 UriParts splitUri(QStringView sText)
 {
     UriParts parts;
     QStringView rest = sText;
     const qsizetype hash = rest.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
-        parts.fragment = rest.sliced(hash + 1);
-        if (parts.fragment.isNull())
-            parts.fragment = QStringView(u"");
+        parts.fragment = partAfter(rest, hash);
         rest = rest.left(hash);
     }
     // A scheme is a letter followed by letters, digits, "+", "-" or ".", ended by ":".
@@ -170,9 +175,7 @@ UriParts splitUri(QStringView sText)
     }
     const qsizetype question = rest.indexOf(QLatin1Char('?'));
     if (question >= 0) {
-        parts.query = rest.sliced(question + 1);
-        if (parts.query.isNull())
-            parts.query = QStringView(u"");
+        parts.query = partAfter(rest, question);
         rest = rest.left(question);
     }
     if (rest.startsWith(QLatin1String("//"))) {

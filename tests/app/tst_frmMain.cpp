@@ -683,11 +683,7 @@ private slots:
         env->messages.answers.enqueue(vbYes);
         QVERIFY(closeForm());
         QCOMPARE(env->messages.boxes.size(), 2); // and the exit question: no box of a failed save
-        ReadFailure::clear();
-        if (folder)
-            QVERIFY(QFileInfo(path).isDir());
-        else
-            QCOMPARE(TestEnvironment::readFile(path), before);
+        QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         const QString log = QString::fromUtf8(env->errorLog());
         QCOMPARE(log.count(u"clsMain_loadProject_Error: cannot read "_qs + path), 1);
         QVERIFY(!log.contains(u"modCommon_ReadINI error"_qs));

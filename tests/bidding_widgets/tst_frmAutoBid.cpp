@@ -263,11 +263,7 @@ private slots:
         window->unload();
         QCOMPARE(env->messages.boxes.size(), 1);
 
-        ReadFailure::clear();
-        if (folder)
-            QVERIFY(QFileInfo(path).isDir());
-        else
-            QCOMPARE(TestEnvironment::readFile(path), before);
+        QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         const QString log = QString::fromUtf8(env->errorLog());
         QCOMPARE(log.count(u"cannot read "_qs + path), 1);
         QVERIFY2(log.contains(path + u" is not saved: it could not be read when it was loaded"_qs), qPrintable(log));

@@ -138,11 +138,7 @@ private slots:
         SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs, REG_SZ, u"other"_qs);
         SetRegistryValues(HKEY_CURRENT_USER, g_sRegPreference, {{u"Port"_qs, u"81"_qs}});
         QVERIFY(!DeleteRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, u"Proxy"_qs));
-        ReadFailure::clear();
-        if (folder)
-            QVERIFY(QFileInfo(path).isDir());
-        else
-            QCOMPARE(TestEnvironment::readFile(path), before);
+        QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         const QString log = QString::fromUtf8(env->errorLog());
         QCOMPARE(log.count(u"cannot read "_qs + path), 1);
         QVERIFY(log.contains(u"RegistryAPI_GetRegistryValue: cannot read "_qs + path + u" ("_qs));

@@ -303,11 +303,7 @@ private slots:
         clickOK();
         QVERIFY(dialog->isVisible()); // nothing was saved
         QCOMPARE(env->messages.boxes.size(), 1);
-        ReadFailure::clear();
-        if (folder)
-            QVERIFY(QFileInfo(path).isDir());
-        else
-            QCOMPARE(TestEnvironment::readFile(path), before);
+        QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         const QString log = QString::fromUtf8(env->errorLog());
         QCOMPARE(log.count(u"clsAccount_GetSettings error: cannot read "_qs + path), 1);
         QVERIFY2(log.contains(u"clsAccount_SaveSettings error: "_qs + path +

@@ -281,11 +281,7 @@ private slots:
         button("cmdOK")->click();
         QVERIFY(!form->Cancelled());
         QCOMPARE(env->messages.boxes.size(), 1); // no box about a failed save
-        ReadFailure::clear();
-        if (folder)
-            QVERIFY(QFileInfo(path).isDir());
-        else
-            QCOMPARE(TestEnvironment::readFile(path), master ? masterFile : accountFile);
+        QVERIFY(TestEnvironment::leftAsItWas(path, folder, master ? masterFile : accountFile));
         // The list it could read is written with the new address.
         QVERIFY(TestEnvironment::readFile(master ? accountPath() : masterPath()).contains("another.com\r\n"));
         const QString log = QString::fromLatin1(env->errorLog());

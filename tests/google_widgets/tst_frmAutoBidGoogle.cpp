@@ -748,11 +748,7 @@ private slots:
         window->ResetForm();
         QCOMPARE(env->messages.boxes.size(), scheduled ? 0 : 1);
 
-        ReadFailure::clear();
-        if (folder)
-            QVERIFY(QFileInfo(path).isDir());
-        else
-            QCOMPARE(TestEnvironment::readFile(path), before);
+        QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         const QString log = QString::fromUtf8(env->errorLog());
         QCOMPARE(log.count(u"clsAllCampaigns_LoadCampaigns: cannot read "_qs + path), 1);
         QVERIFY2(log.contains(u"clsAllCampaigns_SaveCampaigns: "_qs + path +

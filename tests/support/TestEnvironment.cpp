@@ -108,6 +108,12 @@ QByteArray TestEnvironment::readFile(const QString& path)
     return file.readAll();
 }
 
+bool TestEnvironment::leftAsItWas(const QString& path, bool folder, const QByteArray& before)
+{
+    ReadFailure::clear();
+    return folder ? QFileInfo(path).isDir() : readFile(path) == before;
+}
+
 QDateTime TestEnvironment::ageFile(const QString& path)
 {
     const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);

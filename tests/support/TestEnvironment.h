@@ -38,6 +38,10 @@ public:
     // Writes bytes to a file (creating its folder); fails the test when it cannot.
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
+    // After a read failure that a test made (a folder in the file's place, or a failure injected):
+    // ends the injected failure and tells whether the file is as it was (the folder still there,
+    // or the file still holding `before`).
+    static bool leftAsItWas(const QString& path, bool folder, const QByteArray& before);
     // Dates the file's last change back to a fixed time long past, so that a later write shows in
     // its time; that time. Fails the test when the time cannot be set.
     static QDateTime ageFile(const QString& path);
