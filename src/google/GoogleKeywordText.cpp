@@ -5,8 +5,6 @@
 #include "clsCodePage.h"
 #include "modCommon.h"
 
-#include <QStringDecoder>
-
 #include <optional>
 
 namespace {
@@ -32,22 +30,6 @@ QString cannotCarry(const QString& sEngine, const QString& sCharacter)
 {
     return QStringLiteral("the pages of ") + engineShown(sEngine) + QStringLiteral(" cannot carry its character \"") +
            sCharacter + QLatin1Char('"');
-}
-
-// The stored text of a "Google(CN)" account decoded from its bytes; nothing when a character is no
-// byte or the bytes are no UTF-8.
-std::optional<QString> utf8Text(const QString& sStored)
-{
-    bool lossless = true;
-    const QByteArray bytes = AnsiCodePage::encode(sStored, &lossless);
-    if (!lossless)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 bool isSchemeCharacter(QChar c)
@@ -98,7 +80,7 @@ QString postProblem(const QString& sEngine, const QString& sText)
     const bool utf8Pages = EngineName::isGoogleChina(sEngine);
     QString shown = sText;
     if (utf8Pages) {
-        std::optional<QString> decoded = utf8Text(sText);
+        std::optional<QString> decoded = AnsiCodePage::utf8FromBytes(sText);
         if (!decoded) {
             // ASCII is always UTF-8: the first character past it is where the bytes went wrong.
             qsizetype i = 0;
@@ -145,7 +127,7 @@ QString displayName(const QString& sEngine, const QString& sName)
 {
     if (!EngineName::isGoogleChina(sEngine))
         return sName;
-    return utf8Text(sName).value_or(sName);
+    return AnsiCodePage::utf8FromBytes(sName).value_or(sName);
 }
 
 } // namespace GoogleKeywordText

@@ -9,7 +9,6 @@
 #include "modCommon.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 
 namespace {
 
@@ -39,11 +38,7 @@ QString queryDocument(const QString& sDocument)
 // keyword that is no such bytes (one typed in as it reads) is searched as it is.
 QString chineseText(const QString& sStored)
 {
-    bool lossless = true;
-    const QByteArray bytes = AnsiCodePage::encode(sStored, &lossless);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return lossless && !utf8.hasError() ? text : sStored;
+    return AnsiCodePage::utf8FromBytes(sStored).value_or(sStored);
 }
 
 } // namespace

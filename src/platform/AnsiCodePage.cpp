@@ -151,6 +151,21 @@ QString decodeUtf8(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+std::optional<QString> utf8FromBytes(QStringView text)
+{
+    bool lossless = true;
+    const QByteArray bytes = encode(text, &lossless);
+    if (!lossless)
+        return std::nullopt;
+    // Stateless: bytes that end inside a character are no UTF-8.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
 QString decodeFile(QByteArrayView bytes)
 {
     if (hasUtf8Bom(bytes))

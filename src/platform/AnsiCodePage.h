@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 // The system's ANSI code page: Windows-1252 on every platform, from our own table, so that files
 // written by the Windows version read unchanged. All 256 bytes round-trip (the five bytes that
@@ -30,6 +31,9 @@ int byteOf(QChar c);
 // UTF-8 bytes as text; a byte-order mark at their start is a character of the text (U+FEFF), not
 // dropped as QString::fromUtf8 drops it.
 QString decodeUtf8(QByteArrayView bytes);
+// A text whose characters stand for bytes (text read as Windows-1252 that held UTF-8), decoded as
+// decodeUtf8 decodes those bytes; nothing when a character has no byte or the bytes are no UTF-8.
+std::optional<QString> utf8FromBytes(QStringView text);
 
 // Text files of the program: a file that starts with a UTF-8 byte-order mark is UTF-8,
 // anything else is Windows-1252.
