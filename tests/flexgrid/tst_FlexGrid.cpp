@@ -425,6 +425,34 @@ private slots:
         QCOMPARE(grid->UserColWidth(2), 0);
     }
 
+    // A column whose figures are wider than its caption keeps room for them (up to its width
+    // wanted) when the columns give width back, also when the rows come after the fitting.
+    void widthsToFitKeepTheFiguresInView()
+    {
+        auto grid = makeGrid(0, 3);
+        grid->resize(220, 200);
+        const QList<int> wanted{400, 120, 120};
+        grid->setColWidthsToFit(wanted, {true, false, false});
+        const int empty = grid->ColWidth(1); // nothing to show yet: its caption's width
+        QCOMPARE(grid->ContentWidth(1), 0);
+
+        grid->setRows(3);
+        for (int row = 1; row <= 2; ++row) {
+            grid->setTextMatrix(row, 0, u"k"_qs);
+            grid->setTextMatrix(row, 1, u"1,234,567.89"_qs);
+            grid->setTextMatrix(row, 2, u"x"_qs);
+        }
+        const int figures = grid->ContentWidth(1);
+        QVERIFY(figures > empty);
+        QVERIFY(figures < 120);
+        QTRY_COMPARE(grid->ColWidth(1), figures); // fitted again once the rows are in
+        QCOMPARE(grid->ColWidth(2), empty);       // "x" needs no more than the caption
+        QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+
+        grid->hide(); // a hidden grid measures nothing: its captions still hold
+        QCOMPARE(grid->ContentWidth(1), 0);
+    }
+
     void theGridsColoursDiffer()
     {
         FlexGrid grid;

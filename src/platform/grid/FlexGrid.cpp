@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -63,6 +64,19 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, stale);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, stale);
     connect(m_model, &QAbstractItemModel::modelReset, this, stale);
+    // New rows may need more room than their captions: the widths are fitted again, once for the
+    // rows of one fill.
+    const auto refit = [this] {
+        if (m_fittedWidths.isEmpty() || m_refitQueued)
+            return;
+        m_refitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refitQueued = false;
+            setColWidthsToFit(m_fittedWidths, m_fittedKept);
+        });
+    };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, refit);
+    connect(m_model, &QAbstractItemModel::modelReset, this, refit);
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &FlexGrid::showScrollTip);
 }
 
@@ -261,6 +275,20 @@ int FlexGrid::UserColWidth(int col) const
     return m_userWidths.value(logical(col), 0);
 }
 
+int FlexGrid::ContentWidth(int col) const
+{
+    const int column = logical(col);
+    if (column < 0 || !isVisible() || m_model->rowCount() == 0)
+        return 0;
+    // Only the rows in view are measured: a grid of many thousand rows sizes as fast as a small one.
+    QHeaderView* header = horizontalHeader();
+    const int precision = header->resizeContentsPrecision();
+    header->setResizeContentsPrecision(0);
+    const int width = sizeHintForColumn(column);
+    header->setResizeContentsPrecision(precision);
+    return width;
+}
+
 void FlexGrid::setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept)
 {
     m_fittedWidths = wanted;
@@ -275,6 +303,8 @@ void FlexGrid::setColWidthsToFit(const QList<int>& wanted, const QList<bool>& ke
     for (int col = 0; col < n; ++col) {
         setColumnHidden(logical(col), wanted[col] <= 0);
         least[col] = CaptionWidth(col);
+        if (wanted[col] > 0)
+            least[col] = qMax(least[col], qMin(ContentWidth(col), wanted[col]));
         widths[col] = wanted[col] > 0 ? qMax(wanted[col], least[col]) : 0;
         if (const int user = UserColWidth(col); user > 0 && wanted[col] > 0)
             widths[col] = least[col] = user;

@@ -126,14 +126,19 @@ public:
     // the header's margins and, on the sorted column, the sort mark); 0 for a hidden column.
     int CaptionWidth(int col) const;
     // Sets the widths of the first columns from the widths wanted (pixels, 0 hides), each at least
-    // its caption's width. Where that makes the columns wider than the view shows (or than the
+    // its caption's width and, up to the width wanted, the width of the widest text the grid shows
+    // in it (ContentWidth). Where that makes the columns wider than the view shows (or than the
     // widths wanted together, when they are narrower), the columns wider than their captions give
     // the difference back, each in proportion to its width beyond its caption; a column marked in
     // `kept` (by position) gives nothing back, and keeps at least the width wanted. What is still too
     // wide then scrolls sideways. A column the user has sized (by dragging or double-clicking its
     // header's edge) keeps the user's width through every later fitting, until the columns are made
-    // again (setCols). The widths are fitted again when the sort mark moves to another column.
+    // again (setCols). The widths are fitted again when the sort mark moves to another column and
+    // after rows were added or the grid was emptied (once the rows of one fill are in).
     void setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept = {});
+    // The width the texts of the rows in view need in a column (as a double click on its caption's
+    // edge would size it, measured on those rows only); 0 while the grid is hidden or has no rows.
+    int ContentWidth(int col) const;
     // The width the user gave a column (see setColWidthsToFit); 0 when the user has not sized it.
     int UserColWidth(int col) const;
     // Height in pixels of data row `row` (the header row keeps the height its captions need).
@@ -262,6 +267,7 @@ private:
     QList<bool> m_fittedKept;     // and the columns it kept
     QHash<int, int> m_userWidths; // by logical column: the widths the user gave
     bool m_settingWidths = false; // the grid sizes its columns itself
+    bool m_refitQueued = false;   // the widths are fitted again once the rows of a fill are in
     bool m_scrollTips = false;
     QString m_toolTipText;
     QString m_scrollTipText;
