@@ -186,8 +186,11 @@ protected:
     // otherwise, also with an empty reply. headers, when given, go with the request and come back
     // with the reply's header lines.
     QCoro::Task<bool> GetPage(QString& sReply, QStringList* headers, QString sURL);
-    // POST of the body in the same way; the reply, or "" when cancelled or failed (logged).
+    // POST of the body in the same way; the reply, or "" when cancelled or failed (logged). A POST
+    // the engine answered with a redirection is not sent again when the page it leads to fails.
     QCoro::Task<QString> PostToServer(QString sURL, QString sBody, QStringList headers = QStringList());
+    // Why the last request failed, as GetPage and PostToServer log it ("" after a success).
+    QString lastRequestFailure() const { return m_failure; }
     // Aborts the transfer in progress.
     void CancelConnect();
     // Waits the seconds on the program's clock while events are delivered (the run is suspended,

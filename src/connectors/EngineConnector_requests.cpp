@@ -7,7 +7,8 @@
 // the engine's redirections (to the request's host or the connector's other hosts, never from HTTPS
 // to HTTP, at most ten steps); a reply whose final status is not 2xx is a failed request, never a
 // page to read. A redirection that cannot be followed, and a 3xx answer without a place to go, are
-// not asked again: the engine has answered, and a repeated POST would send its body twice. A
+// not asked again: the engine has answered, and a repeated POST would send its body twice. So is a
+// POST the engine answered with a redirection whose page then failed: the engine took the body. A
 // connector that reads pages gets each reply read by the charset the page declares, and its forms
 // go back in that charset (clsConnect::ReadPage).
 
@@ -74,15 +75,17 @@ QCoro::Task<bool> EngineConnector::request(bool bPost, QString sBody, QStringLis
     } else {
         ok = co_await HttpTransfer::get(HttpAutoBid, sent);
     }
+    // A POST answered by a redirection that was followed has reached the engine, whatever its page.
+    const bool postTaken = bPost && HttpAutoBid.RedirectsFollowed() > 0;
     if (!ok) {
         m_failure = HttpAutoBid.LastErrorText();
-        m_answered = HttpAutoBid.LastError() == HttpClient::ErrorRedirect;
+        m_answered = HttpAutoBid.LastError() == HttpClient::ErrorRedirect || postTaken;
         co_return false;
     }
     const int status = HttpAutoBid.StatusCode();
     if (!HttpAutoBid.IsSuccessStatus()) {
         m_failure = QStringLiteral("The server answered with the status ") + QString::number(status);
-        m_answered = status >= 300 && status <= 399;
+        m_answered = (status >= 300 && status <= 399) || postTaken;
         co_return false;
     }
     sReply = m_profile.readsPages ? scraper().ReadPage(HttpAutoBid.Reply(), HttpAutoBid.ReplyHeaders())

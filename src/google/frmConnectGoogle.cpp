@@ -133,6 +133,14 @@ QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
     const QString userNameField = engineKey(QStringLiteral("LoginUserNameField"));
     const QString passwordField = engineKey(QStringLiteral("LoginPasswordField"));
     sPage = co_await postLogin(*fields, action, userNameField, passwordField);
+    if (sPage.isEmpty() && !Cancelled() && HttpAutoBid.RedirectsFollowed() > 0) {
+        // The engine took the login and sent the client on, and that page did not come: the run
+        // asks for its pages itself. The session is not stamped until a page of it has been read.
+        logError(QStringLiteral("frmConnectGoogle_LogIn: "),
+                 QStringLiteral("the engine took the login, but the page it led to could not be read: ") +
+                     lastRequestFailure());
+        co_return true;
+    }
     if (sPage.isEmpty())
         co_return false;
     if (has(sPage, QStringLiteral("incorrect username or password"))) {
@@ -147,6 +155,16 @@ QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
 QString frmConnectGoogle::progressText(qint64 nMax)
 {
     return QString::number(qMin<qint64>(nMax, 32767));
+}
+
+void frmConnectGoogle::campaignListLost(const QString& sLabel)
+{
+    QString cause = lastRequestFailure();
+    if (Cancelled())
+        cause = QStringLiteral("the run was stopped");
+    else if (cause.isEmpty())
+        cause = QStringLiteral("the page came back empty");
+    logError(sLabel, QStringLiteral("the campaign list could not be read: ") + cause);
 }
 
 bool frmConnectGoogle::fail(qint32 lCode, const QString& sDescription)

@@ -114,13 +114,18 @@ private:
     enum class GroupPost { Nothing, Held, NoPage, NoForm, FormError, Posted, Failed };
 
     // Makes sure a session exists: reused when younger than 480 s; else the login form of the login
-    // page is posted with the account's login, and sPage receives the reply.
+    // page is posted with the account's login, and sPage receives the reply. A login the engine
+    // answered with a redirection whose page could not be read is taken (sPage "", no stamp): the
+    // run's next page shows whether the session is there.
     QCoro::Task<bool> LogIn(QString& sPage);
     bool loginFresh() const;
     void stampLogin();
 
     // The end of a read that fails with the code and description.
     bool fail(qint32 lCode, const QString& sDescription);
+    // Logs under sLabel why the campaign list could not be read (the last request's failure, an
+    // empty page, or a stop).
+    void campaignListLost(const QString& sLabel);
 
     // A key of the engine's section as Prepare read it.
     QString engineKey(const QString& sKey) const { return m_keys.value(sKey); }

@@ -337,8 +337,10 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
 
     bool asked = false;
     const bool listed = co_await campaignList(page, &asked);
-    if (!listed)
+    if (!listed) {
+        campaignListLost(QStringLiteral("frmGoogle_GetBids: "));
         co_return fail(1, QStringLiteral("Get Campaign Failed - Data empty 2"));
+    }
     const qint64 base = asked ? 6 : 4;
 
     m_step = StepLanguage;

@@ -54,8 +54,10 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
             // The period is filled in as the read fills it, so the page asked for is one the engine serves.
             bool asked = false;
             const bool listed = co_await campaignList(page, &asked);
-            if (!listed)
+            if (!listed) {
+                campaignListLost(QStringLiteral("frmGoogle_UpdateBids: "));
                 co_return ConnectorResult{1, QStringLiteral("Get Campaign failed")};
+            }
             GetCampaignCol(page, m_AllCampaigns->Campaigns());
         }
         m_groups = GoogleKeywordGroups(updateKeywords(), EngineName());

@@ -138,6 +138,10 @@ public:
     QStringList ReplyHeaders() const { return m_replyHeaders; }
     ErrorCode LastError() const { return m_error; }
     QString LastErrorText() const { return m_errorText; }
+    // The redirections the last transfer followed. After a POST that failed, more than 0 means the
+    // server answered the POST itself (it took the body and sent the client on), and what failed is
+    // the page it led to.
+    int RedirectsFollowed() const { return m_redirects; }
 
 signals:
     void StateChanged(int nState);

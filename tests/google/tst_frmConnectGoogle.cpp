@@ -594,6 +594,64 @@ private slots:
             QCOMPARE(campaignFields(), held);
     }
 
+    // The site takes the login and sends the client on to the campaign list, which does not come:
+    // the login is posted once (the engine took it), the run asks for the list itself, and when the
+    // list stays away the run ends with the code of a campaign list not read, its log naming why.
+    void aCampaignListLostAfterTheLoginIsNoFailedLogin_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("completion");
+        // The one the login led to (the network layer asks once more on the connection it kept from
+        // the login, when that is dropped), then the run's own.
+        QTest::addColumn<int>("listRequests");
+        QTest::addColumn<QByteArray>("log");
+        const QByteArray lost = "frmConnectGoogle_LogIn: the engine took the login, but the page it led to could "
+                                "not be read: ";
+        QTest::newRow("dropped") << u"GetBids"_qs << u"drop"_qs
+                                 << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs << 6
+                                 << QByteArray("frmGoogle_GetBids: the campaign list could not be read: Connection "
+                                               "closed");
+        QTest::newRow("server error") << u"GetBids"_qs << u"503"_qs
+                                      << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs << 5
+                                      << QByteArray("frmGoogle_GetBids: the campaign list could not be read: The "
+                                                    "server answered with the status 503");
+        QTest::newRow("dropped at the login only")
+            << u"GetBids"_qs << u"drop at the login"_qs << u"GetBidsCompleted|0|"_qs << 3 << lost + "Connection closed";
+        QTest::newRow("update, server error")
+            << u"Update"_qs << u"503"_qs << u"UpdateBidsCompleted|1|Get Campaign failed"_qs << 5
+            << QByteArray("frmGoogle_UpdateBids: the campaign list could not be read: The server answered with the "
+                          "status 503");
+    }
+
+    void aCampaignListLostAfterTheLoginIsNoFailedLogin()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, fault);
+        QFETCH(QString, completion);
+        QFETCH(int, listRequests);
+        QFETCH(QByteArray, log);
+        if (action == u"Update"_qs) {
+            readFirst();
+            bench->keyword(u"red shoes"_qs)->setNewBid(u"0.95"_qs);
+            google()->setCampaignGroup(u"Brand Terms -- Shoes"_qs);
+            clock().advance(481 * 1000); // the session is no longer reused
+        } else {
+            start(u"Google"_qs);
+        }
+        if (fault == u"drop"_qs)
+            bench->server.setFault(party->campaignListPath(), SimFault::closeWithoutAnswer());
+        else if (fault == u"503"_qs)
+            bench->server.setFault(party->campaignListPath(), SimFault::statusOverride(503));
+        else
+            bench->server.setFault(party->campaignListPath(), SimFault::forNext(2, SimFault::closeWithoutAnswer()));
+        runToEnd(action);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(bench->requestsSince(party->loginPostPath()).size(), 1);
+        QCOMPARE(bench->requestsSince(party->campaignListPath()).size(), listRequests);
+        QVERIFY2(bench->env.errorLog().contains(log), bench->env.errorLog().constData());
+    }
+
     // A page the read could not read makes the code 99 and leaves what the owner held of it: the
     // keywords not read keep their values (the engine changed the bid meanwhile), the ad groups
     // keep their changed flags (a read posts nothing). The read goes on.
