@@ -162,7 +162,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_closeWait = new ClockTimer(this);
     m_closeWait->setObjectName(QStringLiteral("closeWait"));
     m_closeWait->setInterval(closeLookMs);
-    connect(m_closeWait, &ClockTimer::timeout, this, &frmMain::tmrClose_Timer);
+    connect(m_closeWait, &ClockTimer::timeout, this, &frmMain::closeWaitTick);
 
     resize(Twips::toPixels(this, formWidth), Twips::toPixels(this, formHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -606,7 +606,7 @@ bool frmMain::closeMayGoOn() const
     return std::none_of(windows.cbegin(), windows.cend(), [](const AccountWindow* window) { return window->Online(); });
 }
 
-void frmMain::tmrClose_Timer()
+void frmMain::closeWaitTick()
 {
     if (!closeMayGoOn() && Clock::instance().elapsedMs() < m_closeDeadlineMs)
         return;

@@ -207,7 +207,7 @@ private:
     bool closeMayGoOn() const;
     // A tick of the close's wait: the unload, and the window closed, once the work told to stop has
     // ended or the wait is over.
-    void tmrClose_Timer();
+    void closeWaitTick();
     void Form_Unload();
     void loadFailed(const QString& sError);
     // Makes the parts of the window that are not needed until it shows: the menu bar, the toolbar
