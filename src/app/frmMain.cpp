@@ -63,6 +63,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 bool g_bMainFormLoading = false;
@@ -77,6 +78,10 @@ constexpr int formHeight = 7875;
 constexpr int toolbarHeight = 570;
 
 const QString exitTitle = QStringLiteral("Exit Quorlen");
+
+// The close gives the work it told to stop this long to end, and looks this often whether it has.
+constexpr qint64 closeWaitMs = 5000;
+constexpr int closeLookMs = 100;
 
 QString readPreference(const QString& name, const QString& fallback)
 {
@@ -153,6 +158,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     tmrTrayIcon->setInterval(100);
     connect(tmrTrayIcon, &ClockTimer::timeout, this, &frmMain::tmrTrayIcon_Timer);
     tmrTrayIcon->start();
+
+    m_closeWait = new ClockTimer(this);
+    m_closeWait->setObjectName(QStringLiteral("closeWait"));
+    m_closeWait->setInterval(closeLookMs);
+    connect(m_closeWait, &ClockTimer::timeout, this, &frmMain::closeWaitTick);
 
     resize(Twips::toPixels(this, formWidth), Twips::toPixels(this, formHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -489,8 +499,10 @@ void frmMain::mouseMoveEvent(QMouseEvent* event)
 
 void frmMain::tmrTrayIcon_Timer()
 {
+    // The tick is an event of the loop itself: the window's pending events run before and after
+    // it, never inside it (a run that resumed inside the tick would resume under whatever called
+    // it).
     tmrTrayIcon->setInterval(200);
-    QCoreApplication::processEvents();
     if (!isMinimized() || !m_frmTrayIcon || !m_frmTrayIcon->iconShown())
         return; // without an icon in the tray the minimised window stays in the task bar
     tmrTrayIcon->stop();
@@ -535,8 +547,17 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!QueryUnload()) {
-        event->ignore();
+    event->ignore();
+    // A close that waits for the work it stopped ends by itself: a further request asks nothing.
+    if (m_closeWait->isActive() || !QueryUnload())
+        return;
+    if (!closeMayGoOn()) {
+        // Nothing waits in here: the work told to stop ends from the event loop, and the window
+        // unloads once it has, so no run goes on inside the close nor after the window let go of
+        // what it works on. Meanwhile no further account starts.
+        m_scheduler->stop();
+        m_closeDeadlineMs = Clock::instance().elapsedMs() + closeWaitMs;
+        m_closeWait->start();
         return;
     }
     Form_Unload();
@@ -545,6 +566,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 bool frmMain::QueryUnload()
 {
+    m_bCloseStopsBatch = false;
     if (MsgBox(QStringLiteral("Are you sure you want to exit?"), vbQuestion + vbYesNo, exitTitle) != vbYes)
         return false;
     AccountWindow* scheduled = m_accountWindows->scheduledWindow();
@@ -556,7 +578,7 @@ bool frmMain::QueryUnload()
         // No account starts after this one: its run ends, and the program with it.
         m_scheduler->stop();
         scheduled->Disconnect();
-        modCommon::Pause(5);
+        m_bCloseStopsBatch = true;
     }
     if (m_frmUpdateEngineData && m_frmUpdateEngineData->Online()) {
         if (MsgBox(QStringLiteral("The program is downloading the engine data file, do you want to cancel this "
@@ -564,9 +586,33 @@ bool frmMain::QueryUnload()
                    vbInformation + vbYesNo) != vbYes)
             return false;
         m_frmUpdateEngineData->Disconnect();
-        modCommon::Pause(5);
+    }
+    // The work of the account windows on screen is not asked about: it stops here, so that each
+    // window's run has ended (with its one completion) before the window lets go of what it uses.
+    for (AccountWindow* window : m_accountWindows->interactiveWindows()) {
+        if (window->Online())
+            window->Disconnect();
     }
     return true;
+}
+
+bool frmMain::closeMayGoOn() const
+{
+    if (m_bCloseStopsBatch && m_scheduler->isRunning())
+        return false;
+    if (m_frmUpdateEngineData && m_frmUpdateEngineData->Online())
+        return false;
+    const QList<AccountWindow*> windows = m_accountWindows->interactiveWindows();
+    return std::none_of(windows.cbegin(), windows.cend(), [](const AccountWindow* window) { return window->Online(); });
+}
+
+void frmMain::closeWaitTick()
+{
+    if (!closeMayGoOn() && Clock::instance().elapsedMs() < m_closeDeadlineMs)
+        return;
+    m_closeWait->stop();
+    Form_Unload();
+    close();
 }
 
 void frmMain::Form_Unload()
@@ -606,7 +652,8 @@ void frmMain::Form_Unload()
         m_frmTrayIcon->Form_Unload();
         m_frmTrayIcon.release()->deleteLater(); // its menu may be the one that asked to close
     }
-    QCoreApplication::processEvents();
+    // What is still pending (the tray window's deletion, the end of a transfer that was aborted)
+    // runs from the event loop after the close, not inside it.
     // The other windows (web statistics, market state) go with the program.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())

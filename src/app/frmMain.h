@@ -199,8 +199,15 @@ private:
     void UpdateEngineDataFile();
     void showKeywordBuilder();
 
-    // The close request: false cancels the close.
+    // The close request: false cancels the close. Asks the user and tells what is to stop (the
+    // scheduled run, the engine data's download, the account windows at work) to stop.
     bool QueryUnload();
+    // Whether everything the close told to stop has ended: the scheduled batch has finished its run
+    // (its end stamped and logged), the download and the account windows are no longer online.
+    bool closeMayGoOn() const;
+    // A tick of the close's wait: the unload, and the window closed, once the work told to stop has
+    // ended or the wait is over.
+    void closeWaitTick();
     void Form_Unload();
     void loadFailed(const QString& sError);
     // Makes the parts of the window that are not needed until it shows: the menu bar, the toolbar
@@ -224,6 +231,10 @@ private:
     // The engine check list, kept for the program's life once made.
     QPointer<EngineSettingDialog> m_frmEnginesetting;
     bool m_bUnloading = false;
+    // The close waits for the scheduled batch it stopped.
+    bool m_bCloseStopsBatch = false;
+    // The clock's counter (milliseconds) at which the close stops waiting.
+    qint64 m_closeDeadlineMs = 0;
 
     std::unique_ptr<frmTrayIcon> m_frmTrayIcon;
     QPointer<frmTutorial> m_frmTutorial;
@@ -238,4 +249,6 @@ private:
     AccountWindowHost* m_accountWindows;
     Scheduler* m_scheduler;
     ClockTimer* tmrTrayIcon;
+    // The close's wait for the work it told to stop: a look every 100 ms, five seconds at most.
+    ClockTimer* m_closeWait;
 };

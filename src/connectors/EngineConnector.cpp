@@ -43,6 +43,7 @@ EngineConnector::~EngineConnector()
 
 void EngineConnector::setAccount(const clsAccount& oNewAccount)
 {
+    oNewAccount.Password(); // read here, before any run, not at the login
     m_account = oNewAccount;
     m_engineName = m_account.Engine();
     accountChanged();

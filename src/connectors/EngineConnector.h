@@ -91,7 +91,10 @@ public:
     KeywordCollection* KeywordsCollection() const { return m_collection; }
     void setKeywordsCollection(KeywordCollection* colNewValue) { m_collection = colNewValue; }
     // The account (a copy is kept, so a run never reads an account its owner has let go). Setting
-    // it copies the account's engine name into EngineName().
+    // it copies the account's engine name into EngineName(), and reads the account's password from
+    // the secret store when it has not been read yet (into the owner's object too): the credential
+    // store may answer only through an event loop of its own, which must not run inside a run, so
+    // a login reads no secret.
     const clsAccount& Account() const { return m_account; }
     void setAccount(const clsAccount& oNewAccount);
     QString Action() const { return m_action; }

@@ -102,7 +102,7 @@ void GoogleRun::takeCampaigns()
     // The connector rebuilt the window's campaigns in place. Their file is forced to disk and renamed
     // on a thread: on a busy disk that can take long, and nothing here waits for it (a read of the
     // file does).
-    if (clsAllCampaigns* campaigns = m_googleWindow.runCampaigns())
+    if (clsAllCampaigns* campaigns = m_googleWindow.runCampaigns().get())
         campaigns->saveInBackground();
     m_googleWindow.PopulateCampaignGroups();
 }
@@ -383,8 +383,8 @@ void GoogleRun::SendReport(const QString& sMsg)
         clsAccount* oAccount = account();
         if (!oAccount || !oAccount->SentReport() || !keywords())
             return;
-        const GoogleRunReport report(oAccount, keywords()->Keywords(), m_googleWindow.runCampaigns(), updateKeywords(),
-                                     m_notPostedGroups);
+        const GoogleRunReport report(oAccount, keywords()->Keywords(), m_googleWindow.runCampaigns().get(),
+                                     updateKeywords(), m_notPostedGroups);
         QString body;
         if (oAccount->ReportFormat() == clsAccount::PlainText)
             body = report.EmailTextReport(sMsg);

@@ -2,6 +2,8 @@
 
 #include "BidRunner.h"
 
+#include <memory>
+
 class clsAllCampaigns;
 class frmConnectGoogle;
 
@@ -11,7 +13,8 @@ class frmConnectGoogle;
 class GoogleRunWindow : public BidRunWindow
 {
 public:
-    virtual clsAllCampaigns* runCampaigns() const = 0;
+    // The campaigns, shared with the connector's run that works on them.
+    virtual std::shared_ptr<clsAllCampaigns> runCampaigns() const = 0;
     // The selector's text: " ALL", or "<campaign> -- <ad group>".
     virtual QString campaignGroupText() const = 0;
     // Selects the selector's first item, when it has items.

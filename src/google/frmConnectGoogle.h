@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The connector of every Google AdWords edition (every engine whose name contains "Google"): it
@@ -58,10 +59,12 @@ public:
     // no form, or no keyword page read back after the second attempt: their keywords are marked
     // "Failed"), in the order tried, as campaign and ad-group names.
     const QList<std::pair<QString, QString>>& notPostedGroups() const { return m_notPostedGroups; }
-    // The owner's campaigns (not owned; nullptr for none): TimePeriod selects the statistics period
-    // of a read, whose campaign list replaces the one held; an update takes its ad groups from it.
-    clsAllCampaigns* AllCampaigns() const { return m_AllCampaigns; }
-    void setAllCampaigns(clsAllCampaigns* oNewValue) { m_AllCampaigns = oNewValue; }
+    // The owner's campaigns (nullptr for none): TimePeriod selects the statistics period of a read,
+    // whose campaign list replaces the one held; an update takes its ad groups from it. The connector
+    // shares them with its owner, so a run that waits holds the campaigns and ad groups it works on
+    // until it has ended, also when the owner lets them go meanwhile (a window that closes).
+    clsAllCampaigns* AllCampaigns() const { return m_AllCampaigns.get(); }
+    void setAllCampaigns(std::shared_ptr<clsAllCampaigns> oNewValue) { m_AllCampaigns = std::move(oNewValue); }
     // The target of the next update: "campaign -- group", or " ALL" for every ad group.
     QString CampaignGroup() const { return m_CampaignGroup; }
     void setCampaignGroup(const QString& sNewValue) { m_CampaignGroup = sNewValue; }
@@ -208,7 +211,7 @@ private:
     // The engine answered a page of this run with the login page.
     bool m_sessionEnded = false;
 
-    clsAllCampaigns* m_AllCampaigns = nullptr;
+    std::shared_ptr<clsAllCampaigns> m_AllCampaigns;
     QStringList m_UpdateKeywords;
     QList<std::pair<QString, QString>> m_notPostedGroups;
     QString m_CampaignGroup;

@@ -125,8 +125,21 @@ class tst_frmMain : public QObject, MainWindowFixture
         return lines;
     }
 
-    // Closes the window through its close request; true when it closed.
+    // Closes the window through its close request; true when it closed at once.
     bool closeForm() { return form->close(); }
+
+    // A close that waits for the work it stopped: the clock moves 100 ms a round, the events
+    // delivered between, until the close has gone on or the clock has moved `limit` ms. The time the
+    // clock moved.
+    qint64 waitForTheClose(qint64 limit = 10000)
+    {
+        const qint64 start = env->clock.elapsedMs();
+        while (control<ClockTimer>("closeWait")->isActive() && env->clock.elapsedMs() - start < limit) {
+            QTest::qWait(5);
+            env->clock.advance(100);
+        }
+        return env->clock.elapsedMs() - start;
+    }
 
 private slots:
     void init() { setUpMainWindow(); }
@@ -508,30 +521,36 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("questions");
         QTest::addColumn<bool>("closed");
-        QTest::addColumn<QString>("stopped");
+        QTest::addColumn<QString>("stopped"); // the window told to stop: "scheduled", "interactive" or none
+        // How long the close waits for what it stopped, on the program's clock: 0 it closes at once,
+        // 5000 the work did not end (the longest wait), -1 until the work has ended (at once, or in
+        // less than that).
+        QTest::addColumn<int>("waitMs");
         const QString exit = u"Are you sure you want to exit?"_qs;
         const QString autoBid =
             u"Auto bidding is currently running, do you want to cancel the AutoBid and close the program?"_qs;
         const QString download = u"The program is downloading the engine data file, do you want to cancel this "
                                  u"downloading and close the program?"_qs;
-        QTest::newRow("No to leaving") << QString() << QList<int>{vbNo} << QStringList{exit} << false << QString();
-        QTest::newRow("nothing running") << QString() << QList<int>{vbYes} << QStringList{exit} << true << QString();
+        QTest::newRow("No to leaving") << QString() << QList<int>{vbNo} << QStringList{exit} << false << QString() << 0;
+        QTest::newRow("nothing running") << QString() << QList<int>{vbYes} << QStringList{exit} << true << QString()
+                                         << 0;
         QTest::newRow("a scheduled run, kept")
-            << u"ppc"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, autoBid} << false << QString();
+            << u"ppc"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, autoBid} << false << QString() << 0;
         QTest::newRow("a scheduled run, stopped")
-            << u"ppc"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, autoBid} << true << u"ppc"_qs;
+            << u"ppc"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, autoBid} << true << u"scheduled"_qs << 5000;
         QTest::newRow("a scheduled Google run, kept")
-            << u"google"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, autoBid} << false << QString();
+            << u"google"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, autoBid} << false << QString() << 0;
         QTest::newRow("a scheduled Google run, stopped")
-            << u"google"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, autoBid} << true << u"google"_qs;
+            << u"google"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, autoBid} << true << u"scheduled"_qs
+            << 5000;
         QTest::newRow("a download, kept")
-            << u"download"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, download} << false << QString();
+            << u"download"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, download} << false << QString() << 0;
         QTest::newRow("a download, stopped")
-            << u"download"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, download} << true << u"download"_qs;
+            << u"download"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, download} << true << QString() << -1;
         QTest::newRow("a scheduled window that is idle")
-            << u"idle ppc"_qs << QList<int>{vbYes} << QStringList{exit} << true << QString();
+            << u"idle ppc"_qs << QList<int>{vbYes} << QStringList{exit} << true << QString() << 0;
         QTest::newRow("only the interactive window works")
-            << u"interactive"_qs << QList<int>{vbYes} << QStringList{exit} << true << QString();
+            << u"interactive"_qs << QList<int>{vbYes} << QStringList{exit} << true << u"interactive"_qs << 5000;
     }
 
     void closingAsksAboutRunningWork()
@@ -541,6 +560,7 @@ private slots:
         QFETCH(QStringList, questions);
         QFETCH(bool, closed);
         QFETCH(QString, stopped);
+        QFETCH(int, waitMs);
         // The automatic download of the engine data file, waiting for a server that does not answer.
         std::unique_ptr<SimServer> server;
         if (running == u"download"_qs) {
@@ -568,7 +588,11 @@ private slots:
         QCOMPARE(bool(scheduled), running.contains(u"ppc"_qs) || running == u"google"_qs);
         if (scheduled)
             scheduled->online = !running.startsWith(u"idle"_qs);
-        const QString stoppedWindow = !stopped.isEmpty() && scheduled ? scheduled->name : QString();
+        QString stoppedWindow;
+        if (stopped == u"scheduled"_qs)
+            stoppedWindow = scheduled->name;
+        else if (stopped == u"interactive"_qs)
+            stoppedWindow = interactive->name;
         // The windows go with the program: their names are kept for the checks after the close.
         const QString interactiveName = interactive->name;
         const QString scheduledName = scheduled ? scheduled->name : QString();
@@ -583,8 +607,21 @@ private slots:
 
         for (int answer : answers)
             env->messages.answers.enqueue(answer);
+        // An event waiting in the loop (the end of a request, a run's next step) runs after the close
+        // request, never inside it.
+        bool ranInside = false;
+        bool inClose = true;
+        QMetaObject::invokeMethod(
+            form.get(), [&] { ranInside = inClose; }, Qt::QueuedConnection);
         const qint64 waitedBefore = env->clock.waitedMs();
-        QCOMPARE(closeForm(), closed);
+        const bool closedAtOnce = closeForm();
+        inClose = false;
+        if (waitMs >= 0)
+            QCOMPARE(closedAtOnce, closed && waitMs == 0);
+        // (The download's request pool lets the events through once as it aborts its transfer.)
+        if (running != u"download"_qs)
+            QVERIFY(!ranInside);
+        QCOMPARE(env->clock.waitedMs() - waitedBefore, 0); // nothing waited inside the close
 
         QStringList asked;
         for (const auto& box : std::as_const(env->messages.boxes))
@@ -595,12 +632,22 @@ private slots:
         if (questions.size() > 1)
             QCOMPARE(env->messages.boxes[1].buttons, int(vbInformation + vbYesNo));
         QVERIFY(env->messages.answers.isEmpty());
-        QCOMPARE(form->isVisible(), !closed);
-        // Stopping work gives it five seconds.
-        QCOMPARE(env->clock.waitedMs() - waitedBefore, stopped.isEmpty() ? 0 : 5000);
 
         const QStringList disconnects = log.filter(u".Disconnect"_qs);
         QCOMPARE(disconnects, stoppedWindow.isEmpty() ? QStringList() : QStringList{stoppedWindow + u".Disconnect"_qs});
+        if (closed && !closedAtOnce) {
+            // The close waits for what it stopped; a further request meanwhile asks nothing.
+            QVERIFY(form->isVisible());
+            QVERIFY(log.filter(u"unload"_qs).isEmpty());
+            QVERIFY(!closeForm());
+            QCOMPARE(env->messages.boxes.size(), questions.size());
+            const qint64 waited = waitForTheClose();
+            if (waitMs > 0)
+                QCOMPARE(waited, qint64(waitMs));
+            else
+                QVERIFY2(waited < 5000, qPrintable(QString::number(waited)));
+        }
+        QCOMPARE(form->isVisible(), !closed);
         if (download && !closed) {
             QVERIFY(download->Online());
             QVERIFY(!download->httpPool()->tmrCancel()->isActive()); // not told to stop
@@ -624,6 +671,8 @@ private slots:
         QCOMPARE(unloaded, expected);
     }
 
+    // The close waits for the scheduled run it stopped until the scheduler has finished that run (its
+    // end logged and stamped), not the whole five seconds; no further account starts.
     void noAccountStartsAfterTheUserStoppedTheBatchToLeave()
     {
         schedule(u"Google"_qs, u"Spring Sale"_qs, 1, env->clock.now().addDays(-1));
@@ -637,13 +686,17 @@ private slots:
         first->completeOnDisconnect = true; // its end comes while the program waits to close
         env->messages.answers.enqueue(vbYes);
         env->messages.answers.enqueue(vbYes);
-        QVERIFY(closeForm());
+        QVERIFY(!closeForm());
+        const QDateTime stopped = env->clock.now();
+        QVERIFY(waitForTheClose() < 5000);
+        QVERIFY(!form->isVisible());
 
         QCOMPARE(made.size(), 2); // the second account never started
         QVERIFY(!scheduler()->isRunning());
         const QStringList lines = schedulerLog();
         QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"Auto Bids End for Account: Spring Sale"_qs,
                                                            u"Scheduler: 2/2"_qs, u"Scheduler completed."_qs}));
+        QVERIFY(storedLastLookup(u"Google"_qs, u"Spring Sale"_qs) > stopped);
         QCOMPARE(env->messages.boxes.size(), 2); // the user's questions were asked, not answered for them
     }
 
@@ -1106,6 +1159,27 @@ private slots:
         QVERIFY(form->isVisible());
         QVERIFY(!form->isMinimized());
         QVERIFY(timer->isActive());
+    }
+
+    // The tray timer's tick is an event of the loop: an event waiting there (a run's next step) runs
+    // after it, never inside it.
+    void theTrayTickRunsNoWaitingEvent()
+    {
+        loadAndShow();
+        bool inTick = true;
+        bool ranInside = false;
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            form.get(),
+            [&] {
+                ran = true;
+                ranInside = inTick;
+            },
+            Qt::QueuedConnection);
+        fire("tmrTrayIcon");
+        inTick = false;
+        QVERIFY(!ranInside);
+        QTRY_VERIFY(ran);
     }
 
     void exitFromTheTrayAsksTheExitQuestion()

@@ -7,6 +7,7 @@
 #include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "SecretStore.h"
 #include "SteppedWork.h"
 
 #include <QElapsedTimer>
@@ -71,6 +72,42 @@ public:
         connect(connector.get(), &EngineConnector::Progress, this, [this] { seen << u"Progress"_qs; });
     }
     bool letGoOnCompletion = false;
+};
+
+// The secret store in memory, counting its reads by name, and the reads of any secret while a run of
+// the connector was armed or in progress.
+class CountingSecrets : public SecretStore::Replacement
+{
+public:
+    explicit CountingSecrets(const ConnectorBench& bench) : m_bench(bench) { SecretStore::setReplacement(this); }
+    ~CountingSecrets() override { SecretStore::setReplacement(nullptr); }
+    CountingSecrets(const CountingSecrets&) = delete;
+    CountingSecrets& operator=(const CountingSecrets&) = delete;
+
+    std::optional<QString> read(const QString& name, QString*) override
+    {
+        ++reads[name];
+        if (m_bench.connector && m_bench.connector->busy())
+            ++readsInRun;
+        return secrets.contains(name) ? std::optional<QString>(secrets.value(name)) : std::nullopt;
+    }
+    bool write(const QString& name, const QString& secret, QString*) override
+    {
+        secrets.insert(name, secret);
+        return true;
+    }
+    bool remove(const QString& name, QString*) override
+    {
+        secrets.remove(name);
+        return true;
+    }
+
+    QHash<QString, QString> secrets;
+    QHash<QString, int> reads;
+    int readsInRun = 0;
+
+private:
+    const ConnectorBench& m_bench;
 };
 
 } // namespace
@@ -911,6 +948,38 @@ private slots:
             << u"naïve 1"_qs << u"sent pw=na%EFve+1 end"_qs << u"sent pw= end"_qs;
         QTest::newRow("XML-escaped") << u"a<b&c'd"_qs << u"<login pw=\"a&lt;b&amp;c&apos;d\"/>"_qs
                                      << u"<login pw=\"\"/>"_qs;
+    }
+
+    // The account's password is read from the secret store when the connector is given the account
+    // (into the owner's object too), never during a run: the credential store may answer only
+    // through an event loop of its own, which would let other work resume inside the login.
+    void aRunReadsNoSecret_data() { actionTable(u"GetBidsCompleted|0|"_qs, u"UpdateBidsCompleted|0|"_qs); }
+
+    void aRunReadsNoSecret()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, completion);
+        CountingSecrets secrets(*bench);
+        QVERIFY(bench->account.SaveSettings()); // the password goes to the store
+        const QString secret = clsAccount::passwordSecret(engine, bench->account.name());
+        // The account as a window reads it: its password not read yet.
+        clsAccount account;
+        account.setEngine(engine);
+        account.setname(bench->account.name());
+        QVERIFY(account.GetSettings());
+        QCOMPARE(secrets.reads.value(secret), 0);
+        bench->connector->setAccount(account);
+        QCOMPARE(secrets.reads.value(secret), 1);
+        QCOMPARE(account.Password(), password);
+        QCOMPARE(secrets.reads.value(secret), 1);
+
+        if (action == u"Update"_qs)
+            bench->addKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.55"_qs);
+        bench->run(action);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{completion}); // logged in with the stored password
+        QCOMPARE(secrets.reads.value(secret), 1);
+        QCOMPARE(secrets.readsInRun, 0);
     }
 
     // The account's password never reaches the log: as it is, percent-encoded or XML-escaped.

@@ -50,7 +50,11 @@ public:
     const clsEngine* runEngine() const override { return engine; }
     EngineConnector* runConnector() const override { return connector.get(); }
     QString caption() const override { return QStringLiteral("Google - Brand Terms"); }
-    clsAllCampaigns* runCampaigns() const override { return const_cast<clsAllCampaigns*>(&campaigns); }
+    // Shared without ownership: the fixture keeps its campaigns for its life.
+    std::shared_ptr<clsAllCampaigns> runCampaigns() const override
+    {
+        return {std::shared_ptr<void>(), const_cast<clsAllCampaigns*>(&campaigns)};
+    }
     QString campaignGroupText() const override { return selector; }
     void selectFirstCampaignGroup() override { selector = QStringLiteral(" ALL"); }
     void PopulateCampaignGroups() override

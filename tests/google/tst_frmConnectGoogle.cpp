@@ -65,6 +65,8 @@ class tst_frmConnectGoogle : public QObject
     GoogleParty* party = nullptr;
     clsAllCampaigns campaigns;
 
+    // The bench's campaigns as the connector shares them (the bench keeps them for its life).
+    std::shared_ptr<clsAllCampaigns> heldCampaigns() { return {std::shared_ptr<void>(), &campaigns}; }
     frmConnectGoogle* google() const { return qobject_cast<frmConnectGoogle*>(bench->connector.get()); }
     FakeClock& clock() { return bench->env.clock; }
 
@@ -109,7 +111,7 @@ class tst_frmConnectGoogle : public QObject
         campaigns.setEngine(engine);
         campaigns.setAccountName(u"bench"_qs);
         campaigns.setTimePeriod(u"today"_qs);
-        google()->setAllCampaigns(&campaigns);
+        google()->setAllCampaigns(heldCampaigns());
     }
 
     // How long until the wait of the run on the clock ends; -1 when it waits for none. A transfer's
@@ -321,7 +323,7 @@ private slots:
         party->model().pageSize = 20;
         QVERIFY(bench->start());
         QVERIFY(bench->create(u"Google"_qs, user, password));
-        google()->setAllCampaigns(&campaigns);
+        google()->setAllCampaigns(heldCampaigns());
         const qint64 began = clock().elapsedMs();
         runToEnd(u"getbids"_qs); // any letter case
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
@@ -1369,7 +1371,7 @@ private slots:
         bench->engines.demoAccounts(TestEnvironment::sourceDir() + u"/data/demo/Accounts"_qs);
         QVERIFY(bench->start());
         QVERIFY(bench->create(u"Google"_qs, u"demo"_qs, u"demo"_qs));
-        google()->setAllCampaigns(&campaigns);
+        google()->setAllCampaigns(heldCampaigns());
         campaigns.setTimePeriod(u"last 7 days"_qs);
         runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});

@@ -192,7 +192,7 @@ void frmAutoBidGoogle::RefreshForm()
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RefreshForm error: "), [this] {
         // The campaigns as the run left them, with the ad groups this window marked changed.
         const QString sGroup = picCategory->selectedGroup();
-        std::unique_ptr<clsAllCampaigns> oBefore = std::move(m_oAllCampaigns);
+        std::shared_ptr<clsAllCampaigns> oBefore = std::move(m_oAllCampaigns);
         loadCampaigns();
         if (oBefore)
             GoogleSelectors::keepChangedMarks(*oBefore, *m_oAllCampaigns);

@@ -171,7 +171,7 @@ private:
     void saveKeywords() override { SaveKeywords(); }
     void keywordsChanged(bool bSettings) override;
     void showProgress(int nMaximum) override;
-    clsAllCampaigns* runCampaigns() const override { return m_oAllCampaigns.get(); }
+    std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return m_oAllCampaigns; }
     QString campaignGroupText() const override { return selectedGroup(); }
     void selectFirstCampaignGroup() override;
     // Refills the campaign/ad-group selector from the campaigns and selects " ALL".
@@ -196,7 +196,8 @@ private:
 
     std::shared_ptr<clsAccount> m_Account;
     std::shared_ptr<clsEngine> m_EngineObject;
-    std::unique_ptr<clsAllCampaigns> m_oAllCampaigns;
+    // Shared with the connector's run while it works on them.
+    std::shared_ptr<clsAllCampaigns> m_oAllCampaigns;
     GoogleRun m_runner;
 
     int m_iLastPosition = 15;
