@@ -103,13 +103,19 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
         const QString balanceURL = url(m_balancePath);
         const QString balanceReply = co_await PostToServer(balanceURL, body);
         if (!balanceReply.isEmpty() && balanceReply != QLatin1String("0")) {
-            // The engine's text, on one line: it is shown and logged.
-            const QString balance = modCommon::logExcerpt(GetAccountBalance(balanceReply));
+            // The engine's text is shown on one line, line breaks and other controls as blanks.
+            QString balance = GetAccountBalance(balanceReply);
+            for (QChar& c : balance) {
+                if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                    c.category() == QChar::Separator_Paragraph || c.category() == QChar::Other_Format)
+                    c = QLatin1Char(' ');
+            }
+            balance = balance.simplified().left(200);
             if (!balance.isEmpty())
                 emit ShowBalance(balance);
-            modCommon::WriteErrorLog(QStringLiteral("balance: ") + balance);
+            logError(QStringLiteral("balance: "), balance);
         } else {
-            logError(QStringLiteral("Get balance error: \r\n"), balanceReply);
+            logError(QStringLiteral("Get balance error: "), balanceReply);
         }
         emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
                    QStringLiteral("NotChange"));
@@ -128,7 +134,7 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
         if (GetListingResults(reply))
             co_return true;
         setLastError(200104, wrongReplyText());
-        logError(wrongReplyText() + QStringLiteral("\r\n"), reply);
+        logError(wrongReplyText() + QLatin1Char(' '), reply);
         co_return false;
     } catch (const std::exception& e) {
         logError(QStringLiteral("frmConnectEspotting_GetBids error: "), QString::fromLocal8Bit(e.what()));
