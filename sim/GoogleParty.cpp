@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -58,6 +59,12 @@ QString inputTag(const QString& type, const QString& name, const QString& value)
 {
     return QStringLiteral("<input type=\"") + type + QStringLiteral("\" name=\"") + name +
            QStringLiteral("\" value=\"") + value.toHtmlEscaped() + QStringLiteral("\">");
+}
+
+// An id as a link's query carries it: percent-encoded, then HTML-escaped.
+QString idInLink(const QString& id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id)).toHtmlEscaped();
 }
 
 // The items of a form body in order, each name and value decoded ("+" a blank, %XX a byte).
@@ -459,7 +466,7 @@ QString GoogleParty::campaignListPage(const QString& period) const
         const SimGoogleStats s = c.totals(period);
         all += s;
         page += QStringLiteral("<tr>") + td(inputTag(QStringLiteral("checkbox"), QStringLiteral("campaignid"), c.id)) +
-                td(QStringLiteral("<a href=\"CampaignDetail?campaignid=") + c.id + QStringLiteral("\">") +
+                td(QStringLiteral("<a href=\"CampaignDetail?campaignid=") + idInLink(c.id) + QStringLiteral("\">") +
                    c.name.toHtmlEscaped() + QStringLiteral("</a>")) +
                 td(t.active) + td(money(c.budget) + QLatin1Char(' ') + t.perDay) + statisticsCells(s) +
                 QStringLiteral("</tr>\r\n");
@@ -481,12 +488,12 @@ QString GoogleParty::campaignPage(const SimGoogleCampaign& campaign, const QStri
                    th(QStringLiteral("Clicks")) + th(QStringLiteral("Impr.")) + th(QStringLiteral("CTR")) +
                    th(QStringLiteral("Avg. CPC")) + th(QStringLiteral("Cost")) + QStringLiteral("</tr>\r\n");
     for (const SimGoogleAdGroup& g : campaign.groups) {
-        page +=
-            QStringLiteral("<tr>") + td(inputTag(QStringLiteral("checkbox"), QStringLiteral("adgroupid"), g.id)) +
-            td(QStringLiteral("<a href=\"AdGroupDetail?campaignid=") + campaign.id + QStringLiteral("&amp;adgroupid=") +
-               g.id + QStringLiteral("\">") + g.name.toHtmlEscaped() + QStringLiteral("</a>")) +
-            td(t.active) + td(money(g.defaultBid.toDouble())) + statisticsCells(g.totals(period)) +
-            QStringLiteral("</tr>\r\n");
+        page += QStringLiteral("<tr>") + td(inputTag(QStringLiteral("checkbox"), QStringLiteral("adgroupid"), g.id)) +
+                td(QStringLiteral("<a href=\"AdGroupDetail?campaignid=") + idInLink(campaign.id) +
+                   QStringLiteral("&amp;adgroupid=") + idInLink(g.id) + QStringLiteral("\">") + g.name.toHtmlEscaped() +
+                   QStringLiteral("</a>")) +
+                td(t.active) + td(money(g.defaultBid.toDouble())) + statisticsCells(g.totals(period)) +
+                QStringLiteral("</tr>\r\n");
     }
     // Every row of the ad-group table is an ad group: the campaign's totals stand below it.
     page += marker(QStringLiteral("GroupTableEnd")) + QStringLiteral("\r\n<table class=\"totals\"><tr>") + td(t.total) +
@@ -536,7 +543,8 @@ QString GoogleParty::groupPage(const SimGoogleCampaign& campaign, const SimGoogl
                                const QString& period, bool withRows) const
 {
     const Texts& t = texts();
-    const QString ids = QStringLiteral("campaignid=") + campaign.id + QStringLiteral("&amp;adgroupid=") + group.id;
+    const QString ids =
+        QStringLiteral("campaignid=") + idInLink(campaign.id) + QStringLiteral("&amp;adgroupid=") + idInLink(group.id);
     QString text = QStringLiteral("<html><head><title>Google AdWords: ") + group.name.toHtmlEscaped() +
                    QStringLiteral("</title></head><body>\r\n<h1>") + campaign.name.toHtmlEscaped() +
                    QStringLiteral(" &gt; ") + group.name.toHtmlEscaped() + QStringLiteral("</h1>\r\n<p>Default bid: ");
@@ -590,9 +598,10 @@ QString GoogleParty::groupPage(const SimGoogleCampaign& campaign, const SimGoogl
     }
     const int next = last < count ? page + 1 : faults.lastPageLinksTo;
     if (withRows && next > 0) {
-        text += QStringLiteral(" <a href=\"AdGroupDetail?") + ids + QStringLiteral("&amp;page=") +
-                QString::number(next) + QStringLiteral("\" class=\"pager\">") + marker(QStringLiteral("NextPage")) +
-                QStringLiteral("</a>");
+        const QString target = faults.nextPageSite.isEmpty() ? QStringLiteral("AdGroupDetail?")
+                                                             : faults.nextPageSite + groupPath() + QLatin1Char('?');
+        text += QStringLiteral(" <a href=\"") + target + ids + QStringLiteral("&amp;page=") + QString::number(next) +
+                QStringLiteral("\" class=\"pager\">") + marker(QStringLiteral("NextPage")) + QStringLiteral("</a>");
     }
     return text + QStringLiteral("</p>\r\n</body></html>");
 }
@@ -615,8 +624,11 @@ QString GoogleParty::editPage(const SimGoogleCampaign& campaign, const SimGoogle
                          (k.url.isEmpty() ? QString() : QStringLiteral(" ** ") + k.url);
     }
     page += marker(QStringLiteral("UpdateFormStart")) + QStringLiteral(" method=\"post\"");
-    if (!faults.editFormWithoutAction)
-        page += QStringLiteral(" action=\"EditKeywordsSubmit\"");
+    if (!faults.editFormWithoutAction) {
+        const QString action =
+            faults.editFormAction.isEmpty() ? QStringLiteral("EditKeywordsSubmit") : faults.editFormAction;
+        page += QStringLiteral(" action=\"") + action.toHtmlEscaped() + QLatin1Char('"');
+    }
     page += QStringLiteral(">\r\n") + inputTag(QStringLiteral("hidden"), QStringLiteral("campaignid"), campaign.id) +
             QStringLiteral("\r\n") + inputTag(QStringLiteral("hidden"), QStringLiteral("adgroupid"), group.id) +
             QStringLiteral("\r\n") +
@@ -709,6 +721,13 @@ SimResponse GoogleParty::editPost(const SimRequest& request)
     post.taken = true;
     posts.append(post);
     const SimGoogleCampaign& campaign = *account.campaign(post.campaignId);
-    const QString text = groupPage(campaign, *group, 1, periodOf(request), !faults.replyWithoutRows);
+    QString text = groupPage(campaign, *group, 1, periodOf(request), !faults.replyWithoutRows);
+    if (faults.postAnswerShowsLogin) {
+        const QString body = QStringLiteral("<body>\r\n");
+        text.insert(text.indexOf(body) + body.size(),
+                    QStringLiteral("<p class=\"login\">") + model().userName.toHtmlEscaped() + QStringLiteral(" - ") +
+                        inputTag(QStringLiteral("hidden"), QStringLiteral("sid"), sessionCookie(request)) +
+                        QStringLiteral(" <a href=\"Logout\">Sign out</a></p>\r\n"));
+    }
     return pageResponse(faultedPage(post.groupId, 1, text).value_or(text));
 }

@@ -58,7 +58,8 @@
 //                     type="submit"> buttons, "</table>". After the table, on pages with more
 //                     keywords after them, the next-page link <a href="AdGroupDetail?campaignid=
 //                     ..&amp;adgroupid=..&amp;page=<n+1>" class="pager">NextPage</a> (after a
-//                     previous-page link from page 2 on).
+//                     previous-page link from page 2 on). Ids in links are percent-encoded, then
+//                     HTML-escaped; in inputs HTML-escaped.
 //   GET  EditKeywords?campaignid=<id>&adgroupid=<id>   (UpdateURL) GroupKeywordMaxNumStart 2000</b>,
 //                     then UpdateFormStart method="post" action="EditKeywordsSubmit"> with the
 //                     inputs campaignid, adgroupid and edittoken (hidden), a <textarea
@@ -129,6 +130,15 @@ public:
         int lastPageLinksTo = 0;
         bool noEditForm = false; // the edit page without its form
         bool editFormWithoutAction = false;
+        // When set, the edit form posts to this address (absolute, another site) in place of
+        // EditKeywordsSubmit.
+        QString editFormAction{};
+        // When set, every next-page link is absolute on this site ("http://host:port") in place of
+        // the engine's own.
+        QString nextPageSite{};
+        // The answer to an edit post shows the login name and carries the session's value (as a
+        // hidden input) at its top.
+        bool postAnswerShowsLogin = false;
         bool editFormWithoutButtons = false; // no "recalculate" and "cancel"
         int refusedPosts = 0;                // the next n edit posts change nothing and answer empty
         bool replyWithoutRows = false;       // an edit post is taken, its answer shows no keyword rows

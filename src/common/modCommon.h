@@ -30,12 +30,15 @@ void WriteErrorLog(const QString& sText);
 void LogFailure(const QString& sLabel, const std::exception& e);
 
 // A text from outside the program (a server's reply, a page, a value read from one) cut down to a
-// part of one log line: the hidden texts (a password, a request's query, its post body; each also
-// percent-encoded in UTF-8 or Windows-1252 and XML-escaped) and every URL query
-// ("?" up to the next blank or quote) left out, nothing kept after "password=" (any case), line
-// breaks, control and format characters as blanks, runs of blanks as one, at most nMax characters
-// (then "..." follows).
+// part of one log line: each hidden text (a password, a login name, a session's cookie values, a
+// request's query, its post body; each also percent-encoded in UTF-8 or Windows-1252 and
+// XML-escaped) shown as masked(), every URL query ("?" up to the next blank or quote) left out,
+// nothing kept after "password=" (any case), a line break written as the two characters "\r" or
+// "\n", other control and format characters as blanks, runs of blanks as one, at most nMax
+// characters (then "..." follows).
 QString logExcerpt(const QString& sText, const QStringList& hidden = QStringList(), qsizetype nMax = 200);
+// What a log line shows in place of a password or another secret: "********".
+QString masked();
 
 // Closes the error log (shut-down, or before the log file is deleted or moved).
 void closeErrorLog();

@@ -42,15 +42,17 @@ QStringList hiddenForms(const QString& sSecret)
         .replace(QLatin1Char('"'), QLatin1String("&quot;"))
         .replace(QLatin1Char('\''), QLatin1String("&apos;"));
     forms << escaped;
-    forms.removeDuplicates();
-    // The longest first: a shorter form may lie inside a longer one.
-    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return forms;
 }
 
 } // namespace
 
 namespace modCommon {
+
+QString masked()
+{
+    return QStringLiteral("********");
+}
 
 QString errorLogPath()
 {
@@ -101,21 +103,34 @@ QString logExcerpt(const QString& sText, const QStringList& hidden, qsizetype nM
             }
         }
     }
-    for (const QString& secret : hidden) {
-        for (const QString& form : hiddenForms(secret))
-            text.remove(form, Qt::CaseInsensitive);
-    }
+    // Every form of every hidden text, the longest first: a shorter one (a login name) may lie
+    // inside a longer one (a password), whose rest must not be left in the clear.
+    QStringList forms;
+    for (const QString& secret : hidden)
+        forms << hiddenForms(secret);
+    forms.removeDuplicates();
+    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& form : std::as_const(forms))
+        text.replace(form, masked(), Qt::CaseInsensitive);
     const qsizetype password = text.indexOf(QLatin1String("password="), 0, Qt::CaseInsensitive);
     if (password >= 0)
         text.truncate(password + 9);
     static const QRegularExpression query(QStringLiteral("\\?[^\\s\"'<>]+"));
     text.remove(query);
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph || c.category() == QChar::Other_Format)
-            c = QLatin1Char(' ');
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('\r'))
+            line += QLatin1String("\\r");
+        else if (c == QLatin1Char('\n'))
+            line += QLatin1String("\\n");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph || c.category() == QChar::Other_Format)
+            line += QLatin1Char(' ');
+        else
+            line += c;
     }
-    text = text.simplified();
+    text = line.simplified();
     if (text.size() > nMax) {
         text.truncate(nMax);
         text += QStringLiteral("...");

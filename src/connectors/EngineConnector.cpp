@@ -462,6 +462,8 @@ void EngineConnector::startPageWalk(const QString& sFirstURL)
 
 bool EngineConnector::followPage(const QString& sURL, const QString& sLabel, const QString& sBody)
 {
+    if (!mayFollowLink(sURL, sLabel))
+        return false;
     QString address = scraper().FormatURL(sURL, HttpAutoBid.URL());
     if (!sBody.isEmpty())
         address += QLatin1Char('\n') + sBody;
@@ -478,10 +480,37 @@ bool EngineConnector::followPage(const QString& sURL, const QString& sLabel, con
     return true;
 }
 
+bool EngineConnector::mayFollowLink(const QString& sURL, const QString& sLabel) const
+{
+    const QUrl page(HttpAutoBid.URL());
+    const QUrl target(m_scraper ? m_scraper->FormatURL(sURL, HttpAutoBid.URL()) : sURL);
+    if (HttpAutoBid.mayLeadTo(page.host(), page.scheme(), target))
+        return true;
+    const QString where = target.scheme().toLower() + QStringLiteral("://") + target.host();
+    const bool downgrade = page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                           target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    logError(sLabel, QStringLiteral("The page links to ") + where +
+                         (downgrade ? QStringLiteral(", off its secure connection; the link is not followed.")
+                                    : QStringLiteral(", which is not the engine's site; the link is not followed.")));
+    return false;
+}
+
 void EngineConnector::logError(const QString& sLabel, const QString& sDescription) const
 {
-    const QString password = m_account.Password();
-    modCommon::WriteErrorLog(sLabel + modCommon::logExcerpt(sDescription, QStringList{password}));
+    modCommon::WriteErrorLog(sLabel + logText(sDescription));
+}
+
+QString EngineConnector::logText(const QString& sText) const
+{
+    QStringList hidden{m_account.Password(), m_account.UserName()};
+    hidden << sessionSecrets();
+    // A value of one to three characters (a language, a flag) holds no session, and masking it
+    // would blot out the text around it.
+    for (const QString& value : HttpAutoBid.CookieValues()) {
+        if (value.size() >= 4)
+            hidden << value;
+    }
+    return modCommon::logExcerpt(sText, hidden);
 }
 
 float EngineConnector::minimumBid(const QString& sMinBid)

@@ -239,16 +239,31 @@ protected:
     // (a next-page link, a page number's link or form). startPageWalk begins one with the page
     // just read (or none); followPage tells whether the walk may go on to the next page's address
     // (made absolute against the last URL reached; with the body for a page reached by a post):
-    // false, with the reason logged under sLabel, when the walk has followed that address already
+    // false, with the reason logged under sLabel, when the link leads where no link may be followed
+    // (mayFollowLink), when the walk has followed that address already
     // (a page that links back to one read before would be read for ever) or has read
     // ConnectorProfile::maxWalkPages pages. The connector then fails its download with the code
     // it gives a page walk that fails.
     void startPageWalk(const QString& sFirstURL = QString());
     bool followPage(const QString& sURL, const QString& sLabel, const QString& sBody = QString());
 
-    // Writes the label and the description to the error log, without the account's password and
-    // without the query of any URL in it.
+    // Writes the label and the description to the error log on one line (logText).
     void logError(const QString& sLabel, const QString& sDescription) const;
+    // A text from the engine (a reply, a page, a value read from one) as a log line shows it
+    // (modCommon::logExcerpt): on one line, without the query of any URL in it, the account's
+    // password and login name, the session's cookie values (of four characters or more) and
+    // sessionSecrets() masked.
+    QString logText(const QString& sText) const;
+    // What the engine handed out for the run's session besides its cookies (a session key), which
+    // a log line must not show; none by default.
+    virtual QStringList sessionSecrets() const { return {}; }
+
+    // Whether a link found on the page last reached (a next-page link, a form's action, made
+    // absolute against that page) may be followed: under the rule of redirections
+    // (HttpClient::mayLeadTo), to the page's own host or one of the engine's hosts, never from
+    // HTTPS to HTTP. When not, the reason is logged under sLabel and the link must not be followed:
+    // the caller treats the page as one that failed.
+    bool mayFollowLink(const QString& sURL, const QString& sLabel) const;
 
     HttpClient HttpAutoBid;
     ClockTimer tmrStart;

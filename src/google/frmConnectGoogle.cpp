@@ -152,6 +152,12 @@ QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
     co_return true;
 }
 
+QString frmConnectGoogle::idInURL(const QString& sId)
+{
+    // The page's own bytes, as the page carried them.
+    return scraper().FormValue(modDSSock::decodeCharacterReferences(sId));
+}
+
 QString frmConnectGoogle::progressText(qint64 nMax)
 {
     return QString::number(qMin<qint64>(nMax, 32767));

@@ -130,6 +130,10 @@ private:
     // empty page, or a stop).
     void campaignListLost(const QString& sLabel);
 
+    // An id read from a page as it goes into an address: its character references decoded (as a
+    // browser reads the page), percent-encoded in the page's charset.
+    QString idInURL(const QString& sId);
+
     // A key of the engine's section as Prepare read it.
     QString engineKey(const QString& sKey) const { return m_keys.value(sKey); }
     // A progress maximum as the State protocol carries it (at most 32767).

@@ -395,8 +395,8 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
         for (int j = 0; j < readGroups; ++j) {
             clsField& group = groups.at(j + 1);
             QString url = groupURL;
-            url.replace(QLatin1String("%s"), campaign.ID(), Qt::CaseInsensitive);
-            url.replace(QLatin1String("%g"), group.sFieldValue, Qt::CaseInsensitive);
+            url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
+            url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
             url += QStringLiteral("&adgroupidx=") + QString::number(j);
             QStringList headers;
             co_await GetPage(page, &headers, url);
@@ -497,7 +497,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroup(CampaignCollection& campaigns)
         if (before)
             campaign.setGroups(before->Groups());
         QString url = campaignURL;
-        url.replace(QLatin1String("%s"), campaign.ID(), Qt::CaseInsensitive);
+        url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
         QString page;
         QStringList headers;
         co_await GetPage(page, &headers, url);

@@ -101,8 +101,8 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     }
     m_stepLabel = QStringLiteral("Get Page ...");
     QString url = engineKey(QStringLiteral("UpdateURL"));
-    url.replace(QLatin1String("%s"), campaign.ID(), Qt::CaseInsensitive);
-    url.replace(QLatin1String("%g"), group.sFieldValue, Qt::CaseInsensitive);
+    url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
+    url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
     QString page;
     QStringList headers;
     co_await GetPage(page, &headers, url);
@@ -127,6 +127,11 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     // The action made absolute against the edit page: a second attempt goes to the same address
     // (against the address of the first post, a relative action would lead elsewhere).
     action = scraper().FormatURL(action, HttpAutoBid.URL());
+    if (!mayFollowLink(action, bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
+                                    : QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "))) {
+        MarkGroupKeywordsFailed(campaign, group);
+        co_return GroupPost::Failed;
+    }
 
     m_stepLabel = QStringLiteral("CreatePostStringFromCollection ...");
     FieldCollection& fields = *form;
@@ -175,7 +180,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
             m_stepLabel = answered ? QStringLiteral("UpdateKeywordsStatusFalse 1 ...")
                                    : QStringLiteral("UpdateKeywordsStatusFalse 2 ...");
             if (answered)
-                logError(QStringLiteral("UpdateAllGroup: UpdateKeywordsStatusFalse 1 - \r\n"), reply);
+                logError(QStringLiteral("UpdateAllGroup: UpdateKeywordsStatusFalse 1 - "), reply);
             else
                 modCommon::WriteErrorLog(QStringLiteral("UpdateAllGroup: UpdateKeywordsStatusFalse 2  - "));
         } else if (answered) {

@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QIODevice>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -136,6 +137,17 @@ void HttpClient::setProxyPassword(const QString& sPassword)
 void HttpClient::clearCookies()
 {
     m_manager.setCookieJar(new QNetworkCookieJar(&m_manager));
+}
+
+QStringList HttpClient::CookieValues() const
+{
+    QStringList values;
+    const QNetworkCookieJar* jar = m_manager.cookieJar();
+    for (const QNetworkCookie& cookie : jar ? jar->cookiesForUrl(QUrl(m_url)) : QList<QNetworkCookie>()) {
+        if (!cookie.value().isEmpty())
+            values << QString::fromLatin1(cookie.value());
+    }
+    return values;
 }
 
 void HttpClient::applyProxy()
@@ -382,19 +394,24 @@ void HttpClient::checkSize(qint64 nReceived)
         endWithoutReply(ErrorTransfer, QStringLiteral("The reply is larger than %1 bytes").arg(m_maxReplySize));
 }
 
+bool HttpClient::mayLeadTo(const QString& sOriginHost, const QString& sFromScheme, const QUrl& target) const
+{
+    const QString host = target.host();
+    const QString scheme = target.scheme().toLower();
+    const bool allowedHost = !host.isEmpty() && (host.compare(sOriginHost, Qt::CaseInsensitive) == 0 ||
+                                                 m_redirectHosts.contains(host, Qt::CaseInsensitive));
+    const bool downgrade =
+        sFromScheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https");
+    return allowedHost && !downgrade && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void HttpClient::followRedirect(const QUrl& target, int nStatus)
 {
     const QString from = m_transfer ? m_transfer->url().scheme() : QString();
     releaseReply();
-    const QString host = target.host();
-    const QString scheme = target.scheme().toLower();
-    const bool allowedHost =
-        host.compare(m_originHost, Qt::CaseInsensitive) == 0 || m_redirectHosts.contains(host, Qt::CaseInsensitive);
-    const bool downgrade =
-        from.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https");
-    if (!allowedHost || downgrade || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        endWithoutReply(ErrorRedirect, QStringLiteral("The redirection to ") + scheme + QStringLiteral("://") + host +
-                                           QStringLiteral(" is not followed"));
+    if (!mayLeadTo(m_originHost, from, target)) {
+        endWithoutReply(ErrorRedirect, QStringLiteral("The redirection to ") + target.scheme().toLower() +
+                                           QStringLiteral("://") + target.host() + QStringLiteral(" is not followed"));
         return;
     }
     if (++m_redirects > maxRedirects) {

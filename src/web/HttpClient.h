@@ -108,6 +108,14 @@ public:
 
     // Forgets the cookies of the session so far.
     void clearCookies();
+    // The values of the cookies the session sends to URL() (what a log line must not show).
+    QStringList CookieValues() const;
+
+    // Whether a redirection, or a link found on a page, may lead to target: to the host the
+    // request began at (sOriginHost; for a link, the page's own host) or one of RedirectHosts(),
+    // over HTTP or HTTPS, and never from HTTPS (sFromScheme, the scheme of the reply that led
+    // there) to HTTP.
+    bool mayLeadTo(const QString& sOriginHost, const QString& sFromScheme, const QUrl& target) const;
 
     // Starts a GET or POST of URL() without waiting. The header list holds "Name: value" lines sent
     // with the request (a POST body is form data unless it names its own Content-Type). False, with

@@ -59,15 +59,23 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("hidden");
         QTest::addColumn<QString>("excerpt");
-        QTest::newRow("line breaks and controls")
-            << u"one\r\ntwo\tthree\u0007\u202Efour  five"_qs << QStringList() << u"one two three four five"_qs;
+        QTest::newRow("line breaks written out, controls as blanks")
+            << u"one\r\ntwo\tthree\u0007\u202Efour  five\nsix\u2028seven"_qs << QStringList()
+            << u"one\\r\\ntwo three four five\\nsix seven"_qs;
         QTest::newRow("a query goes") << u"<p>The URL /a/b.asp?login=x&key=B1E0 was not found</p>"_qs << QStringList()
                                       << u"<p>The URL /a/b.asp was not found</p>"_qs;
         QTest::newRow("nothing after password=")
             << u"login=acme&PASSWORD=s3cret&partnerid=9 and more"_qs << QStringList() << u"login=acme&PASSWORD="_qs;
-        QTest::newRow("hidden texts go") << u"You asked for keyword=red&key=B1E05A3C, sorry"_qs
-                                         << QStringList{u"keyword=red&key=B1E05A3C"_qs, QString()}
-                                         << u"You asked for , sorry"_qs;
+        QTest::newRow("hidden texts are masked")
+            << u"You asked for keyword=red&key=B1E05A3C, sorry"_qs
+            << QStringList{u"keyword=red&key=B1E05A3C"_qs, QString()} << u"You asked for ********, sorry"_qs;
+        // A login name inside the password: the password goes whole, whichever is named first.
+        QTest::newRow("a login name inside the password")
+            << u"Unknown user ACME with password acme2024, user acme"_qs << QStringList{u"acme"_qs, u"acme2024"_qs}
+            << u"Unknown user ******** with password ********, user ********"_qs;
+        QTest::newRow("a session value, encoded and escaped")
+            << u"<input name=\"sid\" value=\"a&amp;b c\"> a%26b+c"_qs << QStringList{u"a&b c"_qs}
+            << u"<input name=\"sid\" value=\"********\"> ********"_qs;
         QTest::newRow("long text is cut") << QString(300, u'x') << QStringList() << QString(200, u'x') + u"..."_qs;
         // Only the start of a reply of megabytes is read; a hidden text cut at its end goes with it.
         QTest::newRow("megabytes") << u"start "_qs + QString(8 * 1024 * 1024, u'y') << QStringList()

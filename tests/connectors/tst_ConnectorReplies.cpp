@@ -301,6 +301,43 @@ private slots:
         QCOMPARE(snapshot(bench->keywords.Keywords()), before);
     }
 
+    // A keyword list that comes back as a page showing the login: where the connector logs the
+    // reply, it stays on its label's line, line breaks written as "\r" and "\n", the login name
+    // masked as a password; no connector puts a line of the reply on a line of its own.
+    void aLoggedReplyStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("label"); // of the line that logs the reply; none when not logged
+        const QHash<QString, QByteArray> labels{
+            {u"Espotting"_qs, "Return data from Espotting is wrong. "},
+            {u"Kanoodle.com"_qs, "Retrieving keyword bid data failed: "},
+        };
+        perEngine([&](const Engine& e) { QTest::newRow(qPrintable(e.name)) << e.name << labels.value(e.name); });
+    }
+
+    void aLoggedReplyStaysOnItsLine()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QByteArray, label);
+        const Engine e = engineNamed(engine);
+        QVERIFY(startEngine(e));
+        bench->server.setFault(
+            e.listPath, SimFault::page(200, "<html>\r\n<p>Signed in as adv</p>\r\n<p>No such request</p>\n</html>"));
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{e.malformed});
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(!log.contains("Signed in as adv"), log.constData());
+        int logged = 0;
+        for (const QByteArray& line : log.split('\n')) {
+            QVERIFY2(!line.startsWith("<p>") && !line.startsWith("</html>"), log.constData());
+            if (label.isEmpty() || !line.startsWith(label))
+                continue;
+            ++logged;
+            QCOMPARE(line, label + "<html>\\r\\n<p>Signed in as ********</p>\\r\\n<p>No such request</p>\\n</html>\r");
+        }
+        QCOMPARE(logged, label.isEmpty() ? 0 : 1);
+    }
+
     // An engine whose list really holds no keywords still downloads as empty. (FindWhat lists its
     // keywords by web site, and a site without keywords is not one the simulated engine shows.)
     void anEmptyAccountDownloadsAsEmpty_data()

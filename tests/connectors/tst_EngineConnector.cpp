@@ -937,17 +937,18 @@ private slots:
             << password << u"Error transferring https://api.example/bid?session=S1&keyword=red - server replied"_qs
             << u"Error transferring https://api.example/bid - server replied"_qs;
         QTest::newRow("the password") << password << u"refused for Pa55-w0rd!x at login"_qs
-                                      << u"refused for at login"_qs;
+                                      << u"refused for ******** at login"_qs;
         QTest::newRow("a password field")
             << password << u"body user=a&password=x&keyword=b"_qs << u"body user=a&password="_qs;
         QTest::newRow("the password percent-encoded")
-            << password << u"body pw=Pa55-w0rd%21x&k=1"_qs << u"body pw=&k=1"_qs;
+            << password << u"body pw=Pa55-w0rd%21x&k=1"_qs << u"body pw=********&k=1"_qs;
         QTest::newRow("percent-encoded UTF-8, a blank as %20")
-            << u"пароль 1"_qs << u"sent pw=%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%201 end"_qs << u"sent pw= end"_qs;
+            << u"пароль 1"_qs << u"sent pw=%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%201 end"_qs
+            << u"sent pw=******** end"_qs;
         QTest::newRow("percent-encoded Windows-1252")
-            << u"naïve 1"_qs << u"sent pw=na%EFve+1 end"_qs << u"sent pw= end"_qs;
+            << u"naïve 1"_qs << u"sent pw=na%EFve+1 end"_qs << u"sent pw=******** end"_qs;
         QTest::newRow("XML-escaped") << u"a<b&c'd"_qs << u"<login pw=\"a&lt;b&amp;c&apos;d\"/>"_qs
-                                     << u"<login pw=\"\"/>"_qs;
+                                     << u"<login pw=\"********\"/>"_qs;
     }
 
     // The account's password is read from the secret store when the connector is given the account
@@ -982,7 +983,8 @@ private slots:
         QCOMPARE(secrets.readsInRun, 0);
     }
 
-    // The account's password never reaches the log: as it is, percent-encoded or XML-escaped.
+    // The account's password never reaches the log: as it is, percent-encoded or XML-escaped, it is
+    // masked.
     void requestErrorsAreLoggedWithoutSecrets()
     {
         QFETCH(QString, secret);

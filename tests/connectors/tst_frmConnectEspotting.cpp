@@ -175,7 +175,7 @@ private slots:
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QVERIFY(bench->recorded(u"ShowBalance"_qs).isEmpty());
-        QVERIFY(bench->env.errorLog().contains("Get balance error: \r\n0"));
+        QVERIFY(bench->env.errorLog().contains("Get balance error: 0\r\n"));
     }
 
     void updatePostsTheChangedBids()
@@ -218,8 +218,9 @@ private slots:
         QVERIFY(log.contains("frmEspottingConnect_UpdateBidX finish at: "));
     }
 
-    // A text from the engine with line breaks and control characters in it stays on its own log line
-    // (and on one line where it is shown): it cannot write a log entry of its own.
+    // A text from the engine with line breaks and control characters in it stays on its own log line,
+    // its line breaks written as "\r" and "\n" (and on one line where it is shown, as blanks): it
+    // cannot write a log entry of its own.
     void engineTextsStayOnTheirLogLine_data()
     {
         QTest::addColumn<QString>("action");
@@ -228,7 +229,7 @@ private slots:
         QTest::newRow("balance") << u"GetBids"_qs << QByteArray("balance: 125.40 FORGED entry\r\n")
                                  << QStringList{u"125.40 FORGED entry"_qs};
         QTest::newRow("keyword of a refused change")
-            << u"Update"_qs << QByteArray("Keyword \"blue FORGED entry\" update failed.0\r\n")
+            << u"Update"_qs << QByteArray("Keyword \"blue\\r\\nFORGED entry\" update failed.0\r\n")
             << QStringList{u"125.40 FORGED entry"_qs};
     }
 

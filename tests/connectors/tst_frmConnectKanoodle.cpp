@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(snapshot(bench->keywords.Keywords()), before);
         if (fault == u"fail page 3"_qs) {
             QCOMPARE(startIndexes(), (QStringList{u"1"_qs, u"101"_qs, u"201"_qs}));
-            QVERIFY(bench->env.errorLog().contains("Retrieving keyword bid data failed:\r\n"));
+            QVERIFY(bench->env.errorLog().contains("Retrieving keyword bid data failed: "));
         }
     }
 

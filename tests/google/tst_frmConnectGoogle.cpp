@@ -1596,6 +1596,124 @@ private slots:
         QCOMPARE(keys.last(), u"Hats(39999)"_qs);
     }
 
+    // A link found on a page is followed only where a redirection may lead: the engine's own site.
+    // A next-page link to another site ends the read of the ad group as a partial one, in a read
+    // and in the read-back of a post; an edit form that posts to another site gets no post, and
+    // its keywords are "Failed". The other site never gets a request, and the log says why.
+    void linksToAnotherSiteAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("a read's next-page link") << u"read"_qs << u"GetBidsCompleted|99|"_qs;
+        QTest::newRow("a read-back's next-page link")
+            << u"read-back"_qs << u"UpdateBidsCompleted|4|Error occured while updating campaign"_qs;
+        QTest::newRow("the edit form's action") << u"action"_qs << u"UpdateBidsCompleted|1|No keyword to be updated"_qs;
+    }
+
+    void linksToAnotherSiteAreNotFollowed()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, completion);
+        start(u"Google"_qs);
+        party->model().pageSize = 2; // Shoes shows its keywords on two pages
+        const QString elsewhere = u"http://localhost:"_qs + QString::number(bench->server.port());
+        if (where == u"read"_qs) {
+            party->faults.nextPageSite = elsewhere;
+            runToEnd(u"GetBids"_qs);
+            QCOMPARE(shoesGroup().sFieldValue5, u"True"_qs); // held back from the updates
+        } else {
+            runToEnd(u"GetBids"_qs);
+            QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+            if (where == u"read-back"_qs)
+                party->faults.nextPageSite = elsewhere;
+            else
+                party->faults.editFormAction = elsewhere + party->editPostPath();
+            shoesGroup().sFieldValue4 = u"True"_qs;
+            update(u"Brand Terms -- Shoes"_qs);
+            QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs); // the changes wait for the next update
+            QCOMPARE(bench->keyword(u"green shoes"_qs)->UpdateNumber(), u"Failed"_qs); // on page 2
+        }
+        QCOMPARE(bench->completions(), QStringList{completion});
+        for (const SimRequest& request : bench->server.requests())
+            QVERIFY2(request.header(u"Host"_qs).startsWith(u"127.0.0.1:"_qs), qPrintable(request.target));
+        if (where == u"action"_qs)
+            QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 0);
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(log.contains("The page links to http://localhost, which is not the engine's site; the link is not "
+                              "followed."),
+                 log.constData());
+    }
+
+    // Campaign and ad-group ids read from the pages reach the engine whole in the addresses made
+    // of them, whatever they hold ("#", "&", a blank).
+    void idsFromThePagesArriveWhole()
+    {
+        start(u"Google"_qs);
+        SimGoogleCampaign& brand = party->account.campaigns.front();
+        brand.id = u"11#2"_qs;
+        brand.groups.front().id = u"21&b c"_qs;
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.75"_qs);
+        QCOMPARE(bench->keyword(u"green shoes"_qs)->ListingId(), u"Shoes"_qs);
+        const QList<SimRequest> groupPages = bench->requestsSince(party->groupPath());
+        QVERIFY(!groupPages.isEmpty());
+        QCOMPARE(groupPages.first().queryItem(u"campaignid"_qs), QByteArray("11#2"));
+        QCOMPARE(groupPages.first().queryItem(u"adgroupid"_qs), QByteArray("21&b c"));
+
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        bench->keyword(u"blue shoes"_qs)->setNewBid(u"0.90"_qs);
+        update(u"Brand Terms -- Shoes"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        QCOMPARE(bench->requestsSince(party->editPath()).first().queryItem(u"adgroupid"_qs), QByteArray("21&b c"));
+        QCOMPARE(party->posts.size(), 1);
+        QCOMPARE(party->posts.first().campaignId, u"11#2"_qs);
+        QCOMPARE(party->posts.first().groupId, u"21&b c"_qs);
+        QVERIFY(party->posts.first().taken);
+    }
+
+    // A reply written to the log stays on the line of its label, its line breaks written as "\r"
+    // and "\n", and the login name and the session's cookie that it shows are masked as a password.
+    void aLoggedReplyStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("label");
+        QTest::newRow("every ad group") << u" ALL"_qs << QByteArray("UpdateAllGroup: UpdateKeywordsStatusFalse 1 - ");
+        QTest::newRow("one ad group") << u"Brand Terms -- Shoes"_qs << QByteArray("UpdateSelectGroup Fail 1: ");
+    }
+
+    void aLoggedReplyStaysOnItsLine()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, label);
+        readFirst();
+        shoesGroup().sFieldValue4 = u"True"_qs;
+        party->faults.replyWithoutRows = true;
+        party->faults.postAnswerShowsLogin = true;
+        update(target);
+        const QList<SimRequest> posts = bench->requestsSince(party->editPostPath());
+        QCOMPARE(posts.size(), 2);
+        const QString session = SimEngineParty::sessionCookie(posts.first());
+        QVERIFY(!session.isEmpty());
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(!log.contains(session.toLatin1()), log.constData());
+        QVERIFY2(!log.contains(user.toLatin1()), log.constData());
+        const QList<QByteArray> lines = log.split('\n');
+        int logged = 0;
+        for (const QByteArray& line : lines) {
+            QVERIFY2(!line.startsWith("<html>") && !line.startsWith("<p class="), line.constData());
+            if (!line.startsWith(label))
+                continue;
+            ++logged;
+            const QByteArray start = label + "<html><head><title>Google AdWords: Shoes</title></head><body>\\r\\n<p "
+                                             "class=\"login\">******** - <input type=\"hidden\" name=\"sid\" "
+                                             "value=\"********\"> <a href=\"Logout\">Sign out</a></p>\\r\\n<h1>";
+            QVERIFY2(line.startsWith(start), line.constData());
+            QVERIFY2(line.endsWith("...\r"), line.constData());
+        }
+        QCOMPARE(logged, 2); // each attempt
+    }
+
     // A Prepare that cannot arm a run (no account) ends the job with 20400 from the event loop, an
     // update job too, so the window leaves its busy state.
     void aPrepareThatFailsEndsTheJob()

@@ -382,10 +382,11 @@ private slots:
                 lines.append(line);
         }
         QCOMPARE(lines.size(), 1); // the page's own "Look up" line stays inside it
-        QVERIFY2(
-            lines[0].startsWith("Epilot-Look up 'a' Fail. Errorcode=500, Error description=<html><p>No answer for "
-                                "/epilot-partner/bidmanagers/orvotandell/getbidposition.asp?</p><p>You sent </p> "),
-            lines[0].constData());
+        QVERIFY2(lines[0].startsWith(
+                     "Epilot-Look up 'a' Fail. Errorcode=500, Error description=<html><p>No answer for "
+                     "/epilot-partner/bidmanagers/orvotandell/getbidposition.asp</p><p>You sent ********</p>\\r\\n"
+                     "Epilot-Look up 'x' Fail. forged\\r\\n"),
+                 lines[0].constData());
         QVERIFY2(lines[0].size() < 300, lines[0].constData());
     }
 

@@ -257,6 +257,7 @@ private slots:
         client.setURL(server->url(u"/whoami"_qs));
         QVERIFY(client.Get(reply));
         QCOMPARE(reply, u"cookie:session=abc"_qs);
+        QCOMPARE(client.CookieValues(), QStringList{u"abc"_qs});
 
         HttpClient other;
         other.setURL(server->url(u"/whoami"_qs));
@@ -312,6 +313,35 @@ private slots:
             QCOMPARE(client.LastError(), HttpClient::ErrorRedirect);
             QVERIFY2(client.LastErrorText().contains(u"localhost"_qs), qPrintable(client.LastErrorText()));
         }
+    }
+
+    // Where a redirection or a link found on a page may lead: the host it began at or one the
+    // caller allows (any letter case), over HTTP or HTTPS, never from HTTPS to HTTP.
+    void whereARedirectionOrALinkMayLead_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("may");
+        QTest::newRow("the same host") << u"http://Engine.example/a"_qs << u"http://engine.example/b?x=1"_qs << true;
+        QTest::newRow("HTTP to HTTPS") << u"http://engine.example/a"_qs << u"https://engine.example/b"_qs << true;
+        QTest::newRow("a host allowed") << u"https://engine.example/a"_qs << u"https://ACCOUNTS.example/b"_qs << true;
+        QTest::newRow("another host") << u"http://engine.example/a"_qs << u"http://elsewhere.example/b"_qs << false;
+        QTest::newRow("a host ending like it")
+            << u"http://engine.example/a"_qs << u"http://myengine.example/b"_qs << false;
+        QTest::newRow("HTTPS to HTTP") << u"https://engine.example/a"_qs << u"http://engine.example/b"_qs << false;
+        QTest::newRow("another scheme") << u"http://engine.example/a"_qs << u"ftp://engine.example/b"_qs << false;
+        QTest::newRow("no host") << u"http://engine.example/a"_qs << u"javascript:go()"_qs << false;
+    }
+
+    void whereARedirectionOrALinkMayLead()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, target);
+        QFETCH(bool, may);
+        HttpClient client;
+        client.setRedirectHosts({u"accounts.example"_qs});
+        const QUrl page(from);
+        QCOMPARE(client.mayLeadTo(page.host(), page.scheme(), QUrl(target)), may);
     }
 
     // A POST answered by 301, 302 or 303 goes on with a GET that carries no body; 307 and 308 send

@@ -77,7 +77,7 @@ QCoro::Task<bool> frmConnect7Search::postBatch(const FieldCollection& batch, QSt
         co_return false;
     GetPageKeywordBids(page, j); // refills the rows and merges the bids the engine now shows
     const QString link = scraper().getNextURL(page, nextPageImage());
-    if (!link.isEmpty()) {
+    if (!link.isEmpty() && mayFollowLink(link, QStringLiteral("frmConnect7Search_SentBidsToServer Error:  "))) {
         QString next;
         co_await GetPage(next, &headers, link);
     }

@@ -5,6 +5,18 @@
 
 namespace {
 
+// The engine's balance text as it is shown: on one line, line breaks and other controls as
+// blanks, at most 200 characters.
+QString shownBalance(QString sText)
+{
+    for (QChar& c : sText) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    }
+    return sText.simplified().left(200);
+}
+
 const QString kHostUK = QStringLiteral("PartnerURL");
 const QString kHostES = QStringLiteral("PartnerURLES");
 const QString kHostIT = QStringLiteral("PartnerURLIT");
@@ -103,13 +115,12 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
         const QString balanceURL = url(m_balancePath);
         const QString balanceReply = co_await PostToServer(balanceURL, body);
         if (!balanceReply.isEmpty() && balanceReply != QLatin1String("0")) {
-            // The engine's text, on one line: it is shown and logged.
-            const QString balance = modCommon::logExcerpt(GetAccountBalance(balanceReply));
+            const QString balance = shownBalance(GetAccountBalance(balanceReply));
             if (!balance.isEmpty())
                 emit ShowBalance(balance);
-            modCommon::WriteErrorLog(QStringLiteral("balance: ") + balance);
+            logError(QStringLiteral("balance: "), balance);
         } else {
-            logError(QStringLiteral("Get balance error: \r\n"), balanceReply);
+            logError(QStringLiteral("Get balance error: "), balanceReply);
         }
         emit State(QStringLiteral("Logged in to your account ..."), QStringLiteral("NotChange"),
                    QStringLiteral("NotChange"));
@@ -128,7 +139,7 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
         if (GetListingResults(reply))
             co_return true;
         setLastError(200104, wrongReplyText());
-        logError(wrongReplyText() + QStringLiteral("\r\n"), reply);
+        logError(wrongReplyText() + QLatin1Char(' '), reply);
         co_return false;
     } catch (const std::exception& e) {
         logError(QStringLiteral("frmConnectEspotting_GetBids error: "), QString::fromLocal8Bit(e.what()));
@@ -190,7 +201,7 @@ QCoro::Task<bool> frmConnectEspotting::beforeUpdateLoop()
     const QString body = credentials();
     const QString reply = co_await PostToServer(balanceURL, body);
     if (!reply.isEmpty() && reply != QLatin1String("0")) {
-        const QString balance = modCommon::logExcerpt(GetAccountBalance(reply));
+        const QString balance = shownBalance(GetAccountBalance(reply));
         if (!balance.isEmpty())
             emit ShowBalance(balance);
     }

@@ -89,11 +89,6 @@ QString frmConnectKanoodle::bidManagerURL(const QString& sDocument) const
     return address(bidManagerURLKey) + QLatin1Char('?') + XmlRequest::formValue(sDocument);
 }
 
-QString frmConnectKanoodle::excerpt(const QString& sReply) const
-{
-    return modCommon::logExcerpt(sReply, {Account().Password(), m_passkey});
-}
-
 QCoro::Task<QString> frmConnectKanoodle::getAccountId()
 {
     // The key request leaves its element open: the engine reads it so.
@@ -189,7 +184,7 @@ QCoro::Task<int> frmConnectKanoodle::readKeywordPage(int nStart, int nCount)
         ok && reply.contains(QLatin1String("success=\"true\""), Qt::CaseInsensitive) ? GetListingResults(reply) : -1;
     if (n < 0) {
         setLastError(listCode, listFailed);
-        modCommon::WriteErrorLog(QStringLiteral("Retrieving keyword bid data failed:\r\n") + excerpt(reply));
+        logError(QStringLiteral("Retrieving keyword bid data failed: "), reply);
     }
     co_return n;
 }
@@ -276,7 +271,7 @@ QCoro::Task<> frmConnectKanoodle::postBid(std::shared_ptr<clsKeyword> oKeyword)
         oKeyword->setCurBid(modCommon::RemoveDollorSign(bid));
     } else {
         m_failed += modCommon::logExcerpt(oKeyword->Keyword()) + QStringLiteral(" update failed(success=fail), ") +
-                    excerpt(reply) + QStringLiteral("\r\n");
+                    logText(reply) + QStringLiteral("\r\n");
     }
 }
 

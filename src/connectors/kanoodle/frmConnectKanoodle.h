@@ -55,8 +55,8 @@ private:
     // The request document around one action element.
     QString requestDocument(const QString& sAction, bool bDeclaration) const;
     QString bidManagerURL(const QString& sDocument) const;
-    // A reply as far as a log line may show it.
-    QString excerpt(const QString& sReply) const;
+    // The passkey the key request handed out.
+    QStringList sessionSecrets() const override { return {m_passkey}; }
 
     QString m_passkey;
     QString m_toolId;

@@ -159,6 +159,8 @@ QCoro::Task<bool> frmConnectLycos::GetBids()
 
 QCoro::Task<bool> frmConnectLycos::readPage(QString& sPage, QString sURL)
 {
+    if (!mayFollowLink(sURL, getBidsLabel()))
+        co_return false;
     const bool fetched = co_await GetPage(sPage, nullptr, sURL);
     co_return fetched && !sPage.isEmpty();
 }
@@ -238,6 +240,10 @@ QCoro::Task<bool> frmConnectLycos::enterAccountManager(QString& sPage)
     }
     emit State(QStringLiteral("Connecting to manage account ...."), notChange(), notChange());
     const QString target = scraper().FormatURL(action, HttpAutoBid.URL());
+    if (!mayFollowLink(target, getBidsLabel())) {
+        setLastError(200103, QStringLiteral("Unable to access manage account page"));
+        co_return false;
+    }
     const QString body = scraper().CreatePostStringFromCollection(*fields);
     sPage = co_await PostToServer(target, body);
     co_return true;
@@ -248,7 +254,7 @@ QCoro::Task<bool> frmConnectLycos::listWebSites(QString sPage, QStringList& webS
 {
     const QString manageBids = GetManageBidsURL(sPage);
     emit State(QStringLiteral("Connected to Account Manager ..."), notChange(), notChange());
-    bool reached = !manageBids.isEmpty();
+    bool reached = !manageBids.isEmpty() && mayFollowLink(manageBids, getBidsLabel());
     if (reached) {
         const bool fetched = co_await GetPage(sPage, nullptr, manageBids);
         reached = fetched;
@@ -316,7 +322,9 @@ QCoro::Task<bool> frmConnectLycos::walkWebSites(QStringList webSites)
                    notChange(), notChange());
         const QString url = webSites.at(k);
         QString page;
-        const bool fetched = co_await GetPage(page, nullptr, url);
+        bool fetched = mayFollowLink(url, getBidsLabel());
+        if (fetched)
+            fetched = co_await GetPage(page, nullptr, url);
         if (!fetched) {
             setLastError(200105, QStringLiteral("Unable connect into ") + url);
             co_return false;

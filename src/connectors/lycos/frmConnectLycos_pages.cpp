@@ -158,6 +158,8 @@ bool frmConnectLycos::GetPageKeywordBids(const QString& sPage)
         modCommon::WriteErrorLog(label + QStringLiteral("Can not found ActionURL"));
         return false;
     }
+    if (!mayFollowLink(action, label))
+        return false;
     page.setPostURL(scraper().FormatURL(action, HttpAutoBid.URL()));
     page.setPageURL(HttpAutoBid.URL());
 

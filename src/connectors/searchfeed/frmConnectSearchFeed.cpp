@@ -167,7 +167,7 @@ QCoro::Task<> frmConnectSearchFeed::postBid(std::shared_ptr<clsKeyword> oKeyword
     // An empty reply (no answer, or a cancelled request) confirms nothing.
     if (reply.isEmpty() || reply.contains(QLatin1String("status='ERROR'"))) {
         const QString text = QStringLiteral(" update failed.");
-        modCommon::WriteErrorLog(logged + text + modCommon::logExcerpt(reply, {Account().Password()}));
+        modCommon::WriteErrorLog(logged + text + logText(reply));
         emit State(keyword + text, notChange(), notChange());
         co_return;
     }
