@@ -12,9 +12,9 @@
 // made: a small body that unpacks into a huge one (a compression bomb) is stopped at the reader's
 // limit, never unpacked whole first.
 //
-// A gzip body may be several gzip members one after the other; a deflate body is zlib data (the
-// form the HTTP specification names). Bytes that are no such data fail the body, and so does a body
-// whose compressed data ends before its end mark (cut short).
+// A gzip body may be several gzip members one after the other; a deflate body is zlib data (as HTTP
+// defines that coding). Bytes that are no such data fail the body, and so does a body whose
+// compressed data ends before its end mark (cut short).
 class ReplyInflater
 {
 public:
