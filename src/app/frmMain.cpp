@@ -173,6 +173,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 frmMain::~frmMain()
 {
     m_scheduler->stop();
+    // A window that goes without its unload (the end of the program's event loop) still ends the
+    // download it started.
+    releaseEngineDataDownload();
     // The pane's controls go after this window's members: their last events reach no handler.
     disconnect(picLeft, nullptr, this, nullptr);
     disconnect(m_commands, nullptr, this, nullptr);
@@ -636,11 +639,7 @@ void frmMain::Form_Unload()
     m_oEngine.reset();
 
     m_accountWindows->unloadAll();
-    if (frmUpdateEngines* download = m_frmUpdateEngineData.data()) {
-        m_frmUpdateEngineData.clear();
-        disconnect(download, nullptr, this, nullptr); // its end, if it comes now, is no news any more
-        delete download; // made without a parent; it would delete itself only after its end
-    }
+    releaseEngineDataDownload();
     m_sCurrentNodeKey.clear();
 
     // A save still under way in the background (the campaigns after a download) ends here, while

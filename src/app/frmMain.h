@@ -173,6 +173,8 @@ private:
     void MenuBid();
     // The end of the automatic engine-data update.
     void m_frmUpdateEngineData_Completed(qint16 Err, const QString& ErrDesc);
+    // Ends and frees the automatic engine-data download, when one is held (the window owns it).
+    void releaseEngineDataDownload();
     // The active account window when one is shown; nullptr otherwise.
     AccountWindow* activeAccountWindow() const;
     void setCurrentNode(QTreeWidgetItem* node);

@@ -400,6 +400,16 @@ void frmMain::AutoUpdateEngineData()
     download->AutoUpdate();
 }
 
+void frmMain::releaseEngineDataDownload()
+{
+    frmUpdateEngines* download = m_frmUpdateEngineData.data();
+    if (!download)
+        return;
+    m_frmUpdateEngineData.clear();
+    disconnect(download, nullptr, this, nullptr); // its end, if it comes now, is no news any more
+    delete download; // made without a parent; it would delete itself only a second after its end
+}
+
 void frmMain::m_frmUpdateEngineData_Completed(qint16 Err, const QString& ErrDesc)
 {
     m_scheduler->setEngineDataReady(true);

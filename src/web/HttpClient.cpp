@@ -1,6 +1,7 @@
 #include "HttpClient.h"
 
 #include "AnsiCodePage.h"
+#include "ReplyInflater.h"
 
 #include <QEventLoop>
 #include <QIODevice>
@@ -218,6 +219,9 @@ void HttpClient::send(const QUrl& url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     if (m_verb == "POST")
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    // The client unpacks a compressed body itself, as it arrives, so that its size limit counts the
+    // unpacked bytes (the network manager would unpack a body ahead of the client).
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArray(ReplyInflater::acceptedCodings));
     for (const QString& line : std::as_const(m_headers)) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon <= 0)
@@ -251,6 +255,8 @@ void HttpClient::send(const QUrl& url)
     m_arriving.clear();
     m_arrivingText.clear();
     m_received = 0;
+    m_inflater.reset();
+    m_codingKnown = false;
     connect(transfer, &QNetworkReply::readyRead, this, [this] {
         if (m_state == StateRequesting || m_state == StateReceivingHeader)
             setState(StateReceiving);
@@ -279,7 +285,10 @@ void HttpClient::replyFinished()
         return; // the rest of the body passed the limit
     m_timer.stop();
     m_url = transfer->url().toString();
-    if (isWholeReply(transfer, status)) {
+    if (isWholeReply(transfer, status) && m_inflater && !m_inflater->Complete()) {
+        m_error = ErrorTransfer;
+        m_errorText = QStringLiteral("The reply's compressed body is cut short");
+    } else if (isWholeReply(transfer, status)) {
         m_statusCode = status;
         m_reply = m_arriving.isEmpty() ? std::exchange(m_arrivingText, QString()) : arrivedText();
         m_arriving = QList<QByteArray>();
@@ -309,6 +318,18 @@ void HttpClient::checkHeaders()
 {
     if (!m_transfer)
         return;
+    if (!m_codingKnown) {
+        m_codingKnown = true;
+        const QByteArray coding = m_transfer->rawHeader("Content-Encoding");
+        bool supported = true;
+        m_inflater = ReplyInflater::forContentEncoding(coding, &supported);
+        if (!supported) {
+            endWithoutReply(ErrorTransfer,
+                            QStringLiteral("The reply's Content-Encoding is not one the client reads: ") +
+                                AnsiCodePage::decode(coding.left(40)));
+            return;
+        }
+    }
     const QByteArray field = m_transfer->rawHeader("Content-Length");
     if (field.isEmpty() && !m_transfer->hasRawHeader("Content-Length"))
         return;
@@ -335,6 +356,15 @@ void HttpClient::readBody()
     QNetworkReply* transfer = m_transfer;
     if (!transfer)
         return;
+    if (!m_codingKnown) {
+        checkHeaders();
+        if (!m_transfer)
+            return;
+    }
+    if (m_inflater) {
+        readCompressedBody();
+        return;
+    }
     while (transfer->bytesAvailable() > 0) {
         const qint64 available = transfer->bytesAvailable();
         if (m_received + available > m_maxReplySize) {
@@ -372,6 +402,45 @@ void HttpClient::readBody()
         m_received += read;
         if (read == 0)
             break;
+    }
+}
+
+void HttpClient::readCompressedBody()
+{
+    // The unpacked bytes are counted against the limit as they are made, so a small body that
+    // unpacks into a huge one ends the transfer once the limit is passed, at no more cost.
+    qint64 passed = -1; // the size that passed the limit
+    const auto keep = [this, &passed](QByteArrayView bytes) {
+        if (m_received + bytes.size() > m_maxReplySize) {
+            passed = m_received + bytes.size();
+            return false;
+        }
+        for (qsizetype at = 0; at < bytes.size();) {
+            if (m_arriving.isEmpty() || m_arriving.constLast().size() >= readChunk) {
+                m_arriving.append(QByteArray());
+                m_arriving.last().reserve(readChunk);
+            }
+            QByteArray& piece = m_arriving.last();
+            const qsizetype n = qMin(bytes.size() - at, qsizetype(readChunk) - piece.size());
+            piece.append(bytes.data() + at, n);
+            at += n;
+        }
+        m_received += bytes.size();
+        return true;
+    };
+    QByteArray compressed;
+    while (m_transfer && m_transfer->bytesAvailable() > 0) {
+        compressed = m_transfer->read(readChunk);
+        if (compressed.isEmpty())
+            break;
+        if (!m_inflater->feed(compressed, keep)) {
+            endWithoutReply(ErrorTransfer, m_inflater->ErrorText());
+            return;
+        }
+        if (passed >= 0) {
+            checkSize(passed);
+            return;
+        }
     }
 }
 
@@ -468,6 +537,8 @@ void HttpClient::releaseReply()
     m_transfer = nullptr;
     m_arriving = QList<QByteArray>();
     m_arrivingText = QString();
+    m_inflater.reset();
+    m_codingKnown = false;
     if (!transfer)
         return;
     transfer->disconnect(this);

@@ -11,7 +11,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 class QNetworkReply;
+class ReplyInflater;
 
 // The program's HTTP client: one transfer at a time over a network manager of its own (so its
 // connections and cookies are its own), started without waiting (the request pool's slots) or
@@ -39,7 +42,11 @@ class QNetworkReply;
 // again by the network layer on a new connection. Only the caller's own attempts repeat it.
 //
 // The body is taken as it arrives and the transfer ends as soon as it passes MaxReplySize(), so a
-// transfer never holds much more than that limit, whatever the server sends.
+// transfer never holds much more than that limit, whatever the server sends. A body sent
+// compressed (Content-Encoding gzip or deflate, the codings the requests accept) is unpacked by
+// the client as it arrives, and the limit counts the unpacked bytes: a small body that unpacks into
+// a huge one ends at the limit. A coding the client does not read, and compressed data that is
+// damaged or cut short, fail the transfer.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -172,6 +179,8 @@ private:
     void checkSize(qint64 nReceived);
     // Takes the body that has arrived; ends the transfer once it passes the limit.
     void readBody();
+    // The same for a compressed body: unpacks it as it arrives and counts what it unpacks to.
+    void readCompressedBody();
     // The text of the body held in pieces; the pieces are emptied.
     QString arrivedText();
     void send(const QUrl& url);
@@ -205,6 +214,9 @@ private:
     QList<QByteArray> m_arriving; // the body's bytes in pieces of readChunk, when its length is unknown
     QString m_arrivingText;       // the body as text, when its length was announced
     qint64 m_received = 0;
+    // The unpacking of a compressed body (Content-Encoding), once the reply's fields have been read.
+    std::unique_ptr<ReplyInflater> m_inflater;
+    bool m_codingKnown = false;
     QString m_reply;
     QStringList m_replyHeaders;
     ErrorCode m_error = NoError;

@@ -22,6 +22,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -31,6 +33,88 @@ Q_DECLARE_METATYPE(SimFault)
 namespace {
 
 const QByteArray pageBody = "<html>page</html>";
+
+// `text` compressed as one gzip member (gzip) or zlib data (deflate).
+QByteArray compressed(const QByteArray& text, bool gzip = true)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? MAX_WBITS + 16 : MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(text.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// A compression bomb: `mib` MiB of zeros as one gzip member of about a thousandth of that. The
+// compressed form of a MiB of zeros repeats once the window is full of zeros, so only two MiB are
+// compressed; the trailer holds the checksum and the length of all the zeros.
+QByteArray gzipBomb(int mib)
+{
+    const QByteArray zeros(1024 * 1024, '\0');
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_RLE);
+    QByteArray buffer(64 * 1024, '\0');
+    const auto run = [&](const QByteArray& in, int flush) {
+        QByteArray out;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = uInt(in.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, flush);
+            out.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
+        } while (z.avail_out == 0);
+        return out;
+    };
+    QByteArray bomb = run(zeros, Z_FULL_FLUSH);
+    const QByteArray next = run(zeros, Z_FULL_FLUSH);
+    for (int i = 1; i < mib; ++i)
+        bomb += next;
+    bomb += run(QByteArray(), Z_FINISH).chopped(8);
+    deflateEnd(&z);
+    const uLong oneMib = crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
+    uLong crc = oneMib;
+    for (int i = 1; i < mib; ++i)
+        crc = crc32_combine(crc, oneMib, z_off_t(zeros.size()));
+    const quint32 trailer[2] = {quint32(crc), quint32(qint64(mib) * zeros.size())};
+    for (quint32 word : trailer) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bomb += char((word >> shift) & 0xff);
+    }
+    return bomb;
+}
+
+// A server on the program's thread that answers every request with the same reply (head and body
+// as given) and keeps the connection open.
+class FixedReplyServer : public QTcpServer
+{
+public:
+    explicit FixedReplyServer(QByteArray reply) : m_reply(std::move(reply))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_request += socket->readAll();
+                if (m_request.contains("\r\n\r\n")) {
+                    m_request.clear();
+                    socket->write(m_reply);
+                }
+            });
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+    QString url() const { return u"http://127.0.0.1:"_qs + QString::number(serverPort()) + u"/page"_qs; }
+
+private:
+    QByteArray m_reply;
+    QByteArray m_request;
+};
 
 // A server on loopback that sends from a thread of its own, so that it goes on while the program's
 // thread is held. It takes one request (head and body) and answers with a chunked body that never
@@ -660,6 +744,68 @@ private slots:
         QVERIFY2(sentWhileHeld > 0, "the reply never began, or the server never stopped");
         QVERIFY2(sentWhileHeld < 4 * mb,
                  qPrintable(u"%1 bytes went out while the program was held"_qs.arg(sentWhileHeld)));
+    }
+
+    // A compressed body is unpacked as it arrives and the size limit counts what it unpacks to: a
+    // page comes back as its text, and a small body that unpacks into a huge one (a gigabyte of
+    // zeros in a megabyte) ends at the limit at once, long before the time-out. A coding the
+    // client does not read, and compressed data that is damaged or cut short, fail.
+    void compressedBodies_data()
+    {
+        QTest::addColumn<QByteArray>("coding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("announced"); // the Content-Length sent; -1 for the body's length
+        QTest::addColumn<QString>("why");      // "" when the page comes back whole
+        const QByteArray page = "<html>" + QByteArray(100000, 'k') + "&euro;</html>";
+        QTest::newRow("gzip page") << QByteArray("gzip") << compressed(page) << qint64(-1) << QString();
+        QTest::newRow("deflate page") << QByteArray("deflate") << compressed(page, false) << qint64(-1) << QString();
+        QTest::newRow("two gzip members")
+            << QByteArray("gzip") << compressed(page.left(50000)) + compressed(page.mid(50000)) << qint64(-1)
+            << QString();
+        QTest::newRow("gzip bomb") << QByteArray("gzip") << gzipBomb(1024) << qint64(-1) << u"larger than"_qs;
+        QTest::newRow("gzip bomb of unknown length")
+            << QByteArray("gzip") << gzipBomb(1024) << qint64(0) << u"larger than"_qs;
+        const QByteArray cut = compressed(page);
+        QTest::newRow("cut short") << QByteArray("gzip") << cut.left(cut.size() / 2) << qint64(-1) << u"cut short"_qs;
+        QTest::newRow("not compressed") << QByteArray("gzip") << page << qint64(-1) << u"damaged"_qs;
+        QTest::newRow("a coding not asked for") << QByteArray("br") << page << qint64(-1) << u"Content-Encoding"_qs;
+        QTest::newRow("compressed twice")
+            << QByteArray("gzip, gzip") << compressed(compressed(page)) << qint64(-1) << u"Content-Encoding"_qs;
+    }
+
+    void compressedBodies()
+    {
+        QFETCH(QByteArray, coding);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, announced);
+        QFETCH(QString, why);
+        // A length of 0 stands for none: the body ends with the connection.
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: " + coding + "\r\n";
+        head += announced == 0
+                    ? QByteArray("Connection: close\r\n")
+                    : "Content-Length: " + QByteArray::number(announced < 0 ? body.size() : announced) + "\r\n";
+        FixedReplyServer stub(head + "\r\n" + body);
+        QVERIFY(stub.isListening());
+        HttpClient client;
+        client.setTimeOut(30000); // on the test's clock, which stands still: only the client ends it
+        QSignalSpy errors(&client, &HttpClient::Error);
+        client.setURL(stub.url());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(client.startGet());
+        QTRY_VERIFY_WITH_TIMEOUT(!client.Busy(), 10000);
+        if (why.isEmpty()) {
+            QCOMPARE(client.LastError(), HttpClient::NoError);
+            QCOMPARE(client.Reply(), u"<html>"_qs + QString(100000, u'k') + u"&euro;</html>"_qs);
+            QVERIFY(client.ReplyHeaders().contains(u"Content-Encoding: "_qs + QString::fromLatin1(coding)));
+            return;
+        }
+        QCOMPARE(client.LastError(), HttpClient::ErrorTransfer);
+        QVERIFY2(client.LastErrorText().contains(why), qPrintable(client.LastErrorText()));
+        QCOMPARE(client.Reply(), QString());
+        QCOMPARE(errors.count(), 1);
+        // At once: a second is ample even under the sanitizers on a busy machine.
+        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(u"ended after %1 ms"_qs.arg(elapsed.elapsed())));
     }
 
     void abortEndsABlockingCall()
