@@ -113,7 +113,11 @@ void frmMain::ImportAccountSettings()
                              QStringLiteral("\r\n\r\n") + QStringLiteral("Are you sure you want to continue?");
     if (MsgBox(question, vbQuestion + vbYesNo, QStringLiteral("Import keyword setting")) != vbYes)
         return;
-    if (!modCommon::ConvertSettingFiles()) {
+    QString missing;
+    const bool converted = modCommon::ConvertSettingFiles(&missing);
+    if (!missing.isEmpty())
+        MsgBox(missing, vbCritical);
+    if (!converted) {
         MsgBox(QStringLiteral("Error occured while convert your keyword settings. Please run this process again by "
                               "clicking the 'File/Import Keyword Settins' menu item."),
                vbExclamation);
@@ -250,7 +254,8 @@ void frmMain::mnuHelpItems_Click(int Index)
     case 1: {
         const QString path = HelpService::helpFile();
         if (QFileInfo::exists(path)) {
-            HelpService::instance().showTopic(0);
+            if (!HelpService::instance().showTopic(0))
+                MsgBox(HelpService::notAvailableMessage(path), vbOKOnly + vbInformation, QStringLiteral("Help"));
             return;
         }
         MsgBox(QStringLiteral("Cannot find the '") + path +

@@ -3,6 +3,7 @@
 #include "AppImages.h"
 #include "HelpService.h"
 #include "LinkLabel.h"
+#include "MessageService.h"
 #include "PublisherSettings.h"
 #include "modCommon.h"
 
@@ -189,8 +190,11 @@ void frmTutorial::topicClick(int lContextId)
 
 void frmTutorial::cmdHelp_Click()
 {
-    HelpService::instance().showTopic(m_lContextId == 0 || m_bMouseClick ? 0 : int(m_lContextId));
+    const bool shown = HelpService::instance().showTopic(m_lContextId == 0 || m_bMouseClick ? 0 : int(m_lContextId));
     m_bMouseClick = false;
+    if (!shown)
+        MsgBox(HelpService::notAvailableMessage(HelpService::helpFile()), vbOKOnly + vbInformation,
+               QStringLiteral("Help"));
 }
 
 void frmTutorial::lblCreateAccount_Click()

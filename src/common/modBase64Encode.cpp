@@ -1,8 +1,8 @@
 #include "modBase64Encode.h"
 
 #include "AnsiCodePage.h"
-#include "MessageService.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -18,16 +18,8 @@ std::array<char, 65> InitBase64Table()
     return table;
 }
 
-QString EncodeChunk(const std::array<char, 65>& table, QStringView piece)
+QString EncodeBytes(const std::array<char, 65>& table, QByteArrayView bytes)
 {
-    bool lossless = true;
-    const QByteArray bytes = AnsiCodePage::encode(piece, &lossless);
-    if (!lossless) {
-        MsgBox(
-            QStringLiteral("Invalid procedure call or argument: the text holds a character that is not a single byte"),
-            vbExclamation, QStringLiteral("Encode"));
-        return QString();
-    }
     QString out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     for (qsizetype i = 0; i < bytes.size(); i += 3) {
@@ -45,18 +37,44 @@ QString EncodeChunk(const std::array<char, 65>& table, QStringView piece)
     return out;
 }
 
+// One piece of the text as its Windows-1252 bytes; "" and false when a character is not one of
+// them.
+QString EncodeChunk(const std::array<char, 65>& table, QStringView piece, bool* pOk)
+{
+    bool lossless = true;
+    const QByteArray bytes = AnsiCodePage::encode(piece, &lossless);
+    if (!lossless) {
+        *pOk = false;
+        return QString();
+    }
+    return EncodeBytes(table, bytes);
+}
+
 } // namespace
 
 namespace modBase64Encode {
 
-QString Base64Encode(const QString& sText)
+QString Base64Encode(const QString& sText, bool* pOk)
 {
     if (sText.isEmpty())
         return QString();
     const auto table = InitBase64Table();
+    bool ok = true;
     QString result;
     for (qsizetype at = 0; at < sText.size(); at += chunkLength)
-        result += EncodeChunk(table, QStringView(sText).mid(at, chunkLength));
+        result += EncodeChunk(table, QStringView(sText).mid(at, chunkLength), &ok);
+    if (!ok && pOk)
+        *pOk = false;
+    return result;
+}
+
+QString Base64EncodeUtf8(const QString& sText)
+{
+    const QByteArray bytes = sText.toUtf8();
+    const auto table = InitBase64Table();
+    QString result;
+    for (qsizetype at = 0; at < bytes.size(); at += chunkLength)
+        result += EncodeBytes(table, QByteArrayView(bytes).sliced(at, std::min(chunkLength, bytes.size() - at)));
     return result;
 }
 

@@ -278,10 +278,11 @@ QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString
 // folder is the value Location of g_sOldRegVersion) into the program folder, overwriting files of
 // the same name and merging folders. Names are matched without regard to letter case, so an
 // existing "Reports" receives the earlier "reports". Items missing from the earlier folder are
-// listed in one message box. True when no earlier installation is registered or the copy ran;
-// False when the registered folder does not exist or is the program folder, or when a copy failed
-// (logged; the files copied before stay).
-bool ConvertSettingFiles();
+// listed in *sMissingMessage (when given; "" when none is missing), the message the window that
+// asked shows the user with the critical icon: the import itself shows nothing. True when no
+// earlier installation is registered or the copy ran; False when the registered folder does not
+// exist or is the program folder, or when a copy failed (logged; the files copied before stay).
+bool ConvertSettingFiles(QString* sMissingMessage = nullptr);
 
 // The earlier product's folder when ConvertSettingFiles would copy from it: registered, existing, and
 // not the program folder (compared as ConvertSettingFiles compares); "" otherwise.

@@ -1,13 +1,11 @@
 #include "AtomicFile.h"
 #include "Folders.h"
 #include "Globals.h"
-#include "MessageService.h"
 #include "PrivateFiles.h"
 #include "RegistryAPI.h"
 #include "WaitCursor.h"
 #include "modCommon.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -96,8 +94,10 @@ QString EarlierVersionFolder()
     return !source.isEmpty() && isImportSource(source) ? source : QString();
 }
 
-bool ConvertSettingFiles()
+bool ConvertSettingFiles(QString* sMissingMessage)
 {
+    if (sMissingMessage)
+        sMissingMessage->clear();
     WaitCursor hourglass;
     QString sOldLocation;
     QString sMissing;
@@ -138,17 +138,15 @@ bool ConvertSettingFiles()
     }
 
     if (!ok) {
-        QCoreApplication::processEvents();
         hourglass.restore();
         WriteErrorLog(QStringLiteral("modStartUp_ConvertSettingFiles_error: ") + error +
                       QStringLiteral("OldLocation: ") + sOldLocation + crlf + sMissing);
         return false;
     }
 
-    if (!sMissing.isEmpty())
-        MsgBox(QStringLiteral("Following files or folders are missing and can not be copied: ") + crlf + sMissing,
-               vbCritical);
-    QCoreApplication::processEvents();
+    if (!sMissing.isEmpty() && sMissingMessage)
+        *sMissingMessage =
+            QStringLiteral("Following files or folders are missing and can not be copied: ") + crlf + sMissing;
     return true;
 }
 

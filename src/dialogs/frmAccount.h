@@ -92,6 +92,8 @@ private:
     // the account as they were where possible, when that failed.
     bool renameTo(const QString& sNewName);
     void FormToAccount(const QString& sName);
+    // Saves the account's settings; a failure the user must hear of is shown (title "Account").
+    bool saveAccount();
     bool NodeExists(const QString& sName) const;
     // A refused field: its tab shown and the focus in it (its text selected when asked).
     void showField(QWidget* field, bool bSelect = false);

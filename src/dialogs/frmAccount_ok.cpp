@@ -71,6 +71,16 @@ bool frmAccount::acceptsName(const QString& sName, const QString& sTakenMessage)
     return true;
 }
 
+bool frmAccount::saveAccount()
+{
+    QString message;
+    if (m_Account->SaveSettings(&message))
+        return true;
+    if (!message.isEmpty())
+        MsgBox(message, vbOKOnly + vbExclamation, QStringLiteral("Account"));
+    return false;
+}
+
 bool frmAccount::NewAccount()
 {
     const QString name = modCommon::trimBlanks(txtAccountName->text());
@@ -80,7 +90,7 @@ bool frmAccount::NewAccount()
     if (!ValidForm())
         return false;
     FormToAccount(name);
-    if (!m_Account->SaveSettings()) {
+    if (!saveAccount()) {
         modCommon::WriteErrorLog(QStringLiteral("NewAccount error: the settings of the account ") + name +
                                  QStringLiteral(" could not be saved"));
         return false;
@@ -104,7 +114,7 @@ bool frmAccount::EditAccount()
         if (!ValidForm())
             return false;
         FormToAccount(m_Account->name());
-        if (!m_Account->SaveSettings()) {
+        if (!saveAccount()) {
             modCommon::WriteErrorLog(QStringLiteral("EditAccount error: the settings of the account ") +
                                      m_Account->name() + QStringLiteral(" could not be saved"));
             return false;
@@ -142,7 +152,7 @@ bool frmAccount::renameTo(const QString& sNewName)
         return false;
     }
     FormToAccount(sNewName);
-    if (!m_Account->SaveSettings()) {
+    if (!saveAccount()) {
         modCommon::WriteErrorLog(QStringLiteral("EditAccount error: the settings of the account ") + sNewName +
                                  QStringLiteral(" could not be saved; the folder goes back to ") + oldName);
         QFile::remove(clsAccount::AccountSettingsFile(engine, sNewName));

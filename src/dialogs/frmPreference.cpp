@@ -1,6 +1,7 @@
 #include "frmPreference.h"
 
 #include "DialogControls.h"
+#include "MessageService.h"
 #include "NumberText.h"
 #include "ProxyLoginFrame.h"
 #include "ProxyServerFrame.h"
@@ -166,7 +167,9 @@ void frmPreference::cmdOK_Click()
         showRefusal(*refused, boxTitle);
         return;
     }
-    m_oPreference->SaveSettings();
+    QString message;
+    if (!m_oPreference->SaveSettings(&message) && !message.isEmpty())
+        MsgBox(message, vbOKOnly, QStringLiteral("SaveSetting Preference"));
     accept();
 }
 

@@ -272,8 +272,11 @@ bool frmWizard::SaveHTTPData()
         return false;
     }
     m_proxyLogin->store(*m_oPreference);
-    if (m_oPreference->SaveSettings())
+    QString message;
+    if (m_oPreference->SaveSettings(&message))
         return true;
+    if (!message.isEmpty())
+        MsgBox(message, vbOKOnly, QStringLiteral("SaveSetting Preference"));
     // The proxy login stays out of the log.
     modCommon::WriteErrorLog(QStringLiteral("frmWizard_SaveHTTPData: the connection settings were not saved") +
                              QStringLiteral("\r\n") + QStringLiteral("Proxy= ") +
@@ -311,7 +314,10 @@ void frmWizard::cmdImport_Click()
 {
     pbrEngineData->setRange(0, 2);
     pbrEngineData->setValue(1);
-    modCommon::ConvertSettingFiles();
+    QString missing;
+    modCommon::ConvertSettingFiles(&missing);
+    if (!missing.isEmpty())
+        MsgBox(missing, vbCritical);
     pbrEngineData->setValue(0);
     cmdImport->setEnabled(false);
 }

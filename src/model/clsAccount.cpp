@@ -5,7 +5,6 @@
 #include "DateText.h"
 #include "Globals.h"
 #include "IniFile.h"
-#include "MessageService.h"
 #include "NumberText.h"
 #include "SecretStore.h"
 #include "UnreadFiles.h"
@@ -221,13 +220,16 @@ QString clsAccount::Password() const
     return m_Password;
 }
 
-bool clsAccount::SaveSettings()
+bool clsAccount::SaveSettings(QString* sUserMessage)
 {
+    if (sUserMessage)
+        sUserMessage->clear();
     QString problem;
     const QString path = AccountSettingsFile(m_Engine, m_name, &problem);
     if (path.isEmpty() || !AccountFolder::create(m_Engine, m_name, &problem)) {
         modCommon::WriteErrorLog(QStringLiteral("clsAccount_SaveSettings error: ") + problem);
-        MsgBox(problem, vbOKOnly + vbExclamation, QStringLiteral("Account"));
+        if (sUserMessage)
+            *sUserMessage = problem;
         return false;
     }
 

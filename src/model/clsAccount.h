@@ -120,9 +120,10 @@ public:
     // the secret store and any copy in the file is removed. False, with a log line, when a value
     // holding a line break or the password could not be stored (the other keys are still written),
     // when the file could not be written, and when it could not be read (at this object's
-    // GetSettings or since; nothing is written then); with a message box as well when the names
-    // cannot name the account's folder (nothing is written then).
-    bool SaveSettings();
+    // GetSettings or since; nothing is written then); with *sUserMessage (when given) saying why
+    // when the names cannot name the account's folder (nothing is written then), which the window
+    // that saves shows the user (title "Account"): the account itself shows nothing.
+    bool SaveSettings(QString* sUserMessage = nullptr);
 
     // What a run writes into the account's settings: one key alone, changed in the file as it
     // stands, every other key (the account dialog's, the password's absence) left as the file has

@@ -172,8 +172,10 @@ void clsPreference::GetSettings(const RunContext& context)
     }
 }
 
-bool clsPreference::SaveSettings()
+bool clsPreference::SaveSettings(QString* sUserMessage)
 {
+    if (sUserMessage)
+        sUserMessage->clear();
     QString trail = QStringLiteral("Begin") + crlf;
     QString error;
     // The values are written in one write of the registry (its file elsewhere than on Windows), so
@@ -195,7 +197,8 @@ bool clsPreference::SaveSettings()
         SetRegistryValues(HKEY_CURRENT_USER, g_sRegPreference, values); // the values before the failure
         modCommon::WriteErrorLog(QStringLiteral("clsPreference_SaveSettings: ") + error + crlf + trail + crlf +
                                  QStringLiteral("SaveSettings End"));
-        MsgBox(error, vbOKOnly, QStringLiteral("SaveSetting Preference"));
+        if (sUserMessage)
+            *sUserMessage = error;
         return false;
     };
 

@@ -23,9 +23,10 @@ public:
 
     // Writes every value to the registry in one write (all or none of them: a save cut short never
     // mixes old and new values) and the two passwords to the secret store first. A password the
-    // store refuses is logged with the progress made and shown, and gives False; the values before
-    // it are written.
-    bool SaveSettings();
+    // store refuses is logged with the progress made and gives False, with *sUserMessage (when
+    // given) saying why, which the window that saves shows the user (title "SaveSetting
+    // Preference"): the preferences themselves show nothing. The values before it are written.
+    bool SaveSettings(QString* sUserMessage = nullptr);
 
     qint16 AccessType() const { return m_AccessType; }
     void setAccessType(qint16 value) { m_AccessType = value; }

@@ -1,7 +1,5 @@
 #include "HelpService.h"
 
-#include "MessageService.h"
-
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -48,10 +46,7 @@ QString HelpService::notAvailableMessage(const QString& path)
 bool HelpService::showTopic(int contextId)
 {
     const QString path = helpFile();
-    if (!path.isEmpty() && open(path, contextId))
-        return true;
-    MsgBox(notAvailableMessage(path), vbOKOnly + vbInformation, QStringLiteral("Help"));
-    return false;
+    return !path.isEmpty() && open(path, contextId);
 }
 
 HelpService& HelpService::instance()

@@ -4,7 +4,8 @@
 
 // The program's compiled help file, opened at a topic by its context id. A help viewer for that
 // file format is part of Windows; elsewhere one may be installed or not. Where no viewer can show
-// the file, the user is told that help is not available. Tests record the topics instead.
+// the file, the window that asked tells the user that help is not available (notAvailableMessage):
+// the service itself shows nothing. Tests record the topics instead.
 class HelpService
 {
 public:
@@ -14,8 +15,8 @@ public:
     static QString helpFile();
     static void setHelpFile(const QString& path);
 
-    // Opens the help file at the topic with this context id; 0 opens the whole file. False, after
-    // the message that help is not available, when it could not be shown.
+    // Opens the help file at the topic with this context id; 0 opens the whole file. False when it
+    // could not be shown.
     bool showTopic(int contextId);
 
     // The text of that message.

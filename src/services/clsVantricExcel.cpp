@@ -1,12 +1,10 @@
 #include "clsVantricExcel.h"
 
-#include "MessageService.h"
 #include "ScreenPointer.h"
 #include "ShellService.h"
 #include "WorkbookWriter.h"
 #include "modCommon.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -120,7 +118,7 @@ std::optional<CellRange> rowsOrColumns(const QString& text, bool columns)
 
 } // namespace
 
-clsVantricExcel::clsVantricExcel() = default;
+clsVantricExcel::clsVantricExcel(const RunContext& context) : m_context(context) {}
 clsVantricExcel::~clsVantricExcel() = default;
 
 // --- helpers ---
@@ -173,11 +171,6 @@ void clsVantricExcel::logNotAvailable(const QString& routine, const QString& wha
     modCommon::WriteErrorLog(QStringLiteral("clsVantricExcel_") + routine + QStringLiteral(": ") + what);
 }
 
-void clsVantricExcel::pendingEvents()
-{
-    QCoreApplication::processEvents();
-}
-
 QString clsVantricExcel::savedFileName() const
 {
     return m_oWorkbook ? WorkbookWriter::xlsxFileName(m_oWorkbook->fileName) : QString();
@@ -212,17 +205,17 @@ bool clsVantricExcel::ConnectExcel(const QString& xlfilename)
     };
     if (!QFileInfo(xlfilename).isFile()) {
         restorePointer();
-        MsgBox(QStringLiteral("The MS Excel template - ") + xlfilename + QStringLiteral(" could not be found !"),
-               vbOKOnly);
+        m_context.ask(QStringLiteral("The MS Excel template - ") + xlfilename + QStringLiteral(" could not be found !"),
+                      vbOKOnly);
         return fail({432, QStringLiteral("File name or class name not found during Automation operation")});
     }
     QFile file(xlfilename);
     if (!file.open(QIODevice::ReadOnly)) {
         restorePointer();
         const ExcelError error{70, QStringLiteral("Permission denied: ") + xlfilename};
-        MsgBox(error.description + QStringLiteral(" ( ") + QString::number(error.number) + QStringLiteral(" ) ") +
-                   QStringLiteral("\r\n\r\n") + installHint,
-               vbExclamation, QStringLiteral("Connect Excel"));
+        m_context.ask(error.description + QStringLiteral(" ( ") + QString::number(error.number) +
+                          QStringLiteral(" ) ") + QStringLiteral("\r\n\r\n") + installHint,
+                      vbExclamation, QStringLiteral("Connect Excel"));
         return fail(error);
     }
     m_oWorkbook = std::make_unique<Workbook>();
@@ -245,7 +238,6 @@ void clsVantricExcel::Enterxldata(const QString& xlSheet, int xlrow, int xlcol, 
     } else if (sheet) {
         fail(ExcelError::failed(QStringLiteral("Application-defined or object-defined error")));
     }
-    pendingEvents();
 }
 
 void clsVantricExcel::EnterxlFormula(const QString& xlSheet, int xlrow, int xlcol, const QString& xlformula)
@@ -260,15 +252,13 @@ void clsVantricExcel::EnterxlFormula(const QString& xlSheet, int xlrow, int xlco
         sheet->setValue(xlrow, xlcol, xlformula, xlformula.startsWith(QLatin1Char('=')));
         m_oWorkbook->changed = true;
     } else {
-        MsgBox(m_lastError.description, vbOKOnly);
+        m_context.ask(m_lastError.description, vbOKOnly);
     }
-    pendingEvents();
 }
 
 void clsVantricExcel::Enterxlmerge(const QString& xlSheet, const QString& srange)
 {
     withRange(xlSheet, srange, [](Worksheet& sheet, const CellRange& range) { sheet.merge(range); });
-    pendingEvents();
 }
 
 bool clsVantricExcel::Enterxlautofit(const QString& xlSheet, const QString& srange)
@@ -292,7 +282,6 @@ void clsVantricExcel::Enterxlpagebreak(const QString& xlSheet, const QString& sr
 {
     withRange(xlSheet, srange,
               [](Worksheet& sheet, const CellRange& range) { sheet.pageBreaks.insert(range.firstRow); });
-    pendingEvents();
 }
 
 void clsVantricExcel::EnterxlHeight(const QString& xlSheet, const QString& xlrange, double xlHeight)
@@ -345,7 +334,6 @@ void clsVantricExcel::setAlignment(const QString& xlSheet, const QString& xlrang
             (vertical ? f.verticalAlignment : f.horizontalAlignment) = xlAlignType;
         });
     });
-    pendingEvents();
 }
 
 void clsVantricExcel::Enterxlborder(const QString& xlSheet, const QString& xlrange, std::optional<int> xlindex,
@@ -360,7 +348,6 @@ void clsVantricExcel::Enterxlborder(const QString& xlSheet, const QString& xlran
             forBorders(f, row, column, range, xlindex, [&](CellBorder& b) { b.lineStyle = xllinestyle; });
         });
     });
-    pendingEvents();
 }
 
 void clsVantricExcel::Enterxlbordercolor(const QString& xlSheet, const QString& xlrange, std::optional<int> xlindex,
@@ -381,7 +368,6 @@ void clsVantricExcel::Enterxlbordercolor(const QString& xlSheet, const QString& 
             });
         });
     });
-    pendingEvents();
 }
 
 void clsVantricExcel::Enterxlinteriorcolor(const QString& xlSheet, const QString& xlrange, int RED, int GREEN, int BLUE)
@@ -390,7 +376,6 @@ void clsVantricExcel::Enterxlinteriorcolor(const QString& xlSheet, const QString
     withRange(xlSheet, xlrange, [&](Worksheet& sheet, const CellRange& range) {
         sheet.changeFormat(range, [&](CellFormat& f, int, int) { f.fill = color; });
     });
-    pendingEvents();
 }
 
 void clsVantricExcel::EnterxlFillRectangle(const QString& xlSheet, const QString& xlrange, const QString& sRectangle)
@@ -401,7 +386,6 @@ void clsVantricExcel::EnterxlFillRectangle(const QString& xlSheet, const QString
                                                                     QStringLiteral("\" was not copied to ") + xlrange);
         fail(ExcelError::failed(QStringLiteral("Shapes are not available")));
     });
-    pendingEvents();
 }
 
 void clsVantricExcel::Enterxlfont(const QString& xlSheet, const QString& srange, std::optional<QString> sFont,
@@ -434,13 +418,12 @@ void clsVantricExcel::Enterxlfont(const QString& xlSheet, const QString& srange,
         });
     });
     if (!ok)
-        MsgBox(m_lastError.description, vbOKOnly);
+        m_context.ask(m_lastError.description, vbOKOnly);
 }
 
 void clsVantricExcel::Enterxlclear(const QString& xlSheet, const QString& srange)
 {
     withRange(xlSheet, srange, [](Worksheet& sheet, const CellRange& range) { sheet.clearContents(range); });
-    pendingEvents();
 }
 
 void clsVantricExcel::Enterxldelete(const QString& xlSheet, const QString& xlrange)
@@ -456,7 +439,6 @@ void clsVantricExcel::Enterxlcopy(const QString& xlSheet, const QString& xlrange
         else
             fail(ExcelError::badRange(xlrange_to));
     });
-    pendingEvents();
 }
 
 // --- files, pictures, pages ---
@@ -552,9 +534,9 @@ void clsVantricExcel::ExcelClose()
 {
     m_lastError = ExcelError();
     if (m_oWorkbook && m_oWorkbook->changed) {
-        const int answer = MsgBox(QStringLiteral("Do you want to save the changes you made to '") +
-                                      QFileInfo(savedFileName()).fileName() + QStringLiteral("'?"),
-                                  vbYesNoCancel | vbExclamation);
+        const int answer = m_context.ask(QStringLiteral("Do you want to save the changes you made to '") +
+                                             QFileInfo(savedFileName()).fileName() + QStringLiteral("'?"),
+                                         vbYesNoCancel | vbExclamation);
         if (answer == vbCancel || (answer == vbYes && !saveTo(savedFileName()))) {
             ScreenPointer::setDefault();
             return;
@@ -582,6 +564,7 @@ QString clsVantricExcel::getColumn(qint32 mycol)
         return QStringLiteral("A") + QChar(u'A' + (mycol - 27));
     if (mycol >= 53 && mycol <= 78)
         return QStringLiteral("B") + QChar(u'A' + (mycol - 53));
-    MsgBox(QStringLiteral("Unable to Return Column Letter"), vbOKOnly, QStringLiteral("clsVantricExcel.getcolumn"));
+    m_context.ask(QStringLiteral("Unable to Return Column Letter"), vbOKOnly,
+                  QStringLiteral("clsVantricExcel.getcolumn"));
     return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunContext.h"
 #include "Workbook.h"
 
 #include <QString>
@@ -12,13 +13,15 @@
 // memory (Workbook) and written as an .xlsx file (WorkbookWriter); every operation addresses a
 // worksheet of it by name and, as a rule, a range by its A1-style address.
 //
-// Failures follow three patterns: some operations ignore them, some show a message box, and the
-// rest hand them back to the caller: those return false and leave the reason in lastError().
-// Operations that end with "pending events" let waiting window events run before they return.
+// Failures follow three patterns: some operations ignore them, some ask the context's message sink
+// (the user's for an interactive window, a silent one for a hidden run, which logs the message and
+// takes the default answer), and the rest hand them back to the caller: those return false and
+// leave the reason in lastError(). No operation runs window events: a caller that writes a long
+// report does it in steps (SteppedWork) between which the windows serve their events.
 class clsVantricExcel
 {
 public:
-    clsVantricExcel();
+    explicit clsVantricExcel(const RunContext& context = RunContext());
     ~clsVantricExcel();
     clsVantricExcel(const clsVantricExcel&) = delete;
     clsVantricExcel& operator=(const clsVantricExcel&) = delete;
@@ -95,8 +98,8 @@ private:
     bool saveTo(const QString& fileName);
     bool fail(const ExcelError& error);
     void logNotAvailable(const QString& routine, const QString& what);
-    static void pendingEvents();
 
+    RunContext m_context;
     std::unique_ptr<Workbook> m_oWorkbook;
     ExcelError m_lastError;
     bool m_bVisible = false;

@@ -521,15 +521,15 @@ void frmSendMail::dispatch(const QString& reply)
         if (!m_bInAuth)
             break;
         if (code == 432) {
-            sendCommand(modBase64Encode::Base64Encode(m_sPassword));
+            sendCommand(modBase64Encode::Base64EncodeUtf8(m_sPassword));
         } else if (m_nAuthPrompt == 0) {
             m_nAuthPrompt = 1;
-            const QString user = modBase64Encode::Base64Encode(m_sUsername);
+            const QString user = modBase64Encode::Base64EncodeUtf8(m_sUsername);
             WriteMailLog(QStringLiteral("0: ") + user);
             sendCommand(user);
         } else {
             WriteMailLog(QStringLiteral("1: ********"));
-            sendCommand(modBase64Encode::Base64Encode(m_sPassword));
+            sendCommand(modBase64Encode::Base64EncodeUtf8(m_sPassword));
         }
         return;
     case 235:
@@ -579,7 +579,10 @@ QString frmSendMail::withoutPassword(const QString& text) const
     if (m_sPassword.isEmpty())
         return text;
     QString shown = text;
-    shown.replace(modBase64Encode::Base64Encode(m_sPassword), QStringLiteral("********"));
+    shown.replace(modBase64Encode::Base64EncodeUtf8(m_sPassword), QStringLiteral("********"));
+    // Replies are read as Windows-1252: a password repeated as the UTF-8 bytes it was sent in reads
+    // as those bytes' characters.
+    shown.replace(AnsiCodePage::decode(m_sPassword.toUtf8()), QStringLiteral("********"));
     shown.replace(m_sPassword, QStringLiteral("********"));
     return shown;
 }

@@ -15,9 +15,11 @@ class QSslSocket;
 // Plain sending greets with HELO; authenticated sending greets with EHLO, switches to TLS with
 // STARTTLS when the server offers it (the server's certificate is checked), and logs in with
 // AUTH LOGIN when the server offers it (a server that does not ends the send). The user name and
-// the password answer only the prompts (334, 432) that follow AUTH LOGIN; a prompt at any other
-// time, or with authenticated sending off, ends the send. The password is kept in memory only and
-// never written anywhere: the transcript shows "1: ********" where it was sent.
+// the password answer only the prompts (334, 432) that follow AUTH LOGIN, each as the Base64 form
+// of its UTF-8 bytes (the form mail servers compare, whatever letters the login holds); a prompt
+// at any other time, or with authenticated sending off, ends the send. The password is kept in
+// memory only and never written anywhere: the transcript shows "1: ********" where it was sent.
+// The sender never shows a box: what goes wrong is in the error log and the transcript.
 //
 // The server has timeOutSeconds to answer each command; a reply line without end or a reply of
 // endless lines ends the send. "Send Message Done." is logged only once the server took the mail.
@@ -115,8 +117,8 @@ private:
 
     void dispatch(const QString& reply);
     void replyTooLong();
-    // A reply as the logs show it: the password, plain or in Base64, as "********" (a server that
-    // repeats what it was sent).
+    // A reply as the logs show it: the password, plain, as its UTF-8 bytes or in Base64, as
+    // "********" (a server that repeats what it was sent).
     QString withoutPassword(const QString& text) const;
     void sendCommand(const QString& command);
     void sendMailFrom();

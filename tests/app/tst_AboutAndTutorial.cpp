@@ -149,6 +149,7 @@ private slots:
         QTest::mouseClick(link(u"lblSetup_1"_qs), Qt::LeftButton);
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].prompt, HelpService::notAvailableMessage(env->programPath(u"quorlen.chm"_qs)));
+        QCOMPARE(env->messages.boxes[0].title, u"Help"_qs);
     }
 
     void theOnlineTutorialOpensInTheBrowser_data()

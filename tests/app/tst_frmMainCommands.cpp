@@ -517,6 +517,12 @@ private slots:
         form->mnuHelpItems_Click(1);
         QCOMPARE(env->help.calls.size(), 1);
         QCOMPARE(env->help.calls[0].contextId, 0);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        env->help.available = false; // a file no viewer shows: the window says so
+        form->mnuHelpItems_Click(1);
+        QCOMPARE(env->messages.boxes.size(), 2);
+        QCOMPARE(env->messages.boxes[1].prompt, HelpService::notAvailableMessage(path));
+        QCOMPARE(env->messages.boxes[1].title, u"Help"_qs);
 
         form->mnuHelpItems_Click(2);
         form->mnuHelpItems_Click(8);
@@ -625,6 +631,11 @@ private slots:
         }
         QCOMPARE(outcome.prompt, u"Import keyword settings completed."_qs);
         QCOMPARE(outcome.title, u"Quorlen Test"_qs);
+        // The earlier folder held the tree file alone: the window lists what it could not copy.
+        QCOMPARE(env->messages.boxes.size(), 3);
+        QVERIFY(env->messages.boxes[1].prompt.startsWith(
+            u"Following files or folders are missing and can not be copied: \r\n"_qs));
+        QCOMPARE(env->messages.boxes[1].buttons & vbCritical, int(vbCritical));
         QVERIFY(!menuItem(u"mnuFileItems"_qs, 6)->isEnabled());
         // The tree shows the imported accounts, the shown window read its account again, and the
         // imported tree file is what stays.

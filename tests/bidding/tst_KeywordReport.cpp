@@ -7,6 +7,8 @@
 #include "clsPreference.h"
 #include "clsVantricExcel.h"
 
+#include <QTimer>
+
 #include <memory>
 
 // The keyword report's three forms from grid rows, for the pay-per-click window's columns and the
@@ -263,6 +265,49 @@ private slots:
         QCOMPARE(xlsx.value(1, u"A"_qs + QString::number(15 + n)), u"Shoes & Boots <Ltd>"_qs);
         QCOMPARE(xlsx.value(1, u"A"_qs + QString::number(16 + n)), u"http://www.shop.example/?a=1 onclick=x"_qs);
         QCOMPARE(xlsx.value(1, u"A"_qs + QString::number(17 + n)), QString());
+    }
+
+    // The workbook of both windows' tables is written without running window events (a timer due
+    // before does not fire inside the writing, nor at a row's progress), and its file holds what the
+    // program has always written: every member byte for byte against the fixture, but the
+    // document's creation time.
+    void theWorkbookIsWrittenWithoutWindowEvents_data()
+    {
+        QTest::addColumn<bool>("google");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("pay-per-click") << false << "keyword-report.xlsx";
+        QTest::newRow("Google") << true << "keyword-report-google.xlsx";
+    }
+
+    void theWorkbookIsWrittenWithoutWindowEvents()
+    {
+        QFETCH(bool, google);
+        QFETCH(QString, golden);
+        const QString copy = env->programPath(u"reports/Shop & Co.xlt"_qs);
+        TestEnvironment::writeFile(copy, "template");
+        clsVantricExcel excel;
+        QVERIFY(excel.ConnectExcel(copy));
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        int firedAtRow = 0;
+        report(google, true).fillWorkbook(excel, branding(u"Top"_qs, logoURL), reportDate, [&](int written) {
+            if (fired && !firedAtRow)
+                firedAtRow = written;
+        });
+        QVERIFY(excel.Enterxlautofit(KeywordReport::sheetName, u"A:N"_qs));
+        QVERIFY(excel.SaveXL());
+        QCOMPARE(firedAtRow, 0);
+        QVERIFY(!fired);
+
+        const XlsxContent made(excel.savedFileName());
+        const XlsxContent expected(fixture(golden));
+        QVERIFY(made.isValid() && expected.isValid());
+        QCOMPARE(made.members(), expected.members());
+        for (const QString& member : expected.members()) {
+            if (member != u"docProps/core.xml"_qs)
+                QVERIFY2(made.member(member) == expected.member(member), qPrintable(member));
+        }
+        QTRY_VERIFY(fired);
     }
 };
 

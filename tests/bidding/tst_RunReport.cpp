@@ -161,6 +161,51 @@ private slots:
         QVERIFY(env->errorLog().startsWith("SentMail to: robot@example.test host: 127.0.0.1\r\n"));
     }
 
+    // The login of a scheduled run's report goes to the server as its UTF-8 bytes, the form the
+    // server compares, whatever letters it holds; no box waits for anyone on the way, and the
+    // password stays out of the logs in every form.
+    void theLoginReachesTheServerAsUtf8_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("a password Windows-1252 cannot hold")
+            << AiosmtpdServer::user << QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C");
+        QTest::newRow("a password of letters Windows-1252 holds")
+            << AiosmtpdServer::user << QStringLiteral("p\u00E4ssw\u00F6rd");
+        QTest::newRow("a user name Windows-1252 cannot hold")
+            << QStringLiteral("\u043E\u0442\u0447\u0451\u0442@example.test") << AiosmtpdServer::password;
+    }
+
+    void theLoginReachesTheServerAsUtf8()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        AiosmtpdServer server(false, user, password);
+        if (QTest::currentTestFailed())
+            return;
+        savePreferences(u"Top"_qs, u"127.0.0.1"_qs, QString::number(server.port()));
+        clsPreference p;
+        p.GetSettings();
+        p.setSMTPUsername(user);
+        p.setSMTPPassword(password);
+        QVERIFY(p.SaveSettings());
+        quietRun();
+        RunReport::SentEmail(account, RunReport(account, keywords).BuildEmailReport(), sentEmailLabel, true);
+        QTRY_COMPARE_WITH_TIMEOUT(server.mails().size(), 1, 15000);
+        QTRY_VERIFY(!frmSendMail::instance()->isSending());
+
+        QCOMPARE(server.mails().first().value(u"login").toString(), user);
+        QVERIFY(env->messages.boxes.isEmpty());
+        const QByteArray log = env->errorLog();
+        QVERIFY2(log.contains("Send Message Done.\r\n"), log.constData());
+        const QByteArray transcript = TestEnvironment::readFile(frmSendMail::transcriptPath());
+        QVERIFY(transcript.contains("1: ********\r\n"));
+        for (const QByteArray& secret : {password.toUtf8(), password.toUtf8().toBase64()}) {
+            QVERIFY(!log.contains(secret));
+            QVERIFY(!transcript.contains(secret));
+        }
+    }
+
     // A port is a whole number up to 65535 (the mail server above listens on one above 32767).
     void portThatNamesNoPortIsLogged_data()
     {

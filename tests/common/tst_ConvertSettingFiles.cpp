@@ -71,7 +71,9 @@ private slots:
         if (!reportsFolder.isEmpty())
             TestEnvironment::writeFile(env->programPath(reportsFolder + u"/kept.html"_qs), "kept");
 
-        QVERIFY(modCommon::ConvertSettingFiles());
+        QString missing = u"left from before"_qs;
+        QVERIFY(modCommon::ConvertSettingFiles(&missing));
+        QCOMPARE(missing, QString());
         QVERIFY(env->messages.boxes.isEmpty());
         const auto same = [this](const QString& from, const QString& to) {
             return TestEnvironment::readFile(earlier + u'/' + from) == TestEnvironment::readFile(env->programPath(to));
@@ -97,6 +99,7 @@ private slots:
                                    << QStringList{u"Account.wkv"_qs, u"Accounts"_qs, u"reports"_qs};
     }
 
+    // The list goes to the caller, the window that asked: the import shows no box itself.
     void missingItemsAreListed()
     {
         QFETCH(QStringList, remove);
@@ -106,14 +109,14 @@ private slots:
             QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
         }
 
-        QVERIFY(modCommon::ConvertSettingFiles());
+        QString missing;
+        QVERIFY(modCommon::ConvertSettingFiles(&missing));
         QStringList lines;
         for (const QString& name : listed)
             lines.append(name.isEmpty() ? name : QDir::toNativeSeparators(earlier + u'/' + name));
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QCOMPARE(env->messages.boxes.at(0).prompt,
+        QCOMPARE(missing,
                  u"Following files or folders are missing and can not be copied: \r\n"_qs + lines.join(u"\r\n"_qs));
-        QCOMPARE(env->messages.boxes.at(0).buttons & vbCritical, int(vbCritical));
+        QVERIFY(env->messages.boxes.isEmpty());
         QCOMPARE(QFileInfo::exists(env->programPath(u"Account.wkv"_qs)), !remove.contains(u"Account.wkv"_qs));
         QCOMPARE(QFileInfo::exists(env->programPath(u"Reports/Acme/bids.html"_qs)), !remove.contains(u"reports"_qs));
     }

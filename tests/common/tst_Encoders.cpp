@@ -52,11 +52,43 @@ private slots:
 
     void base64OfACharacterThatIsNotOneByte()
     {
-        // The piece that holds it adds nothing, and a box titled "Encode" says so.
+        // The piece that holds it adds nothing and the caller hears of it; no box is shown.
         const QString text = QString(54, u'a') + QStringLiteral("\u4F60b");
-        QCOMPARE(modBase64Encode::Base64Encode(text), modBase64Encode::Base64Encode(QString(54, u'a')));
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QCOMPARE(env->messages.boxes[0].title, u"Encode"_qs);
+        bool ok = true;
+        QCOMPARE(modBase64Encode::Base64Encode(text, &ok), modBase64Encode::Base64Encode(QString(54, u'a')));
+        QVERIFY(!ok);
+        QCOMPARE(modBase64Encode::Base64Encode(QString(54, u'a'), &ok),
+                 modBase64Encode::Base64Encode(QString(54, u'a')));
+        QVERIFY(!ok); // left as it was by a text that encodes
+        ok = true;
+        modBase64Encode::Base64Encode(QStringLiteral("\u00E9"), &ok);
+        QVERIFY(ok);
+        QVERIFY(env->messages.boxes.isEmpty());
+        // Its UTF-8 bytes hold it.
+        QCOMPARE(modBase64Encode::Base64EncodeUtf8(text), QString::fromLatin1(text.toUtf8().toBase64()));
+    }
+
+    void base64OfUtf8Bytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("ASCII as Windows-1252") << "user:p@ss w0rd"
+                                               << "dXNlcjpwQHNzIHcwcmQ=";
+        QTest::newRow("a Windows-1252 letter takes two bytes") << QStringLiteral("\u00E9") << "w6k=";
+        QTest::newRow("Cyrillic") << QStringLiteral("\u043F\u0430\u0440\u043E\u043B\u044C") << "0L/QsNGA0L7Qu9GM";
+        // 19 three-byte characters are 57 bytes: the second piece of 54 bytes begins inside a
+        // character, and the pieces still join to the Base64 form of the whole.
+        QTest::newRow("a piece ends inside a character")
+            << QString(19, QChar(0x4F60)) << QString::fromLatin1(QString(19, QChar(0x4F60)).toUtf8().toBase64());
+    }
+
+    void base64OfUtf8Bytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(modBase64Encode::Base64EncodeUtf8(text), encoded);
     }
 
     void uucode_data()

@@ -641,6 +641,24 @@ private slots:
         QVERIFY(accountNode(overture, u"Second"_qs));
     }
 
+    // The account's folder cannot be made: the dialog tells the user why and stays open.
+    void aFolderThatCannotBeMadeIsShown()
+    {
+        const QString folder = env->programPath(u"Accounts/Overture/New Shop"_qs);
+        TestEnvironment::writeFile(folder, "a file in the folder's place");
+        open(overture, QString());
+        fillValid();
+        set(u"txtAccountName"_qs, u"New Shop"_qs);
+        clickOK();
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The folder "_qs + QDir::toNativeSeparators(folder) + u" cannot be created"_qs);
+        QCOMPARE(env->messages.boxes[0].buttons, int(vbOKOnly + vbExclamation));
+        QCOMPARE(env->messages.boxes[0].title, u"Account"_qs);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!accountNode(overture, u"New Shop"_qs));
+    }
+
     // A rename takes the account's folder along with everything in it, the settings under the new
     // name, the password with it; the node takes the new name.
     void renameMovesTheFolder()

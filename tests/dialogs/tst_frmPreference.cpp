@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "Folders.h"
 #include "SecretStore.h"
 #include "TestMain.h"
 #include "TestPreferences.h"
@@ -219,6 +220,23 @@ private slots:
         QCOMPARE(box("txtSMTPPassword")->text(), u"Mail-Secret-7"_qs);
         QCOMPARE(box("txtHTTPPassword")->text(), u"Proxy-Secret-8"_qs);
         QVERIFY(box("txtSMTPPassword")->isEnabled());
+    }
+
+    // A password the secret store refuses: the dialog tells the user why, and closes.
+    void aRefusedPasswordIsShown()
+    {
+        TestEnvironment::writeFile(env->root() + u"/blocker"_qs, "a file, not a folder");
+        Folders::setSecretFile(env->root() + u"/blocker/secrets.json"_qs);
+        open();
+        box("txtHTTPPassword")->setText(u"Proxy-Secret-9"_qs);
+        click(form.get(), "cmdOK");
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QVERIFY2(env->messages.boxes[0].prompt.startsWith(
+                     u"Cannot keep the password Auth_Password in the secret store: "_qs),
+                 qPrintable(env->messages.boxes[0].prompt));
+        QCOMPARE(env->messages.boxes[0].buttons, int(vbOKOnly));
+        QCOMPARE(env->messages.boxes[0].title, u"SaveSetting Preference"_qs);
+        QVERIFY(!form->isVisible());
     }
 
     // Cancel, Esc and the close box leave every preference as it was, the chosen access type too.

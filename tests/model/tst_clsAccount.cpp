@@ -504,9 +504,11 @@ private slots:
         QFETCH(QString, why);
         clsAccount a = account(engine, name);
         a.setPassword(u"pw"_qs);
-        QVERIFY(!a.SaveSettings());
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QVERIFY2(env->messages.boxes[0].prompt.contains(why), qPrintable(env->messages.boxes[0].prompt));
+        // The account says why to its caller, the window that saves; it shows no box itself.
+        QString message;
+        QVERIFY(!a.SaveSettings(&message));
+        QVERIFY2(message.contains(why), qPrintable(message));
+        QVERIFY(env->messages.boxes.isEmpty());
         QVERIFY(!a.GetSettings());
         QVERIFY(!a.SaveLastLookupTime());
         QCOMPARE(env->errorLog().count("clsAccount_"), 3);

@@ -360,15 +360,18 @@ private slots:
         p.setHTTPPassword(u"New-Secret-6"_qs);
         p.setProxy(u"written.proxy"_qs);
         p.setSMTPUsername(u"not written"_qs);
-        QVERIFY(!p.SaveSettings());
+        QString message;
+        QVERIFY(!p.SaveSettings(&message));
 
         const QString log = QString::fromLatin1(env->errorLog());
         QVERIFY2(log.startsWith(u"clsPreference_SaveSettings: Cannot keep the password Auth_Password in the secret "
                                 u"store: "_qs),
                  qPrintable(log));
         QVERIFY(log.endsWith(u"\r\nBegin\r\nafter CreateRegistryKey\r\nLog1\r\n\r\nSaveSettings End\r\n"_qs));
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QCOMPARE(env->messages.boxes[0].title, u"SaveSetting Preference"_qs);
+        // The caller, the window that saves, hears why; the preferences show no box themselves.
+        QVERIFY2(message.startsWith(u"Cannot keep the password Auth_Password in the secret store: "_qs),
+                 qPrintable(message));
+        QVERIFY(env->messages.boxes.isEmpty());
         QCOMPARE(stored(g_sRegPreference, u"Proxy"_qs), u"written.proxy"_qs);
         QCOMPARE(stored(g_sRegPreference, u"SMTPUsername"_qs), u"(none)"_qs);
         // the old clear value is not lost, and the new password went nowhere in the clear

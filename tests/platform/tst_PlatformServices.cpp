@@ -209,6 +209,8 @@ private slots:
         QCOMPARE(env->clock.remainingMs(&repeating), 56000);
     }
 
+    // Where no viewer shows the file the service says so to its caller, the window that asked;
+    // it shows no box itself.
     void helpOpensTopicsOrSaysItIsNotAvailable()
     {
         const QString file = env->programPath(u"quorlen.chm"_qs);
@@ -223,15 +225,12 @@ private slots:
 
         env->help.available = false;
         QVERIFY(!HelpService::instance().showTopic(30));
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QCOMPARE(env->messages.boxes[0].prompt, HelpService::notAvailableMessage(file));
-        QVERIFY(env->messages.boxes[0].prompt.contains(file));
-        QCOMPARE(env->messages.boxes[0].title, u"Help"_qs);
+        QVERIFY(HelpService::notAvailableMessage(file).contains(file));
 
         // The desktop's viewer never opens a help file that is not there.
         HelpService::setInstance(nullptr);
         QVERIFY(!HelpService::instance().showTopic(30));
-        QCOMPARE(env->messages.boxes.size(), 2);
+        QVERIFY(env->messages.boxes.isEmpty());
     }
 };
 

@@ -26,7 +26,8 @@ public:
         return TestEnvironment::sourceDir() + QStringLiteral("/tests/services/fixtures/") + name;
     }
 
-    explicit AiosmtpdServer(bool tls)
+    // The server takes the login given (by default the one above), compared as its UTF-8 bytes.
+    explicit AiosmtpdServer(bool tls, const QString& sUser = user, const QString& sPassword = password)
     {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
@@ -40,7 +41,7 @@ public:
             arguments << QStringLiteral("--tlscert") << fixture(QStringLiteral("smtp-test-cert.pem"))
                       << QStringLiteral("--tlskey") << fixture(QStringLiteral("smtp-test-key.pem"));
         }
-        arguments << QStringLiteral("-c") << QStringLiteral("smtp_auth_handler.AuthHandler") << user << password;
+        arguments << QStringLiteral("-c") << QStringLiteral("smtp_auth_handler.AuthHandler") << sUser << sPassword;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PYTHONPATH"),
                            TestEnvironment::sourceDir() + QStringLiteral("/tests/services"));

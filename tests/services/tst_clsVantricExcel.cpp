@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -416,6 +419,60 @@ private slots:
         excel.EnterxlFillRectangle(u"Report"_qs, u"A1"_qs, u"Rectangle 1"_qs);
         QVERIFY(env->errorLog().contains("clsVantricExcel_putintextbox: text boxes are not available"));
         QVERIFY(env->errorLog().contains("clsVantricExcel_EnterxlFillRectangle: shapes are not available"));
+    }
+
+    // Given a hidden run's context, what would be shown is logged and answered with its default
+    // button: no box waits for anyone.
+    void aHiddenContextShowsNoBox()
+    {
+        clsVantricExcel excel(RunContext::hidden());
+        QCOMPARE(excel.getColumn(79), QString());
+        QVERIFY(!excel.ConnectExcel(env->programPath(u"reports/Espotting/missing.xlt"_qs)));
+        QVERIFY(excel.ConnectExcel(templateCopy()));
+        excel.Enterxlfont(u"Summary"_qs, u"A1"_qs, {}, {}, {}, true);
+        excel.EnterxlFormula(u"Report"_qs, 0, 1, u"=1"_qs);
+        excel.Enterxldata(u"Report"_qs, 1, 1, u"x"_qs);
+        excel.ExcelClose(); // the default answer, Yes, saves
+        QVERIFY(env->messages.boxes.isEmpty());
+        QVERIFY(QFileInfo::exists(env->programPath(u"reports/Espotting/shop.xlsx"_qs)));
+    }
+
+    // No operation runs window events: a timer due before it does not fire inside it.
+    void noOperationRunsWindowEvents_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const char* name : {"Enterxldata", "EnterxlFormula", "Enterxlmerge", "Enterxlpagebreak",
+                                 "EnterxlHAlignment", "EnterxlVAlignment", "Enterxlborder", "Enterxlbordercolor",
+                                 "Enterxlinteriorcolor", "EnterxlFillRectangle", "Enterxlclear", "Enterxlcopy"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void noOperationRunsWindowEvents()
+    {
+        QFETCH(QString, operation);
+        clsVantricExcel excel;
+        QVERIFY(excel.ConnectExcel(templateCopy()));
+        const QString sheet = u"Report"_qs;
+        const QHash<QString, std::function<void()>> operations{
+            {u"Enterxldata"_qs, [&] { excel.Enterxldata(sheet, 1, 1, u"x"_qs); }},
+            {u"EnterxlFormula"_qs, [&] { excel.EnterxlFormula(sheet, 1, 1, u"=1+1"_qs); }},
+            {u"Enterxlmerge"_qs, [&] { excel.Enterxlmerge(sheet, u"A1:B1"_qs); }},
+            {u"Enterxlpagebreak"_qs, [&] { excel.Enterxlpagebreak(sheet, u"A5"_qs); }},
+            {u"EnterxlHAlignment"_qs, [&] { excel.EnterxlHAlignment(sheet, u"A1"_qs, xlCenter); }},
+            {u"EnterxlVAlignment"_qs, [&] { excel.EnterxlVAlignment(sheet, u"A1"_qs, xlTop); }},
+            {u"Enterxlborder"_qs, [&] { excel.Enterxlborder(sheet, u"A1:B2"_qs, std::nullopt, xlContinuous); }},
+            {u"Enterxlbordercolor"_qs, [&] { excel.Enterxlbordercolor(sheet, u"A1:B2"_qs, std::nullopt, 1, 2, 3); }},
+            {u"Enterxlinteriorcolor"_qs, [&] { excel.Enterxlinteriorcolor(sheet, u"A1"_qs, 1, 2, 3); }},
+            {u"EnterxlFillRectangle"_qs, [&] { excel.EnterxlFillRectangle(sheet, u"A1"_qs, u"Rectangle 1"_qs); }},
+            {u"Enterxlclear"_qs, [&] { excel.Enterxlclear(sheet, u"A1"_qs); }},
+            {u"Enterxlcopy"_qs, [&] { excel.Enterxlcopy(sheet, u"A1"_qs, u"C3"_qs); }},
+        };
+        QVERIFY(operations.contains(operation));
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        operations.value(operation)();
+        QVERIFY(!fired);
+        QTRY_VERIFY(fired); // it fires once the event loop has its turn
     }
 
     void aSaveThatCannotReplaceItsFileIsHandedBack()

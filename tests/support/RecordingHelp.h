@@ -5,7 +5,7 @@
 #include <QList>
 
 // A help viewer that records the topics it was asked to open. With `available` false it behaves as
-// a machine without a viewer: the user is told that help is not available.
+// a machine without a viewer: showTopic fails.
 class RecordingHelp : public HelpService
 {
 public:

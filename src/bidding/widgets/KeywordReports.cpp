@@ -163,9 +163,9 @@ void KeywordReports::ExcelReport()
     if (m_grid.grid().Rows() < 1)
         return;
     setStatus(QString::fromUtf16(m_table.workbookStatus));
-    // The rows as they stand now: the wrapper lets window events run while it writes.
+    // The rows as they stand now, copied: the workbook is written from the copy.
     const KeywordReport report = readGrid();
-    auto excel = std::make_unique<clsVantricExcel>();
+    auto excel = std::make_unique<clsVantricExcel>(m_context);
     const auto end = [&] {
         excel.reset();
         setStatus(QString());
