@@ -1,17 +1,13 @@
-#include "AppWindows.h"
 #include "ClockTimer.h"
-#include "FakeTrayIcon.h"
 #include "GoogleRunWorld.h"
+#include "MainWindowRoad.h"
 #include "RoadWorld.h"
 #include "SimRequest.h"
 #include "TestMain.h"
-#include "WindowFactory.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
 #include "clsMain.h"
 #include "frmMain.h"
-#include "frmSplash.h"
-#include "frmTrayIcon.h"
 #include "modCommon.h"
 
 #include <QElapsedTimer>
@@ -93,8 +89,7 @@ private slots:
     {
         w = std::make_unique<RoadWorld>();
         QVERIFY(w->start(false));
-        AppWindows::install(WindowFactory::instance());
-        frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
+        MainWindowRoad::install();
         brandTermsAccount();
         gardenShopAccount();
         TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs),
@@ -107,9 +102,7 @@ private slots:
     void cleanup()
     {
         form.reset();
-        frmSplash::Unload();
-        WindowFactory::instance().clear();
-        frmTrayIcon::setTrayIconMaker({});
+        MainWindowRoad::remove();
         w.reset();
     }
 

@@ -267,6 +267,18 @@ class tst_ScheduledRoad : public QObject
                 u"kanoodle lookup running shoes"_qs};
     }
 
+    // Stops the scheduled run as the user's Stop does, once the request being answered is handled.
+    void stopTheScheduledRunSoon()
+    {
+        QMetaObject::invokeMethod(
+            w.get(),
+            [this] {
+                if (AccountWindow* window = w->host().scheduledWindow())
+                    window->Disconnect();
+            },
+            Qt::QueuedConnection);
+    }
+
 private slots:
     void initTestCase() { smtp = std::make_unique<AiosmtpdServer>(false); }
     void cleanupTestCase() { smtp.reset(); }
@@ -701,13 +713,7 @@ private slots:
             else if (fault == u"stopped"_qs)
                 connect(&w->server, &SimServer::requestReceived, w.get(), [this](const SimRequest& r) {
                     if (r.path == w->google->groupPath() && r.target.contains(u"adgroupid=22"_qs))
-                        QMetaObject::invokeMethod(
-                            w.get(),
-                            [this] {
-                                if (AccountWindow* window = w->host().scheduledWindow())
-                                    window->Disconnect();
-                            },
-                            Qt::QueuedConnection);
+                        stopTheScheduledRunSoon();
                 });
             else
                 w->server.setFault(w->google->campaignListPath(), SimFault::page(200, "<html><body>maintenance"));
@@ -738,13 +744,7 @@ private slots:
                 if (r.path == w->google->editPostPath())
                     w->google->faults.lastPageLinksTo = 1;
                 else if (r.path == w->google->groupPath() && r.target.contains(u"page=1"_qs) && ++reads == 2)
-                    QMetaObject::invokeMethod(
-                        w.get(),
-                        [this] {
-                            if (AccountWindow* window = w->host().scheduledWindow())
-                                window->Disconnect();
-                        },
-                        Qt::QueuedConnection);
+                    stopTheScheduledRunSoon();
             });
         }
         if (fault == u"text report"_qs) {

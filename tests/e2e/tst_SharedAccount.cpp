@@ -1,21 +1,17 @@
 #include "AccountDialog.h"
 #include "AccountWindowHost.h"
-#include "AppWindows.h"
 #include "ClockTimer.h"
-#include "FakeTrayIcon.h"
 #include "FlexGrid.h"
+#include "MainWindowRoad.h"
 #include "RoadWorld.h"
 #include "Scheduler.h"
 #include "SecretStore.h"
 #include "TestMain.h"
-#include "WindowFactory.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "frmAutoBid.h"
 #include "frmKeywordSetting.h"
 #include "frmMain.h"
-#include "frmSplash.h"
-#include "frmTrayIcon.h"
 #include "modCommon.h"
 
 #include <QAbstractButton>
@@ -162,8 +158,7 @@ private slots:
     {
         w = std::make_unique<RoadWorld>();
         QVERIFY(w->start(false));
-        AppWindows::install(WindowFactory::instance());
-        frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
+        MainWindowRoad::install();
 
         w->gardenShopEngine();
         TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs), "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n");
@@ -182,9 +177,7 @@ private slots:
     {
         delete propertyDialog.data();
         form.reset();
-        frmSplash::Unload();
-        WindowFactory::instance().clear();
-        frmTrayIcon::setTrayIconMaker({});
+        MainWindowRoad::remove();
         w.reset();
     }
 
