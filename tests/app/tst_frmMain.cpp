@@ -609,18 +609,23 @@ private slots:
             env->messages.answers.enqueue(answer);
         // An event waiting in the loop (the end of a request, a run's next step) runs after the close
         // request, never inside it.
-        bool ranInside = false;
-        bool inClose = true;
+        // (The event may run only after this row, when the window stays: it holds its flags itself.)
+        struct Inside
+        {
+            bool inClose = true;
+            bool ranInside = false;
+        };
+        const auto inside = std::make_shared<Inside>();
         QMetaObject::invokeMethod(
-            form.get(), [&] { ranInside = inClose; }, Qt::QueuedConnection);
+            form.get(), [inside] { inside->ranInside = inside->inClose; }, Qt::QueuedConnection);
         const qint64 waitedBefore = env->clock.waitedMs();
         const bool closedAtOnce = closeForm();
-        inClose = false;
+        inside->inClose = false;
         if (waitMs >= 0)
             QCOMPARE(closedAtOnce, closed && waitMs == 0);
         // (The download's request pool lets the events through once as it aborts its transfer.)
         if (running != u"download"_qs)
-            QVERIFY(!ranInside);
+            QVERIFY(!inside->ranInside);
         QCOMPARE(env->clock.waitedMs() - waitedBefore, 0); // nothing waited inside the close
 
         QStringList asked;
