@@ -7,6 +7,7 @@
 #include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "MemorySecrets.h"
 #include "SecretStore.h"
 #include "SteppedWork.h"
 
@@ -76,37 +77,20 @@ public:
 
 // The secret store in memory, counting its reads by name, and the reads of any secret while a run of
 // the connector was armed or in progress.
-class CountingSecrets : public SecretStore::Replacement
+class CountingSecrets : public MemorySecrets
 {
 public:
-    explicit CountingSecrets(const ConnectorBench& bench) : m_bench(bench) { SecretStore::setReplacement(this); }
-    ~CountingSecrets() override { SecretStore::setReplacement(nullptr); }
-    CountingSecrets(const CountingSecrets&) = delete;
-    CountingSecrets& operator=(const CountingSecrets&) = delete;
+    explicit CountingSecrets(const ConnectorBench& bench) : m_bench(bench) {}
 
-    std::optional<QString> read(const QString& name, QString*) override
-    {
-        ++reads[name];
-        if (m_bench.connector && m_bench.connector->busy())
-            ++readsInRun;
-        return secrets.contains(name) ? std::optional<QString>(secrets.value(name)) : std::nullopt;
-    }
-    bool write(const QString& name, const QString& secret, QString*) override
-    {
-        secrets.insert(name, secret);
-        return true;
-    }
-    bool remove(const QString& name, QString*) override
-    {
-        secrets.remove(name);
-        return true;
-    }
-
-    QHash<QString, QString> secrets;
-    QHash<QString, int> reads;
     int readsInRun = 0;
 
 private:
+    void noticeRead(const QString&) override
+    {
+        if (m_bench.connector && m_bench.connector->busy())
+            ++readsInRun;
+    }
+
     const ConnectorBench& m_bench;
 };
 

@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "MemorySecrets.h"
 #include "SecretStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -36,38 +37,6 @@ QVariant valueOf(const clsAccount& a, const QString& name)
     };
     return getters.value(name)(a);
 }
-
-// A secret store in memory, in place of the real ones while it lives, that counts its reads.
-class CountingSecrets : public SecretStore::Replacement
-{
-public:
-    CountingSecrets() { SecretStore::setReplacement(this); }
-    ~CountingSecrets() override { SecretStore::setReplacement(nullptr); }
-    CountingSecrets(const CountingSecrets&) = delete;
-    CountingSecrets& operator=(const CountingSecrets&) = delete;
-
-    std::optional<QString> read(const QString& name, QString*) override
-    {
-        ++reads;
-        return secrets.contains(name) ? std::optional<QString>(secrets.value(name)) : std::nullopt;
-    }
-    bool write(const QString& name, const QString& secret, QString*) override
-    {
-        if (secret.isEmpty())
-            secrets.remove(name);
-        else
-            secrets.insert(name, secret);
-        return true;
-    }
-    bool remove(const QString& name, QString*) override
-    {
-        secrets.remove(name);
-        return true;
-    }
-
-    QHash<QString, QString> secrets;
-    int reads = 0;
-};
 
 } // namespace
 
@@ -555,7 +524,7 @@ private slots:
     // the password is read once, when it is first asked for.
     void thePasswordIsReadWhenItIsNeeded()
     {
-        CountingSecrets store;
+        MemorySecrets store;
         {
             clsAccount a = account();
             a.setPassword(u"s3cret"_qs);
@@ -565,22 +534,22 @@ private slots:
         }
         const QString secret = clsAccount::passwordSecret(u"Espotting"_qs, u"Shop"_qs);
         QCOMPARE(store.secrets.value(secret), u"s3cret"_qs);
-        store.reads = 0;
+        store.allReads = 0;
 
         const std::shared_ptr<clsAccount> due = clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs);
         QVERIFY(due->SchedulerEnable());
         QCOMPARE(due->Hours(), 2.0f);
         due->setLastLookup(env->clock.now());
         QVERIFY(due->SaveLastLookupTime());
-        QCOMPARE(store.reads, 0);
+        QCOMPARE(store.allReads, 0);
 
         QCOMPARE(due->Password(), u"s3cret"_qs); // the run logs in
         QCOMPARE(due->Password(), u"s3cret"_qs);
-        QCOMPARE(store.reads, 1);
+        QCOMPARE(store.allReads, 1);
         QVERIFY(due->GetSettings());
-        QCOMPARE(store.reads, 1);
+        QCOMPARE(store.allReads, 1);
         QCOMPARE(due->Password(), u"s3cret"_qs);
-        QCOMPARE(store.reads, 2);
+        QCOMPARE(store.allReads, 2);
 
         // Saving settings whose password was never asked for keeps the stored one, also under a new
         // account name; a password set is not read from the store.
@@ -591,11 +560,11 @@ private slots:
         edited->setname(u"Shop 2"_qs);
         QVERIFY(edited->SaveSettings());
         QCOMPARE(store.secrets.value(clsAccount::passwordSecret(u"Espotting"_qs, u"Shop 2"_qs)), u"s3cret"_qs);
-        const int reads = store.reads;
+        const int reads = store.allReads;
         const std::shared_ptr<clsAccount> typed = clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs);
         typed->setPassword(u"typed"_qs);
         QCOMPARE(typed->Password(), u"typed"_qs);
-        QCOMPARE(store.reads, reads);
+        QCOMPARE(store.allReads, reads);
 
         // A clear password an older version left in the file is used while the store has none.
         store.secrets.clear();
