@@ -192,6 +192,20 @@ class tst_GoogleRun : public QObject
         }
     }
 
+    // The program's reports are mailed through the server, with its login.
+    static void reportsGoTo(const AiosmtpdServer& smtp)
+    {
+        clsPreference p;
+        p.GetSettings();
+        p.setEmail(u"robot@example.test"_qs);
+        p.setSMTPServer(u"127.0.0.1"_qs);
+        p.setSMTPPort(QString::number(smtp.port()));
+        p.setSMTPAuthentication(1);
+        p.setSMTPUsername(AiosmtpdServer::user);
+        p.setSMTPPassword(AiosmtpdServer::password);
+        p.SaveSettings();
+    }
+
 private slots:
     void init()
     {
@@ -258,15 +272,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QString, mail);
         AiosmtpdServer smtp(false);
-        clsPreference p;
-        p.GetSettings();
-        p.setEmail(u"robot@example.test"_qs);
-        p.setSMTPServer(u"127.0.0.1"_qs);
-        p.setSMTPPort(QString::number(smtp.port()));
-        p.setSMTPAuthentication(1);
-        p.setSMTPUsername(AiosmtpdServer::user);
-        p.setSMTPPassword(AiosmtpdServer::password);
-        p.SaveSettings();
+        reportsGoTo(smtp);
         account(getBidsFirst, lookupAfterUpdate, reportFormat, fault == u"wrong password"_qs ? u"nope"_qs : u"demo"_qs);
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs},
@@ -342,15 +348,7 @@ private slots:
         QFETCH(QStringList, mail);
         QFETCH(QString, panel);
         AiosmtpdServer smtp(false);
-        clsPreference p;
-        p.GetSettings();
-        p.setEmail(u"robot@example.test"_qs);
-        p.setSMTPServer(u"127.0.0.1"_qs);
-        p.setSMTPPort(QString::number(smtp.port()));
-        p.setSMTPAuthentication(1);
-        p.setSMTPUsername(AiosmtpdServer::user);
-        p.setSMTPPassword(AiosmtpdServer::password);
-        p.SaveSettings();
+        reportsGoTo(smtp);
         account(false, false, reportFormat);
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs}, u"; CurPos=2; PreserveBidValue=0.01"_qs);
