@@ -16,6 +16,11 @@ target_compile_definitions(quorlen_policy INTERFACE
     QUORLEN_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     QUORLEN_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     QUORLEN_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+# Every test executable links the libraries' debug information whole; the linker compresses it, so
+# that the builds CI keeps side by side fit on a small disk.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_options(quorlen_policy INTERFACE -Wl,--compress-debug-sections=zlib)
+endif()
 if(QUORLEN_ASSERTIONS)
     target_compile_definitions(quorlen_policy INTERFACE _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
 endif()
