@@ -126,8 +126,10 @@ class tst_SharedAccount : public QObject
             selectKeyword(u"garden tools"_qs);
             form->mnuKeywordsItem_Click(15);
         } else if (action == u"account dialog"_qs) {
-            // The main window's Edit Account: the dialog, modal, is filled and OK clicked.
-            QTimer::singleShot(0, this, [this] {
+            // The main window's Edit Account: the dialog, modal over the main window, is filled and OK
+            // clicked.
+            bool answered = false;
+            QTimer::singleShot(0, this, [this, &answered] {
                 auto* dialog = dynamic_cast<AccountDialog*>(QApplication::activeModalWidget());
                 QVERIFY(dialog);
                 dialog->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"3.00"_qs);
@@ -138,9 +140,11 @@ class tst_SharedAccount : public QObject
                     dialog->findChild<QAbstractButton*>(u"cmdCancel"_qs)->click();
                 else
                     w->engines.model(espotting).password = u"pw-new"_qs; // changed on the engine as well
+                answered = true;
             });
             tree()->setCurrentItem(tree()->findItems(gardenShop, Qt::MatchExactly | Qt::MatchRecursive).value(0));
             form->mnuFileItems_Click(2);
+            QTRY_VERIFY(answered);
         } else if (action == u"property dialog"_qs) {
             // Opened before the tick; its OK now.
             QVERIFY(propertyDialog);
