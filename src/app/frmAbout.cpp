@@ -75,6 +75,7 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::showModal(QWidget* parent)
 {
-    frmAbout about(parent);
-    about.exec();
+    auto* about = new frmAbout(parent);
+    connect(about, &QDialog::finished, about, &QObject::deleteLater);
+    about->open();
 }

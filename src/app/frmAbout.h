@@ -15,7 +15,8 @@ class frmAbout : public QDialog
 public:
     explicit frmAbout(QWidget* parent = nullptr);
 
-    // Shows a new About box modally over the parent.
+    // Opens a new About box, modal over the parent's window (over every window without a parent),
+    // and returns; the box deletes itself when it is closed.
     static void showModal(QWidget* parent);
 
 private:

@@ -103,6 +103,8 @@ public:
     LookupLogin lookupLogin(const QString& sEngine) const;
 
     // --- Account commands ---
+    // The account and engine dialogs open modal over this window and return at once; what follows
+    // an answer runs when the dialog has finished.
     // The new-account flow (also started from the tutorial).
     void AddAccount();
     void EditAccount();
@@ -189,6 +191,9 @@ private:
     void tellUnreadFiles(const QStringList& paths);
     // Reads the engine data file again into the engine definitions the windows share.
     void reloadEngineData();
+    // The end of the engine check list (Engingsetting): after OK the tree file is saved and the tree
+    // built again with the engines now in use.
+    void engineSettingFinished();
     // Selects a node without running the node click.
     void selectNodeQuietly(QTreeWidgetItem* node);
     // Opens an http or https address in the browser; anything else is logged under the label and

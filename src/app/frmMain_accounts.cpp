@@ -44,50 +44,55 @@ void frmMain::AddAccount()
     if (!engineNode)
         return;
 
-    const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
+    AccountDialog* frmAccount = makeOwnedDialog(WindowFactory::instance().account, this).release();
     if (!frmAccount)
         return;
     auto oAccount = std::make_shared<clsAccount>();
     oAccount->setEngine(engineNode->text(0));
     frmAccount->setAccount(oAccount);
-    frmAccount->exec();
-    if (frmAccount->Cancelled())
-        return;
-
-    // The dialog has added the new account's node and selected it.
-    tvwAccount_NodeClick(tree()->currentItem());
-    ShowAutoRunState();
-    if (MsgBox(QStringLiteral("Do you want to download keywords from your accont?"), vbQuestion + vbYesNo,
-               QStringLiteral("Add New Account")) == vbYes)
-        mnuKeywordsItem_Click(8);
+    connect(frmAccount, &QDialog::finished, this, [this, frmAccount] {
+        frmAccount->deleteLater();
+        if (frmAccount->Cancelled())
+            return;
+        // The dialog has added the new account's node and selected it.
+        tvwAccount_NodeClick(tree()->currentItem());
+        ShowAutoRunState();
+        if (MsgBox(QStringLiteral("Do you want to download keywords from your accont?"), vbQuestion + vbYesNo,
+                   QStringLiteral("Add New Account")) == vbYes)
+            mnuKeywordsItem_Click(8);
+    });
+    frmAccount->open();
 }
 
 void frmMain::EditAccount()
 {
     if (clsMain::nodeType(tree()->currentItem()) != clsMain::AccountNode)
         return;
-    const std::unique_ptr<AccountDialog> frmAccount = makeOwnedDialog(WindowFactory::instance().account, this);
-    if (!frmAccount)
+    std::unique_ptr<AccountDialog> made = makeOwnedDialog(WindowFactory::instance().account, this);
+    if (!made)
         return;
     const std::shared_ptr<clsAccount> oAccount = clsMain::nodeAccountSettings(tree()->currentItem());
     if (!oAccount)
         return;
+    AccountDialog* frmAccount = made.release();
     frmAccount->setAccount(oAccount);
     const bool bChosen = currentNode() != nullptr;
-    frmAccount->exec();
-    // A rename lets go of the account's windows (releaseAccount): it opens anew, under its new
-    // name when the rename went through.
-    if (bChosen && !currentNode())
-        tvwAccount_NodeClick(tree()->currentItem());
-    if (frmAccount->Cancelled())
-        return;
-
-    // The dialog has saved the settings: the window's account reads them again.
-    if (AccountWindow* window = activeAccountWindow()) {
-        if (const std::shared_ptr<clsAccount> shown = window->Account())
-            shown->GetSettings();
-    }
-    ShowAutoRunState();
+    connect(frmAccount, &QDialog::finished, this, [this, frmAccount, bChosen] {
+        frmAccount->deleteLater();
+        // A rename lets go of the account's windows (releaseAccount): it opens anew, under its new
+        // name when the rename went through.
+        if (bChosen && !currentNode())
+            tvwAccount_NodeClick(tree()->currentItem());
+        if (frmAccount->Cancelled())
+            return;
+        // The dialog has saved the settings: the window's account reads them again.
+        if (AccountWindow* window = activeAccountWindow()) {
+            if (const std::shared_ptr<clsAccount> shown = window->Account())
+                shown->GetSettings();
+        }
+        ShowAutoRunState();
+    });
+    frmAccount->open();
 }
 
 void frmMain::DeleteAccount()
@@ -128,10 +133,17 @@ void frmMain::Engingsetting()
         if (!made)
             return;
         m_frmEnginesetting = made.release(); // kept, hidden between showings, until the program ends
+        connect(m_frmEnginesetting, &QDialog::finished, this, &frmMain::engineSettingFinished);
     }
+    if (m_frmEnginesetting->isVisible())
+        return;
     m_frmEnginesetting->Prepare();
-    m_frmEnginesetting->exec();
-    if (m_frmEnginesetting->Cancelled() || !m_oAccountTree)
+    m_frmEnginesetting->open();
+}
+
+void frmMain::engineSettingFinished()
+{
+    if (!m_frmEnginesetting || m_frmEnginesetting->Cancelled() || !m_oAccountTree)
         return;
 
     m_oAccountTree->SaveAccount();
@@ -149,7 +161,9 @@ void frmMain::Engingsetting()
 
 void frmMain::ShowConfiguration()
 {
-    const std::unique_ptr<QDialog> frmPreference = makeOwnedDialog(WindowFactory::instance().preference, this);
-    if (frmPreference)
-        frmPreference->exec();
+    QDialog* frmPreference = makeOwnedDialog(WindowFactory::instance().preference, this).release();
+    if (!frmPreference)
+        return;
+    connect(frmPreference, &QDialog::finished, frmPreference, &QObject::deleteLater);
+    frmPreference->open();
 }

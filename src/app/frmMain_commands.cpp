@@ -144,11 +144,12 @@ void frmMain::ImportAccountSettings()
 
 void frmMain::UpdateEngineDataFile()
 {
-    {
-        frmUpdateEngines dialog(this);
-        dialog.exec();
-    }
-    reloadEngineData();
+    auto* dialog = new frmUpdateEngines(this);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        dialog->deleteLater();
+        reloadEngineData();
+    });
+    dialog->open();
 }
 
 void frmMain::mnuSignupItems_Click(int Index)
@@ -190,13 +191,13 @@ void frmMain::mnuKeywordsItem_Click(int Index)
 
 void frmMain::showKeywordBuilder()
 {
-    const std::unique_ptr<KeywordBuilderWindow> builder =
-        makeOwnedDialog(WindowFactory::instance().keywordBuilder, this);
+    KeywordBuilderWindow* builder = makeOwnedDialog(WindowFactory::instance().keywordBuilder, this).release();
     if (!builder)
         return;
     builder->setEngineObject(m_oEngine);
     builder->Prepare();
-    builder->exec();
+    connect(builder, &QDialog::finished, builder, &QObject::deleteLater);
+    builder->open();
 }
 
 void frmMain::mnuViewItems_Click(int Index)

@@ -87,22 +87,24 @@ void frmMain::EditURLs()
     const QTreeWidgetItem* node = selectedAccountNode(tree());
     if (!node)
         return;
-    const std::unique_ptr<URLsDialog> frmURLs = makeOwnedDialog(WindowFactory::instance().urls, this);
+    URLsDialog* frmURLs = makeOwnedDialog(WindowFactory::instance().urls, this).release();
     if (!frmURLs)
         return;
     frmURLs->setEngineName(m_sSelectedEngine);
     frmURLs->setAccountName(node->text(0));
-    frmURLs->exec();
-    if (frmURLs->Cancelled())
-        return;
-
-    competitors()->clear();
-    URLCollection colURLs;
-    for (const QString& url : frmURLs->URLCollection())
-        colURLs.Add(url, url);
-    clsURL().AddURLList(colURLs, competitors());
-    if (AccountWindow* window = activeAccountWindow())
-        window->HightLightCompetitorsURL();
+    connect(frmURLs, &QDialog::finished, this, [this, frmURLs] {
+        frmURLs->deleteLater();
+        if (frmURLs->Cancelled())
+            return;
+        competitors()->clear();
+        URLCollection colURLs;
+        for (const QString& url : frmURLs->URLCollection())
+            colURLs.Add(url, url);
+        clsURL().AddURLList(colURLs, competitors());
+        if (AccountWindow* window = activeAccountWindow())
+            window->HightLightCompetitorsURL();
+    });
+    frmURLs->open();
 }
 
 void frmMain::ShowURLPosition()

@@ -292,31 +292,38 @@ bool URLFound(const QString& sListingURL, const QString& sOwnURL)
            under(ownHost, listingHost);
 }
 
-QString EncodedString(const QString& sText)
-{
-    const QByteArray bytes = AnsiCodePage::encode(sText);
-    QString out;
-    out.reserve(bytes.size() * 3);
-    for (const char b : bytes)
-        out += percentByte(static_cast<unsigned char>(b));
-    return out;
-}
+namespace {
 
-QString URLEncodeForm(const QString& sText, UrlCharset charset)
+// The bytes of the text, each as it is when it is an ASCII letter, a digit, "-" or "." (and "_"
+// and "~" when keepUnderscoreTilde), a blank as "+" or "%20", any other byte as "%" and two
+// upper-case hexadecimal digits.
+QString percentEncode(const QByteArray& bytes, bool keepUnderscoreTilde, bool blankAsPlus)
 {
-    const QByteArray bytes = charset == UrlCharset::Utf8 ? sText.toUtf8() : AnsiCodePage::encode(sText);
     QString out;
     out.reserve(bytes.size() * 3);
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        if (u == ' ')
+        if (u == ' ' && blankAsPlus)
             out += QLatin1Char('+');
-        else if (u == '-' || u == '.' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
+        else if (u == '-' || u == '.' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                 (keepUnderscoreTilde && (u == '_' || u == '~')))
             out += QLatin1Char(char(u));
         else
             out += percentByte(u);
     }
     return out;
+}
+
+} // namespace
+
+QString URLEncodeForm(const QString& sText, UrlCharset charset)
+{
+    return percentEncode(charset == UrlCharset::Utf8 ? sText.toUtf8() : AnsiCodePage::encode(sText), false, true);
+}
+
+QString URLEncodeQuery(const QString& sText, QueryBlank blank)
+{
+    return percentEncode(sText.toUtf8(), true, blank == QueryBlank::Plus);
 }
 
 QString decodeCharacterReferences(const QString& sText)

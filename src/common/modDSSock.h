@@ -43,9 +43,6 @@ QString GetPathFromURLX(const QString& sURL);
 // "bestshoes.com"). A listing without a host belongs to nobody.
 bool URLFound(const QString& sListingURL, const QString& sOwnURL);
 
-// Every byte of the text in the ANSI code page as "%" and two upper-case hexadecimal digits.
-QString EncodedString(const QString& sText);
-
 // The character encoding whose bytes a value is percent-encoded in.
 enum class UrlCharset {
     Utf8,
@@ -54,10 +51,24 @@ enum class UrlCharset {
     Windows1252,
 };
 
-// Form encoding, the one percent-encoder of every value put into a query or a form body: a blank
-// as "+", "-", ".", digits and ASCII letters as they are, every other byte of the text in the
-// charset as "%" and two upper-case hexadecimal digits.
+// How the query variant sends a blank.
+enum class QueryBlank {
+    Percent20, // "%20"
+    Plus,      // "+"
+};
+
+// The one percent-encoder of every value put into a query or a form body, in two named variants
+// over one routine. Both write every byte they do not keep as "%" and two upper-case hexadecimal
+// digits.
+//
+// URLEncodeForm, form encoding: a blank as "+", "-", ".", digits and ASCII letters as they are,
+// every other byte of the text in the charset encoded.
 QString URLEncodeForm(const QString& sText, UrlCharset charset = UrlCharset::Utf8);
+
+// URLEncodeQuery, query encoding, for the addresses of the engines' lookups, the keyword
+// suggestions and the statistics login: the bytes of the text in UTF-8, the unreserved characters
+// of a URI (ASCII letters, digits, "-", ".", "_" and "~") as they are, a blank as "%20" or "+".
+QString URLEncodeQuery(const QString& sText, QueryBlank blank = QueryBlank::Percent20);
 
 // The text of an HTML attribute value as a browser reads it: the character references "&amp;",
 // "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" (any case) and "&#NNN;" / "&#xHH;" decoded (codes

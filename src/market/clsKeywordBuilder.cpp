@@ -6,8 +6,6 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
-#include <QUrl>
-
 namespace {
 
 const QString title = QStringLiteral("Keyword Builder");
@@ -35,10 +33,9 @@ QString clsKeywordBuilder::marker(const char* sKey) const
 
 QString clsKeywordBuilder::BuildURL() const
 {
-    QStringList words;
-    for (const QString& word : modCommon::trimBlanks(m_sKeyword).split(QLatin1Char(' ')))
-        words.append(QString::fromLatin1(QUrl::toPercentEncoding(word)));
-    return marker("QuerySuggest1") + words.join(QLatin1Char('+')) + marker("QuerySuggest2");
+    return marker("QuerySuggest1") +
+           modDSSock::URLEncodeQuery(modCommon::trimBlanks(m_sKeyword), modDSSock::QueryBlank::Plus) +
+           marker("QuerySuggest2");
 }
 
 QString clsKeywordBuilder::CleanText(const QString& sText)

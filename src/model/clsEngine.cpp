@@ -5,9 +5,9 @@
 #include "IniFile.h"
 #include "MessageSink.h"
 #include "modCommon.h"
+#include "modDSSock.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -55,17 +55,8 @@ const RecordKey recordKeys[] = {
     {"PartnerNumber", &EngineRecord::PartnerNumber},
 };
 
-enum class Blank { Plus, Percent20 };
-
-// A value put into a query or a form body: UTF-8, every byte but A-Z a-z 0-9 - . _ ~ as "%" and two
-// hexadecimal digits.
-QString queryValue(const QString& text, Blank blank = Blank::Percent20)
-{
-    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(text));
-    if (blank == Blank::Plus)
-        encoded.replace(QLatin1String("%20"), QLatin1String("+"));
-    return encoded;
-}
+using modDSSock::QueryBlank;
+using modDSSock::URLEncodeQuery;
 
 // A value put into an XML attribute; characters XML cannot hold are dropped.
 QString xmlValue(const QString& text)
@@ -109,7 +100,7 @@ QString xmlValue(const QString& text)
 // A value put into an XML document that itself travels in a query or a form body.
 QString xmlQueryValue(const QString& text)
 {
-    return queryValue(xmlValue(text));
+    return URLEncodeQuery(xmlValue(text));
 }
 
 QString trimmedRead(const IniFile::Snapshot& file, const QString& section, const QString& key)
@@ -366,7 +357,7 @@ QString clsEngine::GetURL(const QString& selectedEngineType, const QString& sKey
             r.QueryKeyword1.startsWith(QLatin1String("http")) ? r.QueryKeyword1 : r.EngineURL + r.QueryKeyword1;
         if (r.SubmitMethod == QLatin1String("POST"))
             return base;
-        return base + queryValue(sKeyword, Blank::Plus) + r.QueryKeyword2;
+        return base + URLEncodeQuery(sKeyword, QueryBlank::Plus) + r.QueryKeyword2;
     }
     return QString();
 }
@@ -415,9 +406,9 @@ QString clsEngine::GetPostString(int iEngineIdx, const QString& sKeyword, int nX
                    QStringLiteral("&_D:/go2/xml/XMLRequestHandler.submit=") +
                    QStringLiteral("&/go2/xml/XMLRequestHandler.submit=&contentType=text/xml");
         } else {
-            text = QStringLiteral("?Keywords=") + queryValue(sKeyword) + QStringLiteral("&mkt=") +
-                   queryValue(market.toLower()) + QStringLiteral("&accountID=") + queryValue(account.sUserName) +
-                   QStringLiteral("&key=") + queryValue(*key);
+            text = QStringLiteral("?Keywords=") + URLEncodeQuery(sKeyword) + QStringLiteral("&mkt=") +
+                   URLEncodeQuery(market.toLower()) + QStringLiteral("&accountID=") +
+                   URLEncodeQuery(account.sUserName) + QStringLiteral("&key=") + URLEncodeQuery(*key);
         }
     } else if (EngineName::hasKanoodleLookup(name)) {
         const std::optional<QString> toolId = partnerValue(r->ToolId, "ToolId");
@@ -432,23 +423,23 @@ QString clsEngine::GetPostString(int iEngineIdx, const QString& sKeyword, int nX
         const std::optional<QString> partnerId = partnerValue(r->PartnerId, "PartnerId");
         if (!partnerId)
             return QString();
-        text = QStringLiteral("keyword=") + queryValue(sKeyword, Blank::Plus) + QStringLiteral("&PartnerId=") +
-               queryValue(*partnerId);
+        text = QStringLiteral("keyword=") + URLEncodeQuery(sKeyword, QueryBlank::Plus) + QStringLiteral("&PartnerId=") +
+               URLEncodeQuery(*partnerId);
     } else if (EngineName::hasEpilotLookup(name)) {
         const std::optional<QString> partnerId = partnerValue(r->PartnerId, "PartnerId");
         if (!partnerId)
             return QString();
-        text = QStringLiteral("login=") + queryValue(account.sUserName) + QStringLiteral("&password=") +
-               queryValue(account.sPassword) + QStringLiteral("&partnerid=") + queryValue(*partnerId) +
-               QStringLiteral("&keyword=") + queryValue(sKeyword, Blank::Plus);
+        text = QStringLiteral("login=") + URLEncodeQuery(account.sUserName) + QStringLiteral("&password=") +
+               URLEncodeQuery(account.sPassword) + QStringLiteral("&partnerid=") + URLEncodeQuery(*partnerId) +
+               QStringLiteral("&keyword=") + URLEncodeQuery(sKeyword, QueryBlank::Plus);
     } else if (EngineName::hasSearchFeedLookup(name)) {
         text = QStringLiteral("xml=") + xmlDeclaration + QStringLiteral("<KeywordPositionRequest keyword=\"") +
                xmlQueryValue(sKeyword) + QStringLiteral("\" max=\"") + QStringLiteral("40\"/>");
     } else if (EngineName::hasBrainFoxLookup(name)) {
-        text = QStringLiteral("dbid=1&durl=1&key=1&q=") + queryValue(sKeyword, Blank::Plus);
+        text = QStringLiteral("dbid=1&durl=1&key=1&q=") + URLEncodeQuery(sKeyword, QueryBlank::Plus);
     } else {
         text = r->PostString;
-        text.replace(QLatin1String("[KEYWORD]"), queryValue(sKeyword), Qt::CaseSensitive);
+        text.replace(QLatin1String("[KEYWORD]"), URLEncodeQuery(sKeyword), Qt::CaseSensitive);
         text.replace(QLatin1Char(' '), QLatin1String("%20"));
     }
     if (pbOk)

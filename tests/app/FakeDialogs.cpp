@@ -15,9 +15,12 @@
 
 namespace {
 
-FakeDialogs::Showing showing(const QDialog* dialog)
+// Shows the dialog as the main window would have it shown, and notes how.
+FakeDialogs::Showing showing(QDialog* dialog)
 {
-    return {dialog->parentWidget(), dialog->isWindow()};
+    dialog->QDialog::open();
+    return {dialog->parentWidget(), dialog->isWindow(),
+            dialog->isVisible() && dialog->windowModality() == Qt::WindowModal};
 }
 
 } // namespace
@@ -47,7 +50,7 @@ void FakeDialogs::install()
     };
 }
 
-int FakeAccountDialog::exec()
+void FakeAccountDialog::open()
 {
     m_script.accountShowings << showing(this);
     m_script.accountsGiven << FakeDialogs::AccountGiven{m_account ? m_account->Engine() : QString(),
@@ -55,7 +58,7 @@ int FakeAccountDialog::exec()
                                                         m_account ? m_account->UserName() : QString()};
     m_cancelled = !m_script.accountOK;
     if (m_cancelled || !m_account)
-        return Rejected;
+        return done(Rejected);
     const bool bNew = m_account->name().isEmpty();
     if (bNew)
         m_account->setname(m_script.newAccountName);
@@ -65,35 +68,35 @@ int FakeAccountDialog::exec()
     if (bNew) {
         m_shell->addAccount(m_account->Engine(), m_account->name());
     }
-    return Accepted;
+    done(Accepted);
 }
 
-int FakeURLsDialog::exec()
+void FakeURLsDialog::open()
 {
     m_script.urlsShowings << showing(this);
     m_script.urlsGiven << qMakePair(m_engine, m_account);
     m_cancelled = !m_script.urlsOK;
     if (m_cancelled)
-        return Rejected;
+        return done(Rejected);
     clsURL().SaveURL(m_engine, m_account, m_script.checkedURLs.join(QStringLiteral("\r\n")));
-    return Accepted;
+    done(Accepted);
 }
 
-int FakeEngineSettingDialog::exec()
+void FakeEngineSettingDialog::open()
 {
     m_script.engineSettingShowings << showing(this);
     m_cancelled = !m_script.engineSettingOK;
     if (m_cancelled)
-        return Rejected;
+        return done(Rejected);
     RegistryAPI::CreateRegistryKey(RegistryAPI::HKEY_CURRENT_USER, g_sRegEngine);
     for (const QString& engine : std::as_const(m_script.enginesListed))
         RegistryAPI::SetRegistryValue(RegistryAPI::HKEY_CURRENT_USER, g_sRegEngine, engine, RegistryAPI::REG_SZ,
                                       m_script.enginesOff.contains(engine) ? QStringLiteral("0") : QStringLiteral("1"));
-    return Accepted;
+    done(Accepted);
 }
 
-int FakePreferenceDialog::exec()
+void FakePreferenceDialog::open()
 {
     m_script.preferenceShowings << showing(this);
-    return Accepted;
+    done(Accepted);
 }

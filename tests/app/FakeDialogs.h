@@ -12,18 +12,20 @@ class ShellWindow;
 class clsAccount;
 
 // Fakes of the main window's dialogs: the account dialog, the competitor URL editor, the engine
-// check list and the configuration dialog. Each answers OK or Cancel as scripted in FakeDialogs
-// and records what it was given and how it was shown; on OK it does what the real dialog would, so
-// the main window's follow-up can be checked.
+// check list and the configuration dialog. Each, opened, shows and at once finishes with OK or
+// Cancel as scripted in FakeDialogs (its finished signal), and records what it was given and how it
+// was shown; on OK it does what the real dialog would, so the main window's follow-up can be checked.
 class FakeDialogs
 {
 public:
-    // A showing (exec) of a dialog: its owner at the time and whether it was a window of its own
-    // (a dialog owned by the owner) rather than a widget placed inside it.
+    // A showing (open) of a dialog: its owner at the time, whether it was a window of its own (a
+    // dialog owned by the owner) rather than a widget placed inside it, and whether it was modal
+    // over its owner's window alone.
     struct Showing
     {
         QWidget* owner = nullptr;
         bool window = false;
+        bool windowModal = false;
     };
 
     // The account dialog. On OK it stores the account's settings (a new account gets the name
@@ -73,7 +75,7 @@ public:
     std::shared_ptr<clsAccount> Account() const override { return m_account; }
     void setAccount(std::shared_ptr<clsAccount> oAccount) override { m_account = std::move(oAccount); }
     bool Cancelled() const override { return m_cancelled; }
-    int exec() override;
+    void open() override;
 
 private:
     FakeDialogs& m_script;
@@ -91,7 +93,7 @@ public:
     void setAccountName(const QString& sAccountName) override { m_account = sAccountName; }
     bool Cancelled() const override { return m_cancelled; }
     QStringList URLCollection() const override { return m_cancelled ? QStringList() : m_script.checkedURLs; }
-    int exec() override;
+    void open() override;
 
 private:
     FakeDialogs& m_script;
@@ -107,7 +109,7 @@ public:
 
     void Prepare() override { ++m_script.engineSettingPrepared; }
     bool Cancelled() const override { return m_cancelled; }
-    int exec() override;
+    void open() override;
 
 private:
     FakeDialogs& m_script;
@@ -119,7 +121,7 @@ class FakePreferenceDialog : public QDialog
 public:
     explicit FakePreferenceDialog(FakeDialogs& script) : m_script(script) {}
 
-    int exec() override;
+    void open() override;
 
 private:
     FakeDialogs& m_script;

@@ -149,7 +149,8 @@ private slots:
         QCOMPARE(dialogs.accountsGiven[0].name, QString());
         QCOMPARE(dialogs.accountShowings[0].owner, form.get());
         QVERIFY(dialogs.accountShowings[0].window);
-        QVERIFY(!dialogs.made[0]); // deleted after use
+        QVERIFY(dialogs.accountShowings[0].windowModal);
+        QTRY_VERIFY(!dialogs.made[0]); // deleted after use
 
         QTreeWidgetItem* node = accountNode(engine, newAccount);
         QVERIFY(node);
@@ -190,7 +191,7 @@ private slots:
         form->AddAccount();
 
         QCOMPARE(dialogs.accountShowings.size(), 1);
-        QVERIFY(!dialogs.made[0]);
+        QTRY_VERIFY(!dialogs.made[0]);
         QCOMPARE(accountNode(u"Google"_qs, newAccount) != nullptr, ok);
         QCOMPARE(QFileInfo::exists(settingsFile(u"Google"_qs, newAccount)), ok);
         QCOMPARE(env->messages.boxes.size(), ok ? 1 : 0);
@@ -230,11 +231,12 @@ private slots:
         QCOMPARE(dialogs.accountShowings.size(), shown ? 1 : 0);
         if (shown) {
             QCOMPARE(dialogs.accountShowings[0].owner, form.get());
+            QVERIFY(dialogs.accountShowings[0].windowModal);
             // The dialog gets the account with its settings read.
             QCOMPARE(dialogs.accountsGiven[0].engine, u"Google"_qs);
             QCOMPARE(dialogs.accountsGiven[0].name, u"Brand Terms"_qs);
             QCOMPARE(dialogs.accountsGiven[0].userName, u"brand-user"_qs);
-            QVERIFY(!dialogs.made[0]);
+            QTRY_VERIFY(!dialogs.made[0]);
         }
         QCOMPARE(shownAccount(), u"Brand Terms"_qs);
         QVERIFY(currentWindow());
@@ -389,6 +391,7 @@ private slots:
         QCOMPARE(dialogs.engineSettingPrepared, 1);
         QCOMPARE(dialogs.engineSettingShowings.size(), 1);
         QCOMPARE(dialogs.engineSettingShowings[0].owner, form.get());
+        QVERIFY(dialogs.engineSettingShowings[0].windowModal);
         QCOMPARE(form->engineObject(), engineBefore); // the windows' definitions, reloaded in place
         QStringList shownEngines;
         for (int i = 0; i < rootNode()->childCount(); ++i)
@@ -432,8 +435,9 @@ private slots:
         QCOMPARE(dialogs.preferenceShowings.size(), 2);
         QCOMPARE(dialogs.preferenceShowings[0].owner, form.get());
         QVERIFY(dialogs.preferenceShowings[0].window);
+        QVERIFY(dialogs.preferenceShowings[0].windowModal);
         QCOMPARE(dialogs.made.size(), 2);
-        QVERIFY(!dialogs.made[0] && !dialogs.made[1]);
+        QTRY_VERIFY(!dialogs.made[0] && !dialogs.made[1]);
     }
 
     void commandsWithoutTheirDialogDoNothing_data()
@@ -534,7 +538,8 @@ private slots:
         if (shown) {
             QCOMPARE(dialogs.urlsGiven[0], qMakePair(u"Google"_qs, u"Brand Terms"_qs));
             QCOMPARE(dialogs.urlsShowings[0].owner, form.get());
-            QVERIFY(!dialogs.made[0]);
+            QVERIFY(dialogs.urlsShowings[0].windowModal);
+            QTRY_VERIFY(!dialogs.made[0]);
         }
         QCOMPARE(boxTexts(), box);
         QCOMPARE(currentWindow()->calls.contains(u"HightLightCompetitorsURL"_qs), shown && ok);

@@ -44,10 +44,12 @@ public:
         m_log->append(oEngine ? QStringLiteral("builder.setEngineObject") : QStringLiteral("builder.noEngine"));
     }
     void Prepare() override { m_log->append(QStringLiteral("builder.Prepare")); }
-    int exec() override
+    void open() override
     {
-        m_log->append(QStringLiteral("builder.exec"));
-        return Accepted;
+        QDialog::open();
+        m_log->append(windowModality() == Qt::WindowModal ? QStringLiteral("builder.open")
+                                                          : QStringLiteral("builder.open, not window-modal"));
+        accept();
     }
 
 private:
@@ -540,8 +542,8 @@ private slots:
         storeAccount(u"Google"_qs, u"Brand Terms"_qs, u"brand"_qs, u"pw-brand"_qs);
         load();
         form->mnuKeywordsItem_Click(19);
-        QCOMPARE(log.filter(u"builder"_qs), (QStringList{u"builder.setEngineObject"_qs, u"builder.Prepare"_qs,
-                                                         u"builder.exec"_qs, u"builder.deleted"_qs}));
+        QTRY_COMPARE(log.filter(u"builder"_qs), (QStringList{u"builder.setEngineObject"_qs, u"builder.Prepare"_qs,
+                                                             u"builder.open"_qs, u"builder.deleted"_qs}));
         QVERIFY(window(0)->calls.filter(u"mnuKeywords"_qs).isEmpty());
 
         form->mnuRunItems_Click(3);
@@ -661,7 +663,7 @@ private slots:
                 dialog->close();
         });
         form->mnuFileItems_Click(8);
-        QVERIFY(form->engineObject()->GetEngineIndex(u"Kanoodle"_qs) > 0);
+        QTRY_VERIFY(form->engineObject()->GetEngineIndex(u"Kanoodle"_qs) > 0);
     }
 
     // --- Command enabling ---

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 class tst_frmTrayIcon : public QObject
@@ -158,16 +159,19 @@ private slots:
         loadTray();
         QString title;
         bool modal = false;
+        QPointer<frmAbout> shown;
         QTimer::singleShot(0, this, [&] {
             if (auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget())) {
+                shown = about;
                 title = about->windowTitle();
                 modal = about->isModal();
                 about->accept();
             }
         });
         trayWindow->mnuPopupItem.value(2)->trigger();
-        QCOMPARE(title, u"About Vantric Quorlen Pelmar"_qs);
+        QTRY_COMPARE(title, u"About Vantric Quorlen Pelmar"_qs);
         QVERIFY(modal);
+        QTRY_VERIFY(!shown); // the box goes once it is closed
     }
 
     void exitAndUnloadAskTheMainWindowToClose()

@@ -357,40 +357,30 @@ private slots:
     void encoding_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("encoded");
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("form1252");
         QTest::newRow("blank and slash") << "a b/c"
-                                         << "%61%20%62%2F%63"
                                          << "a+b%2Fc"
                                          << "a+b%2Fc";
         QTest::newRow("line break") << "\r\n"
                                     << "%0D%0A"
-                                    << "%0D%0A"
                                     << "%0D%0A";
         QTest::newRow("unreserved marks") << "x_y~z*"
-                                          << "%78%5F%79%7E%7A%2A"
                                           << "x%5Fy%7Ez%2A"
                                           << "x%5Fy%7Ez%2A";
         QTest::newRow("number") << "1.5-2"
-                                << "%31%2E%35%2D%32"
                                 << "1.5-2"
                                 << "1.5-2";
         QTest::newRow("query marks") << "a=b&c"
-                                     << "%61%3D%62%26%63"
                                      << "a%3Db%26c"
                                      << "a%3Db%26c";
-        QTest::newRow("Latin-1 letter") << QString(u"\u00e9"_qs) << "%E9"
-                                        << "%C3%A9"
+        QTest::newRow("Latin-1 letter") << QString(u"\u00e9"_qs) << "%C3%A9"
                                         << "%E9";
-        QTest::newRow("euro sign") << QString(u"\u20ac"_qs) << "%80"
-                                   << "%E2%82%AC"
+        QTest::newRow("euro sign") << QString(u"\u20ac"_qs) << "%E2%82%AC"
                                    << "%80";
-        QTest::newRow("outside the code page") << QString(u"\u03a9"_qs) << "%3F"
-                                               << "%CE%A9"
+        QTest::newRow("outside the code page") << QString(u"\u03a9"_qs) << "%CE%A9"
                                                << "%3F";
         QTest::newRow("empty") << ""
-                               << ""
                                << ""
                                << "";
     }
@@ -399,12 +389,61 @@ private slots:
     void encoding()
     {
         QFETCH(QString, text);
-        QFETCH(QString, encoded);
         QFETCH(QString, form);
         QFETCH(QString, form1252);
-        QCOMPARE(modDSSock::EncodedString(text), encoded);
         QCOMPARE(modDSSock::URLEncodeForm(text), form);
         QCOMPARE(modDSSock::URLEncodeForm(text, modDSSock::UrlCharset::Windows1252), form1252);
+    }
+
+    // Each variant of the one percent-encoder, byte for byte: the addresses made with it stay as
+    // they were when each caller had an encoder of its own.
+    void encoderVariants_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("form1252");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("queryPlus");
+        const auto row = [](const char* name, const QString& text, const char* form, const char* form1252,
+                            const char* query, const char* queryPlus) {
+            QTest::newRow(name) << text << QString::fromLatin1(form) << QString::fromLatin1(form1252)
+                                << QString::fromLatin1(query) << QString::fromLatin1(queryPlus);
+        };
+        row("blank", u" "_qs, "+", "+", "%20", "+");
+        row("two blanks", u"a  b"_qs, "a++b", "a++b", "a%20%20b", "a++b");
+        row("plus", u"+"_qs, "%2B", "%2B", "%2B", "%2B");
+        row("tilde", u"~"_qs, "%7E", "%7E", "~", "~");
+        row("underscore", u"_"_qs, "%5F", "%5F", "_", "_");
+        row("asterisk", u"*"_qs, "%2A", "%2A", "%2A", "%2A");
+        row("dot", u"."_qs, ".", ".", ".", ".");
+        row("hyphen", u"-"_qs, "-", "-", "-", "-");
+        row("percent", u"%"_qs, "%25", "%25", "%25", "%25");
+        row("an escape in the text", u"%20"_qs, "%2520", "%2520", "%2520", "%2520");
+        row("marks together", u"x_y~z*.-"_qs, "x%5Fy%7Ez%2A.-", "x%5Fy%7Ez%2A.-", "x_y~z%2A.-", "x_y~z%2A.-");
+        row("query characters", u"a=b&c/d?#"_qs, "a%3Db%26c%2Fd%3F%23", "a%3Db%26c%2Fd%3F%23", "a%3Db%26c%2Fd%3F%23",
+            "a%3Db%26c%2Fd%3F%23");
+        row("quotes and brackets", u"'!()"_qs, "%27%21%28%29", "%27%21%28%29", "%27%21%28%29", "%27%21%28%29");
+        row("line break", u"\r\n"_qs, "%0D%0A", "%0D%0A", "%0D%0A", "%0D%0A");
+        row("Latin-1 letter", u"\u00e9"_qs, "%C3%A9", "%E9", "%C3%A9", "%C3%A9");
+        row("euro sign", u"\u20ac"_qs, "%E2%82%AC", "%80", "%E2%82%AC", "%E2%82%AC");
+        row("non-Latin words", u"\u6771\u4eac \u30db"_qs, "%E6%9D%B1%E4%BA%AC+%E3%83%9B", "%3F%3F+%3F",
+            "%E6%9D%B1%E4%BA%AC%20%E3%83%9B", "%E6%9D%B1%E4%BA%AC+%E3%83%9B");
+        row("beyond the first plane", u"\U0001F600"_qs, "%F0%9F%98%80", "%3F", "%F0%9F%98%80", "%F0%9F%98%80");
+        row("empty", QString(), "", "", "", "");
+    }
+
+    void encoderVariants()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, form);
+        QFETCH(QString, form1252);
+        QFETCH(QString, query);
+        QFETCH(QString, queryPlus);
+        QCOMPARE(modDSSock::URLEncodeForm(text), form);
+        QCOMPARE(modDSSock::URLEncodeForm(text, modDSSock::UrlCharset::Windows1252), form1252);
+        QCOMPARE(modDSSock::URLEncodeQuery(text), query);
+        QCOMPARE(modDSSock::URLEncodeQuery(text, modDSSock::QueryBlank::Percent20), query);
+        QCOMPARE(modDSSock::URLEncodeQuery(text, modDSSock::QueryBlank::Plus), queryPlus);
     }
 
     void addHTTPToURL_data()

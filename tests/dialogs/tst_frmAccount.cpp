@@ -818,8 +818,10 @@ private slots:
         QVERIFY(menuItem(u"mnuFileItems"_qs, 1)->isEnabled());
         QVERIFY(menuItem(u"mnuFileItems"_qs, 2)->isEnabled());
 
-        auto answer = [this](const QString& name, bool fill) {
-            QTimer::singleShot(0, this, [this, name, fill] {
+        // The dialog opens modal over the main window and the command returns: the answer comes after.
+        int answered = 0;
+        auto answer = [this, &answered](const QString& name, bool fill) {
+            QTimer::singleShot(0, this, [this, name, fill, &answered] {
                 auto* shown = qobject_cast<frmAccount*>(QApplication::activeModalWidget());
                 QVERIFY(shown);
                 QCOMPARE(shown->parentWidget(), form.get());
@@ -833,11 +835,13 @@ private slots:
                     shown->findChild<QLineEdit*>(u"txtURL"_qs)->setText(u"www.new.com"_qs);
                 }
                 shown->findChild<QPushButton*>(u"cmdOK"_qs)->click();
+                ++answered;
             });
         };
 
         answer(u"Shop Two"_qs, false);
         menuItem(u"mnuFileItems"_qs, 2)->trigger();
+        QTRY_COMPARE(answered, 1);
         QVERIFY(env->messages.boxes.isEmpty());
         QTRY_VERIFY(!made[0]); // unloaded and gone
         QVERIFY(log.contains(u"ppc1.unload"_qs));
@@ -848,6 +852,7 @@ private slots:
         env->messages.answers.enqueue(vbNo); // no keywords download
         answer(u"Holiday Deals"_qs, true);
         menuItem(u"mnuFileItems"_qs, 1)->trigger();
+        QTRY_COMPARE(answered, 2);
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(tree()->currentItem(), accountNode(overture, u"Holiday Deals"_qs));
         QCOMPARE(made.last()->account->name(), u"Holiday Deals"_qs);

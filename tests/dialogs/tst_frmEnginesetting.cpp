@@ -133,8 +133,8 @@ private slots:
             TreeNodes::setChecked(line(*dialog, 0), false);
             click(*dialog, "cmdOK");
         });
-        item->trigger();
-        QCOMPARE(flag(u"Google"_qs), u"0"_qs);
+        item->trigger(); // the check list opens modal over the main window; OK comes after
+        QTRY_COMPARE(flag(u"Google"_qs), u"0"_qs);
         QVERIFY(!engineNode(u"Google"_qs));
         QVERIFY(engineNode(u"Enhance"_qs));
     }

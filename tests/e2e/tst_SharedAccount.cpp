@@ -2,6 +2,8 @@
 #include "AccountWindowHost.h"
 #include "ClockTimer.h"
 #include "FlexGrid.h"
+#include "GoogleColumns.h"
+#include "GoogleRunWorld.h"
 #include "MainWindowRoad.h"
 #include "RoadWorld.h"
 #include "Scheduler.h"
@@ -10,6 +12,7 @@
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "frmAutoBid.h"
+#include "frmAutoBidGoogle.h"
 #include "frmKeywordSetting.h"
 #include "frmMain.h"
 #include "modCommon.h"
@@ -33,6 +36,9 @@ const QString gardenShop = u"Garden Shop"_qs;
 const QString keywordsPath = u"/espotting-api/uk/keywordretrieval.asp"_qs;
 const QString lookupPath = u"/espotting-partner/search/xml/results.asp"_qs;
 const QString changePath = u"/espotting-api/uk/change_bid.asp"_qs;
+
+const QString google = u"Google"_qs;
+const QString brandTerms = u"Brand Terms"_qs;
 
 const QString windowRefusal = u"A scheduled run is working on this account."_qs;
 const QString dialogRefusal = u"The account can not be changed while a scheduled run works on it."_qs;
@@ -126,8 +132,10 @@ class tst_SharedAccount : public QObject
             selectKeyword(u"garden tools"_qs);
             form->mnuKeywordsItem_Click(15);
         } else if (action == u"account dialog"_qs) {
-            // The main window's Edit Account: the dialog, modal, is filled and OK clicked.
-            QTimer::singleShot(0, this, [this] {
+            // The main window's Edit Account: the dialog, modal over the main window, is filled and OK
+            // clicked.
+            bool answered = false;
+            QTimer::singleShot(0, this, [this, &answered] {
                 auto* dialog = dynamic_cast<AccountDialog*>(QApplication::activeModalWidget());
                 QVERIFY(dialog);
                 dialog->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"3.00"_qs);
@@ -138,9 +146,11 @@ class tst_SharedAccount : public QObject
                     dialog->findChild<QAbstractButton*>(u"cmdCancel"_qs)->click();
                 else
                     w->engines.model(espotting).password = u"pw-new"_qs; // changed on the engine as well
+                answered = true;
             });
             tree()->setCurrentItem(tree()->findItems(gardenShop, Qt::MatchExactly | Qt::MatchRecursive).value(0));
             form->mnuFileItems_Click(2);
+            QTRY_VERIFY(answered);
         } else if (action == u"property dialog"_qs) {
             // Opened before the tick; its OK now.
             QVERIFY(propertyDialog);
@@ -287,6 +297,107 @@ private slots:
             QCOMPARE(storedPassword().value_or(QString()), taken ? u"pw-new"_qs : u"pw-1"_qs);
             QCOMPARE(shown()->Account()->MaxBid(), taken ? 3.0f : 2.0f);
         }
+    }
+
+    // The Google account window as well: while the scheduled run of its account works, an edit of a
+    // keyword's limit in the window is refused (told why); before the run and after it the edit is
+    // taken. Either way the run's results stay.
+    void theGoogleWindowRefusesEditsWhileARunHoldsTheAccount_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("before the tick") << u"before the tick"_qs << true;
+        QTest::newRow("during get bids") << u"during get bids"_qs << false;
+        QTest::newRow("during the update") << u"during the update"_qs << false;
+        QTest::newRow("after the run") << u"after the run"_qs << true;
+    }
+
+    void theGoogleWindowRefusesEditsWhileARunHoldsTheAccount()
+    {
+        QFETCH(QString, phase);
+        QFETCH(bool, taken);
+        // The Google account "Brand Terms", due first: "red shoes" of the ad group "Shoes" stands
+        // third and aims at the top; "blue boots" of "Boots" is not optimised, and "green boots",
+        // added by the user, waits for its group (marked changed) to be posted.
+        form.reset();
+        const QString url = u"http://www.mysite.example/red"_qs;
+        SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, brandTerms, 25.0);
+        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.30"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, url).addKeyword(u"blue boots"_qs, u"0.30"_qs, url);
+        w->engines.model(google).userName = u"brand"_qs;
+        w->engines.model(google).password = u"pw-3"_qs;
+        w->market.setListings(u"red shoes"_qs,
+                              MarketModel::market({u"0.90"_qs, u"0.60"_qs, u"0.40"_qs, u"0.20"_qs}, 3, url));
+        w->market.setListings(u"green boots"_qs, MarketModel::market({u"0.90"_qs, u"0.25"_qs, u"0.10"_qs}, 2, url));
+        w->addAccount({google, brandTerms, u"brand"_qs, u"pw-3"_qs, true, false, false, 0, QString(), true});
+        const QString group = u"; WebsiteID=Brand Terms; ListingId="_qs;
+        w->storeKeywords(
+            google, brandTerms,
+            {u"red shoes: CurBid=0.40; Target=1; MaxBid=1.50; PreserveBidValue=0.05"_qs + group + u"Shoes; URL="_qs +
+                 url,
+             u"blue boots: CurBid=0.30; Target=2; MaxBid=0.80; Show=0"_qs + group + u"Boots; URL="_qs + url,
+             u"green boots: CurBid=0.25; Target=2; MaxBid=0.60; source=1"_qs + group + u"Boots; URL="_qs + url});
+        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(url, {u"Boots"_qs}));
+        TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs),
+                                   "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n[Google]\r\n1=Brand Terms\r\nLast=1\r\n");
+        form = std::make_unique<frmMain>();
+        form->Form_Load();
+        QTreeWidgetItem* node = tree()->findItems(brandTerms, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        QVERIFY(node);
+        tree()->setCurrentItem(node);
+        form->tvwAccount_NodeClick(node);
+        auto* window =
+            qobject_cast<frmAutoBidGoogle*>(form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current());
+        QVERIFY(window);
+
+        // The user's edit: "blue boots", which the run does not bid on, gets the upper limit 2.50.
+        bool edited = false;
+        const auto edit = [&] {
+            edited = true;
+            FlexGrid* g = window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
+            int row = 1;
+            while (row < g->Rows() && window->keywordGrid().keywordText(row) != u"blue boots"_qs)
+                ++row;
+            QVERIFY(row < g->Rows());
+            const int col = window->keywordGrid().col(GoogleColumns::UpperLimit);
+            g->setCurrentIndex(g->gridModel()->index(row - 1, g->horizontalHeader()->logicalIndex(col)));
+            QTest::keyClick(g, Qt::Key_F2);
+            if (!g->EditorOpen())
+                return; // refused
+            g->setEditText(u"2.50"_qs);
+            QTest::keyClick(g->viewport()->findChild<QLineEdit*>(), Qt::Key_Return);
+            QTRY_VERIFY(!g->EditorOpen());
+        };
+        connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+            if (edited)
+                return;
+            if ((phase == u"during get bids"_qs && r.path == w->google->groupPath()) ||
+                (phase == u"during the update"_qs && r.path == w->google->editPostPath()))
+                edit();
+        });
+        if (phase == u"before the tick"_qs)
+            edit();
+        QVERIFY(runBatch());
+        if (phase == u"after the run"_qs)
+            edit();
+        QVERIFY(edited);
+        w->server.disconnect(this);
+        w->env.clock.advance(120000);
+        QTest::qWait(5);
+
+        QCOMPARE(told(windowRefusal), !taken);
+        // The user's save after all (Keywords, Save Keyword Settings).
+        form->mnuKeywordsItem_Click(17);
+        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(google, brandTerms);
+        const QString limit = taken ? u"2.50"_qs : u"0.80"_qs;
+        QCOMPARE(stored->Keywords().find(u"blue boots"_qs)->get()->MaxBid(), limit);
+        QCOMPARE(window->keywordsObject()->Keywords().find(u"blue boots"_qs)->get()->MaxBid(), limit);
+        // The run's results: the bid it posted, on the engine, in the file and in the window.
+        const SimGoogleAdGroup& shoes = w->google->account.campaigns.front().groups.front();
+        const QString posted = shoes.bidOf(shoes.keywords.front());
+        QVERIFY(posted != u"0.40"_qs);
+        QCOMPARE(stored->Keywords().find(u"red shoes"_qs)->get()->CurBid(), posted);
+        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->CurBid(), posted);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "PublisherSettings.h"
 #include "Twips.h"
 #include "modCommon.h"
+#include "modDSSock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,11 +41,6 @@ const QString defaultResellerId = QStringLiteral("574038162");
 QUrl serviceUrl(const QString& settingName, const QString& fallback, const QString& path)
 {
     return PublisherSettings::address(settingName, fallback, path, QStringLiteral("frmSiteStats"));
-}
-
-QString encoded(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 } // namespace
@@ -168,9 +164,10 @@ QString frmSiteStats::serviceName()
 QString frmSiteStats::loginAddress(const QString& sUserName, const QString& sPassword)
 {
     QUrl url = serviceUrl(QStringLiteral("StatsServerHost"), defaultServerHost, QStringLiteral("/action/Login"));
-    url.setQuery(QStringLiteral("userid=") + encoded(sUserName) + QStringLiteral("&password=") + encoded(sPassword) +
-                     QStringLiteral("&bspid=1000&resid=") +
-                     encoded(PublisherSettings::setting(QStringLiteral("StatsResellerID"), defaultResellerId)) +
+    url.setQuery(QStringLiteral("userid=") + modDSSock::URLEncodeQuery(sUserName) + QStringLiteral("&password=") +
+                     modDSSock::URLEncodeQuery(sPassword) + QStringLiteral("&bspid=1000&resid=") +
+                     modDSSock::URLEncodeQuery(
+                         PublisherSettings::setting(QStringLiteral("StatsResellerID"), defaultResellerId)) +
                      QStringLiteral("&eventSubmit_doLogin=Login"),
                  QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
