@@ -11,8 +11,9 @@
 // window loads them and building the cell texts of the keywords as above; on both sides the
 // keywords of the open before are let go in the time, as they are when an account is opened again.
 // Last, leaving the account: its two keyword files saved as the window saves them when it is left,
-// with nothing changed and with the last keyword changed in both files, against a synced write of
-// the same bytes (a temporary file forced to disk and renamed over the file); then the leave itself.
+// with nothing changed, with the last keyword changed in both files and with a keyword near the top
+// changed in both, against the best of as many synced writes of the same bytes in the same run (a
+// temporary file forced to disk and renamed over the file); then the leave itself.
 // Memory, in fresh processes of this program: the resident size (VmRSS) and the heap once the
 // window has opened the account of 100,000 keywords and painted its grid, less the same once a
 // window has opened an account without keywords; per keyword.
@@ -258,9 +259,11 @@ int main(int argc, char* argv[])
     const QByteArray settingsBytes = fileBytes(store.settingsFilePath());
     const QByteArray valuesBytes = fileBytes(store.valuesFilePath());
     clsKeyword& last = *store.Keywords().at(store.Count());
+    clsKeyword& top = *store.Keywords().at(10);
     double synced = 1e9;
     double unchanged = 1e9;
     double changed = 1e9;
+    double changedTop = 1e9;
     double always = 1e9;
     for (int i = 0; i < runs; ++i) {
         synced = std::min(synced, timeOnce([&] {
@@ -272,19 +275,25 @@ int main(int argc, char* argv[])
         last.setNewBid(bid);
         last.setCurBid(bid);
         changed = std::min(changed, timeOnce([&] { saveBoth(KeywordFileWrite::WhenChanged); }));
+        top.setNewBid(bid);
+        top.setCurBid(bid);
+        changedTop = std::min(changedTop, timeOnce([&] { saveBoth(KeywordFileWrite::WhenChanged); }));
         always = std::min(always, timeOnce([&] { saveBoth(KeywordFileWrite::Always); }));
     }
     const double left = timeOnce([&] { window.unload(); });
-    std::printf("Leaving the account: both keyword files (%.1f MB) saved as a leave saves them, ms; best of %d runs.\n",
+    std::printf("Leaving the account: both keyword files (%.1f MB) saved as a leave saves them, ms; best of %d runs,\n"
+                "interleaved with as many synced writes of the same bytes (synced: the best of them).\n",
                 double(settingsBytes.size() + valuesBytes.size()) / 1e6, runs);
-    std::printf("unchanged = nothing changed since the last save; changed = the last keyword changed in both\n"
-                "files; save = the plain save (Save command); leave = the window's unload, once, nothing changed.\n");
-    std::printf("%10s %10s %10s %10s | %9s %9s %9s | %10s\n", "unchanged", "changed", "save", "synced", "ratio",
-                "ratio", "ratio", "leave");
-    std::printf("%10.1f %10.1f %10.1f %10.1f | %9.2f %9.2f %9.2f | %10.1f\n", unchanged, changed, always, synced,
-                unchanged / synced, changed / synced, always / synced, left);
-    std::printf("goal: a leave with nothing changed writes no file; a leave with a change, and the save, within\n"
-                "2.00 x the synced write\n");
+    std::printf("unchanged = nothing changed since the last save; last = the last keyword changed in both files;\n"
+                "top = the 10th keyword changed in both files; save = the plain save (Save command);\n"
+                "leave = the window's unload, once, nothing changed.\n");
+    std::printf("%10s %10s %10s %10s %10s | %9s %9s %9s %9s | %10s\n", "unchanged", "last", "top", "save", "synced",
+                "ratio", "ratio", "ratio", "ratio", "leave");
+    std::printf("%10.1f %10.1f %10.1f %10.1f %10.1f | %9.2f %9.2f %9.2f %9.2f | %10.1f\n", unchanged, changed,
+                changedTop, always, synced, unchanged / synced, changed / synced, changedTop / synced, always / synced,
+                left);
+    std::printf("goal: a leave with nothing changed writes no file; a leave with a change (last or top), and the\n"
+                "save, within 2.00 x the synced write\n");
 
     std::printf("Memory with the account open in the window (fresh processes): resident size (VmRSS) and heap once\n"
                 "the window has opened %d keywords and painted, less the same for an account without keywords.\n",

@@ -5,8 +5,11 @@
 
 void KeywordFileMark::Scan::add(const clsKeyword* keyword, quint64 stamp, quint64 since)
 {
-    if (firstStamped < 0 && stamp > since)
-        firstStamped = count;
+    if (stamp > since) {
+        if (firstStamped < 0)
+            firstStamped = count;
+        lastStamped = count;
+    }
     // Each keyword's place counts: the same keywords in another order give another identity.
     identity = (identity ^ quint64(reinterpret_cast<quintptr>(keyword))) * 0x100000001B3ULL + quint64(++count);
 }
@@ -44,8 +47,10 @@ void KeywordFileMark::mark(const QString& path, const QString& sEngine, const Sc
 
 qsizetype KeywordFileMark::heldLines(const QString& path, const QString& sEngine,
                                      const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
-                                     std::vector<clsKeyword*>& records) const
+                                     std::vector<clsKeyword*>& records, qsizetype* heldAtEnd) const
 {
+    if (heldAtEnd)
+        *heldAtEnd = 0;
     if (!m_valid || path != m_path || sEngine != m_engine || keywords.Count() != m_count)
         return -1;
     if (FileState::of(path) != m_file)
@@ -63,5 +68,9 @@ qsizetype KeywordFileMark::heldLines(const QString& path, const QString& sEngine
         return -1;
     // A file whose save cleaned a line holds all of the keywords or none.
     const int first = scan.firstStamped < 0 ? scan.count : scan.firstStamped;
-    return !m_lineByLine && first < keywords.Count() ? 0 : first;
+    if (!m_lineByLine && first < keywords.Count())
+        return 0;
+    if (heldAtEnd && scan.lastStamped >= 0)
+        *heldAtEnd = scan.count - 1 - scan.lastStamped;
+    return first;
 }

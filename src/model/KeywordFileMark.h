@@ -41,21 +41,24 @@ public:
 
     // How many keywords, from the first, the file is known to hold as a save would write their
     // lines: all when nothing moved since, those before the first one stamped since when nothing else
-    // moved, else none; -1 when the mark does not vouch for the file at all.
+    // moved, else none; -1 when the mark does not vouch for the file at all. heldAtEnd, when given,
+    // is told how many keywords, from the last back, the file holds as well when not all are held:
+    // those after the last one stamped since (0 wherever the answer is not between 0 and all).
     // The walk over the keywords, when it is made, also lists them in order into records (which a
     // save renders from).
     qsizetype heldLines(const QString& path, const QString& sEngine,
-                        const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords,
-                        std::vector<clsKeyword*>& records) const;
+                        const KeyedCollection<std::shared_ptr<clsKeyword>>& keywords, std::vector<clsKeyword*>& records,
+                        qsizetype* heldAtEnd = nullptr) const;
 
 private:
-    // The order and identity of the keywords, and the place of the first one stamped after `since`
-    // for this file (-1: none).
+    // The order and identity of the keywords, and the places of the first and the last one stamped
+    // after `since` for this file (-1: none).
     struct Scan
     {
         quint64 identity = 0;
         int count = 0;
         int firstStamped = -1;
+        int lastStamped = -1;
         void add(const clsKeyword* keyword, quint64 stamp, quint64 since);
     };
     void mark(const QString& path, const QString& sEngine, const Scan& scan, quint64 since);

@@ -99,6 +99,7 @@ public:
     FileSide& operator=(const FileSide&) = delete;
 
     bool takeLines(qsizetype lines, qsizetype fileLines);
+    bool takeLastLines(qsizetype lines, qsizetype fileLines);
 
     void give(QByteArray piece)
     {
@@ -223,22 +224,38 @@ private:
     void startWriting();
 
     // After the last bytes: whether the file stays as it is (it holds what was written and no more
-    // bytes); when it does not, the writing starts.
+    // bytes, or, with its last lines taken, what was written just before them); when it does not,
+    // the writing starts.
     bool keepsFile()
     {
         if (!m_comparing)
             return false;
         char extra = 0;
-        if (m_old.read(&extra, 1) == 0)
+        if (m_tailFrom >= 0 ? m_equal == m_tailFrom : m_old.read(&extra, 1) == 0)
             return true; // the file is what this write would make
         startWriting();
         return false;
+    }
+
+    // Appends the last lines taken from the file, as they stand there.
+    void copyTail()
+    {
+        const qint64 bytes = m_old.size() - m_tailFrom;
+        const bool copied =
+            m_old.seek(m_tailFrom) && (m_file->copy(m_old, bytes) == bytes || !m_file->errorString().isEmpty());
+        if (!copied) {
+            m_error = m_old.error() == QFileDevice::NoError ? QStringLiteral("the file changed while it was saved")
+                                                            : m_old.errorString();
+        }
+        m_old.close();
     }
 
     bool commitHere(bool forced, QString& error)
     {
         if (keepsFile())
             return true;
+        if (m_tailFrom >= 0 && m_error.isEmpty())
+            copyTail();
         if (m_error.isEmpty() && (forced ? m_file->commitForced() : m_file->commit()))
             return true;
         error = m_error.isEmpty() ? m_file->errorString() : m_error;
@@ -250,9 +267,10 @@ private:
     // The file's work, on its thread once that runs.
     const QString m_path;
     std::optional<AtomicFile::Writer> m_file;
-    QFile m_old;           // the file as it is, while it is compared
-    QByteArray m_oldPiece; // a piece of it
-    qint64 m_equal = 0;    // the number of its first bytes found equal so far
+    QFile m_old;            // the file as it is, while it is compared
+    QByteArray m_oldPiece;  // a piece of it
+    qint64 m_equal = 0;     // the number of its first bytes found equal so far
+    qint64 m_tailFrom = -1; // where the last lines taken from it begin (-1: none are)
     bool m_comparing = false;
     QString m_error;             // the file could not be copied
     qint64 m_notWrittenBack = 0; // bytes written since the system was last asked to write them to disk
@@ -447,6 +465,37 @@ bool KeywordLineWriter::FileSide::takeLines(qsizetype lines, qsizetype fileLines
     return false;
 }
 
+bool KeywordLineWriter::takeLastLinesFromFile(qsizetype lines, qsizetype fileLines)
+{
+    return m_file && !m_utf8 && m_bytes.isEmpty() && lines > 0 && lines < fileLines &&
+           m_file->takeLastLines(lines, fileLines);
+}
+
+bool KeywordLineWriter::FileSide::takeLastLines(qsizetype lines, qsizetype fileLines)
+{
+    if (!m_comparing || m_threadTried || m_tailFrom >= 0)
+        return false;
+    const qint64 at = m_equal; // where the comparing goes on
+    const qint64 size = m_old.size();
+    char start[3] = {};
+    char last[2] = {};
+    const qint64 n = m_old.seek(0) ? m_old.read(start, sizeof start) : -1;
+    qint64 from = -1;
+    if (n >= 0 && !AnsiCodePage::hasUtf8Bom(QByteArrayView(start, n)) && size >= 2 && m_old.seek(size - 2) &&
+        m_old.read(last, 2) == 2 && last[0] == '\r' && last[1] == '\n') {
+        const qsizetype before = fileLines - lines;
+        from = before <= lines ? endOfLinesFromStart(before) : endOfLinesFromEnd(before, fileLines);
+    }
+    if (from >= at && from < size && m_old.seek(at)) {
+        m_tailFrom = from;
+        return true;
+    }
+    m_comparing = m_old.seek(at); // compared to its end, as without it
+    if (!m_comparing)
+        m_file.emplace(m_path);
+    return false;
+}
+
 qint64 KeywordLineWriter::FileSide::endOfLinesFromStart(qsizetype lines)
 {
     if (!m_old.seek(0))
@@ -562,8 +611,10 @@ void KeywordLineWriter::FileSide::startWriting()
         m_error = m_old.error() == QFileDevice::NoError ? QStringLiteral("the file changed while it was saved")
                                                         : m_old.errorString();
     }
-    m_old.close();
-    m_oldPiece = QByteArray();
+    if (m_tailFrom < 0) { // else kept for its last lines
+        m_old.close();
+        m_oldPiece = QByteArray();
+    }
 }
 
 bool KeywordLineWriter::append(const QString& text, bool* suspect)

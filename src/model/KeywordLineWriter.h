@@ -31,7 +31,7 @@
 // when it already holds every byte. From the first piece that differs the file is replaced: the
 // bytes found equal before it are copied from the file (they are not held; in the kernel where the
 // system can), the rest written. Lines the file is known to hold already are not made at all
-// (takeLinesFromFile). A line holds no CR LF inside: each line of the file ends at its CR LF.
+// (takeLinesFromFile, takeLastLinesFromFile). A line holds no CR LF inside: each line of the file ends at its CR LF.
 class KeywordLineWriter
 {
 public:
@@ -79,6 +79,15 @@ public:
     // on the calling thread. False, with nothing taken, when the file does not hold that many
     // lines, does not end at a line end (counting back), or begins with a byte-order mark.
     bool takeLinesFromFile(qsizetype lines, qsizetype fileLines);
+    // Before the first line, after takeLinesFromFile when that is asked too: the file's last `lines`
+    // lines (of fileLines, as it was marked) are known to be what the lines of the last keywords
+    // would be. They are neither made nor compared: the lines added come before them, and when the
+    // file is written anew they are copied from it byte for byte after those (in the kernel where
+    // the system can). Where they begin is found by counting line ends from whichever end of the
+    // file is nearer, on the calling thread. False, with nothing taken, as for takeLinesFromFile,
+    // and when the file does not end at a line end or they would begin before the lines taken at
+    // its start end.
+    bool takeLastLinesFromFile(qsizetype lines, qsizetype fileLines);
 
     // Whether a line was cleaned (see above).
     bool cleanedLines() const { return !m_cleaned.isEmpty(); }

@@ -198,12 +198,17 @@ bool clsAllCampaigns::SaveCampaigns()
     return save(false);
 }
 
+bool clsAllCampaigns::saveWhenChanged()
+{
+    return save(false, true);
+}
+
 bool clsAllCampaigns::saveInBackground()
 {
     return save(true);
 }
 
-bool clsAllCampaigns::save(bool bInBackground)
+bool clsAllCampaigns::save(bool bInBackground, bool bWhenChanged)
 {
     QString path;
     const std::optional<QList<IniFile::Section>> sections = sectionsToSave(&path);
@@ -216,6 +221,8 @@ bool clsAllCampaigns::save(bool bInBackground)
     }
     if (!UnreadFiles::maySave(label, path))
         return false;
+    if (bWhenChanged && IniFile::holds(path, *sections))
+        return true;
     if (m_bNotUnderstood && QFileInfo(path).isFile() && !UnreadFiles::keepBadCopy(label, path))
         return false;
     m_bNotUnderstood = false;

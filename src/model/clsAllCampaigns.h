@@ -48,6 +48,9 @@ public:
     // read (LoadCampaigns, logged). A file the load read but found no section in is kept as
     // Campaigns.dat.bad before it is replaced. True when the file was written.
     bool SaveCampaigns();
+    // As SaveCampaigns, except that a file that already holds every byte the save would write is
+    // left untouched (true): what a window does when it leaves the account.
+    bool saveWhenChanged();
     // As SaveCampaigns, with the file forced to disk and renamed on a thread while the caller goes
     // on (IniFile::writeAllInBackground): true when the save was started. A save that fails later is
     // logged as SaveCampaigns logs it, and the previous file stays. A read or a save of the file
@@ -79,8 +82,8 @@ private:
     // The file's sections to save, and its path; nothing when it is not to be written (logged
     // where the folder is refused).
     std::optional<QList<IniFile::Section>> sectionsToSave(QString* path) const;
-    // SaveCampaigns, or saveInBackground.
-    bool save(bool bInBackground);
+    // SaveCampaigns, saveWhenChanged or saveInBackground.
+    bool save(bool bInBackground, bool bWhenChanged = false);
     static void saveFailed(const QString& reason);
 
     QString m_Engine;

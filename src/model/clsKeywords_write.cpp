@@ -80,8 +80,10 @@ struct clsKeywords::FileSave
     std::vector<clsKeyword*> keywords;
     std::optional<KeywordLineWriter> out;
     bool utf8 = false;
-    qsizetype held = -1; // the keywords whose lines the file is known to hold (KeywordFileMark)
-    size_t next = 0;     // the next line to render in this pass
+    qsizetype held = -1;   // the keywords whose lines the file is known to hold (KeywordFileMark)
+    qsizetype heldEnd = 0; // of those after them, the last ones the file is known to hold
+    size_t next = 0;       // the next line to render in this pass
+    size_t lastLine = 0;   // the end of the lines to render in this pass
     bool linesEnded = false;
     bool filled = true;
     quint64 since = 0;
@@ -159,7 +161,7 @@ struct clsKeywords::FileSave
         }
         count = owner.m_Keywords.Count();
         if (when == KeywordFileWrite::WhenChanged)
-            held = mark().heldLines(path, owner.m_Engine, owner.m_Keywords, keywords);
+            held = mark().heldLines(path, owner.m_Engine, owner.m_Keywords, keywords, &heldEnd);
         if (held == count)
             return end(true);
         if (keywords.empty()) // not listed by the mark's walk
@@ -168,13 +170,17 @@ struct clsKeywords::FileSave
     }
 
     // Begins the pass's writer, unless it has begun. The lines of the keywords the file is known to
-    // hold (none when `held` is below 1) are neither made nor compared: the pass begins after them.
+    // hold (none when `held` is below 1) are neither made nor compared: the pass begins after them,
+    // and ends before the last ones it holds after a change (heldEnd), which the writer copies.
     void open()
     {
         if (over || out)
             return;
         out.emplace(path, utf8, label, when);
         next = out->takeLinesFromFile(held, count) ? size_t(held) : 0;
+        lastLine = keywords.size();
+        if (out->takeLastLinesFromFile(heldEnd, count))
+            lastLine -= size_t(heldEnd);
         filled = true;
     }
 
@@ -187,7 +193,7 @@ struct clsKeywords::FileSave
         if (over)
             return;
         open();
-        line = std::min(line, keywords.size());
+        line = std::min(line, lastLine);
         if (line <= next)
             return;
         const std::span<clsKeyword* const> lines = std::span<clsKeyword* const>(keywords).subspan(next, line - next);

@@ -614,6 +614,16 @@ bool writeAll(const QString& path, const QList<Section>& sections, QString* erro
     return bytes && save(path, *bytes, error);
 }
 
+bool holds(const QString& path, const QList<Section>& sections)
+{
+    const std::optional<QByteArray> bytes = composedBytes(sections, nullptr);
+    if (!bytes)
+        return false;
+    AtomicFile::settle(path);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes->size() && file.readAll() == *bytes;
+}
+
 bool writeAllInBackground(const QString& path, const QList<Section>& sections,
                           std::function<void(bool ok, const QString& reason)> done, QString* error)
 {

@@ -99,6 +99,12 @@ QString compose(const QList<Section>& sections, QString* error = nullptr);
 // False, with the reason in *error, when nothing was written; the previous file is then left whole.
 bool writeAll(const QString& path, const QList<Section>& sections, QString* error = nullptr);
 
+// Whether the file holds every byte that writeAll would write for the sections, and no more, so
+// that writing them would change nothing. A write of it in the background is waited for first
+// (AtomicFile::settle). False when the file is missing or cannot be read, and when the sections
+// cannot be written.
+bool holds(const QString& path, const QList<Section>& sections);
+
 // As writeAll, with the force to disk and the rename done on a thread while the caller goes on
 // (AtomicFile::writeInBackground, whose promises hold): false at once, with the reason in *error,
 // when nothing could be written; else done(ok, reason) follows once the file was replaced or the

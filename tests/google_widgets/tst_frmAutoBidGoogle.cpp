@@ -1,5 +1,6 @@
 #include "AccountFolder.h"
 #include "AnsiCodePage.h"
+#include "AtomicFile.h"
 #include "ColumnOrder.h"
 #include "FlexGrid.h"
 #include "Globals.h"
@@ -19,6 +20,7 @@
 #include "frmAutoBidGoogle.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -703,6 +705,75 @@ private slots:
         window->setAccount(first);
         window->ResetForm();
         QVERIFY(!QFileInfo::exists(folder(*second)));
+    }
+
+    // Leaving the account (a switch to another, or the close) writes Campaigns.dat only when the
+    // campaigns held differ from what it holds: a run's, a download's or an edit's change is always
+    // written; a leave with nothing changed, also after a refresh, or after a run whose save in the
+    // background wrote them already, leaves the file as it is.
+    void aLeaveWritesTheCampaignsOnlyWhenChanged_data()
+    {
+        using Change = std::function<void(frmAutoBidGoogle&)>;
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("written");
+        const auto spring = [](frmAutoBidGoogle& w) { return w.allCampaigns()->Campaigns().find(u"spring"_qs); };
+        const QList<std::tuple<const char*, Change, bool>> changes{
+            {"nothing changed", [](frmAutoBidGoogle&) {}, false},
+            {"a refresh", [](frmAutoBidGoogle& w) { w.RefreshForm(); }, false},
+            {"the period chosen", [](frmAutoBidGoogle& w) { combo(w, u"cboTimePeriod"_qs)->setCurrentIndex(6); }, true},
+            {"an ad group marked changed by an edit",
+             [](frmAutoBidGoogle& w) { QVERIFY(w.allCampaigns()->markGroupChanged(u"spring"_qs, u"boots"_qs)); }, true},
+            {"a download's figures", [=](frmAutoBidGoogle& w) { spring(w)->setCost(13.5f); }, true},
+            {"a download's campaign list",
+             [](frmAutoBidGoogle& w) {
+                 clsCampaign autumn;
+                 autumn.setname(u"autumn"_qs);
+                 w.allCampaigns()->Campaigns().Add(autumn, autumn.name());
+             },
+             true},
+            {"a run saved in the background",
+             [=](frmAutoBidGoogle& w) {
+                 spring(w)->setBudget(60);
+                 QVERIFY(w.allCampaigns()->saveInBackground());
+             },
+             false},
+        };
+        for (const bool close : {false, true}) {
+            for (const auto& [name, change, written] : changes) {
+                QTest::addRow("%s, %s", close ? "close" : "switch", name) << close << change << written;
+            }
+        }
+    }
+
+    void aLeaveWritesTheCampaignsOnlyWhenChanged()
+    {
+        QFETCH(bool, close);
+        QFETCH(std::function<void(frmAutoBidGoogle&)>, change);
+        QFETCH(bool, written);
+        auto first = shop();
+        auto second = makeAccount(u"Other"_qs);
+        auto window = open(first);
+        const QString path = folder(*first) + u"/Campaigns.dat"_qs;
+        change(*window);
+        AtomicFile::settle(path);
+        const QByteArray before = TestEnvironment::readFile(path);
+        const QDateTime old = TestEnvironment::ageFile(path);
+        // What the window holds, as the plain save writes it.
+        clsAllCampaigns held = *window->allCampaigns();
+        held.setAccountName(u"Held"_qs);
+        QVERIFY(held.SaveCampaigns());
+        const QByteArray expected = TestEnvironment::readFile(held.campaignsFile());
+
+        if (close) {
+            window->unload();
+        } else {
+            window->setAccount(second);
+            window->ResetForm();
+        }
+        QCOMPARE(QFileInfo(path).lastModified() != old, written);
+        QCOMPARE(TestEnvironment::readFile(path), written ? expected : before);
+        QCOMPARE(before == expected, !written);
     }
 
     // A campaign file the window could not read is not written when it leaves the account: the

@@ -853,10 +853,11 @@ private slots:
         QCOMPARE(valuesLeft, TestEnvironment::readFile(valuesPath));
     }
 
-    // A leave after a change near the end takes the lines before it from the file, whose mark
-    // vouches for them, and leaves what the plain save writes: the same bytes, also when the
-    // changed keyword needs UTF-8, and the same log, also when the file's save cleaned a line.
-    void aLeaveAfterALateChangeWritesWhatTheSaveWrites_data()
+    // A leave after a change takes the lines before the first change and after the last one from the
+    // file, whose mark vouches for them, and leaves what the plain save writes: the same bytes, also
+    // when the changed keyword needs UTF-8, and the same log, also when the file's save cleaned a
+    // line.
+    void aLeaveAfterAChangeWritesWhatTheSaveWrites_data()
     {
         using Edit = std::function<void(clsKeywords&)>;
         QTest::addColumn<QString>("first"); // the first keyword's text
@@ -874,9 +875,18 @@ private slots:
             << u"keyword 0"_qs
             << Edit([](clsKeywords& col) { col.Keywords().at(col.Count())->setKeyword(u"\u03A9"_qs); });
         QTest::newRow("after a line cleaned") << u"boots#|#red"_qs << bids(-1);
+        QTest::newRow("the first keyword") << u"keyword 0"_qs << bids(1);
+        QTest::newRow("a keyword near the start") << u"keyword 0"_qs << bids(20);
+        QTest::newRow("two keywords apart") << u"keyword 0"_qs << Edit([=](clsKeywords& col) {
+            bids(20)(col);
+            bids(400)(col);
+        });
+        QTest::newRow("a keyword near the start, which only UTF-8 holds")
+            << u"keyword 0"_qs << Edit([](clsKeywords& col) { col.Keywords().at(20)->setKeyword(u"\u03A9"_qs); });
+        QTest::newRow("a keyword near the start, after a line cleaned") << u"boots#|#red"_qs << bids(20);
     }
 
-    void aLeaveAfterALateChangeWritesWhatTheSaveWrites()
+    void aLeaveAfterAChangeWritesWhatTheSaveWrites()
     {
         QFETCH(QString, first);
         QFETCH(std::function<void(clsKeywords&)>, edit);
@@ -933,6 +943,31 @@ private slots:
         QCOMPARE(left.left(changed.lastIndexOf("\r\n", changed.size() - 3)),
                  changed.left(changed.lastIndexOf("\r\n", changed.size() - 3)));
         QVERIFY(left.contains("#|#3.00#|#"));
+    }
+
+    // What the lines after an early change are is taken from the file as it is, not made again:
+    // shown by a change behind the program's back in the last line that keeps the file's size and
+    // time, which such a leave keeps.
+    void linesAfterAnEarlyChangeAreTakenFromTheFile()
+    {
+        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        storeCanonicalFiles();
+        TestEnvironment::ageFile(settingsPath);
+        auto col = load(u"Espotting"_qs);
+        const QByteArray stored = TestEnvironment::readFile(settingsPath);
+        QByteArray changed = stored;
+        const qsizetype at = changed.indexOf("#|#", changed.lastIndexOf("\r\n", changed.size() - 3));
+        QVERIFY(at > 0);
+        changed[at - 1] = changed[at - 1] == 'x' ? 'y' : 'x'; // the last keyword's last letter
+        TestEnvironment::writeFile(settingsPath, changed);
+        TestEnvironment::ageFile(settingsPath);
+
+        col->Keywords().at(1)->setMaxBid(u"3.00"_qs);
+        col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString(), KeywordFileWrite::WhenChanged);
+        const QByteArray left = TestEnvironment::readFile(settingsPath);
+        const qsizetype firstLine = changed.indexOf("\r\n") + 2;
+        QCOMPARE(left.mid(left.indexOf("\r\n") + 2), changed.mid(firstLine));
+        QVERIFY(left.left(left.indexOf("\r\n")).contains("#|#3.00#|#"));
     }
 
     // A leave with nothing changed since a load that read every byte as a save writes it trusts

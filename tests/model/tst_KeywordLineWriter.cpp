@@ -263,6 +263,118 @@ private slots:
         QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
     }
 
+    // A write that may keep the file takes the last lines the file is known to hold as well: the
+    // lines added come before them, and when the file is replaced they are copied from it byte for
+    // byte, found by their CR LFs counted from the nearer end of the file, also with lines taken at
+    // its start. Lines between that changed nothing keep the file. A file in UTF-8, one that does
+    // not end at a line end, or a count that leaves no line between, takes nothing and is written
+    // whole as before.
+    void lastLinesTheFileHoldsAreCopiedFromIt_data()
+    {
+        using Edit = std::function<void(Lines&)>;
+        QTest::addColumn<int>("first"); // the lines taken at the start
+        QTest::addColumn<int>("last");  // the lines taken at the end
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QByteArray>("stored"); // how the file's last line ends
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("replaced");
+        const auto change = [](int at, QString bid) { return Edit([=](Lines& l) { l[at][1] = bid; }); };
+        const QByteArray crlf("\r\n");
+        QTest::newRow("the first line changed") << 0 << 14999 << change(0, u"9.99"_qs) << crlf << false << true << true;
+        QTest::newRow("a line near the start changed")
+            << 1200 << 13799 << change(1200, u"9.99"_qs) << crlf << false << true << true;
+        QTest::newRow("a line near the start made longer")
+            << 1200 << 13799 << change(1200, u"10.995"_qs) << crlf << false << true << true;
+        QTest::newRow("a line near the start made shorter")
+            << 1200 << 13799 << change(1200, u"1"_qs) << crlf << false << true << true;
+        QTest::newRow("two lines apart changed") << 1200 << 10000 << Edit([](Lines& l) {
+            l[1200][1] = u"9.99"_qs;
+            l[4999][0] = u"other keyword"_qs;
+        }) << crlf << false << true << true;
+        QTest::newRow("a line near the end changed")
+            << 14990 << 5 << change(14994, u"9.99"_qs) << crlf << false << true << true;
+        QTest::newRow("the lines between as they were")
+            << 1200 << 13799 << Edit([](Lines&) {}) << crlf << false << true << false;
+        QTest::newRow("the file's last line without its line end")
+            << 1200 << 13799 << change(1200, u"9.99"_qs) << QByteArray() << false << false << true;
+        QTest::newRow("no line between") << 0 << 15000 << change(0, u"9.99"_qs) << crlf << false << false << true;
+        QTest::newRow("a file in UTF-8") << 1200 << 13799 << change(1200, u"9.99"_qs) << crlf << true << false << true;
+    }
+
+    void lastLinesTheFileHoldsAreCopiedFromIt()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(std::function<void(Lines&)>, edit);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, utf8);
+        QFETCH(bool, taken);
+        QFETCH(bool, replaced);
+        Lines lines;
+        for (int i = 0; i < 15000; ++i)
+            lines.append({u"keyword number "_qs + QString::number(i), u"0."_qs + QString::number(10 + i % 90)});
+        if (utf8)
+            lines[3][0] = u"\u03A9 shoes"_qs;
+        const QString path = env->programPath(u"lines.dat"_qs);
+        QCOMPARE(write(path, lines, KeywordFileWrite::Always), QString());
+        if (stored != "\r\n")
+            TestEnvironment::writeFile(path, TestEnvironment::readFile(path).chopped(2) + stored);
+        const QByteArray before = TestEnvironment::readFile(path);
+        const QDateTime old = TestEnvironment::ageFile(path);
+
+        const qsizetype fileLines = lines.size();
+        edit(lines);
+        std::optional<bool> took;
+        const auto writeLines = [&](KeywordLineWriter& out) {
+            const bool head = out.takeLinesFromFile(first, fileLines);
+            const bool tail = out.takeLastLinesFromFile(last, fileLines);
+            took = took.value_or(tail);
+            for (qsizetype i = head ? first : 0; i < (tail ? lines.size() - last : lines.size()); ++i) {
+                std::vector<const QString*> fields;
+                for (const QString& field : lines[i])
+                    fields.push_back(&field);
+                out.add(fields);
+            }
+        };
+        QString error;
+        QVERIFY(writeKeywordFile(path, u"test: "_qs, writeLines, KeywordFileWrite::WhenChanged, error));
+        QCOMPARE(took, taken);
+        QCOMPARE(QFileInfo(path).lastModified() != old, replaced);
+        const QByteArray left = TestEnvironment::readFile(path);
+        QCOMPARE(left, replaced ? fileOf(lines, utf8) : before);
+    }
+
+    // The last lines taken are the file's own bytes, not made again: shown by lines the caller holds
+    // otherwise, which the file keeps.
+    void lastLinesTakenAreTheFilesOwn()
+    {
+        Lines lines;
+        for (int i = 0; i < 3000; ++i)
+            lines.append({u"keyword number "_qs + QString::number(i), u"0.50"_qs});
+        const QString path = env->programPath(u"lines.dat"_qs);
+        QCOMPARE(write(path, lines, KeywordFileWrite::Always), QString());
+        const QByteArray before = TestEnvironment::readFile(path);
+        Lines now = lines;
+        now[10][1] = u"0.75"_qs;
+        for (qsizetype i = 11; i < now.size(); ++i)
+            now[i][1] = u"9.99"_qs; // not what the file holds: never added
+        const auto writeLines = [&](KeywordLineWriter& out) {
+            QVERIFY(out.takeLastLinesFromFile(now.size() - 11, now.size()));
+            for (qsizetype i = 0; i < 11; ++i) {
+                std::vector<const QString*> fields;
+                for (const QString& field : now[i])
+                    fields.push_back(&field);
+                out.add(fields);
+            }
+        };
+        QString error;
+        QVERIFY(writeKeywordFile(path, u"test: "_qs, writeLines, KeywordFileWrite::WhenChanged, error));
+        lines[10][1] = u"0.75"_qs;
+        QCOMPARE(TestEnvironment::readFile(path), fileOf(lines, false));
+        QVERIFY(TestEnvironment::readFile(path) != before);
+    }
+
     // The file is read and written on the writer's own thread while the lines are made: a writer
     // let go before its commit was started leaves the file as it was and no other file beside it,
     // wherever it stood (comparing, writing, its lines ended); once its commit was started, the

@@ -4,6 +4,7 @@
 #include "clsAllCampaigns.h"
 #include "modCommon.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -238,6 +239,95 @@ private slots:
         QVERIFY(all.Campaigns().isEmpty());
         QCOMPARE(all.TimePeriod(), u"today"_qs);
         QCOMPARE(all.Engine(), u"Google"_qs);
+    }
+
+    // A leave saves with saveWhenChanged: a file that already holds every byte the save would write
+    // stays untouched (its time stays), whatever changed and changed back; any change that a run, a
+    // download or an edit makes is written, as SaveCampaigns writes it.
+    void aLeaveWritesOnlyAChangedFile_data()
+    {
+        using Edit = std::function<void(clsAllCampaigns&, const QString&)>;
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("written");
+        const auto spring = [](clsAllCampaigns& all) { return all.Campaigns().find(u"Spring Sale"_qs); };
+        const auto hats = [=](clsAllCampaigns& all) { return spring(all)->Groups().find(u"Hats"_qs); };
+        QTest::newRow("nothing changed") << Edit([](clsAllCampaigns&, const QString&) {}) << false;
+        QTest::newRow("a value set again")
+            << Edit([=](clsAllCampaigns& all, const QString&) { spring(all)->setBudget(50); }) << false;
+        QTest::newRow("a change made and undone") << Edit([](clsAllCampaigns& all, const QString&) {
+            all.setTimePeriod(u"all time"_qs);
+            all.setTimePeriod(u"last 7 days"_qs);
+        }) << false;
+        QTest::newRow("the period chosen")
+            << Edit([](clsAllCampaigns& all, const QString&) { all.setTimePeriod(u"all time"_qs); }) << true;
+        QTest::newRow("a download's budget")
+            << Edit([=](clsAllCampaigns& all, const QString&) { spring(all)->setBudget(75); }) << true;
+        QTest::newRow("a download's cost")
+            << Edit([=](clsAllCampaigns& all, const QString&) { all.Campaigns().at(2).setCost(0.76f); }) << true;
+        QTest::newRow("a download's campaign id")
+            << Edit([=](clsAllCampaigns& all, const QString&) { spring(all)->setID(u"1003"_qs); }) << true;
+        QTest::newRow("a download's new campaign") << Edit([](clsAllCampaigns& all, const QString&) {
+            clsCampaign autumn;
+            autumn.setname(u"Autumn"_qs);
+            all.Campaigns().Add(autumn, autumn.name());
+        }) << true;
+        QTest::newRow("a download's new ad group") << Edit([](clsAllCampaigns& all, const QString&) {
+            clsField coats;
+            coats.sFieldName = u"Coats"_qs;
+            coats.sFieldValue4 = u"False"_qs;
+            all.Campaigns().at(2).Groups().Add(coats, coats.sFieldName);
+        }) << true;
+        QTest::newRow("a campaign gone from the engine")
+            << Edit([](clsAllCampaigns& all, const QString&) { QVERIFY(all.Campaigns().Remove(u"Winter"_qs)); })
+            << true;
+        QTest::newRow("a run's new list")
+            << Edit([](clsAllCampaigns& all, const QString&) { all.NewCampains(); }) << true;
+        QTest::newRow("an ad group marked changed by an edit") << Edit([](clsAllCampaigns& all, const QString&) {
+            QVERIFY(all.markGroupChanged(u"Spring Sale"_qs, u"Hats"_qs));
+        }) << true;
+        QTest::newRow("an ad group's default URL edited") << Edit([=](clsAllCampaigns& all, const QString&) {
+            hats(all)->sFieldValue3 = u"http://shop.example.com/hats"_qs;
+        }) << true;
+        QTest::newRow("an ad group's default cost per click")
+            << Edit([=](clsAllCampaigns& all, const QString&) { hats(all)->sFieldValue2 = u"0.3"_qs; }) << true;
+        QTest::newRow("an ad group held")
+            << Edit([=](clsAllCampaigns& all, const QString&) { hats(all)->sFieldValue5 = u"True"_qs; }) << true;
+        QTest::newRow("a change saved in the background just before")
+            << Edit([=](clsAllCampaigns& all, const QString&) {
+                   spring(all)->setCost(13);
+                   QVERIFY(all.saveInBackground());
+               })
+            << true;
+        QTest::newRow("the file changed by another writer") << Edit([](clsAllCampaigns&, const QString& path) {
+            TestEnvironment::writeFile(path,
+                                       QByteArray(TestEnvironment::readFile(path)).replace("Cost=12.5", "Cost=99"));
+        }) << true;
+        QTest::newRow("the file gone") << Edit([](clsAllCampaigns&, const QString& path) {
+            QVERIFY(QFile::remove(path));
+        }) << true;
+    }
+
+    void aLeaveWritesOnlyAChangedFile()
+    {
+        QFETCH(std::function<void(clsAllCampaigns&, const QString&)>, edit);
+        QFETCH(bool, written);
+        const QByteArray stored = fixture(u"Campaigns-older-saved.dat"_qs);
+        TestEnvironment::writeFile(campaignsFile(), stored);
+        clsAllCampaigns all = campaigns();
+        QVERIFY(all.LoadCampaigns());
+        edit(all, campaignsFile());
+        const QDateTime old =
+            QFileInfo::exists(campaignsFile()) ? TestEnvironment::ageFile(campaignsFile()) : QDateTime();
+
+        QVERIFY(all.saveWhenChanged());
+        QCOMPARE(QFileInfo(campaignsFile()).lastModified() != old, written);
+        const QByteArray left = TestEnvironment::readFile(campaignsFile());
+        if (!written)
+            QCOMPARE(left, stored);
+        // What was left is what the plain save writes.
+        QVERIFY(all.SaveCampaigns());
+        QCOMPARE(left, TestEnvironment::readFile(campaignsFile()));
+        QVERIFY(env->errorLog().isEmpty());
     }
 
     // A save that cannot be completed (here: a file-size limit, as a full disk would) leaves the

@@ -174,7 +174,7 @@ void frmAutoBidGoogle::loadCampaigns()
 void frmAutoBidGoogle::saveCampaigns()
 {
     if (m_oAllCampaigns && m_held.mayWrite(m_oAllCampaigns->Engine(), m_oAllCampaigns->AccountName()))
-        m_oAllCampaigns->SaveCampaigns();
+        m_oAllCampaigns->saveWhenChanged();
 }
 
 void frmAutoBidGoogle::loadKeywords()

@@ -28,7 +28,8 @@ class clsRanking;
 // defaults of the account they belong to, never for an account gone from the tree, never while a
 // scheduled run holds the account) and its campaigns and ad groups with the statistics period
 // (clsAllCampaigns, Campaigns.dat, under the same rules). It saves both when it leaves the account
-// (ResetForm) and when it unloads, and saves the grid's column order (ColumOrder, 18 items) then.
+// (ResetForm) and when it unloads, writing only a file that does not hold already what it would
+// write, and saves the grid's column order (ColumOrder, 18 items) then.
 //
 // A "Google(CN)" account stores its keywords as UTF-8 bytes, one character per byte: the Keyword
 // cell shows the decoded text (GoogleKeywordText::CovertUnicodeToChinese), and the row data holds
@@ -133,7 +134,8 @@ private:
     void readEngineSettings(const QString& sEngine);
     // The account's campaigns from Campaigns.dat.
     void loadCampaigns();
-    // Writes the campaigns held, unless their account is gone from the tree or a run holds it.
+    // Writes the campaigns held, unless their account is gone from the tree or a run holds it, or
+    // the file holds them already (clsAllCampaigns::saveWhenChanged).
     void saveCampaigns();
     // The keywords of the account from their files, shown and highlighted.
     void loadKeywords();
