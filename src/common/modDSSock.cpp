@@ -344,11 +344,14 @@ QString decodeCharacterReferences(const QString& sText)
             break;
         out += QStringView(sText).mid(i, amp - i);
         i = amp + 1;
-        const qsizetype semi = sText.indexOf(QLatin1Char(';'), i);
-        if (semi < 0 || semi - i > 8) {
+        // A reference is at most 8 characters before its ";": the search looks no further, so a
+        // text of many "&" without a ";" is read in one pass.
+        const qsizetype found = QStringView(sText).mid(i, 9).indexOf(QLatin1Char(';'));
+        if (found < 0) {
             out += QLatin1Char('&');
             continue;
         }
+        const qsizetype semi = i + found;
         const QStringView name = QStringView(sText).mid(i, semi - i);
         std::optional<char32_t> decoded;
         if (name.startsWith(QLatin1Char('#'))) {

@@ -4,12 +4,12 @@
 
 QString PageCursor::FindSection(const QString& sSTART, const QString& sEnd)
 {
-    return clsConnect::FindSection(m_text, m_at, sSTART, sEnd);
+    return clsConnect::sectionView(m_text, m_at, sSTART, sEnd, false, m_missing).toString();
 }
 
 QString PageCursor::FindSectionA(const QString& sSTART, const QString& sEnd)
 {
-    return clsConnect::FindSectionA(m_text, m_at, sSTART, sEnd);
+    return clsConnect::sectionView(m_text, m_at, sSTART, sEnd, true, m_missing).toString();
 }
 
 bool PageCursor::contains(const QString& sText, Qt::CaseSensitivity cs) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clsConnect.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -35,4 +37,5 @@ public:
 private:
     QString m_text;
     qsizetype m_at = 0;
+    clsConnect::MissingEnd m_missing; // an end marker known to be missing from a place on
 };

@@ -206,15 +206,27 @@ QString clsConnect::FindSectionA(QStringView sText, qsizetype& from, const QStri
     return cutSection(sText, from, sSTART, sEnd, true).toString();
 }
 
+QStringView clsConnect::sectionView(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd,
+                                    bool bToTheEnd, MissingEnd& missing)
+{
+    return cutSection(sText, from, sSTART, sEnd, bToTheEnd, &missing);
+}
+
 QStringView clsConnect::cutSection(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd,
-                                   bool bToTheEnd)
+                                   bool bToTheEnd, MissingEnd* missing)
 {
     if (from >= sText.size())
         return QStringView();
     const qsizetype start = findMarker(sText, sSTART, from);
     if (start < 0)
         return QStringView();
-    const qsizetype end = findMarker(sText, sEnd, start + sSTART.size());
+    const qsizetype after = start + sSTART.size();
+    const bool knownMissing = missing && missing->from >= 0 && after >= missing->from && sEnd == missing->marker;
+    const qsizetype end = knownMissing ? -1 : findMarker(sText, sEnd, after);
+    if (end < 0 && missing && !knownMissing && after <= sText.size()) {
+        missing->marker = sEnd.toString();
+        missing->from = after;
+    }
     if (end >= 0) {
         from = end + sEnd.size();
         return trimmedBlanks(sText.sliced(start, end - start));

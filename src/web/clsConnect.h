@@ -105,6 +105,18 @@ public:
     static QString FindSection(QStringView sText, qsizetype& from, const QString& sSTART, const QString& sEnd);
     // FindSection as a view into the text (no copy).
     static QStringView sectionView(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd);
+    // What a walk over one text has learnt of an end marker that was missing: it is nowhere from
+    // `from` on, so a later section that would look for it there is known to lack its end without a
+    // search (a page of start markers without their ends is read in one pass, not once per start).
+    struct MissingEnd
+    {
+        QString marker;
+        qsizetype from = -1;
+    };
+    // FindSection (bToTheEnd: FindSectionA) over a text that does not change between calls, with
+    // what earlier calls learnt of missing end markers (and learning more).
+    static QStringView sectionView(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd,
+                                   bool bToTheEnd, MissingEnd& missing);
     // The position of the marker in the text from `from` on, in any letter case; -1 when it is not
     // there (an empty marker as QString::indexOf finds it). A marker that holds a character of no
     // letter case (a "<", a quote, "=") is found by that character first.
@@ -199,7 +211,7 @@ public:
 private:
     // FindSection, or with bToTheEnd FindSectionA.
     static QStringView cutSection(QStringView sText, qsizetype& from, QStringView sSTART, QStringView sEnd,
-                                  bool bToTheEnd);
+                                  bool bToTheEnd, MissingEnd* missing = nullptr);
     QString findMarkedValue(const QString& sSection, const QString& sMarker) const;
     std::optional<FieldCollection> readFormFields(const QString& sContent, QString& sActionURL,
                                                   const QString& sFormStart, const QString& sFormEnd, bool bLoginForm,

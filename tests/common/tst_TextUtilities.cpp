@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(HtmlReferences::decoded(text), result);
     }
 
+    // The references of an attribute value: a reference has at most 8 characters before its ";",
+    // and a value of many "&" without a ";" stays as it is (read in one pass: a megabyte of them
+    // takes a moment, where a search for a ";" from every "&" took minutes).
+    void attributeReferences_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("the longest reference") << u"&#0000065;&#x10FFFF;"_qs << u"A\U0010FFFF"_qs;
+        QTest::newRow("one character too long") << u"&#00000065;"_qs << u"&#00000065;"_qs;
+        QTest::newRow("a semicolon further on") << u"&amp x;&lt;"_qs << u"&amp x;<"_qs;
+        QTest::newRow("ampersands and one reference") << u"&&&&amp;&"_qs << u"&&&&&"_qs;
+        QTest::newRow("a megabyte of ampersands") << QString(1 << 20, u'&') << QString(1 << 20, u'&');
+    }
+
+    void attributeReferences()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QCOMPARE(modDSSock::decodeCharacterReferences(text), result);
+    }
+
     void rightTrimDigitChar_data()
     {
         QTest::addColumn<QString>("text");

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -24,6 +25,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -251,6 +253,109 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_told;
     qint64 m_sentWhenTold = -1;
+    std::thread m_thread;
+};
+
+// A server on loopback that sends from a thread of its own (so it goes on while the program's
+// thread is held) a reply whose head is huge: after the status line, `shape` "value" sends one
+// header field whose value is `size` bytes, "lines" header lines of 10 bytes up to `size`, and
+// "endless" header lines until the client goes. Then (when the head ends) a blank line and a body.
+class HugeHeadServer
+{
+public:
+    HugeHeadServer(QByteArray shape, qint64 size) : m_shape(std::move(shape)), m_size(size)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_listener, 1) == 0 &&
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~HugeHeadServer()
+    {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_listener);
+        ::close(m_stop);
+    }
+
+    QString url() const { return u"http://127.0.0.1:"_qs + QString::number(m_port) + u"/head"_qs; }
+    // The bytes of the head the system took from the server so far.
+    qint64 sent() const { return m_sent.load(); }
+
+private:
+    bool waitFor(int socket, short events)
+    {
+        pollfd fds[2] = {{socket, events, 0}, {m_stop, POLLIN, 0}};
+        return ::poll(fds, 2, -1) > 0 && fds[1].revents == 0;
+    }
+
+    void serve()
+    {
+        if (!waitFor(m_listener, POLLIN))
+            return;
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n")) {
+            if (!waitFor(client, POLLIN))
+                break;
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, got);
+        }
+        const QByteArray unit =
+            m_shape == "value" ? QByteArray(64 * 1024, 'v') : QByteArray("X-A: 1234\r\n").repeated(6000);
+        QByteArray pending = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+        if (m_shape == "value")
+            pending += "X-Huge: ";
+        qint64 sent = 0;
+        bool ended = false;
+        while (true) {
+            const ssize_t n = ::send(client, pending.constData(), size_t(pending.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += n;
+                m_sent.store(sent);
+                if (n < pending.size()) {
+                    pending = pending.mid(n);
+                } else if (ended) {
+                    break;
+                } else if (m_shape != "endless" && sent >= m_size) {
+                    pending = "\r\nContent-Length: 4\r\n\r\nbody";
+                    ended = true;
+                } else {
+                    pending = unit;
+                }
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                break; // the client has gone
+            if (!waitFor(client, POLLOUT))
+                break;
+        }
+        // Keep the connection until the client goes or the server stops.
+        while (waitFor(client, POLLIN)) {
+            if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+                break;
+        }
+        ::close(client);
+    }
+
+    const QByteArray m_shape;
+    const qint64 m_size;
+    int m_listener = -1;
+    int m_stop = ::eventfd(0, 0);
+    quint16 m_port = 0;
+    std::atomic<qint64> m_sent{0};
     std::thread m_thread;
 };
 
@@ -806,6 +911,46 @@ private slots:
         QCOMPARE(errors.count(), 1);
         // At once: a second is ample even under the sanitizers on a busy machine.
         QVERIFY2(elapsed.elapsed() < 1000, qPrintable(u"ended after %1 ms"_qs.arg(elapsed.elapsed())));
+    }
+
+    // A reply whose head is huge or never ends: the network manager hands the client nothing of a
+    // reply before its whole head is in (it has no limit of its own for a head), so the client's
+    // time-out is what ends it, with the time-out error. The manager's network thread, reading the
+    // head as long as bytes come, is waited for a few seconds more when the aborted connection is
+    // dropped: the bound is the time-out and that wait (5 s), not the size limit.
+    void hugeHeadsEndAtTheTimeOut_data()
+    {
+        QTest::addColumn<QByteArray>("shape");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("64 MiB header value") << QByteArray("value") << qint64(64) * 1024 * 1024;
+        QTest::newRow("100k header lines") << QByteArray("lines") << qint64(100000) * 11;
+        QTest::newRow("a head that never ends") << QByteArray("endless") << qint64(0);
+    }
+
+    void hugeHeadsEndAtTheTimeOut()
+    {
+        QFETCH(QByteArray, shape);
+        QFETCH(qint64, size);
+        HugeHeadServer head(shape, size);
+        Clock::setInstance(nullptr); // the time-out on the system's clock
+        const auto restore = qScopeGuard([this] { Clock::setInstance(&env->clock); });
+        constexpr int timeOut = 2000;
+        HttpClient client;
+        client.setTimeOut(timeOut);
+        client.setURL(head.url());
+        QSignalSpy errors(&client, &HttpClient::Error);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(client.startGet());
+        QTRY_VERIFY_WITH_TIMEOUT(!client.Busy(), 60000);
+        qInfo("ended after %lld ms with \"%s\"; %lld bytes of the head sent", elapsed.elapsed(),
+              qPrintable(client.LastErrorText()), head.sent());
+        QCOMPARE(client.LastError(), HttpClient::ErrorTimeout);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(client.StatusCode(), 0);
+        // The time-out and the manager's wait for its thread, with a wide margin for a busy machine.
+        QVERIFY2(elapsed.elapsed() < timeOut + 5000 + 10000,
+                 qPrintable(u"ended after %1 ms"_qs.arg(elapsed.elapsed())));
     }
 
     void abortEndsABlockingCall()

@@ -283,11 +283,11 @@ bool frmConnectLycos::RetrieveKeywordAndField(const QString& sRow)
         const qsizetype open = selector.indexOf(optionStart, from, Qt::CaseInsensitive);
         if (open < 0)
             break;
+        // No end after this option is no end after any later one either: the search ends here, so
+        // a cell of options without their ends is read in one pass.
         const qsizetype close = selector.indexOf(optionEnd, open + optionStart.size(), Qt::CaseInsensitive);
-        if (close < 0) {
-            from = open + 1;
-            continue;
-        }
+        if (close < 0)
+            break;
         const QString option = selector.mid(open, close - open) + optionEnd;
         from = close + optionEnd.size();
         if (has(option, QStringLiteral("selected"))) {
