@@ -52,6 +52,11 @@ void KeywordAccountWindow::setSchedle(bool bScheduled)
         m_runs->setScheduled(m_bSchedle, m_context);
 }
 
+KeywordGrid& KeywordAccountWindow::keywordGrid()
+{
+    return m_panes->keywordGrid();
+}
+
 void KeywordAccountWindow::load()
 {
     if (m_bLoaded || m_bUnloaded)

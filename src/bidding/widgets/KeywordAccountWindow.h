@@ -64,6 +64,15 @@ public:
     void mnuRunMenuBidsItemsClick(int Index) override;
     void setSchedle(bool bScheduled) override;
     bool scheduled() const { return m_bSchedle; }
+    // The keyword collection shown (nullptr before the first account is loaded) and its holder,
+    // the grid it is shown in, the connector of the account's engine (nullptr for an engine without
+    // one), and the context of the objects that work for the window: the user's messages and the
+    // main window's status panels, or a scheduled run's silence.
+    clsKeywords* keywordsObject() const { return m_held.keywords(); }
+    HeldKeywords& heldKeywords() { return m_held; }
+    KeywordGrid& keywordGrid();
+    EngineConnector* connector() const { return m_connector.get(); }
+    const RunContext& context() const { return m_context; }
     void load() override;
 
     // The grid's rows including the header row (a window not yet loaded is loaded first) and the

@@ -80,18 +80,9 @@ public:
     Busy BusyState() const { return m_runner.state(); }
     void setBusyState(Busy state) { m_runner.setState(state); }
     bool Schedle() const override { return m_bSchedle; }
-    // The keyword collection shown (nullptr before the first account is loaded).
-    clsKeywords* keywordsObject() const { return m_held.keywords(); }
-    HeldKeywords& heldKeywords() { return m_held; }
-    KeywordGrid& keywordGrid() { return m_grid; }
-    // The connector of the account's engine (nullptr for an engine without one).
-    EngineConnector* connector() const { return m_connector.get(); }
     // The engine's minimum bid text and last position, read when the window was set to its account.
     QString engineMinBid() const { return m_sMinBid; }
     int lastPosition() const { return m_iLastPosition; }
-    // The context of the objects that work for the window: the user's messages and the main
-    // window's status panels, or a scheduled run's silence.
-    const RunContext& context() const { return m_context; }
     // Refills the grid from the keyword collection; each row added is handed to rowAdded, when
     // given. A fill that fails is logged, says so on the status panel, ends a scheduled run and
     // returns false: the step that asked for it goes no further.

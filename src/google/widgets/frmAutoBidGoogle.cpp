@@ -66,11 +66,6 @@ frmAutoBidGoogle::~frmAutoBidGoogle()
     releaseRuns();
 }
 
-KeywordGrid& frmAutoBidGoogle::keywordGrid()
-{
-    return m_panes->keywordGrid();
-}
-
 // --- Life of the window ---
 
 void frmAutoBidGoogle::Form_Load()

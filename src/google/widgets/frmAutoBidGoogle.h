@@ -89,14 +89,11 @@ public:
     void setState(RunState state) { m_runner.setState(state); }
     GoogleRun& runner() { return m_runner; }
     bool Schedle() const override { return m_bSchedle; }
-    KeywordGrid& keywordGrid();
     FlexGrid* grid() const { return grdBidsManage; }
     ReportListView* rankingList() const { return lvwRanking; }
     GoogleCategoryBar* categoryBar() const { return picCategory; }
-    HeldKeywords& heldKeywords() { return m_held; }
     clsKeywords* keywordsObject() const override { return m_held.keywords(); }
     clsAllCampaigns* allCampaigns() const override { return m_oAllCampaigns.get(); }
-    EngineConnector* connector() const { return m_connector.get(); }
     const RunContext& context() const override { return m_context; }
     int lastPosition() const override { return m_iLastPosition; }
     float minBid() const override { return m_sngMinBid; }
