@@ -63,6 +63,7 @@ public:
     ~frmAutoBid() override;
 
     // --- AccountWindow ---
+    // The base's answer, which the grid's events (KeywordGridEvents::Window) ask for too.
     bool Online() const override { return KeywordAccountWindow::Online(); }
     void unload() override;
     void ResetForm() override;

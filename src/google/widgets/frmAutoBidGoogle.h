@@ -58,6 +58,7 @@ public:
     ~frmAutoBidGoogle() override;
 
     // --- AccountWindow ---
+    // The base's answers, which the grid's rows (GoogleKeywordRows::Host) ask for too.
     std::shared_ptr<clsAccount> Account() const override { return KeywordAccountWindow::Account(); }
     bool Online() const override { return KeywordAccountWindow::Online(); }
     void unload() override;
