@@ -9,11 +9,12 @@
 namespace {
 
 using KeywordColumns::Spec;
+using Field = KeywordEdit::Field;
 
 // clang-format off
 const Spec specs[KeywordColumns::Count] = {
     {u"Keyword", u"Search term.", false, true, true, 5},
-    {u"Optimize", u"Check this box for the keywords you want to optimize", true, false, false, 1},
+    {u"Optimize", u"Check this box for the keywords you want to optimize", true, false, false, 1, Field::Optimize},
     {u"CurBid", u"current bid", false, true, false, 1},
     {u"NextBid", u"Next bid amount", false, true, false, 1},
     {u"CurPos", u"Current position", false, false, false, 1},
@@ -22,13 +23,13 @@ const Spec specs[KeywordColumns::Count] = {
     {u"3Bid", u"Bid cost for the 3rd position", false, true, false, 1},
     {u"4Bid", u"Bid cost for the 4th position", false, true, false, 1},
     {u"5Bid", u"Bid cost for the 5th position", false, true, false, 1},
-    {u"Target", u"Your desired target position", true, false, false, 1},
+    {u"Target", u"Your desired target position", true, false, false, 1, Field::Target},
     {u"BackPos", u"When the bid time is out of the schedule auto bid time, bit to this position.This position is used "
-                 u"by schedule update.", true, false, false, 1},
-    {u"UpperLimit", u"Upper Limit bid amount you want to spent for this keyword", true, false, false, 1},
-    {u"NewBid", u"Your actual bid amount", true, false, false, 1},
-    {u"LowerLimit", u"Lower Limit bid amount you want to spent for this keyword", true, false, false, 1},
-    {u"Destination URL", u"URL of your web site", true, false, true, 3},
+                 u"by schedule update.", true, false, false, 1, Field::BackPos},
+    {u"UpperLimit", u"Upper Limit bid amount you want to spent for this keyword", true, false, false, 1, Field::UpperLimit},
+    {u"NewBid", u"Your actual bid amount", true, false, false, 1, Field::NewBid},
+    {u"LowerLimit", u"Lower Limit bid amount you want to spent for this keyword", true, false, false, 1, Field::LowerLimit},
+    {u"Destination URL", u"URL of your web site", true, false, true, 3, Field::DestinationURL},
     {u"Status", nullptr, false, false, false, 0},
 };
 // clang-format on
@@ -41,6 +42,20 @@ int ColumnSet::fromCaption(const QString& sCaption) const
 {
     for (int column = 0; column < count(); ++column) {
         if (sCaption.compare(QStringView(spec(column).caption), Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+KeywordEdit::Field ColumnSet::editField(int column) const
+{
+    return column >= 0 && column < count() ? spec(column).editField : KeywordEdit::Field::Other;
+}
+
+int ColumnSet::editing(KeywordEdit::Field field) const
+{
+    for (int column = 0; column < count(); ++column) {
+        if (spec(column).editField == field)
             return column;
     }
     return -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeywordEditField.h"
 #include "SharedText.h"
 
 #include <QList>
@@ -12,7 +13,8 @@ class clsKeyword;
 // The columns of an account window's keyword grid. A column set lists them in their logical order,
 // which is their default order on screen and their order in the stored ColumOrder: what each shows
 // of a keyword, its caption and header tool tip, whether the user may edit it, whether its data
-// cells are shaded, its alignment and its share of the grid's width. The pay-per-click window's 17
+// cells are shaded, its alignment, its share of the grid's width and the keyword field an edit of
+// its cells writes. The pay-per-click window's 17
 // columns are named here (Column); other windows name theirs beside their own set.
 namespace KeywordColumns {
 
@@ -45,6 +47,8 @@ struct Spec
     bool shaded;    // the grid's fixed-cell colour behind the data cells
     bool alignLeft; // else centred
     int widthShare; // in parts of the grid's width less 250 twips (ColumnSet::widthDenominator); 0 hides it
+    // The keyword field an edit of the column's cells writes (Other: none of the strategy's fields).
+    KeywordEdit::Field editField = KeywordEdit::Field::Other;
 };
 
 // A grid's columns and what the grid needs to know of them.
@@ -67,6 +71,10 @@ struct ColumnSet
 
     int count() const { return int(specs.size()); }
     const Spec& spec(int column) const { return specs[size_t(column)]; }
+    // The keyword field a logical column edits; Other for a column outside the set.
+    KeywordEdit::Field editField(int column) const;
+    // The first logical column that edits a keyword field; -1 for none.
+    int editing(KeywordEdit::Field field) const;
     // The logical column whose caption this is (compared without regard to case); -1 for none.
     int fromCaption(const QString& sCaption) const;
     // The width of each logical column in a grid this wide, in twips: its share of the grid's width

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeywordEditField.h"
 #include "RunContext.h"
 
 #include <QString>
@@ -9,13 +10,10 @@
 class clsKeyword;
 
 // The rules of a keyword's strategy as the keyword grids of both account windows edit it, without
-// widgets: the grid asks, the rules answer. A window maps each of its columns to the field it
-// edits; a refusal has been told in a message box (through the window's context, titled with the
-// window's caption) by the time it is returned.
+// widgets: the grid asks, the rules answer. Each column of a window's set names the field it edits
+// (KeywordColumns::Spec); a refusal has been told in a message box (through the window's context,
+// titled with the window's caption) by the time it is returned.
 namespace KeywordEdit {
-
-// The keyword field an edited cell holds, whichever window's column shows it.
-enum class Field { Other, Optimize, Target, BackPos, UpperLimit, LowerLimit, NewBid, DestinationURL };
 
 // A target or back position as typed: empty, a position 1..nLastPosition, or a range "a-b" whose
 // ends are 16-bit whole numbers with a >= 1 and b <= nLastPosition (the ends are not compared).

@@ -4,8 +4,9 @@
 #include "GetBidsLimit.h"
 
 // What the pay-per-click account window does for its runs besides what every window does: it
-// writes the looked-up values of an account still in the tree.
-class PayPerClickRunWindow : public BidRunWindow
+// writes the looked-up values of an account still in the tree. (The window's base answers the hooks
+// every window shares: BidRunWindow is a virtual base.)
+class PayPerClickRunWindow : public virtual BidRunWindow
 {
 public:
     virtual void saveLookupValues() = 0;

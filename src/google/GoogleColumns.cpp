@@ -5,11 +5,12 @@
 namespace {
 
 using KeywordColumns::Spec;
+using Field = KeywordEdit::Field;
 
 // clang-format off
 const Spec specs[GoogleColumns::Count] = {
     {u"Keyword", u"Search term.", false, true, true, 4},
-    {u"Optimize", u"Check this box for the keywords you want to optimize", true, false, false, 1},
+    {u"Optimize", u"Check this box for the keywords you want to optimize", true, false, false, 1, Field::Optimize},
     {u"Max CPC", u"Current max cost per click", false, true, false, 1},
     {u"CurPos", u"Current position", false, false, false, 1},
     {u"Click", u"Number of clicks today", false, true, false, 1},
@@ -20,12 +21,12 @@ const Spec specs[GoogleColumns::Count] = {
     {u"Avg Pos", u"Avg Position", false, true, false, 1},
     {u"Conv.Rate", u"Conversion rate", false, true, false, 1},
     {u"Cost/Conv", u"Cost Per Conversion", false, true, false, 1},
-    {u"Target", u"Your desired target position", true, false, false, 1},
+    {u"Target", u"Your desired target position", true, false, false, 1, Field::Target},
     {u"BackPos", u"When the bid time is out of the schedule auto bid time, bit to this position.This position is used "
-                 u"by schedule update only.", true, false, false, 1},
-    {u"UpperLimit", u"Upper Limit CPC amount you want to spent for this keyword", true, false, false, 1},
-    {u"New Bid", u"Your actual bid amount", true, false, false, 1},
-    {u"Destination URL", u"URL of your web site", true, false, true, 3},
+                 u"by schedule update only.", true, false, false, 1, Field::BackPos},
+    {u"UpperLimit", u"Upper Limit CPC amount you want to spent for this keyword", true, false, false, 1, Field::UpperLimit},
+    {u"New Bid", u"Your actual bid amount", true, false, false, 1, Field::NewBid},
+    {u"Destination URL", u"URL of your web site", true, false, true, 3, Field::DestinationURL},
     {u"Status", u"Last update status", false, true, false, 1},
 };
 // clang-format on

@@ -9,8 +9,9 @@ class frmConnectGoogle;
 
 // What the Google account window does for its runs besides what every window does: it holds the
 // account's campaigns (which the connector's read run rebuilds in place), and its campaign/ad-group
-// selector, which filters the lookups and names the ad group an interactive update posts.
-class GoogleRunWindow : public BidRunWindow
+// selector, which filters the lookups and names the ad group an interactive update posts. (The
+// window's base answers the hooks every window shares: BidRunWindow is a virtual base.)
+class GoogleRunWindow : public virtual BidRunWindow
 {
 public:
     // The campaigns, shared with the connector's run that works on them.

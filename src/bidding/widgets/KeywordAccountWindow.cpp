@@ -7,6 +7,7 @@
 #include "ReportListView.h"
 #include "RunGuard.h"
 #include "ShellWindow.h"
+#include "Twips.h"
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -21,15 +22,20 @@
 
 KeywordAccountWindow::KeywordAccountWindow(ShellWindow* shell, const QString& sLogLabel,
                                            const KeywordColumns::ColumnSet& columns,
-                                           const SplitterLayout::Margins& margins, QWidget* parent)
+                                           const SplitterLayout::Margins& margins, QSize designTwips, QWidget* parent)
     : AccountWindow(parent), m_shell(shell), m_panes(new KeywordPanes(this, columns, margins)),
-      m_relay(shell, sLogLabel), m_held(shell), m_connector(m_relay)
+      m_relay(shell, sLogLabel), m_held(shell), m_connector(m_relay), m_designTwips(designTwips)
 {
     FlexGrid* grid = m_panes->grid();
     for (QObject* target : std::initializer_list<QObject*>{grid, grid->viewport(), grid->horizontalHeader(),
                                                            grid->horizontalHeader()->viewport()})
         target->installEventFilter(this);
     connect(&m_command, &SteppedWork::progress, this, &KeywordAccountWindow::commandProgress);
+}
+
+QSize KeywordAccountWindow::sizeHint() const
+{
+    return {Twips::toPixels(this, m_designTwips.width()), Twips::toPixels(this, m_designTwips.height())};
 }
 
 void KeywordAccountWindow::setSchedle(bool bScheduled)
@@ -42,7 +48,13 @@ void KeywordAccountWindow::setSchedle(bool bScheduled)
     m_held.setContext(m_context);
     if (EngineConnector* connector = m_connector.get())
         connector->setContext(m_context);
-    contextChanged();
+    if (m_runs)
+        m_runs->setScheduled(m_bSchedle, m_context);
+}
+
+KeywordGrid& KeywordAccountWindow::keywordGrid()
+{
+    return m_panes->keywordGrid();
 }
 
 void KeywordAccountWindow::load()
@@ -125,17 +137,19 @@ QList<int> KeywordAccountWindow::passRows(bool bSelectedOnly) const
     return m_panes->keywordGrid().passRows(bSelectedOnly);
 }
 
-void KeywordAccountWindow::lookUpSelected(BidRunner& runner, int iURLColumn, int iOptimizeColumn)
+void KeywordAccountWindow::LookUpSelectedKeyword()
 {
     const FlexGrid* grid = m_panes->grid();
     KeywordGrid& keywordGrid = m_panes->keywordGrid();
+    const int iURLColumn = keywordGrid.columnSet().editing(KeywordEdit::Field::DestinationURL);
+    const int iOptimizeColumn = keywordGrid.columnSet().optimize;
     QList<BidRunner::SelectedRow> selected;
     for (int i = 0; i < grid->SelectedRows(); ++i) {
         const int row = grid->SelectedRow(i);
         selected.append({keywordGrid.keywordText(row), grid->TextMatrix(row, keywordGrid.col(iURLColumn)),
                          grid->TextMatrix(row, keywordGrid.col(iOptimizeColumn))});
     }
-    runner.LookUpSelectedKeyword(grid->Rows() - 1, selected);
+    m_runs->LookUpSelectedKeyword(grid->Rows() - 1, selected);
 }
 
 // --- Whole-account commands in steps ---

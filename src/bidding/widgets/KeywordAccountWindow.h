@@ -26,6 +26,12 @@ class ShellWindow;
 // objects work in (the user's messages and the main window's status panels, or a scheduled run's
 // silence); loading once, on the first show or the first command.
 //
+// The account and its engine, and what every window's runner (BidRunner) asks of the window and
+// does for it: the window's part of BidRunWindow, its connector chosen by the account's engine, the
+// scheduled run's start, the Run menu and the Run menu's Bids commands. A window hands its runner
+// over once, when it is built (attachRunner), and gives the runner up first when it goes
+// (releaseRuns); what its kind of run asks besides (its update entry, its refill) stays its own.
+//
 // Whole-account commands (Enable and Disable Optimize, the keyword property dialog's OK, the end of
 // Load Keyword) work in steps (SteppedWork) so that the windows serve their events and repaint
 // while thousands of rows are done: meanwhile the window is busy (Online: the main window disables
@@ -33,13 +39,40 @@ class ShellWindow;
 // no input, and the main window's progress bar shows how far the command got. A command on a few
 // rows is done at once. Whatever must see the command's end first (a save, a reload, the window's
 // unload) finishes it at once (finishCommand).
-class KeywordAccountWindow : public AccountWindow
+class KeywordAccountWindow : public AccountWindow, protected virtual BidRunWindow
 {
     Q_OBJECT
 
 public:
+    // The designed size: what the window has when it loads, before its owner maximises it.
+    QSize sizeHint() const override;
+
+    // --- AccountWindow ---
+    std::shared_ptr<clsAccount> Account() const override { return m_Account; }
+    void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
+    void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
+    // Busy: a job runs, or a whole-account command works in steps.
+    bool Online() const override { return m_runs->Online() || commandRunning(); }
+    // Writes both keyword files, with the whole result of a command at work.
+    void SaveKeywords() override;
+    // Stops the job or the lookup at work: it ends with its completion or cancel event.
+    void Disconnect() override;
+    // Run 1: the automatic bid (refused while a scheduled run holds the account); 5: Disconnect.
+    void mnuRunItemsClick(int Index) override;
+    // Run Bids 1: get bids; 2: look up the selected rows; 3: look up every keyword; 4: the update
+    // (startUpdate). Refused while a scheduled run holds the account; nothing while a command works.
+    void mnuRunMenuBidsItemsClick(int Index) override;
     void setSchedle(bool bScheduled) override;
     bool scheduled() const { return m_bSchedle; }
+    // The keyword collection shown (nullptr before the first account is loaded) and its holder,
+    // the grid it is shown in, the connector of the account's engine (nullptr for an engine without
+    // one), and the context of the objects that work for the window: the user's messages and the
+    // main window's status panels, or a scheduled run's silence.
+    clsKeywords* keywordsObject() const { return m_held.keywords(); }
+    HeldKeywords& heldKeywords() { return m_held; }
+    KeywordGrid& keywordGrid();
+    EngineConnector* connector() const { return m_connector.get(); }
+    const RunContext& context() const { return m_context; }
     void load() override;
 
     // The grid's rows including the header row (a window not yet loaded is loaded first) and the
@@ -57,13 +90,28 @@ public:
     void UpdateMainUI();
 
 protected:
+    // designTwips: the window's designed size (sizeHint), in twips.
     KeywordAccountWindow(ShellWindow* shell, const QString& sLogLabel, const KeywordColumns::ColumnSet& columns,
-                         const SplitterLayout::Margins& margins, QWidget* parent);
+                         const SplitterLayout::Margins& margins, QSize designTwips, QWidget* parent);
+
+    // Once, in the derived constructor: the window's runner (its Completed is the window's, its
+    // lookups' progress goes to the main window), and the window made interactive.
+    void attachRunner(BidRunner& runner);
+    // First in the derived destructor, while the runner lives: an editor still open commits when
+    // the closing window takes its focus, and by then the window's handlers are gone; the
+    // connector (a job still running ends on its own, its events no longer come here) and the
+    // lookups are let go.
+    void releaseRuns();
+    // The account's connector, chosen by its engine's name (none for an engine without one), handed
+    // to the runner; and let go.
+    void chooseConnector();
+    void releaseConnector();
+    // The update of Run Bids 4, each kind of window its own.
+    virtual void startUpdate() = 0;
+    void tmrScheduler_Timer() override;
 
     // Builds the window for its account, once (load()).
     virtual void Form_Load() = 0;
-    // The window's context changed with its scheduled flag.
-    virtual void contextChanged() {}
     void showEvent(QShowEvent* event) override;
     // The start of RefreshForm: a window not yet loaded loads (reading the account), the connector
     // is given the account; false when nothing more is to be done: after that load, while a job
@@ -74,8 +122,8 @@ protected:
     // The rows of a bid pass: every data row in grid order, or the selected rows in selection order.
     QList<int> passRows(bool bSelectedOnly) const;
     // Lookup Selected over the grid's selected rows, in selection order: each row's key and its cells
-    // of the window's "Destination URL" and "Optimize" columns (column ids of the window's set).
-    void lookUpSelected(BidRunner& runner, int iURLColumn, int iOptimizeColumn);
+    // of the window's "Destination URL" and "Optimize" columns.
+    void LookUpSelectedKeyword();
 
     // Starts a whole-account command in steps; done() follows its last part. False (nothing starts)
     // while another one works.
@@ -151,8 +199,22 @@ protected:
     void onRows(const std::function<void()>& work);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // --- What every runner asks of the window (BidRunWindow) ---
+    clsAccount* runAccount() const override { return m_Account.get(); }
+    clsKeywords* runKeywords() const override { return m_held.keywords(); }
+    const clsEngine* runEngine() const override { return m_EngineObject.get(); }
+    EngineConnector* runConnector() const override { return m_connector.get(); }
+    QString caption() const override { return windowTitle(); }
+    void updateUI() override { UpdateMainUI(); }
+    void saveKeywords() override { SaveKeywords(); }
+    void keywordsChanged(bool bSettings) override;
+    void showProgress(int nMaximum) override;
+    bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
+
     ShellWindow* const m_shell;
     KeywordPanes* const m_panes;
+    std::shared_ptr<clsAccount> m_Account;
+    std::shared_ptr<clsEngine> m_EngineObject;
     ConnectorStatusRelay m_relay;
     HeldKeywords m_held;
     AccountConnector m_connector;
@@ -167,6 +229,9 @@ protected:
 
 private:
     void commandProgress(qsizetype done, qsizetype total);
+
+    const QSize m_designTwips;
+    BidRunner* m_runs = nullptr; // the derived window's, from attachRunner
 
     SteppedWork m_command;
     bool m_bFinishingCommand = false; // finishCommand() at work

@@ -37,11 +37,8 @@ KeywordGridEvents::~KeywordGridEvents() = default;
 
 float KeywordGridEvents::rowAmount(int row, Field field) const
 {
-    for (int column = 0; column < m_grid.columnSet().count(); ++column) {
-        if (m_window.editField(column) == field)
-            return modCommon::ParseAmount(m_grid.grid().TextMatrix(row, m_grid.col(column)));
-    }
-    return 0;
+    const int column = m_grid.columnSet().editing(field);
+    return column < 0 ? 0 : modCommon::ParseAmount(m_grid.grid().TextMatrix(row, m_grid.col(column)));
 }
 
 void KeywordGridEvents::BeforeEdit(int row, int col, bool& cancel)
@@ -55,7 +52,7 @@ void KeywordGridEvents::ValidateEdit(int row, int col, bool& cancel)
     FlexGrid& grid = m_grid.grid();
     const QString typed = grid.EditText();
     const std::optional<QString> accepted =
-        m_window.editRules().validate(m_window.editField(m_grid.columnAt(col)), typed,
+        m_window.editRules().validate(m_grid.columnSet().editField(m_grid.columnAt(col)), typed,
                                       rowAmount(row, Field::UpperLimit), rowAmount(row, Field::LowerLimit));
     if (!accepted)
         cancel = true;
@@ -73,7 +70,7 @@ void KeywordGridEvents::AfterEdit(int row, int col)
                                  QStringLiteral(" in the keyword list"));
         return;
     }
-    const Field field = m_window.editField(m_grid.columnAt(col));
+    const Field field = m_grid.columnSet().editField(m_grid.columnAt(col));
     const QString sText = m_grid.grid().TextMatrix(row, col);
     if (field == Field::DestinationURL)
         m_window.applyURL(*oKeyword, sText);

@@ -40,9 +40,8 @@ public:
         // Whether the cells of a data row may be edited now; a refusal the user must hear of has
         // been told by the time it returns.
         virtual bool editAllowed(int row) = 0;
-        // The rules of an edited cell, and the keyword field a logical column edits.
+        // The rules of an edited cell (the field each column edits is named in the grid's column set).
         virtual KeywordEditRules editRules() const = 0;
-        virtual KeywordEdit::Field editField(int column) const = 0;
         // Writes an accepted destination URL into its keyword (with what else a URL changes).
         virtual void applyURL(clsKeyword& oKeyword, const QString& sURL) = 0;
         // The keyword settings count as changed (saved at the next save).

@@ -25,15 +25,14 @@ namespace {
 const QString label = QStringLiteral("frmAutoBid");
 
 // The window as designed, in twips: the grid, the splitter bar and the list of listings.
-constexpr int designWidth = 11055;
-constexpr int designHeight = 8220;
+constexpr QSize designSize(11055, 8220);
 
 } // namespace
 
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
-    : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, parent), grdBidsManage(m_panes->grid()),
-      picSpliterHorizon(m_panes->splitter()), lvwRanking(m_panes->list()), m_grid(m_panes->keywordGrid()),
-      m_events(m_grid, *this, shell), m_runner(*this)
+    : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, designSize, parent),
+      grdBidsManage(m_panes->grid()), picSpliterHorizon(m_panes->splitter()), lvwRanking(m_panes->list()),
+      m_grid(m_panes->keywordGrid()), m_events(m_grid, *this, shell), m_runner(*this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -42,30 +41,14 @@ frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     grdBidsManage->setGeometry(twips(60), twips(60), twips(10815), twips(4575));
     picSpliterHorizon->setGeometry(twips(120), twips(4680), twips(10755), twips(50));
     lvwRanking->setGeometry(0, twips(4740), twips(10935), twips(3075));
-    setSchedle(false);
-    connect(&m_runner, &BidRunner::Completed, this, &AccountWindow::Completed);
-    connect(&m_runner, &BidRunner::rankingProgress, this, [this] { m_relay.rankingProgress(); });
+    attachRunner(m_runner);
 
     connect(lvwRanking, &QTreeWidget::itemDoubleClicked, this, &frmAutoBid::lvwRanking_DblClick);
 }
 
 frmAutoBid::~frmAutoBid()
 {
-    // An editor still open commits when the closing window takes its focus: by then the window's
-    // handlers are gone.
-    grdBidsManage->disconnect(this);
-    releaseConnector();
-    m_runner.releaseRanking();
-}
-
-QSize frmAutoBid::sizeHint() const
-{
-    return {Twips::toPixels(this, designWidth), Twips::toPixels(this, designHeight)};
-}
-
-void frmAutoBid::contextChanged()
-{
-    m_runner.setScheduled(m_bSchedle, m_context);
+    releaseRuns();
 }
 
 // --- Life of the window ---
@@ -164,12 +147,6 @@ void frmAutoBid::unload()
 
 // --- Keyword files ---
 
-void frmAutoBid::SaveKeywords()
-{
-    finishCommand(); // the files get the command's whole result
-    m_held.save(true);
-}
-
 void frmAutoBid::RestoreKeywordSettings()
 {
     if (!keywords() || !m_Account)
@@ -193,25 +170,6 @@ void frmAutoBid::RestoreKeywordSettings()
         }
         m_context.setStatus(StatusSink::Description, QString());
     });
-}
-
-// --- Connector ---
-
-void frmAutoBid::chooseConnector()
-{
-    m_runner.attachConnector(m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); }));
-}
-
-void frmAutoBid::releaseConnector()
-{
-    m_runner.attachConnector(nullptr);
-    m_connector.release(this); // a job still running ends on its own, its events no longer come here
-}
-
-void frmAutoBid::Disconnect()
-{
-    m_relay.disableStop();
-    m_runner.Disconnect();
 }
 
 // --- Menu commands ---
@@ -248,53 +206,6 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         break;
     case 18:
         RestoreKeywordSettings();
-        break;
-    default:
-        break;
-    }
-}
-
-void frmAutoBid::mnuRunItemsClick(int Index)
-{
-    if (commandRunning())
-        return;
-    switch (Index) {
-    case 1:
-        load();
-        if (refusedWhileRunHolds())
-            break;
-        m_runner.AutoBid();
-        break;
-    case 5:
-        Disconnect();
-        break;
-    default:
-        break;
-    }
-}
-
-void frmAutoBid::mnuRunMenuBidsItemsClick(int Index)
-{
-    load();
-    if (commandRunning())
-        return;
-    if (Index >= 1 && Index <= 4 && refusedWhileRunHolds())
-        return;
-    switch (Index) {
-    case 1:
-        m_runner.setGetBidsAction(BidRunner::GetBidsManual);
-        m_runner.GetBids();
-        break;
-    case 2:
-        m_runner.setLookupType(BidRunner::LookupSelected);
-        LookUpSelectedKeyword();
-        break;
-    case 3:
-        m_runner.setLookupType(BidRunner::LookupAll);
-        m_runner.LookupALLKeyword();
-        break;
-    case 4:
-        m_runner.LimitKeywordUpdate();
         break;
     default:
         break;

@@ -62,23 +62,13 @@ public:
     explicit frmAutoBid(ShellWindow* shell, QWidget* parent = nullptr);
     ~frmAutoBid() override;
 
-    // The designed size: what the window has when it loads, before its owner maximises it.
-    QSize sizeHint() const override;
-
     // --- AccountWindow ---
-    std::shared_ptr<clsAccount> Account() const override { return m_Account; }
-    void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
-    void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
-    // Busy: a job runs, or a whole-account command works in steps.
-    bool Online() const override { return m_runner.Online() || commandRunning(); }
+    // The base's answer, which the grid's events (KeywordGridEvents::Window) ask for too.
+    bool Online() const override { return KeywordAccountWindow::Online(); }
     void unload() override;
     void ResetForm() override;
     void RefreshForm() override;
-    void SaveKeywords() override;
-    void Disconnect() override;
     void mnuKeywordsItemClick(int Index) override;
-    void mnuRunItemsClick(int Index) override;
-    void mnuRunMenuBidsItemsClick(int Index) override;
     void mnuReportItemsClick(int Index) override;
     void ShowButtonItemsClick(int Index) override;
     void HightLightCompetitorsURL() override;
@@ -91,18 +81,9 @@ public:
     Busy BusyState() const { return m_runner.state(); }
     void setBusyState(Busy state) { m_runner.setState(state); }
     bool Schedle() const override { return m_bSchedle; }
-    // The keyword collection shown (nullptr before the first account is loaded).
-    clsKeywords* keywordsObject() const { return m_held.keywords(); }
-    HeldKeywords& heldKeywords() { return m_held; }
-    KeywordGrid& keywordGrid() { return m_grid; }
-    // The connector of the account's engine (nullptr for an engine without one).
-    EngineConnector* connector() const { return m_connector.get(); }
     // The engine's minimum bid text and last position, read when the window was set to its account.
     QString engineMinBid() const { return m_sMinBid; }
     int lastPosition() const { return m_iLastPosition; }
-    // The context of the objects that work for the window: the user's messages and the main
-    // window's status panels, or a scheduled run's silence.
-    const RunContext& context() const { return m_context; }
     // Refills the grid from the keyword collection; each row added is handed to rowAdded, when
     // given. A fill that fails is logged, says so on the status panel, ends a scheduled run and
     // returns false: the step that asked for it goes no further.
@@ -128,19 +109,15 @@ public:
     QList<SteppedWork::Part> refreshSelectedParts();
 
 protected:
-    void tmrScheduler_Timer() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Form_Load, once: grid set-up, ranking list columns, show-all, ResetForm, the splitter.
     void Form_Load() override;
-    void contextChanged() override;
     clsKeywords* keywords() const { return m_held.keywords(); }
     // Loads the account's keywords from its files and fills the grid (re-targeting, refresh,
     // restore).
     void loadKeywords();
-    void chooseConnector();
-    void releaseConnector();
     // The refill's rules (PopulateKeywords, and the refill after a download) and the status texts
     // around it.
     static FillRules fillRules(const KeywordGrid::RowAdded& rowAdded = {});
@@ -155,25 +132,15 @@ private:
     // The ranking list's double click.
     void lvwRanking_DblClick();
 
-    // --- What the runner asks of the window ---
-    clsAccount* runAccount() const override { return m_Account.get(); }
-    clsKeywords* runKeywords() const override { return m_held.keywords(); }
-    const clsEngine* runEngine() const override { return m_EngineObject.get(); }
-    EngineConnector* runConnector() const override { return m_connector.get(); }
-    QString caption() const override { return windowTitle(); }
+    // --- What the runner asks of this window ---
     bool refill() override { return PopulateKeywords(); }
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override;
-    bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
-    void updateUI() override { UpdateMainUI(); }
-    void saveKeywords() override { SaveKeywords(); }
-    void keywordsChanged(bool bSettings) override;
-    void showProgress(int nMaximum) override;
     // Writes the looked-up values (Keywords.dat) of an account still in the tree.
-    void saveLookupValues() override;
-    // Lookup Selected over the grid's selected rows.
-    void LookUpSelectedKeyword();
+    void saveLookupValues() override { m_held.saveValues(); }
+    // Run Bids 4: the e-mailed report of a scheduled run, then the update.
+    void startUpdate() override { m_runner.LimitKeywordUpdate(); }
 
     // --- KeywordGridEvents::Window ---
     QString logName() const override;
@@ -181,7 +148,6 @@ private:
     bool editAllowed(int row) override;
     // Within the row's limits, the engine's last position.
     KeywordEditRules editRules() const override;
-    KeywordEdit::Field editField(int column) const override;
     // The URL with the current bid, position and next bid of its listing in the results.
     void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
     void setSettingsChanged() override { m_held.setSettingsChanged(); }
@@ -194,8 +160,6 @@ private:
     KeywordGrid& m_grid;
     KeywordGridEvents m_events;
 
-    std::shared_ptr<clsAccount> m_Account;
-    std::shared_ptr<clsEngine> m_EngineObject;
     PayPerClickRun m_runner;
 
     QString m_sMinBid;

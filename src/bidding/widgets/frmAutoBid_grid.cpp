@@ -75,28 +75,6 @@ KeywordEditRules frmAutoBid::editRules() const
     return KeywordEditRules(KeywordEditRules::Kind::WithinRowLimits, m_iLastPosition, m_context, windowTitle());
 }
 
-KeywordEdit::Field frmAutoBid::editField(int column) const
-{
-    switch (column) {
-    case KeywordColumns::Optimize:
-        return KeywordEdit::Field::Optimize;
-    case KeywordColumns::Target:
-        return KeywordEdit::Field::Target;
-    case KeywordColumns::BackPos:
-        return KeywordEdit::Field::BackPos;
-    case KeywordColumns::UpperLimit:
-        return KeywordEdit::Field::UpperLimit;
-    case KeywordColumns::LowerLimit:
-        return KeywordEdit::Field::LowerLimit;
-    case KeywordColumns::NewBid:
-        return KeywordEdit::Field::NewBid;
-    case KeywordColumns::DestinationURL:
-        return KeywordEdit::Field::DestinationURL;
-    default:
-        return KeywordEdit::Field::Other;
-    }
-}
-
 void frmAutoBid::applyURL(clsKeyword& oKeyword, const QString& sURL)
 {
     oKeyword.ChangeURL(sURL, m_Account ? m_Account->Engine() : QString());

@@ -82,26 +82,6 @@ KeywordEditRules GoogleKeywordRows::editRules() const
     return rules;
 }
 
-KeywordEdit::Field GoogleKeywordRows::editField(int column) const
-{
-    switch (column) {
-    case GoogleColumns::Optimize:
-        return KeywordEdit::Field::Optimize;
-    case GoogleColumns::Target:
-        return KeywordEdit::Field::Target;
-    case GoogleColumns::BackPos:
-        return KeywordEdit::Field::BackPos;
-    case GoogleColumns::UpperLimit:
-        return KeywordEdit::Field::UpperLimit;
-    case GoogleColumns::NewBid:
-        return KeywordEdit::Field::NewBid;
-    case GoogleColumns::DestinationURL:
-        return KeywordEdit::Field::DestinationURL;
-    default:
-        return KeywordEdit::Field::Other;
-    }
-}
-
 void GoogleKeywordRows::applyURL(clsKeyword& oKeyword, const QString& sURL)
 {
     oKeyword.setURL(sURL);

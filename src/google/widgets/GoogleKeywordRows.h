@@ -90,7 +90,6 @@ public:
     const KeywordCollection* rowKeywords() const override;
     bool editAllowed(int row) override;
     KeywordEditRules editRules() const override;
-    KeywordEdit::Field editField(int column) const override;
     // The URL, and the keyword's ad group marked changed (posted at the next update).
     void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
     void setSettingsChanged() override;

@@ -30,8 +30,7 @@ namespace {
 const QString label = QStringLiteral("frmAutoBidGoogle");
 
 // The window as designed, in twips.
-constexpr int designWidth = 11835;
-constexpr int designHeight = 6735;
+constexpr QSize designSize(11835, 6735);
 // Below the bar of selectors: the grid 38 twips under it, as wide as the window less 120; the list
 // reaching to 480 twips above the window's bottom.
 const SplitterLayout::Margins margins{GoogleCategoryBar::designHeight + 38, 120, 400, 480};
@@ -39,7 +38,8 @@ const SplitterLayout::Margins margins{GoogleCategoryBar::designHeight + 38, 120,
 } // namespace
 
 frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
-    : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, parent),
+    : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, designSize,
+                           parent),
       picCategory(new GoogleCategoryBar(this)), grdBidsManage(m_panes->grid()), lvwRanking(m_panes->list()),
       m_rows(*this, *this, m_panes->keywordGrid(), *lvwRanking, shell), m_runner(*this)
 {
@@ -53,9 +53,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     grdBidsManage->setGeometry(twips(60), twips(480), twips(11715), twips(3855));
     m_panes->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
     lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));
-    connect(&m_runner, &BidRunner::Completed, this, &AccountWindow::Completed);
-    connect(&m_runner, &BidRunner::rankingProgress, this, [this] { m_relay.rankingProgress(); });
-    setSchedle(false);
+    attachRunner(m_runner);
 
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
     connect(picCategory, &GoogleCategoryBar::cboTimePeriod_Click, this, &frmAutoBidGoogle::cboTimePeriod_Click);
@@ -65,21 +63,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
 
 frmAutoBidGoogle::~frmAutoBidGoogle()
 {
-    // An editor still open commits when the closing window takes its focus: by then the window's
-    // handlers are gone.
-    grdBidsManage->disconnect(this);
-    releaseConnector();
-    m_runner.releaseRanking();
-}
-
-QSize frmAutoBidGoogle::sizeHint() const
-{
-    return {Twips::toPixels(this, designWidth), Twips::toPixels(this, designHeight)};
-}
-
-KeywordGrid& frmAutoBidGoogle::keywordGrid()
-{
-    return m_panes->keywordGrid();
+    releaseRuns();
 }
 
 // --- Life of the window ---
@@ -206,12 +190,6 @@ void frmAutoBidGoogle::RefreshForm()
     });
 }
 
-void frmAutoBidGoogle::SaveKeywords()
-{
-    finishCommand(); // the files get the command's whole result
-    m_held.save(true);
-}
-
 void frmAutoBidGoogle::unload()
 {
     if (m_bUnloaded)
@@ -237,31 +215,10 @@ void frmAutoBidGoogle::unload()
 
 // --- Connector ---
 
-void frmAutoBidGoogle::chooseConnector()
-{
-    m_runner.attachConnector(m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); }));
-}
-
-void frmAutoBidGoogle::releaseConnector()
-{
-    m_runner.attachConnector(nullptr);
-    m_connector.release(this);
-}
-
 void frmAutoBidGoogle::Disconnect()
 {
-    RunGuard::trap(QStringLiteral("frmAuto_Disconnect error :  "), [this] {
-        m_relay.disableStop();
-        m_runner.Disconnect(); // the job or the lookup ends with its completion or cancel event
-    });
+    RunGuard::trap(QStringLiteral("frmAuto_Disconnect error :  "), [this] { KeywordAccountWindow::Disconnect(); });
 }
-
-void frmAutoBidGoogle::tmrScheduler_Timer()
-{
-    m_runner.tmrScheduler_Timer();
-}
-
-// --- Main window ---
 
 // --- Selectors ---
 
@@ -325,51 +282,6 @@ void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
     else
         m_held.saveSettings();
     m_held.backupSettings();
-}
-
-void frmAutoBidGoogle::mnuRunItemsClick(int Index)
-{
-    if (commandRunning())
-        return;
-    if (Index == 5) {
-        Disconnect();
-        return;
-    }
-    if (Index != 1)
-        return;
-    load();
-    if (!refusedWhileRunHolds())
-        m_runner.AutoBid();
-}
-
-void frmAutoBidGoogle::mnuRunMenuBidsItemsClick(int Index)
-{
-    load();
-    if (commandRunning())
-        return;
-    if (Index < 1 || Index > 4 || refusedWhileRunHolds())
-        return;
-    switch (Index) {
-    case 1:
-        GetBids(BidRunner::GetBidsManual);
-        break;
-    case 2:
-        m_runner.setLookupType(BidRunner::LookupSelected);
-        LookUpSelectedKeyword();
-        break;
-    case 3:
-        m_runner.setLookupType(BidRunner::LookupAll);
-        m_runner.LookupALLKeyword();
-        break;
-    case 4:
-        if (grdBidsManage->Rows() > 1) {
-            m_runner.setUpdateMode(BidRunner::UpdateModeBids);
-            m_runner.UpdateBids();
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void frmAutoBidGoogle::ShowButtonItemsClick(int Index)

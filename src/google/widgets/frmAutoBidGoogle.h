@@ -58,23 +58,16 @@ public:
     explicit frmAutoBidGoogle(ShellWindow* shell, QWidget* parent = nullptr);
     ~frmAutoBidGoogle() override;
 
-    // The designed size: what the window has when it loads, before its owner maximises it.
-    QSize sizeHint() const override;
-
     // --- AccountWindow ---
-    std::shared_ptr<clsAccount> Account() const override { return m_Account; }
-    void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
-    void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
-    // Busy: a job runs, or a whole-account command works in steps.
-    bool Online() const override { return m_runner.Online() || commandRunning(); }
+    // The base's answers, which the grid's rows (GoogleKeywordRows::Host) ask for too.
+    std::shared_ptr<clsAccount> Account() const override { return KeywordAccountWindow::Account(); }
+    bool Online() const override { return KeywordAccountWindow::Online(); }
     void unload() override;
     void ResetForm() override;
     void RefreshForm() override;
-    void SaveKeywords() override;
+    // Disconnect, its failure logged under "frmAuto_Disconnect error :  ".
     void Disconnect() override;
     void mnuKeywordsItemClick(int Index) override;
-    void mnuRunItemsClick(int Index) override;
-    void mnuRunMenuBidsItemsClick(int Index) override;
     void mnuReportItemsClick(int Index) override;
     void ShowButtonItemsClick(int Index) override;
     void HightLightCompetitorsURL() override;
@@ -98,14 +91,11 @@ public:
     void setState(RunState state) { m_runner.setState(state); }
     GoogleRun& runner() { return m_runner; }
     bool Schedle() const override { return m_bSchedle; }
-    KeywordGrid& keywordGrid();
     FlexGrid* grid() const { return grdBidsManage; }
     ReportListView* rankingList() const { return lvwRanking; }
     GoogleCategoryBar* categoryBar() const { return picCategory; }
-    HeldKeywords& heldKeywords() { return m_held; }
     clsKeywords* keywordsObject() const override { return m_held.keywords(); }
     clsAllCampaigns* allCampaigns() const override { return m_oAllCampaigns.get(); }
-    EngineConnector* connector() const { return m_connector.get(); }
     const RunContext& context() const override { return m_context; }
     int lastPosition() const override { return m_iLastPosition; }
     float minBid() const override { return m_sngMinBid; }
@@ -124,7 +114,6 @@ public:
     QSet<QString> withoutMarket() const override { return m_runner.withoutMarket(); }
 
 protected:
-    void tmrScheduler_Timer() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -139,8 +128,6 @@ private:
     void saveCampaigns();
     // The keywords of the account from their files, shown and highlighted.
     void loadKeywords();
-    void chooseConnector();
-    void releaseConnector();
     void cboCampaignGroups_Click();
     void cboTimePeriod_Click();
     // PopulateKeywords, and with bHighlight every row's New Bid coloured as it is added.
@@ -153,33 +140,22 @@ private:
     QList<SteppedWork::Part> recomputeParts() override { return m_rows.changeNewBidParts(false); }
     // The ranking list's "Title" and "URL" columns, each half of the list's width less 400 twips.
     void sizeRankingColumns();
-    void contextChanged() override;
 
-    // --- What the runner asks of the window ---
-    clsAccount* runAccount() const override { return m_Account.get(); }
-    clsKeywords* runKeywords() const override { return keywordsObject(); }
-    const clsEngine* runEngine() const override { return m_EngineObject.get(); }
-    EngineConnector* runConnector() const override { return connector(); }
-    QString caption() const override { return windowTitle(); }
+    // --- What the runner asks of this window ---
     bool refill() override { return PopulateKeywords(); }
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override
     {
         return refillCommand(bMergeLookupValues, fillRules(false), then);
     }
-    bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
     void recompute() override;
     void refreshRows() override;
-    void updateUI() override { UpdateMainUI(); }
-    void saveKeywords() override { SaveKeywords(); }
-    void keywordsChanged(bool bSettings) override;
-    void showProgress(int nMaximum) override;
+    // Run Bids 4: the update of the chosen ad group, when the grid shows a keyword.
+    void startUpdate() override;
     std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return m_oAllCampaigns; }
     QString campaignGroupText() const override { return selectedGroup(); }
     void selectFirstCampaignGroup() override;
     // Refills the campaign/ad-group selector from the campaigns and selects " ALL".
     void PopulateCampaignGroups() override;
-    // Lookup Selected over the grid's selected rows.
-    void LookUpSelectedKeyword();
     // Get Bids (Manual Bids 1, the statistics period confirmed) and Load Keyword (Keywords 8).
     void GetBids(int iAction);
 
@@ -196,8 +172,6 @@ private:
     std::unique_ptr<GoogleKeywordCommands::Host> m_commandsHost;
     std::unique_ptr<GoogleKeywordCommands> m_commands;
 
-    std::shared_ptr<clsAccount> m_Account;
-    std::shared_ptr<clsEngine> m_EngineObject;
     // Shared with the connector's run while it works on them.
     std::shared_ptr<clsAllCampaigns> m_oAllCampaigns;
     GoogleRun m_runner;

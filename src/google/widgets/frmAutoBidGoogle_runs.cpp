@@ -11,30 +11,12 @@
 #include "clsAccount.h"
 #include "clsKeywords.h"
 
-void frmAutoBidGoogle::contextChanged()
-{
-    m_runner.setScheduled(m_bSchedle, m_context);
-}
-
 void frmAutoBidGoogle::GetBids(int iAction)
 {
     if (refusedWhileRunHolds())
         return;
     m_runner.setGetBidsAction(iAction);
     m_runner.GetBids();
-}
-
-void frmAutoBidGoogle::keywordsChanged(bool bSettings)
-{
-    m_held.setKeywordsChanged();
-    if (bSettings)
-        m_held.setSettingsChanged();
-}
-
-void frmAutoBidGoogle::showProgress(int nMaximum)
-{
-    if (m_shell)
-        m_shell->setProgress(0, nMaximum);
 }
 
 void frmAutoBidGoogle::selectFirstCampaignGroup()
@@ -54,7 +36,10 @@ void frmAutoBidGoogle::recompute()
         m_runner.endRun();
 }
 
-void frmAutoBidGoogle::LookUpSelectedKeyword()
+void frmAutoBidGoogle::startUpdate()
 {
-    lookUpSelected(m_runner, GoogleColumns::DestinationURL, GoogleColumns::Optimize);
+    if (grdBidsManage->Rows() > 1) {
+        m_runner.setUpdateMode(BidRunner::UpdateModeBids);
+        m_runner.UpdateBids();
+    }
 }

@@ -1,0 +1,109 @@
+// The account windows' side of their runs: the runner and the account's connector, what every
+// runner asks of its window, the scheduled run's start and the Run menus.
+#include "KeywordAccountWindow.h"
+
+#include "FlexGrid.h"
+#include "KeywordPanes.h"
+#include "ShellWindow.h"
+#include "clsAccount.h"
+
+void KeywordAccountWindow::attachRunner(BidRunner& runner)
+{
+    m_runs = &runner;
+    connect(&runner, &BidRunner::Completed, this, &AccountWindow::Completed);
+    connect(&runner, &BidRunner::rankingProgress, this, [this] { m_relay.rankingProgress(); });
+    setSchedle(false);
+}
+
+void KeywordAccountWindow::releaseRuns()
+{
+    m_panes->grid()->disconnect(this);
+    releaseConnector();
+    m_runs->releaseRanking();
+}
+
+// --- Connector ---
+
+void KeywordAccountWindow::chooseConnector()
+{
+    m_runs->attachConnector(m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); }));
+}
+
+void KeywordAccountWindow::releaseConnector()
+{
+    m_runs->attachConnector(nullptr);
+    m_connector.release(this); // a job still running ends on its own, its events no longer come here
+}
+
+void KeywordAccountWindow::Disconnect()
+{
+    m_relay.disableStop();
+    m_runs->Disconnect(); // the job or the lookup ends with its completion or cancel event
+}
+
+// --- What the runner asks of the window ---
+
+void KeywordAccountWindow::SaveKeywords()
+{
+    finishCommand(); // the files get the command's whole result
+    m_held.save(true);
+}
+
+void KeywordAccountWindow::keywordsChanged(bool bSettings)
+{
+    m_held.setKeywordsChanged();
+    if (bSettings)
+        m_held.setSettingsChanged();
+}
+
+void KeywordAccountWindow::showProgress(int nMaximum)
+{
+    if (m_shell)
+        m_shell->setProgress(0, nMaximum);
+}
+
+void KeywordAccountWindow::tmrScheduler_Timer()
+{
+    m_runs->tmrScheduler_Timer();
+}
+
+// --- Run menus ---
+
+void KeywordAccountWindow::mnuRunItemsClick(int Index)
+{
+    if (commandRunning())
+        return;
+    if (Index == 5) {
+        Disconnect();
+        return;
+    }
+    if (Index != 1)
+        return;
+    load();
+    if (!refusedWhileRunHolds())
+        m_runs->AutoBid();
+}
+
+void KeywordAccountWindow::mnuRunMenuBidsItemsClick(int Index)
+{
+    load();
+    if (commandRunning() || Index < 1 || Index > 4 || refusedWhileRunHolds())
+        return;
+    switch (Index) {
+    case 1:
+        m_runs->setGetBidsAction(BidRunner::GetBidsManual);
+        m_runs->GetBids();
+        break;
+    case 2:
+        m_runs->setLookupType(BidRunner::LookupSelected);
+        LookUpSelectedKeyword();
+        break;
+    case 3:
+        m_runs->setLookupType(BidRunner::LookupAll);
+        m_runs->LookupALLKeyword();
+        break;
+    default:
+        startUpdate();
+        break;
+    }
+}
