@@ -2,6 +2,7 @@
 
 #include "EngineName.h"
 #include "clsAccount.h"
+#include "clsKeywords.h"
 #include "modCommon.h"
 
 namespace BidRunRules {
@@ -13,12 +14,17 @@ QString limitText(float nAmount)
     return modCommon::FormatAmount(QString::number(double(nAmount)), QStringLiteral("#0.00"));
 }
 
+// The keywords picked, each by its text, or a Google keyword by its key (its text may stand in
+// several ad groups, each its own keyword).
 template <class Pick> QStringList texts(const KeywordCollection& colKeywords, Pick pick)
 {
     QStringList out;
-    for (const std::shared_ptr<clsKeyword>& oKeyword : colKeywords.items()) {
-        if (pick(*oKeyword))
-            out.append(oKeyword->Keyword());
+    for (int i = 1; i <= colKeywords.Count(); ++i) {
+        const clsKeyword& oKeyword = *colKeywords.at(i);
+        if (!pick(oKeyword))
+            continue;
+        const QString& key = colKeywords.keyAt(i);
+        out.append(clsKeywords::isPlacedKey(key) ? key : oKeyword.Keyword());
     }
     return out;
 }

@@ -259,7 +259,8 @@ void BidRunner::LookUpSelectedKeyword(int iDataRows, const QList<SelectedRow>& s
         QStringList colKeywords;
         for (const SelectedRow& row : selected) {
             if (row.sURL.isEmpty()) {
-                m_context.ask(m_texts.noURLBefore + row.sKeyword + m_texts.noURLAfter, vbExclamation, lookUp);
+                m_context.ask(m_texts.noURLBefore + clsKeywords::textOfKey(row.sKeyword) + m_texts.noURLAfter,
+                              vbExclamation, lookUp);
                 break;
             }
             if (NumberText::isNumeric(row.sOptimize) && NumberText::localeNumber(row.sOptimize).value_or(0) != 0)
@@ -385,7 +386,8 @@ void BidRunner::noteLookupOutcome()
             continue;
         }
         m_withoutMarket.insert(sKeyword);
-        log(account()->name() + QStringLiteral(": Keyword '") + modCommon::logExcerpt(sKeyword) +
+        log(account()->name() + QStringLiteral(": Keyword '") +
+            modCommon::logExcerpt(clsKeywords::textOfKey(sKeyword)) +
             QStringLiteral("' not optimised: no market data from this run's lookup"));
     }
 }

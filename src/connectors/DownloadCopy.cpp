@@ -85,6 +85,8 @@ void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_
         if (copy && !item->hasEngineChanges())
             return;
         std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
+        if (const QString& was = m_owners.keyAt(int(held) + 1); !mine && copy && was != key && owner.rekey(was, key))
+            mine = owner.find(key); // the download placed a keyword held under its text alone
         if (!mine || !*mine)
             return; // the owner removed it while the download ran
         if (copy)

@@ -273,7 +273,8 @@ std::optional<GoogleBidRow> GoogleBidComputation::computeRow(const QString& sKey
     if (!item || !*item) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_ChangeNewBid error: Invalid procedure call or "
                                                 "argument: no keyword \"") +
-                                 modCommon::logExcerpt(sKey) + QStringLiteral("\" in the collection"));
+                                 modCommon::logExcerpt(clsKeywords::textOfKey(sKey)) +
+                                 QStringLiteral("\" in the collection"));
         return std::nullopt;
     }
     clsKeyword& keyword = **item;

@@ -14,7 +14,7 @@
 // What one grid row of a pass did.
 struct GoogleBidRow
 {
-    QString sKeyword;       // the row's key (GetRowKeyword)
+    QString sKeyword;       // the row's key (its keyword's key in the collection)
     bool bComputed = false; // SetBidTo took the keyword: Bidding ran (the window highlights the row)
     bool bWritten = false;  // Bidding reached its end: the row's "New Bid" cell shows NewBid
     QString NewBid;         // the keyword's NewBid after the row

@@ -1,5 +1,7 @@
 #include "frmConnectGoogle.h"
 
+#include "clsKeywords.h"
+
 #include "AnsiCodePage.h"
 #include "Clock.h"
 #include "DateText.h"
@@ -113,28 +115,52 @@ template <typename T> bool rekey(KeyedCollection<T>& items, const QString& sForm
     return at <= items.Count() ? items.Add(item, sName, at) : items.Add(item, sName);
 }
 
-// The owner's keyword held under its former text takes the text the page shows, keeping its
-// settings; the download then merges the page's row into it under that text (the copy it reads
-// into knows the keyword under its former text only, which the owner no longer holds).
-void adoptKeyword(KeywordCollection* keywords, const QString& sFormer, const QString& sKeyword)
+// The owner's keyword held under its former text in an ad group (or under that text alone, placed
+// in none yet) takes the text the page shows, keeping its settings; the download then merges the
+// page's row into it under that text (the copy it reads into knows the keyword under its former
+// text only, which the owner no longer holds).
+void adoptKeyword(KeywordCollection* keywords, const QString& sCampaign, const QString& sGroup, const QString& sFormer,
+                  const QString& sKeyword)
 {
-    if (keywords && rekey(*keywords, sFormer, sKeyword))
-        (*keywords->find(sKeyword))->setKeyword(sKeyword);
+    if (!keywords)
+        return;
+    const QString key = clsKeywords::googleKey(sCampaign, sGroup, sKeyword);
+    for (const QString& former : {clsKeywords::googleKey(sCampaign, sGroup, sFormer), sFormer}) {
+        if (keywords->rekey(former, key)) {
+            (*keywords->find(key))->setKeyword(sKeyword);
+            return;
+        }
+        if (keywords->Exists(former) || keywords->Exists(key))
+            return;
+    }
 }
 
 // The keywords of a campaign (sGroup null) or of an ad group of the campaign sCampaign held under a
-// former name take the name the page shows.
+// former name take the name the page shows, and are held under their new place.
 void renameInKeywords(KeywordCollection* keywords, const QString& sCampaign, const QString* sGroup,
                       const QString& sFormer, const QString& sName)
 {
     if (!keywords)
         return;
-    for (const std::shared_ptr<clsKeyword>& k : keywords->items()) {
-        if (!sGroup && k->WebsiteID().compare(sFormer, Qt::CaseInsensitive) == 0)
+    for (int i = 1; i <= keywords->Count(); ++i) {
+        clsKeyword* k = keywords->at(i).get();
+        if (!k)
+            continue;
+        const QString campaign = k->WebsiteID();
+        const QString group = k->ListingId();
+        if (!sGroup && campaign.compare(sFormer, Qt::CaseInsensitive) == 0)
             k->setWebsiteID(sName);
-        else if (sGroup && k->WebsiteID().compare(sCampaign, Qt::CaseInsensitive) == 0 &&
-                 k->ListingId().compare(sFormer, Qt::CaseInsensitive) == 0)
+        else if (sGroup && campaign.compare(sCampaign, Qt::CaseInsensitive) == 0 &&
+                 group.compare(sFormer, Qt::CaseInsensitive) == 0)
             k->setListingId(sName);
+        else
+            continue;
+        const QString held = keywords->keyAt(i);
+        const QString key = clsKeywords::googleKey(k->WebsiteID(), k->ListingId(), k->Keyword());
+        if (held != key && clsKeywords::isPlacedKey(held) && !keywords->rekey(held, key)) {
+            k->setWebsiteID(campaign); // the new place is taken: the keyword stays where it was
+            k->setListingId(group);
+        }
     }
 }
 
@@ -748,7 +774,7 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
         const QStringView keywordCell = row.next();
         keyword->setKeyword(shownText(keywordCell, bytes));
         if (const std::optional<QString> former = formerText(keywordCell, keyword->Keyword()); former && !bUpdate)
-            adoptKeyword(KeywordsCollection(), *former, keyword->Keyword());
+            adoptKeyword(KeywordsCollection(), campaign.name(), sGroupName, *former, keyword->Keyword());
         if (!keyword->Keyword().isEmpty() && !keyword->Keyword().startsWith(QLatin1Char('-'))) {
             row.next();
             const QString bid = bidColumn ? numberText(row.next(), comma) : sDefaultBid;

@@ -1,5 +1,7 @@
 #include "frmConnectGoogle.h"
 
+#include "clsKeywords.h"
+
 #include "Clock.h"
 #include "EngineName.h"
 #include "modCommon.h"
@@ -167,7 +169,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
             // success (the group keeps its changed flag); the others carry what the engine showed.
             const QSet<QString> reread(m_UpdateKeywords.cbegin() + readBefore, m_UpdateKeywords.cend());
             for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sFieldName)) {
-                if (!reread.contains(keyword->Keyword()))
+                if (!reread.contains(clsKeywords::keyOf(EngineName(), *keyword)))
                     keyword->setUpdateNumber(QStringLiteral("Failed"));
             }
             if (attempt < 2)
@@ -290,7 +292,8 @@ void frmConnectGoogle::MarkGroupKeywordsFailed(const clsCampaign& campaign, cons
 
 void frmConnectGoogle::MergeUpdatedKeyword(const clsKeyword& read)
 {
-    std::shared_ptr<clsKeyword>* held = updateKeywords().find(read.Keyword());
+    const QString key = clsKeywords::keyOf(EngineName(), read);
+    std::shared_ptr<clsKeyword>* held = updateKeywords().find(key);
     if (read.Keyword().isEmpty() || !held || !*held)
         return; // a row the owner does not know is not added
     clsKeyword& k = **held;
@@ -308,5 +311,5 @@ void frmConnectGoogle::MergeUpdatedKeyword(const clsKeyword& read)
     k.setCount(read.Count());
     k.setConvRate(read.ConvRate());
     k.setCostConv(read.CostConv());
-    m_UpdateKeywords << read.Keyword();
+    m_UpdateKeywords << key;
 }

@@ -155,7 +155,7 @@ void clsRanking::SetVariable(const QStringList& colSelectedKeyword)
         lookup->setKeyword(keyword);
 
         // The engine's request takes the plain search text and encodes it itself.
-        const QString text = searchText(keyword);
+        const QString text = searchText(clsKeywords::textOfKey(keyword));
         bool built = false;
         const QString postData = e.GetPostString(idx, text, m_nLookUpXML, m_login, &built);
         if (!built) {
@@ -245,10 +245,11 @@ void clsRanking::answer(int Index, int Status, const QString& sData)
     if (position < 1 || position > long(m_queue.size()))
         return;
     clsSearchKeyword& lookup = *m_queue[size_t(position - 1)];
-    const QString keyword = lookup.Keyword();
+    // A Google keyword is looked up under its key (its ad group's): only a text is trimmed.
+    const QString keyword = clsKeywords::isPlacedKey(lookup.Keyword()) ? lookup.Keyword() : lookup.Keyword().trimmed();
     if (Status >= 200 && Status < 400 && !sData.isEmpty()) {
         lookup.GetResult(sData, m_nLookUpXML);
-        m_keywords->UpdateObject(keyword.trimmed(), QStringLiteral("Status"),
+        m_keywords->UpdateObject(keyword, QStringLiteral("Status"),
                                  QLocale().toString(Clock::instance().now().time(), QLocale::ShortFormat));
     } else {
         // A page holds what the engine makes of the request, the request itself (query, login) at
@@ -259,10 +260,11 @@ void clsRanking::answer(int Index, int Status, const QString& sData)
             Status >= 200 && Status < 400
                 ? QStringLiteral(" Returned data empty")
                 : modCommon::logExcerpt(sData, {query < 0 ? QString() : url.mid(query + 1), lookup.PostData()});
-        modCommon::WriteErrorLog(m_sEngineName + QStringLiteral("-Look up '") + modCommon::logExcerpt(keyword) +
+        modCommon::WriteErrorLog(m_sEngineName + QStringLiteral("-Look up '") +
+                                 modCommon::logExcerpt(clsKeywords::textOfKey(keyword)) +
                                  QStringLiteral("' Fail. Errorcode=") + QString::number(Status) +
                                  QStringLiteral(", Error description=") + description);
-        m_keywords->UpdateObject(keyword.trimmed(), QStringLiteral("Status"), QStringLiteral("Failed"));
+        m_keywords->UpdateObject(keyword, QStringLiteral("Status"), QStringLiteral("Failed"));
     }
     ++m_lAnswered;
     Q_EMIT Progress();

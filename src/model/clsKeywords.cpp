@@ -25,6 +25,55 @@ void appendCell(QString& out, const QString& value, qsizetype width)
 
 } // namespace
 
+namespace {
+
+// Joins the campaign, the ad group and the text of a Google keyword's key: a character no name or
+// keyword the engine shows holds.
+constexpr QChar placeMark(u'\x1f');
+
+} // namespace
+
+QString clsKeywords::googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText)
+{
+    if (sCampaign.isEmpty() && sGroup.isEmpty())
+        return sText;
+    return sCampaign + placeMark + sGroup + placeMark + sText;
+}
+
+QString clsKeywords::keyOf(const QString& sEngine, const clsKeyword& k)
+{
+    return EngineName::isGoogle(sEngine) ? googleKey(k.WebsiteID(), k.ListingId(), k.Keyword()) : k.Keyword();
+}
+
+QString clsKeywords::textOfKey(const QString& sKey)
+{
+    return isPlacedKey(sKey) ? sKey.section(placeMark, 2, -1) : sKey;
+}
+
+bool clsKeywords::isPlacedKey(const QString& sKey)
+{
+    return sKey.count(placeMark) >= 2;
+}
+
+std::shared_ptr<clsKeyword>* clsKeywords::unplaced(KeywordCollection& keywords, const QString& sText)
+{
+    std::shared_ptr<clsKeyword>* held = keywords.find(sText);
+    return held && *held && (*held)->WebsiteID().isEmpty() && (*held)->ListingId().isEmpty() ? held : nullptr;
+}
+
+std::shared_ptr<clsKeyword>* clsKeywords::place(KeywordCollection& keywords, const QString& sText,
+                                                const QString& sCampaign, const QString& sGroup)
+{
+    std::shared_ptr<clsKeyword>* held = unplaced(keywords, sText);
+    const QString key = googleKey(sCampaign, sGroup, sText);
+    if (!held || !keywords.rekey(sText, key))
+        return nullptr;
+    held = keywords.find(key);
+    (*held)->setWebsiteID(sCampaign);
+    (*held)->setListingId(sGroup);
+    return held;
+}
+
 void clsKeywords::setEngine(const QString& value)
 {
     m_Engine = value;
@@ -46,8 +95,8 @@ void clsKeywords::Add(const QString& sKey, const QString& sText, int Index)
 
 void clsKeywords::AddKeyword(const std::shared_ptr<clsKeyword>& oKeyword, int Index)
 {
-    if (oKeyword)
-        insert(oKeyword, oKeyword->Keyword(), Index);
+    if (oKeyword && !oKeyword->Keyword().isEmpty())
+        insert(oKeyword, keyOf(*oKeyword), Index);
 }
 
 bool clsKeywords::insert(const std::shared_ptr<clsKeyword>& oKeyword, const QString& sKey, int Index)

@@ -53,6 +53,25 @@ public:
     // The engine's minimum bid read when the engine was set.
     float engineMinBid() const { return m_engineMinBid; }
 
+    // The key a keyword is held under: its text, matched in any letter case. On a Google engine,
+    // where one text can stand in several ad groups, each its own keyword, the key is googleKey of
+    // its campaign (WebsiteID), ad group (ListingId) and text; a Google keyword placed in no ad
+    // group yet (one read from a file of an earlier version) is held under its text alone until
+    // the account's read places it.
+    static QString keyOf(const QString& sEngine, const clsKeyword& k);
+    static QString googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText);
+    // The keyword text a key names; whether a key names a keyword's ad group as well.
+    static QString textOfKey(const QString& sKey);
+    static bool isPlacedKey(const QString& sKey);
+    QString keyOf(const clsKeyword& k) const { return keyOf(m_Engine, k); }
+    // The Google keyword of a text held under its text alone (placed in no ad group), given the
+    // campaign and ad group and held under their key from then on; nullptr when no keyword of the
+    // text is held so, or another keyword holds that key.
+    static std::shared_ptr<clsKeyword>* place(KeywordCollection& keywords, const QString& sText,
+                                              const QString& sCampaign, const QString& sGroup);
+    // The Google keyword of a text held under its text alone; nullptr when there is none.
+    static std::shared_ptr<clsKeyword>* unplaced(KeywordCollection& keywords, const QString& sText);
+
     KeywordCollection& Keywords() { return m_Keywords; }
     const KeywordCollection& Keywords() const { return m_Keywords; }
     void setKeywords(const KeywordCollection& value) { m_Keywords = value; }
@@ -72,8 +91,9 @@ public:
     // does not exist.
     void Add(const QString& sKey, const QString& sText, int Index = -1);
 
-    // Adds the keyword under its own text, at the end when Index is -1, else before the position
-    // Index. A keyword whose text is already there (any case) or empty is not added.
+    // Adds the keyword under its key (keyOf: its text, or on Google its ad group's key), at the end
+    // when Index is -1, else before the position Index. A keyword whose key is already there (any
+    // case) or whose text is empty is not added.
     void AddKeyword(const std::shared_ptr<clsKeyword>& oKeyword, int Index = -1);
 
     // Writes KeywordsSetting.dat from the keywords, filling their empty fields first (in the records

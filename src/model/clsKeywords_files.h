@@ -35,11 +35,13 @@ inline QString folderProblem(const QString& sEngine, const QString& sAccount)
 
 // --- The lines of the files ---
 
-// The fields of a keyword's line in KeywordsSetting.dat, as a save writes them.
+// The fields of a keyword's line in KeywordsSetting.dat, as a save writes them: 20, or 22 on Google,
+// whose lines end with the keyword's campaign and ad group (one text can stand in several ad groups,
+// each with settings of its own).
 class SettingsLine
 {
 public:
-    explicit SettingsLine(const clsKeyword& k)
+    explicit SettingsLine(const clsKeyword& k, bool google = false)
         : m_source(k.source() >= 0 && k.source() <= 3 ? QString() : QString::number(k.source())),
           m_fields{&k.Keyword(),
                    &k.MaxBid(),
@@ -60,12 +62,15 @@ public:
                    &k.NewBid(),
                    &k.AutoBidDate(),
                    &k.CompetitorAdvanced(),
-                   &k.BackTarget()}
+                   &k.BackTarget(),
+                   &k.WebsiteID(),
+                   &k.ListingId()},
+          m_count(google ? 22 : 20)
     {}
     SettingsLine(const SettingsLine&) = delete;
     SettingsLine& operator=(const SettingsLine&) = delete;
 
-    std::span<const QString* const> fields() const { return m_fields; }
+    std::span<const QString* const> fields() const { return {m_fields.data(), m_count}; }
 
     // Whether the save fills none of the keyword's fields from the account's defaults or its
     // current bid: each of them holds a value.
@@ -88,7 +93,8 @@ private:
     }
 
     const QString m_source;
-    const std::array<const QString*, 20> m_fields;
+    const std::array<const QString*, 22> m_fields;
+    const size_t m_count;
 };
 
 // The fields of a keyword's line in Keywords.dat, as a save writes them: 13, or 15 on Google.

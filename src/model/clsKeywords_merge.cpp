@@ -68,9 +68,12 @@ private:
         }
         ++m_taken;
         // The key is looked up where the line holds it, without a copy, first at the keyword of the
-        // same place: a file saved from the keywords held lists them in their order.
-        const std::shared_ptr<clsKeyword>* item =
-            m_keywords.findAt(row, QString::fromRawData(f[0].data(), f[0].size()));
+        // same place: a file saved from the keywords held lists them in their order. A Google row
+        // names its keyword's ad group (field 12) and campaign (field 13).
+        const QString text = QString::fromRawData(f[0].data(), f[0].size());
+        const std::shared_ptr<clsKeyword>* item = m_google && n >= 13 && !(f[11].isEmpty() && f[12].isEmpty())
+                                                      ? placed(row, text, f[12].toString(), f[11].toString())
+                                                      : m_keywords.findAt(row, text);
         if (!item || !*item) {
             m_exact = false;
             return QString();
@@ -83,6 +86,19 @@ private:
         m_exact = m_exact && row <= m_keywords.Count() && m_keywords.at(row) == *item &&
                   sameLine(f, ValuesLine(**item, m_google, m_overture).fields());
         return QString();
+    }
+
+    // The Google keyword of a row that names its ad group. A keyword of a settings file of an earlier
+    // version is held under its text alone: the row places it (its ids are taken over with the
+    // stored values), and it is held under its place from then on.
+    const std::shared_ptr<clsKeyword>* placed(int row, const QString& text, const QString& campaign,
+                                              const QString& group)
+    {
+        if (const std::shared_ptr<clsKeyword>* item =
+                m_keywords.findAt(row, clsKeywords::googleKey(campaign, group, text)))
+            return item;
+        return m_overWrite ? clsKeywords::place(m_keywords, text, campaign, group)
+                           : clsKeywords::unplaced(m_keywords, text);
     }
 
     // The row's values into the keyword.

@@ -46,7 +46,7 @@ public:
     SettingsReader(KeywordCollection& keywords, const QString& sEngine, float nMaxBid, float nMinBid,
                    const QString& sDefaultURL)
         : m_keywords(keywords), m_overture(EngineName::isOvertureFamily(sEngine)),
-          m_maxDefault(NumberText::formatPattern(double(nMaxBid), u"##0.00#")),
+          m_google(EngineName::isGoogle(sEngine)), m_maxDefault(NumberText::formatPattern(double(nMaxBid), u"##0.00#")),
           m_minDefault(NumberText::formatPattern(double(nMinBid), u"##0.00#")), m_defaultURL(sDefaultURL)
     {}
 
@@ -72,7 +72,7 @@ private:
     LineOutcome readLine(const Fields& f)
     {
         const qsizetype n = f.size();
-        m_exact = m_exact && n == 20;
+        m_exact = m_exact && n == (m_google ? 22 : 20);
         if (n < 10)
             return {QString::number(n) + QStringLiteral(" fields, at least 10 are needed")};
         const SharedText keyword = FieldTexts::unique(f, 1);
@@ -131,9 +131,17 @@ private:
         }
         if (n >= 20)
             k->setField(F::BackTarget, m_texts.take(f, 20));
-        if (!m_keywords.Add(k, keyword.text()))
+        // A Google line names the keyword's campaign and ad group; one of an earlier version does
+        // not, and its keyword is placed when the account is read.
+        if (m_google && n >= 22) {
+            k->setField(F::WebsiteID, m_texts.take(f, 21));
+            k->setField(F::ListingId, m_texts.take(f, 22));
+        }
+        const QString key =
+            m_google ? clsKeywords::googleKey(k->WebsiteID(), k->ListingId(), keyword.text()) : keyword.text();
+        if (!m_keywords.Add(k, key))
             return {QStringLiteral("the keyword \"") + keyword.text() + QStringLiteral("\" is already in the list")};
-        m_exact = m_exact && SettingsLine::filled(*k) && sameLine(f, SettingsLine(*k).fields());
+        m_exact = m_exact && SettingsLine::filled(*k) && sameLine(f, SettingsLine(*k, m_google).fields());
         return {faults.join(QStringLiteral("; ")), true};
     }
 
@@ -150,6 +158,7 @@ private:
 
     KeywordCollection& m_keywords;
     const bool m_overture;
+    const bool m_google;
     const SharedText m_maxDefault;
     const SharedText m_minDefault;
     const SharedText m_defaultURL;

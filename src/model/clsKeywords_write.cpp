@@ -47,7 +47,7 @@ struct clsKeywords::FileSave
              bool inSteps)
         : owner(owner), file(File::Settings), label(QStringLiteral("clsKeywords_SaveKeywordsSetting: ")),
           maxBid(NumberText::fileText(nMaxBid)), minBid(NumberText::fileText(nMixBid)), defaultURL(sDefaultURL),
-          when(when), inSteps(inSteps)
+          when(when), inSteps(inSteps), google(EngineName::isGoogle(owner.m_Engine))
     {}
 
     // The values file's save.
@@ -219,7 +219,8 @@ struct clsKeywords::FileSave
                 k.setNewBid(k.CurBid());
             filled = filled && SettingsLine::filled(k);
         };
-        addKeywordLines(*out, lines, fill, &SettingsLine::filled, [](const clsKeyword& k) { return SettingsLine(k); });
+        addKeywordLines(*out, lines, fill, &SettingsLine::filled,
+                        [google = google](const clsKeyword& k) { return SettingsLine(k, google); });
     }
 
     // A save in steps makes the lines up to `line` a block ahead at a time, so that each block is

@@ -284,6 +284,31 @@ public:
         return int(e->pos + 1);
     }
 
+    // Puts the item under a key under another key, in its place: false when no item is under the
+    // first key or another item holds the second (nothing changes then). A snapshot taken before
+    // keeps the item under its former key.
+    bool rekey(const QString& key, const QString& newKey)
+    {
+        if (newKey.isEmpty())
+            return false;
+        Entry* e = entryOf(key);
+        if (!e)
+            return false;
+        makeIndex();
+        m_lookUpIn.reset();
+        Folded folded(newKey);
+        Entry*& slot = m_index[folded];
+        if (slot && slot != e)
+            return false;
+        if (!(folded == e->folded))
+            m_index.remove(e->folded);
+        settle();
+        auto entry = std::make_shared<Entry>(Entry{newKey, e->item, e->pos, false, std::move(folded)});
+        m_index[entry->folded] = entry.get();
+        m_items[e->pos] = std::move(entry);
+        return true;
+    }
+
     bool Remove(int index)
     {
         if (index < 1 || index > Count())

@@ -1,5 +1,7 @@
 #include "FakeConnector.h"
 
+#include "KeywordOfText.h"
+
 FakeConnector::FakeConnector() : EngineConnector(fakeProfile()) {}
 
 ConnectorProfile FakeConnector::fakeProfile()
@@ -19,7 +21,7 @@ QCoro::Task<bool> FakeConnector::GetBids()
     KeywordCollection& target = downloadTarget();
     for (const auto& [text, curBid] : download) {
         std::shared_ptr<clsKeyword> keyword;
-        if (const std::shared_ptr<clsKeyword>* held = target.find(text)) {
+        if (const std::shared_ptr<clsKeyword>* held = keywordOfText(target, text)) {
             keyword = *held;
         } else {
             keyword = std::make_shared<clsKeyword>();

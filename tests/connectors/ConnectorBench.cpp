@@ -1,5 +1,7 @@
 #include "ConnectorBench.h"
 
+#include "KeywordOfText.h"
+
 #include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
@@ -171,7 +173,7 @@ QList<QUrlQuery> ConnectorBench::formsPostedTo(const QString& path) const
 
 std::shared_ptr<clsKeyword> ConnectorBench::keyword(const QString& text) const
 {
-    const std::shared_ptr<clsKeyword>* k = keywords.Keywords().find(text);
+    const std::shared_ptr<clsKeyword>* k = keywordOfText(keywords.Keywords(), text);
     return k ? *k : nullptr;
 }
 

@@ -187,7 +187,7 @@ private slots:
         const std::unique_ptr<clsKeywords> stored = w->storedKeywords(engine, account);
         QStringList saved;
         for (int i = 1; i <= stored->Keywords().Count(); ++i)
-            saved << stored->Keywords().keyAt(i);
+            saved << clsKeywords::textOfKey(stored->Keywords().keyAt(i));
         QCOMPARE(saved, kept);
         if (engine == google) {
             clsAllCampaigns campaigns;

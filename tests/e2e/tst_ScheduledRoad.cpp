@@ -1,6 +1,7 @@
 #include "AiosmtpdServer.h"
 #include "BrokenSmtpServer.h"
 #include "GoogleRunWorld.h"
+#include "KeywordOfText.h"
 #include "RoadWorld.h"
 #include "TestMain.h"
 #include "TestPreferences.h"
@@ -45,7 +46,7 @@ QString missingInOrder(const QStringList& lines, const QStringList& expected)
 // A keyword of a collection as "CurBid NewBid source URL".
 QString values(const clsKeywords& keywords, const QString& text)
 {
-    const std::shared_ptr<clsKeyword>* k = keywords.Keywords().find(text);
+    const std::shared_ptr<clsKeyword>* k = keywordOfText(keywords.Keywords(), text);
     if (!k)
         return u"missing"_qs;
     return (*k)->CurBid() + u' ' + (*k)->NewBid() + u' ' + QString::number((*k)->source()) + u' ' + (*k)->URL();
@@ -54,7 +55,7 @@ QString values(const clsKeywords& keywords, const QString& text)
 // What the user set on a keyword: its strategy and limits as stored.
 QString strategy(const clsKeywords& keywords, const QString& text)
 {
-    const std::shared_ptr<clsKeyword>* k = keywords.Keywords().find(text);
+    const std::shared_ptr<clsKeyword>* k = keywordOfText(keywords.Keywords(), text);
     if (!k)
         return u"missing"_qs;
     return u"Target="_qs + (*k)->Target() + u"; MaxBid="_qs + (*k)->MaxBid() + u"; Show="_qs +
@@ -180,7 +181,7 @@ class tst_ScheduledRoad : public QObject
         QCOMPARE(strategy(*stored, u"red shoes"_qs), u"Target=1; MaxBid=1.50; Show=1"_qs);
         QCOMPARE(strategy(*stored, u"blue boots"_qs), u"Target=2; MaxBid=0.80; Show=0"_qs);
         QCOMPARE(strategy(*stored, u"green boots"_qs), u"Target=2; MaxBid=0.60; Show=1"_qs);
-        QCOMPARE(stored->Keywords().find(u"green boots"_qs)->get()->source(), bootsPosted ? 2 : 1);
+        QCOMPARE(keywordOfText(stored->Keywords(), u"green boots"_qs)->get()->source(), bootsPosted ? 2 : 1);
         const QString folder = w->env.programPath(u"Accounts/Google/Brand Terms/"_qs);
         for (const QString& file : {u"KeywordsSetting.dat"_qs, u"Keywords.dat"_qs}) {
             const QByteArray text = TestEnvironment::readFile(folder + file);
@@ -192,7 +193,8 @@ class tst_ScheduledRoad : public QObject
         for (const SimGoogleAdGroup& g : site.groups) {
             for (const SimGoogleKeyword& k : g.keywords) {
                 held << k.text;
-                const std::shared_ptr<clsKeyword>* shown = stored->Keywords().find(k.text);
+                const std::shared_ptr<clsKeyword>* shown =
+                    stored->Keywords().find(clsKeywords::googleKey(site.name, g.name, k.text));
                 QVERIFY2(shown, qPrintable(k.text));
                 // A post whose answer was lost shows its keyword "Failed" at the bid it sent.
                 if ((*shown)->CurBid() != g.bidOf(k))
@@ -232,7 +234,7 @@ class tst_ScheduledRoad : public QObject
         const std::unique_ptr<clsKeywords> stored = w->storedKeywords(espotting, gardenShop);
         QCOMPARE(strategy(*stored, u"garden hose"_qs), u"Target=1; MaxBid=1.50; Show=1"_qs);
         QCOMPARE(strategy(*stored, u"my idea"_qs), u"Target=; MaxBid=2.00; Show=0"_qs);
-        QCOMPARE(stored->Keywords().find(u"my idea"_qs)->get()->source(), 1);
+        QCOMPARE(keywordOfText(stored->Keywords(), u"my idea"_qs)->get()->source(), 1);
         // Both files hold the same keywords, one whole line each.
         const QString folder = w->env.programPath(u"Accounts/Espotting/Garden Shop/"_qs);
         const QByteArray settings = TestEnvironment::readFile(folder + u"KeywordsSetting.dat"_qs);

@@ -4,6 +4,7 @@
 #include "FlexGrid.h"
 #include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
+#include "KeywordOfText.h"
 #include "MainWindowRoad.h"
 #include "RoadWorld.h"
 #include "Scheduler.h"
@@ -79,13 +80,13 @@ class tst_SharedAccount : public QObject
     }
     static std::shared_ptr<clsKeyword> held(frmAutoBid* window, const QString& keyword)
     {
-        const std::shared_ptr<clsKeyword>* k = window->keywordsObject()->Keywords().find(keyword);
+        const std::shared_ptr<clsKeyword>* k = keywordOfText(window->keywordsObject()->Keywords(), keyword);
         return k ? *k : nullptr;
     }
     std::shared_ptr<clsKeyword> stored(const QString& keyword) const
     {
         const std::unique_ptr<clsKeywords> keywords = w->storedKeywords(espotting, gardenShop);
-        const std::shared_ptr<clsKeyword>* k = keywords->Keywords().find(keyword);
+        const std::shared_ptr<clsKeyword>* k = keywordOfText(keywords->Keywords(), keyword);
         return k ? *k : nullptr;
     }
     QString settingsFile() const { return clsAccount::AccountSettingsFile(espotting, gardenShop); }
@@ -356,7 +357,7 @@ private slots:
             edited = true;
             FlexGrid* g = window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
             int row = 1;
-            while (row < g->Rows() && window->keywordGrid().keywordText(row) != u"blue boots"_qs)
+            while (row < g->Rows() && window->GetRowKeyword(row) != u"blue boots"_qs)
                 ++row;
             QVERIFY(row < g->Rows());
             const int col = window->keywordGrid().col(GoogleColumns::UpperLimit);
@@ -390,14 +391,14 @@ private slots:
         form->mnuKeywordsItem_Click(17);
         const std::unique_ptr<clsKeywords> stored = w->storedKeywords(google, brandTerms);
         const QString limit = taken ? u"2.50"_qs : u"0.80"_qs;
-        QCOMPARE(stored->Keywords().find(u"blue boots"_qs)->get()->MaxBid(), limit);
-        QCOMPARE(window->keywordsObject()->Keywords().find(u"blue boots"_qs)->get()->MaxBid(), limit);
+        QCOMPARE(keywordOfText(stored->Keywords(), u"blue boots"_qs)->get()->MaxBid(), limit);
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"blue boots"_qs)->get()->MaxBid(), limit);
         // The run's results: the bid it posted, on the engine, in the file and in the window.
         const SimGoogleAdGroup& shoes = w->google->account.campaigns.front().groups.front();
         const QString posted = shoes.bidOf(shoes.keywords.front());
         QVERIFY(posted != u"0.40"_qs);
-        QCOMPARE(stored->Keywords().find(u"red shoes"_qs)->get()->CurBid(), posted);
-        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->CurBid(), posted);
+        QCOMPARE(keywordOfText(stored->Keywords(), u"red shoes"_qs)->get()->CurBid(), posted);
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->CurBid(), posted);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "GoogleRun.h"
 #include "GoogleRunWorld.h"
 #include "IniFile.h"
+#include "KeywordOfText.h"
 #include "KeywordSpec.h"
 #include "MarketParty.h"
 #include "SimEngines.h"
@@ -20,6 +21,7 @@
 #include "clsPreference.h"
 #include "frmConnectGoogle.h"
 #include "frmSendMail.h"
+#include "modCommon.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -74,8 +76,8 @@ public:
         computation.setSchedle(runner->scheduled());
         computation.setWithoutMarket(runner->withoutMarket());
         QStringList keys;
-        for (const auto& k : keywords.Keywords().items())
-            keys << k->Keyword();
+        for (int i = 1; i <= keywords.Keywords().Count(); ++i)
+            keys << keywords.Keywords().keyAt(i);
         if (computation.ChangeNewBid(keys).iFailedRow >= 0 && runner->scheduled())
             runner->endRun();
     }
@@ -300,6 +302,45 @@ private slots:
         QVERIFY2(content.contains(mail.toUtf8()), content.constData());
     }
 
+    // A text held by two ad groups is a keyword of each: the run reads both, computes each one's
+    // bid, and the posts of the two ad groups leave the engine holding it in both, each at the bid
+    // the window shows for it. Held under its text alone, the second ad group's row took the first
+    // one's place, and the post of the first ad group deleted it there.
+    void aKeywordInTwoAdGroupsStaysInBoth()
+    {
+        SimGoogleAdGroup& boots = w->site->account.campaigns[0].groups[1];
+        boots.addKeyword(u"red shoes"_qs, u"0.30"_qs);
+        account(true, false, -1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
+        auto inBoots = keywordFromSpec(u"red shoes"_qs, u"WebsiteID=Brand Terms; ListingId=Boots; CurBid=0.30; "
+                                                        u"MaxBid=2.00; MinBid=0.05; Target=1; URL="_qs +
+                                                            ownURL);
+        inBoots->setsource(3);
+        window->keywords.AddKeyword(inBoots);
+        run->setScheduled(true, RunContext::hidden());
+        window->connector->setContext(RunContext::hidden());
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+
+        run->tmrScheduler_Timer();
+        runUntilCompleted(completed);
+        QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, u"update 0"_qs}), w->env.errorLog().constData());
+
+        const KeywordCollection& held = window->keywords.Keywords();
+        QCOMPARE(held.Count(), 4);
+        for (const SimGoogleAdGroup& g : w->site->account.campaigns[0].groups) {
+            const std::shared_ptr<clsKeyword>* k =
+                held.find(clsKeywords::googleKey(u"Brand Terms"_qs, g.name, u"red shoes"_qs));
+            QVERIFY2(k && *k, qPrintable(g.name));
+            QCOMPARE((*k)->ListingId(), g.name);
+            const SimGoogleKeyword* onEngine = const_cast<SimGoogleAdGroup&>(g).keyword(u"red shoes"_qs);
+            QVERIFY2(onEngine, qPrintable(u"\"red shoes\" left the ad group "_qs + g.name));
+            QCOMPARE(modCommon::ParseAmount(g.bidOf(*onEngine)), modCommon::ParseAmount((*k)->CurBid()));
+        }
+        QCOMPARE(w->site->account.campaigns[0].groups[0].keywords.size(), size_t(2));
+        QCOMPARE(w->site->account.campaigns[0].groups[1].keywords.size(), size_t(2));
+    }
+
     void interactiveGetBids_data()
     {
         QTest::addColumn<int>("answer");
@@ -393,7 +434,7 @@ private slots:
         QVERIFY2(w->env.errorLog().contains("UpdateBidCompleted: Account= Brand Terms, 0 -  (1 ad group(s) not "
                                             "posted)\r\n"),
                  w->env.errorLog().constData());
-        QCOMPARE(window->keywords.Keywords().find(u"brown boots"_qs)->get()->UpdateNumber(), u"Failed"_qs);
+        QCOMPARE(keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->UpdateNumber(), u"Failed"_qs);
         if (!scheduled)
             return;
         QTRY_COMPARE_WITH_TIMEOUT(smtp.mails().size(), 1, 15000);
@@ -476,8 +517,8 @@ private slots:
         account(false, false, -1);
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
-        window->keywords.Keywords().find(u"red shoes"_qs)->get()->setNewBid(u"0.41"_qs);
-        window->keywords.Keywords().find(u"brown boots"_qs)->get()->setNewBid(u"0.45"_qs);
+        keywordOfText(window->keywords.Keywords(), u"red shoes"_qs)->get()->setNewBid(u"0.41"_qs);
+        keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->setNewBid(u"0.45"_qs);
         if (mode == BidRunner::UpdateModeAdd) {
             auto added = keywordFromSpec(u"green shoes"_qs, u"WebsiteID=Brand Terms; ListingId=Shoes; CurBid=0.30; "
                                                             u"NewBid=0.30; MaxBid=2.00"_qs);
@@ -539,7 +580,7 @@ private slots:
         QCOMPARE(boxes, box.isEmpty() ? QStringList{} : QStringList{box});
         // The keywords the engine did not create are gone after an add run.
         if (mode == BidRunner::UpdateModeAdd)
-            QCOMPARE(window->keywords.Keywords().find(u"green shoes"_qs) != nullptr, fault.isEmpty());
+            QCOMPARE(keywordOfText(window->keywords.Keywords(), u"green shoes"_qs) != nullptr, fault.isEmpty());
     }
 };
 

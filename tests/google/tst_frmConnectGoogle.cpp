@@ -3,7 +3,9 @@
 #include "EngineName.h"
 #include "GoogleParty.h"
 #include "HttpClient.h"
+#include "KeywordOfText.h"
 #include "TestMain.h"
+#include "clsKeywords.h"
 #include "frmConnectGoogle.h"
 #include "modCommon.h"
 
@@ -1152,7 +1154,7 @@ private slots:
         QCOMPARE(blue->OldBid(), u"0.50"_qs);
         QCOMPARE(fields(*blue), u"blue shoes|0.90|0.90|http://www.shop.example/|10|400|2.5%|0.50|5.00|2.3|10.0%|5.00|"
                                 "Success|Brand Terms|Shoes|2"_qs);
-        QCOMPARE(google()->UpdateKeywords(),
+        QCOMPARE(textsOf(google()->UpdateKeywords()),
                  (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"-cheap"_qs}));
         QCOMPARE(shoesGroup().sFieldValue4, u"False"_qs);
         QCOMPARE(party->model().logins(), 1); // the session of the read
@@ -1171,7 +1173,7 @@ private slots:
         shoesGroup().sFieldValue4 = u"True"_qs;
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
-        QCOMPARE(google()->UpdateKeywords(),
+        QCOMPARE(textsOf(google()->UpdateKeywords()),
                  (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"-cheap"_qs}));
         QVERIFY2(targets().contains(u"GET /google/AdGroupDetail?campaignid=11&adgroupid=21&page=2"_qs),
                  qPrintable(targets().join(u"\n"_qs)));
@@ -1261,7 +1263,7 @@ private slots:
         QCOMPARE(bench->keyword(u"garden chairs"_qs)->UpdateNumber(), u"Over Budget"_qs);
         // Examined, nothing to send: its status is cleared all the same.
         QCOMPARE(bench->keyword(u"shoe store"_qs)->UpdateNumber(), QString());
-        QCOMPARE(google()->UpdateKeywords(),
+        QCOMPARE(textsOf(google()->UpdateKeywords()),
                  (QStringList{u"shoe shop"_qs, u"garden chairs"_qs, u"garden lanterns"_qs, u"garden lights"_qs}));
         QCOMPARE(bench->requestsSince(party->editPath()).size(), 3);
         QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 6);
@@ -1493,7 +1495,7 @@ private slots:
         QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.80"_qs);
         QCOMPARE(bench->keyword(u"green shoes"_qs)->UpdateNumber(), u"Failed"_qs);
         QCOMPARE(bench->keyword(u"-cheap"_qs)->UpdateNumber(), u"Failed"_qs);
-        QCOMPARE(google()->UpdateKeywords(), (QStringList{u"red shoes"_qs, u"blue shoes"_qs}));
+        QCOMPARE(textsOf(google()->UpdateKeywords()), (QStringList{u"red shoes"_qs, u"blue shoes"_qs}));
         QCOMPARE(party->account.campaigns.front().groups.front().keywords.size(), std::size_t(4));
     }
 

@@ -4,7 +4,9 @@
 #include "FlexGrid.h"
 #include "GoogleColumns.h"
 #include "GoogleKeywordCommands.h"
+#include "GoogleKeywordRows.h"
 #include "KeywordGrid.h"
+#include "KeywordOfText.h"
 #include "ReportListView.h"
 #include "ScreenPointer.h"
 #include "TestEnvironment.h"
@@ -133,9 +135,7 @@ class tst_GoogleKeywordCommands : public QObject
         window = std::make_unique<QWidget>();
         flexGrid = new FlexGrid(window.get());
         grid = std::make_unique<KeywordGrid>(*flexGrid, GoogleColumns::columnSet());
-        if (engine == u"Google(CN)"_qs)
-            grid->setRowKey(KeywordGrid::RowKey::RowData,
-                            [](const QString& stored) { return QString::fromUtf8(AnsiCodePage::encode(stored)); });
+        GoogleKeywordRows::keyRows(*grid, engine);
         grid->InitializeGridControl();
         host->grid = grid.get();
         host->load();
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->EngineMin(), u"0.00"_qs);
-        QCOMPARE(dialog->settingKeywords(), (QStringList{u"red shoes"_qs, u"beach"_qs}));
+        QCOMPARE(textsOf(dialog->settingKeywords()), (QStringList{u"red shoes"_qs, u"beach"_qs}));
         QCOMPARE(dialog->AllCampaigns(), host->campaigns.get());
         if (answer.isEmpty()) {
             dialog->reject();
@@ -317,7 +317,7 @@ private slots:
     void restoreAfterBackup()
     {
         openAccount();
-        clsKeyword* red = host->keywords->Keywords().find(u"red shoes"_qs)->get();
+        clsKeyword* red = keywordOfText(host->keywords->Keywords(), u"red shoes"_qs)->get();
         red->setMaxBid(u"1.50"_qs);
         red->setPreserveBidValue(u"0.05"_qs);
         red->setAutoBidDate(u"23456"_qs);
@@ -330,7 +330,8 @@ private slots:
         red->setAutoBidDate(u"1"_qs);
         red->setCurBid(u"0.77"_qs);
         red->setURL(u"http://shop.example/new"_qs);
-        host->keywords->Remove(u"beach"_qs);
+        host->keywords->Keywords().RemoveIf(
+            [](const std::shared_ptr<clsKeyword>& k) { return k->Keyword() == u"beach"_qs; });
         auto added = std::make_shared<clsKeyword>();
         added->setKeyword(u"pink shoes"_qs);
         added->setTarget(u"7"_qs);
@@ -343,7 +344,7 @@ private slots:
         QCOMPARE(host->idle, 1);
         QCOMPARE(host->keywords.get(), before);
         QCOMPARE(held(), (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"pink shoes"_qs}));
-        const clsKeyword* restored = host->keywords->Keywords().find(u"red shoes"_qs)->get();
+        const clsKeyword* restored = keywordOfText(host->keywords->Keywords(), u"red shoes"_qs)->get();
         QCOMPARE(restored->Target(), u"3"_qs);
         QVERIFY(restored->Show());
         QCOMPARE(restored->MaxBid(), u"1.50"_qs);
@@ -351,7 +352,7 @@ private slots:
         QCOMPARE(restored->AutoBidDate(), u"23456"_qs);
         QCOMPARE(restored->CurBid(), u"0.77"_qs);
         QCOMPARE(restored->URL(), u"http://shop.example/new"_qs);
-        QCOMPARE(host->keywords->Keywords().find(u"pink shoes"_qs)->get()->Target(), u"7"_qs);
+        QCOMPARE(keywordOfText(host->keywords->Keywords(), u"pink shoes"_qs)->get()->Target(), u"7"_qs);
         QCOMPARE(host->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Boots"_qs)->sFieldValue4,
                  u"False"_qs);
         QCOMPARE(env->messages.boxes.size(), 1);
@@ -472,7 +473,7 @@ private slots:
         QCOMPARE(held().size(), run ? 5 : 4);
         QCOMPARE(group(u"Sandals"_qs)->sFieldValue4, run ? u"True"_qs : u"False"_qs);
         if (run)
-            QCOMPARE(host->keywords->Keywords().find(u"towel"_qs)->get()->source(), 1);
+            QCOMPARE(keywordOfText(host->keywords->Keywords(), u"towel"_qs)->get()->source(), 1);
         QCOMPARE(env->errorLog().contains("frmAutoBidGoogle_AddNewListings: no ad group "),
                  selector.contains(u"Clogs"_qs));
     }

@@ -1,8 +1,10 @@
+#include "AnsiCodePage.h"
 #include "FlexGrid.h"
 #include "Globals.h"
 #include "GoogleColumns.h"
 #include "GoogleKeywordRows.h"
 #include "KeywordGrid.h"
+#include "KeywordOfText.h"
 #include "KeywordResultsFile.h"
 #include "KeywordSpec.h"
 #include "ReportListView.h"
@@ -49,6 +51,7 @@ public:
         keywords->setAccountName(account->name());
         campaigns->setEngine(account->Engine());
         campaigns->setAccountName(account->name());
+        GoogleKeywordRows::keyRows(grid, account->Engine());
         grid.InitializeGridControl();
         grid.FillTargetCombo(15);
         for (int column = 0; column < GoogleColumns::Count; ++column)
@@ -68,7 +71,7 @@ public:
 
     int col(int column) const { return grid.col(column); }
     QString cell(int row, int column) const { return grdBidsManage->TextMatrix(row, col(column)); }
-    std::shared_ptr<clsKeyword> keyword(const QString& key) const { return keywords->Keywords().Item(key).value(); }
+    std::shared_ptr<clsKeyword> keyword(const QString& key) const { return *keywordOfText(keywords->Keywords(), key); }
 
     std::shared_ptr<clsAccount> Account() const override { return account; }
     bool Online() const override { return busy; }
@@ -155,9 +158,13 @@ class tst_GoogleKeywordRows : public QObject
     {
         auto window = std::make_unique<RowsWindow>(account, shell.get());
         addKeywordSpecs(*window->keywords, keywordLines);
-        for (const std::shared_ptr<clsKeyword>& k : window->keywords->Keywords().items()) {
+        // Placed in their ad group, the keywords are held under its key.
+        const QList<std::shared_ptr<clsKeyword>> added = window->keywords->Keywords().items();
+        window->keywords->RemoveAll();
+        for (const std::shared_ptr<clsKeyword>& k : added) {
             k->setWebsiteID(u"Spring"_qs);
             k->setListingId(u"Shoes"_qs);
+            window->keywords->AddKeyword(k);
         }
         addSpringShoes(*window->campaigns);
         window->show();
@@ -649,7 +656,7 @@ private slots:
     void newBidColourOfARowWithoutKeyword()
     {
         auto window = open({u"roses: CurBid=0.55; NewBid=0.60"_qs});
-        window->keywords->Keywords().Remove(u"roses"_qs);
+        window->keywords->Keywords().Remove(clsKeywords::googleKey(u"Spring"_qs, u"Shoes"_qs, u"roses"_qs));
         window->rows->HighLightNewBid(1);
         QVERIFY(env->errorLog().contains("frmAutoBidGoogle_HighLightNewBid error: no keyword \"roses\""));
     }
@@ -705,7 +712,8 @@ private slots:
                             u"lilies: CurBid=0.50; NewBid=0.50; MaxBid=1.00; MinBid=0.10; Show=0"_qs,
                             u"daisies: CurBid=0.50; NewBid=0.50; CurPos=0; MaxBid=1.00; MinBid=0.10; "
                             "PreserveBidValue=0.05; Target=1"_qs});
-        window->noMarket = {u"daisies"_qs}; // its last lookup brought no market data
+        window->noMarket = {
+            clsKeywords::googleKey(u"Spring"_qs, u"Shoes"_qs, u"daisies"_qs)}; // its last lookup brought no market data
         FlexGrid& g = *window->grdBidsManage;
         const int newBid = window->col(GoogleColumns::NewBid);
         for (int row = 1; row < g.Rows(); ++row) {
@@ -716,7 +724,7 @@ private slots:
         QCOMPARE(pass.rows.size(), 4);
         QVERIFY(!ScreenPointer::isHourglass());
         for (int row = 1; row < g.Rows(); ++row) {
-            const QString key = window->grid.keywordText(row);
+            const QString key = clsKeywords::textOfKey(window->grid.keywordText(row));
             if (key == u"roses"_qs) {
                 QCOMPARE(g.TextMatrix(row, newBid), u"0.55"_qs);
                 QCOMPARE(g.CellForeColor(row, newBid), QColor(0, 0, 255));
@@ -746,8 +754,8 @@ private slots:
         store.setEngine(engine);
         store.setAccountName(accountName);
         addKeywordSpecs(store, {u"roses: CurBid=0.40; NewBid=0.55; MaxBid=1.00; URL=http://shop.example"_qs});
-        store.Keywords().Item(u"roses"_qs).value()->setWebsiteID(u"Spring"_qs);
-        store.Keywords().Item(u"roses"_qs).value()->setListingId(u"Shoes"_qs);
+        (*keywordOfText(store.Keywords(), u"roses"_qs))->setWebsiteID(u"Spring"_qs);
+        (*keywordOfText(store.Keywords(), u"roses"_qs))->setListingId(u"Shoes"_qs);
         QVERIFY(store.SaveKeywordsSetting(0, 0, QString(), QString()));
         QVERIFY(store.SaveKeywords());
         clsAllCampaigns all;
@@ -778,7 +786,7 @@ private slots:
         g.setEditText(u"2"_qs);
         QTest::keyClick(g.viewport()->findChild<QComboBox*>(), Qt::Key_Return);
         QTRY_VERIFY(!g.EditorOpen());
-        QCOMPARE(window->keywordsObject()->Keywords().Item(u"roses"_qs).value()->Target(), u"2"_qs);
+        QCOMPARE((*keywordOfText(window->keywordsObject()->Keywords(), u"roses"_qs))->Target(), u"2"_qs);
 
         editor = openCellEditor(g, 1, columns.col(GoogleColumns::DestinationURL), u"roses.example"_qs);
         QVERIFY(editor);
@@ -795,11 +803,10 @@ private slots:
     void aChineseEditionRowEditsItsStoredKey()
     {
         account->setEngine(u"Google(CN)"_qs);
-        const QString stored = QString::fromLatin1(QByteArray("\xe9\x9e\x8b"));
+        const QString stored = AnsiCodePage::decode(u"\u978b"_qs.toUtf8()); // the page's bytes, one each
         writeResults(stored, "shoe.example;#Shoe;#1\r\n", u"Google(CN)"_qs);
         auto window = std::make_unique<RowsWindow>(account, shell.get());
-        window->grid.setRowKey(KeywordGrid::RowKey::RowData,
-                               [](const QString& s) { return QString::fromUtf8(s.toLatin1()); });
+        GoogleKeywordRows::keyRows(window->grid, u"Google(CN)"_qs);
         addKeywordSpecs(*window->keywords, {stored + u": CurBid=0.50; NewBid=0.50; MaxBid=1.00"_qs});
         window->show();
         window->fill();

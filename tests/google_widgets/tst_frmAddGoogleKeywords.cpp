@@ -1,4 +1,5 @@
 #include "AnsiCodePage.h"
+#include "KeywordOfText.h"
 #include "ReportListView.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -43,7 +44,9 @@ class tst_frmAddGoogleKeywords : public QObject
         auto held = std::make_shared<clsKeyword>();
         held->setKeyword(u"red shoes"_qs);
         held->setNewBid(u"0.22"_qs);
-        keywords.Add(held, held->Keyword());
+        held->setWebsiteID(u"Spring"_qs); // held in the dialog's ad group, under its key
+        held->setListingId(group.sFieldName);
+        keywords.Add(held, clsKeywords::googleKey(held->WebsiteID(), held->ListingId(), held->Keyword()));
         dialog = std::make_unique<frmAddGoogleKeywords>();
         dialog->setCampaign(u"Spring"_qs);
         dialog->setGroup(&group);
@@ -468,7 +471,7 @@ private slots:
             const std::shared_ptr<clsKeyword> added = keywords.Item(i + 2).value();
             QCOMPARE((QStringList{added->Keyword(), added->NewBid(), added->MaxBid(), added->URL()}.join(u'|')),
                      expected.at(i));
-            QCOMPARE(keywords.find(added->Keyword())->get(), added.get());
+            QCOMPARE(keywordOfText(keywords, added->Keyword())->get(), added.get());
             QCOMPARE(added->WebsiteID(), u"Spring"_qs);
             QCOMPARE(added->ListingId(), u"Boots"_qs);
             QCOMPARE(added->source(), 1);
@@ -487,6 +490,29 @@ private slots:
         QCOMPARE(keywords.Count(), 1);
         QCOMPARE(keywords.Item(1).value()->NewBid(), u"0.22"_qs);
         QCOMPARE(group.sFieldValue4, u"True"_qs);
+    }
+
+    // A text another ad group holds is a keyword of its own in this one: it is added, and the other
+    // ad group's keyword stays as it was.
+    void aTextOfAnotherAdGroupIsAddedToThisOne()
+    {
+        openDialog();
+        auto sandals = std::make_shared<clsKeyword>();
+        sandals->setKeyword(u"beach"_qs);
+        sandals->setNewBid(u"0.33"_qs);
+        sandals->setWebsiteID(u"Spring"_qs);
+        sandals->setListingId(u"Sandals"_qs);
+        keywords.Add(sandals, clsKeywords::googleKey(u"Spring"_qs, u"Sandals"_qs, u"beach"_qs));
+        type(u"beach"_qs, u"0.5"_qs, u"1"_qs, u""_qs);
+        dialog->cmdAdd->click();
+        dialog->cmdOK->click();
+        QCOMPARE(keywords.Count(), 3);
+        const std::shared_ptr<clsKeyword>* added =
+            keywords.find(clsKeywords::googleKey(u"Spring"_qs, u"Boots"_qs, u"beach"_qs));
+        QVERIFY(added && *added);
+        QCOMPARE((*added)->NewBid(), u"0.50"_qs);
+        QCOMPARE(sandals->NewBid(), u"0.33"_qs);
+        QCOMPARE(sandals->ListingId(), u"Sandals"_qs);
     }
 
     // The ways out that cancel: "&Cancel", Esc, the close box, and "&Add to Server" with an empty
@@ -533,14 +559,16 @@ private slots:
         QCOMPARE(stored.size(), 6);
         auto held = std::make_shared<clsKeyword>();
         held->setKeyword(AnsiCodePage::decode(u"\u7ea2\u978b"_qs.toUtf8()));
-        keywords.Add(held, held->Keyword());
+        held->setWebsiteID(u"Spring"_qs);
+        held->setListingId(group.sFieldName);
+        keywords.Add(held, clsKeywords::googleKey(held->WebsiteID(), held->ListingId(), held->Keyword()));
         type(shoes + u"\n\u7ea2\u978b"_qs, u""_qs, u"1"_qs, u""_qs);
         dialog->cmdAdd->click();
         QCOMPARE(listRows().first().section(u'|', 0, 0), shoes);
         dialog->cmdOK->click();
         QCOMPARE(keywords.Count(), 3);
         QCOMPARE(keywords.Item(3).value()->Keyword(), stored);
-        QVERIFY(keywords.find(stored));
+        QVERIFY(keywordOfText(keywords, stored));
         QCOMPARE(AnsiCodePage::encode(stored), shoes.toUtf8());
     }
 

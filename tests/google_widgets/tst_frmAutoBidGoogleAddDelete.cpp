@@ -4,6 +4,7 @@
 #include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
 #include "KeywordGrid.h"
+#include "KeywordOfText.h"
 #include "KeywordResultsFile.h"
 #include "KeywordSpec.h"
 #include "ReportListView.h"
@@ -257,7 +258,7 @@ private slots:
         QVERIFY2(lines.contains(u"red shoes ** 2.00"_qs), qPrintable(posted().join(u'\n')));
         QCOMPARE(siteHolds(u"21"_qs),
                  (QStringList{u"red shoes 2.00"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.50"_qs}));
-        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->NewBid(), u"2.00"_qs);
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->NewBid(), u"2.00"_qs);
     }
 
     // A keyword the ad group's list cannot carry (read from the engine, or held by an older file) is
@@ -293,9 +294,9 @@ private slots:
         QVERIFY2(w->site->posts.isEmpty(), qPrintable(posted().join(u'\n')));
         QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs}));
         const KeywordCollection& held = window->keywordsObject()->Keywords();
-        QCOMPARE(held.find(keyword)->get()->UpdateNumber(), u"Not posted"_qs);
-        QCOMPARE(held.find(u"red shoes"_qs)->get()->UpdateNumber(), u"Not posted"_qs);
-        QVERIFY(held.find(u"brown boots"_qs)->get()->UpdateNumber() != u"Not posted"_qs);
+        QCOMPARE(keywordOfText(held, keyword)->get()->UpdateNumber(), u"Not posted"_qs);
+        QCOMPARE(keywordOfText(held, u"red shoes"_qs)->get()->UpdateNumber(), u"Not posted"_qs);
+        QVERIFY(keywordOfText(held, u"brown boots"_qs)->get()->UpdateNumber() != u"Not posted"_qs);
         const QString line = u"CreateUpdatePostString: the ad group \"Brand Terms -- Shoes\" is not posted, as its "
                              "keyword \""_qs +
                              modCommon::logExcerpt(keyword) + u"\" cannot be posted: "_qs + why + u"\r\n"_qs;
@@ -350,7 +351,7 @@ private slots:
     {
         openAccount(u"; Target=2"_qs);
         window->mnuKeywordsItemClick(17); // Backup Keyword Settings
-        clsKeyword* red = window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get();
+        clsKeyword* red = keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get();
         red->setTarget(u"5"_qs);
         red->setNewBid(u"0.60"_qs);
         addToShoes(u"green shoes"_qs);
@@ -368,7 +369,7 @@ private slots:
         window->mnuKeywordsItemClick(18); // Restore Keyword Settings
         QCOMPARE(boxes(), QStringList{u"Restore Keyword Settings: Restore keyword settings successfully."_qs});
         QCOMPARE(held(), (QStringList{u"blue shoes"_qs, u"brown boots"_qs, u"green shoes"_qs, u"red shoes"_qs}));
-        red = window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get();
+        red = keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get();
         QCOMPARE(red->Target(), u"2"_qs);
         QCOMPARE(red->CurBid(), u"0.60"_qs);
 
@@ -415,7 +416,7 @@ private slots:
             QCOMPARE(engineBid(), u"0.42"_qs);
             QVERIFY(!held().contains(u"green shoes"_qs));
         }
-        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->NewBid(), u"0.42"_qs);
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->NewBid(), u"0.42"_qs);
         QCOMPARE(w->site->posts.size(), 4);
     }
 };

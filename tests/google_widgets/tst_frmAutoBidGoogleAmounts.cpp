@@ -1,5 +1,6 @@
 #include "GoogleCategoryBar.h"
 #include "GoogleRunWorld.h"
+#include "KeywordOfText.h"
 #include "KeywordSpec.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -143,7 +144,7 @@ private slots:
             QCOMPARE(w->site->posts.first().lines, (QStringList{sent, u"blue shoes"_qs}));
             QCOMPARE(w->site->posts.first().refused, QStringList{});
             QCOMPARE(siteShoes(), (QStringList{u"red shoes 1.10"_qs, u"blue shoes "_qs}));
-            const clsKeyword& red = **window->keywordsObject()->Keywords().find(u"red shoes"_qs);
+            const clsKeyword& red = **keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs);
             QCOMPARE(red.OldBid(), u"1.00"_qs);
             QCOMPARE(red.CurBid(), u"1.10"_qs);
             window->unload();

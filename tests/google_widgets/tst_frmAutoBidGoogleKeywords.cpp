@@ -5,6 +5,7 @@
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "KeywordGrid.h"
+#include "KeywordOfText.h"
 #include "KeywordSettingForm.h"
 #include "SteppedWork.h"
 #include "TestEnvironment.h"
@@ -146,7 +147,7 @@ private slots:
         auto* dialog = window->findChild<frmKeywordSetting*>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->settingKeywords(), QStringList{u"blue shoes"_qs});
+        QCOMPARE(textsOf(dialog->settingKeywords()), QStringList{u"blue shoes"_qs});
         QVERIFY(window->heldKeywords().keywordsChanged() && window->heldKeywords().settingsChanged());
         dialog->reject();
         QTRY_VERIFY(!window->findChild<frmKeywordSetting*>());
@@ -287,8 +288,8 @@ private slots:
         saved.LoadKeywordsetting(0, 0, QString());
         saved.FillKeywordsLookupValue(true);
         QCOMPARE(saved.Count(), 6);
-        QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->CurBid(), newBid);
-        QCOMPARE((*saved.Keywords().Item(u"kw6"_qs))->NewBid(), newBid);
+        QCOMPARE((*keywordOfText(saved.Keywords(), u"kw6"_qs))->CurBid(), newBid);
+        QCOMPARE((*keywordOfText(saved.Keywords(), u"kw6"_qs))->NewBid(), newBid);
     }
 
     // A window that closes while it saves before Load Keyword's job starts no job: it is idle at once
@@ -380,7 +381,7 @@ private slots:
         QCOMPARE(window->heldKeywords().keywordsChanged(), changed);
         QCOMPARE(window->heldKeywords().settingsChanged(), changed);
         const QString first = window->GetRowKeyword(1);
-        QCOMPARE(window->keywordsObject()->Keywords().find(first)->get()->Show(), cells.first() == u"-1"_qs);
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), first)->get()->Show(), cells.first() == u"-1"_qs);
         QVERIFY(env->messages.boxes.isEmpty());
     }
 

@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleRunWorld.h"
+#include "KeywordOfText.h"
 #include "KeywordSpec.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(completed.size(), 1);
         QVERIFY(!window->Online());
         QCOMPARE(postedGroups(), (QList<QString>{u"21"_qs, u"22"_qs}));
-        QCOMPARE(window->keywordsObject()->Keywords().find(u"red shoes"_qs)->get()->CurBid(), u"0.41"_qs);
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->CurBid(), u"0.41"_qs);
         QVERIFY(boxes().isEmpty());
         window->unload();
         clsKeywords stored;
@@ -124,7 +125,7 @@ private slots:
         stored.setAccountName(u"Brand Terms"_qs);
         stored.LoadKeywordsetting(2.0f, 0.05f, ownURL);
         stored.FillKeywordsLookupValue(true);
-        QCOMPARE(stored.Keywords().find(u"brown boots"_qs)->get()->CurBid(), u"0.41"_qs);
+        QCOMPARE(keywordOfText(stored.Keywords(), u"brown boots"_qs)->get()->CurBid(), u"0.41"_qs);
     }
 
     // Get Bids asks, in the window's caption, whether to look up again; No refills and recomputes.

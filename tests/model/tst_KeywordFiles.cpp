@@ -266,6 +266,69 @@ private slots:
         QVERIFY(blue.holdsRareFields());                                // a back target
     }
 
+    // On Google one text can stand in several ad groups, each its own keyword with its own
+    // settings: each has a settings line of its own, which names its campaign and ad group, and is
+    // held under its place. A line of an earlier version names neither: its keyword is held under
+    // its text until the stored row of values (which names them) places it.
+    void aGoogleTextInTwoAdGroupsKeepsALineEach()
+    {
+        clsKeywords saved;
+        open(saved, u"Google"_qs);
+        for (const auto& [group, limit] : {std::pair{u"Boots"_qs, u"1.00"_qs}, std::pair{u"Shoes"_qs, u"2.00"_qs}}) {
+            auto k = std::make_shared<clsKeyword>();
+            k->setKeyword(u"red shoes"_qs);
+            k->setWebsiteID(u"Brand Terms"_qs);
+            k->setListingId(group);
+            k->setMaxBid(limit);
+            k->setCurBid(u"0.40"_qs);
+            saved.AddKeyword(k);
+        }
+        QCOMPARE(saved.Count(), 2);
+        QVERIFY(saved.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString()));
+        QVERIFY(saved.SaveKeywords());
+        const QList<QByteArray> lines =
+            TestEnvironment::readFile(accountPath(u"Google"_qs, u"KeywordsSetting.dat"_qs)).split('\n');
+        QCOMPARE(lines.first().split('#').size() / 2 + 1, 22); // "#|#" between fields
+        QVERIFY(lines.first().endsWith("#|#Brand Terms#|#Boots\r"));
+
+        const std::unique_ptr<clsKeywords> col = load(u"Google"_qs);
+        QCOMPARE(col->Count(), 2);
+        for (const auto& [group, limit] : {std::pair{u"Boots"_qs, u"1.00"_qs}, std::pair{u"Shoes"_qs, u"2.00"_qs}}) {
+            const std::shared_ptr<clsKeyword>* k =
+                col->Keywords().find(clsKeywords::googleKey(u"Brand Terms"_qs, group, u"red shoes"_qs));
+            QVERIFY2(k && *k, qPrintable(group));
+            QCOMPARE((*k)->MaxBid(), limit);
+            QCOMPARE((*k)->ListingId(), group);
+        }
+
+        // A settings line of an earlier version, and the row of values that places it.
+        QStringList older(20);
+        older[0] = u"blue shoes"_qs;
+        older[1] = u"3.00"_qs;
+        older[2] = u"0.05"_qs;
+        older[3] = u"True"_qs;
+        older[7] = u"0"_qs;
+        older[10] = u"-1"_qs;
+        older[11] = u"3"_qs;
+        older[12] = defaultURL;
+        older[16] = u"0.40"_qs;
+        TestEnvironment::writeFile(accountPath(u"Google"_qs, u"KeywordsSetting.dat"_qs),
+                                   older.join(u"#|#"_qs).toLatin1() + "\r\n");
+        QStringList row(15);
+        row[0] = u"blue shoes"_qs;
+        row[2] = u"0.40"_qs;
+        row[11] = u"Shoes"_qs;
+        row[12] = u"Brand Terms"_qs;
+        TestEnvironment::writeFile(accountPath(u"Google"_qs, u"Keywords.dat"_qs),
+                                   row.join(u"#|#"_qs).toLatin1() + "\r\n");
+        const std::unique_ptr<clsKeywords> earlier = load(u"Google"_qs);
+        QCOMPARE(earlier->Count(), 1);
+        QCOMPARE(earlier->Keywords().keyAt(1),
+                 clsKeywords::googleKey(u"Brand Terms"_qs, u"Shoes"_qs, u"blue shoes"_qs));
+        QCOMPARE(earlier->Keywords().at(1)->MaxBid(), u"3.00"_qs);
+        QCOMPARE(earlier->Keywords().at(1)->ListingId(), u"Shoes"_qs);
+    }
+
     void loadAddsToTheKeywordsHeld()
     {
         TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),

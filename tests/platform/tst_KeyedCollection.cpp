@@ -28,6 +28,46 @@ private slots:
         QCOMPARE(c.keyAt(1), u"Alpha"_qs);
     }
 
+    void rekeyKeepsThePlaceAndRefusesATakenKey_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("a free key") << u"B"_qs << u"x|B"_qs << true << QStringList{u"A"_qs, u"x|B"_qs, u"C"_qs};
+        QTest::newRow("only the case") << u"b"_qs << u"b"_qs << true << QStringList{u"A"_qs, u"b"_qs, u"C"_qs};
+        QTest::newRow("a key held by another") << u"B"_qs << u"c"_qs << false << QStringList{u"A"_qs, u"B"_qs, u"C"_qs};
+        QTest::newRow("no item under it") << u"Z"_qs << u"z"_qs << false << QStringList{u"A"_qs, u"B"_qs, u"C"_qs};
+        QTest::newRow("an empty key") << u"B"_qs << QString() << false << QStringList{u"A"_qs, u"B"_qs, u"C"_qs};
+    }
+
+    void rekeyKeepsThePlaceAndRefusesATakenKey()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, done);
+        QFETCH(QStringList, keys);
+        KeyedCollection<QString> c;
+        for (const QString& k : {u"A"_qs, u"B"_qs, u"C"_qs})
+            c.Add(k.toLower(), k);
+        c.Remove(u"A"_qs); // a removed entry in front, not yet let go of
+        c.Add(u"a"_qs, u"A"_qs, 1);
+        const auto before = c.snapshot();
+        QCOMPARE(c.rekey(from, to), done);
+        QStringList held;
+        for (int i = 1; i <= c.Count(); ++i)
+            held << c.keyAt(i);
+        QCOMPARE(held, keys);
+        QCOMPARE(items(c), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
+        for (const QString& k : keys)
+            QCOMPARE(*c.Item(k), k.right(1).toLower());
+        if (done && from.compare(to, Qt::CaseInsensitive) != 0) {
+            QVERIFY(!c.Exists(from));
+            QCOMPARE(before.keyAt(2), u"B"_qs); // the snapshot keeps the former key
+        }
+        QCOMPARE(c.indexOf(keys[1]), 2);
+    }
+
     void insertBeforeAndAfter_data()
     {
         QTest::addColumn<int>("before");

@@ -1,4 +1,5 @@
 #include "AnsiCodePage.h"
+#include "EngineName.h"
 #include "Globals.h"
 #include "HttpClient.h"
 #include "PageCursor.h"
@@ -10,6 +11,7 @@
 #include "WebTestSupport.h"
 #include "clsAccount.h"
 #include "clsConnect.h"
+#include "clsKeywords.h"
 
 #include <QElapsedTimer>
 #include <QUrlQuery>
@@ -802,11 +804,15 @@ private slots:
         KeywordCollection keywords;
         keywords.Add(heldKeyword(u"first"_qs), u"first"_qs);
         const std::shared_ptr<clsKeyword> held = heldKeyword(u"Blue Shoes"_qs);
-        keywords.Add(held, held->Keyword());
+        keywords.Add(held, clsKeywords::keyOf(engine, *held));
         const std::shared_ptr<clsKeyword> read = downloadedKeyword(u"blue shoes"_qs);
         for (const KeywordValue& value : downloadedValues) {
             if (emptyInDownload.contains(QLatin1String(value.name)))
                 value.set(*read, QString());
+        }
+        if (EngineName::isGoogle(engine)) { // a Google keyword is the one of its own ad group
+            read->setWebsiteID(held->WebsiteID());
+            read->setListingId(held->ListingId());
         }
 
         scraper->AddKeywordValues(read, keywords, engine);
@@ -835,7 +841,7 @@ private slots:
         const std::shared_ptr<clsKeyword> held = downloadedKeyword(u"red shoes"_qs);
         held->setsource(2);
         KeywordCollection keywords;
-        keywords.Add(held, held->Keyword());
+        keywords.Add(held, clsKeywords::keyOf(u"Google"_qs, *held));
         const quint64 values = held->valuesStamp();
         const quint64 settings = held->settingsStamp();
 

@@ -13,10 +13,11 @@ KeywordGrid::KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& column
     : m_grid(grid), m_set(columns), m_columns(columns)
 {}
 
-void KeywordGrid::setRowKey(RowKey key, KeywordDisplay display)
+void KeywordGrid::setRowKey(RowKey key, KeywordDisplay display, KeyOf keyOf)
 {
     m_rowKey = key;
     m_display = std::move(display);
+    m_keyOf = std::move(keyOf);
 }
 
 void KeywordGrid::InitializeGridControl()
@@ -172,7 +173,7 @@ int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, 
         texts[size_t(slotOf[m_set.keyword])] = SharedText(m_display(oKeyword.Keyword()));
     const int row = rows.append();
     if (m_rowKey == RowKey::RowData)
-        m_grid.setRowData(row, oKeyword.Keyword());
+        m_grid.setRowData(row, m_keyOf ? m_keyOf(oKeyword) : oKeyword.Keyword());
     return row;
 }
 

@@ -12,14 +12,17 @@
 // the column map (restored from ColumOrder at set-up, read again from the captions after the user
 // moves a column), filled from the keyword collection. A row's keyword is the collection's item
 // under the row's key: the text of its Keyword cell, or (RowKey::RowData, for a Keyword cell that
-// shows the keyword converted for the screen) the row data, which holds the keyword as stored. Rows
-// may be sorted, so nothing else ties a row to a keyword.
+// shows the keyword converted for the screen, or keywords held under more than their text) the row
+// data, which holds the keyword's key in the collection. Rows may be sorted, so nothing else ties a
+// row to a keyword.
 class KeywordGrid
 {
 public:
     enum class RowKey { CellText, RowData };
     // The text a Keyword cell shows for a stored keyword; none shows it as it is.
     using KeywordDisplay = std::function<QString(const QString& sKeyword)>;
+    // The key a keyword is held under in the collection; none: its text.
+    using KeyOf = std::function<QString(const clsKeyword& oKeyword)>;
 
     explicit KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns = KeywordColumns::payPerClick());
 
@@ -30,7 +33,7 @@ public:
     int col(int column) const { return m_columns[column]; }
 
     // How rows are tied to keywords and how the Keyword cell shows them (for the next fill).
-    void setRowKey(RowKey key, KeywordDisplay display = {});
+    void setRowKey(RowKey key, KeywordDisplay display = {}, KeyOf keyOf = {});
 
     // Set-up, once: the column map from the stored order, the set's columns and the header row
     // alone, editing, header sorting, column moves, whole-row selection of several rows and scroll
@@ -104,4 +107,5 @@ private:
     KeywordColumnMap m_columns;
     RowKey m_rowKey = RowKey::CellText;
     KeywordDisplay m_display;
+    KeyOf m_keyOf;
 };

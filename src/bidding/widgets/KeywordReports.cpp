@@ -219,6 +219,6 @@ void KeywordReports::Exportkeywords()
         return;
     QStringList keywords;
     for (int i = 0; i < grid.SelectedRows(); ++i)
-        keywords << m_grid.keywordText(grid.SelectedRow(i));
+        keywords << clsKeywords::textOfKey(m_grid.keywordText(grid.SelectedRow(i)));
     clsFileController(m_context.messages).exportLines(keywords);
 }

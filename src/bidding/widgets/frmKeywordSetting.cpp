@@ -200,7 +200,7 @@ void frmKeywordSetting::PopulateControl()
     const std::optional<std::shared_ptr<clsKeyword>> oKeyword = m_colKeywords.Item(m_settingKeywords.first());
     if (!oKeyword || !*oKeyword) {
         modCommon::WriteErrorLog(QStringLiteral("frmKeywordSetting_PopulateControl error: no keyword ") +
-                                 modCommon::logExcerpt(m_settingKeywords.first()) +
+                                 modCommon::logExcerpt(clsKeywords::textOfKey(m_settingKeywords.first())) +
                                  QStringLiteral(" in the keyword list"));
         return;
     }

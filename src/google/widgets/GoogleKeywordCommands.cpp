@@ -203,7 +203,13 @@ void GoogleKeywordCommands::RestoreKeywordSettings()
             KeywordCollection& held = keywords->Keywords();
             for (int i = 1; i <= held.Count(); ++i) {
                 clsKeyword& oHeld = *held.at(i);
-                if (const std::shared_ptr<clsKeyword>* oSaved = saved.Keywords().find(oHeld.Keyword()))
+                // A backup of an earlier version names a keyword by its text alone: it holds the
+                // settings of each ad group's keyword of that text.
+                const QString key = keywords->keyOf(oHeld);
+                const std::shared_ptr<clsKeyword>* oSaved = saved.Keywords().find(key);
+                if (!oSaved && clsKeywords::isPlacedKey(key))
+                    oSaved = clsKeywords::unplaced(saved.Keywords(), oHeld.Keyword());
+                if (oSaved && *oSaved)
                     restoreStrategy(oHeld, **oSaved);
             }
             m_host.showRestoredSettings();

@@ -1,5 +1,11 @@
 #include "GoogleKeywordRows.h"
 
+#include "clsKeywords.h"
+
+#include "GoogleKeywordText.h"
+
+#include "EngineName.h"
+
 #include "BidOptimiser.h"
 #include "FlexGrid.h"
 #include "GoogleColumns.h"
@@ -104,6 +110,15 @@ void GoogleKeywordRows::KeywordsSetting()
     m_host.KeywordsSetting();
 }
 
+void GoogleKeywordRows::keyRows(KeywordGrid& grid, const QString& sEngine)
+{
+    const auto keyOf = [sEngine](const clsKeyword& k) { return clsKeywords::keyOf(sEngine, k); };
+    if (EngineName::isGoogleChina(sEngine))
+        grid.setRowKey(KeywordGrid::RowKey::RowData, &GoogleKeywordText::CovertUnicodeToChinese, keyOf);
+    else
+        grid.setRowKey(KeywordGrid::RowKey::RowData, {}, keyOf);
+}
+
 // --- The ranking list ---
 
 void GoogleKeywordRows::ShowKeywordRanking()
@@ -114,7 +129,7 @@ void GoogleKeywordRows::ShowKeywordRanking()
         return;
     }
     const int row = grid.SelectedRow(0);
-    const QString sKey = m_grid.keywordText(row);
+    const QString sKey = clsKeywords::textOfKey(m_grid.keywordText(row));
     const QString sURL = grid.TextMatrix(row, m_grid.col(GoogleColumns::DestinationURL));
     const std::shared_ptr<clsAccount> account = m_host.Account();
     const QString sEngine = account ? account->Engine() : QString();
@@ -148,7 +163,7 @@ void GoogleKeywordRows::HighLightNewBid(int lRow)
     const std::shared_ptr<clsKeyword> oKeyword = keywords ? m_grid.keywordAt(lRow, *keywords) : nullptr;
     if (!oKeyword) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_HighLightNewBid error: ") +
-                                 notInCollection(m_grid.keywordText(lRow)));
+                                 notInCollection(clsKeywords::textOfKey(m_grid.keywordText(lRow))));
         return;
     }
     if (const std::optional<QColor> colour = BidOptimiser::HighLightNewBid(*oKeyword))
@@ -235,14 +250,14 @@ QList<SteppedWork::Part> GoogleKeywordRows::refreshSelectedParts()
             const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, *keywords);
             if (!oKeyword) {
                 modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_RefreshSelectedKeywords error: ") +
-                                         notInCollection(m_grid.keywordText(row)));
+                                         notInCollection(clsKeywords::textOfKey(m_grid.keywordText(row))));
                 refresh->bFailed = true; // the rows rewritten stay so; nothing more is done
                 return;
             }
             const auto write = [&](int column, const auto& sText) { // a QString or a keyword's SharedText
                 grid.setTextMatrix(row, m_grid.col(column), sText);
             };
-            if (GoogleColumns::isNegative(m_grid.keywordText(row))) {
+            if (GoogleColumns::isNegative(oKeyword->Keyword())) {
                 write(GoogleColumns::MaxCPC, QString());
             } else {
                 write(GoogleColumns::MaxCPC,

@@ -28,6 +28,11 @@ class clsAllCampaigns;
 class GoogleKeywordRows : public KeywordGridEvents::Window
 {
 public:
+    // Ties the grid's rows to the keywords of an account on a Google edition: a row's data holds its
+    // keyword's key (one text can stand in several ad groups), and a "Google(CN)" Keyword cell shows
+    // the decoded text.
+    static void keyRows(KeywordGrid& grid, const QString& sEngine);
+
     // What the window holds that the rows read and change.
     class Host
     {

@@ -383,7 +383,10 @@ void frmAddGoogleKeywords::AddKeywordsToCollection()
         for (int i = 0; i < lvwNewListing->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = lvwNewListing->topLevelItem(i);
             const QString text = storedText(row->text(KeywordColumn));
-            if (m_Keywords->find(text))
+            // One text can stand in several ad groups; in this one it is added once.
+            const QString group = m_Group ? m_Group->sFieldName : QString();
+            const QString key = clsKeywords::googleKey(m_sCampaign, group, text);
+            if (m_Keywords->find(key))
                 continue;
             auto keyword = std::make_shared<clsKeyword>();
             keyword->setKeyword(text);
@@ -391,9 +394,9 @@ void frmAddGoogleKeywords::AddKeywordsToCollection()
             keyword->setMaxBid(row->text(UpperLimitColumn));
             keyword->setURL(row->text(URLColumn));
             keyword->setWebsiteID(m_sCampaign);
-            keyword->setListingId(m_Group ? m_Group->sFieldName : QString());
+            keyword->setListingId(group);
             keyword->setsource(1);
-            m_Keywords->Add(keyword, text);
+            m_Keywords->Add(keyword, key);
         }
     }
     if (m_Group)

@@ -106,10 +106,7 @@ void frmAutoBidGoogle::ResetForm()
         m_held.save(false, KeywordFileWrite::WhenChanged, QStringLiteral("Unknow"));
 
         const QString sEngine = m_Account->Engine();
-        if (EngineName::isGoogleChina(sEngine))
-            keywordGrid().setRowKey(KeywordGrid::RowKey::RowData, &GoogleKeywordText::CovertUnicodeToChinese);
-        else
-            keywordGrid().setRowKey(KeywordGrid::RowKey::CellText);
+        GoogleKeywordRows::keyRows(keywordGrid(), sEngine);
         setWindowTitle(sEngine + QStringLiteral(" - ") + m_Account->name());
         readEngineSettings(sEngine);
         chooseConnector();

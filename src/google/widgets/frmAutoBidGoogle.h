@@ -31,9 +31,10 @@ class clsRanking;
 // (ResetForm) and when it unloads, writing only a file that does not hold already what it would
 // write, and saves the grid's column order (ColumOrder, 18 items) then.
 //
-// A "Google(CN)" account stores its keywords as UTF-8 bytes, one character per byte: the Keyword
-// cell shows the decoded text (GoogleKeywordText::CovertUnicodeToChinese), and the row data holds
-// the stored text, which is the row's key (GetRowKeyword).
+// One keyword text can stand in several ad groups, each its own keyword: a row's data holds its
+// keyword's key (campaign, ad group and text), and GetRowKeyword the stored text. A "Google(CN)"
+// account stores its keywords as UTF-8 bytes, one character per byte: the Keyword cell shows the
+// decoded text (GoogleKeywordText::CovertUnicodeToChinese).
 //
 // The grid's editing, its pointer, tips, menu and scrolling, the ranking list and the New Bid
 // colours, the refresh of the selected rows and their new bids are the rows' part (GoogleKeywordRows),

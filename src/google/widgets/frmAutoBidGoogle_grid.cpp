@@ -42,7 +42,7 @@ void frmAutoBidGoogle::fillEnded(const FillState& state)
 
 QString frmAutoBidGoogle::GetRowKeyword(int row) const
 {
-    return m_panes->keywordGrid().keywordText(row);
+    return clsKeywords::textOfKey(m_panes->keywordGrid().keywordText(row));
 }
 
 // --- Layout ---
