@@ -7,10 +7,11 @@
 // the site's own serving of those pages (goal: at most 1.5). The simulator runs on a thread of its
 // own, as a site would. Three runs; their smallest, middle and largest figures are printed.
 //
-// Then the update's keyword lists: the bulk texts of 10,000 keywords in 400 ad groups (every ad
-// group marked changed; the keywords of the ad groups interleaved in the account), against one pass
-// over the keywords that writes each one's line by the same rules without finding its ad group, in
-// the same run; the program's thread's processor time of 20 rounds of each (goal: at most 3).
+// Then the update's keyword lists: the bulk texts of 10,000 keywords in 400 ad groups, each ad group
+// examined first as the update examines it (every ad group marked changed; the keywords of the ad
+// groups interleaved in the account), against one pass over the keywords that writes each one's
+// line by the same rules without finding its ad group, in the same run; the program's thread's
+// processor time of 20 rounds of each (goal: at most 3).
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
@@ -77,10 +78,10 @@ double read(int* keywords, double* cpu)
     clsKeywords collection;
     collection.setEngine(engine);
     collection.setAccountName(account.name());
-    clsAllCampaigns campaigns;
-    campaigns.setTimePeriod(QStringLiteral("today"));
+    auto campaigns = std::make_shared<clsAllCampaigns>();
+    campaigns->setTimePeriod(QStringLiteral("today"));
     connector->setAccount(account);
-    google->setAllCampaigns(&campaigns);
+    google->setAllCampaigns(campaigns);
     double ms = 0;
     const qint32 code = runGetBids(*connector, collection.Keywords(), &ms, cpu);
     *keywords = collection.Keywords().Count();
@@ -145,32 +146,48 @@ void fillGroups(KeywordCollection& keywords, clsCampaign& campaign)
 // Each figure is the time of this many rounds, so that it stands well above the clock's noise.
 constexpr int rounds = 20;
 
-// The bulk texts of every ad group (the groups indexed first, as an update does): processor ms.
+// The bulk texts of every ad group, each examined first (the groups indexed first, as an update
+// does): processor ms.
 double bulkTexts(const KeywordCollection& keywords, const clsCampaign& campaign, qsizetype* length)
 {
     const double started = threadMs();
     for (int round = 0; round < rounds; ++round) {
         const GoogleKeywordGroups groups(keywords);
         *length = 0;
-        for (int g = 1; g <= campaign.Groups().Count(); ++g)
-            *length += groups.bulkText(campaign, campaign.Groups().at(g)).size();
+        for (int g = 1; g <= campaign.Groups().Count(); ++g) {
+            const clsField& group = campaign.Groups().at(g);
+            if (groups.choose(campaign, group) == GoogleKeywordGroups::Choice::Post)
+                *length += groups.bulkText(campaign, group).size();
+        }
     }
     return threadMs() - started;
 }
 
-// One pass over the keywords writing each one's line by the same rules (its status cleared, its bid
-// and URL written when they are not the defaults), with no ad group to find: processor ms.
+// One pass over the keywords writing each one's line by the same rules (each examined as an ad
+// group's update examines it: whether its line can be sent, its status cleared, its bid capped; its
+// bid and URL written when they are not the defaults), with no ad group to find: processor ms. The
+// length is -1 when a line was refused.
 double onePass(const KeywordCollection& keywords, qsizetype* length)
 {
     const QString defaultBid = QStringLiteral("0.50");
     const QString defaultURL = QStringLiteral("http://www.shop.example/");
     const auto differs = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) != 0; };
+    const GoogleKeywordGroups rules;
+    clsField group;
+    group.sFieldValue2 = defaultBid;
+    group.sFieldValue3 = defaultURL;
+    QString what;
+    bool refused = false;
     const double started = threadMs();
     for (int round = 0; round < rounds; ++round) {
         QString text;
         for (int i = 1; i <= keywords.Count(); ++i) {
             clsKeyword& k = *keywords.at(i);
-            k.setUpdateNumber(QString());
+            // The rules every keyword of an examined ad group passes: whether its line can be
+            // sent, its status cleared and its bid capped.
+            if (!rules.lineProblem(k, group, &what).isEmpty())
+                refused = true;
+            GoogleKeywordGroups::examine(k);
             if (i > 1)
                 text += QLatin1String("\r\n");
             text += k.Keyword();
@@ -179,7 +196,7 @@ double onePass(const KeywordCollection& keywords, qsizetype* length)
             if (differs(k.URL(), defaultURL))
                 text += QLatin1String(" ** ") + k.URL();
         }
-        *length = text.size();
+        *length = refused ? -1 : text.size();
     }
     return threadMs() - started;
 }

@@ -83,7 +83,7 @@ public:
     GoogleRun* runner = nullptr;
     clsAccount account;
     clsKeywords keywords;
-    clsAllCampaigns campaigns;
+    std::shared_ptr<clsAllCampaigns> campaigns = std::make_shared<clsAllCampaigns>();
     const clsEngine* engine = nullptr;
     ConnectorPtr connector;
 
@@ -92,7 +92,7 @@ public:
     const clsEngine* runEngine() const override { return engine; }
     EngineConnector* runConnector() const override { return connector.get(); }
     QString caption() const override { return QString(); }
-    clsAllCampaigns* runCampaigns() const override { return const_cast<clsAllCampaigns*>(&campaigns); }
+    std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return campaigns; }
     QString campaignGroupText() const override { return QStringLiteral(" ALL"); }
     void selectFirstCampaignGroup() override {}
     void PopulateCampaignGroups() override {}
@@ -196,9 +196,9 @@ int main(int argc, char* argv[])
         a.setGetBidBeforeUpdate(1);
         window.keywords.setEngine(engineName);
         window.keywords.setAccountName(accountName);
-        window.campaigns.setEngine(engineName);
-        window.campaigns.setAccountName(accountName);
-        window.campaigns.setTimePeriod(QStringLiteral("today"));
+        window.campaigns->setEngine(engineName);
+        window.campaigns->setAccountName(accountName);
+        window.campaigns->setTimePeriod(QStringLiteral("today"));
         holdKeywords(window.keywords);
         window.connector = ConnectorRegistry::create(engineName);
         window.connector->setAccount(a);
@@ -227,7 +227,7 @@ int main(int argc, char* argv[])
     BenchWindow window;
     setUp(window);
     auto* google = qobject_cast<frmConnectGoogle*>(window.connector.get());
-    google->setAllCampaigns(&window.campaigns);
+    google->setAllCampaigns(window.campaigns);
     window.connector->setKeywordsCollection(&window.keywords.Keywords());
     window.connector->setAction(QStringLiteral("GetBids"));
     const double readMs = timeOnce([&] {

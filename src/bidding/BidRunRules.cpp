@@ -1,5 +1,6 @@
 #include "BidRunRules.h"
 
+#include "BidPostRules.h"
 #include "EngineName.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -82,9 +83,7 @@ QStringList withURL(const KeywordCollection& colKeywords, const QString& sCampai
 
 QStringList toUpdate(const KeywordCollection& colKeywords)
 {
-    return texts(colKeywords, [](const clsKeyword& k) {
-        return k.Show() && modCommon::ParseAmount(k.CurBid()) != modCommon::ParseAmount(k.NewBid());
-    });
+    return texts(colKeywords, &BidPostRules::isToUpdate);
 }
 
 bool lookupAfterFailedGetBids(const QString& sEngine, qint32 lErrorCode)

@@ -46,8 +46,8 @@ inline const QString AllGroups = QStringLiteral(" ALL");
 QStringList optimisedWithURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup = AllGroups);
 // The texts of all keywords that have a URL and pass the filter.
 QStringList withURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup = AllGroups);
-// The texts of the optimised keywords whose new bid differs from their current bid (both read as
-// money, compared as single-precision amounts).
+// The texts of the keywords an update takes (BidPostRules::isToUpdate: optimised, the new bid another
+// amount than the current bid).
 QStringList toUpdate(const KeywordCollection& colKeywords);
 
 // Whether a scheduled run goes on to its lookup after a failed download: only on the engine

@@ -518,12 +518,3 @@ float EngineConnector::minimumBid(const QString& sMinBid)
     const double value = NumberText::leadingValue(sMinBid);
     return value > 0 && NumberText::fitsSingle(value) ? float(value) : 0.01f;
 }
-
-bool EngineConnector::isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow)
-{
-    if (bRequireShow && !oKeyword.Show())
-        return false;
-    if (modCommon::ParseAmount(oKeyword.NewBid()) == modCommon::ParseAmount(oKeyword.CurBid()))
-        return false;
-    return float(NumberText::leadingValue(oKeyword.NewBid())) >= nMinBid;
-}

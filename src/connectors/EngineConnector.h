@@ -124,10 +124,6 @@ public:
     // The engine's minimum bid from the text of its MinBid key: the number the text begins with;
     // 0.01 when that is not above 0 (also for an empty text or one that begins with no number).
     static float minimumBid(const QString& sMinBid);
-    // The common rule of an update: the keyword is posted when its NewBid and CurBid are different
-    // amounts, its NewBid (the number it begins with) is at least the minimum bid, and, where
-    // bRequireShow, it is shown.
-    static bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow = true);
     // What a log line shows for a password.
     static QString maskedSecret() { return QStringLiteral("********"); }
     // A value put into a query or a form body (modDSSock::URLEncodeForm): by default its UTF-8

@@ -89,6 +89,17 @@ constexpr qsizetype recordsAhead = 6;
 constexpr qsizetype textBlocksAhead = 4;
 constexpr qsizetype textsAhead = 2;
 
+// Asks for the records, blocks and texts of the keywords some places ahead of keyword i.
+void prefetchAhead(const QList<clsKeyword*>& keywords, qsizetype i)
+{
+    if (i + recordsAhead < keywords.size())
+        keywords.at(i + recordsAhead)->prefetchRecord();
+    if (i + textBlocksAhead < keywords.size())
+        keywords.at(i + textBlocksAhead)->prefetchTextBlock();
+    if (i + textsAhead < keywords.size())
+        keywords.at(i + textsAhead)->prefetchTexts();
+}
+
 // How far ahead of the keyword at hand the constructor asks for the line of its names' slots, their
 // nodes and their characters.
 constexpr size_t nameSlotsAhead = 12;
@@ -198,79 +209,96 @@ QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QStri
     return list == m_index.cend() ? QList<clsKeyword*>() : m_lists.at(*list);
 }
 
-QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsField& group) const
+GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campaign, const clsField& group) const
 {
     bool changed = modCommon::truthValue(group.sFieldValue4).value_or(false);
+    const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
+    // The first keyword whose line cannot be sent, and why.
+    QString problem;
+    QString what;
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        // An account interleaves its ad groups, so an ad group's keywords lie apart on the heap:
+        // each record is asked for a few keywords ahead, the block of its texts once it is there,
+        // and its texts once that is there.
+        prefetchAhead(keywords, i);
+        clsKeyword* keyword = keywords.at(i);
+        if (problem.isEmpty())
+            problem = lineProblem(*keyword, group, &what);
+        changed = examine(*keyword) || changed;
+    }
+    if (!changed)
+        return Choice::Nothing;
+    if (problem.isEmpty())
+        return Choice::Post;
+    // Posting the list without that line would delete the keyword on the engine.
+    setStatus(campaign, group, QStringLiteral("Not posted"));
+    modCommon::WriteErrorLog(QStringLiteral("CreateUpdatePostString: the ad group \"") +
+                             modCommon::logExcerpt(campaign.name() + QStringLiteral(" -- ") + group.sFieldName) +
+                             QStringLiteral("\" is not posted, as ") + what + QStringLiteral(" cannot be posted: ") +
+                             problem);
+    return Choice::HeldBack;
+}
+
+bool GoogleKeywordGroups::examine(clsKeyword& keyword)
+{
+    if (!keyword.UpdateNumber().isEmpty())
+        keyword.setUpdateNumber(QString());
+    if (!keyword.Show())
+        return false; // its line is quoted, whatever its bid
+    if (!keyword.Keyword().startsWith(QLatin1Char('-'))) {
+        const float limit = amountOf(keyword.MaxBid());
+        if (limit > 0 && limit < amountOf(keyword.NewBid()))
+            keyword.setNewBid(keyword.MaxBid());
+    }
+    return !sameAmount(centsOf(keyword.NewBid()), keyword.NewBid(), centsOf(keyword.CurBid()), keyword.CurBid());
+}
+
+QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsField& group) const
+{
     const std::optional<qint64> defaultBid = centsOf(group.sFieldValue2);
     const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
     QString text;
     text.reserve(keywords.size() * 48);
     const QLatin1String separator(" ** ");
-    bool first = true;
     for (qsizetype i = 0; i < keywords.size(); ++i) {
-        // An account interleaves its ad groups, so an ad group's keywords lie apart on the heap:
-        // each record is asked for a few keywords ahead, the block of its texts once it is there,
-        // and its texts once that is there.
-        if (i + recordsAhead < keywords.size())
-            keywords.at(i + recordsAhead)->prefetchRecord();
-        if (i + textBlocksAhead < keywords.size())
-            keywords.at(i + textBlocksAhead)->prefetchTextBlock();
-        if (i + textsAhead < keywords.size())
-            keywords.at(i + textsAhead)->prefetchTexts();
-        clsKeyword* keyword = keywords.at(i);
-        keyword->setUpdateNumber(QString());
-        if (!first)
+        prefetchAhead(keywords, i);
+        const clsKeyword& keyword = *keywords.at(i);
+        if (i > 0)
             text += QLatin1String("\r\n");
-        first = false;
-        if (!keyword->Show()) {
-            text += QLatin1Char('"') + keyword->Keyword() + QLatin1Char('"');
-            continue;
-        }
-        if (keyword->Keyword().startsWith(QLatin1Char('-'))) {
-            text += keyword->Keyword();
+        if (!keyword.Show()) {
+            text += QLatin1Char('"') + keyword.Keyword() + QLatin1Char('"');
+        } else if (keyword.Keyword().startsWith(QLatin1Char('-'))) {
+            text += keyword.Keyword();
         } else {
-            const float limit = amountOf(keyword->MaxBid());
-            if (limit > 0 && limit < amountOf(keyword->NewBid()))
-                keyword->setNewBid(keyword->MaxBid());
-            text += keyword->Keyword();
-            const std::optional<qint64> bid = centsOf(keyword->NewBid());
-            if (!sameAmount(bid, keyword->NewBid(), defaultBid, group.sFieldValue2))
-                text += separator + (bid ? wireAmount(*bid, m_bDecimalComma) : keyword->NewBid());
-            if (!sameText(keyword->URL(), group.sFieldValue3))
-                text += separator + keyword->URL();
+            text += keyword.Keyword();
+            const std::optional<qint64> bid = centsOf(keyword.NewBid());
+            if (!sameAmount(bid, keyword.NewBid(), defaultBid, group.sFieldValue2))
+                text += separator + (bid ? wireAmount(*bid, m_bDecimalComma) : keyword.NewBid());
+            if (!sameText(keyword.URL(), group.sFieldValue3))
+                text += separator + keyword.URL();
         }
-        if (!sameAmount(centsOf(keyword->NewBid()), keyword->NewBid(), centsOf(keyword->CurBid()), keyword->CurBid()))
-            changed = true;
     }
-    if (changed && heldBack(keywords, campaign, group))
-        return QString();
-    return changed ? text : QString();
+    return text;
 }
 
-bool GoogleKeywordGroups::heldBack(const QList<clsKeyword*>& keywords, const clsCampaign& campaign,
-                                   const clsField& group) const
+QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const clsField& group, QString* what) const
 {
-    for (const clsKeyword* keyword : keywords) {
-        const QString& sKeyword = keyword->Keyword();
-        QString what = QStringLiteral("its keyword \"") + modCommon::logExcerpt(sKeyword) + QLatin1Char('"');
-        QString problem = GoogleKeywordText::postProblem(m_sEngine, sKeyword);
-        // A URL goes into the line of a shown keyword only where it is not the ad group's default.
-        if (problem.isEmpty() && keyword->Show() && !sKeyword.startsWith(QLatin1Char('-')) &&
-            !sameText(keyword->URL(), group.sFieldValue3)) {
-            problem = GoogleKeywordText::postProblem(m_sEngine, keyword->URL());
-            what =
-                QStringLiteral("the URL \"") + modCommon::logExcerpt(keyword->URL()) + QStringLiteral("\" of ") + what;
-        }
-        if (problem.isEmpty())
-            continue;
-        setStatus(campaign, group, QStringLiteral("Not posted"));
-        modCommon::WriteErrorLog(QStringLiteral("CreateUpdatePostString: the ad group \"") +
-                                 modCommon::logExcerpt(campaign.name() + QStringLiteral(" -- ") + group.sFieldName) +
-                                 QStringLiteral("\" is not posted, as ") + what +
-                                 QStringLiteral(" cannot be posted: ") + problem);
-        return true;
+    const QString& sKeyword = keyword.Keyword();
+    const auto named = [&sKeyword]() -> QString {
+        return QStringLiteral("its keyword \"") + modCommon::logExcerpt(sKeyword) + QLatin1Char('"');
+    };
+    if (QString problem = GoogleKeywordText::postProblem(m_sEngine, sKeyword); !problem.isEmpty()) {
+        *what = named();
+        return problem;
     }
-    return false;
+    // A URL goes into the line of a shown keyword only where it is not the ad group's default.
+    if (!keyword.Show() || sKeyword.startsWith(QLatin1Char('-')) || sameText(keyword.URL(), group.sFieldValue3))
+        return QString();
+    QString problem = GoogleKeywordText::postProblem(m_sEngine, keyword.URL());
+    if (!problem.isEmpty())
+        *what =
+            QStringLiteral("the URL \"") + modCommon::logExcerpt(keyword.URL()) + QStringLiteral("\" of ") + named();
+    return problem;
 }
 
 void GoogleKeywordGroups::setStatus(const clsCampaign& campaign, const clsField& group, const QString& sStatus) const

@@ -26,6 +26,20 @@ bool isControl(char16_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
+// Most texts are printable ASCII without "**" and not wrapped in double quotes: every edition
+// carries them as they are, and no rule below refuses them. One look over the text says so.
+bool isPlainPostable(QStringView sText)
+{
+    char16_t before = 0;
+    for (const QChar c : sText) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || (u == u'*' && before == u'*'))
+            return false;
+        before = u;
+    }
+    return !(sText.size() >= 2 && sText.front() == u'"' && sText.back() == u'"');
+}
+
 QString cannotCarry(const QString& sEngine, const QString& sCharacter)
 {
     return QStringLiteral("the pages of ") + engineShown(sEngine) + QStringLiteral(" cannot carry its character \"") +
@@ -77,6 +91,8 @@ QString display(const QString& sEngine, const QString& sKeyword)
 
 QString postProblem(const QString& sEngine, const QString& sText)
 {
+    if (isPlainPostable(sText))
+        return QString();
     const bool utf8Pages = EngineName::isGoogleChina(sEngine);
     QString shown = sText;
     if (utf8Pages) {

@@ -199,7 +199,8 @@ private:
     // Sends the ad group's keyword list through its edit-keywords form (twice at most) and reads the
     // reply back.
     QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, clsField& group, bool bAll);
-    // The ad group's bulk keyword text; "" when it has nothing to send.
+    // The ad group examined for the update (GoogleKeywordGroups::choose), then its bulk keyword
+    // text; "" when it has nothing to send or is held back.
     QString CreateUpdatePostString(const clsCampaign& campaign, const clsField& group);
     void MarkGroupKeywordsFailed(const clsCampaign& campaign, const clsField& group);
     void MergeUpdatedKeyword(const clsKeyword& read);

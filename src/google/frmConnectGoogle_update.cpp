@@ -282,6 +282,8 @@ void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const clsField
 
 QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const clsField& group)
 {
+    if (m_groups.choose(campaign, group) != GoogleKeywordGroups::Choice::Post)
+        return QString();
     return m_groups.bulkText(campaign, group);
 }
 

@@ -1,5 +1,6 @@
 #include "FakeConnector.h"
 
+#include "BidPostRules.h"
 #include "KeywordOfText.h"
 
 FakeConnector::FakeConnector() : EngineConnector(fakeProfile()) {}
@@ -42,7 +43,7 @@ QCoro::Task<ConnectorResult> FakeConnector::UpdateBids()
     if (updateCode != 0)
         co_return ConnectorResult{updateCode, QStringLiteral("Update failed (") + QString::number(updateCode) + u')'};
     for (const std::shared_ptr<clsKeyword>& keyword : updateKeywords().items()) {
-        if (!isBidToPost(*keyword, MinBid()))
+        if (!BidPostRules::isBidToPost(*keyword, MinBid()))
             continue;
         posted << keyword->Keyword() + u'=' + keyword->NewBid();
         keyword->setCurBid(keyword->NewBid());

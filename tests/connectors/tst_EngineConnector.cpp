@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TlsTestServer.h"
 
+#include "BidPostRules.h"
 #include "EngineDataParty.h"
 #include "Globals.h"
 #include "IniFile.h"
@@ -896,7 +897,7 @@ private slots:
         k.setNewBid(newBid);
         k.setCurBid(curBid);
         k.setShow(show);
-        QCOMPARE(EngineConnector::isBidToPost(k, 0.05f), posted);
+        QCOMPARE(BidPostRules::isBidToPost(k, 0.05f), posted);
     }
 
     // A test binary started outside ctest has no source folder: its bench refuses to start, with a

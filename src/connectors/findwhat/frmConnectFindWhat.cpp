@@ -1,5 +1,6 @@
 #include "frmConnectFindWhat.h"
 
+#include "BidPostRules.h"
 #include "PartnerText.h"
 #include "XmlReply.h"
 #include "modCommon.h"
@@ -296,8 +297,7 @@ QCoro::Task<bool> frmConnectFindWhat::beforeUpdateLoop()
 
 bool frmConnectFindWhat::shouldPost(const clsKeyword& oKeyword) const
 {
-    const float newBid = modCommon::ParseAmount(oKeyword.NewBid());
-    return oKeyword.Show() && modCommon::ParseAmount(oKeyword.CurBid()) != newBid && newBid > 0;
+    return BidPostRules::isToUpdate(oKeyword) && modCommon::ParseAmount(oKeyword.NewBid()) > 0;
 }
 
 QCoro::Task<> frmConnectFindWhat::postBid(std::shared_ptr<clsKeyword> oKeyword)

@@ -1,5 +1,6 @@
 #include "frmConnectKanoodle.h"
 
+#include "BidPostRules.h"
 #include "NumberText.h"
 #include "XmlReply.h"
 #include "XmlRequest.h"
@@ -243,7 +244,7 @@ QCoro::Task<bool> frmConnectKanoodle::beforeUpdateLoop()
 
 bool frmConnectKanoodle::shouldPost(const clsKeyword& oKeyword) const
 {
-    return oKeyword.Show() && modCommon::ParseAmount(oKeyword.NewBid()) != modCommon::ParseAmount(oKeyword.CurBid());
+    return BidPostRules::isToUpdate(oKeyword);
 }
 
 QCoro::Task<> frmConnectKanoodle::postBid(std::shared_ptr<clsKeyword> oKeyword)

@@ -1,0 +1,27 @@
+#include "BidPostRules.h"
+
+#include "NumberText.h"
+#include "modCommon.h"
+
+namespace BidPostRules {
+
+bool bidChanged(const clsKeyword& oKeyword)
+{
+    return modCommon::ParseAmount(oKeyword.NewBid()) != modCommon::ParseAmount(oKeyword.CurBid());
+}
+
+bool isToUpdate(const clsKeyword& oKeyword)
+{
+    return oKeyword.Show() && bidChanged(oKeyword);
+}
+
+bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow)
+{
+    if (bRequireShow && !oKeyword.Show())
+        return false;
+    if (!bidChanged(oKeyword))
+        return false;
+    return float(NumberText::leadingValue(oKeyword.NewBid())) >= nMinBid;
+}
+
+} // namespace BidPostRules

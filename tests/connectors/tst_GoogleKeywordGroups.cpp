@@ -1,0 +1,131 @@
+#include "GoogleKeywordGroups.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(GoogleKeywordGroups::Choice)
+
+namespace {
+
+// The ad group "Spring -- Shoes": default bid 0.40, default URL http://shop.example.
+clsCampaign spring(bool bChanged)
+{
+    clsCampaign campaign;
+    campaign.setname(QStringLiteral("Spring"));
+    clsField group;
+    group.sFieldName = QStringLiteral("Shoes");
+    group.sFieldValue = QStringLiteral("1");
+    group.sFieldValue2 = QStringLiteral("0.40");
+    group.sFieldValue3 = QStringLiteral("http://shop.example");
+    group.sFieldValue4 = bChanged ? QStringLiteral("True") : QStringLiteral("False");
+    campaign.Groups().Add(group, group.sFieldName);
+    return campaign;
+}
+
+std::shared_ptr<clsKeyword> keyword(const QString& sText, const QString& sNewBid, const QString& sCurBid,
+                                    const QString& sMaxBid, bool bShow = true)
+{
+    auto k = std::make_shared<clsKeyword>();
+    k->setKeyword(sText);
+    k->setWebsiteID(QStringLiteral("Spring"));
+    k->setListingId(QStringLiteral("Shoes"));
+    k->setNewBid(sNewBid);
+    k->setCurBid(sCurBid);
+    k->setMaxBid(sMaxBid);
+    k->setURL(QStringLiteral("http://shop.example"));
+    k->setShow(bShow);
+    k->setUpdateNumber(QStringLiteral("Success"));
+    return k;
+}
+
+} // namespace
+
+// An ad group's update: examining it decides what is sent and prepares its keywords (status
+// cleared, bids capped); the list text is then built from them without changing any.
+class tst_GoogleKeywordGroups : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private slots:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void choose_data()
+    {
+        QTest::addColumn<bool>("changedFlag");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("newBid");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<GoogleKeywordGroups::Choice>("choice");
+        QTest::addColumn<QString>("newBidAfter");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("line");
+        using C = GoogleKeywordGroups::Choice;
+        // Current bid 0.50, upper limit 1.5.
+        QTest::newRow("bid unchanged") << false << u"roses"_qs << u"0.50"_qs << true << C::Nothing << u"0.50"_qs
+                                       << QString() << u"roses ** 0.50"_qs;
+        QTest::newRow("same cents in another form")
+            << false << u"roses"_qs << u"0.5"_qs << true << C::Nothing << u"0.5"_qs << QString() << u"roses ** 0.50"_qs;
+        QTest::newRow("bid changed") << false << u"roses"_qs << u"0.60"_qs << true << C::Post << u"0.60"_qs << QString()
+                                     << u"roses ** 0.60"_qs;
+        QTest::newRow("capped at the upper limit")
+            << false << u"roses"_qs << u"2.00"_qs << true << C::Post << u"1.5"_qs << QString() << u"roses ** 1.50"_qs;
+        QTest::newRow("the default bid goes without amount")
+            << false << u"roses"_qs << u"0.40"_qs << true << C::Post << u"0.40"_qs << QString() << u"roses"_qs;
+        QTest::newRow("not shown: quoted, never a change")
+            << false << u"roses"_qs << u"0.90"_qs << false << C::Nothing << u"0.90"_qs << QString() << u"\"roses\""_qs;
+        QTest::newRow("the ad group's flag")
+            << true << u"roses"_qs << u"0.50"_qs << true << C::Post << u"0.50"_qs << QString() << u"roses ** 0.50"_qs;
+        QTest::newRow("negative: neither capped nor priced")
+            << true << u"-cheap"_qs << u"2.00"_qs << true << C::Post << u"2.00"_qs << QString() << u"-cheap"_qs;
+        QTest::newRow("held back by a separator") << false << u"inject ** 4.99"_qs << u"0.60"_qs << true << C::HeldBack
+                                                  << u"0.60"_qs << u"Not posted"_qs << u"inject ** 4.99 ** 0.60"_qs;
+    }
+
+    void choose()
+    {
+        QFETCH(bool, changedFlag);
+        QFETCH(QString, text);
+        QFETCH(QString, newBid);
+        QFETCH(bool, show);
+        QFETCH(GoogleKeywordGroups::Choice, choice);
+        QFETCH(QString, newBidAfter);
+        QFETCH(QString, status);
+        QFETCH(QString, line);
+        const clsCampaign campaign = spring(changedFlag);
+        const clsField& group = campaign.Groups().at(1);
+        KeywordCollection keywords;
+        const std::shared_ptr<clsKeyword> k = keyword(text, newBid, u"0.50"_qs, u"1.5"_qs, show);
+        keywords.Add(k, text);
+        const GoogleKeywordGroups groups(keywords);
+        QCOMPARE(groups.choose(campaign, group), choice);
+        QCOMPARE(k->NewBid(), newBidAfter);
+        QCOMPARE(k->UpdateNumber(), status);
+        QCOMPARE(groups.bulkText(campaign, group), line);
+    }
+
+    // The list text is read from the keywords as they stand: it neither caps a bid nor clears a
+    // status, and lists the keywords in order, a line each.
+    void theTextOnlyReads()
+    {
+        const clsCampaign campaign = spring(false);
+        KeywordCollection keywords;
+        const std::shared_ptr<clsKeyword> roses = keyword(u"roses"_qs, u"2.00"_qs, u"0.50"_qs, u"1.00"_qs);
+        const std::shared_ptr<clsKeyword> tulips = keyword(u"tulips"_qs, u"0.45"_qs, u"0.50"_qs, u"1.00"_qs);
+        tulips->setURL(u"http://shop.example/tulips"_qs);
+        keywords.Add(roses, u"roses"_qs);
+        keywords.Add(tulips, u"tulips"_qs);
+        const GoogleKeywordGroups groups(keywords);
+        QCOMPARE(groups.bulkText(campaign, campaign.Groups().at(1)),
+                 u"roses ** 2.00\r\ntulips ** 0.45 ** http://shop.example/tulips"_qs);
+        QCOMPARE(roses->NewBid(), u"2.00"_qs);
+        QCOMPARE(roses->UpdateNumber(), u"Success"_qs);
+        QCOMPARE(tulips->UpdateNumber(), u"Success"_qs);
+    }
+};
+
+QUORLEN_TEST_MAIN(tst_GoogleKeywordGroups)
+#include "tst_GoogleKeywordGroups.moc"
