@@ -19,7 +19,6 @@
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
-#include "GoogleKeywordGroups.h"
 #include "GoogleParty.h"
 #include "SimEngines.h"
 #include "SimServer.h"
@@ -27,7 +26,8 @@
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
-#include "frmConnectGoogle.h"
+#include "google/GoogleKeywordGroups.h"
+#include "google/frmConnectGoogle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
