@@ -20,7 +20,6 @@
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
-#include "GoogleKeywordGroups.h"
 #include "GoogleParty.h"
 #include "SimEngines.h"
 #include "SimServer.h"
@@ -28,7 +27,8 @@
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
-#include "frmConnectGoogle.h"
+#include "google/GoogleKeywordGroups.h"
+#include "google/frmConnectGoogle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

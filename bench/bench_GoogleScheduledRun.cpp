@@ -26,7 +26,7 @@
 #include "clsEngine.h"
 #include "clsKeywords.h"
 #include "clsRanking.h"
-#include "frmConnectGoogle.h"
+#include "google/frmConnectGoogle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

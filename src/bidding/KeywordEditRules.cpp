@@ -1,8 +1,8 @@
 #include "KeywordEditRules.h"
 
-#include "GoogleKeywordText.h"
 #include "NumberText.h"
 #include "clsKeyword.h"
+#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "KeywordSettingForm.h"
 
-#include "GoogleKeywordText.h"
 #include "KeywordColumns.h"
 #include "KeywordEditRules.h"
 #include "NumberText.h"
 #include "clsAllCampaigns.h"
 #include "clsKeyword.h"
+#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 #include <initializer_list>

@@ -14,7 +14,7 @@
 #include "lycos/frmConnectLycos.h"
 
 #include "EngineName.h"
-#include "frmConnectGoogle.h"
+#include "google/frmConnectGoogle.h"
 
 // The program's engine connectors. Each connector enters its engine names here, one line each:
 //     add(frmConnectXyz::engineNames(), [] { return new frmConnectXyz; });

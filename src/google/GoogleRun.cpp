@@ -7,7 +7,7 @@
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
-#include "frmConnectGoogle.h"
+#include "google/frmConnectGoogle.h"
 #include "modCommon.h"
 
 namespace {

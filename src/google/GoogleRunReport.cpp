@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "DateText.h"
 #include "GoogleBidComputation.h"
-#include "GoogleKeywordText.h"
 #include "NumberText.h"
 #include "ReportMarkup.h"
 #include "RunContext.h"
@@ -11,6 +10,7 @@
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsPreference.h"
+#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 #include <QHash>

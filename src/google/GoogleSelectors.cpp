@@ -1,8 +1,8 @@
 #include "GoogleSelectors.h"
 
-#include "GoogleKeywordText.h"
 #include "NumberText.h"
 #include "clsAllCampaigns.h"
+#include "google/GoogleKeywordText.h"
 
 #include <algorithm>
 

@@ -19,8 +19,8 @@
 #include "clsEngine.h"
 #include "clsKeywords.h"
 #include "clsPreference.h"
-#include "frmConnectGoogle.h"
 #include "frmSendMail.h"
+#include "google/frmConnectGoogle.h"
 #include "modCommon.h"
 
 #include <QJsonArray>

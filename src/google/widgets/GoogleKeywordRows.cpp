@@ -2,7 +2,7 @@
 
 #include "clsKeywords.h"
 
-#include "GoogleKeywordText.h"
+#include "google/GoogleKeywordText.h"
 
 #include "EngineName.h"
 

@@ -2,11 +2,11 @@
 
 #include "AnsiCodePage.h"
 #include "EngineName.h"
-#include "GoogleKeywordText.h"
 #include "NumberText.h"
 #include "ReportListView.h"
 #include "Twips.h"
 #include "clsField.h"
+#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 #include <QLabel>

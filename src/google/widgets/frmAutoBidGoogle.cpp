@@ -8,7 +8,6 @@
 #include "Globals.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
-#include "GoogleKeywordText.h"
 #include "GoogleSelectors.h"
 #include "KeywordPanes.h"
 #include "NumberText.h"
@@ -21,6 +20,7 @@
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
+#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 #include <optional>

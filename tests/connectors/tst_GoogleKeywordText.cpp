@@ -1,7 +1,7 @@
 #include "AnsiCodePage.h"
-#include "GoogleKeywordText.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "google/GoogleKeywordText.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "KeywordOfText.h"
 #include "TestMain.h"
 #include "clsKeywords.h"
-#include "frmConnectGoogle.h"
+#include "google/frmConnectGoogle.h"
 #include "modCommon.h"
 
 #include <QElapsedTimer>
