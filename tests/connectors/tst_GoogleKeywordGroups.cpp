@@ -1,6 +1,6 @@
-#include "GoogleKeywordGroups.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "google/GoogleKeywordGroups.h"
 
 #include <QTest>
 
