@@ -404,6 +404,31 @@ private slots:
         QVERIFY(report.contains(u"red shoes"_qs) && report.contains(u"boots"_qs));
     }
 
+    // A text two ad groups hold shows in each: every ad group's filter lists its own keyword of that
+    // text, tied to it (the row's keyword is the ad group's).
+    void aTextInTwoAdGroupsShowsUnderEach()
+    {
+        openShop({u"red shoes|Shoes"_qs, u"blue shoes|Shoes"_qs, u"red shoes|boots"_qs});
+        QCOMPARE(window->keywordsObject()->Count(), 3);
+        for (const auto& [group, texts] : {std::pair{u"Shoes"_qs, QStringList{u"red shoes"_qs, u"blue shoes"_qs}},
+                                           std::pair{u"boots"_qs, QStringList{u"red shoes"_qs}}}) {
+            chooseGroup(u"spring -- "_qs + group);
+            FlexGrid* g = window->grid();
+            QStringList shown;
+            for (int row = 1; row < g->Rows(); ++row) {
+                shown << window->GetRowKeyword(row);
+                const std::shared_ptr<clsKeyword> k =
+                    window->keywordGrid().keywordAt(row, window->keywordsObject()->Keywords());
+                QVERIFY(k);
+                QCOMPARE(k->ListingId(), group);
+            }
+            shown.sort();
+            QStringList expected = texts;
+            expected.sort();
+            QCOMPARE(shown, expected);
+        }
+    }
+
     // The Add button: with every ad group chosen nothing; with an ad group the dialog for it. The
     // Delete button: the selected keyword of an ad group that would be left without any is kept,
     // and no run starts.
