@@ -31,7 +31,8 @@
 // when it already holds every byte. From the first piece that differs the file is replaced: the
 // bytes found equal before it are copied from the file (they are not held; in the kernel where the
 // system can), the rest written. Lines the file is known to hold already are not made at all
-// (takeLinesFromFile, takeLastLinesFromFile). A line holds no CR LF inside: each line of the file ends at its CR LF.
+// (takeLinesFromFile, takeLastLinesFromFile). A line holds no CR LF inside: each line of the file
+// ends at its CR LF.
 class KeywordLineWriter
 {
 public:

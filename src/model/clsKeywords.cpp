@@ -23,13 +23,17 @@ void appendCell(QString& out, const QString& value, qsizetype width)
         out += QLatin1String("  ");
 }
 
-} // namespace
-
-namespace {
-
 // Joins the campaign, the ad group and the text of a Google keyword's key: a character no name or
 // keyword the engine shows holds.
 constexpr QChar placeMark(u'\x1f');
+
+// Where the text of a key begins: after its second place mark; -1 for a key that names no place.
+qsizetype textStart(const QString& sKey)
+{
+    const qsizetype first = sKey.indexOf(placeMark);
+    const qsizetype second = first < 0 ? -1 : sKey.indexOf(placeMark, first + 1);
+    return second < 0 ? -1 : second + 1;
+}
 
 } // namespace
 
@@ -47,12 +51,13 @@ QString clsKeywords::keyOf(const QString& sEngine, const clsKeyword& k)
 
 QString clsKeywords::textOfKey(const QString& sKey)
 {
-    return isPlacedKey(sKey) ? sKey.section(placeMark, 2, -1) : sKey;
+    const qsizetype start = textStart(sKey);
+    return start < 0 ? sKey : sKey.mid(start);
 }
 
 bool clsKeywords::isPlacedKey(const QString& sKey)
 {
-    return sKey.count(placeMark) >= 2;
+    return textStart(sKey) >= 0;
 }
 
 std::shared_ptr<clsKeyword>* clsKeywords::unplaced(KeywordCollection& keywords, const QString& sText)
