@@ -1,12 +1,7 @@
 #include "GoogleKeywordRows.h"
 
-#include "clsKeywords.h"
-
-#include "google/GoogleKeywordText.h"
-
-#include "EngineName.h"
-
 #include "BidOptimiser.h"
+#include "EngineName.h"
 #include "FlexGrid.h"
 #include "GoogleColumns.h"
 #include "KeywordGrid.h"
@@ -14,6 +9,8 @@
 #include "ReportListView.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
+#include "clsKeywords.h"
+#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 #include <QWidget>

@@ -3,7 +3,6 @@
 #include "frmAutoBidGoogle.h"
 
 #include "ColumnOrder.h"
-#include "EngineName.h"
 #include "FlexGrid.h"
 #include "Globals.h"
 #include "GoogleCategoryBar.h"
@@ -20,7 +19,6 @@
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
-#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 #include <optional>
