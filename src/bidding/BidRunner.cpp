@@ -53,6 +53,12 @@ clsAccount* BidRunner::account() const
     return m_window.runAccount();
 }
 
+QString BidRunner::textOf(const QString& sKey) const
+{
+    const clsKeywords* k = keywords();
+    return k ? k->textOf(sKey) : sKey;
+}
+
 clsKeywords* BidRunner::keywords() const
 {
     return m_window.runKeywords();
@@ -259,8 +265,7 @@ void BidRunner::LookUpSelectedKeyword(int iDataRows, const QList<SelectedRow>& s
         QStringList colKeywords;
         for (const SelectedRow& row : selected) {
             if (row.sURL.isEmpty()) {
-                m_context.ask(m_texts.noURLBefore + clsKeywords::textOfKey(row.sKeyword) + m_texts.noURLAfter,
-                              vbExclamation, lookUp);
+                m_context.ask(m_texts.noURLBefore + textOf(row.sKeyword) + m_texts.noURLAfter, vbExclamation, lookUp);
                 break;
             }
             if (NumberText::isNumeric(row.sOptimize) && NumberText::localeNumber(row.sOptimize).value_or(0) != 0)
@@ -386,8 +391,7 @@ void BidRunner::noteLookupOutcome()
             continue;
         }
         m_withoutMarket.insert(sKeyword);
-        log(account()->name() + QStringLiteral(": Keyword '") +
-            modCommon::logExcerpt(clsKeywords::textOfKey(sKeyword)) +
+        log(account()->name() + QStringLiteral(": Keyword '") + modCommon::logExcerpt(textOf(sKeyword)) +
             QStringLiteral("' not optimised: no market data from this run's lookup"));
     }
 }

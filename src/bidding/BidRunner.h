@@ -216,6 +216,8 @@ protected:
     BidRunWindow& window() const { return m_window; }
     clsAccount* account() const;
     clsKeywords* keywords() const;
+    // The text of the keyword held under a key (clsKeywords::textOf).
+    QString textOf(const QString& sKey) const;
     EngineConnector* connector() const;
     const Labels& labels() const { return m_labels; }
     // Hands the job to the connector: busy first, then the keywords, the action, prepareJob and

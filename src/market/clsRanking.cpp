@@ -155,7 +155,7 @@ void clsRanking::SetVariable(const QStringList& colSelectedKeyword)
         lookup->setKeyword(keyword);
 
         // The engine's request takes the plain search text and encodes it itself.
-        const QString text = searchText(clsKeywords::textOfKey(keyword));
+        const QString text = searchText(m_keywords->textOf(keyword));
         bool built = false;
         const QString postData = e.GetPostString(idx, text, m_nLookUpXML, m_login, &built);
         if (!built) {
@@ -261,7 +261,7 @@ void clsRanking::answer(int Index, int Status, const QString& sData)
                 ? QStringLiteral(" Returned data empty")
                 : modCommon::logExcerpt(sData, {query < 0 ? QString() : url.mid(query + 1), lookup.PostData()});
         modCommon::WriteErrorLog(m_sEngineName + QStringLiteral("-Look up '") +
-                                 modCommon::logExcerpt(clsKeywords::textOfKey(keyword)) +
+                                 modCommon::logExcerpt(m_keywords->textOf(keyword)) +
                                  QStringLiteral("' Fail. Errorcode=") + QString::number(Status) +
                                  QStringLiteral(", Error description=") + description);
         m_keywords->UpdateObject(keyword, QStringLiteral("Status"), QStringLiteral("Failed"));

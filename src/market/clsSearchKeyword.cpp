@@ -86,6 +86,11 @@ bool clsSearchKeyword::ownURL(QString& sURL) const
     return true;
 }
 
+QString clsSearchKeyword::keywordText() const
+{
+    return m_keywords ? m_keywords->textOf(m_Keyword) : m_Keyword;
+}
+
 void clsSearchKeyword::logPageError(const char* label, const QString& sError, const QString& sPath) const
 {
     modCommon::WriteErrorLog(QLatin1String(label) + m_sEngineName + QStringLiteral(", Error= ") + sError +
@@ -222,7 +227,7 @@ bool clsSearchKeyword::isResultsPage(const QString& sResult, const char* label) 
     if (!marked)
         return true;
     logPageError(label, QStringLiteral("the page holds none of the markers of the engine's results page"),
-                 KeywordResultsFile::path(m_sEngineName, clsKeywords::textOfKey(m_Keyword)));
+                 KeywordResultsFile::path(m_sEngineName, keywordText()));
     return false;
 }
 
@@ -238,7 +243,7 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
 {
     if (!isResultsPage(sResult, "clsRanking_GetResult: Engine Name = "))
         return;
-    KeywordResultsFile::Writer file(m_sEngineName, clsKeywords::textOfKey(m_Keyword));
+    KeywordResultsFile::Writer file(m_sEngineName, keywordText());
     // The area is walked with a moving offset: what is left of it is never copied.
     QString area = sResult;
     qsizetype at = 0;
@@ -320,7 +325,7 @@ void clsSearchKeyword::getResultGoogle(const QString& sResult)
 {
     if (!isResultsPage(sResult, "clsRanking_GetResultGoogle: Engine Name = "))
         return;
-    KeywordResultsFile::Writer file(m_sEngineName, clsKeywords::textOfKey(m_Keyword));
+    KeywordResultsFile::Writer file(m_sEngineName, keywordText());
     // The text is walked with a moving offset: what is left of it is never copied.
     const QString& text = sResult;
     qsizetype at = 0;
@@ -379,7 +384,7 @@ void clsSearchKeyword::getResultLycos(const QString& sResult)
 {
     if (!isResultsPage(sResult, "clsRanking_GetResultLycos: Engine Name = "))
         return;
-    KeywordResultsFile::Writer file(m_sEngineName, clsKeywords::textOfKey(m_Keyword));
+    KeywordResultsFile::Writer file(m_sEngineName, keywordText());
     // The answer and the areas are walked with moving offsets: what is left is never copied. The
     // rest of the answer is sResult from restAt on; an area is its text from its offset on.
     qsizetype restAt = 0;
@@ -497,7 +502,7 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
         clearsCurBid = true;
         break;
     }
-    KeywordResultsFile::Writer file(m_sEngineName, clsKeywords::textOfKey(m_Keyword));
+    KeywordResultsFile::Writer file(m_sEngineName, keywordText());
     auto fail = [&](const QString& sError) {
         closeResults(file);
         modCommon::WriteErrorLog(QLatin1String(label) + m_sEngineName + QStringLiteral("Error= ") + sError);

@@ -85,6 +85,9 @@ private:
 
     // The keyword's own listing URL; false when the collection does not hold the keyword.
     bool ownURL(QString& sURL) const;
+    // The text of the keyword queued (clsKeywords::textOf of its key): the base of its results
+    // file name.
+    QString keywordText() const;
     QString cleanTitle(const QString& sTitle, Area area) const;
     QString cleanURL(const QString& sURL, Area area) const;
     void logPageError(const char* label, const QString& sError, const QString& sPath) const;

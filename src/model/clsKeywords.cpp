@@ -23,9 +23,31 @@ void appendCell(QString& out, const QString& value, qsizetype width)
         out += QLatin1String("  ");
 }
 
-// Joins the campaign, the ad group and the text of a Google keyword's key: a character no name or
-// keyword the engine shows holds.
+// Joins the campaign, the ad group and the text of a Google keyword's key. A campaign or ad-group
+// name that holds it (or the escape mark) has it escaped in the key, so a key never holds more than
+// two place marks before its text and two places are never one key.
 constexpr QChar placeMark(u'\x1f');
+constexpr QChar escapeMark(u'\x1e');
+constexpr QChar escapedPlaceMark(u'\x1d');
+
+// A name as it stands in a key: the escape mark doubled, a place mark as the escape mark and
+// escapedPlaceMark.
+QString nameInKey(const QString& sName)
+{
+    if (!sName.contains(placeMark) && !sName.contains(escapeMark))
+        return sName;
+    QString escaped;
+    escaped.reserve(sName.size() + 4);
+    for (const QChar c : sName) {
+        if (c == escapeMark || c == placeMark) {
+            escaped += escapeMark;
+            escaped += c == placeMark ? escapedPlaceMark : escapeMark;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 // Where the text of a key begins: after its second place mark; -1 for a key that names no place.
 qsizetype textStart(const QString& sKey)
@@ -41,7 +63,7 @@ QString clsKeywords::googleKey(const QString& sCampaign, const QString& sGroup, 
 {
     if (sCampaign.isEmpty() && sGroup.isEmpty())
         return sText;
-    return sCampaign + placeMark + sGroup + placeMark + sText;
+    return nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark + sText;
 }
 
 QString clsKeywords::keyOf(const QString& sEngine, const clsKeyword& k)
@@ -53,6 +75,13 @@ QString clsKeywords::textOfKey(const QString& sKey)
 {
     const qsizetype start = textStart(sKey);
     return start < 0 ? sKey : sKey.mid(start);
+}
+
+QString clsKeywords::textOf(const QString& sKey) const
+{
+    if (const std::shared_ptr<clsKeyword>* held = m_Keywords.find(sKey); held && *held)
+        return (*held)->Keyword();
+    return EngineName::isGoogle(m_Engine) ? textOfKey(sKey) : sKey;
 }
 
 bool clsKeywords::isPlacedKey(const QString& sKey)

@@ -319,9 +319,17 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<int>("dialogs");
         QTest::addColumn<QByteArray>("file"); // "" none
-        QTest::newRow("three rows") << QList<int>{4, 1, 3} << false << 1 << QByteArray("a\r\nc\r\nd\r\n\r\n");
-        QTest::newRow("cancelled") << QList<int>{2} << true << 1 << QByteArray();
-        QTest::newRow("no selection") << QList<int>{} << false << 0 << QByteArray();
+        QTest::addColumn<QStringList>("keywords");
+        const QStringList four{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
+        QTest::newRow("three rows") << QList<int>{4, 1, 3} << false << 1 << QByteArray("a\r\nc\r\nd\r\n\r\n") << four;
+        QTest::newRow("cancelled") << QList<int>{2} << true << 1 << QByteArray() << four;
+        QTest::newRow("no selection") << QList<int>{} << false << 0 << QByteArray() << four;
+        // A text is exported as it stands, whatever characters it holds.
+        QTest::newRow("a text with control characters") << QList<int>{2} << false << 1
+                                                        << QByteArray("two\x1fmarks\x1f"
+                                                                      "after\r\n\r\n")
+                                                        << QStringList{u"a"_qs, u"two\x1fmarks\x1f"
+                                                                                u"after"_qs};
     }
 
     void exportKeywords()
@@ -330,7 +338,8 @@ private slots:
         QFETCH(bool, cancel);
         QFETCH(int, dialogs);
         QFETCH(QByteArray, file);
-        openAccount();
+        QFETCH(QStringList, keywords);
+        openAccount(keywords);
         selectRows(selected);
         const QString path = env->root() + u"/keywords.txt"_qs;
         if (!cancel)

@@ -439,6 +439,27 @@ private slots:
         QVERIFY(env->errorLog().contains("frmKeywordSetting_Savesetting error: m_colKeywords(gone) not found"));
     }
 
+    // A Google keyword is named by its campaign, ad group and text: a negative keyword is known by
+    // its text, not by the name its key begins with (a campaign may be named "-Sale").
+    void aNegativeGoogleKeywordIsKnownByItsText()
+    {
+        const QString spec = QString::fromUtf16(baseKeyword);
+        const QString cheap = clsKeywords::googleKey(u"Spring"_qs, u"Shoes"_qs, u"-cheap"_qs);
+        const QString roses = clsKeywords::googleKey(u"-Sale"_qs, u"Flowers"_qs, u"roses"_qs);
+        open(u"Google"_qs,
+             {u"roses: WebsiteID=Spring; ListingId=Shoes; "_qs + spec,
+              u"-cheap: WebsiteID=Spring; ListingId=Shoes; "_qs + spec,
+              u"roses: WebsiteID=-Sale; ListingId=Flowers; "_qs + spec},
+             {clsKeywords::googleKey(u"Spring"_qs, u"Shoes"_qs, u"roses"_qs), cheap, roses});
+        set(u"mode=1; txtMaxBid=0.77; cboTargetPosition=1; optStayCurrent"_qs);
+        clickOK();
+        QVERIFY(env->messages.boxes.isEmpty());
+        const QMap<QString, QString> chosen = changed(u"MaxBid=0.77; Target=1; TargetRange=; BidTo=1; Range="_qs);
+        QCOMPARE(fields(*keyword(clsKeywords::googleKey(u"Spring"_qs, u"Shoes"_qs, u"roses"_qs))), chosen);
+        QCOMPARE(fields(*keyword(cheap)), changed(QString()));
+        QCOMPARE(fields(*keyword(roses)), chosen);
+    }
+
     // The URL is written only when its box was edited; for Google with its scheme, and the
     // keyword's ad group is marked as changed.
     void urlWrittenOnlyWhenEdited_data()

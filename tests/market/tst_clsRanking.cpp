@@ -293,6 +293,10 @@ private slots:
         QTest::newRow("underscore stays") << "7Search"
                                           << "red_shoes"
                                           << "q=red_shoes&hits=40";
+        QTest::newRow("a text holding control characters") << "7Search"
+                                                           << u"two\x1fmarks\x1f"
+                                                              u"after"_qs
+                                                           << "q=two%1Fmarks%1Fafter&hits=40";
         QTest::newRow("chinese once encoded")
             << "Google(CN)" << QString::fromUtf8("红鞋") << "q=%E7%BA%A2%E9%9E%8B&num=40";
     }

@@ -71,6 +71,56 @@ private slots:
         QCOMPARE(k->CurPos(), u"4"_qs);
     }
 
+    // A Google keyword is held under its campaign, ad group and text: each place is a key of its
+    // own whatever its names hold, and the text a key names is the keyword's text. On another
+    // engine the key is the text, whatever characters it holds.
+    void keysOfPlaces_data()
+    {
+        QTest::addColumn<QStringList>("first"); // campaign, ad group, text
+        QTest::addColumn<QStringList>("second");
+        const QChar mark(0x1f);
+        const QChar escape(0x1e);
+        QTest::newRow("the mark in the campaign or in the ad group")
+            << QStringList{u"Hats"_qs + mark + u"Caps"_qs, u"Straw"_qs, u"straw hat"_qs}
+            << QStringList{u"Hats"_qs, u"Caps"_qs + mark + u"Straw"_qs, u"straw hat"_qs};
+        QTest::newRow("the mark in the ad group or in the text")
+            << QStringList{u"Hats"_qs, u"Caps"_qs + mark + u"Straw"_qs, u"hat"_qs}
+            << QStringList{u"Hats"_qs, u"Caps"_qs, u"Straw"_qs + mark + u"hat"_qs};
+        QTest::newRow("the escape and the mark") << QStringList{u"a"_qs + escape + mark + u"b"_qs, u"c"_qs, u"t"_qs}
+                                                 << QStringList{u"a"_qs + escape, u"b"_qs + mark + u"c"_qs, u"t"_qs};
+        QTest::newRow("an escape written out or made") << QStringList{u"a"_qs + escape + QChar(0x1d), u"b"_qs, u"t"_qs}
+                                                       << QStringList{u"a"_qs + mark, u"b"_qs, u"t"_qs};
+    }
+
+    void keysOfPlaces()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        clsKeywords col;
+        col.setEngine(u"Google"_qs);
+        for (const QStringList& place : {first, second}) {
+            auto k = keyword(place.at(2));
+            k->setWebsiteID(place.at(0));
+            k->setListingId(place.at(1));
+            col.AddKeyword(k);
+            const QString key = clsKeywords::googleKey(place.at(0), place.at(1), place.at(2));
+            QCOMPARE(clsKeywords::textOfKey(key), place.at(2));
+            QVERIFY(clsKeywords::isPlacedKey(key));
+            QCOMPARE(col.textOf(key), place.at(2));
+        }
+        QCOMPARE(col.Count(), 2);
+        QVERIFY(col.Keywords().keyAt(1).compare(col.Keywords().keyAt(2), Qt::CaseInsensitive) != 0);
+
+        clsKeywords other;
+        other.setEngine(u"Espotting"_qs);
+        const QString text = u"two"_qs + QChar(0x1f) + u"marks"_qs + QChar(0x1f) + u"after"_qs;
+        other.AddKeyword(keyword(text));
+        QCOMPARE(other.Keywords().keyAt(1), text);
+        QCOMPARE(other.textOf(text), text);
+        QCOMPARE(other.textOf(u"not held"_qs + QChar(0x1f) + u"x"_qs + QChar(0x1f) + u"y"_qs),
+                 u"not held"_qs + QChar(0x1f) + u"x"_qs + QChar(0x1f) + u"y"_qs);
+    }
+
     void updateObject_data()
     {
         QTest::addColumn<QString>("key");

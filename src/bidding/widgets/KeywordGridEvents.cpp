@@ -66,7 +66,7 @@ void KeywordGridEvents::AfterEdit(int row, int col)
     const std::shared_ptr<clsKeyword> oKeyword = keywords ? m_grid.keywordAt(row, *keywords) : nullptr;
     if (!oKeyword) {
         modCommon::WriteErrorLog(m_window.logName() + QStringLiteral("_grdBidsManage_AfterEdit error: no keyword ") +
-                                 modCommon::logExcerpt(clsKeywords::textOfKey(m_grid.keywordText(row))) +
+                                 modCommon::logExcerpt(m_grid.keywordText(row)) +
                                  QStringLiteral(" in the keyword list"));
         return;
     }

@@ -212,13 +212,15 @@ void KeywordReports::ExcelReport()
     end();
 }
 
-void KeywordReports::Exportkeywords()
+void KeywordReports::Exportkeywords(const clsKeywords* keywords)
 {
     const FlexGrid& grid = m_grid.grid();
     if (grid.SelectedRows() == 0 || grid.Rows() < 2)
         return;
-    QStringList keywords;
-    for (int i = 0; i < grid.SelectedRows(); ++i)
-        keywords << clsKeywords::textOfKey(m_grid.keywordText(grid.SelectedRow(i)));
-    clsFileController(m_context.messages).exportLines(keywords);
+    QStringList texts;
+    for (int i = 0; i < grid.SelectedRows(); ++i) {
+        const QString key = m_grid.keywordText(grid.SelectedRow(i));
+        texts << (keywords ? keywords->textOf(key) : key);
+    }
+    clsFileController(m_context.messages).exportLines(texts);
 }

@@ -8,6 +8,7 @@
 class KeywordGrid;
 class ShellWindow;
 class clsAccount;
+class clsKeywords;
 struct ExcelError;
 
 // The keyword reports and the keyword export of an account window, made from its keyword grid
@@ -42,10 +43,10 @@ public:
     void HTMLReport();
     void TextReport();
     void ExcelReport();
-    // The keys of the selected rows (KeywordGrid::keywordText: the keywords as stored), in the
-    // grid's order of selected rows, to a text file the user names; nothing when no row is
-    // selected or the grid holds no data row.
-    void Exportkeywords();
+    // The texts of the keywords of the selected rows (each row's keyword in keywords, found by its
+    // key, KeywordGrid::keywordText: the keywords as stored), in the grid's order of selected rows,
+    // to a text file the user names; nothing when no row is selected or the grid holds no data row.
+    void Exportkeywords(const clsKeywords* keywords);
 
     // The report file of an account with its ending (".html", ".txt", ".xlt"); "" when the names
     // cannot name a file.

@@ -188,7 +188,7 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         KeywordsSetting();
         break;
     case 11:
-        KeywordReports(m_grid, m_Account.get(), m_context, windowTitle()).Exportkeywords();
+        KeywordReports(m_grid, m_Account.get(), m_context, windowTitle()).Exportkeywords(keywords());
         break;
     case 12:
         if (keywords() && m_held.accountExists()) {

@@ -200,7 +200,7 @@ void frmKeywordSetting::PopulateControl()
     const std::optional<std::shared_ptr<clsKeyword>> oKeyword = m_colKeywords.Item(m_settingKeywords.first());
     if (!oKeyword || !*oKeyword) {
         modCommon::WriteErrorLog(QStringLiteral("frmKeywordSetting_PopulateControl error: no keyword ") +
-                                 modCommon::logExcerpt(clsKeywords::textOfKey(m_settingKeywords.first())) +
+                                 modCommon::logExcerpt(m_settingKeywords.first()) +
                                  QStringLiteral(" in the keyword list"));
         return;
     }
@@ -395,8 +395,8 @@ void frmKeywordSetting::writeSetting(const Chosen& chosen, const KeywordCollecti
                                  modCommon::logExcerpt(sKeyword) + QStringLiteral(") not found"));
         return;
     }
-    if (sKeyword.startsWith(QLatin1Char('-')))
-        return;
+    if ((*oKeyword)->Keyword().startsWith(QLatin1Char('-')))
+        return; // a negative keyword, known by its text (a key may begin with a campaign's name)
     chosen.form.write(chosen.values, chosen.bURLChanged, **oKeyword, campaigns);
 }
 

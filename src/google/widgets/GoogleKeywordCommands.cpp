@@ -175,7 +175,7 @@ void GoogleKeywordCommands::Exportkeywords()
 {
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_Exportkeywords error:  "), [&] {
         KeywordReports(m_grid, m_host.Account().get(), m_host.context(), QString(), GoogleReport::table(), m_shell)
-            .Exportkeywords();
+            .Exportkeywords(m_host.keywordsObject());
     });
 }
 

@@ -126,7 +126,9 @@ void GoogleKeywordRows::ShowKeywordRanking()
         return;
     }
     const int row = grid.SelectedRow(0);
-    const QString sKey = clsKeywords::textOfKey(m_grid.keywordText(row));
+    const clsKeywords* keywords = m_host.keywordsObject();
+    const QString key = m_grid.keywordText(row);
+    const QString sKey = keywords ? keywords->textOf(key) : clsKeywords::textOfKey(key);
     const QString sURL = grid.TextMatrix(row, m_grid.col(GoogleColumns::DestinationURL));
     const std::shared_ptr<clsAccount> account = m_host.Account();
     const QString sEngine = account ? account->Engine() : QString();

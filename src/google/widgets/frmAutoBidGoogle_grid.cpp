@@ -42,7 +42,9 @@ void frmAutoBidGoogle::fillEnded(const FillState& state)
 
 QString frmAutoBidGoogle::GetRowKeyword(int row) const
 {
-    return clsKeywords::textOfKey(m_panes->keywordGrid().keywordText(row));
+    const QString key = m_panes->keywordGrid().keywordText(row);
+    const clsKeywords* keywords = keywordsObject();
+    return keywords ? keywords->textOf(key) : clsKeywords::textOfKey(key);
 }
 
 // --- Layout ---
