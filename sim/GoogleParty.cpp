@@ -467,7 +467,7 @@ QString GoogleParty::campaignListPage(const QString& period) const
         all += s;
         page += QStringLiteral("<tr>") + td(inputTag(QStringLiteral("checkbox"), QStringLiteral("campaignid"), c.id)) +
                 td(QStringLiteral("<a href=\"CampaignDetail?campaignid=") + idInLink(c.id) + QStringLiteral("\">") +
-                   c.name.toHtmlEscaped() + QStringLiteral("</a>")) +
+                   (faults.namesAsTyped ? c.name : c.name.toHtmlEscaped()) + QStringLiteral("</a>")) +
                 td(t.active) + td(money(c.budget) + QLatin1Char(' ') + t.perDay) + statisticsCells(s) +
                 QStringLiteral("</tr>\r\n");
     }

@@ -116,6 +116,9 @@ public:
         // What a refused login's page says (the words in another letter case, say).
         QString refusedLoginText = QStringLiteral("Incorrect username or password.");
         bool englishPages = false; // the campaign list in English on every edition
+        // The campaign list shows each campaign's name as the advertiser typed it, markup and
+        // character references included, without HTML escaping.
+        bool namesAsTyped = false;
         int emptyCampaignLists = 0;
         QSet<QString> emptyCampaignPages{}; // campaign ids whose page is empty
         // Ad-group id -> how many of its next first-page requests answer the error page.

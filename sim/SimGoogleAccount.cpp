@@ -101,6 +101,43 @@ SimGoogleAdGroup* SimGoogleAccount::group(const QString& campaignId, const QStri
     return nullptr;
 }
 
+bool SimGoogleAccount::renameCampaign(const QString& campaignId, const QString& name)
+{
+    SimGoogleCampaign* c = campaign(campaignId);
+    if (!c)
+        return false;
+    c->name = name;
+    return true;
+}
+
+bool SimGoogleAccount::renameGroup(const QString& groupId, const QString& name)
+{
+    SimGoogleCampaign* c = campaignOfGroup(groupId);
+    SimGoogleAdGroup* g = c ? group(c->id, groupId) : nullptr;
+    if (!g)
+        return false;
+    g->name = name;
+    return true;
+}
+
+bool SimGoogleAccount::moveKeyword(const QString& text, const QString& fromGroupId, const QString& toGroupId)
+{
+    SimGoogleCampaign* fromCampaign = campaignOfGroup(fromGroupId);
+    SimGoogleCampaign* toCampaign = campaignOfGroup(toGroupId);
+    SimGoogleAdGroup* from = fromCampaign ? group(fromCampaign->id, fromGroupId) : nullptr;
+    SimGoogleAdGroup* to = toCampaign ? group(toCampaign->id, toGroupId) : nullptr;
+    if (!from || !to)
+        return false;
+    for (auto it = from->keywords.begin(); it != from->keywords.end(); ++it) {
+        if (it->text.compare(text, Qt::CaseInsensitive) != 0)
+            continue;
+        to->keywords.push_back(*it);
+        from->keywords.erase(it);
+        return true;
+    }
+    return false;
+}
+
 SimGoogleCampaign* SimGoogleAccount::campaignOfGroup(const QString& groupId)
 {
     for (SimGoogleCampaign& c : campaigns) {

@@ -89,6 +89,15 @@ public:
     SimGoogleAdGroup* group(const QString& campaignId, const QString& groupId);
     SimGoogleCampaign* campaignOfGroup(const QString& groupId);
 
+    // What an advertiser does on the site between two visits of the program: renames a campaign or
+    // an ad group (its id stays), or moves a keyword (any letter case) with its bid, URL and
+    // statistics from one ad group to another (both by id, any campaign). False when the campaign,
+    // an ad group or the keyword is missing. A move invalidates references to the keywords of both
+    // ad groups.
+    bool renameCampaign(const QString& campaignId, const QString& name);
+    bool renameGroup(const QString& groupId, const QString& name);
+    bool moveKeyword(const QString& text, const QString& fromGroupId, const QString& toGroupId);
+
     // The period tokens the site knows, in the order of its period menu.
     static const QStringList& periods();
     // The token itself when the site knows it (any case), else "today".

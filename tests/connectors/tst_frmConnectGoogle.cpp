@@ -950,6 +950,168 @@ private slots:
         QCOMPARE(campaign->Groups().at(1).sFieldValue4, u"True"_qs);
     }
 
+    // Renamed on the site between two reads, a campaign and an ad group are found again by their
+    // ids: their keywords keep their strategies under the new names, re-keyed at their places, and
+    // nothing stays under the old names. A keyword moved to another ad group keeps its strategy
+    // when the read is whole; a partial read cannot tell a move from a keyword it did not see, so the
+    // text found anew is a keyword of its own. The update then posts the ad groups under their ids
+    // with the bids of the keywords as the read left them.
+    void renamesAndMovesOnTheSite_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("whole read") << true;
+        QTest::newRow("a page of another ad group unread") << false;
+    }
+
+    void renamesAndMovesOnTheSite()
+    {
+        QFETCH(bool, whole);
+        readFirst();
+        const auto setStrategy = [this](const QString& text, const QString& maxBid, const QString& target) {
+            const std::shared_ptr<clsKeyword> k = bench->keyword(text);
+            QVERIFY(k);
+            k->setMaxBid(maxBid);
+            k->setTarget(target);
+            k->setsource(3); // as the window leaves the keywords after a read
+        };
+        setStrategy(u"blue shoes"_qs, u"1.23"_qs, u"4"_qs);
+        setStrategy(u"garden chairs"_qs, u"2.50"_qs, u"2"_qs);
+        for (int i = 1; i <= bench->keywords.Keywords().Count(); ++i)
+            bench->keywords.Keywords().at(i)->setsource(3);
+        const int held = bench->keywords.Count();
+        QVERIFY(party->account.renameCampaign(u"110"_qs, u"Summer Sale"_qs));
+        party->account.campaign(u"110"_qs)->cost.insert(u"today"_qs, 12.5); // within its budget now
+        QVERIFY(party->account.renameGroup(u"31"_qs, u"Patio"_qs));
+        QVERIFY(party->account.moveKeyword(u"blue shoes"_qs, u"21"_qs, u"31"_qs));
+        if (!whole)
+            party->faults.emptyGroupPages.insert(u"22"_qs);
+
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{whole ? u"GetBidsCompleted|0|"_qs : u"GetBidsCompleted|99|"_qs});
+        QStringList names;
+        for (int i = 1; i <= campaigns.Campaigns().Count(); ++i)
+            names << campaigns.Campaigns().at(i).name() + u'/' + campaigns.Campaigns().at(i).ID();
+        QCOMPARE(names, (QStringList{u"Brand Terms/11"_qs, u"Summer Sale/110"_qs}));
+        const clsCampaign* summer = campaigns.Campaigns().find(u"Summer Sale"_qs);
+        QCOMPARE(summer->Groups().Count(), 1);
+        QCOMPARE(groupFields(summer->Groups().at(1)), u"Patio|31|1.00|http://www.garden.example/|False"_qs);
+
+        const KeywordCollection& all = bench->keywords.Keywords();
+        const std::shared_ptr<clsKeyword>* chairs =
+            all.find(clsKeywords::googleKey(u"Summer Sale"_qs, u"Patio"_qs, u"garden chairs"_qs));
+        QVERIFY2(chairs, qPrintable(keywordFields().join(u'\n')));
+        QCOMPARE((*chairs)->MaxBid() + u' ' + (*chairs)->Target(), u"2.50 2"_qs);
+        QCOMPARE((*chairs)->source(), 2);
+        const std::shared_ptr<clsKeyword>* moved =
+            all.find(clsKeywords::googleKey(u"Summer Sale"_qs, u"Patio"_qs, u"blue shoes"_qs));
+        QVERIFY2(moved, qPrintable(keywordFields().join(u'\n')));
+        QCOMPARE(fields(**moved), u"blue shoes|1.00|1.00|http://www.garden.example/|10|400|2.5%|0.50|5.00|2.3|10.0%|"
+                                  u"5.00|Success|Summer Sale|Patio|2"_qs);
+        const std::shared_ptr<clsKeyword>* left =
+            all.find(clsKeywords::googleKey(u"Brand Terms"_qs, u"Shoes"_qs, u"blue shoes"_qs));
+        for (int i = 1; i <= all.Count(); ++i)
+            QVERIFY2(all.at(i)->WebsiteID() != u"Spring Sale"_qs && all.at(i)->ListingId() != u"Garden"_qs,
+                     qPrintable(fields(*all.at(i))));
+        if (whole) {
+            QCOMPARE((*moved)->MaxBid() + u' ' + (*moved)->Target() + u' ' + QString::number((*moved)->Show()),
+                     u"1.23 4 1"_qs);
+            QVERIFY(!left);
+            QCOMPARE(bench->keywords.Count(), held);
+            QCOMPARE(all.indexOf(clsKeywords::googleKey(u"Summer Sale"_qs, u"Patio"_qs, u"blue shoes"_qs)), 2);
+        } else {
+            QCOMPARE((*moved)->MaxBid() + u' ' + (*moved)->Target() + u' ' + QString::number((*moved)->Show()),
+                     u"  1"_qs);
+            QVERIFY(left && (*left)->source() == 3 && (*left)->MaxBid() == u"1.23"_qs);
+            QCOMPARE(bench->keywords.Count(), held + 1);
+            return;
+        }
+
+        (*moved)->setNewBid(u"0.66"_qs);
+        (*chairs)->setNewBid(u"1.11"_qs);
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        SimGoogleAdGroup* patio = party->account.group(u"110"_qs, u"31"_qs);
+        QStringList onSite;
+        for (const SimGoogleKeyword& k : patio->keywords)
+            onSite << k.text + u' ' + patio->bidOf(k);
+        QCOMPARE(onSite, (QStringList{u"blue shoes 0.66"_qs, u"garden chairs 1.11"_qs, u"garden lanterns 1.00"_qs,
+                                      u"garden lights 1.00"_qs}));
+        QVERIFY(!party->account.group(u"11"_qs, u"21"_qs)->keyword(u"blue shoes"_qs));
+
+        // Renamed again and updated without a read: the update goes on with the held name, and the
+        // campaign is not held twice.
+        QVERIFY(party->account.renameCampaign(u"110"_qs, u"Autumn Sale"_qs));
+        (*moved)->setNewBid(u"0.70"_qs);
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        names.clear();
+        for (int i = 1; i <= campaigns.Campaigns().Count(); ++i)
+            names << campaigns.Campaigns().at(i).name() + u'/' + campaigns.Campaigns().at(i).ID();
+        QCOMPARE(names, (QStringList{u"Brand Terms/11"_qs, u"Summer Sale/110"_qs}));
+        QCOMPARE(patio->bidOf(*patio->keyword(u"blue shoes"_qs)), u"0.70"_qs);
+    }
+
+    // A campaign or ad-group name may hold any character the site keeps, the one that joins a
+    // keyword's key included: two places that differ only in where it stands are two places, and
+    // the text of each keyword is its own.
+    void namesHoldingTheKeysMarkAreTwoPlaces()
+    {
+        start(u"Google"_qs);
+        const QChar mark(0x1f);
+        party->account.addCampaign(u"12"_qs, u"Hats"_qs + mark + u"Caps"_qs, 50)
+            .addGroup(u"41"_qs, u"Straw"_qs, u"0.50"_qs, u"http://www.hats.example/"_qs)
+            .addKeyword(u"straw hat"_qs, u"0.61"_qs);
+        party->account.addCampaign(u"13"_qs, u"Hats"_qs, 50)
+            .addGroup(u"42"_qs, u"Caps"_qs + mark + u"Straw"_qs, u"0.50"_qs, u"http://www.hats.example/"_qs)
+            .addKeyword(u"straw hat"_qs, u"0.62"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QStringList read;
+        const KeywordCollection& all = bench->keywords.Keywords();
+        for (int i = 1; i <= all.Count(); ++i) {
+            const clsKeyword& k = *all.at(i);
+            if (k.Keyword() != u"straw hat"_qs)
+                continue;
+            QCOMPARE(clsKeywords::textOfKey(all.keyAt(i)), k.Keyword());
+            QCOMPARE(all.keyAt(i), clsKeywords::keyOf(u"Google"_qs, k));
+            read << k.WebsiteID() + u'|' + k.ListingId() + u'|' + k.CurBid();
+        }
+        QCOMPARE(read,
+                 (QStringList{u"Hats"_qs + mark + u"Caps|Straw|0.61"_qs, u"Hats|Caps"_qs + mark + u"Straw|0.62"_qs}));
+    }
+
+    // A campaign's name reaches the over-budget line of the log as every text from a page does: a
+    // line break in it, however the page writes it, cannot begin a line of its own.
+    void anOverBudgetNameStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("asTyped");
+        QTest::newRow("a line break in the name") << u"Brand\r\nFORGED-LINE b"_qs << false;
+        QTest::newRow("<br> as typed") << u"Brand<br>FORGED-LINE b"_qs << true;
+        QTest::newRow("references as typed") << u"Brand&#13;&#10;FORGED-LINE b"_qs << true;
+    }
+
+    void anOverBudgetNameStaysOnItsLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, asTyped);
+        start(u"Google"_qs);
+        party->faults.namesAsTyped = asTyped;
+        party->account.campaigns[1].name = name; // over its budget
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QList<QByteArray> lines = bench->env.errorLog().split('\n');
+        int overBudget = 0;
+        for (const QByteArray& line : lines) {
+            QVERIFY2(!line.startsWith("FORGED-LINE"), bench->env.errorLog().constData());
+            if (line.startsWith("Over Budget - Campaingn: Brand")) {
+                ++overBudget;
+                QVERIFY2(line.contains("FORGED-LINE b - Budget: 40, Cost: 40"), line.constData());
+            }
+        }
+        QCOMPARE(overBudget, 1);
+    }
+
     // The engine's error page is asked for once more after 5 s: a good second answer reads on.
     void anErrorPageIsAskedAgainAfterFiveSeconds()
     {

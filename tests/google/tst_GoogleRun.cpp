@@ -341,6 +341,57 @@ private slots:
         QCOMPARE(w->site->account.campaigns[0].groups[1].keywords.size(), size_t(2));
     }
 
+    // A campaign and an ad group renamed on the site, and a keyword moved to another ad group there,
+    // since the last read: the scheduled run's read finds each keyword again with its strategy under
+    // the new names, and the update leaves the engine holding the bids of those strategies (the
+    // keywords not optimised at the bids they had, the optimised one at its computed bid), each
+    // keyword once, in its ad group.
+    void renamesAndAMoveOnTheSiteKeepTheStrategies()
+    {
+        account(true, false, -1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
+        for (const QString& text : {u"blue shoes"_qs, u"brown boots"_qs}) {
+            clsKeyword& k = **keywordOfText(window->keywords.Keywords(), text);
+            k.setShow(false);
+            k.setMaxBid(u"1.23"_qs);
+            k.setTarget(u"4"_qs);
+        }
+        SimGoogleAccount& site = w->site->account;
+        QVERIFY(site.renameCampaign(u"11"_qs, u"Brand Terms 2024"_qs));
+        QVERIFY(site.renameGroup(u"22"_qs, u"Winter Boots"_qs));
+        QVERIFY(site.moveKeyword(u"blue shoes"_qs, u"21"_qs, u"22"_qs));
+        run->setScheduled(true, RunContext::hidden());
+        window->connector->setContext(RunContext::hidden());
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+
+        run->tmrScheduler_Timer();
+        runUntilCompleted(completed);
+        QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, u"update 0"_qs}), w->env.errorLog().constData());
+
+        const KeywordCollection& held = window->keywords.Keywords();
+        QStringList keywords;
+        for (int i = 1; i <= held.Count(); ++i) {
+            const clsKeyword& k = *held.at(i);
+            QCOMPARE(held.keyAt(i), clsKeywords::keyOf(u"Google"_qs, k));
+            keywords << k.Keyword() + u'|' + k.WebsiteID() + u'|' + k.ListingId() + u'|' + k.MaxBid() + u'|' +
+                            k.Target() + u'|' + QString::number(k.Show());
+        }
+        QCOMPARE(keywords, (QStringList{u"red shoes|Brand Terms 2024|Shoes|2.00|1|1"_qs,
+                                        u"blue shoes|Brand Terms 2024|Winter Boots|1.23|4|0"_qs,
+                                        u"brown boots|Brand Terms 2024|Winter Boots|1.23|4|0"_qs}));
+        QCOMPARE(window->campaigns.Campaigns().Count(), 1);
+        QCOMPARE(window->campaigns.Campaigns().at(1).name(), u"Brand Terms 2024"_qs);
+
+        QStringList onSite;
+        for (const SimGoogleAdGroup& g : site.campaigns[0].groups) {
+            for (const SimGoogleKeyword& k : g.keywords)
+                onSite << g.name + u": "_qs + k.text + u' ' + g.bidOf(k);
+        }
+        QCOMPARE(onSite, (QStringList{u"Shoes: red shoes 0.41"_qs, u"Winter Boots: brown boots 0.40"_qs,
+                                      u"Winter Boots: blue shoes 0.40"_qs}));
+    }
+
     void interactiveGetBids_data()
     {
         QTest::addColumn<int>("answer");

@@ -156,10 +156,26 @@ private:
     QCoro::Task<bool> GetGroup(CampaignCollection& campaigns);
     // The ad groups of a campaign page; false (the groups as they were) without the ad-group table.
     bool GetCampaignGroups(const QString& sPage, clsCampaign& campaign);
-    // The name of a campaign the page shows as sName, whose cell an earlier version read as
-    // sFormer (nothing when the same): what a read or an update goes on with, the held campaign and
-    // its keywords renamed where a read finds them under the former name.
-    QString campaignName(CampaignCollection& campaigns, const std::optional<QString>& sFormer, const QString& sName);
+    // The name of a campaign of id sId the page shows as sName, whose cell an earlier version read
+    // as sFormer (nothing when the same): what a read or an update goes on with. A campaign is held
+    // under a former name when a former reading of its cell named it so, or when the campaign of its
+    // id is held under another name (renamed on the engine) and none under sName. A read renames the
+    // held campaign and its keywords (each re-keyed at its place, keeping its strategy); an update
+    // goes on with the held name, so the campaign is not held twice until the next read renames it.
+    QString campaignName(CampaignCollection& campaigns, const QString& sId, const std::optional<QString>& sFormer,
+                         const QString& sName);
+    // After a whole read: a keyword the read did not find in its ad group whose text it found only
+    // as new in another ad group (nHeld: the keywords held before the keyword pages; those after
+    // them are new) was moved there on the engine. The keyword held takes the new place (re-keyed at
+    // its own place, keeping its strategy) and what the read found there; the new one goes. A text
+    // that more than one held keyword lost, or that is new in more than one ad group, moves nothing.
+    void followMovedKeywords(int nHeld);
+    // The campaign the owner holds of a campaign read: the one of its name, unless that has another
+    // id, else the one of its id; nullptr when none.
+    const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
+    // The ad group of id sId held in before under a name that is none of the keys the campaign page
+    // gives its ad groups now (it was renamed on the engine); nullptr when there is none.
+    static const clsField* groupOfId(const FieldCollection& before, const QString& sId, const QStringList& keys);
     // The ad group held under its former key sFormer (nullptr when none); its keywords take the key
     // the page shows unless that key is held too.
     const clsField* adoptGroup(const FieldCollection& before, const clsCampaign& campaign, const QString& sFormer,

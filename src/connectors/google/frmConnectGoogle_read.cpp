@@ -398,6 +398,8 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
 
     stampLogin();
     m_step = StepKeywords;
+    // The keywords the read holds before its keyword pages: those after them are new to it.
+    const int heldBefore = downloadTarget().Count();
     emit State(QStringLiteral("Retrieving campaigns from your account ..."), notChange(), notChange());
     const int n = read.Count();
     qint64 maximum = 22 * qint64(n) + base;
@@ -453,6 +455,8 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
             co_await pause(2);
         }
     }
+    if (m_finalCode == 0)
+        followMovedKeywords(heldBefore);
     stampLogin();
     modCommon::WriteErrorLog(QStringLiteral("frmGoogle_GetBids: Retrieved campaign successfully."));
     co_return true;
@@ -489,7 +493,7 @@ void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& 
         campaign.setID(first.value);
         const QStringView nameCell = row.next();
         const QString name = shownText(nameCell, bytes);
-        campaign.setname(campaignName(campaigns, formerText(nameCell, name), name));
+        campaign.setname(campaignName(campaigns, first.value, formerText(nameCell, name), name));
         row.next();
         campaign.setBudget(amountOf(numberText(row.next(), comma)));
         for (int skip = 5; skip <= 8; ++skip)
@@ -519,7 +523,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroup(CampaignCollection& campaigns)
     for (int i = 1; i <= campaigns.Count(); ++i) {
         clsCampaign& campaign = campaigns.at(i);
         // What the owner held of the campaign: a page that cannot be read leaves it its ad groups.
-        const clsCampaign* before = m_AllCampaigns ? m_AllCampaigns->Campaigns().find(campaign.name()) : nullptr;
+        const clsCampaign* before = heldCampaign(campaign);
         if (before)
             campaign.setGroups(before->Groups());
         QString url = campaignURL;
@@ -580,6 +584,8 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         const clsField* held = before.find(key);
         if (const std::optional<QString>& former = formers.at(i); !held && former)
             held = adoptGroup(before, campaign, *former + key.mid(names.at(i).size()), key);
+        if (const clsField* same = !held ? groupOfId(before, ids.at(i), keys) : nullptr)
+            held = adoptGroup(before, campaign, same->sFieldName, key); // renamed on the engine
         clsField group = held ? *held : clsField();
         group.sFieldName = key;
         group.sFieldValue = ids.at(i);
@@ -809,30 +815,127 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
         ++count;
     }
     if (count > 0 && overBudget)
-        modCommon::WriteErrorLog(QStringLiteral("Over Budget - Campaingn: ") + campaign.name() +
+        modCommon::WriteErrorLog(QStringLiteral("Over Budget - Campaingn: ") + logText(campaign.name()) +
                                  QStringLiteral(" - Budget: ") + NumberText::plainText(campaign.Budget()) +
                                  QStringLiteral(", Cost: ") + NumberText::plainText(campaign.Cost()));
     return count;
 }
 
-QString frmConnectGoogle::campaignName(CampaignCollection& campaigns, const std::optional<QString>& sFormer,
-                                       const QString& sName)
+QString frmConnectGoogle::campaignName(CampaignCollection& campaigns, const QString& sId,
+                                       const std::optional<QString>& sFormer, const QString& sName)
 {
-    if (!sFormer || !m_AllCampaigns)
+    if (!m_AllCampaigns)
         return sName;
     CampaignCollection& held = m_AllCampaigns->Campaigns();
+    // The campaign held under another name: the one a former reading of the cell named, or the one
+    // of the same id (renamed on the engine), when no campaign is held under the name shown.
+    std::optional<QString> former = sFormer;
+    if (!former && !sId.isEmpty() && !held.find(sName)) {
+        for (int i = 1; i <= held.Count(); ++i) {
+            if (held.at(i).ID() == sId) {
+                former = held.keyAt(i);
+                break;
+            }
+        }
+    }
+    if (!former)
+        return sName;
     // An update reads into the owner's list: a campaign held under the former name keeps it (its
     // keywords are held under it) until a read renames them together.
     if (&campaigns == &held)
-        return held.find(*sFormer) && !held.find(sName) ? *sFormer : sName;
+        return held.find(*former) && !held.find(sName) ? *former : sName;
     // A read fills a list of its own: the campaign held under the former name, and its keywords,
     // take the name the page shows, so its ad groups and keywords are found again.
-    if (rekey(held, *sFormer, sName)) {
+    if (rekey(held, *former, sName)) {
         held.find(sName)->setname(sName);
         for (KeywordCollection* keywords : {KeywordsCollection(), &downloadTarget()})
-            renameInKeywords(keywords, QString(), nullptr, *sFormer, sName);
+            renameInKeywords(keywords, QString(), nullptr, *former, sName);
     }
     return sName;
+}
+
+void frmConnectGoogle::followMovedKeywords(int nHeld)
+{
+    KeywordCollection& keywords = downloadTarget();
+    if (keywords.Count() <= nHeld)
+        return; // nothing new
+    // By text (any letter case): the place of the one keyword of that text, or -1 for several.
+    const auto note = [](QHash<QString, int>& places, const clsKeyword& k, int at) {
+        const QString text = k.Keyword().toCaseFolded();
+        if (const auto it = places.find(text); it != places.end())
+            *it = -1;
+        else
+            places.insert(text, at);
+    };
+    QHash<QString, int> found;
+    for (int i = nHeld + 1; i <= keywords.Count(); ++i) {
+        if (const clsKeyword* k = keywords.at(i).get(); k && k->source() == 2 && !k->Keyword().isEmpty())
+            note(found, *k, i);
+    }
+    QHash<QString, int> dropped;
+    for (int i = 1; i <= nHeld; ++i) {
+        const clsKeyword* k = keywords.at(i).get();
+        // Not returned by this read, and placed: a keyword added here and not yet posted (1) stays.
+        if (k && (k->source() == 3 || k->source() == 0) && !k->WebsiteID().isEmpty() &&
+            found.contains(k->Keyword().toCaseFolded()))
+            note(dropped, *k, i);
+    }
+    QList<std::pair<int, int>> moves; // (new place, held place)
+    for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
+        const int at = found.value(it.key(), -1);
+        if (it.value() > 0 && at > 0)
+            moves.append({at, it.value()});
+    }
+    // From the last new place, so the places still to come do not move.
+    std::sort(moves.begin(), moves.end(), std::greater<>());
+    const QString engine = EngineName();
+    for (const auto& [at, heldAt] : moves) {
+        const std::shared_ptr<clsKeyword> read = keywords.at(at);
+        const QString key = keywords.keyAt(at);
+        const QString former = keywords.keyAt(heldAt);
+        keywords.Remove(at);
+        if (!keywords.rekey(former, key)) {
+            keywords.Add(read, key, at <= keywords.Count() ? at : 0);
+            continue;
+        }
+        // The owner's keyword goes with it (held under the key the read's copy held it under, which
+        // a rename of its campaign or ad group changed in both), so the merge finds it at its key.
+        if (KeywordCollection* owner = KeywordsCollection(); owner && owner != &keywords)
+            owner->rekey(former, key);
+        scraper().AddKeywordValues(read, keywords, engine);
+    }
+}
+
+const clsCampaign* frmConnectGoogle::heldCampaign(const clsCampaign& campaign) const
+{
+    if (!m_AllCampaigns)
+        return nullptr;
+    const CampaignCollection& held = m_AllCampaigns->Campaigns();
+    const clsCampaign* named = held.find(campaign.name());
+    if (named && (named->ID().isEmpty() || campaign.ID().isEmpty() || named->ID() == campaign.ID()))
+        return named;
+    for (int i = 1; i <= held.Count(); ++i) {
+        if (!campaign.ID().isEmpty() && held.at(i).ID() == campaign.ID())
+            return &held.at(i);
+    }
+    return nullptr; // a campaign of that name held was another one
+}
+
+const clsField* frmConnectGoogle::groupOfId(const FieldCollection& before, const QString& sId, const QStringList& keys)
+{
+    if (sId.isEmpty())
+        return nullptr;
+    for (int i = 1; i <= before.Count(); ++i) {
+        const clsField& group = before.at(i);
+        if (group.sFieldValue != sId)
+            continue;
+        const QString name = before.keyAt(i);
+        const bool shown = std::any_of(keys.begin(), keys.end(), [&name](const QString& key) {
+            return key.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        return shown ? nullptr : &group;
+    }
+    return nullptr;
 }
 
 const clsField* frmConnectGoogle::adoptGroup(const FieldCollection& before, const clsCampaign& campaign,
