@@ -194,6 +194,17 @@ class tst_GoogleRun : public QObject
         }
     }
 
+    // A hidden scheduled run to its end that reads, looks up and updates.
+    void runScheduledReadLookupUpdate()
+    {
+        run->setScheduled(true, RunContext::hidden());
+        window->connector->setContext(RunContext::hidden());
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+        run->tmrScheduler_Timer();
+        runUntilCompleted(completed);
+        QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, u"update 0"_qs}), w->env.errorLog().constData());
+    }
+
     // The program's reports are mailed through the server, with its login.
     static void reportsGoTo(const AiosmtpdServer& smtp)
     {
@@ -318,13 +329,7 @@ private slots:
                                                             ownURL);
         inBoots->setsource(3);
         window->keywords.AddKeyword(inBoots);
-        run->setScheduled(true, RunContext::hidden());
-        window->connector->setContext(RunContext::hidden());
-        QSignalSpy completed(run.get(), &BidRunner::Completed);
-
-        run->tmrScheduler_Timer();
-        runUntilCompleted(completed);
-        QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, u"update 0"_qs}), w->env.errorLog().constData());
+        runScheduledReadLookupUpdate();
 
         const KeywordCollection& held = window->keywords.Keywords();
         QCOMPARE(held.Count(), 4);
@@ -361,13 +366,7 @@ private slots:
         QVERIFY(site.renameCampaign(u"11"_qs, u"Brand Terms 2024"_qs));
         QVERIFY(site.renameGroup(u"22"_qs, u"Winter Boots"_qs));
         QVERIFY(site.moveKeyword(u"blue shoes"_qs, u"21"_qs, u"22"_qs));
-        run->setScheduled(true, RunContext::hidden());
-        window->connector->setContext(RunContext::hidden());
-        QSignalSpy completed(run.get(), &BidRunner::Completed);
-
-        run->tmrScheduler_Timer();
-        runUntilCompleted(completed);
-        QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, u"update 0"_qs}), w->env.errorLog().constData());
+        runScheduledReadLookupUpdate();
 
         const KeywordCollection& held = window->keywords.Keywords();
         QStringList keywords;
