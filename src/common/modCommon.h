@@ -30,13 +30,19 @@ void WriteErrorLog(const QString& sText);
 void LogFailure(const QString& sLabel, const std::exception& e);
 
 // A text from outside the program (a server's reply, a page, a value read from one) cut down to a
-// part of one log line: each hidden text (a password, a login name, a session's cookie values, a
-// request's query, its post body; each also percent-encoded in UTF-8 or Windows-1252 and
-// XML-escaped) shown as masked(), every URL query ("?" up to the next blank or quote) left out,
+// part of one log line: each hidden text (a password, a session's cookie values, a request's query,
+// its post body; each also percent-encoded in UTF-8 or Windows-1252, XML-escaped, written as
+// numeric character references, or in Base64, alone or inside a longer Base64 text) shown as
+// masked() wherever it stands, every URL query ("?" up to the next blank or quote) left out,
 // nothing kept after "password=" (any case), a line break written as the two characters "\r" or
 // "\n", other control and format characters as blanks, runs of blanks as one, at most nMax
 // characters (then "..." follows).
 QString logExcerpt(const QString& sText, const QStringList& hidden = QStringList(), qsizetype nMax = 200);
+// The same, with texts that are masked only where they stand as values (a login name): after "="
+// or ":" (a quote and blanks between allowed), or as the whole content of an element, and up to
+// where a value ends (a quote, "&", ";", ",", a bracket, a blank or the end of the text), so that
+// the same letters inside another name (a campaign's) stay as they are.
+QString logExcerpt(const QString& sText, const QStringList& hidden, const QStringList& hiddenValues, qsizetype nMax);
 // What a log line shows in place of a password or another secret: "********".
 QString masked();
 

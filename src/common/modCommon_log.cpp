@@ -25,7 +25,8 @@ LogState& logState()
 }
 
 // The forms a hidden text takes in a request or a reply: as it is, percent-encoded (UTF-8 and
-// Windows-1252, a blank as "+" or "%20") and XML-escaped.
+// Windows-1252, a blank as "+" or "%20") and XML-escaped. Numeric character references are read
+// before these are looked for (Decoded).
 QStringList hiddenForms(const QString& sSecret)
 {
     if (sSecret.isEmpty())
@@ -42,7 +43,166 @@ QStringList hiddenForms(const QString& sSecret)
         .replace(QLatin1Char('"'), QLatin1String("&quot;"))
         .replace(QLatin1Char('\''), QLatin1String("&apos;"));
     forms << escaped;
+    forms.removeDuplicates();
     return forms;
+}
+
+// The shortest run of Base64 characters a hidden text is known by inside a longer Base64 text.
+constexpr qsizetype minBase64Run = 6;
+
+// The forms a hidden text takes in Base64 (letter case counts): its bytes (UTF-8 and Windows-1252)
+// encoded alone, with the closing "=" (and without, when that is minBase64Run long or more), in the
+// standard and the URL alphabet; and, for
+// the three places its first byte can take in a group of three inside a longer encoded text, the
+// run of characters made of its bytes alone, when that run is minBase64Run long or more.
+QStringList base64Forms(const QString& sSecret)
+{
+    if (sSecret.isEmpty())
+        return {};
+    QStringList forms;
+    for (const QByteArray& bytes : {sSecret.toUtf8(), AnsiCodePage::encode(sSecret)}) {
+        for (const auto alphabet : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding}) {
+            const QString alone = QString::fromLatin1(bytes.toBase64(alphabet));
+            forms << alone;
+            const QString unpadded = QString(alone).remove(QLatin1Char('='));
+            if (unpadded.size() >= minBase64Run)
+                forms << unpadded;
+            for (int before = 0; before < 3; ++before) {
+                // Character j holds bits 6j to 6j+5; the text's bits run from 8*before.
+                const QByteArray padded = QByteArray(before, '\0') + bytes + QByteArray(2, '\0');
+                const QString encoded = QString::fromLatin1(padded.toBase64(alphabet | QByteArray::OmitTrailingEquals));
+                const qsizetype first = (8 * before + 5) / 6;
+                const qsizetype end = 8 * (before + bytes.size()) / 6;
+                if (end - first >= minBase64Run)
+                    forms << encoded.mid(first, end - first);
+            }
+        }
+    }
+    forms.removeDuplicates();
+    return forms;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isAsciiHexLetter(QChar c)
+{
+    const QChar lower = c.toLower();
+    return lower >= QLatin1Char('a') && lower <= QLatin1Char('f');
+}
+
+// A text with its numeric character references ("&#83;", "&#x53;", the ";" optional) read, and
+// for each of its characters the stretch of the original text it stands for.
+struct Decoded
+{
+    QString text;
+    QList<qsizetype> from; // where each character's stretch begins
+    QList<qsizetype> to;   // and ends
+
+    explicit Decoded(const QString& sText)
+    {
+        text.reserve(sText.size());
+        from.reserve(sText.size());
+        to.reserve(sText.size());
+        for (qsizetype at = 0; at < sText.size();) {
+            const qsizetype end = reference(sText, at);
+            if (end > at) {
+                const bool hex = sText.at(at + 2).toLower() == QLatin1Char('x');
+                const qsizetype digits = at + (hex ? 3 : 2);
+                qsizetype stop = end;
+                if (sText.at(stop - 1) == QLatin1Char(';'))
+                    --stop;
+                bool ok = false;
+                const uint code = QStringView(sText).sliced(digits, stop - digits).toUInt(&ok, hex ? 16 : 10);
+                if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                    const char32_t c = code;
+                    for (const QChar unit : QString::fromUcs4(&c, 1))
+                        append(unit, at, end);
+                    at = end;
+                    continue;
+                }
+            }
+            append(sText.at(at), at, at + 1);
+            ++at;
+        }
+    }
+
+    void append(QChar c, qsizetype start, qsizetype end)
+    {
+        text += c;
+        from << start;
+        to << end;
+    }
+
+    // The end of the numeric reference at `at`, or `at` when none begins there.
+    static qsizetype reference(const QString& sText, qsizetype at)
+    {
+        if (at + 2 >= sText.size() || sText.at(at) != QLatin1Char('&') || sText.at(at + 1) != QLatin1Char('#'))
+            return at;
+        const bool hex = sText.at(at + 2).toLower() == QLatin1Char('x');
+        qsizetype end = at + (hex ? 3 : 2);
+        const qsizetype digits = end;
+        while (end < sText.size() && end - digits < 8 &&
+               (isAsciiDigit(sText.at(end)) || (hex && isAsciiHexLetter(sText.at(end)))))
+            ++end;
+        if (end == digits)
+            return at;
+        if (end < sText.size() && sText.at(end) == QLatin1Char(';'))
+            ++end;
+        return end;
+    }
+};
+
+// Whether the stretch [at, end) of the text stands as a value: after "=", ":" (a quote and blanks
+// between them allowed) or alone between the ">" and "<" of an element, and ending where the
+// value ends (a quote, "&", ";", ",", a bracket, a blank or the end of the text).
+bool standsAsValue(const QString& sText, qsizetype at, qsizetype end)
+{
+    const auto endsValue = [](QChar c) { return c.isSpace() || QStringView(u"\"'&;,<>(){}[]").contains(c); };
+    if (end < sText.size() && !endsValue(sText.at(end)))
+        return false;
+    qsizetype before = at;
+    if (before > 0 && (sText.at(before - 1) == QLatin1Char('"') || sText.at(before - 1) == QLatin1Char('\'')))
+        --before;
+    while (before > 0 && sText.at(before - 1) == QLatin1Char(' '))
+        --before;
+    if (before == 0)
+        return false;
+    const QChar mark = sText.at(before - 1);
+    if (mark == QLatin1Char('=') || mark == QLatin1Char(':'))
+        return true;
+    return mark == QLatin1Char('>') && before == at && end < sText.size() && sText.at(end) == QLatin1Char('<');
+}
+
+// The longest form first: a shorter one (a login name) may lie inside a longer one (a password).
+void longestFirst(QStringList& forms)
+{
+    forms.removeDuplicates();
+    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+// The text with the stretches given (from, to; in any order, overlapping) each shown as masked().
+QString maskStretches(const QString& sText, QList<std::pair<qsizetype, qsizetype>> stretches)
+{
+    if (stretches.isEmpty())
+        return sText;
+    std::sort(stretches.begin(), stretches.end());
+    QString out;
+    out.reserve(sText.size());
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < stretches.size();) {
+        const qsizetype start = stretches.at(i).first;
+        qsizetype end = stretches.at(i).second;
+        for (++i; i < stretches.size() && stretches.at(i).first <= end; ++i)
+            end = qMax(end, stretches.at(i).second);
+        out += QStringView(sText).sliced(at, start - at);
+        out += QStringLiteral("********");
+        at = end;
+    }
+    out += QStringView(sText).sliced(at);
+    return out;
 }
 
 } // namespace
@@ -87,15 +247,34 @@ void WriteErrorLog(const QString& sText)
 
 QString logExcerpt(const QString& sText, const QStringList& hidden, qsizetype nMax)
 {
+    return logExcerpt(sText, hidden, QStringList(), nMax);
+}
+
+QString logExcerpt(const QString& sText, const QStringList& hidden, const QStringList& hiddenValues, qsizetype nMax)
+{
+    QStringList forms;  // masked wherever they stand, letter case ignored
+    QStringList base64; // masked wherever they stand, letter case kept
+    QStringList values; // masked where they stand as values
+    for (const QString& secret : hidden) {
+        forms << hiddenForms(secret);
+        base64 << base64Forms(secret);
+    }
+    for (const QString& secret : hiddenValues)
+        values << hiddenForms(secret);
+    longestFirst(forms);
+    longestFirst(base64);
+    longestFirst(values);
+
     // Only the start of a long text can reach the excerpt: a reply of megabytes is not copied whole.
     // A hidden text cut at the end of that start is dropped with it.
     const qsizetype window = qMax<qsizetype>(4096, 16 * nMax);
     QString text = sText.size() > window ? sText.left(window) : sText;
     if (sText.size() > window) {
-        for (const QString& secret : hidden) {
-            for (const QString& form : hiddenForms(secret)) {
+        for (const QStringList* kind : {&forms, &values, &base64}) {
+            for (const QString& form : *kind) {
                 for (qsizetype n = qMin(form.size() - 1, text.size()); n > 0; --n) {
-                    if (text.endsWith(QStringView(form).left(n), Qt::CaseInsensitive)) {
+                    if (text.endsWith(QStringView(form).left(n),
+                                      kind == &base64 ? Qt::CaseSensitive : Qt::CaseInsensitive)) {
                         text.chop(n);
                         break;
                     }
@@ -103,15 +282,26 @@ QString logExcerpt(const QString& sText, const QStringList& hidden, qsizetype nM
             }
         }
     }
-    // Every form of every hidden text, the longest first: a shorter one (a login name) may lie
-    // inside a longer one (a password), whose rest must not be left in the clear.
-    QStringList forms;
-    for (const QString& secret : hidden)
-        forms << hiddenForms(secret);
-    forms.removeDuplicates();
-    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& form : std::as_const(forms))
-        text.replace(form, masked(), Qt::CaseInsensitive);
+
+    // The hidden texts are looked for in the text with its numeric character references read, and
+    // the stretches of the text they stand in are masked.
+    const Decoded decoded(text);
+    const QString& plain = decoded.text;
+    QList<std::pair<qsizetype, qsizetype>> stretches;
+    const auto find = [&](const QStringList& kind, Qt::CaseSensitivity cs, bool bValuesOnly) {
+        for (const QString& form : kind) {
+            for (qsizetype at = plain.indexOf(form, 0, cs); at >= 0; at = plain.indexOf(form, at + 1, cs)) {
+                const qsizetype end = at + form.size();
+                if (bValuesOnly && !standsAsValue(plain, at, end))
+                    continue;
+                stretches.append({decoded.from.at(at), decoded.to.at(end - 1)});
+            }
+        }
+    };
+    find(forms, Qt::CaseInsensitive, false);
+    find(base64, Qt::CaseSensitive, false);
+    find(values, Qt::CaseInsensitive, true);
+    text = maskStretches(text, stretches);
     const qsizetype password = text.indexOf(QLatin1String("password="), 0, Qt::CaseInsensitive);
     if (password >= 0)
         text.truncate(password + 9);
