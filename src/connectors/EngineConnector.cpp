@@ -78,14 +78,14 @@ void EngineConnector::Prepare()
         const QString value = readEngineKey(a.key);
         m_addresses.insert(a.key, value.isEmpty() ? a.defaultURL : value);
     }
-    // Besides the request's own host, a redirection may lead to any host of the engine's addresses.
-    QStringList hosts;
+    // Besides the request's own site, a redirection may lead to any site of the engine's addresses.
+    QList<QUrl> sites;
     for (const QString& address : std::as_const(m_addresses)) {
-        const QString host = QUrl(address).host();
-        if (!host.isEmpty() && !hosts.contains(host, Qt::CaseInsensitive))
-            hosts.append(host);
+        const QUrl site(address);
+        if (!site.host().isEmpty())
+            sites.append(site);
     }
-    HttpAutoBid.setRedirectHosts(hosts);
+    HttpAutoBid.setRedirectSites(sites);
     if (!readEngineKeys()) {
         failPrepare(QStringLiteral("The engine data of ") + m_engineName + QStringLiteral(" cannot be read"));
         return;
@@ -456,6 +456,7 @@ void EngineConnector::markLoggedIn()
 void EngineConnector::startPageWalk(const QString& sFirstURL)
 {
     m_walked.clear();
+    m_walkedContent.clear();
     if (!sFirstURL.isEmpty())
         m_walked.insert(scraper().FormatURL(sFirstURL, HttpAutoBid.URL()));
 }
@@ -480,13 +481,40 @@ bool EngineConnector::followPage(const QString& sURL, const QString& sLabel, con
     return true;
 }
 
+bool EngineConnector::walkFits(double nPages, const QString& sLabel) const
+{
+    if (nPages <= m_profile.maxWalkPages)
+        return true;
+    logError(sLabel, QStringLiteral("The pages go on beyond ") + QString::number(m_profile.maxWalkPages) +
+                         QStringLiteral(" pages."));
+    return false;
+}
+
+bool EngineConnector::pageRepeats(const QString& sContent, const QString& sLabel)
+{
+    if (sContent.isEmpty())
+        return false;
+    if (m_walkedContent.contains(sContent)) {
+        logError(sLabel, QStringLiteral("A page repeats a page already read."));
+        return true;
+    }
+    m_walkedContent.insert(sContent);
+    return false;
+}
+
 bool EngineConnector::mayFollowLink(const QString& sURL, const QString& sLabel) const
 {
     const QUrl page(HttpAutoBid.URL());
     const QUrl target(m_scraper ? m_scraper->FormatURL(sURL, HttpAutoBid.URL()) : sURL);
-    if (HttpAutoBid.mayLeadTo(page.host(), page.scheme(), target))
+    if (HttpAutoBid.mayLeadTo(page, page.scheme(), target))
         return true;
-    const QString where = target.scheme().toLower() + QStringLiteral("://") + target.host();
+    // A link without a host is named as the page wrote it; another port of the page's own host by
+    // its port.
+    QString where = target.scheme().toLower() + QStringLiteral("://") + target.host();
+    if (target.host().isEmpty())
+        where = sURL.left(sURL.indexOf(QLatin1Char('?'))); // a log line shows no query
+    else if (target.host().compare(page.host(), Qt::CaseInsensitive) == 0)
+        where = HttpClient::siteOf(target);
     const bool downgrade = page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
                            target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
     logError(sLabel, QStringLiteral("The page links to ") + where +
@@ -502,7 +530,7 @@ void EngineConnector::logError(const QString& sLabel, const QString& sDescriptio
 
 QString EngineConnector::logText(const QString& sText) const
 {
-    QStringList hidden{m_account.Password(), m_account.UserName()};
+    QStringList hidden{m_account.Password()};
     hidden << sessionSecrets();
     // A value of one to three characters (a language, a flag) holds no session, and masking it
     // would blot out the text around it.
@@ -510,7 +538,9 @@ QString EngineConnector::logText(const QString& sText) const
         if (value.size() >= 4)
             hidden << value;
     }
-    return modCommon::logExcerpt(sText, hidden);
+    // The login name is masked where it stands as a value (a form field, a cookie, a parameter),
+    // not inside another name that holds its letters (a campaign's).
+    return modCommon::logExcerpt(sText, hidden, {m_account.UserName()}, 200);
 }
 
 float EngineConnector::minimumBid(const QString& sMinBid)

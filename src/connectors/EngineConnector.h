@@ -242,13 +242,22 @@ protected:
     // it gives a page walk that fails.
     void startPageWalk(const QString& sFirstURL = QString());
     bool followPage(const QString& sURL, const QString& sLabel, const QString& sBody = QString());
+    // A walk whose pages the engine counts (nPages, as read from a page) goes ahead only within
+    // ConnectorProfile::maxWalkPages: beyond, the reason is logged under sLabel and the walk fails
+    // before it asks for a page.
+    bool walkFits(double nPages, const QString& sLabel) const;
+    // Whether the page just read repeats one this walk has read, known by what it lists (sContent:
+    // the names of its rows, its links; "" for a page that lists nothing, which repeats none): a
+    // site that answers one page whatever page is asked for would have its rows read twice, or for
+    // ever. A repeat is logged under sLabel, and the walk fails.
+    bool pageRepeats(const QString& sContent, const QString& sLabel);
 
     // Writes the label and the description to the error log on one line (logText).
     void logError(const QString& sLabel, const QString& sDescription) const;
     // A text from the engine (a reply, a page, a value read from one) as a log line shows it
     // (modCommon::logExcerpt): on one line, without the query of any URL in it, the account's
-    // password and login name, the session's cookie values (of four characters or more) and
-    // sessionSecrets() masked.
+    // password, the session's cookie values (of four characters or more, of every site and path
+    // the session holds) and sessionSecrets() masked, and the login name where it stands as a value.
     QString logText(const QString& sText) const;
     // What the engine handed out for the run's session besides its cookies (a session key), which
     // a log line must not show; none by default.
@@ -256,9 +265,9 @@ protected:
 
     // Whether a link found on the page last reached (a next-page link, a form's action, made
     // absolute against that page) may be followed: under the rule of redirections
-    // (HttpClient::mayLeadTo), to the page's own host or one of the engine's hosts, never from
-    // HTTPS to HTTP. When not, the reason is logged under sLabel and the link must not be followed:
-    // the caller treats the page as one that failed.
+    // (HttpClient::mayLeadTo), to the page's own site or one of the engine's sites (scheme, host
+    // and port), never from HTTPS to HTTP. When not, the reason is logged under sLabel and the link must not be
+    // followed: the caller treats the page as one that failed.
     bool mayFollowLink(const QString& sURL, const QString& sLabel) const;
 
     HttpClient HttpAutoBid;
@@ -326,6 +335,7 @@ private:
     QString m_lastErrorText;
     QDateTime m_lastLogin;
     QSet<QString> m_walked;
+    QSet<QString> m_walkedContent;
 
     // The update routine is running; the requests it has left unanswered in a row; whether it was
     // stopped for them.

@@ -98,12 +98,42 @@ private:
     bool m_unanswered = false; // read since the last answer
 };
 
+// The session's cookie jar, which tells every cookie it holds, of every site and path.
+class SessionCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookies() const { return allCookies(); }
+};
+
+// The port an address reaches: the one it names, or its scheme's own.
+int portOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+// Whether two addresses are of one site: the same scheme, host and port.
+bool sameSite(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+// Whether target is the secure side of the HTTP site: its host over HTTPS, both on their own ports.
+bool secureSideOf(const QUrl& site, const QUrl& target)
+{
+    return site.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && portOf(site) == 80 &&
+           target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && portOf(target) == 443 &&
+           site.host().compare(target.host(), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("Http1"));
-    m_manager.setCookieJar(new QNetworkCookieJar(&m_manager));
+    m_manager.setCookieJar(new SessionCookieJar(&m_manager));
     m_manager.setProxy(QNetworkProxy::NoProxy);
     m_timer.setSingleShot(true);
     connect(&m_timer, &ClockTimer::timeout, this, [this] {
@@ -137,14 +167,14 @@ void HttpClient::setProxyPassword(const QString& sPassword)
 
 void HttpClient::clearCookies()
 {
-    m_manager.setCookieJar(new QNetworkCookieJar(&m_manager));
+    m_manager.setCookieJar(new SessionCookieJar(&m_manager));
 }
 
 QStringList HttpClient::CookieValues() const
 {
     QStringList values;
-    const QNetworkCookieJar* jar = m_manager.cookieJar();
-    for (const QNetworkCookie& cookie : jar ? jar->cookiesForUrl(QUrl(m_url)) : QList<QNetworkCookie>()) {
+    const auto* jar = dynamic_cast<const SessionCookieJar*>(m_manager.cookieJar());
+    for (const QNetworkCookie& cookie : jar ? jar->cookies() : QList<QNetworkCookie>()) {
         if (!cookie.value().isEmpty())
             values << QString::fromLatin1(cookie.value());
     }
@@ -201,7 +231,7 @@ bool HttpClient::start(const QByteArray& verb, const QByteArray& body, const QSt
     m_verb = verb;
     m_body = body;
     m_headers = headers;
-    m_originHost = url.host();
+    m_origin = url;
     m_redirects = 0;
     send(url);
     if (m_timeOutMs > 0)
@@ -463,24 +493,32 @@ void HttpClient::checkSize(qint64 nReceived)
         endWithoutReply(ErrorTransfer, QStringLiteral("The reply is larger than %1 bytes").arg(m_maxReplySize));
 }
 
-bool HttpClient::mayLeadTo(const QString& sOriginHost, const QString& sFromScheme, const QUrl& target) const
+bool HttpClient::mayLeadTo(const QUrl& origin, const QString& sFromScheme, const QUrl& target) const
 {
-    const QString host = target.host();
     const QString scheme = target.scheme().toLower();
-    const bool allowedHost = !host.isEmpty() && (host.compare(sOriginHost, Qt::CaseInsensitive) == 0 ||
-                                                 m_redirectHosts.contains(host, Qt::CaseInsensitive));
-    const bool downgrade =
-        sFromScheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https");
-    return allowedHost && !downgrade && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (target.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    if (sFromScheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https"))
+        return false;
+    const auto reaches = [&target](const QUrl& site) { return sameSite(site, target) || secureSideOf(site, target); };
+    return reaches(origin) || std::any_of(m_redirectSites.cbegin(), m_redirectSites.cend(), reaches);
+}
+
+QString HttpClient::siteOf(const QUrl& url)
+{
+    QString site = url.scheme().toLower() + QStringLiteral("://") + url.host();
+    if (url.port() >= 0)
+        site += QLatin1Char(':') + QString::number(url.port());
+    return site;
 }
 
 void HttpClient::followRedirect(const QUrl& target, int nStatus)
 {
     const QString from = m_transfer ? m_transfer->url().scheme() : QString();
     releaseReply();
-    if (!mayLeadTo(m_originHost, from, target)) {
-        endWithoutReply(ErrorRedirect, QStringLiteral("The redirection to ") + target.scheme().toLower() +
-                                           QStringLiteral("://") + target.host() + QStringLiteral(" is not followed"));
+    if (!mayLeadTo(m_origin, from, target)) {
+        endWithoutReply(ErrorRedirect,
+                        QStringLiteral("The redirection to ") + siteOf(target) + QStringLiteral(" is not followed"));
         return;
     }
     if (++m_redirects > maxRedirects) {

@@ -32,8 +32,8 @@ class ReplyInflater;
 //
 // Certificates are always verified; an HTTPS site whose certificate fails is a failed transfer.
 // Redirections are not followed unless setFollowRedirects(true); then only to the request's own
-// host or one of RedirectHosts(), never from HTTPS to HTTP and at most maxRedirects steps: any
-// other redirection ends the transfer as a failure (ErrorRedirect). A POST answered by 301, 302 or
+// site or one of RedirectSites() (mayLeadTo), never from HTTPS to HTTP and at most maxRedirects
+// steps: any other redirection ends the transfer as a failure (ErrorRedirect). A POST answered by 301, 302 or
 // 303 goes on with a GET without its body; 307 and 308 repeat the request as it was. Reply bytes
 // are read as Windows-1252 and post bodies written as Windows-1252.
 //
@@ -108,21 +108,26 @@ public:
     static constexpr int maxRedirects = 10;
     bool FollowRedirects() const { return m_followRedirects; }
     void setFollowRedirects(bool bFollow) { m_followRedirects = bFollow; }
-    // The hosts besides the request's own that a followed redirection may lead to (an engine's
-    // other sites); letter case is ignored.
-    QStringList RedirectHosts() const { return m_redirectHosts; }
-    void setRedirectHosts(const QStringList& hosts) { m_redirectHosts = hosts; }
+    // The sites besides the request's own that a followed redirection may lead to (an engine's
+    // other sites), each given by an address of it: its scheme, host and port count.
+    QList<QUrl> RedirectSites() const { return m_redirectSites; }
+    void setRedirectSites(const QList<QUrl>& sites) { m_redirectSites = sites; }
 
     // Forgets the cookies of the session so far.
     void clearCookies();
-    // The values of the cookies the session sends to URL() (what a log line must not show).
+    // The values of the cookies the session holds, for every site and path (what a log line must
+    // not show).
     QStringList CookieValues() const;
 
-    // Whether a redirection, or a link found on a page, may lead to target: to the host the
-    // request began at (sOriginHost; for a link, the page's own host) or one of RedirectHosts(),
-    // over HTTP or HTTPS, and never from HTTPS (sFromScheme, the scheme of the reply that led
-    // there) to HTTP.
-    bool mayLeadTo(const QString& sOriginHost, const QString& sFromScheme, const QUrl& target) const;
+    // Whether a redirection, or a link found on a page, may lead to target: to the site the request
+    // began at (origin; for a link, the page's own address) or one of RedirectSites(), over HTTP or
+    // HTTPS, and never from HTTPS (sFromScheme, the scheme of the reply that led there) to HTTP. A
+    // site is its scheme, host and port (the scheme's own port when none is named; letter case
+    // ignored): another port of the same host is another site. The one site besides is the secure
+    // side of an HTTP site: the same host over HTTPS, both on their schemes' own ports.
+    bool mayLeadTo(const QUrl& origin, const QString& sFromScheme, const QUrl& target) const;
+    // The site of an address as a log line names it: scheme, "://", host and the port it names.
+    static QString siteOf(const QUrl& url);
 
     // Starts a GET or POST of URL() without waiting. The header list holds "Name: value" lines sent
     // with the request (a POST body is form data unless it names its own Content-Type). False, with
@@ -200,12 +205,12 @@ private:
     int m_timeOutMs = defaultTimeOut;
     qint64 m_maxReplySize = defaultMaxReplySize;
     bool m_followRedirects = false;
-    QStringList m_redirectHosts;
+    QList<QUrl> m_redirectSites;
     // The request being made, kept to follow a redirection with.
     QByteArray m_verb;
     QByteArray m_body;
     QStringList m_headers;
-    QString m_originHost;
+    QUrl m_origin;
     int m_redirects = 0;
     int m_state = StateIdle;
     int m_statusCode = 0;

@@ -29,8 +29,11 @@ void TestEngineParty::install(SimServer& server)
         SimResponse response =
             text(replyOf(QStringLiteral("login"),
                          session.isEmpty() ? QByteArray("denied") : QByteArray("session=" + session.toUtf8())));
-        if (!session.isEmpty())
+        if (!session.isEmpty()) {
             setSessionCookie(response, session);
+            for (const QString& cookie : std::as_const(loginCookies))
+                response.headers.add(QStringLiteral("Set-Cookie"), cookie);
+        }
         return response;
     });
     server.addRoute(QStringLiteral("GET"), path(QStringLiteral("balance")), [this](const SimRequest& request) {

@@ -102,6 +102,7 @@ class tst_EngineConnector : public QObject
     Q_OBJECT
 
     std::unique_ptr<ConnectorBench> bench;
+    TestEngineParty* party = nullptr;
 
     SimEngineModel& model() { return bench->engines.model(engine); }
 
@@ -150,8 +151,11 @@ private slots:
     {
         TestConnector::options = TestConnector::Options();
         bench = std::make_unique<ConnectorBench>();
-        bench->engines.install(bench->server, engine,
-                               [](SimEngineModel& m) { return std::make_unique<TestEngineParty>(m); });
+        bench->engines.install(bench->server, engine, [this](SimEngineModel& m) {
+            auto made = std::make_unique<TestEngineParty>(m);
+            party = made.get();
+            return made;
+        });
         SimEngineModel& m = model();
         m.userName = user;
         m.password = password;
@@ -934,6 +938,15 @@ private slots:
             << u"naïve 1"_qs << u"sent pw=na%EFve+1 end"_qs << u"sent pw=******** end"_qs;
         QTest::newRow("XML-escaped") << u"a<b&c'd"_qs << u"<login pw=\"a&lt;b&amp;c&apos;d\"/>"_qs
                                      << u"<login pw=\"********\"/>"_qs;
+        QTest::newRow("numeric character references")
+            << password << u"<input value=\"&#80;&#97;&#53;&#53;&#45;&#119;&#48;&#114;&#100;&#33;&#120;\">"_qs
+            << u"<input value=\"********\">"_qs;
+        QTest::newRow("hexadecimal references among letters, a ';' left out")
+            << password << u"pw=&#x50;a&#X35&#53;-w0rd&#x21;x end"_qs << u"pw=******** end"_qs;
+        QTest::newRow("Base64") << password << u"echo UGE1NS13MHJkIXg= end"_qs << u"echo ******** end"_qs;
+        QTest::newRow("Base64 after the login name")
+            << password << u"Authorization: Basic YWR2QGV4YW1wbGUuY29tOlBhNTUtdzByZCF4"_qs
+            << u"Authorization: Basic YWR2QGV4YW1wbGUuY29tOl********"_qs;
     }
 
     // The account's password is read from the secret store when the connector is given the account
@@ -980,6 +993,50 @@ private slots:
         static_cast<TestConnector*>(bench->connector.get())->logError(u"frmConnectTest_GetPage error:  "_qs, error);
         QCOMPARE(QString::fromLatin1(bench->env.errorLog()),
                  u"frmConnectTest_GetPage error:  "_qs + logged + u"\r\n"_qs);
+    }
+
+    // The login name is masked where it stands as a value (a form field, an input, a cookie, an
+    // element, a member), never inside a name that holds its letters (a campaign's).
+    void theLoginNameIsMaskedWhereItStandsAsAValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a campaign's name") << u"the edit page of Brand Terms -- Boots is the login page"_qs
+                                           << u"the edit page of Brand Terms -- Boots is the login page"_qs;
+        QTest::newRow("a name alone in a sentence") << u"campaign brand paused"_qs << u"campaign brand paused"_qs;
+        QTest::newRow("inside another value") << u"user=brandnew&k=1"_qs << u"user=brandnew&k=1"_qs;
+        QTest::newRow("a form field") << u"user=brand&k=1"_qs << u"user=********&k=1"_qs;
+        QTest::newRow("an input's value")
+            << u"<input name=\"login\" value=\"Brand\">"_qs << u"<input name=\"login\" value=\"********\">"_qs;
+        QTest::newRow("a cookie") << u"Set-Cookie: login=brand; path=/"_qs << u"Set-Cookie: login=********; path=/"_qs;
+        QTest::newRow("an element") << u"<login>brand</login>"_qs << u"<login>********</login>"_qs;
+        QTest::newRow("a member") << u"{\"user\": \"brand\"}"_qs << u"{\"user\": \"********\"}"_qs;
+        QTest::newRow("in references") << u"user=&#98;rand&amp;"_qs << u"user=********&amp;"_qs;
+    }
+
+    void theLoginNameIsMaskedWhereItStandsAsAValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        bench->account.setUserName(u"brand"_qs);
+        bench->connector->setAccount(bench->account);
+        static_cast<TestConnector*>(bench->connector.get())->logError(u"frmConnectTest_GetPage error:  "_qs, text);
+        QCOMPARE(QString::fromLatin1(bench->env.errorLog()),
+                 u"frmConnectTest_GetPage error:  "_qs + logged + u"\r\n"_qs);
+    }
+
+    // Every cookie the engine handed the session is masked in the log, whatever its path or host:
+    // the address read last is not the only one a cookie is sent to.
+    void theSessionsCookiesOfEveryPathAreMasked()
+    {
+        party->loginCookies = {u"track=Tr4ck-elsewhere; path=/elsewhere"_qs,
+                               u"pref=Pr3f-other-page; path=/testengine/other"_qs, u"lang=en; path=/"_qs};
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        static_cast<TestConnector*>(bench->connector.get())
+            ->logError(u"frmConnectTest_GetPage error:  "_qs, u"echo Tr4ck-elsewhere, Pr3f-other-page, en"_qs);
+        QVERIFY2(bench->env.errorLog().endsWith("frmConnectTest_GetPage error:  echo ********, ********, en\r\n"),
+                 bench->env.errorLog().constData());
     }
 
     void anUntrustedCertificateFails_data()

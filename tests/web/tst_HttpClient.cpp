@@ -459,6 +459,29 @@ private slots:
         QCOMPARE(reply, u"cookie:"_qs);
     }
 
+    // The session's cookie values are those of every cookie it holds, of any host and path, not
+    // only those it would send to the address read last: the log masks them all.
+    void theCookieValuesAreEveryCookieOfTheSession()
+    {
+        server->addRoute(u"GET"_qs, u"/elsewhere/set"_qs, [](const SimRequest&) {
+            SimResponse response(200, "set");
+            response.headers.add(u"Set-Cookie"_qs, u"track=Tr4ck-value; path=/elsewhere"_qs);
+            return response;
+        });
+        HttpClient client;
+        QString reply;
+        client.setURL(u"http://localhost:"_qs + QString::number(server->port()) + u"/login"_qs);
+        QVERIFY(client.Get(reply));
+        client.setURL(server->url(u"/elsewhere/set"_qs));
+        QVERIFY(client.Get(reply));
+        client.setURL(server->url(u"/whoami"_qs));
+        QVERIFY(client.Get(reply));
+        QCOMPARE(reply, u"cookie:"_qs); // neither is sent to this address
+        QStringList values = client.CookieValues();
+        values.sort();
+        QCOMPARE(values, (QStringList{u"Tr4ck-value"_qs, u"abc"_qs}));
+    }
+
     void redirects()
     {
         HttpClient client;
@@ -477,35 +500,54 @@ private slots:
         QCOMPARE(client.URL(), server->url(u"/page"_qs));
     }
 
-    void redirectsGoOnlyToTheRequestsHost_data()
+    // A followed redirection stays on the site the request began at (its scheme, host and port) or
+    // goes to one the caller allows; "%1" stands for this server's port, "%2" for the other's.
+    void redirectsGoOnlyToTheRequestsSite_data()
     {
-        QTest::addColumn<QStringList>("hosts");
+        QTest::addColumn<QString>("to"); // "host": this server as localhost; "port": another port of 127.0.0.1
+        QTest::addColumn<QString>("allowed");
         QTest::addColumn<bool>("followed");
-        QTest::newRow("another host") << QStringList() << false;
-        QTest::newRow("another host the caller allows") << QStringList{u"LocalHost"_qs} << true;
+        QTest::newRow("another host") << u"host"_qs << QString() << false;
+        QTest::newRow("another host the caller allows") << u"host"_qs << u"http://LocalHost:%1/"_qs << true;
+        QTest::newRow("that host on another port") << u"host"_qs << u"http://localhost:%2/"_qs << false;
+        QTest::newRow("another port of the request's host") << u"port"_qs << QString() << false;
+        QTest::newRow("another port the caller allows") << u"port"_qs << u"http://127.0.0.1:%2/login"_qs << true;
     }
 
-    void redirectsGoOnlyToTheRequestsHost()
+    void redirectsGoOnlyToTheRequestsSite()
     {
-        QFETCH(QStringList, hosts);
+        QFETCH(QString, to);
+        QFETCH(QString, allowed);
         QFETCH(bool, followed);
+        SimServer other;
+        other.addRoute(u"GET"_qs, u"/page"_qs, [](const SimRequest&) { return SimResponse(200, pageBody); });
+        QVERIFY2(other.listen(), qPrintable(other.errorString()));
+        server->addRoute(u"GET"_qs, u"/port"_qs,
+                         [&other](const SimRequest&) { return SimResponse::redirect(other.url(u"/page"_qs)); });
         HttpClient client;
         client.setFollowRedirects(true);
-        client.setRedirectHosts(hosts);
-        client.setURL(server->url(u"/away"_qs));
+        if (!allowed.isEmpty())
+            client.setRedirectSites({QUrl(QString(allowed)
+                                              .replace(u"%1"_qs, QString::number(server->port()))
+                                              .replace(u"%2"_qs, QString::number(other.port())))});
+        client.setURL(server->url(to == u"host"_qs ? u"/away"_qs : u"/port"_qs));
         QString reply;
         QVERIFY2(client.Get(reply) == followed, qPrintable(client.LastErrorText()));
-        QCOMPARE(server->requests().last().path, followed ? u"/page"_qs : u"/away"_qs);
+        if (to == u"host"_qs)
+            QCOMPARE(server->requests().last().path, followed ? u"/page"_qs : u"/away"_qs);
+        QCOMPARE(other.requests().size(), to == u"port"_qs && followed ? 1 : 0);
         if (followed) {
             QCOMPARE(reply, QString::fromLatin1(pageBody));
         } else {
             QCOMPARE(client.LastError(), HttpClient::ErrorRedirect);
-            QVERIFY2(client.LastErrorText().contains(u"localhost"_qs), qPrintable(client.LastErrorText()));
+            const QString site = to == u"host"_qs ? u"localhost"_qs : u"127.0.0.1:"_qs + QString::number(other.port());
+            QVERIFY2(client.LastErrorText().contains(site), qPrintable(client.LastErrorText()));
         }
     }
 
-    // Where a redirection or a link found on a page may lead: the host it began at or one the
-    // caller allows (any letter case), over HTTP or HTTPS, never from HTTPS to HTTP.
+    // Where a redirection or a link found on a page may lead: the site it began at or one the
+    // caller allows (scheme, host and port; any letter case), over HTTP or HTTPS, never from HTTPS
+    // to HTTP.
     void whereARedirectionOrALinkMayLead_data()
     {
         QTest::addColumn<QString>("from");
@@ -513,7 +555,18 @@ private slots:
         QTest::addColumn<bool>("may");
         QTest::newRow("the same host") << u"http://Engine.example/a"_qs << u"http://engine.example/b?x=1"_qs << true;
         QTest::newRow("HTTP to HTTPS") << u"http://engine.example/a"_qs << u"https://engine.example/b"_qs << true;
-        QTest::newRow("a host allowed") << u"https://engine.example/a"_qs << u"https://ACCOUNTS.example/b"_qs << true;
+        QTest::newRow("the ports named") << u"http://engine.example:80/a"_qs << u"https://engine.example:443/b"_qs
+                                         << true;
+        QTest::newRow("a site allowed") << u"https://engine.example/a"_qs << u"https://ACCOUNTS.example/b"_qs << true;
+        QTest::newRow("another port") << u"http://engine.example/a"_qs << u"http://engine.example:8080/b"_qs << false;
+        QTest::newRow("another port over HTTPS")
+            << u"https://engine.example/a"_qs << u"https://engine.example:8443/b"_qs << false;
+        QTest::newRow("HTTP on another port to HTTPS")
+            << u"http://engine.example:8080/a"_qs << u"https://engine.example/b"_qs << false;
+        QTest::newRow("an allowed host on another port")
+            << u"https://engine.example/a"_qs << u"https://accounts.example:444/b"_qs << false;
+        QTest::newRow("an allowed host over HTTP")
+            << u"http://engine.example/a"_qs << u"http://accounts.example/b"_qs << false;
         QTest::newRow("another host") << u"http://engine.example/a"_qs << u"http://elsewhere.example/b"_qs << false;
         QTest::newRow("a host ending like it")
             << u"http://engine.example/a"_qs << u"http://myengine.example/b"_qs << false;
@@ -528,9 +581,9 @@ private slots:
         QFETCH(QString, target);
         QFETCH(bool, may);
         HttpClient client;
-        client.setRedirectHosts({u"accounts.example"_qs});
+        client.setRedirectSites({QUrl(u"https://accounts.example/login"_qs)});
         const QUrl page(from);
-        QCOMPARE(client.mayLeadTo(page.host(), page.scheme(), QUrl(target)), may);
+        QCOMPARE(client.mayLeadTo(page, page.scheme(), QUrl(target)), may);
     }
 
     // A POST answered by 301, 302 or 303 goes on with a GET that carries no body; 307 and 308 send
