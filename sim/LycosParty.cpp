@@ -162,11 +162,13 @@ QString LycosParty::webSiteList(int page) const
 {
     const QStringList sites = webSites();
     const int perPage = options.sitesPerListPage > 0 ? options.sitesPerListPage : int(qMax<qsizetype>(1, sites.size()));
-    const int pages = int(qMax<qsizetype>(1, (sites.size() + perPage - 1) / perPage));
+    const int pages = options.statedListPages > 0 ? options.statedListPages
+                                                  : int(qMax<qsizetype>(1, (sites.size() + perPage - 1) / perPage));
+    const int shown = options.firstListPageOnly ? 1 : page;
     QString text = QStringLiteral("<html><body><h1>Your listings</h1>\r\n") +
                    marker(QStringLiteral("WebSiteProfileTableStart")) +
                    QStringLiteral(">\r\n<tr><th>Web site</th><th>Status</th><th>Keywords</th></tr>\r\n");
-    for (qsizetype i = qsizetype(page - 1) * perPage; i < qMin<qsizetype>(sites.size(), qsizetype(page) * perPage);
+    for (qsizetype i = qsizetype(shown - 1) * perPage; i < qMin<qsizetype>(sites.size(), qsizetype(shown) * perPage);
          ++i) {
         const QString site = sites.at(i);
         text += QStringLiteral("<tr>") + cell(QStringLiteral("www.site") + site + QStringLiteral(".example")) +
@@ -217,8 +219,8 @@ QString LycosParty::keywordPage(const QString& site, int size, int page) const
     QString text = QStringLiteral("<html><body><h1>Keywords of www.site") + site + QStringLiteral(".example</h1>\r\n");
     text += marker(QStringLiteral("KeywordPerPageStart")) + QStringLiteral("Keywords per page:");
     for (int s : options.pageSizes)
-        text += QStringLiteral(" <a href=\"") + base + QStringLiteral("&size=") + QString::number(s) +
-                QStringLiteral("\">[") + QString::number(s) + QStringLiteral("]</a>");
+        text += QStringLiteral(" <a href=\"") + options.pageSizeLinkBase + base + QStringLiteral("&size=") +
+                QString::number(s) + QStringLiteral("\">[") + QString::number(s) + QStringLiteral("]</a>");
     text += marker(QStringLiteral("KeywordPerPageEnd")) + QStringLiteral("\r\n") +
             marker(QStringLiteral("PageTableStart")) + QStringLiteral("><tr><td>");
     for (int p = 1; p <= qMin(pages, 10); ++p) {

@@ -62,6 +62,12 @@ public:
         int pageLinkLeadsBack = 0;
         // Keywords whose rows show no keyword text (their inputs stay).
         QSet<QString> textlessKeywords;
+        // The number of pages the web-site list states ("Page i of n ("); 0 for its own.
+        int statedListPages = 0;
+        // Every page of the web-site list shows the first page's web sites, whatever page is asked for.
+        bool firstListPageOnly = false;
+        // Put before the page-size links' own address ("keywords.asp?..."): links that lead elsewhere.
+        QString pageSizeLinkBase;
     };
     Options options;
 

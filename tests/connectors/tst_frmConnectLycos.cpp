@@ -236,6 +236,80 @@ private slots:
             "frmConnectLycos_GetWebSiteKeywordBid error: A page links back to a page already read."));
     }
 
+    // The page-size link is followed only on the engine's own site (scheme, host and port): one
+    // that leads elsewhere fails the download, and the log names where it led. "%1" stands for the
+    // engine's port, "%2" for another site's on the same host.
+    void aPageSizeLinkOffTheSiteFailsTheDownload_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("another host") << u"http://localhost:%1/lycos/adbuyer/"_qs << u"http://localhost"_qs;
+        QTest::newRow("another port of its host")
+            << u"http://127.0.0.1:%2/lycos/adbuyer/"_qs << u"http://127.0.0.1:%2"_qs;
+        QTest::newRow("no host") << u"http:\\\\elsewhere\\x\\"_qs << u"http:\\\\elsewhere\\x\\keywords.asp"_qs;
+    }
+
+    void aPageSizeLinkOffTheSiteFailsTheDownload()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, where);
+        SimServer other;
+        QVERIFY2(other.listen(), qPrintable(other.errorString()));
+        const auto ports = [&](const QString& text) {
+            return QString(text)
+                .replace(u"%1"_qs, QString::number(bench->server.port()))
+                .replace(u"%2"_qs, QString::number(other.port()));
+        };
+        party->options.pageSizeLinkBase = ports(base);
+        bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
+        const QStringList before = bench->snapshot();
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200106|Unable to retrieve keyword bids from "_qs +
+                                                   bench->server.url(keywordsPath) + u"?site=1"_qs});
+        QCOMPARE(bench->snapshot(), before);
+        QCOMPARE(requestsSince(keywordsPath), QStringList{u"site=1"_qs});
+        QVERIFY(other.requests().isEmpty());
+        for (const SimRequest& r : bench->server.requests())
+            QVERIFY2(!r.header(u"Host"_qs).startsWith(u"localhost"_qs), qPrintable(r.target));
+        const QByteArray line = "frmConnectLycos_GetWebSiteKeywordBid error: The page links to " +
+                                ports(where).toLatin1() + ", which is not the engine's site; the link is not followed.";
+        QVERIFY2(bench->env.errorLog().contains(line), bench->env.errorLog().constData());
+    }
+
+    // The web-site list is read within the bound of every page walk, and a list page that shows
+    // the web sites of a page read before fails the download: those web sites would be read twice.
+    void theWebSiteListIsReadWithinItsBound_data()
+    {
+        QTest::addColumn<int>("statedPages");
+        QTest::addColumn<bool>("firstPageOnly");
+        QTest::addColumn<int>("listRequests");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("more pages than the bound")
+            << 32767 << false << 1 << QByteArray("frmConnectLycos_GetBids error: The pages go on beyond 5000 pages.");
+        QTest::newRow("every page the first")
+            << 0 << true << 2 << QByteArray("frmConnectLycos_GetBids error: A page repeats a page already read.");
+    }
+
+    void theWebSiteListIsReadWithinItsBound()
+    {
+        QFETCH(int, statedPages);
+        QFETCH(bool, firstPageOnly);
+        QFETCH(int, listRequests);
+        QFETCH(QByteArray, logged);
+        fillModel({2, 2, 2});
+        party->options.sitesPerListPage = 1;
+        party->options.statedListPages = statedPages;
+        party->options.firstListPageOnly = firstPageOnly;
+        bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
+        const QStringList before = bench->snapshot();
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200104|Unable get into Account Manager"_qs});
+        QCOMPARE(requestsSince(listPath).size(), listRequests);
+        QVERIFY(requestsSince(keywordsPath).isEmpty());
+        QCOMPARE(bench->snapshot(), before);
+        QVERIFY2(bench->env.errorLog().contains(logged), bench->env.errorLog().constData());
+    }
+
     void logOutOnlyWhenTheUserChanges_data()
     {
         QTest::addColumn<QString>("secondUser");

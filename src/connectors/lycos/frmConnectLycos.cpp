@@ -269,6 +269,8 @@ QCoro::Task<bool> frmConnectLycos::listWebSites(QString sPage, QStringList& webS
     if (!first)
         co_return false;
     webSites = *first;
+    startPageWalk(manageBids);
+    pageRepeats(webSites.join(QLatin1Char('\n')), getBidsLabel());
 
     modCommon::WriteErrorLog(QStringLiteral("Get number of page..."));
     // Without "(" after the marker the page states no number: this run reads the first page only.
@@ -280,7 +282,11 @@ QCoro::Task<bool> frmConnectLycos::listWebSites(QString sPage, QStringList& webS
         const qsizetype open = rest.indexOf(QLatin1Char('('));
         if (open >= 0) {
             const double pages = std::nearbyint(NumberText::leadingValue(rest.left(open).trimmed()));
-            if (pages > 32767 || pages < -32768) {
+            if (!walkFits(pages, getBidsLabel())) {
+                setLastError(200104, QStringLiteral("Unable get into Account Manager"));
+                co_return false;
+            }
+            if (pages < -32768) {
                 logError(getBidsLabel(), QStringLiteral("The number of web-site list pages is out of range."));
                 co_return false;
             }
@@ -296,10 +302,13 @@ QCoro::Task<bool> frmConnectLycos::listWebSites(QString sPage, QStringList& webS
                        QStringLiteral(" of ") + QString::number(N) + QStringLiteral(" pages) ..."),
                    notChange(), notChange());
         const QString url = listURL + QStringLiteral("&page=") + QString::number(i);
-        const bool fetched = co_await GetPage(sPage, nullptr, url);
+        bool fetched = followPage(url, getBidsLabel());
+        if (fetched)
+            fetched = co_await GetPage(sPage, nullptr, url);
         const std::optional<QStringList> more = fetched ? GetEveryWebSiteURLs(sPage) : std::nullopt;
-        if (!more) {
-            // A list page not read would leave its web sites out of a download that claims to be whole.
+        // A list page not read would leave its web sites out of a download that claims to be whole;
+        // one that shows a page read before would list its web sites twice.
+        if (!more || pageRepeats(more->join(QLatin1Char('\n')), getBidsLabel())) {
             setLastError(200104, QStringLiteral("Unable get into Account Manager"));
             co_return false;
         }

@@ -45,8 +45,12 @@ QString frmConnectLycos::input(PageCursor& text)
 
 QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
 {
+    const QString walkLabel = QStringLiteral("frmConnectLycos_GetWebSiteKeywordBid error: ");
     const QString sizeLink = GetMaxKeywordPerPage(sPage);
     if (!sizeLink.isEmpty()) {
+        // The page-size link is followed as the page links are: never off the engine's site.
+        if (!mayFollowLink(sizeLink, walkLabel))
+            co_return false;
         const bool fetched = co_await GetPage(sPage, nullptr, sizeLink);
         if (!fetched)
             co_return false;
@@ -63,8 +67,7 @@ QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
             // that does not end in that number leaves no way to them.
             const QString tenth = links.at(9);
             if (!tenth.endsWith(QLatin1String("10")) || total > 32767) {
-                logError(QStringLiteral("frmConnectLycos_GetWebSiteKeywordBid error: "),
-                         QStringLiteral("The tenth page link does not end in its page number."));
+                logError(walkLabel, QStringLiteral("The tenth page link does not end in its page number."));
                 co_return false;
             }
             for (int i = 11; i <= int(total); ++i)
@@ -72,7 +75,6 @@ QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
         }
     }
     const qsizetype P = links.size();
-    const QString walkLabel = QStringLiteral("frmConnectLycos_GetWebSiteKeywordBid error: ");
     startPageWalk();
     const QString first = links.first();
     if (!followPage(first, walkLabel))
