@@ -37,6 +37,8 @@ void SprinksParty::install(SimServer& server)
             applyBids(request);
             const QString next = bodyText(request, QStringLiteral("pagenumber"));
             n = (next.isEmpty() ? bodyText(request, QStringLiteral("currentPage")) : next).toInt();
+            if (options.firstPageOnly)
+                n = 1;
         }
         return page(QStringLiteral("amc/manage_listings.htm"), listingPage(qMax(1, n)));
     });
@@ -77,7 +79,7 @@ QString SprinksParty::rowPair(qsizetype index) const
 {
     const SimKeywordRow& r = model().rows.at(index);
     const QString n = QString::number(index + 1);
-    const QString bid = QString::number(r.bid.toDouble(), 'f', 2);
+    const QString bid = options.shownBids.value(r.keyword, QString::number(r.bid.toDouble(), 'f', 2));
     auto money = [](double v) -> QString { return QLatin1Char('$') + QString::number(v, 'f', 2); };
     return QStringLiteral("<tr>") + cell(n) +
            cell(input(QStringLiteral("checkbox"), QStringLiteral("pause_") + n, QStringLiteral("1"))) +
@@ -115,8 +117,8 @@ QString SprinksParty::listingPage(int n) const
                 QStringLiteral("\r\n");
     }
     page += QStringLiteral("<p>Showing ") + QString::number(first + 1) + QLatin1Char('-') + QString::number(last) +
-            QStringLiteral(" of ") + QString::number(total) + marker(QStringLiteral("PageNumInforEnd")) +
-            QStringLiteral("</p>\r\n");
+            QStringLiteral(" of ") + (options.statedTotal.isEmpty() ? QString::number(total) : options.statedTotal) +
+            marker(QStringLiteral("PageNumInforEnd")) + QStringLiteral("</p>\r\n");
     if (last < total)
         page += QStringLiteral("<a href=\"javascript:next()\">Next &gt;&gt;</a>\r\n");
     return page + QStringLiteral("</body></html>");

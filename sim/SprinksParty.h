@@ -2,6 +2,7 @@
 
 #include "SimPageParty.h"
 
+#include <QHash>
 #include <QString>
 
 // The simulated Sprinks.com account pages (routes under /sprinks), written with the markers of the
@@ -18,7 +19,8 @@
 //                                  heading rows and one row pair per keyword of the page, "1-n of
 //                                  total" and a "Next >>" link while pages follow. A post with
 //                                  "selectPage=true" answers the page "pagenumber" (or "currentPage"
-//                                  when that is empty); the bid inputs posted ("bid_<n>") set bids.
+//                                  when that is empty); the bid inputs posted ("bid_<n>") set bids,
+//                                  whatever text they hold.
 // A manage-listing request without the session cookie answers the login form. The model's failPage
 // answers that page without its form. The pages are UTF-8, declared by <meta charset>
 // (SimPageParty::Charset).
@@ -34,6 +36,13 @@ public:
         QString loggedInUser;
         // The text after the balance ("USD").
         QString balanceUnit = QStringLiteral(" USD");
+        // Keywords whose bid input shows this text in place of the bid (a page gone wrong).
+        QHash<QString, QString> shownBids;
+        // The total the pages state ("1-20 of <total>") in place of the number of keywords; "" for
+        // that number.
+        QString statedTotal;
+        // Every manage-listing post answers the first page, whatever page it asks for.
+        bool firstPageOnly = false;
     };
     Options options;
 

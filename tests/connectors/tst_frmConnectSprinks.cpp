@@ -161,6 +161,91 @@ private slots:
         QCOMPARE(bench->keyword(keywordText(5))->NewBid(), u"0.25"_qs);
     }
 
+    // A bid input whose value is not an amount is neither posted (a page change posts the page's
+    // bid inputs back, and the engine takes what they hold) nor taken as the keyword's bid; the log
+    // names the keyword as it stands, also where its text holds the login name's letters.
+    void aBidThatIsNoAmountIsNeitherReadNorPosted_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("the start of a tag") << u"<input type="_qs << user << keywordText(3);
+        QTest::newRow("a letter before, a quote after") << u"t0.50\""_qs << user << keywordText(3);
+        QTest::newRow("no digit after the point") << u"0.d"_qs << user << keywordText(3);
+        QTest::newRow("below zero") << u"-0.25"_qs << user << keywordText(3);
+        QTest::newRow("a keyword holding the login's letters") << u"0.d"_qs << u"brand"_qs << u"Brand Terms"_qs;
+    }
+
+    void aBidThatIsNoAmountIsNeitherReadNorPosted()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, login);
+        QFETCH(QString, keyword);
+        fillModel(25);
+        model().rows[2].keyword = keyword;
+        model().userName = login;
+        QVERIFY(bench->create(engine, login, password));
+        party->options.shownBids.insert(keyword, shown);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        // The page change posted the amounts read, not that text.
+        QCOMPARE(listPosts().size(), 1);
+        QVERIFY(!listPosts().constFirst().hasQueryItem(u"bid_3"_qs));
+        QCOMPARE(listPosts().constFirst().queryItemValue(u"bid_4"_qs), u"0.24"_qs);
+        QCOMPARE(model().row(keyword)->bid, u"0.23"_qs);
+        QCOMPARE(bench->keyword(keyword)->CurBid(), QString());
+        QCOMPARE(bench->keyword(keyword)->NewBid(), QString());
+        const QByteArray line = "frmConnectSprinks_RetrieveKeywordAndField error: The bid \"" + shown.toUtf8() +
+                                "\" of the keyword \"" + keyword.toUtf8() +
+                                "\" is not an amount; it is neither read nor posted.";
+        QVERIFY2(bench->env.errorLog().contains(line), bench->env.errorLog().constData());
+
+        // An update posts every other bid input, and none for that keyword.
+        bench->keyword(keyword)->setNewBid(u"0.55"_qs);
+        bench->keyword(keywordText(4))->setNewBid(u"0.66"_qs);
+        bench->runToEnd(u"Update"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        for (const QUrlQuery& post : listPosts())
+            QVERIFY(!post.hasQueryItem(u"bid_3"_qs));
+        QCOMPARE(model().row(keyword)->bid, u"0.23"_qs);
+        QCOMPARE(model().row(keywordText(4))->bid, u"0.66"_qs);
+    }
+
+    // The pages the first page counts are read within the bound of every page walk, and a page
+    // that shows the rows of a page read before fails the download.
+    void theKeywordPagesAreReadWithinTheirBound_data()
+    {
+        QTest::addColumn<QString>("statedTotal");
+        QTest::addColumn<bool>("firstPageOnly");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("more pages than the bound")
+            << u"99999999999999"_qs << false << 0
+            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: The pages go on beyond 5000 pages.");
+        QTest::newRow("just over the bound")
+            << u"100000"_qs << false << 0
+            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: The pages go on beyond 5000 pages.");
+        QTest::newRow("every page the first")
+            << QString() << true << 1
+            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: A page repeats a page already read.");
+    }
+
+    void theKeywordPagesAreReadWithinTheirBound()
+    {
+        QFETCH(QString, statedTotal);
+        QFETCH(bool, firstPageOnly);
+        QFETCH(int, posts);
+        QFETCH(QByteArray, logged);
+        party->options.statedTotal = statedTotal;
+        party->options.firstPageOnly = firstPageOnly;
+        bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs});
+        QCOMPARE(listPosts().size(), posts);
+        QCOMPARE(bench->snapshot().size(), 1);
+        QVERIFY2(bench->env.errorLog().contains(logged), bench->env.errorLog().constData());
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("setup");

@@ -53,4 +53,7 @@ private:
     qint16 m_DefaultKeywordSize = 0;
     QString m_hiddenFields;
     QString m_rowBidFields;
+    // The keyword texts and bid-input names of the rows of the page last read, one row a line:
+    // what a repeated page is known by.
+    QString m_pageRows;
 };

@@ -16,6 +16,12 @@ QString stripped(const QString& sCell)
     return modDSSock::StripHTML(sCell).trimmed();
 }
 
+// Whether a bid input's value is an amount of money ("0.25", "$0.25"), not below zero.
+bool isBidAmount(const QString& sValue)
+{
+    return modCommon::IsCurrency(sValue) && modCommon::ParseAmount(sValue) >= 0;
+}
+
 } // namespace
 
 QString frmConnectSprinks::pageSelection(QString sTemplate, const QString& sCurrent, const QString& sNext)
@@ -28,32 +34,39 @@ QString frmConnectSprinks::pageSelection(QString sTemplate, const QString& sCurr
 
 QCoro::Task<bool> frmConnectSprinks::GetAllPageKeywordBidsd(QString sPage)
 {
+    const QString label = QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: ");
+    startPageWalk();
     if (!GetPageKeywordBids(sPage, QStringLiteral("1")))
         co_return false;
+    pageRepeats(m_pageRows, label);
     const double total = std::nearbyint(NumberText::leadingValue(GetNumberOfPages(sPage)));
     if (total != 0 && m_DefaultKeywordSize == 0) {
-        logError(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: "),
-                 QStringLiteral("The page size is 0."));
+        logError(label, QStringLiteral("The page size is 0."));
         co_return false;
     }
-    // Halves go to the even neighbour (the default rounding mode).
-    const int count = total == 0 ? 3 : int(std::nearbyint(total / m_DefaultKeywordSize + 1));
+    // Halves go to the even neighbour (the default rounding mode). The count the page states is
+    // bounded as every walk is, before it is taken as a number of pages.
+    const double pages = total == 0 ? 3 : std::nearbyint(total / m_DefaultKeywordSize + 1);
+    if (!walkFits(pages, label))
+        co_return false;
+    const int count = int(qMax(-32768.0, pages));
     emit State(notChange(), notChange(), QLatin1Char('+') + QString::number(count + 3));
     const QString postURL = HttpAutoBid.URL();
-    startPageWalk();
     for (int i = 1; sPage.contains(QLatin1String(">Next &gt;&gt;"), Qt::CaseInsensitive) && i <= count; ++i) {
         const QString next = QString::number(i + 1);
         emit State(QStringLiteral("Retrieving keywords from your account (") + next + QStringLiteral(" of ") +
                        QString::number(count) + QStringLiteral(" pages) ..."),
                    notChange(), notChange());
         const QString body = pageSelection(m_hiddenFields, QString::number(i), next) + m_rowBidFields;
-        if (!followPage(postURL, QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: "), body))
+        if (!followPage(postURL, label, body))
             co_return false;
         sPage = co_await PostToServer(postURL, body);
         if (sPage.isEmpty())
             co_return false;
-        if (!GetPageKeywordBids(sPage, next))
-            co_return false; // a later page that cannot be read leaves the list incomplete
+        // A later page that cannot be read leaves the list incomplete; one that shows the rows of a
+        // page read before would read them twice.
+        if (!GetPageKeywordBids(sPage, next) || pageRepeats(m_pageRows, label))
+            co_return false;
     }
     co_return true;
 }
@@ -92,6 +105,7 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
     table.FindSection(rowStart, rowEnd);
     QString last = table.FindSection(rowStart, rowEnd); // the two heading rows
     m_rowBidFields.clear();
+    m_pageRows.clear();
     while (last.contains(rowStart, Qt::CaseInsensitive)) {
         const QString a = table.FindSection(rowStart, rowEnd);
         const QString b = table.FindSection(rowStart, rowEnd);
@@ -122,11 +136,21 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
     nextCell();
     clsField field;
     const QString input = PageCursor(nextCell()).FindSection(c.FieldStart(), c.FieldEnd());
+    m_pageRows += keyword + QLatin1Char('\t') + c.FindName(input) + QLatin1Char('\n');
     if (!input.isEmpty()) {
-        field.sBidName = c.FindName(input);
-        field.sBidValue = c.FindValue(input);
-        m_rowBidFields += QLatin1Char('&') + c.FormValue(field.sBidName) + QLatin1Char('=') +
-                          c.FormValue(modDSSock::decodeCharacterReferences(field.sBidValue));
+        const QString value = c.FindValue(input);
+        const QString read = modDSSock::decodeCharacterReferences(value);
+        if (isBidAmount(read)) {
+            field.sBidName = c.FindName(input);
+            field.sBidValue = value;
+            m_rowBidFields += QLatin1Char('&') + c.FormValue(field.sBidName) + QLatin1Char('=') + c.FormValue(read);
+        } else {
+            // Neither the page change nor an update posts it: posted back, that text would become
+            // the keyword's bid on the engine. The keyword is read without a bid.
+            logError(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: "),
+                     QStringLiteral("The bid \"") + read + QStringLiteral("\" of the keyword \"") + keyword +
+                         QStringLiteral("\" is not an amount; it is neither read nor posted."));
+        }
     }
     const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));
     const QString first = stripped(nextCell());
