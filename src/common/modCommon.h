@@ -38,10 +38,11 @@ void LogFailure(const QString& sLabel, const std::exception& e);
 // "\n", other control and format characters as blanks, runs of blanks as one, at most nMax
 // characters (then "..." follows).
 QString logExcerpt(const QString& sText, const QStringList& hidden = QStringList(), qsizetype nMax = 200);
-// The same, with texts that are masked only where they stand as values (a login name): after "="
-// or ":" (a quote and blanks between allowed), or as the whole content of an element, and up to
-// where a value ends (a quote, "&", ";", ",", a bracket, a blank or the end of the text), so that
-// the same letters inside another name (a campaign's) stay as they are.
+// The same, with texts that are masked only where they stand whole and on their own, as a value
+// does (a login name in a form field, an input, a cookie, an element, after "name: "): no letter,
+// digit or joining mark ("-", ".", "@" before a letter or digit) next to them and no word joined to
+// them by a blank. The same letters inside another name ("Brand Terms", "brand-2024") or a sentence
+// stay as they are.
 QString logExcerpt(const QString& sText, const QStringList& hidden, const QStringList& hiddenValues, qsizetype nMax);
 // What a log line shows in place of a password or another secret: "********".
 QString masked();

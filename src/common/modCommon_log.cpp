@@ -155,25 +155,29 @@ struct Decoded
     }
 };
 
-// Whether the stretch [at, end) of the text stands as a value: after "=", ":" (a quote and blanks
-// between them allowed) or alone between the ">" and "<" of an element, and ending where the
-// value ends (a quote, "&", ";", ",", a bracket, a blank or the end of the text).
-bool standsAsValue(const QString& sText, qsizetype at, qsizetype end)
+// Whether the character joins what stands beside it into one name: a letter, a digit or "_", or a
+// "-", "." or "@" with a letter or digit on its far side (at the index given).
+bool joinsName(const QString& sText, qsizetype at, qsizetype farSide)
 {
-    const auto endsValue = [](QChar c) { return c.isSpace() || QStringView(u"\"'&;,<>(){}[]").contains(c); };
-    if (end < sText.size() && !endsValue(sText.at(end)))
-        return false;
-    qsizetype before = at;
-    if (before > 0 && (sText.at(before - 1) == QLatin1Char('"') || sText.at(before - 1) == QLatin1Char('\'')))
-        --before;
-    while (before > 0 && sText.at(before - 1) == QLatin1Char(' '))
-        --before;
-    if (before == 0)
-        return false;
-    const QChar mark = sText.at(before - 1);
-    if (mark == QLatin1Char('=') || mark == QLatin1Char(':'))
+    const QChar c = sText.at(at);
+    if (c.isLetterOrNumber() || c == QLatin1Char('_'))
         return true;
-    return mark == QLatin1Char('>') && before == at && end < sText.size() && sText.at(end) == QLatin1Char('<');
+    return (c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('@')) && farSide >= 0 &&
+           farSide < sText.size() && sText.at(farSide).isLetterOrNumber();
+}
+
+// Whether the stretch [at, end) of the text stands whole and on its own, as a value does (a form
+// field's, an input's, a cookie's, an element's): no letter, digit or joining mark next to it, and
+// no word joined to it by a blank, as the words of a name or a sentence are ("Brand Terms").
+bool standsAlone(const QString& sText, qsizetype at, qsizetype end)
+{
+    if (at > 0 && joinsName(sText, at - 1, at - 2))
+        return false;
+    if (end < sText.size() && joinsName(sText, end, end + 1))
+        return false;
+    if (at > 1 && sText.at(at - 1) == QLatin1Char(' ') && sText.at(at - 2).isLetterOrNumber())
+        return false;
+    return !(end + 1 < sText.size() && sText.at(end) == QLatin1Char(' ') && sText.at(end + 1).isLetterOrNumber());
 }
 
 // The longest form first: a shorter one (a login name) may lie inside a longer one (a password).
@@ -292,7 +296,7 @@ QString logExcerpt(const QString& sText, const QStringList& hidden, const QStrin
         for (const QString& form : kind) {
             for (qsizetype at = plain.indexOf(form, 0, cs); at >= 0; at = plain.indexOf(form, at + 1, cs)) {
                 const qsizetype end = at + form.size();
-                if (bValuesOnly && !standsAsValue(plain, at, end))
+                if (bValuesOnly && !standsAlone(plain, at, end))
                     continue;
                 stretches.append({decoded.from.at(at), decoded.to.at(end - 1)});
             }

@@ -538,8 +538,8 @@ QString EngineConnector::logText(const QString& sText) const
         if (value.size() >= 4)
             hidden << value;
     }
-    // The login name is masked where it stands as a value (a form field, a cookie, a parameter),
-    // not inside another name that holds its letters (a campaign's).
+    // The login name is masked where it stands on its own, as a value does (a form field, a
+    // cookie, a parameter), not inside another name that holds its letters (a campaign's).
     return modCommon::logExcerpt(sText, hidden, {m_account.UserName()}, 200);
 }
 

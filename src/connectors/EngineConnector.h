@@ -257,7 +257,8 @@ protected:
     // A text from the engine (a reply, a page, a value read from one) as a log line shows it
     // (modCommon::logExcerpt): on one line, without the query of any URL in it, the account's
     // password, the session's cookie values (of four characters or more, of every site and path
-    // the session holds) and sessionSecrets() masked, and the login name where it stands as a value.
+    // the session holds) and sessionSecrets() masked, and the login name where it stands on its own
+    // (as a value does, not inside another name).
     QString logText(const QString& sText) const;
     // What the engine handed out for the run's session besides its cookies (a session key), which
     // a log line must not show; none by default.

@@ -33,9 +33,9 @@ class ReplyInflater;
 // Certificates are always verified; an HTTPS site whose certificate fails is a failed transfer.
 // Redirections are not followed unless setFollowRedirects(true); then only to the request's own
 // site or one of RedirectSites() (mayLeadTo), never from HTTPS to HTTP and at most maxRedirects
-// steps: any other redirection ends the transfer as a failure (ErrorRedirect). A POST answered by 301, 302 or
-// 303 goes on with a GET without its body; 307 and 308 repeat the request as it was. Reply bytes
-// are read as Windows-1252 and post bodies written as Windows-1252.
+// steps: any other redirection ends the transfer as a failure (ErrorRedirect). A POST answered by
+// 301, 302 or 303 goes on with a GET without its body; 307 and 308 repeat the request as it was.
+// Reply bytes are read as Windows-1252 and post bodies written as Windows-1252.
 //
 // A request with a body (a POST) goes out once per request made (and once per followed
 // redirection): when its connection closes before an answer, the transfer fails; it is never sent

@@ -76,6 +76,17 @@ private slots:
         QTest::newRow("a session value, encoded and escaped")
             << u"<input name=\"sid\" value=\"a&amp;b c\"> a%26b+c"_qs << QStringList{u"a&b c"_qs}
             << u"<input name=\"sid\" value=\"********\"> ********"_qs;
+        // Inside a longer Base64 text the hidden text's first byte may take any place in a group of
+        // three: the characters made of its bytes alone go.
+        QTest::newRow("Base64, first in its group")
+            << u"auth YWI6UzNjcmV0LXB3fHRhaWw= end"_qs << QStringList{u"S3cret-pw"_qs}
+            << u"auth YWI6********fHRhaWw= end"_qs;
+        QTest::newRow("Base64, second in its group")
+            << u"auth YWJjZFMzY3JldC1wd3x0YWls end"_qs << QStringList{u"S3cret-pw"_qs}
+            << u"auth YWJjZF********3x0YWls end"_qs;
+        QTest::newRow("Base64, third in its group")
+            << u"auth YTpTM2NyZXQtcHd8dGFpbA== end"_qs << QStringList{u"S3cret-pw"_qs}
+            << u"auth YTp********d8dGFpbA== end"_qs;
         QTest::newRow("long text is cut") << QString(300, u'x') << QStringList() << QString(200, u'x') + u"..."_qs;
         // Only the start of a reply of megabytes is read; a hidden text cut at its end goes with it.
         QTest::newRow("megabytes") << u"start "_qs + QString(8 * 1024 * 1024, u'y') << QStringList()

@@ -322,18 +322,20 @@ private slots:
         const Engine e = engineNamed(engine);
         QVERIFY(startEngine(e));
         bench->server.setFault(
-            e.listPath, SimFault::page(200, "<html>\r\n<p>Signed in as adv</p>\r\n<p>No such request</p>\n</html>"));
+            e.listPath,
+            SimFault::page(200, "<html>\r\n<p>Signed in as <b>adv</b></p>\r\n<p>No such request</p>\n</html>"));
         bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{e.malformed});
         const QByteArray log = bench->env.errorLog();
-        QVERIFY2(!log.contains("Signed in as adv"), log.constData());
+        QVERIFY2(!log.contains("<b>adv</b>"), log.constData());
         int logged = 0;
         for (const QByteArray& line : log.split('\n')) {
             QVERIFY2(!line.startsWith("<p>") && !line.startsWith("</html>"), log.constData());
             if (label.isEmpty() || !line.startsWith(label))
                 continue;
             ++logged;
-            QCOMPARE(line, label + "<html>\\r\\n<p>Signed in as ********</p>\\r\\n<p>No such request</p>\\n</html>\r");
+            QCOMPARE(line,
+                     label + "<html>\\r\\n<p>Signed in as <b>********</b></p>\\r\\n<p>No such request</p>\\n</html>\r");
         }
         QCOMPARE(logged, label.isEmpty() ? 0 : 1);
     }

@@ -995,15 +995,17 @@ private slots:
                  u"frmConnectTest_GetPage error:  "_qs + logged + u"\r\n"_qs);
     }
 
-    // The login name is masked where it stands as a value (a form field, an input, a cookie, an
-    // element, a member), never inside a name that holds its letters (a campaign's).
-    void theLoginNameIsMaskedWhereItStandsAsAValue_data()
+    // The login name is masked where it stands on its own, as a value does (a form field, an
+    // input, a cookie, an element, a member, a heading's text), never inside a name or a sentence
+    // that holds its letters (a campaign's).
+    void theLoginNameIsMaskedWhereItStandsAlone_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
         QTest::newRow("a campaign's name") << u"the edit page of Brand Terms -- Boots is the login page"_qs
                                            << u"the edit page of Brand Terms -- Boots is the login page"_qs;
-        QTest::newRow("a name alone in a sentence") << u"campaign brand paused"_qs << u"campaign brand paused"_qs;
+        QTest::newRow("a sentence") << u"campaign brand paused"_qs << u"campaign brand paused"_qs;
+        QTest::newRow("a name joined by a hyphen") << u"<td>brand-2024</td>"_qs << u"<td>brand-2024</td>"_qs;
         QTest::newRow("inside another value") << u"user=brandnew&k=1"_qs << u"user=brandnew&k=1"_qs;
         QTest::newRow("a form field") << u"user=brand&k=1"_qs << u"user=********&k=1"_qs;
         QTest::newRow("an input's value")
@@ -1011,10 +1013,12 @@ private slots:
         QTest::newRow("a cookie") << u"Set-Cookie: login=brand; path=/"_qs << u"Set-Cookie: login=********; path=/"_qs;
         QTest::newRow("an element") << u"<login>brand</login>"_qs << u"<login>********</login>"_qs;
         QTest::newRow("a member") << u"{\"user\": \"brand\"}"_qs << u"{\"user\": \"********\"}"_qs;
+        QTest::newRow("a heading's text")
+            << u"<p class=\"login\">brand - <a>Sign out</a>"_qs << u"<p class=\"login\">******** - <a>Sign out</a>"_qs;
         QTest::newRow("in references") << u"user=&#98;rand&amp;"_qs << u"user=********&amp;"_qs;
     }
 
-    void theLoginNameIsMaskedWhereItStandsAsAValue()
+    void theLoginNameIsMaskedWhereItStandsAlone()
     {
         QFETCH(QString, text);
         QFETCH(QString, logged);
