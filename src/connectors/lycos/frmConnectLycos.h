@@ -20,8 +20,10 @@ class PageCursor;
 // the engine took.
 //
 // A download is the complete list or a failure: a web site whose keyword pages cannot all be read
-// fails it with 200106 "Unable to retrieve keyword bids from " and the web site's address, a page
-// of the web-site list that cannot be read with 200104; a keyword listing of more than ten pages
+// fails it with 200106 "Unable to retrieve keyword bids from " and the web site's address (also one
+// whose page-size link leads off the engine's site), a page of the web-site list that cannot be
+// read, a list that counts more pages than a page walk's bound or a list page that shows the web
+// sites of one read before with 200104; a keyword listing of more than ten pages
 // is read only when its tenth page link ends in "10" (the links after it are made from it). A
 // keyword row without keyword text stores nothing and is not counted in its page's KeywordCount,
 // so every page posts its own rows. The log-out and portal addresses are keys of the engine's

@@ -11,8 +11,11 @@
 //
 // A page that belongs to another login is logged out of and the login page read again, at most
 // maxRestarts times; then the login fails (200101 "Login Fail."). A download that cannot read every
-// keyword page fails with 200107: a later page without its form is no complete list. Every name and
-// value of the form's own fields is form-encoded in the posts.
+// keyword page fails with 200107: a later page without its form is no complete list, nor is a walk
+// whose page count passes the walk's bound or whose page shows the rows of a page read before. A
+// bid input whose value is not an amount is neither posted (on a page change or by an update) nor
+// read: the keyword is read without a bid, and the row is logged. Every name and value of the
+// form's own fields is form-encoded in the posts.
 class frmConnectSprinks : public ScrapingConnector
 {
     Q_OBJECT
