@@ -201,6 +201,16 @@ QString FormatAmount(const QString& sAmount, const QString& sFormat);
 // single-precision range passes.
 bool IsValidNumber(const QString& sText);
 
+// The value of an amount the user typed: a plain number in the user's locale (IsValidNumber), or
+// one written with a decimal point where that point cannot be the locale's thousands mark ("0.65",
+// "1.5" or "12.50" under a decimal comma; not "1.234"). Nothing for any other text.
+std::optional<double> typedAmount(const QString& sText);
+
+// An amount in the form the pages give it ("0.40": digits, one ".", digits) written with the
+// user's decimal mark ("0,40" under a decimal comma); any other text as it stands. What the windows
+// and reports show of an engine's amounts.
+QString userAmountForm(const QString& sAmount);
+
 // The number of a scraped cell as text with a decimal point and no thousands separators (a
 // trailing "%" stays), or "" when the cell has no digit. iDecimalComma not 0: the cell is written
 // with a decimal comma and "." thousands separators.

@@ -3,6 +3,8 @@
 #include "AnsiCodePage.h"
 #include "NumberText.h"
 
+#include <QLocale>
+
 namespace {
 
 // The characters of the ANSI code page's bytes 128 and 163 (the euro and the pound sign).
@@ -38,6 +40,20 @@ QString amountText(const QString& sAmount)
 bool holdsOneAmount(const QString& rest)
 {
     return rest.count(QLatin1Char('.')) <= 1 && NumberText::isNumeric(rest);
+}
+
+// The position of the one "." of a text of digits and one "."; -1 for any other text.
+qsizetype pointOfDecimal(QStringView text)
+{
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('.') && point < 0)
+            point = i;
+        else if (!(c >= u'0' && c <= u'9'))
+            return -1;
+    }
+    return point > 0 && point + 1 < text.size() ? point : -1;
 }
 
 bool isValidEmailChar(QChar c)
@@ -145,6 +161,37 @@ bool IsValidNumber(const QString& sText)
     if (!read || !NumberText::fitsSingle(decimal) || !local)
         return true;
     return float(decimal) == *local;
+}
+
+std::optional<double> typedAmount(const QString& sText)
+{
+    const QLocale locale;
+    QString text = sText;
+    const QString mark = locale.decimalPoint();
+    if (mark != QLatin1String(".")) {
+        // A point stands for the decimal mark unless it could group thousands: three digits after
+        // it, and something other than a lone "0" before it.
+        const qsizetype point = pointOfDecimal(text);
+        const bool grouping = locale.groupSeparator() == QLatin1String(".") && text.size() - point - 1 == 3 &&
+                              QStringView(text).left(point) != QLatin1String("0");
+        if (point > 0 && !grouping)
+            text.replace(point, 1, mark);
+    }
+    if (!IsValidNumber(text))
+        return std::nullopt;
+    return NumberText::localeNumber(text);
+}
+
+QString userAmountForm(const QString& sAmount)
+{
+    const QString mark = QLocale().decimalPoint();
+    if (mark == QLatin1String("."))
+        return sAmount;
+    const qsizetype point = pointOfDecimal(sAmount);
+    if (point < 0)
+        return sAmount;
+    QString text = sAmount;
+    return text.replace(point, 1, mark);
 }
 
 QString StripStringFromNumber(const QString& sText, int iDecimalComma)

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 
 #include <charconv>
 #include <limits>
@@ -32,7 +31,6 @@ struct Readings
 {
     QHash<QString, std::optional<double>> strict;
     QHash<QString, std::optional<double>> leading;
-    QHash<QString, QString> formatted;
 };
 
 Readings*& readings()
@@ -119,27 +117,15 @@ double leading(const QString& sText, const QString& what)
     return *value;
 }
 
-// A bid written "#0.00#" in the form the pages give amounts ("1.25": a point, whatever the user's
-// locale), so the window shows its bids in one form beside the engine's.
-QString pageForm(const QString& sFormatted)
-{
-    const QString mark = QLocale().decimalPoint();
-    if (mark == QLatin1String("."))
-        return sFormatted;
-    QString text = sFormatted;
-    return text.replace(mark, QLatin1String("."));
-}
-
-// A bid text written "#0.00#" (pageForm).
-QString formatted(const QString& sText)
-{
-    return kept(&Readings::formatted, sText,
-                [](const QString& s) { return pageForm(modCommon::FormatAmount(s, QStringLiteral("#0.00#"))); });
-}
-
+// A bid written "#0.00#" in the user's form, the form the window shows every amount in.
 QString formatted(float nValue)
 {
-    return pageForm(gridForm(nValue));
+    return gridForm(nValue);
+}
+
+QString formatted(double nValue)
+{
+    return NumberText::formatPattern(nValue, u"#0.00#");
 }
 
 // A strict reading that failed: it ends the operation through its error path.
@@ -154,8 +140,9 @@ struct Unreadable
                      QStringLiteral("\" ") + sWhy};
 }
 
-// A text read strictly: a number in the form the pages give ("1.00", the connector's), or else in
-// the user's locale ("1,00" under a decimal comma); no other text.
+// A text read strictly, in the form it was written: a number in the form the pages give ("1.00",
+// the connector's), or else in the user's locale ("1,00" under a decimal comma, the form of the
+// keyword files and of what the user typed); no other text.
 double number(const QString& sText, const QString& what)
 {
     std::optional<double> value = plainDecimal(sText);
@@ -281,7 +268,7 @@ std::optional<GoogleBidRow> GoogleBidComputation::computeRow(const QString& sKey
     GoogleBidRow row{sKey, SetBidTo(keyword), false, {}};
     if (row.bComputed && m_withoutMarket.contains(sKey)) {
         // The bid held, within the limits every bid posted keeps: the upper limit and the engine's minimum.
-        keyword.setNewBid(keyword.CurBid());
+        keyword.setNewBid(modCommon::userAmountForm(keyword.CurBid()));
         if (isCurrency(keyword.CurBid()) && amount(keyword.CurBid()) > amount(keyword.MaxBid()))
             keyword.setNewBid(keyword.MaxBid());
         else if (isCurrency(keyword.CurBid()) && amount(keyword.CurBid()) < m_sngMinBid)
@@ -315,7 +302,10 @@ bool GoogleBidComputation::SetBidTo(clsKeyword& oKeyword)
 bool GoogleBidComputation::Bidding(clsKeyword& oKeyword)
 {
     try {
-        oKeyword.setNewBid(formatted(oKeyword.CurBid()));
+        // The current bid is read in the form it was written; one that reads as nothing leaves the
+        // keyword's bid as it is.
+        const double curBid = number(oKeyword.CurBid(), theBid);
+        oKeyword.setNewBid(formatted(curBid));
         const QString& bidTo = oKeyword.BidTo();
         if (!bidTo.isEmpty() && !isText(oKeyword.UpdateNumber(), QStringLiteral("Over Budget"))) {
             if (leading(oKeyword.CurPos(), thePosition) != 0) {
@@ -339,15 +329,14 @@ bool GoogleBidComputation::Bidding(clsKeyword& oKeyword)
                 // Not listed: one step up, within the upper limit.
                 const double step = number(oKeyword.PreserveBidValue(), theStep);
                 const double limit = number(oKeyword.MaxBid(), theLimit);
-                const double bid = leading(oKeyword.CurBid(), theBid) + step;
-                const double written = limit >= bid ? bid : limit;
-                oKeyword.setNewBid(formatted(QString::number(written, 'g', QLocale::FloatingPointShortest)));
+                const double bid = curBid + step;
+                oKeyword.setNewBid(formatted(limit >= bid ? bid : limit));
             }
         }
         if (amount(oKeyword.NewBid()) > amount(oKeyword.MaxBid()))
             oKeyword.setNewBid(oKeyword.MaxBid());
         else if (single(oKeyword.NewBid(), theNewBid) < m_sngMinBid)
-            oKeyword.setNewBid(NumberText::fileText(m_sngMinBid));
+            oKeyword.setNewBid(NumberText::plainText(m_sngMinBid));
         return true;
     } catch (const Unreadable& e) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_Bidding error: ") + e.description);
@@ -364,7 +353,7 @@ bool GoogleBidComputation::FixedBidToTarget(clsKeyword& oKeyword, int iListNum)
         const int position = whole(oKeyword.CurPos(), thePosition);
         if (iListNum == position && target >= iListNum) {
             // The last listing already: deeper there is nothing to reach.
-            oKeyword.setNewBid(formatted(oKeyword.CurBid()));
+            oKeyword.setNewBid(formatted(number(oKeyword.CurBid(), theBid)));
             return true;
         }
         if (iListNum != position && target > iListNum)
@@ -443,11 +432,6 @@ int GoogleBidComputation::GetListNum(const clsKeyword& oKeyword) const
         return 0;
     }
     return int(count);
-}
-
-QString GoogleBidComputation::pageAmount(const QString& sAmount, const QString& sPattern)
-{
-    return pageForm(modCommon::FormatAmount(sAmount, sPattern));
 }
 
 bool GoogleBidComputation::InTargeRange(const clsKeyword* oKeyword)

@@ -41,10 +41,12 @@ struct GoogleBidPass
 // strict number (a number as the pages give it, "1.00", which is the form the connector hands
 // over, or else in the user's locale, "1,00" under a decimal comma; a text that is neither, or one
 // beyond the range read, takes the operation's error path: one line in the error log under the
-// operation's label, the operation's neutral result). Bids are written "#0.00#" with a point
-// whatever the user's locale (the form of the engine's amounts beside them in the window), except a
-// bid bounded by the upper limit (MaxBid as stored) or the engine minimum (m_sngMinBid as plain
-// text with a point).
+// operation's label, the operation's neutral result). Amounts are read in the form they were
+// written: the current bid, the upper limit and the step strictly (the pages' form or the user's);
+// a current bid that reads as nothing takes Bidding's error path before anything is written, so the
+// keyword keeps its bid. Bids are written "#0.00#" in the user's form, except a bid bounded by the
+// upper limit (MaxBid as stored) or the engine minimum (m_sngMinBid as plain text in the user's
+// form).
 // Positions are 16-bit whole numbers; the step and the estimated prices of positions are
 // single-precision, as is NewBid where it is held against the engine minimum.
 //
@@ -66,8 +68,9 @@ public:
     // pass, those of the moment the pass starts).
     void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
     // The keywords whose last lookup in the window brought no market data (BidRunner::withoutMarket):
-    // a pass keeps their current bid (NewBid = CurBid), so no update posts a bid guessed without it;
-    // a current bid above the upper limit becomes the limit, one below the engine minimum the minimum.
+    // a pass keeps their current bid (NewBid = CurBid, in the user's form), so no update posts a bid
+    // guessed without it; a current bid above the upper limit becomes the limit, one below the engine
+    // minimum the minimum.
     void setWithoutMarket(const QSet<QString>& keywords) { m_withoutMarket = keywords; }
 
     // The pass over grid rows given by their keys (every data row in grid order, or the selected
@@ -89,7 +92,8 @@ public:
     // optimised, both limits money text, and in a scheduled pass AutoBid true.
     bool SetBidTo(clsKeyword& oKeyword);
     // Computes NewBid. True when it ran to its end (the window writes the "New Bid" cell); False
-    // after its error path, NewBid keeping what it had reached.
+    // after its error path, NewBid keeping what it had reached (all it had before when the current
+    // bid reads as nothing).
     bool Bidding(clsKeyword& oKeyword);
     // The bid for the single target BidTo, n = iListNum; False when it would exceed the upper limit
     // (NewBid untouched) or after the error path.
@@ -99,10 +103,6 @@ public:
     void FixedBidToBest(clsKeyword& oKeyword, int iListNum, int iFrom, int iTo);
     // The number of non-empty lines of the keyword's results file; 0 without the file.
     int GetListNum(const clsKeyword& oKeyword) const;
-
-    // Money text written with the pattern ("##0.00", "#0.00#") in the form the pages give amounts, a
-    // point whatever the user's locale: the form the window shows the engine's and its own bids in.
-    static QString pageAmount(const QString& sAmount, const QString& sPattern);
 
     // Whether the keyword's current position meets BidTo as the last SetBidTo left it: a position
     // inside the range "a-b", or the position text itself. False without a keyword.

@@ -564,6 +564,94 @@ private slots:
         QCOMPARE(modCommon::IsValidNumber(text), valid);
     }
 
+    // What the user types is read in the user's form; under a decimal comma a point is read as the
+    // decimal mark where it cannot group thousands. -1: not an amount.
+    void typedAmount_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("point, en") << "en"
+                                   << "0.65" << 0.65;
+        QTest::newRow("comma, en") << "en"
+                                   << "0,65" << -1.0;
+        QTest::newRow("thousands, en") << "en"
+                                       << "1,000" << -1.0;
+        QTest::newRow("comma, de") << "de"
+                                   << "0,65" << 0.65;
+        QTest::newRow("point, de") << "de"
+                                   << "0.65" << 0.65;
+        QTest::newRow("one decimal after a point, de") << "de"
+                                                       << "1.5" << 1.5;
+        QTest::newRow("two decimals after a point, de") << "de"
+                                                        << "12.50" << 12.5;
+        QTest::newRow("three digits after a point, de") << "de"
+                                                        << "1.234" << -1.0;
+        QTest::newRow("three decimals after 0., de") << "de"
+                                                     << "0.125" << 0.125;
+        QTest::newRow("a point and a comma, de") << "de"
+                                                 << "1.234,5" << -1.0;
+        QTest::newRow("two points, de") << "de"
+                                        << "1.2.3" << -1.0;
+        QTest::newRow("whole, de") << "de"
+                                   << "2" << 2.0;
+        QTest::newRow("letters, de") << "de"
+                                     << "0.6x" << -1.0;
+        QTest::newRow("empty, de") << "de"
+                                   << "" << -1.0;
+    }
+
+    void typedAmount()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        useLocale(locale);
+        const std::optional<double> read = modCommon::typedAmount(text);
+        QCOMPARE(read.value_or(-1.0), value);
+    }
+
+    // An amount as the pages give it is shown with the user's decimal mark; other texts stand.
+    void userAmountForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("page amount, en") << "en"
+                                         << "0.40"
+                                         << "0.40";
+        QTest::newRow("page amount, de") << "de"
+                                         << "0.40"
+                                         << "0,40";
+        QTest::newRow("large page amount, de") << "de"
+                                               << "1234.56"
+                                               << "1234,56";
+        QTest::newRow("whole, de") << "de"
+                                   << "12"
+                                   << "12";
+        QTest::newRow("user's form, de") << "de"
+                                         << "0,40"
+                                         << "0,40";
+        QTest::newRow("with a sign, de") << "de"
+                                         << "$0.40"
+                                         << "$0.40";
+        QTest::newRow("percent, de") << "de"
+                                     << "2.5%"
+                                     << "2.5%";
+        QTest::newRow("empty, de") << "de"
+                                   << ""
+                                   << "";
+    }
+
+    void userAmountForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        useLocale(locale);
+        QCOMPARE(modCommon::userAmountForm(text), shown);
+    }
+
     void stripStringFromNumber_data()
     {
         QTest::addColumn<QString>("text");

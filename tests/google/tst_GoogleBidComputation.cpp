@@ -356,32 +356,46 @@ private slots:
         QCOMPARE(env->errorLog(), QByteArray());
     }
 
-    // The current bid comes as the pages give it ("1.00"), the limits and the step as the user
-    // typed them in the locale's form: under either locale the bid is the same, written with a
-    // point, and nothing is logged.
+    // Every amount is read in the form it was written: the current bid as a page gave it ("1.00"),
+    // as the keyword files hold it (the user's form, "1,00" under a decimal comma) or as the user
+    // typed it ("1" or "0,5"), the limits and the step in the user's form. Under either locale the
+    // bid is the same, written in the user's form, and nothing is logged.
     void amountsInEitherForm_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("listings");
         QTest::addColumn<QString>("newBid");
-        const QString range = u"Target=2-4; CurPos=6; CurBid=1.00; MinBid=0.05; "_qs;
-        const QString single = u"Target=1; TargetRange=UpperLimit; CurPos=3; CurBid=1.00; MinBid=0.05; "_qs;
-        const QString unlisted = u"Target=1; CurPos=0; CurBid=0.50; MinBid=0.05; "_qs;
         for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs}) {
             const bool comma = locale == u"de_DE"_qs;
             const auto form = [comma](QString amount) { return comma ? amount.replace(u'.', u',') : amount; };
-            const QString step = u"PreserveBidValue="_qs + form(u"0.10"_qs) + u"; MaxBid="_qs;
-            QTest::addRow("range, %s", qPrintable(locale))
-                << locale << range + step + form(u"1.35"_qs) << u"10"_qs << u"1.30"_qs;
-            QTest::addRow("target within the limit, %s", qPrintable(locale))
-                << locale << single + step + form(u"2.00"_qs) << u"10"_qs << u"1.20"_qs;
-            QTest::addRow("not listed, %s", qPrintable(locale))
-                << locale << unlisted + u"PreserveBidValue="_qs + form(u"0.05"_qs) + u"; MaxBid="_qs + form(u"1.00"_qs)
-                << QString() << u"0.55"_qs;
+            const QString step = u"; PreserveBidValue="_qs + form(u"0.10"_qs) + u"; MinBid=0.05; MaxBid="_qs;
+            const QString unlisted = u"Target=1; CurPos=0; PreserveBidValue="_qs + form(u"0.05"_qs) +
+                                     u"; MinBid=0.05; MaxBid="_qs + form(u"1.00"_qs) + u"; CurBid="_qs;
+            const struct
+            {
+                const char* source;
+                QString curBid;
+            } sources[] = {{"a page", u"0.50"_qs}, {"the files", form(u"0.50"_qs)}, {"typed", form(u"0.5"_qs)}};
+            for (const auto& [source, curBid] : sources) {
+                QTest::addRow("not listed, current bid from %s, %s", source, qPrintable(locale))
+                    << locale << unlisted + curBid << QString() << form(u"0.55"_qs);
+                QTest::addRow("range, current bid from %s, %s", source, qPrintable(locale))
+                    << locale << u"Target=2-4; CurPos=6; CurBid="_qs + curBid + step + form(u"0.85"_qs) << u"10"_qs
+                    << form(u"0.80"_qs);
+                QTest::addRow("target within the limit, current bid from %s, %s", source, qPrintable(locale))
+                    << locale
+                    << u"Target=1; TargetRange=UpperLimit; CurPos=3; CurBid="_qs + curBid + step + form(u"2.00"_qs)
+                    << u"10"_qs << form(u"0.70"_qs);
+            }
+            QTest::addRow("not listed, a large current bid from the files, %s", qPrintable(locale))
+                << locale
+                << u"Target=1; PreserveBidValue="_qs + form(u"0.05"_qs) + u"; MinBid=0.05; MaxBid="_qs +
+                       form(u"2000.00"_qs) + u"; CurBid="_qs + form(u"1234.56"_qs)
+                << QString() << form(u"1234.61"_qs);
             QTest::addRow("the engine minimum, %s", qPrintable(locale))
                 << locale << u"Target=; CurBid=0.01; MinBid=0.01; MaxBid="_qs + form(u"1.00"_qs) << QString()
-                << u"0.05"_qs;
+                << form(u"0.05"_qs);
         }
     }
 
@@ -401,6 +415,40 @@ private slots:
         QCOMPARE(::outcome(pass.rows.value(0)), u"written"_qs);
         QCOMPARE(k->NewBid(), newBid);
         QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    // A current bid that reads as nothing (no bid at all, letters, two decimal marks) takes the error
+    // path before anything is written: the keyword keeps the bid it had, never one guessed from 0.
+    void aCurrentBidThatReadsAsNothingKeepsTheBid_data()
+    {
+        QTest::addColumn<QString>("curBid");
+        QTest::addColumn<QString>("position");
+        for (const QString& position : {u"0"_qs, u"3"_qs}) {
+            const QByteArray where = position == u"0"_qs ? "not listed" : "listed";
+            QTest::addRow("empty, %s", where.constData()) << QString() << position;
+            QTest::addRow("letters, %s", where.constData()) << u"n/a"_qs << position;
+            QTest::addRow("two decimal marks, %s", where.constData()) << u"1,234.56"_qs << position;
+        }
+    }
+
+    void aCurrentBidThatReadsAsNothingKeepsTheBid()
+    {
+        QFETCH(QString, curBid);
+        QFETCH(QString, position);
+        const QLocale before;
+        QLocale::setDefault(QLocale(u"de_DE"_qs));
+        Window win;
+        const auto k = win.add(u"kw"_qs, u"Target=1; PreserveBidValue=0,05; MinBid=0,05; MaxBid=1,00; NewBid=0,47; "
+                                         u"CurPos="_qs +
+                                             position + u"; CurBid="_qs + curBid);
+        writeResults(u"kw"_qs, u"10"_qs);
+        const GoogleBidPass pass = win.computation.ChangeNewBid({u"kw"_qs});
+        QLocale::setDefault(before);
+        QCOMPARE(::outcome(pass.rows.value(0)), u"not written"_qs);
+        QCOMPARE(k->NewBid(), u"0,47"_qs);
+        QCOMPARE(QString::fromLatin1(env->errorLog()),
+                 u"frmAutoBidGoogle_Bidding error: Type mismatch: the current bid \""_qs + curBid +
+                     u"\" is not a number\r\n"_qs);
     }
 
     // A keyword whose last lookup brought no market data keeps its current bid, within the upper

@@ -215,7 +215,7 @@ QList<SteppedWork::Part> GoogleKeywordRows::changeNewBidParts(bool bSelectedOnly
                 return;
             }
             if (done->bWritten)
-                grid.setTextMatrix(row, newBidColumn, done->NewBid);
+                grid.setTextMatrix(row, newBidColumn, modCommon::userAmountForm(done->NewBid));
             if (done->bComputed)
                 HighLightNewBid(row);
             if (result)
@@ -259,8 +259,7 @@ QList<SteppedWork::Part> GoogleKeywordRows::refreshSelectedParts()
             if (GoogleColumns::isNegative(oKeyword->Keyword())) {
                 write(GoogleColumns::MaxCPC, QString());
             } else {
-                write(GoogleColumns::MaxCPC,
-                      GoogleBidComputation::pageAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
+                write(GoogleColumns::MaxCPC, modCommon::FormatAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
                 for (int column : strategyAndStatistics)
                     write(column, GoogleColumns::cellText(*oKeyword, column));
             }
