@@ -110,6 +110,13 @@ std::optional<QString> KeywordEditRules::atLeastMinimum(const QString& sText, co
                   vbInformation);
 }
 
+QString KeywordEditRules::typedForm(const QString& sText) const
+{
+    if (m_kind == Kind::AtLeastEngineMinimum && modCommon::typedAmount(sText))
+        return modCommon::userAmountForm(sText);
+    return sText;
+}
+
 std::optional<QString> KeywordEditRules::upperLimit(const QString& sText, float nLowerLimit) const
 {
     if (!modCommon::IsValidNumber(sText))
@@ -154,7 +161,7 @@ std::optional<QString> KeywordEditRules::validate(Field field, const QString& sT
     case Field::BackPos:
         return position(QStringLiteral("back position"), sText);
     case Field::UpperLimit:
-        return upperLimit(sText, nLowerLimit);
+        return upperLimit(typedForm(sText), nLowerLimit);
     case Field::LowerLimit:
         if (!modCommon::IsValidNumber(sText))
             return refuse(QStringLiteral("Invalid 'Lower Limit' value. Please enter a valid Lower Limit bid value."),
@@ -165,7 +172,7 @@ std::optional<QString> KeywordEditRules::validate(Field field, const QString& sT
                           vbCritical);
         return modCommon::FormatAmount(sText, twoDecimals);
     case Field::NewBid:
-        return newBid(sText, nUpperLimit);
+        return newBid(typedForm(sText), nUpperLimit);
     case Field::DestinationURL:
         if (!modCommon::IsValidURL(sText))
             return refuse(QStringLiteral("Please enter a valid URL value."), vbInformation);

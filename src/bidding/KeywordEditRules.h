@@ -78,6 +78,10 @@ public:
 
 private:
     std::optional<QString> position(const QString& sName, const QString& sText) const;
+    // An amount typed into the Google window's grid in the user's form: one with a decimal point
+    // where that point cannot group thousands (modCommon::typedAmount) becomes the user's form, so
+    // it is checked and committed as such; any other text as typed.
+    QString typedForm(const QString& sText) const;
     std::optional<QString> upperLimit(const QString& sText, float nLowerLimit) const;
     std::optional<QString> newBid(const QString& sText, float nUpperLimit) const;
     // The engine-minimum refusal, or the amount with two decimals.

@@ -1,6 +1,9 @@
 #include "GoogleColumns.h"
 
 #include "clsKeyword.h"
+#include "modCommon.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -31,14 +34,23 @@ const Spec specs[GoogleColumns::Count] = {
 };
 // clang-format on
 
+// The cell's text as held, where that is the text shown.
+SharedText heldAsShown(const clsKeyword& oKeyword, int column)
+{
+    return GoogleColumns::heldCellText(oKeyword, column);
+}
+
 } // namespace
 
 namespace GoogleColumns {
 
 const KeywordColumns::ColumnSet& columnSet()
 {
-    static const KeywordColumns::ColumnSet set{specs, 23, Keyword, Optimize, Target, BackPos, &cellText, &heldCellText};
-    return set;
+    // Where the user's decimal mark is the pages' point, every cell shows its field as held.
+    static const KeywordColumns::ColumnSet held{specs,  23,      Keyword,      Optimize,
+                                                Target, BackPos, &heldAsShown, &heldCellText};
+    static const KeywordColumns::ColumnSet made{specs, 23, Keyword, Optimize, Target, BackPos, &cellText, nullptr};
+    return QLocale().decimalPoint() == QLatin1String(".") ? held : made;
 }
 
 bool isNegative(const QString& sKeyword)
@@ -48,7 +60,11 @@ bool isNegative(const QString& sKeyword)
 
 SharedText cellText(const clsKeyword& oKeyword, int column)
 {
-    return heldCellText(oKeyword, column);
+    const SharedText& held = heldCellText(oKeyword, column);
+    if (column != MaxCPC && column != AvgCPC && column != Cost && column != NewBid)
+        return held;
+    const QString shown = modCommon::userAmountForm(held.text());
+    return shown == held.text() ? held : SharedText(shown);
 }
 
 const SharedText& heldCellText(const clsKeyword& oKeyword, int column)

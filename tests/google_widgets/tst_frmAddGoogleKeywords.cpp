@@ -149,7 +149,7 @@ private slots:
 
     // The checks in their order: the first that fails shows its message (the dialog's caption as
     // title) and puts the focus into its box; a confirmation answered No does the same. What
-    // passed is written back: amounts with two decimals and a point, the URL with http:// in front.
+    // passed is written back: amounts with two decimals, the URL with http:// in front.
     void verifyUserEnter_data()
     {
         QTest::addColumn<QString>("cpc");
@@ -304,6 +304,52 @@ private slots:
         QCOMPARE(shown, boxes);
         QCOMPARE(dialog->focusWidget()->objectName(), focus.isEmpty() ? u"cmdOK"_qs : focus);
         QCOMPARE((QStringList{dialog->txtCPC->text(), dialog->txtMaxBid->text(), dialog->txtURL->text()}), after);
+    }
+
+    // Under a decimal comma the amounts are typed in the user's form, a point also where it cannot
+    // group thousands, and written back in the user's form ("1.234" could group thousands).
+    void amountsInTheUsersForm_data()
+    {
+        QTest::addColumn<QString>("cpc");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("boxes"); // "?" in front: a Yes/No confirmation
+        QTest::addColumn<QStringList>("after"); // CPC and upper-limit boxes after the check
+        QTest::newRow("commas") << u"0,65"_qs << u"1,5"_qs << QList<int>{} << QStringList{}
+                                << QStringList{u"0,65"_qs, u"1,50"_qs};
+        QTest::newRow("points") << u"0.65"_qs << u"2"_qs << QList<int>{} << QStringList{}
+                                << QStringList{u"0,65"_qs, u"2,00"_qs};
+        QTest::newRow("a point that could group thousands")
+            << QString() << u"1.234"_qs << QList<int>{}
+            << QStringList{u"'1.234' is not valid. Please enter a numeric value."_qs}
+            << QStringList{QString(), u"1.234"_qs};
+        QTest::newRow("the confirmation names the user's form")
+            << QString() << u"5,01"_qs << QList<int>{vbNo}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '5,01'."_qs}
+            << QStringList{QString(), u"5,01"_qs};
+    }
+
+    void amountsInTheUsersForm()
+    {
+        QFETCH(QString, cpc);
+        QFETCH(QString, upper);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, after);
+        const QLocale before;
+        QLocale::setDefault(QLocale(u"de_DE"_qs));
+        openDialog(u"0.40"_qs, u"www.shop.example"_qs);
+        type(u"blue shoes"_qs, cpc, upper, QString());
+        for (int answer : answers)
+            env->messages.answers.enqueue(answer);
+        const bool passed = dialog->VerifyUserEnter();
+        QLocale::setDefault(before);
+        QCOMPARE(passed, boxes.isEmpty());
+        QStringList shown;
+        for (const ScriptedMessages::Box& box : std::as_const(env->messages.boxes))
+            shown << (box.buttons == (vbQuestion | vbYesNo) ? u"?"_qs : QString()) + box.prompt;
+        QCOMPARE(shown, boxes);
+        QCOMPARE((QStringList{dialog->txtCPC->text(), dialog->txtMaxBid->text()}), after);
     }
 
     // A keyword line the ad group's list cannot carry for the account's edition is refused with a

@@ -1,7 +1,11 @@
+#include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
+#include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
+#include "KeywordGrid.h"
 #include "KeywordOfText.h"
 #include "KeywordSpec.h"
+#include "ReportListView.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
 #include "clsAccount.h"
@@ -9,11 +13,13 @@
 #include "frmAddGoogleKeywords.h"
 #include "frmAutoBidGoogle.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeWidgetItem>
 
 #include <memory>
 
@@ -173,6 +179,164 @@ private slots:
         QCOMPARE(held.size(), 3);
         QVERIFY2(held.at(0).startsWith(u"red shoes 1."_qs), qPrintable(held.at(0)));
         QCOMPARE(held.mid(1), (QStringList{u"blue shoes "_qs, u"green shoes 0.70"_qs}));
+        QCOMPARE(w->boxes(), QStringList{u"Add Keywords: Keywords has been added successfully!"_qs});
+        window->unload();
+    }
+
+    void anUnlistedKeywordGoesOneStepUp_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("source"); // where the current bid comes from
+        for (const QString& edition : {u"Google"_qs, u"Google(DE)"_qs}) {
+            for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs}) {
+                for (const QString& source : {u"a page"_qs, u"the files"_qs, u"typed"_qs})
+                    QTest::addRow("%s under %s, current bid from %s", qPrintable(edition), qPrintable(locale),
+                                  qPrintable(source))
+                        << edition << locale << source;
+            }
+        }
+    }
+
+    // "red shoes" at 0.40, which the market does not list: one step of 0.05 up, within the upper
+    // limit 1.00, is 0.45 on the site, whether the current bid comes from a page (a scheduled run
+    // that reads first), from the keyword files (a scheduled run that does not) or from the files
+    // as the window recomputes after the user typed an upper limit; whatever the edition and the
+    // user's locale.
+    void anUnlistedKeywordGoesOneStepUp()
+    {
+        QFETCH(QString, edition);
+        QFETCH(QString, locale);
+        QFETCH(QString, source);
+        QLocale::setDefault(QLocale(locale));
+        const auto form = [](QString amount) { return amount.replace(u'.', QLocale().decimalPoint()); };
+        w = std::make_unique<GoogleRunWorld>();
+        QVERIFY(w->start(edition));
+        shell = std::make_unique<FakeShell>();
+        SimGoogleAdGroup& shoes = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0)
+                                      .addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
+        shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
+        w->market.setListings(u"red shoes"_qs, MarketModel::market({u"0.90"_qs, u"0.60"_qs, u"0.30"_qs}, 0, ownURL));
+        account = std::make_shared<clsAccount>();
+        account->setEngine(edition);
+        account->setname(u"Brand Terms"_qs);
+        account->setUserName(u"demo"_qs);
+        account->setPassword(u"demo"_qs);
+        account->setMaxBid(2.0f);
+        account->setMinBid(0.05f);
+        account->setURL(ownURL);
+        account->setGetBidBeforeUpdate(source == u"a page"_qs ? 1 : 0);
+        account->SaveSettings();
+        shell->addAccount(edition, u"Brand Terms"_qs);
+        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL, {}, edition));
+        storeKeywordSpecs(*account, {u"red shoes: CurBid=0.40; Target=1; MinBid=0.05; PreserveBidValue="_qs +
+                                     form(u"0.05"_qs) + u"; MaxBid="_qs + form(u"1.00"_qs) +
+                                     u"; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + ownURL});
+
+        if (source == u"typed"_qs) {
+            auto window = open(false);
+            window->show();
+            FlexGrid& g = *window->grid();
+            const int upperLimit = window->keywordGrid().col(GoogleColumns::UpperLimit);
+            QWidget* editor = openCellEditor(g, 1, upperLimit, form(u"1.00"_qs));
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!g.EditorOpen());
+            QCOMPARE(g.TextMatrix(1, window->keywordGrid().col(GoogleColumns::NewBid)), form(u"0.45"_qs));
+            QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+            window->mnuRunMenuBidsItemsClick(4);
+            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
+            window->unload();
+        } else {
+            auto window = open(true);
+            QSignalSpy completed(window.get(), &AccountWindow::Completed);
+            window->startScheduledRun();
+            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
+            for (int i = 0; i < 5; ++i) {
+                w->env.clock.advance(1000);
+                QTest::qWait(20);
+            }
+            QCOMPARE(completed.size(), 1);
+            window->unload();
+        }
+        QCOMPARE(w->site->posts.size(), 1);
+        QCOMPARE(siteShoes(), QStringList{u"red shoes 0.45"_qs});
+        QVERIFY2(!w->env.errorLog().contains("_Bidding error"), w->env.errorLog().constData());
+    }
+
+    void theUsersAmountsInTheUsersForm_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QString>("locale");
+        for (const QString& edition : {u"Google"_qs, u"Google(DE)"_qs}) {
+            for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs})
+                QTest::addRow("%s under %s", qPrintable(edition), qPrintable(locale)) << edition << locale;
+        }
+    }
+
+    // The window and its report show the engine's and the computed amounts in the user's form, beside
+    // the upper limit the user typed; the add dialog takes a CPC typed in the user's form; the wire
+    // keeps the edition's form.
+    void theUsersAmountsInTheUsersForm()
+    {
+        QFETCH(QString, edition);
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const auto form = [](QString amount) { return amount.replace(u'.', QLocale().decimalPoint()); };
+        const bool comma = edition == u"Google(DE)"_qs;
+        w = std::make_unique<GoogleRunWorld>();
+        QVERIFY(w->start(edition));
+        shell = std::make_unique<FakeShell>();
+        openAccount(edition, form(u"1.35"_qs), form(u"0.10"_qs));
+
+        // Get Bids, then no lookup: the grid refilled from the page, the new bids computed.
+        auto window = open(false);
+        window->show();
+        w->env.messages.answers.enqueue(vbNo);
+        window->mnuRunMenuBidsItemsClick(1);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online() && !w->env.messages.boxes.isEmpty(), 60000);
+        const FlexGrid& g = *window->grid();
+        const KeywordGrid& columns = window->keywordGrid();
+        QCOMPARE(g.TextMatrix(1, columns.col(GoogleColumns::Keyword)), u"red shoes"_qs);
+        const auto cell = [&](int column) { return g.TextMatrix(1, columns.col(column)); };
+        QCOMPARE(cell(GoogleColumns::MaxCPC), form(u"1.00"_qs));
+        QCOMPARE(cell(GoogleColumns::UpperLimit), form(u"1.35"_qs));
+        QCOMPARE(cell(GoogleColumns::NewBid), form(u"1.10"_qs));
+        const clsKeyword& red = **keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs);
+        QCOMPARE(cell(GoogleColumns::AvgCPC), form(red.FourthBid()));
+        QCOMPARE(cell(GoogleColumns::Cost), form(red.FifthBid()));
+
+        // The text report: Max CPC after the 45 characters of the keyword, New Bid eleven columns on.
+        window->mnuReportItemsClick(2);
+        const QString report = QString::fromLatin1(
+            TestEnvironment::readFile(w->env.programPath(u"reports/"_qs + edition + u"/Brand Terms.txt"_qs)));
+        const qsizetype at = report.indexOf(u"\r\nred shoes"_qs);
+        QVERIFY2(at > 0, qPrintable(report));
+        const QString row = report.mid(at + 2, report.indexOf(u"\r\n"_qs, at + 2) - at - 2);
+        QCOMPARE(row.mid(45, 10).trimmed(), form(u"1.00"_qs));
+        QCOMPARE(row.mid(155, 10).trimmed(), form(u"1.10"_qs));
+
+        // Add Keywords: the CPC and the upper limit typed in the user's form.
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        w->env.messages.boxes.clear();
+        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
+        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->lblDefauldCPC->text(), form(u"0.50"_qs));
+        dialog->txtKeywords->setPlainText(u"green shoes"_qs);
+        dialog->txtCPC->setText(form(u"0.65"_qs));
+        dialog->txtMaxBid->setText(form(u"1.5"_qs));
+        dialog->cmdAdd->click();
+        QCOMPARE(w->boxes(), QStringList{});
+        const QTreeWidgetItem* listed = dialog->lvwNewListing->topLevelItem(0);
+        QVERIFY(listed);
+        QCOMPARE(listed->text(1), form(u"0.65"_qs));
+        QCOMPARE(listed->text(2), form(u"1.50"_qs));
+        dialog->cmdOK->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online(), 60000);
+        const QString sent = comma ? u"green shoes ** 0,65"_qs : u"green shoes ** 0.65"_qs;
+        QVERIFY2(w->site->posts.last().lines.contains(sent), qPrintable(w->site->posts.last().lines.join(u'\n')));
+        QVERIFY(siteShoes().contains(u"green shoes 0.65"_qs));
         QCOMPARE(w->boxes(), QStringList{u"Add Keywords: Keywords has been added successfully!"_qs});
         window->unload();
     }

@@ -49,21 +49,10 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
-// An amount as the dialog writes it back: two decimals and a decimal point.
-QString amountText(const QString& sAmount)
+// An amount as the dialog writes it back: two decimals in the user's form.
+QString amountText(double nAmount)
 {
-    return modCommon::FormatAmount(sAmount, QStringLiteral("#0.00")).replace(QLatin1Char(','), QLatin1Char('.'));
-}
-
-// The amount a numeric box's text posts (as written back, two decimals); nothing for a number no bid
-// can hold (beyond the single-precision range, such as "1e39").
-std::optional<float> postedAmount(const QString& sAmount)
-{
-    bool ok = false;
-    const double value = NumberText::leadingValue(sAmount, &ok);
-    if (!ok || !NumberText::fitsSingle(value))
-        return std::nullopt;
-    return modCommon::ParseAmount(amountText(sAmount));
+    return NumberText::formatPattern(nAmount, u"#0.00");
 }
 
 const QRegularExpression& lineBreak()
@@ -220,7 +209,7 @@ void frmAddGoogleKeywords::Form_Load()
     lblCampaign->setText(GoogleKeywordText::displayName(m_sEngine, m_sCampaign));
     if (m_Group) {
         lblGroup->setText(GoogleKeywordText::displayName(m_sEngine, m_Group->sFieldName));
-        lblDefauldCPC->setText(m_Group->sFieldValue2);
+        lblDefauldCPC->setText(modCommon::userAmountForm(m_Group->sFieldValue2));
         lblDefaultURL->setText(m_Group->sFieldValue3);
     }
     EnableButtons();
@@ -247,30 +236,33 @@ int frmAddGoogleKeywords::refuse(const QString& sMessage, QWidget* box, int butt
 bool frmAddGoogleKeywords::checkAmount(QLineEdit* box, const QString& sName, const QString& sNotAboveZero)
 {
     const QString amount = box->text();
-    if (!NumberText::isNumeric(amount) || amount.contains(QLatin1Char(','))) {
+    const std::optional<double> typed = modCommon::typedAmount(amount);
+    if (!typed) {
         refuse(QStringLiteral("'") + amount + QStringLiteral("'") +
                    QStringLiteral(" is not valid. Please enter a numeric value."),
                box);
         return false;
     }
-    const std::optional<float> posted = postedAmount(amount);
-    if (!posted) {
+    // A number no bid can hold (beyond the single-precision range, such as "1e39").
+    if (!NumberText::fitsSingle(*typed)) {
         refuse(QStringLiteral("'") + amount + QStringLiteral("' is not a valid amount. Please enter a numeric value."),
                box);
         return false;
     }
-    // The amount checked is the one posted: 0.001 posts as 0.00.
-    if (*posted > 5) {
+    // The amount checked is the one posted, as written back: 0.001 posts as 0.00.
+    const QString written = amountText(*typed);
+    const float posted = modCommon::ParseAmount(written);
+    if (posted > 5) {
         const QString question = QStringLiteral("Are you sure you want to set '") + sName + QStringLiteral("' to '") +
-                                 amountText(amount) + QStringLiteral("'.");
+                                 written + QStringLiteral("'.");
         if (refuse(question, box, vbQuestion | vbYesNo) != vbYes)
             return false;
     }
-    if (!(*posted > 0)) {
+    if (!(posted > 0)) {
         refuse(sNotAboveZero, box);
         return false;
     }
-    box->setText(amountText(amount));
+    box->setText(written);
     return true;
 }
 

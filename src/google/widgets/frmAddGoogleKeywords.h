@@ -45,7 +45,8 @@ public:
     // has rows.
     void EnableButtons();
     // True when the boxes pass every check; else the first failing check's message is shown and
-    // the focus put into its box. Normalises the CPC and the upper limit ("#0.00") and the URL
+    // the focus put into its box. Normalises the CPC and the upper limit ("#0.00", in the user's
+    // form) and the URL
     // (http:// in front) as the checks pass. Besides the designed checks: a keyword line that the
     // ad group's list cannot carry for the account's edition (GoogleKeywordText::postProblem) is
     // refused after the check for an empty box; an amount is checked as it will be posted (two
@@ -92,8 +93,9 @@ protected:
 private:
     // Shows the message (or asks) with the dialog's caption and puts the focus into the box.
     int refuse(const QString& sMessage, QWidget* box, int buttons = vbInformation);
-    // The checks of an amount box: a number without a comma, a confirmation above 5 (No refuses),
-    // above 0; then the box holds the amount with two decimals and a point.
+    // The checks of an amount box: a number in the user's form (modCommon::typedAmount: a point
+    // also where it cannot group thousands), a confirmation above 5 (No refuses), above 0; then the
+    // box holds the amount with two decimals in the user's form.
     bool checkAmount(QLineEdit* box, const QString& sName, const QString& sNotAboveZero);
     // The keyword lines the ad group's list can carry; else the first one's refusal.
     bool checkKeywords();
