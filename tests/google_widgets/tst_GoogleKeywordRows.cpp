@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <memory>
@@ -382,6 +383,53 @@ private slots:
             const QString name = pair.section(QLatin1Char('='), 0, 0);
             QCOMPARE(name + u"="_qs + field(*roses, name), pair);
         }
+    }
+
+    // Under a decimal comma the grid shows the engine's amounts in the user's form and takes an
+    // amount typed with a comma, or with a point where it cannot group thousands.
+    void amountsUnderADecimalComma_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // "<refused>": the editor stays open
+        QTest::addColumn<QString>("fields");
+        using namespace GoogleColumns;
+        QTest::newRow("upper limit 2,5") << int(UpperLimit) << u"2,5"_qs << u"2,50"_qs << u"MaxBid=2,50"_qs;
+        QTest::newRow("upper limit 2.5") << int(UpperLimit) << u"2.5"_qs << u"2,50"_qs << u"MaxBid=2,50"_qs;
+        QTest::newRow("upper limit 1.234") << int(UpperLimit) << u"1.234"_qs << u"<refused>"_qs << u"MaxBid=1,50"_qs;
+        QTest::newRow("new bid 1.2") << int(NewBid) << u"1.2"_qs << u"1,20"_qs << u"NewBid=1,20"_qs;
+    }
+
+    void amountsUnderADecimalComma()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, fields);
+        using namespace GoogleColumns;
+        const QLocale before;
+        QLocale::setDefault(QLocale(u"de_DE"_qs));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        auto window = open({u"roses: CurBid=1.00; NewBid=1.00; MaxBid=1,50; Target=6; bids=3,120,2.5%,0.83,2.49"_qs});
+        QCOMPARE(window->cell(1, MaxCPC), u"1,00"_qs);
+        QCOMPARE(window->cell(1, AvgCPC), u"0,83"_qs);
+        QCOMPARE(window->cell(1, Cost), u"2,49"_qs);
+        QCOMPARE(window->cell(1, CTR), u"2.5%"_qs); // a rate, no amount
+        QCOMPARE(window->cell(1, NewBid), u"1,00"_qs);
+        FlexGrid& g = *window->grdBidsManage;
+        QWidget* editor = openCellEditor(g, 1, window->col(column), typed);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (shown == u"<refused>"_qs) {
+            QTRY_COMPARE(env->messages.boxes.size(), 1);
+            QVERIFY(g.EditorOpen());
+        } else {
+            QTRY_VERIFY(!g.EditorOpen());
+            QVERIFY(env->messages.boxes.isEmpty());
+            QCOMPARE(window->cell(1, column), shown);
+        }
+        const QString name = fields.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(name + u"="_qs + field(*window->keyword(u"roses"_qs), name), fields);
     }
 
     void cellsNoEditOpens_data()
