@@ -51,6 +51,39 @@ class tst_frmAutoBidGoogleAmounts : public QObject
         return out;
     }
 
+    // The account "Brand Terms" on the edition, with its campaign file (ad groups "Shoes" and
+    // "Boots", default bid 0.50); the scheduled run reads the bids first or not.
+    void storeAccount(const QString& edition, bool getBidsFirst)
+    {
+        account = std::make_shared<clsAccount>();
+        account->setEngine(edition);
+        account->setname(u"Brand Terms"_qs);
+        account->setUserName(u"demo"_qs);
+        account->setPassword(u"demo"_qs);
+        account->setMaxBid(2.0f);
+        account->setMinBid(0.05f);
+        account->setURL(ownURL);
+        account->setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
+        account->SaveSettings();
+        shell->addAccount(edition, u"Brand Terms"_qs);
+        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL, {}, edition));
+    }
+
+    // A scheduled run of the account in a hidden window, to its one Completed; the window is kept
+    // for a look at what it holds.
+    void runScheduled(std::unique_ptr<frmAutoBidGoogle>& window)
+    {
+        window = open(true);
+        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        window->startScheduledRun();
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
+        for (int i = 0; i < 5; ++i) {
+            w->env.clock.advance(1000);
+            QTest::qWait(20);
+        }
+        QCOMPARE(completed.size(), 1);
+    }
+
     // Campaign "Brand Terms", ad group "Shoes" (default bid 0.50): "red shoes" at 1.00 and "blue
     // shoes" on the default bid, on the site and in the account's files, the limit and the step in
     // the user's own form; the market shows the own listing second behind one rival.
@@ -61,19 +94,7 @@ class tst_frmAutoBidGoogleAmounts : public QObject
         shoes.addKeyword(u"red shoes"_qs, u"1.00"_qs);
         shoes.addKeyword(u"blue shoes"_qs);
         w->ownListingSecond({u"red shoes"_qs, u"blue shoes"_qs}, ownURL);
-
-        account = std::make_shared<clsAccount>();
-        account->setEngine(edition);
-        account->setname(u"Brand Terms"_qs);
-        account->setUserName(u"demo"_qs);
-        account->setPassword(u"demo"_qs);
-        account->setMaxBid(2.0f);
-        account->setMinBid(0.05f);
-        account->setURL(ownURL);
-        account->setGetBidBeforeUpdate(1);
-        account->SaveSettings();
-        shell->addAccount(edition, u"Brand Terms"_qs);
-        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL, {}, edition));
+        storeAccount(edition, true);
         const QString common = u"MinBid=0.05; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + ownURL;
         storeKeywordSpecs(*account, {u"red shoes: CurBid=1.00; Target=1-3; MaxBid="_qs + limit +
                                          u"; PreserveBidValue="_qs + step + u"; "_qs + common,
@@ -137,15 +158,10 @@ private slots:
 
         // The scheduled run: read, lookup, the new bids, the update.
         {
-            auto window = open(true);
-            QSignalSpy completed(window.get(), &AccountWindow::Completed);
-            window->startScheduledRun();
-            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
-            for (int i = 0; i < 5; ++i) {
-                w->env.clock.advance(1000);
-                QTest::qWait(20);
-            }
-            QCOMPARE(completed.size(), 1);
+            std::unique_ptr<frmAutoBidGoogle> window;
+            runScheduled(window);
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(w->site->posts.size(), 1);
             QCOMPARE(w->site->posts.first().lines, (QStringList{sent, u"blue shoes"_qs}));
             QCOMPARE(w->site->posts.first().refused, QStringList{});
@@ -217,18 +233,7 @@ private slots:
                                       .addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
         shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
         w->market.setListings(u"red shoes"_qs, MarketModel::market({u"0.90"_qs, u"0.60"_qs, u"0.30"_qs}, 0, ownURL));
-        account = std::make_shared<clsAccount>();
-        account->setEngine(edition);
-        account->setname(u"Brand Terms"_qs);
-        account->setUserName(u"demo"_qs);
-        account->setPassword(u"demo"_qs);
-        account->setMaxBid(2.0f);
-        account->setMinBid(0.05f);
-        account->setURL(ownURL);
-        account->setGetBidBeforeUpdate(source == u"a page"_qs ? 1 : 0);
-        account->SaveSettings();
-        shell->addAccount(edition, u"Brand Terms"_qs);
-        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL, {}, edition));
+        storeAccount(edition, source == u"a page"_qs);
         storeKeywordSpecs(*account, {u"red shoes: CurBid=0.40; Target=1; MinBid=0.05; PreserveBidValue="_qs +
                                      form(u"0.05"_qs) + u"; MaxBid="_qs + form(u"1.00"_qs) +
                                      u"; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + ownURL});
@@ -248,15 +253,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
             window->unload();
         } else {
-            auto window = open(true);
-            QSignalSpy completed(window.get(), &AccountWindow::Completed);
-            window->startScheduledRun();
-            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
-            for (int i = 0; i < 5; ++i) {
-                w->env.clock.advance(1000);
-                QTest::qWait(20);
-            }
-            QCOMPARE(completed.size(), 1);
+            std::unique_ptr<frmAutoBidGoogle> window;
+            runScheduled(window);
+            if (QTest::currentTestFailed())
+                return;
             window->unload();
         }
         QCOMPARE(w->site->posts.size(), 1);
