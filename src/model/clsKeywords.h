@@ -123,6 +123,12 @@ public:
     // Writes Keywords.dat from the keywords (an empty collection empties it). Nothing is written when
     // the engine or the account name is empty. False when nothing was written or the write failed
     // (logged).
+    //
+    // Neither file is saved over while the other could not be read: a KeywordsSetting.dat that could
+    // not be read, or held not one keyword it understood, when these keywords were loaded leaves them
+    // without the keywords Keywords.dat holds values of, and the reverse; so is a file whose pair
+    // this or another reader last failed to read (UnreadFiles). Both saves then write nothing and
+    // answer false (logged), until a load reads both files.
     bool SaveKeywords(KeywordFileWrite when = KeywordFileWrite::Always);
 
     // The same save as parts of a command, as saveKeywordsSettingParts is to SaveKeywordsSetting:
@@ -227,4 +233,12 @@ private:
     // Keywords.dat held text but not one row of values when it was last read: the next save keeps
     // it as Keywords.dat.bad first.
     bool m_valuesNotUnderstood = false;
+    // KeywordsSetting.dat held text but not one keyword when it was last loaded: the next save of it
+    // keeps it as KeywordsSetting.dat.bad first.
+    bool m_settingsNotUnderstood = false;
+    // The keywords held lack what a file could not give when it was loaded (KeywordsSetting.dat
+    // unreadable or not understood; Keywords.dat unreadable): the other file, written from them,
+    // would lose its lines, so neither is saved until a load reads both.
+    bool m_settingsNotLoaded = false;
+    bool m_valuesNotLoaded = false;
 };

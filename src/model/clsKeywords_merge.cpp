@@ -230,6 +230,7 @@ bool clsKeywords::LookupValuesMerge::next(int nLines)
     }
     // A file not read whole is not loaded: no save replaces it until a read succeeds. One that
     // holds text but not one row of keyword values is kept as a copy before a save replaces it.
+    owner.m_valuesNotLoaded = w.lines && w.lines->failed();
     if (w.lines && w.lines->failed()) {
         UnreadFiles::noteFailed(QStringLiteral("frmAutoBid_FillKeywordsValueFromLookup error: "), w.path,
                                 w.lines->errorString());

@@ -213,6 +213,7 @@ std::optional<int> clsKeywords::loadSettingsFile(const QString& sFileName, float
     setStatus(m_context, QStringLiteral("Please wait while loading keyword settings ..."));
     int skipped = 0;
     bool unread = false;
+    bool understood = true;
     QString problem;
     const QString folder = createdFolder(m_Engine, m_AccountName, problem);
     if (folder.isEmpty()) {
@@ -229,6 +230,7 @@ std::optional<int> clsKeywords::loadSettingsFile(const QString& sFileName, float
             // Room for the keywords the file may hold, so that the index is not rebuilt as it grows.
             m_Keywords.reserve(int(qMin<qint64>(m_Keywords.Count() + file.size() / bytesPerSettingsLine, INT_MAX / 2)));
             const bool wasEmpty = m_Keywords.isEmpty();
+            const qint32 before = m_Keywords.Count();
             if (lines.open()) {
                 SettingsReader reader(m_Keywords, m_Engine, nMaxBid, nMinBid, sDefaultURL);
                 skipped = reader.read(lines);
@@ -243,8 +245,13 @@ std::optional<int> clsKeywords::loadSettingsFile(const QString& sFileName, float
                 unread = true;
             } else {
                 UnreadFiles::noteRead(path);
+                understood = m_Keywords.Count() > before || !UnreadFiles::holdsText(path);
             }
         }
+    }
+    if (sFileName == QLatin1String("/KeywordsSetting.dat")) {
+        m_settingsNotLoaded = unread || !understood;
+        m_settingsNotUnderstood = !unread && !understood;
     }
     wait.restore();
     setStatus(m_context, skipped == 0 ? QString() : QStringLiteral("Error occur while loading keyword settings"));

@@ -154,10 +154,20 @@ struct clsKeywords::FileSave
         // is kept as a copy before it is replaced.
         if (!UnreadFiles::maySave(label, path))
             return end(false);
-        if (file == File::Values && owner.m_valuesNotUnderstood) {
+        // Nor is a file whose pair could not be read: the keywords held lack what it holds.
+        const bool settings = file == File::Settings;
+        const QString pair =
+            folder + (settings ? QStringLiteral("/Keywords.dat") : QStringLiteral("/KeywordsSetting.dat"));
+        if ((settings ? owner.m_valuesNotLoaded : owner.m_settingsNotLoaded) || UnreadFiles::isUnread(pair)) {
+            log(label + path + QStringLiteral(" is not saved: ") + pair +
+                QStringLiteral(" could not be read when the keywords were loaded"));
+            return end(false);
+        }
+        bool& notUnderstood = settings ? owner.m_settingsNotUnderstood : owner.m_valuesNotUnderstood;
+        if (notUnderstood) {
             if (QFileInfo::exists(path) && !UnreadFiles::keepBadCopy(label, path))
                 return end(false);
-            owner.m_valuesNotUnderstood = false;
+            notUnderstood = false;
         }
         count = owner.m_Keywords.Count();
         if (when == KeywordFileWrite::WhenChanged)

@@ -215,7 +215,8 @@ private slots:
     }
 
     // A keyword file the window could not read is not written when it leaves the account, even with
-    // a change waiting: the user is told once, naming the file, and the log says why it stayed.
+    // a change waiting, and neither is its pair, written from keywords that lack the file's: the user
+    // is told once, naming the file, and the log says why they stayed.
     void keywordFilesItCouldNotReadStayAtTheSwitch_data()
     {
         QTest::addColumn<bool>("values"); // Keywords.dat, else KeywordsSetting.dat
@@ -238,6 +239,8 @@ private slots:
         const QString path = values ? names.valuesFilePath() : names.settingsFilePath();
         const QByteArray before = TestEnvironment::readFile(path);
         QVERIFY(!before.isEmpty());
+        const QString pair = values ? names.settingsFilePath() : names.valuesFilePath();
+        const QByteArray pairBefore = TestEnvironment::readFile(pair);
         if (folder) {
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkpath(path));
@@ -264,6 +267,7 @@ private slots:
         QCOMPARE(env->messages.boxes.size(), 1);
 
         QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
+        QCOMPARE(TestEnvironment::readFile(pair), pairBefore);
         const QString log = QString::fromUtf8(env->errorLog());
         QCOMPARE(log.count(u"cannot read "_qs + path), 1);
         QVERIFY2(log.contains(path + u" is not saved: it could not be read when it was loaded"_qs), qPrintable(log));

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "ReadFailure.h"
 #include "RunContext.h"
 #include "SteppedWork.h"
 #include "TestEnvironment.h"
@@ -464,6 +465,65 @@ private slots:
         col.setAccountName(u"Shop"_qs);
         col.SaveKeywords();
         QVERIFY(!QFileInfo::exists(env->programPath(u"Accounts"_qs)));
+    }
+
+    // A keyword file that could not be read, or held not one keyword the reader understood, leaves
+    // the keywords without what it holds: its pair is not written from them either (a download's
+    // keywords added meanwhile included), until a load reads both files. A settings file not
+    // understood is kept as KeywordsSetting.dat.bad when a save replaces it.
+    void aFileIsNotSavedOverWhileItsPairCouldNotBeRead_data()
+    {
+        QTest::addColumn<QString>("unread");   // the file that cannot be read
+        QTest::addColumn<QByteArray>("bytes"); // what it holds instead of its fixture; "" : refused
+        QTest::newRow("settings refused") << u"KeywordsSetting.dat"_qs << QByteArray();
+        QTest::newRow("settings of garbage") << u"KeywordsSetting.dat"_qs << QByteArray("PK\x03\x04\r\n\x01#\r\n");
+        QTest::newRow("values refused") << u"Keywords.dat"_qs << QByteArray();
+    }
+
+    void aFileIsNotSavedOverWhileItsPairCouldNotBeRead()
+    {
+        QFETCH(QString, unread);
+        QFETCH(QByteArray, bytes);
+        storeCanonicalFiles();
+        const QString settingsPath = accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs);
+        const QString valuesPath = accountPath(u"Espotting"_qs, u"Keywords.dat"_qs);
+        const bool settingsUnread = unread == u"KeywordsSetting.dat"_qs;
+        const QString path = settingsUnread ? settingsPath : valuesPath;
+        const QString pair = settingsUnread ? valuesPath : settingsPath;
+        if (bytes.isEmpty())
+            ReadFailure::inject(path);
+        else
+            TestEnvironment::writeFile(path, bytes);
+        const QByteArray before = TestEnvironment::readFile(path);
+        const QByteArray pairBefore = TestEnvironment::readFile(pair);
+
+        auto col = load(u"Espotting"_qs);
+        col->AddKeyword(keyword(u"lilies"_qs)); // as a download brings it
+        QVERIFY(!col->SaveKeywords());
+        const bool settingsSaved = col->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
+        QCOMPARE(TestEnvironment::readFile(pair), pairBefore);
+        const QString log = QString::fromUtf8(env->errorLog());
+        QVERIFY2(
+            log.contains(pair + u" is not saved: "_qs + path + u" could not be read when the keywords were loaded"_qs),
+            qPrintable(log));
+        if (bytes.isEmpty()) {
+            QVERIFY(!settingsSaved);
+            ReadFailure::clear();
+            QCOMPARE(TestEnvironment::readFile(path), before);
+        } else {
+            // The settings are written from the keywords held, the file not understood kept first.
+            QVERIFY(settingsSaved);
+            QCOMPARE(TestEnvironment::readFile(path + u".bad"_qs), bytes);
+            QVERIFY(TestEnvironment::readFile(path).startsWith("lilies#|#"));
+        }
+
+        // Both files read: both are saved again.
+        auto again = load(u"Espotting"_qs);
+        again->AddKeyword(keyword(u"asters"_qs));
+        QVERIFY(again->SaveKeywords());
+        QVERIFY(again->SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs));
+        QVERIFY(TestEnvironment::readFile(valuesPath).contains("\r\nasters#|#"));
+        QVERIFY(TestEnvironment::readFile(settingsPath).contains("\r\nasters#|#"));
     }
 
     void roundTripIsByteIdentical_data()
