@@ -61,6 +61,12 @@ QString ReadINI(const QString& sFileName, const QString& sSection, const QString
 // The same from a file looked at once for many values (IniFile::Snapshot).
 QString ReadINI(const IniFile::Snapshot& file, const QString& sSection, const QString& sKey);
 
+// The whole value, read as ReadINI reads it but never cut at 559 characters: for the files the
+// program writes and reads back (an account's settings, its campaigns), whose values a read must
+// not shorten. The limit belonged to the original platform's read buffer, not to the files.
+QString ReadINIWhole(const QString& sFileName, const QString& sSection, const QString& sKey);
+QString ReadINIWhole(const IniFile::Snapshot& file, const QString& sSection, const QString& sKey);
+
 // Writes one value: "1" when it was written, "0" when not.
 QString WriteINI(const QString& sFileName, const QString& sSection, const QString& sKey, const QString& sValue);
 

@@ -11,6 +11,26 @@ constexpr qsizetype maxValueLength = 559;
 
 namespace modCommon {
 
+namespace {
+
+// A value cut at nMax characters (none when below 0), at its first NUL and before its trailing blanks.
+QString readValue(const IniFile::Snapshot& file, const QString& sSection, const QString& sKey, qsizetype nMax)
+{
+    if (!file.error().isEmpty())
+        WriteErrorLog(QStringLiteral("modCommon_ReadINI error: ") + file.error());
+    const std::optional<QString> value = file.read(sSection, sKey);
+    if (!value || value->isEmpty())
+        return QString();
+    QString text = TrimNull(nMax < 0 ? *value : value->left(nMax));
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+} // namespace
+
 QString ReadINI(const QString& sFileName, const QString& sSection, const QString& sKey)
 {
     return ReadINI(IniFile::Snapshot(sFileName), sSection, sKey);
@@ -18,17 +38,17 @@ QString ReadINI(const QString& sFileName, const QString& sSection, const QString
 
 QString ReadINI(const IniFile::Snapshot& file, const QString& sSection, const QString& sKey)
 {
-    if (!file.error().isEmpty())
-        WriteErrorLog(QStringLiteral("modCommon_ReadINI error: ") + file.error());
-    const std::optional<QString> value = file.read(sSection, sKey);
-    if (!value || value->isEmpty())
-        return QString();
-    QString text = TrimNull(value->left(maxValueLength));
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
+    return readValue(file, sSection, sKey, maxValueLength);
+}
+
+QString ReadINIWhole(const QString& sFileName, const QString& sSection, const QString& sKey)
+{
+    return ReadINIWhole(IniFile::Snapshot(sFileName), sSection, sKey);
+}
+
+QString ReadINIWhole(const IniFile::Snapshot& file, const QString& sSection, const QString& sKey)
+{
+    return readValue(file, sSection, sKey, -1);
 }
 
 QString WriteINI(const QString& sFileName, const QString& sSection, const QString& sKey, const QString& sValue)

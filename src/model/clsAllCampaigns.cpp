@@ -135,7 +135,7 @@ FieldCollection clsAllCampaigns::readGroups(const QString& sPath, const QString&
                                  QStringLiteral(" of [") + sSection + QStringLiteral("] is skipped: ") + why);
     };
     for (const int k : modCommon::ReadININumberedKeys(sPath, sSection)) {
-        const QString line = modCommon::ReadINI(sPath, sSection, QString::number(k));
+        const QString line = modCommon::ReadINIWhole(sPath, sSection, QString::number(k));
         if (line.isEmpty())
             continue;
         const std::optional<clsField> row = groupRow(line);
@@ -170,16 +170,16 @@ bool clsAllCampaigns::LoadCampaigns()
     }
     m_bNotUnderstood = look.kind == UnreadFiles::Look::NotUnderstood;
 
-    m_TimePeriod = modCommon::ReadINI(path, campaignsSection, QStringLiteral("TimePeriod"));
+    m_TimePeriod = modCommon::ReadINIWhole(path, campaignsSection, QStringLiteral("TimePeriod"));
     for (const int i : modCommon::ReadININumberedKeys(path, campaignsSection)) {
-        const QString section = modCommon::ReadINI(path, campaignsSection, QString::number(i));
+        const QString section = modCommon::ReadINIWhole(path, campaignsSection, QString::number(i));
         if (section.isEmpty())
             continue;
         clsCampaign campaign;
-        campaign.setname(modCommon::ReadINI(path, section, QStringLiteral("Name")));
-        campaign.setID(modCommon::ReadINI(path, section, QStringLiteral("ID")));
-        campaign.setBudget(fileNumber(modCommon::ReadINI(path, section, QStringLiteral("Budget"))));
-        campaign.setCost(fileNumber(modCommon::ReadINI(path, section, QStringLiteral("Cost"))));
+        campaign.setname(modCommon::ReadINIWhole(path, section, QStringLiteral("Name")));
+        campaign.setID(modCommon::ReadINIWhole(path, section, QStringLiteral("ID")));
+        campaign.setBudget(fileNumber(modCommon::ReadINIWhole(path, section, QStringLiteral("Budget"))));
+        campaign.setCost(fileNumber(modCommon::ReadINIWhole(path, section, QStringLiteral("Cost"))));
         campaign.setGroups(readGroups(path, section));
         QString why;
         if (campaign.name().isEmpty())

@@ -56,6 +56,16 @@ private slots:
         QVERIFY(env->errorLog().isEmpty());
     }
 
+    // The whole read keeps every rule of ReadINI but the 559-character cut.
+    void readINIWholeIsNotCut()
+    {
+        TestEnvironment::writeFile(path(), "[S]\r\nk=" + QByteArray(559, 'a') + QByteArray(41, 'b') + "  \r\n" +
+                                               QByteArray("n=ab\0cd\r\n", 9));
+        QCOMPARE(modCommon::ReadINIWhole(path(), u"s"_qs, u"K"_qs), QString(559, u'a') + QString(41, u'b'));
+        QCOMPARE(modCommon::ReadINIWhole(path(), u"S"_qs, u"n"_qs), u"ab"_qs);
+        QCOMPARE(modCommon::ReadINIWhole(path(), u"S"_qs, u"x"_qs), QString());
+    }
+
     void readINIOfMissingFileIsEmptyAndQuiet()
     {
         QCOMPARE(modCommon::ReadINI(path(), u"S"_qs, u"k"_qs), QString());

@@ -130,6 +130,21 @@ private slots:
         QCOMPARE(int(env->errorLog().count("clsAllCampaigns_Getgroups error: ")), logged);
     }
 
+    // A row longer than 559 characters (a long default URL) loads whole, its changed flag
+    // included, and is saved back whole.
+    void aLongRowIsReadAndSavedWhole()
+    {
+        const QString url = u"http://shop.example.com/"_qs + QString(600, u'u');
+        const QString row = u"7#|#G#|#0.5#|#"_qs + url + u"#|#True"_qs;
+        TestEnvironment::writeFile(campaignsFile(),
+                                   "[Campaigns]\r\n1=C\r\n[C]\r\nName=C\r\n1=" + row.toLatin1() + "\r\n");
+        clsAllCampaigns all = campaigns();
+        QVERIFY(all.LoadCampaigns());
+        QCOMPARE(groupsOf(all.Campaigns().at(1)), QStringList{u"7|G|0.5|"_qs + url + u"|True"_qs});
+        QVERIFY(all.SaveCampaigns());
+        QVERIFY(TestEnvironment::readFile(campaignsFile()).contains(QByteArray("\r\n1=" + row.toLatin1() + "\r\n")));
+    }
+
     // Entries of the campaign list that cannot be read are logged and skipped; the ones after them
     // (also after a gap) are loaded, so the next save keeps them.
     void campaignListWithBrokenEntries()
