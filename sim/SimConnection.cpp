@@ -6,6 +6,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace {
 constexpr qsizetype maxHeadSize = 64 * 1024;
 constexpr qint64 maxBodySize = 64 * 1024 * 1024;
@@ -26,6 +32,20 @@ QByteArray withLength(const QByteArray& head, const QList<QByteArray>& fields)
         }
     }
     return result;
+}
+
+// Drops the connection with a reset (RST), as a server that fails mid-answer does: the socket
+// lingers for no time, so closing it discards the connection.
+void resetConnection(QTcpSocket& socket)
+{
+    const linger none{1, 0};
+#ifdef Q_OS_WIN
+    const auto descriptor = SOCKET(socket.socketDescriptor());
+#else
+    const int descriptor = int(socket.socketDescriptor());
+#endif
+    ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&none), sizeof none);
+    socket.abort();
 }
 
 } // namespace
@@ -146,6 +166,9 @@ void SimConnection::act(const SimResponse& response, const SimFault& fault)
             pump();
         return;
     }
+    case SimFault::CutShort:
+        cutShort(response, fault);
+        return;
     case SimFault::Answer:
         break;
     }
@@ -173,6 +196,41 @@ void SimConnection::act(const SimResponse& response, const SimFault& fault)
     }
     m_state = Reading;
     processBuffer();
+}
+
+void SimConnection::cutShort(const SimResponse& response, const SimFault& fault)
+{
+    m_state = Stalled;
+    const bool chunked = fault.streamBytes <= 0;
+    const QByteArray length =
+        chunked ? QByteArray("Transfer-Encoding: chunked") : "Content-Length: " + QByteArray::number(fault.streamBytes);
+    const QByteArray filler(qMax(0, fault.partialBytes), 'x');
+    QByteArray bytes = withLength(response.head(false), {length});
+    if (chunked) {
+        for (qsizetype at = 0; at < filler.size(); at += 4096) {
+            const QByteArray piece = filler.mid(at, 4096);
+            bytes += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+    } else {
+        bytes += filler;
+    }
+    if (!send(bytes))
+        return;
+    // Everything written reaches the client before the connection goes.
+    const auto drop = [this, reset = fault.reset] {
+        if (m_closed || m_socket->bytesToWrite() > 0)
+            return;
+        m_socket->disconnect(this, nullptr);
+        if (reset) {
+            resetConnection(*m_socket);
+        } else {
+            m_socket->disconnectFromHost();
+        }
+        socketClosed();
+    };
+    connect(m_socket, &QTcpSocket::bytesWritten, this, drop);
+    m_socket->flush();
+    QMetaObject::invokeMethod(this, drop, Qt::QueuedConnection);
 }
 
 void SimConnection::pump()

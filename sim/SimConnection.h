@@ -37,6 +37,8 @@ private:
     void pump();
     void processBuffer();
     void act(const SimResponse& response, const SimFault& fault);
+    // The answer's head and part of a longer body, then the connection dropped (SimFault::CutShort).
+    void cutShort(const SimResponse& response, const SimFault& fault);
     bool send(const QByteArray& bytes);
     void refuse(int status);
     void closeSocket();

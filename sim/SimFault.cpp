@@ -40,6 +40,11 @@ SimFault SimFault::hugeBody(qint64 bytes)
     return SimFault{.action = StreamBody, .streamBytes = bytes};
 }
 
+SimFault SimFault::cutShort(qint64 announced, int sent, bool reset)
+{
+    return SimFault{.action = CutShort, .partialBytes = sent, .streamBytes = announced, .reset = reset};
+}
+
 SimFault SimFault::contentLength(const QList<QByteArray>& values)
 {
     return SimFault{.contentLengths = values};

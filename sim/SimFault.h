@@ -14,7 +14,8 @@ struct SimFault
         Close,            // close the connection without sending anything
         PartialThenStall, // send the header fields and partialBytes of the body, then nothing
         EndlessChunked,   // send the header fields with a chunked body whose chunks never end
-        StreamBody        // send the header fields with Content-Length streamBytes, then that many bytes
+        StreamBody,       // send the header fields with Content-Length streamBytes, then that many bytes
+        CutShort          // send the header fields and partialBytes of a longer body, then drop the connection
     };
 
     int status = 0;  // when not 0, replaces the handler's status (its body and fields stay)
@@ -27,6 +28,8 @@ struct SimFault
     QByteArray body{};
     QString contentType{};
     qint64 streamBytes = 0; // with StreamBody: the length of the body, filler bytes sent as the client reads
+                            // with CutShort: the Content-Length announced; 0 for a chunked body
+    bool reset = false;     // with CutShort: the connection is reset (RST) rather than closed
     // When not empty, these Content-Length fields are sent in place of the true one, and the
     // connection is closed after the body (a reply that says its length wrongly, or twice).
     QList<QByteArray> contentLengths{};
@@ -49,6 +52,9 @@ struct SimFault
     static SimFault endlessChunkedBody();
     // A body of the given length (filler bytes), sent as fast as the client reads it.
     static SimFault hugeBody(qint64 bytes);
+    // A body cut short: the header fields announce `announced` bytes (0: a chunked body, whose last
+    // chunk never comes), `sent` filler bytes follow, then the connection is reset or closed.
+    static SimFault cutShort(qint64 announced, int sent, bool reset);
     // The handler's answer with these Content-Length fields in place of the true one.
     static SimFault contentLength(const QList<QByteArray>& values);
     // Answers the status with the given body in place of the handler's.

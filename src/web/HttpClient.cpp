@@ -285,6 +285,7 @@ void HttpClient::send(const QUrl& url)
     m_arriving.clear();
     m_arrivingText.clear();
     m_received = 0;
+    m_wireReceived = 0;
     m_inflater.reset();
     m_codingKnown = false;
     connect(transfer, &QNetworkReply::readyRead, this, [this] {
@@ -315,7 +316,11 @@ void HttpClient::replyFinished()
         return; // the rest of the body passed the limit
     m_timer.stop();
     m_url = transfer->url().toString();
-    if (isWholeReply(transfer, status) && m_inflater && !m_inflater->Complete()) {
+    const QString cut = isWholeReply(transfer, status) ? cutShort(transfer, status) : QString();
+    if (!cut.isEmpty()) {
+        m_error = ErrorTransfer;
+        m_errorText = cut;
+    } else if (isWholeReply(transfer, status) && m_inflater && !m_inflater->Complete()) {
         m_error = ErrorTransfer;
         m_errorText = QStringLiteral("The reply's compressed body is cut short");
     } else if (isWholeReply(transfer, status)) {
@@ -342,6 +347,22 @@ void HttpClient::replyFinished()
         setState(StateIdle);
     if (self)
         emit TransferEnded();
+}
+
+QString HttpClient::cutShort(QNetworkReply* transfer, int nStatus) const
+{
+    // The network layer may end a reply whose connection dropped as if it were whole; a body of
+    // an announced length has to be that long. Replies that carry no body are not counted.
+    if (m_verb == "HEAD" || nStatus == 204 || nStatus == 304 || (nStatus >= 100 && nStatus < 200))
+        return QString();
+    bool ok = false;
+    // Repeated fields are one length (checkHeaders).
+    const qint64 announced = transfer->rawHeader("Content-Length").split(',').constFirst().trimmed().toLongLong(&ok);
+    if (!ok || m_wireReceived >= announced)
+        return QString();
+    return QStringLiteral("The reply is cut short: %1 of the %2 bytes its Content-Length announced came")
+        .arg(m_wireReceived)
+        .arg(announced);
 }
 
 void HttpClient::checkHeaders()
@@ -414,6 +435,7 @@ void HttpClient::readBody()
             if (piece.isEmpty())
                 break;
             m_received += piece.size();
+            m_wireReceived += piece.size();
             m_arrivingText += AnsiCodePage::decode(piece);
             continue;
         }
@@ -430,6 +452,7 @@ void HttpClient::readBody()
         const qint64 read = qMax<qint64>(transfer->read(piece.data() + at, wanted), 0);
         piece.resize(at + qsizetype(read));
         m_received += read;
+        m_wireReceived += read;
         if (read == 0)
             break;
     }
@@ -463,6 +486,7 @@ void HttpClient::readCompressedBody()
         compressed = m_transfer->read(readChunk);
         if (compressed.isEmpty())
             break;
+        m_wireReceived += compressed.size();
         if (!m_inflater->feed(compressed, keep)) {
             endWithoutReply(ErrorTransfer, m_inflater->ErrorText());
             return;

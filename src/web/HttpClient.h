@@ -181,6 +181,9 @@ private:
     // Checks the reply's header fields as they arrive: a Content-Length that is no length, two
     // different ones, or one beyond the limit ends the transfer.
     void checkHeaders();
+    // Why a reply the network layer ended as whole is not: a body shorter than its Content-Length;
+    // "" when it is whole.
+    QString cutShort(QNetworkReply* transfer, int nStatus) const;
     void checkSize(qint64 nReceived);
     // Takes the body that has arrived; ends the transfer once it passes the limit.
     void readBody();
@@ -219,6 +222,7 @@ private:
     QList<QByteArray> m_arriving; // the body's bytes in pieces of readChunk, when its length is unknown
     QString m_arrivingText;       // the body as text, when its length was announced
     qint64 m_received = 0;
+    qint64 m_wireReceived = 0; // the body's bytes as they came, before any unpacking
     // The unpacking of a compressed body (Content-Encoding), once the reply's fields have been read.
     std::unique_ptr<ReplyInflater> m_inflater;
     bool m_codingKnown = false;

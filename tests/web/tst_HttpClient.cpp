@@ -1,4 +1,5 @@
 #include "AnsiCodePage.h"
+#include "Clock.h"
 #include "HttpClient.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
@@ -50,45 +51,6 @@ QByteArray compressed(const QByteArray& text, bool gzip = true)
     out.resize(qsizetype(z.total_out));
     deflateEnd(&z);
     return out;
-}
-
-// A compression bomb: `mib` MiB of zeros as one gzip member of about a thousandth of that. The
-// compressed form of a MiB of zeros repeats once the window is full of zeros, so only two MiB are
-// compressed; the trailer holds the checksum and the length of all the zeros.
-QByteArray gzipBomb(int mib)
-{
-    const QByteArray zeros(1024 * 1024, '\0');
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_RLE);
-    QByteArray buffer(64 * 1024, '\0');
-    const auto run = [&](const QByteArray& in, int flush) {
-        QByteArray out;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-        z.avail_in = uInt(in.size());
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            deflate(&z, flush);
-            out.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
-        } while (z.avail_out == 0);
-        return out;
-    };
-    QByteArray bomb = run(zeros, Z_FULL_FLUSH);
-    const QByteArray next = run(zeros, Z_FULL_FLUSH);
-    for (int i = 1; i < mib; ++i)
-        bomb += next;
-    bomb += run(QByteArray(), Z_FINISH).chopped(8);
-    deflateEnd(&z);
-    const uLong oneMib = crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
-    uLong crc = oneMib;
-    for (int i = 1; i < mib; ++i)
-        crc = crc32_combine(crc, oneMib, z_off_t(zeros.size()));
-    const quint32 trailer[2] = {quint32(crc), quint32(qint64(mib) * zeros.size())};
-    for (quint32 word : trailer) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bomb += char((word >> shift) & 0xff);
-    }
-    return bomb;
 }
 
 // A server on the program's thread that answers every request with the same reply (head and body
@@ -687,6 +649,56 @@ private slots:
         }
         // The server floods the connection until it sees the client go; a loaded machine takes a while.
         QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), 0, 30000);
+    }
+
+    // A reply whose connection drops before its body is whole fails every time, GET or POST; it is
+    // never taken as a whole reply of what came. A body shorter than its Content-Length fails at
+    // once; a chunked body without its last chunk gets no end from the network layer and fails at
+    // the client's time-out (here 2 s on the system's clock, a few tries).
+    void aReplyCutShortIsAFailure_data()
+    {
+        QTest::addColumn<SimFault>("fault");
+        QTest::addColumn<bool>("post");
+        constexpr qint64 oneMiB = 1024 * 1024;
+        constexpr int sent = 64 * 1024;
+        for (const bool post : {false, true}) {
+            const char* method = post ? "POST" : "GET";
+            QTest::addRow("%s, reset after 64 KiB of 1 MiB", method) << SimFault::cutShort(oneMiB, sent, true) << post;
+            QTest::addRow("%s, closed after 64 KiB of 1 MiB", method)
+                << SimFault::cutShort(oneMiB, sent, false) << post;
+            QTest::addRow("%s, chunked, reset before the last chunk", method)
+                << SimFault::cutShort(0, sent, true) << post;
+        }
+        QTest::newRow("GET, chunked, closed before the last chunk") << SimFault::cutShort(0, sent, false) << false;
+    }
+
+    void aReplyCutShortIsAFailure()
+    {
+        QFETCH(SimFault, fault);
+        QFETCH(bool, post);
+        const QString path = post ? u"/form"_qs : u"/page"_qs;
+        server->setFault(path, fault);
+        const bool chunked = fault.streamBytes == 0;
+        if (chunked)
+            Clock::setInstance(nullptr);
+        const auto restore = qScopeGuard([this] { Clock::setInstance(&env->clock); });
+        // The drop races the network layer's reading of the body: many tries.
+        for (int i = 0; i < (chunked ? 3 : 20); ++i) {
+            HttpClient client;
+            if (chunked)
+                client.setTimeOut(2000);
+            QSignalSpy errors(&client, &HttpClient::Error);
+            client.setURL(server->url(path));
+            QString reply = u"old"_qs;
+            const bool whole = post ? client.Post(reply, u"pw=x"_qs) : client.Get(reply);
+            QVERIFY2(!whole, qPrintable(u"try %1: a whole reply of %2 characters"_qs.arg(i).arg(reply.size())));
+            QVERIFY2(client.LastError() == (chunked ? HttpClient::ErrorTimeout : HttpClient::ErrorTransfer) ||
+                         client.LastError() == HttpClient::ErrorTransfer,
+                     qPrintable(client.LastErrorText()));
+            QCOMPARE(reply, QString());
+            QCOMPARE(client.StatusCode(), 0);
+            QCOMPARE(errors.count(), 1);
+        }
     }
 
     void failedTransfers_data()

@@ -154,6 +154,55 @@ private slots:
         verifySettled();
     }
 
+    // A reply cut short is no reply in the pool either, GET or POST: every slot reports a body
+    // shorter than its Content-Length as a reply without data, never as a whole 200 of what came,
+    // however the drop meets the reading.
+    // A compressed body that unpacks past the client's limit ends at the limit, long before the
+    // slot's time-out.
+    void aReplyCutShortIsNoReply_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<SimFault>("fault");
+        constexpr qint64 oneMiB = 1024 * 1024;
+        constexpr int sent = 64 * 1024;
+        for (const QString& method : {u"GET"_qs, u"POST"_qs}) {
+            const QByteArray m = method.toLatin1();
+            QTest::addRow("%s, reset after 64 KiB of 1 MiB", m.constData())
+                << u"/echo"_qs << method << SimFault::cutShort(oneMiB, sent, true);
+            QTest::addRow("%s, closed after 64 KiB of 1 MiB", m.constData())
+                << u"/echo"_qs << method << SimFault::cutShort(oneMiB, sent, false);
+        }
+        QTest::newRow("GET, gzip bomb") << u"/bomb"_qs << u"GET"_qs << SimFault();
+    }
+
+    void aReplyCutShortIsNoReply()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, method);
+        QFETCH(SimFault, fault);
+        const QByteArray bomb = gzipBomb(64);
+        server->addRoute(u"GET"_qs, u"/bomb"_qs, [&bomb](const SimRequest&) {
+            SimResponse response(200, bomb);
+            response.headers.set(u"Content-Encoding"_qs, u"gzip"_qs);
+            return response;
+        });
+        server->setFault(path, fault);
+        constexpr int nSlots = 10;
+        loadPool(nSlots);
+        for (int round = 0; round < 2; ++round) {
+            completed->clear();
+            for (int i = 1; i <= nSlots; ++i) {
+                pool->Connect(i, server->url(path), method, u"a=1"_qs);
+                pool->tmrHttpTimeout(i)->setInterval(20000);
+                pool->tmrHttpTimeout(i)->start();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(completed->count(), nSlots, 15000);
+            for (int i = 1; i <= nSlots; ++i)
+                QCOMPARE(reports(i), (QList<QPair<int, QString>>{{10400, emptyData}}));
+        }
+    }
+
     void refusedPort()
     {
         loadPool(1);
