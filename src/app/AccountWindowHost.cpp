@@ -161,7 +161,7 @@ void AccountWindowHost::finishRun(const std::shared_ptr<clsAccount>& oAccount)
     for (AccountWindow* shown : showing(oAccount->Engine(), oAccount->name())) {
         if (const std::shared_ptr<clsAccount> account = shown->Account())
             account->GetSettings(); // the dialog's settings and the run's balance, as the file has them
-        shown->RefreshForm();
+        shown->refreshAfterRun();   // the batch goes on before any box of the reload is shown
     }
 }
 

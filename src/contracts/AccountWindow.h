@@ -55,6 +55,10 @@ public:
     virtual void ResetForm() = 0;
     // Hands the account to the connector and, unless busy, reloads the keywords from their files.
     virtual void RefreshForm() = 0;
+    // RefreshForm at the end of a scheduled run of the account shown, for a caller that goes on at
+    // once (the scheduler's batch): a box the reload has for the user is shown once the caller has
+    // moved on, never while it waits.
+    virtual void refreshAfterRun() { RefreshForm(); }
     // Writes the keyword files that changed.
     virtual void SaveKeywords() = 0;
     // Stops the running job; the run ends through its normal completion.

@@ -6,6 +6,7 @@
 #include "GoogleRunWorld.h"
 #include "KeywordOfText.h"
 #include "MainWindowRoad.h"
+#include "ReadFailure.h"
 #include "RoadWorld.h"
 #include "Scheduler.h"
 #include "SecretStore.h"
@@ -298,6 +299,28 @@ private slots:
             QCOMPARE(storedPassword().value_or(QString()), taken ? u"pw-new"_qs : u"pw-1"_qs);
             QCOMPARE(shown()->Account()->MaxBid(), taken ? 3.0f : 2.0f);
         }
+    }
+
+    // At the end of the run the window showing the account reads it again; when it cannot read a
+    // keyword file then, the user is told, but only once the batch has moved on: the box never holds
+    // the scheduler's finishing step.
+    void aBoxOfTheReloadWaitsUntilTheBatchHasMovedOn()
+    {
+        const QString settings = w->storedKeywords(espotting, gardenShop)->settingsFilePath();
+        auto* host = form->findChild<AccountWindowHost*>(u"accountWindows"_qs);
+        // The run has written its files when it completes; the window's reload then cannot read them.
+        connect(host, &AccountWindowHost::runCompleted, this, [&] { ReadFailure::inject(settings); });
+        QList<bool> batchRunning;
+        w->env.messages.onShow = [&](const ScriptedMessages::Box&) { batchRunning << scheduler()->isRunning(); };
+        QVERIFY(runBatch());
+        QTRY_COMPARE(batchRunning.size(), 1);
+        QCOMPARE(batchRunning, QList<bool>{false});
+        QCOMPARE(w->env.messages.boxes.constLast().prompt,
+                 u"The file "_qs + settings +
+                     u" could not be read (Permission denied). The program leaves it as it is and saves nothing "
+                     u"over it until it can be read."_qs);
+        w->env.messages.onShow = nullptr;
+        ReadFailure::clear();
     }
 
     // The Google account window as well: while the scheduled run of its account works, an edit of a

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 // Message boxes answered from a queue; every box is recorded. With no answer queued, the box's
 // default button is the answer.
 class ScriptedMessages : public MessageService
@@ -19,6 +21,8 @@ public:
 
     QList<Box> boxes;
     QQueue<int> answers;
+    // Called with each box as it is shown (a test that looks at the program while a box is up).
+    std::function<void(const Box&)> onShow;
 
     int show(const QString& prompt, int buttons, const QString& title) override;
 };

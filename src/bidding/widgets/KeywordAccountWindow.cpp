@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QTimer>
 
 #include <array>
 #include <climits>
@@ -43,13 +44,29 @@ void KeywordAccountWindow::setSchedle(bool bScheduled)
     m_bSchedle = bScheduled;
     m_relay.setScheduled(bScheduled);
     m_held.setScheduled(bScheduled);
-    m_context =
-        bScheduled ? RunContext::hidden() : RunContext{MessageSink::user(), m_shell ? m_shell->statusSink() : nullptr};
+    applyContext(bScheduled ? RunContext::hidden()
+                            : RunContext{MessageSink::user(), m_shell ? m_shell->statusSink() : nullptr});
+}
+
+void KeywordAccountWindow::applyContext(const RunContext& context)
+{
+    m_context = context;
     m_held.setContext(m_context);
     if (EngineConnector* connector = m_connector.get())
         connector->setContext(m_context);
     if (m_runs)
         m_runs->setScheduled(m_bSchedle, m_context);
+}
+
+void KeywordAccountWindow::refreshAfterRun()
+{
+    const RunContext own = m_context;
+    const auto held = std::make_shared<HeldMessages>(own.messages);
+    applyContext(RunContext{held, own.status});
+    RefreshForm();
+    applyContext(own);
+    if (!held->isEmpty())
+        QTimer::singleShot(0, this, [held] { held->release(); });
 }
 
 KeywordGrid& KeywordAccountWindow::keywordGrid()

@@ -64,6 +64,8 @@ public:
     void mnuRunMenuBidsItemsClick(int Index) override;
     void setSchedle(bool bScheduled) override;
     bool scheduled() const { return m_bSchedle; }
+    // The reload's boxes are held while it runs and shown from the event loop afterwards.
+    void refreshAfterRun() override;
     // The keyword collection shown (nullptr before the first account is loaded) and its holder,
     // the grid it is shown in, the connector of the account's engine (nullptr for an engine without
     // one), and the context of the objects that work for the window: the user's messages and the
@@ -229,6 +231,8 @@ protected:
 
 private:
     void commandProgress(qsizetype done, qsizetype total);
+    // Gives the context to the objects that work for the window.
+    void applyContext(const RunContext& context);
 
     const QSize m_designTwips;
     BidRunner* m_runs = nullptr; // the derived window's, from attachRunner
