@@ -6,10 +6,12 @@
 #include "PrivateFiles.h"
 #include "ReadFailure.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <functional>
@@ -37,6 +39,29 @@ Store& store()
     return s;
 }
 
+#ifndef Q_OS_WIN
+// A save of the store that did not end (the program killed mid-way) leaves its files beside it:
+// "<file>.saving<N>a" and "<file>.saving<N>b", each with its ".lock". They are removed when the
+// store is opened; one younger than a minute may be another program's save at work and stays.
+void removeLeftovers(const QString& file)
+{
+    const QFileInfo info(file);
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.saving\\d+[ab](\\.lock)?")));
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    const QFileInfoList candidates =
+        QDir(info.absolutePath())
+            .entryInfoList({info.fileName() + QStringLiteral(".saving*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& left : candidates) {
+        if (!leftover.match(left.fileName()).hasMatch() || left.lastModified() > settled)
+            continue;
+        if (QFile::remove(left.absoluteFilePath()))
+            Diagnostics::write(QStringLiteral("RegistryStore: removed ") + left.absoluteFilePath() +
+                               QStringLiteral(", left by a save that did not end"));
+    }
+}
+#endif
+
 QSettings& settings()
 {
     Store& s = store();
@@ -47,6 +72,7 @@ QSettings& settings()
     const QString file = Folders::registryFile();
     if (!s.settings || s.file != file) {
         QDir().mkpath(QFileInfo(file).absolutePath());
+        removeLeftovers(file);
         s.file = file;
         s.readError.clear();
         if (const std::optional<QString> why = ReadFailure::beforeOpen(file)) {

@@ -611,7 +611,13 @@ void frmSendMail::onError()
     const QAbstractSocket::SocketError error = dsSocket1->error();
     if (error == QAbstractSocket::RemoteHostClosedError)
         return; // the closing is handled by onClosed
-    MailLog(QStringLiteral("Error: ") + QString::number(int(error)) + QStringLiteral(" - ") + dsSocket1->errorString());
+    // The line names the mail that is lost, so that a report that never came can be found.
+    const QString lost = m_bSending ? QStringLiteral(": the mail \"") + m_sSubject + QStringLiteral("\" to ") + m_sTo +
+                                          QStringLiteral(" through ") + m_sHost + QLatin1Char(':') +
+                                          QString::number(m_nPort) + QStringLiteral(" is not sent")
+                                    : QString();
+    MailLog(QStringLiteral("Error: ") + QString::number(int(error)) + QStringLiteral(" - ") + dsSocket1->errorString() +
+            lost);
     if (m_bSending) {
         endDialogue();
         dsSocket1->abort();

@@ -520,6 +520,11 @@ private slots:
         QTest::newRow("a form posting elsewhere")
             << u"Google"_qs << u"elsewhere"_qs << loginFailed << u"Login failed"_qs
             << QByteArray("frmConnectGoogle_LogIn error: The login form posts to another site") << 1;
+        QTest::newRow("a password the login page cannot carry")
+            << u"Google"_qs << u"letters"_qs << loginFailed << QString()
+            << QByteArray("frmConnectGoogle_LogIn: the password holds letters the login page of Google cannot carry "
+                          "(the page is read as Windows-1252); the login is not sent")
+            << 1;
         QTest::newRow("English page on Google(DE)")
             << u"Google(DE)"_qs << u"english"_qs
             << u"GetBidsCompleted|2|The language setting in the server is English. It does not match the "
@@ -546,6 +551,8 @@ private slots:
             party->faults.noLoginForm = true;
         } else if (fault == u"elsewhere"_qs) {
             party->faults.loginAction = u"http://elsewhere.example/login"_qs;
+        } else if (fault == u"letters"_qs) {
+            bench->account.setPassword(password + u"\u5bc6"_qs);
         } else if (fault == u"english"_qs) {
             party->faults.englishPages = true;
         } else if (fault == u"no campaign"_qs) {

@@ -46,6 +46,30 @@ private slots:
         QCOMPARE(RegistryStore::valueNames(key), QStringList{u"SMTPServer"_qs});
     }
 
+    // The files of a save that did not end are removed when the store is next opened; a younger
+    // one, which may be another program's save at work, and files of other names stay.
+    void leftoversOfASaveThatDidNotEndAreRemoved()
+    {
+        QVERIFY(RegistryStore::createKey(key));
+        RegistryStore::reset();
+        const QString file = Folders::registryFile();
+        const QStringList old = {u".saving3a"_qs, u".saving3a.lock"_qs, u".saving3b"_qs, u".saving12b.lock"_qs};
+        const QStringList kept = {u".saving7a"_qs, u".saving3c"_qs, u".savingXa"_qs, u".bad"_qs};
+        for (const QString& suffix : old + kept) {
+            TestEnvironment::writeFile(file + suffix, "[General]\n");
+            if (suffix != u".saving7a"_qs) {
+                QFile f(file + suffix);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+            }
+        }
+        QVERIFY(RegistryStore::keyExists(key));
+        for (const QString& suffix : old)
+            QVERIFY2(!QFileInfo::exists(file + suffix), qPrintable(suffix));
+        for (const QString& suffix : kept)
+            QVERIFY2(QFileInfo::exists(file + suffix), qPrintable(suffix));
+    }
+
     void survivesReopeningAndKeepsAnEmptyKey()
     {
         QVERIFY(RegistryStore::createKey(key));

@@ -618,6 +618,7 @@ private slots:
         QCOMPARE(peer.connections, 0);
     }
 
+    // The log line names the mail that is not sent: its subject, recipients and server.
     void anUnreachableServerEndsTheSend()
     {
         QTcpServer closed;
@@ -628,7 +629,11 @@ private slots:
         setUp(sender, port, false);
         mailTo(sender, u"one@example.test"_qs);
         QTRY_VERIFY(!sender.isSending());
-        QVERIFY(env->errorLog().contains("Error: 0 - Connection refused\r\n"));
+        const QString log = QString::fromUtf8(env->errorLog());
+        QVERIFY2(
+            log.contains(u"Error: 0 - Connection refused: the mail \"s\" to one@example.test through 127.0.0.1:"_qs +
+                         QString::number(port) + u" is not sent\r\n"_qs),
+            qPrintable(log));
     }
 
     void portZeroMeansTwentyFive()

@@ -1,5 +1,6 @@
 #include "frmConnectGoogle.h"
 
+#include "AnsiCodePage.h"
 #include "Clock.h"
 #include "DateText.h"
 #include "EngineName.h"
@@ -128,6 +129,20 @@ QCoro::Task<bool> frmConnectGoogle::LogIn(QString& sPage)
     if (!fields) {
         emit State(QStringLiteral("Login failed"), notChange(), notChange());
         co_return false;
+    }
+    // A login the page's code page cannot carry would go out with "?" in place of those letters and
+    // be refused; it is not sent, and the log says why (never naming the letters of a password).
+    if (scraper().PageCharset() == modDSSock::UrlCharset::Windows1252) {
+        for (const auto& [what, value] : {std::pair{QStringLiteral("user name"), Account().UserName()},
+                                          std::pair{QStringLiteral("password"), Account().Password()}}) {
+            if (AnsiCodePage::canEncode(value))
+                continue;
+            logError(QStringLiteral("frmConnectGoogle_LogIn: "),
+                     QStringLiteral("the ") + what + QStringLiteral(" holds letters the login page of ") +
+                         EngineName() +
+                         QStringLiteral(" cannot carry (the page is read as Windows-1252); the login is not sent"));
+            co_return false;
+        }
     }
     emit State(QStringLiteral("Logging on to your account ...."), notChange(), notChange());
     const QString userNameField = engineKey(QStringLiteral("LoginUserNameField"));
