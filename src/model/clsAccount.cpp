@@ -42,9 +42,10 @@ public:
     // The file is looked at once for all its values.
     explicit SettingsReader(const QString& path) : m_path(path), m_file(path) {}
 
+    // Whole: a save writes every value back.
     QString text(const QString& section, const char* key) const
     {
-        return modCommon::ReadINI(m_file, section, QLatin1String(key));
+        return modCommon::ReadINIWhole(m_file, section, QLatin1String(key));
     }
 
     float number(const char* key) const
@@ -209,9 +210,10 @@ bool clsAccount::GetSettings()
 QString clsAccount::Password() const
 {
     if (m_passwordPending) {
-        m_passwordPending = false;
         QString error;
         const std::optional<QString> stored = SecretStore::read(m_passwordSecret, &error);
+        // A store that has not answered yet is asked again at the next call.
+        m_passwordPending = !SecretStore::isKnown(m_passwordSecret);
         if (!error.isEmpty())
             modCommon::WriteErrorLog(QStringLiteral("clsAccount_GetSettings error: the secret store cannot be read: ") +
                                      error);

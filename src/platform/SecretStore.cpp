@@ -8,8 +8,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -26,6 +28,10 @@ struct State
     bool enabled = true;
     bool unavailable = false; // the credential store failed once in this run
     SecretStore::Replacement* replacement = nullptr;
+    // The secrets known in this run (nothing: none is stored), and the names being read without
+    // waiting, with what waits for each.
+    QHash<QString, std::optional<QString>> kept;
+    QHash<QString, QList<std::function<void()>>> reading;
 };
 
 State& state()
@@ -172,27 +178,9 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-} // namespace
-
-SecretStore::Replacement::~Replacement() = default;
-
-void SecretStore::setReplacement(Replacement* store)
+// The secret as the owner-only file holds it; *error set when the file cannot be read.
+std::optional<QString> fileSecret(const QString& name, QString* error)
 {
-    state().replacement = store;
-}
-
-std::optional<QString> SecretStore::read(const QString& name, QString* error)
-{
-    if (Replacement* store = state().replacement)
-        return store->read(name, error);
-    if (systemStoreUsable()) {
-        const JobResult result = keychain<QKeychain::ReadPasswordJob>(name);
-        if (result.outcome == Outcome::Done)
-            return result.text;
-        if (result.outcome == Outcome::Unavailable)
-            markUnavailable(result.error);
-        // not found there: it may still be in the file from a run without the credential store
-    }
     QJsonObject secrets;
     QString why;
     if (!loadFile(secrets, &why)) {
@@ -205,12 +193,160 @@ std::optional<QString> SecretStore::read(const QString& name, QString* error)
     return value.toString();
 }
 
+// The answer for a name read without waiting: kept, and whatever waited for it goes on.
+void settle(const QString& name, const std::optional<QString>& secret)
+{
+    State& st = state();
+    st.kept.insert(name, secret);
+    const QList<std::function<void()>> waiting = st.reading.take(name);
+    for (const std::function<void()>& then : waiting) {
+        if (then)
+            then();
+    }
+}
+
+// Starts reading the name from the credential store without waiting; an answer that does not
+// come within keychainWaitMs leaves the name to the file (a late answer is then not taken).
+void readFromKeychain(const QString& name)
+{
+    auto* job = new QKeychain::ReadPasswordJob(serviceName);
+    job->setKey(name);
+    job->setAutoDelete(true);
+    const auto answered = std::make_shared<bool>(false);
+    const auto fromFile = [name] {
+        QString why;
+        const std::optional<QString> secret = fileSecret(name, &why);
+        if (!why.isEmpty())
+            Diagnostics::write(QStringLiteral("SecretStore: ") + why);
+        settle(name, secret);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, job, [name, answered, fromFile](QKeychain::Job* j) {
+        if (std::exchange(*answered, true))
+            return;
+        if (j->error() == QKeychain::NoError) {
+            settle(name, static_cast<QKeychain::ReadPasswordJob*>(j)->textData());
+            return;
+        }
+        if (j->error() != QKeychain::EntryNotFound)
+            markUnavailable(j->errorString());
+        fromFile(); // not there: it may be in the file from a run without the credential store
+    });
+    QTimer::singleShot(keychainWaitMs, job, [answered, fromFile] {
+        if (std::exchange(*answered, true))
+            return;
+        markUnavailable(QStringLiteral("no answer within %1 ms").arg(keychainWaitMs));
+        fromFile();
+    });
+    job->start();
+}
+
+// Starts reading the name from a store that answers later, unless that is under way already;
+// false when no store answers later (the name is then read at once).
+bool readLater(const QString& name)
+{
+    State& st = state();
+    if (st.reading.contains(name))
+        return true;
+    if (SecretStore::Replacement* store = st.replacement) {
+        st.reading.insert(name, {});
+        const bool later = store->readLater(name, [name](std::optional<QString> secret, const QString& why) {
+            if (!why.isEmpty())
+                Diagnostics::write(QStringLiteral("SecretStore: ") + why);
+            settle(name, secret);
+        });
+        if (!later)
+            st.reading.remove(name);
+        return later;
+    }
+    if (!systemStoreUsable())
+        return false;
+    st.reading.insert(name, {});
+    readFromKeychain(name);
+    return true;
+}
+
+} // namespace
+
+SecretStore::Replacement::~Replacement() = default;
+
+void SecretStore::setReplacement(Replacement* store)
+{
+    state().replacement = store;
+    state().reading.clear(); // the reads of the store that goes are answered by no one
+    forgetKept();
+}
+
+void SecretStore::forgetKept()
+{
+    state().kept.clear();
+}
+
+bool SecretStore::isKnown(const QString& name)
+{
+    return state().kept.contains(name);
+}
+
+std::optional<QString> SecretStore::read(const QString& name, QString* error)
+{
+    State& st = state();
+    if (const auto it = st.kept.constFind(name); it != st.kept.constEnd())
+        return *it;
+    if (readLater(name)) {
+        // Not waited for: the file's secret stands in until the answer has come.
+        setError(error, QStringLiteral("the secret store has not answered for ") + name + QStringLiteral(" yet"));
+        return st.replacement ? std::nullopt : fileSecret(name, nullptr);
+    }
+    QString why;
+    const std::optional<QString> secret = st.replacement ? st.replacement->read(name, &why) : fileSecret(name, &why);
+    if (!why.isEmpty()) {
+        setError(error, why);
+        return std::nullopt; // a store that could not be read is asked again next time
+    }
+    st.kept.insert(name, secret);
+    return secret;
+}
+
+void SecretStore::readAhead(const QStringList& names, QObject* context, std::function<void()> done)
+{
+    const QPointer<QObject> guard(context);
+    const auto left = std::make_shared<int>(0);
+    const auto oneAnswered = [left, guard, done] {
+        if (--*left == 0 && guard && done)
+            done();
+    };
+    QStringList waitFor;
+    for (const QString& name : names) {
+        if (isKnown(name) || waitFor.contains(name))
+            continue;
+        if (readLater(name))
+            waitFor.append(name);
+        else
+            read(name); // a store that answers at once
+    }
+    if (waitFor.isEmpty()) {
+        if (guard && done)
+            done();
+        return;
+    }
+    *left = int(waitFor.size());
+    for (const QString& name : std::as_const(waitFor))
+        state().reading[name].append(oneAnswered);
+}
+
 bool SecretStore::write(const QString& name, const QString& secret, QString* error)
+{
+    if (secret.isEmpty())
+        return remove(name, error);
+    const bool written = writeSecret(name, secret, error);
+    if (written)
+        state().kept.insert(name, secret);
+    return written;
+}
+
+bool SecretStore::writeSecret(const QString& name, const QString& secret, QString* error)
 {
     if (Replacement* store = state().replacement)
         return store->write(name, secret, error);
-    if (secret.isEmpty())
-        return remove(name, error);
     QString why;
     if (systemStoreUsable()) {
         auto* job = new QKeychain::WritePasswordJob(serviceName);
@@ -235,6 +371,16 @@ bool SecretStore::write(const QString& name, const QString& secret, QString* err
 }
 
 bool SecretStore::remove(const QString& name, QString* error)
+{
+    const bool removed = removeSecret(name, error);
+    if (removed)
+        state().kept.insert(name, std::nullopt);
+    else
+        state().kept.remove(name); // what the stores hold now is read again
+    return removed;
+}
+
+bool SecretStore::removeSecret(const QString& name, QString* error)
 {
     if (Replacement* store = state().replacement)
         return store->remove(name, error);

@@ -1,7 +1,9 @@
 #include "ClockTimer.h"
+#include "MemorySecrets.h"
 #include "ScheduledRunLauncher.h"
 #include "Scheduler.h"
 #include "SchedulerRules.h"
+#include "SecretStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsAccount.h"
@@ -201,6 +203,26 @@ private slots:
                          u"Scheduler: 2/4"_qs, u"frmMain_AutoBid start ..."_qs, u"Scheduler: 3/4"_qs,
                          u"frmMain_AutoBid start ..."_qs, u"Scheduler: 4/4"_qs, u"frmMain_AutoBid start ..."_qs,
                          u"Auto Bids End for Account: Last"_qs, u"Scheduler: 5/4"_qs, u"Scheduler completed."_qs}));
+    }
+
+    // The secrets are read ahead when the scheduler starts, and the password of a due account is
+    // never waited for: the tick returns at once, and the run starts when the secret store answers
+    // from the event loop, as the system's credential store does.
+    void aRunStartsWhenTheSecretStoreHasAnswered()
+    {
+        LaterSecrets secrets;
+        store(u"First"_qs, 1, env->clock.now().addDays(-1));
+        SecretStore::forgetKept(); // a new run of the program: no secret is known yet
+        RecordingLauncher launcher;
+        Scheduler scheduler([] { return QList<QPair<QString, QString>>{{u"Espotting"_qs, u"First"_qs}}; }, launcher);
+        scheduler.start();
+        QCOMPARE(secrets.allReads, 3); // the account's password and the two of the preferences
+        env->clock.advance(60 * 1000);
+        QVERIFY(scheduler.isRunning());
+        QVERIFY(launcher.calls.isEmpty());
+        QCOMPARE(secrets.answer(), 3);
+        QCOMPARE(launcher.calls, QStringList{u"start First"_qs});
+        QCOMPARE(secrets.allReads, 3);
     }
 
     void theScheduleWaitsForTheEngineDataAndStopsForGood()

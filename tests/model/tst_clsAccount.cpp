@@ -34,6 +34,7 @@ QVariant valueOf(const clsAccount& a, const QString& name)
         {u"ReportFormat"_qs, [](const clsAccount& x) { return QVariant(int(x.ReportFormat())); }},
         {u"LastLookup"_qs, [](const clsAccount& x) { return QVariant(x.LastLookup()); }},
         {u"UserName"_qs, [](const clsAccount& x) { return QVariant(x.UserName()); }},
+        {u"URL"_qs, [](const clsAccount& x) { return QVariant(x.URL()); }},
     };
     return getters.value(name)(a);
 }
@@ -335,6 +336,10 @@ private slots:
             << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 0))) << false;
         QTest::newRow("key names in any case")
             << QByteArray("USERNAME=u1") << "UserName" << QVariant(u"u1"_qs) << false;
+        // The file is written back whole by a save: no value is cut at 559 characters.
+        const QString longURL = u"http://shop.example.com/"_qs + QString(600, u'u');
+        QTest::newRow("a URL of over 600 characters, whole")
+            << (u"URL="_qs + longURL).toLatin1() << "URL" << QVariant(longURL) << false;
     }
 
     void readingValues()
@@ -521,7 +526,7 @@ private slots:
     }
 
     // Reading the settings as the scheduler does for its due test every minute reads no password;
-    // the password is read once, when it is first asked for.
+    // the password is read once, when it is first asked for, and not again in the run.
     void thePasswordIsReadWhenItIsNeeded()
     {
         MemorySecrets store;
@@ -535,6 +540,7 @@ private slots:
         const QString secret = clsAccount::passwordSecret(u"Espotting"_qs, u"Shop"_qs);
         QCOMPARE(store.secrets.value(secret), u"s3cret"_qs);
         store.allReads = 0;
+        SecretStore::forgetKept(); // a new run of the program: no secret is known yet
 
         const std::shared_ptr<clsAccount> due = clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs);
         QVERIFY(due->SchedulerEnable());
@@ -549,7 +555,7 @@ private slots:
         QVERIFY(due->GetSettings());
         QCOMPARE(store.allReads, 1);
         QCOMPARE(due->Password(), u"s3cret"_qs);
-        QCOMPARE(store.allReads, 2);
+        QCOMPARE(store.allReads, 1); // asked of the store once in a run
 
         // Saving settings whose password was never asked for keeps the stored one, also under a new
         // account name; a password set is not read from the store.
@@ -568,6 +574,7 @@ private slots:
 
         // A clear password an older version left in the file is used while the store has none.
         store.secrets.clear();
+        SecretStore::forgetKept(); // a new run of the program
         TestEnvironment::writeFile(settingsFile(), "[Login Detail]\r\nPassWord=0ld-Pa55\r\n");
         QCOMPARE(clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs)->Password(), u"0ld-Pa55"_qs);
     }

@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "MemorySecrets.h"
 #include "RegistryAPI.h"
 #include "RegistryStore.h"
 #include "SecretStore.h"
@@ -328,6 +329,22 @@ private slots:
         r.GetSettings();
         QCOMPARE(r.SMTPPassword(), QString());
         QCOMPARE(r.HTTPPassword(), proxy);
+    }
+
+    // The secrets are asked of the store once in a run, not at every report and lookup that reads
+    // the preferences.
+    void theSecretsAreReadOnce()
+    {
+        MemorySecrets secrets;
+        secrets.secrets.insert(clsPreference::smtpPasswordSecret(), u"Smtp-Secret-7"_qs);
+        for (int i = 0; i < 3; ++i) {
+            clsPreference p;
+            p.GetSettings();
+            QCOMPARE(p.SMTPPassword(), u"Smtp-Secret-7"_qs);
+            QCOMPARE(p.HTTPPassword(), QString());
+        }
+        QCOMPARE(secrets.reads.value(clsPreference::smtpPasswordSecret()), 1);
+        QCOMPARE(secrets.reads.value(clsPreference::proxyPasswordSecret()), 1);
     }
 
     void aPasswordInTheClearMovesToTheStoreAtTheNextSave()

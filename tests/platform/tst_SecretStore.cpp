@@ -1,8 +1,10 @@
+#include "MemorySecrets.h"
 #include "SecretStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
 #include <QFile>
+#include <QTimer>
 
 // The secret store as tests and headless machines use it: the owner-only file.
 class tst_SecretStore : public QObject
@@ -24,6 +26,37 @@ private slots:
         QVERIFY(!SecretStore::systemStoreEnabled());
         qputenv("QUORLEN_SECRET_STORE", before);
         SecretStore::setSystemStoreEnabled(false);
+    }
+
+    // A store that answers later (the system's credential store) is never waited for: a read not
+    // answered yet gives nothing at once, with the reason, and no event is delivered meanwhile;
+    // readAhead's end follows the answers. Each secret is asked of the store once; a write keeps
+    // the new one.
+    void aStoreThatAnswersLaterIsNeverWaitedFor()
+    {
+        LaterSecrets store;
+        store.secrets.insert(u"A"_qs, u"a-1"_qs);
+        bool eventDelivered = false;
+        QTimer::singleShot(0, this, [&] { eventDelivered = true; });
+        QString error;
+        QVERIFY(!SecretStore::read(u"A"_qs, &error));
+        QVERIFY2(error.contains(u"has not answered"_qs), qPrintable(error));
+        QVERIFY(!SecretStore::isKnown(u"A"_qs));
+        QObject context;
+        bool done = false;
+        SecretStore::readAhead({u"A"_qs, u"B"_qs}, &context, [&] { done = true; });
+        QVERIFY(!done);
+        QVERIFY(!eventDelivered);
+        QCOMPARE(store.answer(), 2); // A once, though asked twice
+        QVERIFY(done);
+        QCOMPARE(SecretStore::read(u"A"_qs), std::optional<QString>(u"a-1"_qs));
+        QVERIFY(!SecretStore::read(u"B"_qs));
+        QVERIFY(SecretStore::write(u"A"_qs, u"a-2"_qs));
+        QCOMPARE(SecretStore::read(u"A"_qs), std::optional<QString>(u"a-2"_qs));
+        QCOMPARE(store.allReads, 2);
+        bool doneAtOnce = false;
+        SecretStore::readAhead({u"A"_qs, u"B"_qs}, &context, [&] { doneAtOnce = true; });
+        QVERIFY(doneAtOnce);
     }
 
     void roundTrip()

@@ -31,6 +31,7 @@ TestEnvironment::TestEnvironment()
     Folders::setRegistryFile(registryFile());
     Folders::setSecretFile(secretFile());
     SecretStore::setSystemStoreEnabled(false);
+    SecretStore::forgetKept();
     Globals::initialise();
     Diagnostics::setSink(&modCommon::WriteErrorLog);
     MessageService::setInstance(&messages);
@@ -49,6 +50,7 @@ TestEnvironment::~TestEnvironment()
     RegistryStore::reset();
     ReadFailure::clear();
     UnreadFiles::clear();
+    SecretStore::forgetKept();
     Clock::setInstance(nullptr);
     ShellService::setInstance(nullptr);
     HelpService::setInstance(nullptr);

@@ -5,7 +5,9 @@
 #include "DateText.h"
 #include "ScheduledRunLauncher.h"
 #include "SchedulerRules.h"
+#include "SecretStore.h"
 #include "clsAccount.h"
+#include "clsPreference.h"
 #include "modCommon.h"
 
 ScheduledRunLauncher::~ScheduledRunLauncher() = default;
@@ -30,6 +32,13 @@ void Scheduler::start()
 {
     if (!m_bStopped)
         tmrScheduler->start();
+    // The secrets are read ahead now, without waiting for them, so that neither a run nor a report
+    // nor the user waits on the secret store later.
+    QStringList secrets{clsPreference::smtpPasswordSecret(), clsPreference::proxyPasswordSecret()};
+    const QList<QPair<QString, QString>> accounts = m_accounts ? m_accounts() : QList<QPair<QString, QString>>();
+    for (const auto& [engine, name] : accounts)
+        secrets << clsAccount::passwordSecret(engine, name);
+    SecretStore::readAhead(secrets, this, {});
 }
 
 void Scheduler::stop()
@@ -83,10 +92,40 @@ void Scheduler::runNext()
             return;
         }
         m_oScheduledAccount = m_colScheduledAccounts.at(m_nScheduledIndex - 1);
+        if (!passwordKnown(m_oScheduledAccount))
+            return; // the run starts when the secret store has answered
         if (autoBid(m_oScheduledAccount))
             return;
         m_oScheduledAccount.reset();
     }
+}
+
+bool Scheduler::passwordKnown(const std::shared_ptr<clsAccount>& oAccount)
+{
+    const QString secret = clsAccount::passwordSecret(oAccount->Engine(), oAccount->name());
+    if (SecretStore::isKnown(secret))
+        return true;
+    // Read without waiting: a store that answers at once answers within readAhead; one that answers
+    // later starts the run from its answer, while the program goes on.
+    const auto waiting = std::make_shared<bool>(false);
+    const auto answeredAtOnce = std::make_shared<bool>(false);
+    SecretStore::readAhead({secret}, this, [this, waiting, answeredAtOnce, oAccount] {
+        if (!*waiting) {
+            *answeredAtOnce = true;
+            return;
+        }
+        if (m_oScheduledAccount != oAccount)
+            return; // given up meanwhile (an overdue run)
+        if (!m_bStopped && autoBid(oAccount))
+            return;
+        m_oScheduledAccount.reset();
+        runNext();
+    });
+    *waiting = true;
+    if (*answeredAtOnce)
+        return true;
+    m_nScheduledStartMs = Clock::instance().elapsedMs();
+    return false;
 }
 
 bool Scheduler::autoBid(const std::shared_ptr<clsAccount>& oAccount)

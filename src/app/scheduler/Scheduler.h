@@ -67,6 +67,9 @@ signals:
 private:
     // Gives up a run that has gone past scheduledRunLimitMs without its end; false when there is none.
     bool endOverdueRun();
+    // Whether the account's password is known; when it is not, it is read without waiting and the
+    // account's run is started from the answer (false).
+    bool passwordKnown(const std::shared_ptr<clsAccount>& oAccount);
 
     AccountSource m_accounts;
     ScheduledRunLauncher& m_launcher;
