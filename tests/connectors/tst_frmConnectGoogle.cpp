@@ -104,12 +104,13 @@ class tst_frmConnectGoogle : public QObject
         lights.trailingCells = 0;
     }
 
-    void start(const QString& engine)
+    // accountPassword: the password the account holds, where it is not the engine's.
+    void start(const QString& engine, const QString& accountPassword = password)
     {
         party = bench->installParty<GoogleParty>(engine, user, password, QString());
         fillAccount();
         QVERIFY(bench->start());
-        QVERIFY(bench->create(engine, user, password));
+        QVERIFY(bench->create(engine, user, accountPassword));
         campaigns.setEngine(engine);
         campaigns.setAccountName(u"bench"_qs);
         campaigns.setTimePeriod(u"today"_qs);
@@ -543,7 +544,8 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QByteArray, log);
         QFETCH(int, requests);
-        start(engine);
+        // A letter the login page, read as Windows-1252, cannot carry.
+        start(engine, fault == u"letters"_qs ? password + u"\u5bc6"_qs : password);
         if (fault == u"refused"_qs) {
             party->model().faults.refuseLogin = true;
             party->faults.refusedLoginText = u"INCORRECT USERNAME OR PASSWORD"_qs;
@@ -551,8 +553,6 @@ private slots:
             party->faults.noLoginForm = true;
         } else if (fault == u"elsewhere"_qs) {
             party->faults.loginAction = u"http://elsewhere.example/login"_qs;
-        } else if (fault == u"letters"_qs) {
-            bench->account.setPassword(password + u"\u5bc6"_qs);
         } else if (fault == u"english"_qs) {
             party->faults.englishPages = true;
         } else if (fault == u"no campaign"_qs) {
