@@ -960,6 +960,7 @@ private slots:
         QFETCH(QString, completion);
         CountingSecrets secrets(*bench);
         QVERIFY(bench->account.SaveSettings()); // the password goes to the store
+        SecretStore::forgetKept();              // a new run of the program: no secret is known yet
         const QString secret = clsAccount::passwordSecret(engine, bench->account.name());
         // The account as a window reads it: its password not read yet.
         clsAccount account;
