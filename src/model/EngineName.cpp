@@ -232,7 +232,7 @@ bool isEnglishGoogle(const QString& sName)
 bool downloadKeepsStoredPosition(const QString& sName)
 {
     static const QString group = Enhance + Kanoodle + BrainFox + Google;
-    return group.contains(sName, Qt::CaseInsensitive);
+    return isGoogle(sName) || group.contains(sName, Qt::CaseInsensitive);
 }
 
 DownloadedValues downloadedValues(const QString& sName)

@@ -89,8 +89,9 @@ bool takesBackEveryStoredBid(const QString& sName);
 bool takesBackNoStoredBid(const QString& sName);
 
 // --- What a stored keyword takes from the engine when a download returns it again (any case) ---
-// The name occurs inside "Enhance", "Kanoodle.com", "BrainFox" and "Google" joined together: the
-// stored keyword keeps its own position ("Google" itself does, "Google(DE)" does not).
+// The name occurs inside "Enhance", "Kanoodle.com", "BrainFox" and "Google" joined together, or it
+// names a Google edition: the stored keyword keeps its own position. A Google read gives no
+// position (its pages show none), so every edition keeps the one its last lookup found.
 bool downloadKeepsStoredPosition(const QString& sName);
 // The engine's own values the stored keyword takes besides its bids and position: the first of
 // these rules that holds.

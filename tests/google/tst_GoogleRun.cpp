@@ -153,7 +153,7 @@ class tst_GoogleRun : public QObject
     void account(bool getBidsFirst, bool lookupAfterUpdate, int reportFormat, const QString& password = u"demo"_qs)
     {
         clsAccount& a = window->account;
-        a.setEngine(u"Google"_qs);
+        a.setEngine(window->keywords.Engine());
         a.setname(u"Brand Terms"_qs);
         a.setUserName(u"demo"_qs);
         a.setPassword(password);
@@ -219,28 +219,31 @@ class tst_GoogleRun : public QObject
         p.SaveSettings();
     }
 
-private slots:
-    void init()
+    // The world on the edition, and the window of the account "Brand Terms" on it with its runner.
+    bool setUp(const QString& edition)
     {
         w = std::make_unique<GoogleRunWorld>();
-        QVERIFY(w->start());
+        if (!w->start(edition))
+            return false;
         fillSite();
 
         window = std::make_unique<GoogleWindowStub>();
         window->engine = w->engine.get();
-        window->keywords.setEngine(u"Google"_qs);
+        window->keywords.setEngine(edition);
         window->keywords.setAccountName(u"Brand Terms"_qs);
-        window->campaigns.setEngine(u"Google"_qs);
+        window->campaigns.setEngine(edition);
         window->campaigns.setAccountName(u"Brand Terms"_qs);
         window->campaigns.setTimePeriod(u"today"_qs);
-        window->connector = ConnectorRegistry::create(u"Google"_qs);
-        QVERIFY(qobject_cast<frmConnectGoogle*>(window->connector.get()));
+        window->connector = ConnectorRegistry::create(edition);
+        if (!qobject_cast<frmConnectGoogle*>(window->connector.get()))
+            return false;
         run = std::make_unique<GoogleRun>(*window);
         window->runner = run.get();
         run->attachConnector(window->connector.get());
+        return true;
     }
 
-    void cleanup()
+    void tearDown()
     {
         run.reset();
         window.reset();
@@ -248,6 +251,11 @@ private slots:
         frmSendMail::releaseInstance();
         w.reset();
     }
+
+private slots:
+    void init() { QVERIFY(setUp(u"Google"_qs)); }
+
+    void cleanup() { tearDown(); }
 
     void scheduledRun_data()
     {
@@ -524,6 +532,49 @@ private slots:
         QCOMPARE(window->trace, trace);
         QCOMPARE(window->campaigns.Campaigns().Count(), 1);
         QCOMPARE(window->keywords.Count(), keywordsHeld ? 3 : 0);
+    }
+
+    void aReadKeepsThePositionsTheLookupFound_data()
+    {
+        QTest::addColumn<QString>("edition");
+        for (const char* edition : {"Google", "Google(CN)", "Google(DE)", "Google(FR)"})
+            QTest::newRow(edition) << QString::fromLatin1(edition);
+    }
+
+    // The pages of a read give no position: on every edition each keyword keeps the one its last
+    // lookup found. Get Bids answered No, then Update Bids, leaves the engine holding the bids of
+    // keywords that stand at their target. A read that emptied the positions had every optimised
+    // keyword taken for one not listed and posted a step up.
+    void aReadKeepsThePositionsTheLookupFound()
+    {
+        QFETCH(QString, edition);
+        tearDown();
+        QVERIFY(setUp(edition));
+        account(false, false, -1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs}, u"; CurPos=2; Target=2"_qs);
+        run->setScheduled(false, RunContext());
+        w->env.messages.answers.enqueue(vbNo);
+        run->setGetBidsAction(BidRunner::GetBidsManual);
+
+        run->GetBids();
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !steps().isEmpty() && !run->Online(), 60000);
+        QCOMPARE(steps(), QStringList{u"read 0"_qs});
+        QCOMPARE(window->keywords.Count(), 3);
+
+        window->selector = u" ALL"_qs;
+        run->setUpdateMode(BidRunner::UpdateModeBids);
+        run->UpdateBids();
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && steps().size() > 1 && !run->Online(), 60000);
+        for (const SimGoogleAdGroup& g : w->site->account.campaigns[0].groups) {
+            for (const SimGoogleKeyword& k : g.keywords)
+                QVERIFY2(g.bidOf(k) == u"0.40"_qs, qPrintable(k.text + u" holds "_qs + g.bidOf(k)));
+        }
+        QVERIFY(w->site->posts.isEmpty());
+        for (const auto& k : window->keywords.Keywords().items()) {
+            QVERIFY2(k->CurPos() == u"2"_qs, qPrintable(k->Keyword() + u": "_qs + k->CurPos()));
+            QCOMPARE(k->NewBid(), k->CurBid());
+        }
     }
 
     void updateEnds_data()

@@ -70,11 +70,13 @@ private slots:
         row("isEnglishGoogle", "Google(Ca)", true);
         row("isEnglishGoogle", "Google(DE)", false);
         row("isEnglishGoogle", "Overture(UK)", false);
-        // occurs inside a joined list, any case
+        // occurs inside a joined list, any case, or names a Google edition
         row("downloadKeepsStoredPosition", "kanoodle.com", true);
         row("downloadKeepsStoredPosition", "GOOGLE", true);
-        row("downloadKeepsStoredPosition", "Google(DE)", false);
+        row("downloadKeepsStoredPosition", "Google(DE)", true);
+        row("downloadKeepsStoredPosition", "google(cn)", true);
         row("downloadKeepsStoredPosition", "Lycos", false);
+        row("downloadKeepsStoredPosition", "Espotting(DE)", false);
     }
 
     void nameTests()

@@ -788,7 +788,9 @@ private slots:
         row("Overture edition", u"Overture(UK)"_qs, 0,
             bidsAndPosition + QStringList{u"ListingId"_qs, u"BidType"_qs, u"NewPos"_qs, u"Category"_qs});
         row("Google keeps its position", u"Google"_qs, 1, bids + QStringList{u"URL"_qs} + google);
-        row("a Google edition takes the position", u"Google(DE)"_qs, 0, bidsAndPosition + google);
+        row("a Google edition keeps its position", u"Google(DE)"_qs, 0, bids + google);
+        row("a Google edition keeps its position when the read gives none", u"Google(FR)"_qs, 0, bids + google,
+            {u"CurPos"_qs});
     }
 
     void AddKeywordValuesToAHeldKeyword()
