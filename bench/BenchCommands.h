@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // What the benchmarks of the account windows' whole-account commands share: a connector whose
@@ -70,20 +71,32 @@ private:
     Page m_page;
 };
 
-// The download of the instant connector: the keywords first .. end - 1, named text(r), each with a
-// new current bid and marked as returned by the engine (source 2), added when the target does not
-// hold them.
-inline void downloadKeywords(KeywordCollection& target, int first, int end, QString (*text)(int))
+// How a benchmark's engine names the r-th keyword it sends: its text, and where the engine names
+// them its campaign and ad group (WebsiteID, ListingId), into the keyword given.
+using BenchNaming = std::function<void(int r, clsKeyword& oKeyword)>;
+
+// The naming of an engine that names a keyword by its text alone.
+inline BenchNaming namedByText(QString (*text)(int))
 {
+    return [text](int r, clsKeyword& oKeyword) { oKeyword.setKeyword(text(r)); };
+}
+
+// The download of the instant connector: the keywords first .. end - 1 as the engine names them,
+// each found under its key in the collection (as a connector's merge finds it), with a new current
+// bid and marked as returned by the engine (source 2), added when the target does not hold it.
+inline void downloadKeywords(KeywordCollection& target, const QString& sEngine, int first, int end,
+                             const BenchNaming& name)
+{
+    clsKeyword read;
     for (int r = first; r < end; ++r) {
-        const QString sText = text(r);
+        name(r, read);
+        const QString key = clsKeywords::keyOf(sEngine, read);
         std::shared_ptr<clsKeyword> keyword;
-        if (const std::shared_ptr<clsKeyword>* held = target.find(sText)) {
+        if (const std::shared_ptr<clsKeyword>* held = target.find(key)) {
             keyword = *held;
         } else {
-            keyword = std::make_shared<clsKeyword>();
-            keyword->setKeyword(sText);
-            target.Add(keyword, sText);
+            keyword = std::make_shared<clsKeyword>(read);
+            target.Add(keyword, key);
         }
         keyword->setCurBid(amount(6 + (r * 37) % 400));
         keyword->setsource(2);
@@ -91,10 +104,11 @@ inline void downloadKeywords(KeywordCollection& target, int first, int end, QStr
 }
 
 // Page `index` of the download of `count` keywords; false once it was the last page.
-inline bool downloadPage(KeywordCollection& target, int count, QString (*text)(int), int index)
+inline bool downloadPage(KeywordCollection& target, const QString& sEngine, int count, const BenchNaming& name,
+                         int index)
 {
     const int first = index * downloadPageSize;
-    downloadKeywords(target, first, std::min(count, first + downloadPageSize), text);
+    downloadKeywords(target, sEngine, first, std::min(count, first + downloadPageSize), name);
     return first + downloadPageSize < count;
 }
 
@@ -124,14 +138,14 @@ public:
 class CommandBenchWorld
 {
 public:
-    // The engine's download: `count` keywords named text(r).
-    CommandBenchWorld(const QString& sEngine, int count, QString (*text)(int)) : m_text(text)
+    // The engine's download: `count` keywords named by `name`.
+    CommandBenchWorld(const QString& sEngine, int count, BenchNaming name) : m_name(std::move(name))
     {
         useBenchFolders(m_folder);
         Clock::setInstance(&m_clock);
         MessageService::setInstance(&m_answers);
-        const InstantDownload::Page page = [count, this](KeywordCollection& target, int index) {
-            return downloadPage(target, count, m_text, index);
+        const InstantDownload::Page page = [sEngine, count, this](KeywordCollection& target, int index) {
+            return downloadPage(target, sEngine, count, m_name, index);
         };
         ConnectorRegistry::add({sEngine}, [sEngine, page] { return new InstantDownload(sEngine, page); });
     }
@@ -143,11 +157,11 @@ public:
     CommandBenchWorld(const CommandBenchWorld&) = delete;
     CommandBenchWorld& operator=(const CommandBenchWorld&) = delete;
 
-    // Downloads from now on name their keywords text(r) (those of another account).
-    void setDownloadText(QString (*text)(int)) { m_text = text; }
+    // Downloads from now on name their keywords so (those of another account).
+    void setDownloadNaming(BenchNaming name) { m_name = std::move(name); }
 
 private:
-    QString (*m_text)(int);
+    BenchNaming m_name;
     QTemporaryDir m_folder;
     NoStartDelayClock m_clock;
     AnswerNo m_answers;
@@ -352,6 +366,18 @@ template <class Window> CommandBench commandBenchOf(Window& window, int rowCount
     return bench;
 }
 
+// Fails loudly unless every keyword's Optimize is `show` after `what`.
+inline void checkOptimized(const KeywordCollection& keywords, bool show, const char* what)
+{
+    int wrong = 0;
+    keywords.forEach([&](const std::shared_ptr<clsKeyword>& k) {
+        if (k->Show() != show)
+            ++wrong;
+    });
+    if (wrong > 0 || keywords.isEmpty())
+        qFatal("%s left %d of %d keywords with Optimize %s", what, wrong, keywords.Count(), show ? "off" : "on");
+}
+
 // One run of a command against its pass, timed in the order window, pass, pass, window; each side's
 // figures are the means of its two timings (its longest gaps the longer of the two). Each side is
 // timed once right after the other side's work and once right after its own, and both sit at the
@@ -389,7 +415,7 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 //   every row before each window side, and the pass leaves every keyword shown, so each command
 //   changes every row and the property OK and Load Keyword that follow optimise the same keywords in
 //   every run),
-//   against finding every keyword by its text at its place (as a row names its keyword, and as the
+//   against finding every keyword by its key at its place (as a row names its keyword, and as the
 //   window finds it), setting its Show and taking the text of its Optimize cell, as often; each pair
 //   is timed against the pass's pair in the order window, pass, pass, window, and each side's figure
 //   is the sum over the pairs. Before each command the window paints what the command before it
@@ -404,6 +430,9 @@ inline TimedPair windowPassPassWindow(const std::function<Timed()>& window, cons
 //   afterDownloadPass; "after the download" times the window's part alone, from the connector's
 //   last State report (after its commit) to the end, against afterDownloadPass. The download
 //   returns the same keywords and amounts each time, so each side starts from the same keywords.
+// Each command is checked for the work it names, untimed, and the benchmark fails loudly without it:
+// Optimize off (on) on every keyword after each command and after the pass, every keyword kept with
+// its strategy by Load Keyword, and the property OK's checkProperties.
 template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
 {
     // Disable and Enable Optimize take a few milliseconds each: a side times twenty of each, a pair at a
@@ -428,12 +457,13 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
     bench.selectAll();
     runCommand(window, [&] { window.mnuKeywordsItemClick(14); });
     for (size_t round = 0; round <= runs; ++round) {
-        // The texts the pass finds the keywords by are read before either side is timed (reading
+        // The keys the pass finds the keywords by are read before either side is timed (reading
         // them walks every keyword).
         KeywordCollection& keywords = bench.keywords().Keywords();
-        QStringList keywordTexts;
-        for (const auto& k : keywords.items())
-            keywordTexts.append(k->Keyword());
+        QStringList keys;
+        keys.reserve(keywords.Count());
+        for (int k = 1; k <= keywords.Count(); ++k)
+            keys.append(keywords.keyAt(k));
         TimedPair opt{};
         for (int pair = 0; pair < optimizePairs; ++pair) {
             const TimedPair one = windowPassPassWindow(
@@ -443,6 +473,7 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                         bench.selectAll();
                         QCoreApplication::processEvents(); // the rows the command before changed, painted
                         const Timed command = runCommand(window, [&] { window.mnuKeywordsItemClick(show ? 14 : 15); });
+                        checkOptimized(keywords, show, show ? "Enable Optimize" : "Disable Optimize");
                         both.ms += command.ms;
                         both.longestGap = std::max(both.longestGap, command.longestGap);
                         both.addShares(command);
@@ -454,12 +485,18 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                         for (const bool show : {false, true}) {
                             texts.clear();
                             texts.reserve(size_t(keywords.Count()));
-                            for (int k = 1; k <= keywordTexts.size(); ++k) {
-                                (*keywords.findAt(k, keywordTexts[k - 1]))->setShow(show);
+                            for (int k = 1; k <= keys.size(); ++k) {
+                                const std::shared_ptr<clsKeyword>* held = keywords.findAt(k, keys[k - 1]);
+                                if (!held)
+                                    qFatal("the pass found no keyword at row %d", k);
+                                (*held)->setShow(show);
                                 texts.push_back(KeywordColumns::optimizeText(show).text());
                             }
                         }
                     });
+                    if (texts.size() != size_t(bench.rowCount))
+                        qFatal("the pass set Optimize on %zu rows", texts.size());
+                    checkOptimized(keywords, true, "the pass");
                     texts.clear();
                     return both;
                 }));
@@ -497,6 +534,15 @@ template <size_t runs = 3> void runCommandBench(const CommandBench& bench)
                 QObject::disconnect(state);
                 if (bench.keywords().Count() != bench.rowCount)
                     qFatal("Load Keyword left %d keywords", bench.keywords().Count());
+                // Each keyword the download returned is the one held, its strategy kept (a keyword
+                // the download did not find would come back without one, in place of the held).
+                int lost = 0;
+                bench.keywords().Keywords().forEach([&](const std::shared_ptr<clsKeyword>& k) {
+                    if (k->Target().isEmpty())
+                        ++lost;
+                });
+                if (lost > 0)
+                    qFatal("Load Keyword lost the strategy of %d keywords", lost);
                 return one;
             },
             passOf([&] {

@@ -89,6 +89,16 @@ inline QString googleBenchGroup(int group)
     return QStringLiteral("Group %1").arg(group);
 }
 
+// The name of the r-th keyword of a Google benchmark's account of `groupCount` ad groups: its text,
+// campaign and ad group.
+inline void nameGoogleBenchKeyword(int r, int groupCount, clsKeyword& k)
+{
+    const int group = r % groupCount;
+    k.setKeyword(googleBenchKeywordText(r));
+    k.setWebsiteID(googleBenchCampaign(group));
+    k.setListingId(googleBenchGroup(group));
+}
+
 // A Google account's keyword files and campaigns as a read run leaves them: `rowCount` keywords
 // "garden product <r>" spread over `groupCount` ad groups, ten to a campaign.
 inline void storeGoogleBenchAccount(const clsAccount& account, int rowCount, int groupCount)
@@ -98,9 +108,8 @@ inline void storeGoogleBenchAccount(const clsAccount& account, int rowCount, int
     store.setAccountName(account.name());
     store.Keywords().reserve(rowCount);
     for (int r = 0; r < rowCount; ++r) {
-        const int group = r % groupCount;
         auto k = std::make_shared<clsKeyword>();
-        k->setKeyword(googleBenchKeywordText(r));
+        nameGoogleBenchKeyword(r, groupCount, *k);
         const int cents = 5 + (r * 37) % 400;
         k->setCurBid(amount(cents));
         k->setCurPos(QString::number(1 + r % 10));
@@ -117,8 +126,6 @@ inline void storeGoogleBenchAccount(const clsAccount& account, int rowCount, int
         k->setNewBid(amount(cents + r % 3));
         k->setURL(QStringLiteral("http://www.example-garden.com/products/") + QString::number(r));
         k->setUpdateNumber(r % 9 ? QStringLiteral("Success") : QStringLiteral("0"));
-        k->setWebsiteID(googleBenchCampaign(group));
-        k->setListingId(googleBenchGroup(group));
         k->setShow(true);
         store.AddKeyword(k);
     }

@@ -92,7 +92,7 @@ QString oneCyrillicKeywordText(int r)
 void benchAccountCommands(CommandBenchWorld& world, const QString& sName, QString (*text)(int),
                           const char* gapsOnly = nullptr)
 {
-    world.setDownloadText(text);
+    world.setDownloadNaming(namedByText(text));
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, sName, QStringLiteral("http://www.example-shop.com/"));
     storeBenchKeywords(*account, rowCount, text);
@@ -136,7 +136,9 @@ void benchAccountCommands(CommandBenchWorld& world, const QString& sName, QStrin
         store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QStringLiteral("Unknow"),
                                   KeywordFileWrite::WhenChanged);
     };
-    bench.download = [text](KeywordCollection& target) { downloadKeywords(target, 0, rowCount, text); };
+    bench.download = [text](KeywordCollection& target) {
+        downloadKeywords(target, engine, 0, rowCount, namedByText(text));
+    };
     bench.afterDownloadPass = [&] {
         clsKeywords& store = *window.keywordsObject();
         KeywordCollection& keywords = store.Keywords();
@@ -168,7 +170,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    CommandBenchWorld world(engine, rowCount, benchKeywordText);
+    CommandBenchWorld world(engine, rowCount, namedByText(benchKeywordText));
     benchAccountCommands(world, QStringLiteral("Bench Shop"), benchKeywordText);
     // The files of an account with a keyword that Windows-1252 cannot hold are saved in UTF-8, after
     // a first try in Windows-1252 (as the keyword's line is met, halfway).

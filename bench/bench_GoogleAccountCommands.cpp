@@ -66,8 +66,8 @@ void computeAll(frmAutoBidGoogle& window, KeywordCollection& keywords, std::vect
 {
     QStringList keys;
     keys.reserve(keywords.Count());
-    for (const auto& k : keywords.items())
-        keys.append(k->Keyword());
+    for (int i = 1; i <= keywords.Count(); ++i)
+        keys.append(keywords.keyAt(i));
     GoogleBidComputation computation(keywords, engine);
     computation.setLastPosition(window.lastPosition());
     computation.setMinBid(window.minBid());
@@ -75,10 +75,19 @@ void computeAll(frmAutoBidGoogle& window, KeywordCollection& keywords, std::vect
     colours.clear();
     newBids.reserve(size_t(keys.size()));
     colours.reserve(size_t(keys.size()));
-    for (const GoogleBidRow& row : computation.ChangeNewBid(keys).rows) {
+    const GoogleBidPass pass = computation.ChangeNewBid(keys);
+    if (pass.iFailedRow >= 0 || pass.rows.size() != keys.size())
+        qFatal("the bid pass stopped at row %lld of %lld", qlonglong(pass.iFailedRow), qlonglong(keys.size()));
+    for (const GoogleBidRow& row : pass.rows) {
         newBids.push_back(row.NewBid);
         colours.push_back(BidOptimiser::HighLightNewBid(**keywords.find(row.sKeyword)));
     }
+}
+
+// The naming of the keywords the engine sends: text, campaign and ad group.
+void nameKeyword(int r, clsKeyword& k)
+{
+    nameGoogleBenchKeyword(r, groupCount, k);
 }
 
 } // namespace
@@ -87,7 +96,7 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
-    CommandBenchWorld world(engine, rowCount, googleBenchKeywordText);
+    CommandBenchWorld world(engine, rowCount, nameKeyword);
 
     const std::shared_ptr<clsAccount> account =
         benchAccount(engine, QStringLiteral("Bench Garden"), QStringLiteral("http://www.example-garden.com/"));
@@ -124,7 +133,7 @@ int main(int argc, char* argv[])
         }
         computeAll(window, keywords, newBids, colours);
     };
-    bench.download = [](KeywordCollection& target) { downloadKeywords(target, 0, rowCount, googleBenchKeywordText); };
+    bench.download = [](KeywordCollection& target) { downloadKeywords(target, engine, 0, rowCount, nameKeyword); };
     bench.afterDownloadPass = [&] {
         KeywordCollection& keywords = window.keywordsObject()->Keywords();
         takeDownloadDefaults(keywords, *account);

@@ -6,11 +6,16 @@
 // pool, the bid pass, the update job and the saves of both keyword files. The connector's start
 // delay and its pacing waits are let through at once by the clock (designed waits, not work). The
 // window around the runner is the smallest one: it refills nothing and computes the new bids with
-// the Google computation. The simulator runs on a thread of its own, as a site would.
+// the Google computation. The simulator runs on a thread of its own, as a site would. Each figure
+// is of work done, or the benchmark fails: the run and the update job each post every ad group once
+// and leave the site holding the raised bids, the read run reads every keyword into the one held,
+// the lookup finds every keyword in its place, the bid pass gives the keywords aiming higher a new
+// bid.
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
 #include "BenchTiming.h"
+#include "BidRunRules.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
@@ -76,6 +81,19 @@ void holdKeywords(clsKeywords& keywords)
     }
 }
 
+// Waits in the event loop for a connector's completion; its code.
+template <typename Signal> qint32 waitForCode(EngineConnector* connector, Signal signal)
+{
+    qint32 code = -1;
+    QEventLoop loop;
+    QObject::connect(connector, signal, &loop, [&](qint32 lErrorCode, const QString&) {
+        code = lErrorCode;
+        loop.quit();
+    });
+    loop.exec();
+    return code;
+}
+
 // The smallest window around the runner.
 class BenchWindow : public GoogleRunWindow
 {
@@ -109,10 +127,12 @@ public:
         GoogleBidComputation computation(keywords.Keywords(), account.Engine());
         computation.setSchedle(true);
         computation.setWithoutMarket(withoutMarket);
+        // Every row, by the key its keyword is held under.
         QStringList keys;
-        for (const auto& k : keywords.Keywords().items())
-            keys << k->Keyword();
-        computation.ChangeNewBid(keys);
+        for (int i = 1; i <= keywords.Keywords().Count(); ++i)
+            keys << keywords.Keywords().keyAt(i);
+        if (computation.ChangeNewBid(keys).iFailedRow >= 0)
+            qFatal("the bid pass stopped at a key the collection does not hold");
     }
     static void save(clsKeywords& keywords, const clsAccount& account)
     {
@@ -205,6 +225,27 @@ int main(int argc, char* argv[])
         window.connector->setContext(RunContext::hidden());
     };
 
+    // What the work of each figure leaves, checked after it: the keywords aiming higher (every
+    // tenth, five in each ad group) get a new bid, so every ad group is posted once.
+    const int keywordCount = groups * perGroup;
+    const int aimingHigher = keywordCount / 10;
+    // The site's keywords whose bid is no longer 0.40.
+    const auto raisedOnSite = [&] {
+        int raised = 0;
+        sim.run([&] {
+            for (const SimGoogleAdGroup& g : site->account.campaigns.front().groups) {
+                for (const SimGoogleKeyword& k : g.keywords)
+                    raised += g.bidOf(k) != QLatin1String("0.40");
+            }
+        });
+        return raised;
+    };
+    const auto postCount = [&] {
+        int count = 0;
+        sim.run([&] { count = int(site->posts.size()); });
+        return count;
+    };
+
     // The run.
     int posts = 0;
     double runMs = 0;
@@ -219,52 +260,77 @@ int main(int argc, char* argv[])
             run.tmrScheduler_Timer();
             waitFor(&run, &BidRunner::Completed);
         });
-        sim.run([&] { posts = int(site->posts.size()); });
+        posts = postCount();
+        const int raised = raisedOnSite();
+        if (posts != groups || raised != aimingHigher)
+            qFatal("the run posted %d of %d ad groups and raised %d of %d bids on the site", posts, groups, raised,
+                   aimingHigher);
     }
 
     // The parts, each alone on the data the run started from.
     sim.run(resetSite);
     BenchWindow window;
     setUp(window);
+    KeywordCollection& keywords = window.keywords.Keywords();
+    // The keywords that meet a condition.
+    const auto counted = [&](const std::function<bool(const clsKeyword&)>& condition) {
+        int count = 0;
+        keywords.forEach([&](const std::shared_ptr<clsKeyword>& k) { count += condition(*k); });
+        return count;
+    };
     auto* google = qobject_cast<frmConnectGoogle*>(window.connector.get());
     google->setAllCampaigns(window.campaigns);
-    window.connector->setKeywordsCollection(&window.keywords.Keywords());
+    window.connector->setKeywordsCollection(&keywords);
     window.connector->setAction(QStringLiteral("GetBids"));
+    qint32 readCode = -1;
     const double readMs = timeOnce([&] {
         window.connector->Prepare();
-        waitFor(window.connector.get(), &EngineConnector::GetBidsCompleted);
+        readCode = waitForCode(window.connector.get(), &EngineConnector::GetBidsCompleted);
     });
-    QStringList texts;
-    for (int i = 1; i <= groups * perGroup; ++i)
-        texts << keywordText(i);
+    const int read = counted([](const clsKeyword& k) { return k.source() == 2; });
+    if (readCode != 0 || window.keywords.Count() != keywordCount || read != keywordCount)
+        qFatal("the read run ended %d, holding %d keywords of which it read %d of %d", readCode,
+               window.keywords.Count(), read, keywordCount);
+    // The keywords the run looks up: the optimised ones with a URL, by the keys they are held under.
+    const QStringList lookedUp = BidRunRules::optimisedWithURL(keywords, QStringLiteral(" ALL"));
     const double lookupMs = timeOnce([&] {
         clsRanking ranking(LookupLogin{window.account.UserName(), window.account.Password()});
         ranking.setKeywordsObject(&window.keywords);
         ranking.setEngineObject(&engine);
-        ranking.SetVariable(texts);
+        ranking.SetVariable(lookedUp);
         QEventLoop loop;
         QObject::connect(&ranking, &clsRanking::Completed, &loop, &QEventLoop::quit);
         ranking.Connect();
         loop.exec();
     });
+    const int placed = counted([](const clsKeyword& k) { return k.CurPos() == QLatin1String("2"); });
+    if (lookedUp.size() != keywordCount || placed != keywordCount)
+        qFatal("the lookup pool found %d of %d keywords in their place (%lld looked up)", placed, keywordCount,
+               qlonglong(lookedUp.size()));
     const double passMs = timeOnce([&] { BenchWindow::pass(window.keywords, window.account, {}); });
+    const int newBids = counted([](const clsKeyword& k) { return k.NewBid() != k.CurBid(); });
+    if (newBids != aimingHigher)
+        qFatal("the bid pass gave %d of %d keywords a new bid", newBids, aimingHigher);
     const double saveMs = timeOnce([&] { BenchWindow::save(window.keywords, window.account); });
     google->setGetBidBeforeUpdate(true);
     google->setCampaignGroup(QStringLiteral(" ALL"));
     window.connector->setAction(QStringLiteral("Update"));
-    int postsBefore = 0;
-    sim.run([&] { postsBefore = int(site->posts.size()); });
+    const int postsBefore = postCount();
+    qint32 updateCode = -1;
     const double updateMs = timeOnce([&] {
         window.connector->Prepare();
-        waitFor(window.connector.get(), &EngineConnector::UpdateBidsCompleted);
+        updateCode = waitForCode(window.connector.get(), &EngineConnector::UpdateBidsCompleted);
     });
-    int postsAlone = 0;
-    sim.run([&] { postsAlone = int(site->posts.size()) - postsBefore; });
+    const int postsAlone = postCount() - postsBefore;
+    const int raisedAlone = raisedOnSite();
+    if (updateCode != 0 || postsAlone != groups || raisedAlone != aimingHigher)
+        qFatal("the update job ended %d, posting %d of %d ad groups and raising %d of %d bids on the site", updateCode,
+               postsAlone, groups, raisedAlone, aimingHigher);
 
     const double parts = readMs + lookupMs + passMs + updateMs + saveMs;
-    std::printf("Scheduled Google run of %d keywords in %d ad groups (%d ad groups posted; %d alone), every answer "
-                "%d ms late, ms\n",
-                groups * perGroup, groups, posts, postsAlone, answerDelayMs);
+    std::printf("Scheduled Google run of %d keywords in %d ad groups (%d ad groups posted in the run, %d alone; %d "
+                "bids raised), every answer %d ms late, ms\n",
+                keywordCount, groups, posts, postsAlone, aimingHigher, answerDelayMs);
     std::printf("run: %.0f\n", runMs);
     std::printf("parts alone: read run %.0f + lookup pool %.0f + bid pass %.0f + update job %.0f + both files saved "
                 "%.0f = %.0f\n",
