@@ -694,7 +694,10 @@ SimResponse GoogleParty::editPost(const SimRequest& request)
             const bool looksLikeAmount =
                 !part.isEmpty() && (part.at(0).isDigit() || QStringLiteral("$\u20AC\u00A3.-").contains(part.at(0)));
             if (i == 1 && isNumber) {
-                good = std::isfinite(bid) && bid > 0;
+                // A bid below the edition's minimum (the MinBid of its section) is refused too.
+                bool minimumRead = false;
+                const double minimum = marker(QStringLiteral("MinBid")).toDouble(&minimumRead);
+                good = std::isfinite(bid) && bid > 0 && (!minimumRead || bid >= minimum - 1e-9);
                 k.bid = QString::number(bid, 'f', 2);
             } else if (!isNumber && !looksLikeAmount && k.url.isEmpty()) {
                 k.url = part;

@@ -72,7 +72,8 @@
 //                     a keyword kept as the engine holds it (its state, bid and URL unchanged; one
 //                     the ad group does not hold is added with the defaults). The list replaces the
 //                     ad group's keywords (their statistics stay with their texts); a bid that is
-//                     not a positive number, or a keyword the engine refuses, leaves that line out.
+//                     not a positive number (or is below the section's MinBid), or a keyword the
+//                     engine refuses, leaves that line out.
 //                     The answer is the ad group's keyword page (page 1).
 // Sessions: a session ends after sessionIdleSeconds without a request (then every page but the
 // login page answers the login page); a fault ends one early.

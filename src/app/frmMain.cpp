@@ -601,6 +601,10 @@ bool frmMain::QueryUnload()
 
 bool frmMain::closeMayGoOn() const
 {
+    // A box is up (the end of a run, say): what showed it goes on once it is answered, so nothing
+    // it works with may be unloaded meanwhile, however long that takes.
+    if (MessageService::boxesShown() > 0)
+        return false;
     if (m_bCloseStopsBatch && m_scheduler->isRunning())
         return false;
     if (m_frmUpdateEngineData && m_frmUpdateEngineData->Online())
@@ -611,7 +615,8 @@ bool frmMain::closeMayGoOn() const
 
 void frmMain::closeWaitTick()
 {
-    if (!closeMayGoOn() && Clock::instance().elapsedMs() < m_closeDeadlineMs)
+    if (MessageService::boxesShown() > 0 ||
+        (!closeMayGoOn() && Clock::instance().elapsedMs() < m_closeDeadlineMs))
         return;
     m_closeWait->stop();
     Form_Unload();

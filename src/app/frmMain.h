@@ -210,10 +210,11 @@ private:
     // scheduled run, the engine data's download, the account windows at work) to stop.
     bool QueryUnload();
     // Whether everything the close told to stop has ended: the scheduled batch has finished its run
-    // (its end stamped and logged), the download and the account windows are no longer online.
+    // (its end stamped and logged), the download and the account windows are no longer online, and
+    // no box is up.
     bool closeMayGoOn() const;
     // A tick of the close's wait: the unload, and the window closed, once the work told to stop has
-    // ended or the wait is over.
+    // ended or the wait is over; never while a box is up.
     void closeWaitTick();
     void Form_Unload();
     void loadFailed(const QString& sError);

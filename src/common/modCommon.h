@@ -21,8 +21,9 @@ namespace modCommon {
 
 // --- Error log (Error.log in the program folder) ---
 
-// Appends the text followed by CR LF to Error.log, as Windows-1252 bytes ("?" for what the code
-// page cannot hold). The file is opened at the first entry and kept open (created owner-only);
+// Appends the text followed by CR LF to Error.log, as Windows-1252 bytes; an entry holding a
+// character that code page lacks (a Cyrillic keyword) is written as UTF-8, so no letter of it is
+// lost. The file is opened at the first entry and kept open (created owner-only);
 // when it cannot be opened, the entry is lost and the next entry tries again. Never fails its
 // caller. Text from outside the program goes through logExcerpt first.
 void WriteErrorLog(const QString& sText);

@@ -243,7 +243,7 @@ void WriteErrorLog(const QString& sText)
             PrivateFiles::restrictNewFile(*file, path);
         state.file = std::move(file);
     }
-    QByteArray bytes = AnsiCodePage::encode(sText);
+    QByteArray bytes = AnsiCodePage::canEncode(sText) ? AnsiCodePage::encode(sText) : sText.toUtf8();
     bytes.append("\r\n", 2);
     if (state.file->write(bytes) != bytes.size() || !state.file->flush())
         closeErrorLog(); // a broken handle is reopened by the next entry

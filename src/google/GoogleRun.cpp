@@ -49,6 +49,18 @@ BidRunner::LookUpSelectedTexts googleTexts()
                            "correspondence URL from your account.")};
 }
 
+// "<n> ad group(s) not posted: <campaign> -- <ad group> (<reason>); ..."; "" for none.
+QString notPostedNote(const QList<GoogleGroupNotPosted>& groups)
+{
+    if (groups.isEmpty())
+        return QString();
+    QStringList named;
+    for (const GoogleGroupNotPosted& group : groups)
+        named << group.sCampaign + QStringLiteral(" -- ") + group.sGroup +
+                     (group.sReason.isEmpty() ? QString() : QStringLiteral(" (") + group.sReason + QLatin1Char(')'));
+    return QString::number(groups.size()) + QStringLiteral(" ad group(s) not posted: ") + named.join(QStringLiteral("; "));
+}
+
 QString completionLine(const QString& sLabel, const clsAccount& account, qint32 lErrorCode,
                        const QString& sErrorDescription)
 {
@@ -80,6 +92,9 @@ void GoogleRun::prepareJob(EngineConnector&, Job job)
     connector->setAllCampaigns(m_googleWindow.runCampaigns());
     if (job != Job::Update)
         return;
+    // An add or a delete leaves the pending bids for the next update of the bids.
+    connector->setBidsPosted(updateMode() == UpdateModeBids ? GoogleKeywordGroups::Bids::New
+                                                            : GoogleKeywordGroups::Bids::Held);
     if (scheduled()) {
         // A scheduled run updates the whole account.
         m_googleWindow.selectFirstCampaignGroup();
@@ -226,18 +241,17 @@ void GoogleRun::UpdateBids()
 QString GoogleRun::updateCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const
 {
     const frmConnectGoogle* connector = google();
-    const qsizetype n = connector ? connector->notPostedGroups().size() : 0;
+    const QString note = connector ? notPostedNote(connector->notPostedGroups()) : QString();
     const QString line =
         completionLine(QStringLiteral("UpdateBidCompleted: Account= "), *account(), lErrorCode, sErrorDescription);
-    return n == 0 ? line
-                  : line + QStringLiteral(" (") + QString::number(n) + QStringLiteral(" ad group(s) not posted)");
+    return note.isEmpty() ? line : line + QStringLiteral(" (") + note + QLatin1Char(')');
 }
 
 QString GoogleRun::withNotPosted(const QString& sText) const
 {
-    if (m_notPostedGroups.isEmpty())
+    const QString note = notPostedNote(m_notPostedGroups);
+    if (note.isEmpty())
         return sText;
-    const QString note = QString::number(m_notPostedGroups.size()) + QStringLiteral(" ad group(s) not posted");
     return sText.isEmpty() ? note : sText + QStringLiteral(" (") + note + QLatin1Char(')');
 }
 
@@ -258,13 +272,24 @@ void GoogleRun::updateEnded(qint32 lErrorCode, const QString& sErrorDescription)
 bool GoogleRun::RemoveUserEnterKeyword()
 {
     bool bNoneDropped = false;
+    m_nKeptUnknown = 0;
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RemoveUserEnterKeyword error: "), [&] {
         bNoneDropped = true;
         if (!keywords())
             return;
+        // The ad groups whose post got no answer: the engine may hold their new keywords.
+        QSet<std::pair<QString, QString>> unknown;
+        for (const GoogleGroupNotPosted& group : m_notPostedGroups) {
+            if (group.bOutcomeUnknown)
+                unknown.insert({group.sCampaign.toCaseFolded(), group.sGroup.toCaseFolded()});
+        }
         KeywordCollection& colKeywords = keywords()->Keywords();
         for (int i = 1; i <= colKeywords.Count();) {
-            if (colKeywords.at(i)->source() == 1) {
+            const clsKeyword& k = *colKeywords.at(i);
+            if (k.source() == 1 && unknown.contains({k.WebsiteID().toCaseFolded(), k.ListingId().toCaseFolded()})) {
+                ++m_nKeptUnknown;
+                ++i;
+            } else if (k.source() == 1) {
                 colKeywords.Remove(i);
                 bNoneDropped = false;
             } else {
@@ -296,12 +321,16 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
     const frmConnectGoogle* connector = lErrorCode != ConnectorErrorCode::PrepareFailed ? google() : nullptr;
     if (connector)
         holdPostedBids();
-    m_notPostedGroups = connector ? connector->notPostedGroups() : QList<std::pair<QString, QString>>();
+    m_notPostedGroups = connector ? connector->notPostedGroups() : QList<GoogleGroupNotPosted>();
     m_bNotPostedAfterLookup = false;
     if (!m_notPostedGroups.isEmpty())
         context().setStatus(StatusSink::Description, withNotPosted(QString()));
     const bool bAdded = mode == UpdateModeAdd ? RemoveUserEnterKeyword() : true;
     const QString addKeywords = QStringLiteral("Add Keywords");
+    // Added keywords kept because their post got no answer: what the user is told of the add.
+    const bool bKeptUnknown = mode == UpdateModeAdd && m_nKeptUnknown > 0;
+    // Every ad group the add or the delete posted was read back as it was sent.
+    const bool bAllKept = m_notPostedGroups.isEmpty();
 
     if (lErrorCode == 0) {
         window().keywordsChanged(true);
@@ -320,14 +349,16 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             return;
         }
         // The box once the grid shows the keywords as they are now.
-        refillAfterJob(false, [this, mode, bAdded, addKeywords] {
-            if (mode == UpdateModeDelete)
+        refillAfterJob(false, [this, mode, bAdded, bAllKept, addKeywords] {
+            if (mode == UpdateModeDelete && bAllKept)
                 context().ask(QStringLiteral("Keywords has been deleted successfully!"), vbInformation,
                               QStringLiteral("Delete Keywords"));
+            else if (mode == UpdateModeDelete)
+                context().setStatus(StatusSink::Description, withNotPosted(QString()));
             else
-                context().ask(bAdded ? QStringLiteral("Keywords has been added successfully!")
-                                     : QStringLiteral("Error occurred while adding keywords, some keywords might not "
-                                                      "be added."),
+                context().ask(bAdded && bAllKept ? QStringLiteral("Keywords has been added successfully!")
+                                                 : QStringLiteral("Error occurred while adding keywords, some keywords "
+                                                                  "might not be added."),
                               vbInformation, addKeywords);
             endRun();
         });
@@ -336,7 +367,7 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
 
     if (lErrorCode == 1) {
         if (mode == UpdateModeAdd) {
-            context().ask(sErrorDescription, vbInformation, addKeywords);
+            context().ask(bKeptUnknown ? AddOutcomeUnknown : sErrorDescription, vbInformation, addKeywords);
             endRun();
             return;
         }
@@ -361,9 +392,11 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             endRun();
             return;
         }
-        refillAfterJob(false, [this, mode, bAdded, addKeywords, sErrorDescription] {
+        refillAfterJob(false, [this, mode, bAdded, bKeptUnknown, addKeywords, sErrorDescription] {
             context().setStatus(StatusSink::Description, withNotPosted(sErrorDescription));
-            if (mode == UpdateModeAdd && !bAdded)
+            if (bKeptUnknown)
+                context().ask(AddOutcomeUnknown, vbInformation, addKeywords);
+            else if (mode == UpdateModeAdd && !bAdded)
                 context().ask(QStringLiteral("Error: ") + sErrorDescription +
                                   QStringLiteral(". Some keywords can not be added."),
                               vbInformation, addKeywords);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BidRunner.h"
+#include "google/GoogleKeywordGroups.h"
 
 #include <memory>
 
@@ -38,7 +39,13 @@ public:
 // - the e-mailed report of a scheduled run goes out after the update (or after that lookup), its
 //   body built over the keywords read back (GoogleRunReport), or saying why there are none, and
 //   listing the keywords of every ad group the update could not post; the log line of the update's
-//   end and the status panel say how many ad groups those were;
+//   end and the status panel say how many ad groups those were, and name each with its reason;
+// - an add or a delete posts the other keywords of the ad groups it changes at the bids the engine
+//   holds for them (their Max CPC as last read), and leaves their New Bids pending for the next
+//   update of the bids; a delete with every ad group shown posts only the ad groups it changed. An
+//   add says "successfully" only when every ad group it posted was read back as sent; a keyword
+//   added to an ad group whose post got no answer is kept (marked 1) until a read shows whether
+//   the engine took it;
 // - every end of a scheduled run raises Completed once, also an update with a code outside 0 to 4
 //   and a GetBidsCompleted 20400 (a Prepare the connector refused) that follows an update, which
 //   ends that update as such a code does.
@@ -54,8 +61,11 @@ public:
     // return unless bKeepUnseen.
     void RemoveInActiveKeyword(bool bKeepUnseen);
     // After an add run: drops the keywords still marked 1 (the engine did not create them); true
-    // when none had to be dropped.
+    // when none had to be dropped. A keyword of an ad group whose post got no answer (what the
+    // engine took is not known) is kept for a read to tell (keptUnknown()).
     bool RemoveUserEnterKeyword();
+    // How many added keywords the last RemoveUserEnterKeyword kept because their post got no answer.
+    int keptUnknown() const { return m_nKeptUnknown; }
     // Mails the run report when the account asks for one: the text body for format 1, the HTML body
     // for 0, nothing for another format or an empty body.
     void SendReport(const QString& sMsg);
@@ -66,6 +76,9 @@ public:
         QStringLiteral("No Keyword to be changed during this session or error occured while update bids.");
     static inline const QString UpdateFailed =
         QStringLiteral("Update bids failed. Program will try again in next update.");
+    static inline const QString AddOutcomeUnknown =
+        QStringLiteral("No answer came back from Google, so it is not known whether the keywords were added. They are "
+                       "kept, and their ad group is read at the next Get Bids before it is posted again.");
 
 protected:
     void prepareJob(EngineConnector& connector, Job job) override;
@@ -85,19 +98,20 @@ private:
     // The campaigns the read run left: saved, and the selector refilled.
     void takeCampaigns();
     // The keywords the update read back with another bid than before: their new bids are not
-    // computed again until a lookup has read their market anew (BidRunner::withoutMarket), so an
-    // add or a delete, which posts the ad group's bids as the window shows them, never moves a bid
-    // that no market data moved.
+    // computed again until a lookup has read their market anew (BidRunner::withoutMarket), so no
+    // bid that was just posted moves again on market data read before it.
     void holdPostedBids();
-    // The text with ", and how many ad groups the last update could not post" when there were any:
-    // "<text> (<n> ad group(s) not posted)"; the text alone when n is 0 (or, with an empty text, "").
+    // The text with how many ad groups the last update could not post, and which and why, when
+    // there were any: "<text> (<n> ad group(s) not posted: <campaign> -- <ad group> (<reason>); ...)";
+    // the text alone when n is 0 (with an empty text, the note alone).
     QString withNotPosted(const QString& sText) const;
     // What follows an update that returned `mode` with the code (the state is idle already).
     void updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription);
 
     GoogleRunWindow& m_googleWindow;
     // The ad groups the last update could not post (campaign and ad-group names).
-    QList<std::pair<QString, QString>> m_notPostedGroups;
+    QList<GoogleGroupNotPosted> m_notPostedGroups;
+    int m_nKeptUnknown = 0;
     // The lookup after an update tells how many ad groups that update could not post.
     bool m_bNotPostedAfterLookup = false;
 };

@@ -120,8 +120,14 @@ QList<GoogleRunReport::Row> GoogleRunReport::rows() const
 
     // The ad groups not posted, each with every keyword it holds, in the order they were tried.
     QHash<std::pair<QString, QString>, qsizetype> groupIndex;
-    for (const auto& [sCampaign, sGroup] : m_notPostedGroups)
-        groupIndex.insert({sCampaign.toLower(), sGroup.toLower()}, groupIndex.size());
+    QStringList reasons;
+    for (const GoogleGroupNotPosted& group : m_notPostedGroups) {
+        const std::pair<QString, QString> key{group.sCampaign.toLower(), group.sGroup.toLower()};
+        if (groupIndex.contains(key))
+            continue;
+        groupIndex.insert(key, groupIndex.size());
+        reasons << group.sReason;
+    }
     QList<QList<const clsKeyword*>> notPosted(groupIndex.size());
     for (int i = 1; !groupIndex.isEmpty() && i <= m_keywords.Count(); ++i) {
         const clsKeyword& k = *m_keywords.at(i);
@@ -129,12 +135,18 @@ QList<GoogleRunReport::Row> GoogleRunReport::rows() const
         if (found != groupIndex.cend())
             notPosted[*found].append(&k);
     }
-    for (const QList<const clsKeyword*>& group : notPosted) {
+    for (qsizetype g = 0; g < notPosted.size(); ++g) {
+        const QList<const clsKeyword*>& group = notPosted[g];
+        const QString& sReason = reasons[g];
         for (qsizetype i = 0; i < group.size(); ++i) {
             const clsKeyword& k = *group[i];
             Row row;
             if (i == 0)
-                RunGuard::trap(QString(), [&] { row.sHeading = heading(k.WebsiteID(), k.ListingId()); });
+                RunGuard::trap(QString(), [&] {
+                    row.sHeading = heading(k.WebsiteID(), k.ListingId());
+                    if (!row.sHeading.isEmpty() && !sReason.isEmpty())
+                        row.sHeading += QStringLiteral(". Not posted: ") + sReason;
+                });
             row.sKeyword = GoogleKeywordText::display(sEngine, k.Keyword());
             row.values << amount(k.CurBid()) << amount(k.NewBid()) << QStringLiteral("not sent") << k.CurPos()
                        << k.BidTo() << k.UpdateNumber();

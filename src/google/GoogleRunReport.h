@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clsKeywords.h"
+#include "google/GoogleKeywordGroups.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ class clsAllCampaigns;
 // shows the campaign's budget and cost in the user's currency format.
 //
 // The keywords of every ad group the update could not post follow, under their ad group's
-// heading, in the same table: the bid the engine still holds, the bid that was not posted, the
+// heading (which ends with ". Not posted: " and the reason, where one is given), in the same table: the bid the engine still holds, the bid that was not posted, the
 // change "not sent", the position, the target and their status ("Failed"). Without a list of
 // re-read keywords the caller's message comes first and the table of those keywords after it.
 //
@@ -32,11 +33,10 @@ class clsAllCampaigns;
 class GoogleRunReport
 {
 public:
-    // notPostedGroups: the ad groups the update could not post (campaign and ad-group names, as the
-    // connector gives them, frmConnectGoogle::notPostedGroups).
+    // notPostedGroups: the ad groups the update could not post (campaign and ad-group names and the
+    // reason, as the connector gives them, frmConnectGoogle::notPostedGroups).
     GoogleRunReport(const clsAccount* account, const KeywordCollection& keywords, const clsAllCampaigns* campaigns,
-                    const QStringList& colUpdateKeywords,
-                    const QList<std::pair<QString, QString>>& notPostedGroups = {})
+                    const QStringList& colUpdateKeywords, const QList<GoogleGroupNotPosted>& notPostedGroups = {})
         : m_account(account), m_keywords(keywords), m_campaigns(campaigns), m_colUpdateKeywords(colUpdateKeywords),
           m_notPostedGroups(notPostedGroups)
     {}
@@ -67,5 +67,5 @@ private:
     const KeywordCollection& m_keywords;
     const clsAllCampaigns* m_campaigns;
     const QStringList m_colUpdateKeywords;
-    const QList<std::pair<QString, QString>> m_notPostedGroups;
+    const QList<GoogleGroupNotPosted> m_notPostedGroups;
 };

@@ -8,7 +8,8 @@
 // sFieldValue the engine's id, sFieldValue2 the default maximum cost per click, sFieldValue3 the
 // default destination URL and sFieldValue4 "True" while the group has changes not yet sent to the
 // engine, else "False"; sFieldValue5 "True" while the group is held back from the updates because
-// its last read did not show all its keyword pages (empty or "False" otherwise).
+// its last read did not show all its keyword pages, or no answer came back to its last post so that
+// what the engine took is not known (empty or "False" otherwise).
 struct clsField
 {
     QString sFieldName;

@@ -16,6 +16,21 @@ QString& title()
     return t;
 }
 
+int& shownNow()
+{
+    static int n = 0;
+    return n;
+}
+
+// Counts a box while it is up.
+struct BoxShown
+{
+    BoxShown() { ++shownNow(); }
+    ~BoxShown() { --shownNow(); }
+    BoxShown(const BoxShown&) = delete;
+    BoxShown& operator=(const BoxShown&) = delete;
+};
+
 } // namespace
 
 MessageService::~MessageService()
@@ -62,10 +77,16 @@ int MessageService::notShown(const QString& prompt, int buttons, const QString& 
     return defaultAnswer(buttons);
 }
 
+int MessageService::boxesShown()
+{
+    return shownNow();
+}
+
 int MsgBox(const QString& prompt, int buttons, const QString& boxTitle)
 {
     MessageService* service = MessageService::instance();
     if (!service)
         return MessageService::notShown(prompt, buttons, boxTitle);
+    const BoxShown shown;
     return service->show(prompt, buttons, boxTitle.isEmpty() ? MessageService::defaultTitle() : boxTitle);
 }

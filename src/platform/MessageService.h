@@ -53,6 +53,10 @@ public:
 
     // A box that is not shown: written to the diagnostics, answered with its default button.
     static int notShown(const QString& prompt, int buttons, const QString& title);
+
+    // How many boxes MsgBox shows at this moment: each waits for its answer while the events go on,
+    // and the code that showed it goes on once it is answered.
+    static int boxesShown();
 };
 
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());

@@ -1,18 +1,26 @@
 #include "AppWindows.h"
 #include "ConnectorStatusRelay.h"
 #include "FlexGrid.h"
+#include "GoogleCategoryBar.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
+#include "clsAllCampaigns.h"
 #include "clsKeywords.h"
+#include "frmAddGoogleKeywords.h"
 #include "frmAutoBid.h"
+#include "frmAutoBidGoogle.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
-// The main window with the program's own account window for the pay-per-click engines: choosing
-// an account shows its keywords, deleting the shown account re-targets the window without writing
-// the deleted account's files, and the connector's State moves the main window's progress bar.
+// The main window with the program's own account windows: choosing an account shows its keywords,
+// deleting the shown account re-targets the window without writing the deleted account's files,
+// the connector's State moves the main window's progress bar, and a close never unloads a window
+// whose run still shows its box.
 class tst_frmMainAccountWindow : public QObject, private MainWindowFixture
 {
     Q_OBJECT
@@ -86,6 +94,74 @@ private slots:
         // The delete took the keyword files; the re-targeted window did not make them again.
         QVERIFY(!QFileInfo::exists(settings));
         QVERIFY(!QFileInfo::exists(QFileInfo(settings).absolutePath()));
+    }
+
+    // The program is closed while the Google window's Add Keywords waits to post: the close stops
+    // the add, which ends with its box. While that box is up the close goes on waiting (however
+    // long the box stays up): the window is unloaded once the box is answered and the run has
+    // ended, never under it.
+    void aCloseWaitsForTheBoxAtTheEndOfARun()
+    {
+        clsAllCampaigns campaigns;
+        campaigns.setEngine(u"Google"_qs);
+        campaigns.setAccountName(u"Brand Terms"_qs);
+        campaigns.setTimePeriod(u"today"_qs);
+        clsCampaign campaign;
+        campaign.setname(u"Brand Terms"_qs);
+        campaign.setID(u"11"_qs);
+        clsField shoes;
+        shoes.sFieldName = u"Shoes"_qs;
+        shoes.sFieldValue = u"21"_qs;
+        shoes.sFieldValue2 = u"0.50"_qs;
+        shoes.sFieldValue3 = u"http://shop.example/"_qs;
+        campaign.Groups().Add(shoes, shoes.sFieldName);
+        campaigns.Campaigns().Add(campaign, campaign.name());
+        QVERIFY(campaigns.SaveCampaigns());
+        storeAccount(u"Google"_qs, u"Brand Terms"_qs, u"brand-user"_qs, u"pw"_qs);
+        select(u"Google"_qs, u"Brand Terms"_qs);
+        auto* window = qobject_cast<frmAutoBidGoogle*>(accountWindows()->current());
+        QVERIFY(window);
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
+        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
+        QVERIFY(dialog);
+        dialog->txtKeywords->setPlainText(u"green shoes"_qs);
+        dialog->txtCPC->setText(u"0.7"_qs);
+        dialog->txtMaxBid->setText(u"1"_qs);
+        dialog->cmdAdd->click();
+        dialog->cmdOK->click();
+        QVERIFY(window->Online());
+
+        // The box at the add's end is up for a while: the events go on under it (the close's wait
+        // among them), as under a box on the screen.
+        QPointer<QWidget> held = window;
+        bool heldUnderTheBox = false;
+        env->messages.onShow = [&](const ScriptedMessages::Box& box) {
+            if (box.title != u"Add Keywords"_qs)
+                return;
+            for (int i = 0; i < 100; ++i) {
+                env->clock.advance(100);
+                QTest::qWait(2);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            heldUnderTheBox = !held.isNull();
+        };
+        env->messages.answers.enqueue(vbYes); // "Are you sure you want to exit?"
+        QVERIFY(!form->close());
+        const qint64 start = env->clock.elapsedMs();
+        while (control<ClockTimer>("closeWait")->isActive() && env->clock.elapsedMs() - start < 20000) {
+            QTest::qWait(2);
+            env->clock.advance(100);
+        }
+        env->messages.onShow = {};
+        QVERIFY(!control<ClockTimer>("closeWait")->isActive());
+        QStringList titles;
+        for (const ScriptedMessages::Box& box : env->messages.boxes)
+            titles << box.title;
+        QVERIFY2(titles.contains(u"Add Keywords"_qs), qPrintable(titles.join(u", "_qs)));
+        QVERIFY(heldUnderTheBox);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(held.isNull()); // unloaded once the run had ended
     }
 
     void stateMovesTheProgressBar()

@@ -107,6 +107,64 @@ private slots:
         QCOMPARE(groups.bulkText(campaign, group), line);
     }
 
+    void theBidALineCarries_data()
+    {
+        QTest::addColumn<bool>("held"); // an add or a delete: the keywords on the engine keep their bids
+        QTest::addColumn<bool>("changedFlag");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("newBid");
+        QTest::addColumn<QString>("curBid");
+        QTest::addColumn<GoogleKeywordGroups::Choice>("choice");
+        QTest::addColumn<QString>("line");
+        using C = GoogleKeywordGroups::Choice;
+        // The engine's minimum is 0.05; the ad group's default bid 0.40.
+        QTest::newRow("the new bid") << false << false << 3 << u"0.60"_qs << u"0.50"_qs << C::Post
+                                     << u"roses ** 0.60"_qs;
+        QTest::newRow("a new bid of 0 goes at the bid the engine holds")
+            << false << false << 3 << u"0.00"_qs << u"0.50"_qs << C::Post << u"roses ** 0.50"_qs;
+        QTest::newRow("below the minimum goes at the bid the engine holds")
+            << false << false << 3 << u"0.04"_qs << u"0.50"_qs << C::Post << u"roses ** 0.50"_qs;
+        QTest::newRow("neither an amount: held back")
+            << false << true << 3 << u"0.00"_qs << u"$0.00"_qs << C::HeldBack << u"roses ** 0.00"_qs;
+        QTest::newRow("an add sends the bid the engine holds")
+            << true << true << 3 << u"0.60"_qs << u"0.50"_qs << C::Post << u"roses ** 0.50"_qs;
+        QTest::newRow("the keyword added goes at its own bid")
+            << true << true << 1 << u"0.70"_qs << QString() << C::Post << u"roses ** 0.70"_qs;
+        QTest::newRow("an add with a held bid of 0: held back")
+            << true << true << 3 << u"0.60"_qs << u"0.00"_qs << C::HeldBack << u"roses ** 0.60"_qs;
+        QTest::newRow("an add leaves an ad group it did not change alone")
+            << true << false << 3 << u"0.60"_qs << u"0.50"_qs << C::Nothing << u"roses ** 0.50"_qs;
+    }
+
+    // No line carries a bid that is not an amount of at least the engine's minimum: such a keyword
+    // goes at the bid the engine holds, or its ad group is held back. An add or a delete sends the
+    // bids the engine holds (a keyword added its own) and posts only the ad groups it changed; the
+    // NewBids stay as they were.
+    void theBidALineCarries()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, changedFlag);
+        QFETCH(int, source);
+        QFETCH(QString, newBid);
+        QFETCH(QString, curBid);
+        QFETCH(GoogleKeywordGroups::Choice, choice);
+        QFETCH(QString, line);
+        const clsCampaign campaign = spring(changedFlag);
+        const clsField& group = campaign.Groups().at(1);
+        KeywordCollection keywords;
+        const std::shared_ptr<clsKeyword> k = keyword(u"roses"_qs, newBid, curBid, u"1.50"_qs);
+        k->setsource(source);
+        keywords.Add(k, u"roses"_qs);
+        GoogleKeywordGroups groups(keywords);
+        groups.setMinimumBid(5);
+        groups.setBids(held ? GoogleKeywordGroups::Bids::Held : GoogleKeywordGroups::Bids::New);
+        QString reason;
+        QCOMPARE(groups.choose(campaign, group, &reason), choice);
+        QCOMPARE(reason.isEmpty(), choice != GoogleKeywordGroups::Choice::HeldBack);
+        QCOMPARE(groups.bulkText(campaign, group), line);
+        QCOMPARE(k->NewBid(), newBid);
+    }
+
     // The list text is read from the keywords as they stand: it neither caps a bid nor clears a
     // status, and lists the keywords in order, a line each.
     void theTextOnlyReads()

@@ -185,6 +185,25 @@ class tst_GoogleRun : public QObject
         return out;
     }
 
+    // What the site holds in an ad group of "Brand Terms": "keyword bid" each.
+    QStringList siteHolds(const QString& groupId) const
+    {
+        QStringList out;
+        SimGoogleAdGroup* group = w->site->account.group(u"11"_qs, groupId);
+        for (const SimGoogleKeyword& k : group->keywords)
+            out << k.text + u' ' + group->bidOf(k);
+        return out;
+    }
+
+    // The lines of every post, joined.
+    QString postedLines() const
+    {
+        QStringList lines;
+        for (const GoogleParty::EditPost& post : w->site->posts)
+            lines << post.groupId + u": "_qs + post.lines.join(u" | "_qs);
+        return lines.join(u'\n');
+    }
+
     void runUntilCompleted(QSignalSpy& completed, int timeout = 60000)
     {
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, timeout);
@@ -421,20 +440,21 @@ private slots:
         QTest::addColumn<QStringList>("mail"); // texts the mailed body holds
         QTest::addColumn<QString>("panel");    // the last text of the status panel "Description"
         const QString heading = u"Campaign/AdGroup: Brand Terms/Boots"_qs;
+        const QString note = u"1 ad group(s) not posted: Brand Terms -- Boots (its post was not read back)"_qs;
         QTest::newRow("500, text report")
             << 500 << 1
             << QStringList{u"red shoes"_qs, heading,
                            u"brown boots"_qs + QString(27, u' ') + u"0.40      0.41      not sent  "_qs, u"Failed"_qs}
-            << u"1 ad group(s) not posted"_qs;
+            << note;
         QTest::newRow("a page without the keyword table, HTML report")
             << 200 << 0
             << QStringList{u"<td><font face=arial size=2>red shoes</font></td>"_qs, heading,
                            u"<td><font face=arial size=2>brown boots</font></td>"_qs,
                            u"<td align=center><font face=arial size=2>not sent</font></td>"_qs,
                            u"<td align=center><font face=arial size=2>Failed</font></td>"_qs}
-            << u"1 ad group(s) not posted"_qs;
+            << note;
         QTest::newRow("500, interactive")
-            << 500 << -1 << QStringList() << u"Look up completed (1 ad group(s) not posted)"_qs;
+            << 500 << -1 << QStringList() << u"Look up completed ("_qs + note + u')';
     }
 
     // One ad group's post fails while the other's goes through: the update ends as it always has
@@ -490,7 +510,7 @@ private slots:
         }
         QCOMPARE(sink->description, panel);
         QVERIFY2(w->env.errorLog().contains("UpdateBidCompleted: Account= Brand Terms, 0 -  (1 ad group(s) not "
-                                            "posted)\r\n"),
+                                            "posted: Brand Terms -- Boots (its post was not read back))\r\n"),
                  w->env.errorLog().constData());
         QCOMPARE(keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->UpdateNumber(), u"Failed"_qs);
         if (!scheduled)
@@ -500,6 +520,206 @@ private slots:
             QString::fromUtf8(QByteArray::fromBase64(smtp.mails().first().value(u"content").toString().toLatin1()));
         for (const QString& text : mail)
             QVERIFY2(content.contains(text), qPrintable(text + u"\n"_qs + content));
+    }
+
+    void aBidThatReadsZeroNeverReachesTheEngine_data()
+    {
+        QTest::addColumn<QString>("siteBid");   // of "brown boots" on the engine
+        QTest::addColumn<QString>("newBid");    // of "brown boots" in the window
+        QTest::addColumn<QString>("update");    // the code the log shows
+        QTest::addColumn<QStringList>("boots"); // what the engine holds in "Boots" afterwards
+        QTest::addColumn<QString>("panel");     // the status panel "Description" afterwards
+        QTest::newRow("a new bid of 0 goes at the bid the engine holds")
+            << u"0.40"_qs << u"0.00"_qs << u"update 0"_qs
+            << QStringList{u"brown boots 0.40"_qs, u"tall boots 0.45"_qs} << QString();
+        QTest::newRow("a bid the engine shows as 0 holds the ad group back")
+            << u"0.00"_qs << u"0.00"_qs << u"update 1"_qs
+            << QStringList{u"brown boots 0.00"_qs, u"tall boots 0.40"_qs}
+            << u"No keyword to be updated (1 ad group(s) not posted: Brand Terms -- Boots (its keyword \"brown "
+               u"boots\" cannot be posted: its bid \"0.00\" is no amount of at least 0.05, nor is the bid the "
+               u"engine holds for it (\"0.00\")))"_qs;
+    }
+
+    // "Boots" is posted for the new bid of "tall boots" while "brown boots" has a bid that reads 0:
+    // the engine would refuse its line "brown boots ** 0.00" and, as the list replaces the ad
+    // group's keywords, delete it. The line goes at the bid the engine holds; when that reads 0 too,
+    // the ad group is not posted, and the status panel and the log say why.
+    void aBidThatReadsZeroNeverReachesTheEngine()
+    {
+        QFETCH(QString, siteBid);
+        QFETCH(QString, newBid);
+        QFETCH(QString, update);
+        QFETCH(QStringList, boots);
+        QFETCH(QString, panel);
+        SimGoogleAdGroup& onSite = w->site->account.campaigns[0].groups[1];
+        onSite.keyword(u"brown boots"_qs)->bid = siteBid;
+        onSite.addKeyword(u"tall boots"_qs, u"0.40"_qs);
+        account(false, false, -1);
+        holdCampaigns();
+        holdKeywords({u"brown boots"_qs, u"tall boots"_qs});
+        clsKeyword* brown = keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get();
+        brown->setCurBid(siteBid);
+        brown->setNewBid(newBid);
+        keywordOfText(window->keywords.Keywords(), u"tall boots"_qs)->get()->setNewBid(u"0.45"_qs);
+        struct Panel : StatusSink
+        {
+            QString description;
+            void setPanelText(const QString& sKey, const QString& sText) override
+            {
+                if (sKey == Description)
+                    description = sText;
+            }
+        };
+        const auto sink = std::make_shared<Panel>();
+        run->setScheduled(false, RunContext{MessageSink::user(), sink});
+        window->connector->setContext(RunContext::hidden());
+        window->selector = u"Brand Terms -- Boots"_qs;
+        run->setUpdateMode(BidRunner::UpdateModeBids);
+        run->UpdateBids();
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !steps().isEmpty() && !run->Online(), 60000);
+        QCOMPARE(steps().first(), update);
+        QVERIFY2(!postedLines().contains(u"** 0.00"_qs), qPrintable(postedLines()));
+        QCOMPARE(siteHolds(u"22"_qs), boots);
+        if (!panel.isEmpty())
+            QCOMPARE(sink->description, panel);
+    }
+
+    void anAdGroupNotPostedIsNamedWithItsReason_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("boots"); // what the engine holds in "Boots" afterwards
+        QTest::newRow("a keyword the engine did not keep")
+            << u"refused"_qs << u"the engine did not keep its list: \"brown boots\" is not on the engine"_qs
+            << QStringList{u"tall boots 0.41"_qs};
+        QTest::newRow("a keyword its list cannot carry")
+            << u"cyrillic"_qs
+            << u"its keyword \"\u0437\u0438\u043c\u043d\u0438\u0435 boots\" cannot be posted: the pages of "
+               u"Google cannot carry its character \"\u0437\""_qs
+            << QStringList{u"brown boots 0.40"_qs, u"tall boots 0.40"_qs};
+    }
+
+    // A scheduled run whose update leaves "Boots" not posted (the engine dropped a keyword sent, or
+    // a keyword of it cannot go into its list): the update's log line names the ad group with the
+    // reason, the log keeps every letter of the keyword, and the mailed report lists the ad group's
+    // keywords under its heading, which gives the reason; its keywords are not "Success".
+    void anAdGroupNotPostedIsNamedWithItsReason()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, boots);
+        AiosmtpdServer smtp(false);
+        reportsGoTo(smtp);
+        w->site->account.campaigns[0].groups[1].addKeyword(u"tall boots"_qs, u"0.40"_qs);
+        w->ownListingSecond({u"tall boots"_qs}, ownURL);
+        account(false, false, 1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs, u"tall boots"_qs},
+                     u"; CurPos=2; PreserveBidValue=0.01"_qs);
+        if (fault == u"refused"_qs)
+            w->site->faults.refusedKeywords.insert(u"brown boots"_qs);
+        if (fault == u"cyrillic"_qs)
+            holdKeywords({u"\u0437\u0438\u043c\u043d\u0438\u0435 boots"_qs}, u"; Show=0"_qs);
+        run->setScheduled(true, RunContext::hidden());
+        window->connector->setContext(RunContext::hidden());
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+
+        run->tmrScheduler_Timer();
+        runUntilCompleted(completed);
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(siteHolds(u"22"_qs), boots);
+        const QString line = u"UpdateBidCompleted: Account= Brand Terms, 0 -  (1 ad group(s) not posted: Brand "
+                             u"Terms -- Boots ("_qs +
+                             reason + u"))\r\n"_qs;
+        QVERIFY2(w->env.errorLog().contains(line.toUtf8()), w->env.errorLog().constData());
+        QVERIFY(keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->UpdateNumber() !=
+                u"Success"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(smtp.mails().size(), 1, 15000);
+        const QString content =
+            QString::fromUtf8(QByteArray::fromBase64(smtp.mails().first().value(u"content").toString().toLatin1()));
+        QVERIFY2(content.contains(u"Campaign/AdGroup: Brand Terms/Boots. Budget: "_qs), qPrintable(content));
+        QVERIFY2(content.contains(u". Not posted: "_qs + reason), qPrintable(content));
+    }
+
+    void anAddWhoseAnswerIsLostIsReadBeforeItIsDecided_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("box");
+        const QString unknown = u"Add Keywords: "_qs + GoogleRun::AddOutcomeUnknown;
+        // The first attempt is answered with an empty page, the second gets no answer at all.
+        QTest::newRow("the answer lost: the ad group is read back")
+            << u"lost"_qs << u"Add Keywords: Keywords has been added successfully!"_qs;
+        QTest::newRow("stopped: kept until a read") << u"stop"_qs << unknown;
+        // Two posts in a row without an answer: the engine counts as silent and the update stops.
+        QTest::newRow("the engine silent: kept until a read") << u"silent"_qs << unknown;
+    }
+
+    // The engine takes the add's list but its answer never comes. The added keyword is not dropped
+    // on a guess: the ad group is read back, or, when the update could not go on (stopped, or the
+    // engine silent), the keyword is kept and its ad group posts nothing until a read has shown what
+    // the engine holds, so the engine keeps the keyword throughout.
+    void anAddWhoseAnswerIsLostIsReadBeforeItIsDecided()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, box);
+        const bool kept = fault != u"lost"_qs;
+        account(false, false, -1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
+        auto added = keywordFromSpec(u"green shoes"_qs, u"WebsiteID=Brand Terms; ListingId=Shoes; NewBid=0.70; "
+                                                        u"MaxBid=2.00"_qs);
+        added->setsource(1);
+        window->keywords.AddKeyword(added);
+        clsField* shoes = window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs);
+        shoes->sFieldValue4 = u"True"_qs;
+        int posts = 0;
+        const QMetaObject::Connection watch =
+            connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+                if (r.path != w->site->editPostPath())
+                    return;
+                ++posts;
+                if (fault == u"stop"_qs)
+                    w->server.setFault(r.path, SimFault::hang());
+                else if (fault == u"silent"_qs || posts > 2)
+                    w->server.setFault(r.path, SimFault::closeWithoutAnswer());
+                else
+                    w->server.setFault(r.path, SimFault::page(200, QByteArray()));
+            });
+        run->setScheduled(false, RunContext());
+        window->selector = u"Brand Terms -- Shoes"_qs;
+        run->setUpdateMode(BidRunner::UpdateModeAdd);
+        run->UpdateBids();
+        if (fault == u"stop"_qs) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && posts > 0, 60000);
+            run->Disconnect();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online(), 60000);
+        disconnect(watch);
+        QCOMPARE(w->boxes(), QStringList{box});
+        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.70"_qs}));
+        const std::shared_ptr<clsKeyword>* green = keywordOfText(window->keywords.Keywords(), u"green shoes"_qs);
+        QVERIFY(green);
+        QCOMPARE((*green)->source(), kept ? 1 : 2);
+        if (!kept)
+            return;
+
+        // An update of the bids before the next read posts nothing for "Shoes".
+        const qsizetype postsBefore = w->site->posts.size();
+        keywordOfText(window->keywords.Keywords(), u"red shoes"_qs)->get()->setNewBid(u"0.45"_qs);
+        run->setUpdateMode(BidRunner::UpdateModeBids);
+        run->UpdateBids();
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online(), 60000);
+        QCOMPARE(w->site->posts.size(), postsBefore);
+        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.70"_qs}));
+
+        // Get Bids reads it: the keyword is the engine's, and the ad group is posted again.
+        w->env.messages.answers.enqueue(vbNo);
+        run->setGetBidsAction(BidRunner::GetBidsManual);
+        run->GetBids();
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online() && steps().last().startsWith(u"read"_qs), 60000);
+        QCOMPARE((*keywordOfText(window->keywords.Keywords(), u"green shoes"_qs))->source(), 3);
+        QCOMPARE(window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue5,
+                 u"False"_qs);
     }
 
     // Get Bids in the window: the read run, the campaigns taken, then the look-again question in
@@ -588,15 +808,16 @@ private slots:
         const QString add = u"Add Keywords: "_qs;
         QTest::newRow("added") << int(BidRunner::UpdateModeAdd) << false << QString() << u"update 0"_qs
                                << add + u"Keywords has been added successfully!"_qs << 0;
+        // The list read back without the keyword added: the ad group's post failed.
         QTest::newRow("an added keyword the engine refused")
-            << int(BidRunner::UpdateModeAdd) << false << u"refuse"_qs << u"update 0"_qs
-            << add + u"Error occurred while adding keywords, some keywords might not be added."_qs << 0;
+            << int(BidRunner::UpdateModeAdd) << false << u"refuse"_qs << u"update 4"_qs
+            << add + u"Error: Error occured while updating campaign. Some keywords can not be added."_qs << 0;
         QTest::newRow("deleted") << int(BidRunner::UpdateModeDelete) << false << QString() << u"update 0"_qs
                                  << u"Delete Keywords: Keywords has been deleted successfully!"_qs << 0;
         // A stop before anything was read back ends as "nothing posted" (1), one after an ad group
         // was posted as a stopped update (2).
         QTest::newRow("stopped while adding") << int(BidRunner::UpdateModeAdd) << false << u"stop"_qs << u"update 1"_qs
-                                              << add + u"No keyword to be updated"_qs << 0;
+                                              << add + GoogleRun::AddOutcomeUnknown << 0;
         QTest::newRow("stopped while posting bids")
             << int(BidRunner::UpdateModeBids) << false << u"stop"_qs << u"update 1"_qs << QString() << 0;
         QTest::newRow("a scheduled run stopped between ad groups")
@@ -679,9 +900,10 @@ private slots:
         for (const auto& b : w->env.messages.boxes)
             boxes << b.title + u": "_qs + b.prompt;
         QCOMPARE(boxes, box.isEmpty() ? QStringList{} : QStringList{box});
-        // The keywords the engine did not create are gone after an add run.
+        // The keywords the engine did not create are gone after an add run; one whose post was
+        // stopped before its answer came is kept for a read to tell.
         if (mode == BidRunner::UpdateModeAdd)
-            QCOMPARE(keywordOfText(window->keywords.Keywords(), u"green shoes"_qs) != nullptr, fault.isEmpty());
+            QCOMPARE(keywordOfText(window->keywords.Keywords(), u"green shoes"_qs) != nullptr, fault != u"refuse"_qs);
     }
 };
 

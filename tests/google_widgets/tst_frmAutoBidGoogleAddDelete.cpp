@@ -182,9 +182,9 @@ private slots:
         QTest::newRow("all taken") << QString() << u"Add Keywords: Keywords has been added successfully!"_qs
                                    << QStringList{u"-cheap"_qs,      u"black boots"_qs, u"blue shoes"_qs,
                                                   u"brown boots"_qs, u"green shoes"_qs, u"red shoes"_qs};
+        // The list read back without the keyword sent: the ad group's post failed.
         QTest::newRow("one refused")
-            << u"green shoes"_qs
-            << u"Add Keywords: Error occurred while adding keywords, some keywords might not be added."_qs
+            << u"green shoes"_qs << u"Add Keywords: Error: Error occured while updating campaign. Some keywords can not be added."_qs
             << QStringList{u"-cheap"_qs, u"black boots"_qs, u"blue shoes"_qs, u"brown boots"_qs, u"red shoes"_qs};
     }
 
@@ -219,7 +219,8 @@ private slots:
 
     // A keyword line holding the list's separator ("inject ** 4.99" with the upper limit 1) is refused
     // in the dialog, so the engine never gets the bid; the keyword typed with it is added once the
-    // line is gone, and no bid posted is above its upper limit, also one the grid was given above it.
+    // line is gone. A new bid the grid was given above its upper limit is capped, and, like every
+    // pending bid, not posted by the add: the engine keeps the bid it holds.
     void aKeywordWithTheSeparatorNeverReachesTheEngine()
     {
         openAccount();
@@ -255,9 +256,9 @@ private slots:
         const QStringList lines = w->site->posts.first().lines;
         QVERIFY2(!lines.join(u'\n').contains(u"inject"_qs) && !lines.join(u'\n').contains(u"4.99"_qs),
                  qPrintable(posted().join(u'\n')));
-        QVERIFY2(lines.contains(u"red shoes ** 2.00"_qs), qPrintable(posted().join(u'\n')));
+        QVERIFY2(lines.contains(u"red shoes ** 0.40"_qs), qPrintable(posted().join(u'\n')));
         QCOMPARE(siteHolds(u"21"_qs),
-                 (QStringList{u"red shoes 2.00"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.50"_qs}));
+                 (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.50"_qs}));
         QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->NewBid(), u"2.00"_qs);
     }
 
@@ -381,9 +382,8 @@ private slots:
     }
 
     // "red shoes" was looked up at position 3 of 10 with its bid at 0.40: for target 1 the window
-    // shows the new bid 0.42. An add posts it as shown; from then on no market data was read after
-    // the bid was posted, so the adds and deletes that follow post 0.42 again, never a bid one step
-    // higher each time.
+    // shows the new bid 0.42. The adds and deletes post the bid the engine holds (0.40), never 0.42
+    // nor a bid one step higher each time; the new bid stays pending for Update Bids.
     void addsAndDeletesPostTheBidsAsShown()
     {
         KeywordResultsFile::Writer results(u"Google"_qs, u"red shoes"_qs);
@@ -407,17 +407,59 @@ private slots:
             dialog->cmdOK->click();
             waitForTheRun();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCOMPARE(engineBid(), u"0.42"_qs);
+            QCOMPARE(engineBid(), u"0.40"_qs);
 
             selectKeywords({u"green shoes"_qs});
             w->env.messages.answers.enqueue(vbYes);
             window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
             waitForTheRun();
-            QCOMPARE(engineBid(), u"0.42"_qs);
+            QCOMPARE(engineBid(), u"0.40"_qs);
             QVERIFY(!held().contains(u"green shoes"_qs));
         }
         QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->NewBid(), u"0.42"_qs);
         QCOMPARE(w->site->posts.size(), 4);
+    }
+
+    // Max CPC 0.40 and New Bid 0.61 and 0.45 in "Shoes", 0.55 pending for "brown boots": adding
+    // "quorlen deals" posts the others at the bids the engine holds, deleting it too, and their New
+    // Bids stay pending until Update Bids posts them. A delete with every ad group shown posts only
+    // the ad groups that held the deleted keywords.
+    void addsAndDeletesLeaveTheOtherBidsPending()
+    {
+        openAccount(u"; NewBid=0.61"_qs);
+        clsKeyword* blue = keywordOfText(window->keywordsObject()->Keywords(), u"blue shoes"_qs)->get();
+        blue->setNewBid(u"0.45"_qs);
+        keywordOfText(window->keywordsObject()->Keywords(), u"brown boots"_qs)->get()->setNewBid(u"0.55"_qs);
+        addToShoes(u"quorlen deals"_qs);
+        QCOMPARE(engineHolds(), (QStringList{u"21: red shoes=0.40"_qs, u"21: blue shoes=0.40"_qs,
+                                             u"21: quorlen deals=0.70"_qs, u"22: brown boots=0.40"_qs,
+                                             u"22: black boots=0.40"_qs}));
+        QCOMPARE(boxes(), QStringList{u"Add Keywords: Keywords has been added successfully!"_qs});
+        clsKeyword* red = keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get();
+        QCOMPARE(red->NewBid(), u"0.61"_qs);
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"blue shoes"_qs)->get()->NewBid(), u"0.45"_qs);
+
+        selectKeywords({u"quorlen deals"_qs});
+        w->env.messages.answers.enqueue(vbYes);
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        waitForTheRun();
+        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs}));
+
+        window->mnuRunMenuBidsItemsClick(4); // Update Bids of "Shoes"
+        waitForTheRun();
+        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.61"_qs, u"blue shoes 0.45"_qs}));
+
+        QVERIFY(window->categoryBar()->chooseGroup(u" ALL"_qs));
+        selectKeywords({u"blue shoes"_qs});
+        const qsizetype before = w->site->posts.size();
+        w->env.messages.answers.enqueue(vbYes);
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        waitForTheRun();
+        QCOMPARE(w->site->posts.size(), before + 1);
+        QCOMPARE(w->site->posts.last().groupId, u"21"_qs);
+        QCOMPARE(engineHolds(),
+                 (QStringList{u"21: red shoes=0.61"_qs, u"22: brown boots=0.40"_qs, u"22: black boots=0.40"_qs}));
+        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"brown boots"_qs)->get()->NewBid(), u"0.55"_qs);
     }
 };
 

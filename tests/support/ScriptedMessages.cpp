@@ -3,7 +3,8 @@
 int ScriptedMessages::show(const QString& prompt, int buttons, const QString& title)
 {
     boxes.append(Box{prompt, buttons, title});
+    // A copy: what runs while the box is up may show further boxes.
     if (onShow)
-        onShow(boxes.constLast());
+        onShow(Box(boxes.constLast()));
     return answers.isEmpty() ? MessageService::defaultAnswer(buttons) : answers.dequeue();
 }

@@ -21,7 +21,8 @@ public:
 
     QList<Box> boxes;
     QQueue<int> answers;
-    // Called with each box as it is shown (a test that looks at the program while a box is up).
+    // Called with each box as it is shown, before it is answered: a test that looks at the program,
+    // or lets it run, while a box is up.
     std::function<void(const Box&)> onShow;
 
     int show(const QString& prompt, int buttons, const QString& title) override;

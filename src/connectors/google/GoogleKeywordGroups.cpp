@@ -44,7 +44,7 @@ float amountOf(const QString& sAmount)
 
 // The cents of an amount text above 0 (amountOf), rounded as modCommon::FormatAmount rounds it
 // (halves away from zero on the decimal text: "0.905" is 91 cents); nothing for any other text.
-std::optional<qint64> centsOf(const QString& sAmount)
+std::optional<qint64> centsIn(const QString& sAmount)
 {
     // Most bids are digits with at most two decimals after one ".": their cents as they stand.
     const qsizetype point = sAmount.indexOf(QLatin1Char('.'));
@@ -209,7 +209,8 @@ QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QStri
     return list == m_index.cend() ? QList<clsKeyword*>() : m_lists.at(*list);
 }
 
-GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campaign, const clsField& group) const
+GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campaign, const clsField& group,
+                                                        QString* sReason) const
 {
     bool changed = modCommon::truthValue(group.sFieldValue4).value_or(false);
     const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
@@ -222,9 +223,11 @@ GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campa
         // and its texts once that is there.
         prefetchAhead(keywords, i);
         clsKeyword* keyword = keywords.at(i);
+        // An add or a delete posts the ad groups it changed, whatever bids are pending.
+        const bool bidMoved = examine(*keyword);
+        changed = (m_bids == Bids::New && bidMoved) || changed;
         if (problem.isEmpty())
             problem = lineProblem(*keyword, group, &what);
-        changed = examine(*keyword) || changed;
     }
     if (!changed)
         return Choice::Nothing;
@@ -232,6 +235,8 @@ GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campa
         return Choice::Post;
     // Posting the list without that line would delete the keyword on the engine.
     setStatus(campaign, group, QStringLiteral("Not posted"));
+    if (sReason)
+        *sReason = what + QStringLiteral(" cannot be posted: ") + problem;
     modCommon::WriteErrorLog(QStringLiteral("CreateUpdatePostString: the ad group \"") +
                              modCommon::logExcerpt(campaign.name() + QStringLiteral(" -- ") + group.sFieldName) +
                              QStringLiteral("\" is not posted, as ") + what + QStringLiteral(" cannot be posted: ") +
@@ -250,12 +255,31 @@ bool GoogleKeywordGroups::examine(clsKeyword& keyword)
         if (limit > 0 && limit < amountOf(keyword.NewBid()))
             keyword.setNewBid(keyword.MaxBid());
     }
-    return !sameAmount(centsOf(keyword.NewBid()), keyword.NewBid(), centsOf(keyword.CurBid()), keyword.CurBid());
+    return !sameAmount(centsIn(keyword.NewBid()), keyword.NewBid(), centsIn(keyword.CurBid()), keyword.CurBid());
+}
+
+std::optional<qint64> GoogleKeywordGroups::centsOf(const QString& sAmount)
+{
+    return centsIn(sAmount);
+}
+
+std::optional<qint64> GoogleKeywordGroups::lineBid(const clsKeyword& keyword) const
+{
+    if (!keyword.Show() || keyword.Keyword().startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    const auto enough = [this](const std::optional<qint64>& cents) { return cents && *cents >= m_minimumCents; };
+    if (m_bids == Bids::New || keyword.source() == 1) {
+        const std::optional<qint64> bid = centsIn(keyword.NewBid());
+        if (enough(bid))
+            return bid;
+    }
+    const std::optional<qint64> held = centsIn(keyword.CurBid());
+    return enough(held) ? held : std::nullopt;
 }
 
 QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsField& group) const
 {
-    const std::optional<qint64> defaultBid = centsOf(group.sFieldValue2);
+    const std::optional<qint64> defaultBid = centsIn(group.sFieldValue2);
     const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
     QString text;
     text.reserve(keywords.size() * 48);
@@ -271,8 +295,8 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
             text += keyword.Keyword();
         } else {
             text += keyword.Keyword();
-            const std::optional<qint64> bid = centsOf(keyword.NewBid());
-            if (!sameAmount(bid, keyword.NewBid(), defaultBid, group.sFieldValue2))
+            const std::optional<qint64> bid = lineBid(keyword);
+            if (bid ? !(defaultBid && *bid == *defaultBid) : !sameText(keyword.NewBid(), group.sFieldValue2))
                 text += separator + (bid ? wireAmount(*bid, m_bDecimalComma) : keyword.NewBid());
             if (!sameText(keyword.URL(), group.sFieldValue3))
                 text += separator + keyword.URL();
@@ -291,8 +315,20 @@ QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const clsFie
         *what = named();
         return problem;
     }
+    if (!keyword.Show() || sKeyword.startsWith(QLatin1Char('-')))
+        return QString();
+    if (!lineBid(keyword)) {
+        *what = named();
+        const bool held = m_bids == Bids::Held && keyword.source() != 1;
+        return (held ? QString() : QStringLiteral("its bid \"") + modCommon::logExcerpt(keyword.NewBid()) +
+                                       QStringLiteral("\" is no amount of at least ") +
+                                       wireAmount(m_minimumCents, false) + QStringLiteral(", nor is ")) +
+               QStringLiteral("the bid the engine holds for it (\"") + modCommon::logExcerpt(keyword.CurBid()) +
+               (held ? QStringLiteral("\") is no amount of at least ") + wireAmount(m_minimumCents, false)
+                     : QStringLiteral("\")"));
+    }
     // A URL goes into the line of a shown keyword only where it is not the ad group's default.
-    if (!keyword.Show() || sKeyword.startsWith(QLatin1Char('-')) || sameText(keyword.URL(), group.sFieldValue3))
+    if (sameText(keyword.URL(), group.sFieldValue3))
         return QString();
     QString problem = GoogleKeywordText::postProblem(m_sEngine, keyword.URL());
     if (!problem.isEmpty())

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The keywords of a Google account by ad group, as the update run sends them: one look over the
 // account's keywords finds each keyword's ad group (its campaign name in WebsiteID, its ad-group
 // name in ListingId, both any letter case), so the list of one ad group costs that ad group's
@@ -14,9 +16,24 @@
 //
 // The keywords are the caller's and must live while the groups are used; a keyword added to the
 // collection later is not in them.
+//
+// A bid goes into a list only as an amount above 0 and at least the engine's minimum: a line that
+// would carry another (a bid read as "0.00", say) carries the bid the engine holds for the keyword
+// (CurBid) instead, and when that is no such amount either the ad group is held back: the engine
+// refuses such a line and, as the list replaces the ad group's keywords, would delete the keyword.
 class GoogleKeywordGroups
 {
 public:
+    // Which bid the line of a keyword on the engine carries: its NewBid (an update of the bids), or
+    // the bid the engine holds for it, its CurBid (an add or a delete, which post the lists of the
+    // ad groups they change and leave every NewBid pending for the next update of the bids; a
+    // keyword added, marked 1, goes at its NewBid). With Held an ad group is posted only when its
+    // changed flag is True.
+    enum class Bids { New, Held };
+    void setBids(Bids bids) { m_bids = bids; }
+    // The engine's minimum bid in cents (1 when not set).
+    void setMinimumBid(qint64 nCents) { m_minimumCents = nCents > 0 ? nCents : 1; }
+
     GoogleKeywordGroups() = default;
     // sEngine: the account's edition, whose pages' code page the lists are posted in.
     explicit GoogleKeywordGroups(const KeywordCollection& keywords, QString sEngine = QString());
@@ -39,7 +56,8 @@ public:
     // becomes "Not posted" and the error log says which keyword held the ad group back and why.
     // Amounts are compared by their value, whatever form the texts hold them in (the page's "0.50",
     // the user's "0,50"): a bid equals CurBid when it is the same number of cents.
-    Choice choose(const clsCampaign& campaign, const clsField& group) const;
+    // *sReason (when given) receives why an ad group is held back.
+    Choice choose(const clsCampaign& campaign, const clsField& group, QString* sReason = nullptr) const;
     // One keyword as choose examines it: its UpdateNumber cleared, its NewBid capped as said there;
     // true when it is shown and its NewBid is another amount than its CurBid.
     static bool examine(clsKeyword& keyword);
@@ -47,13 +65,22 @@ public:
     // postProblem of its text, and of its URL where the line carries one); *what names it for the log.
     QString lineProblem(const clsKeyword& keyword, const clsField& group, QString* what) const;
 
+    // The cents of the bid the keyword's line carries (see Bids and the minimum above); nothing for
+    // a negative keyword or one not shown (their lines carry no bid), and for a shown keyword that
+    // has no bid a line may carry (its ad group is held back).
+    std::optional<qint64> lineBid(const clsKeyword& keyword) const;
+    // The cents of an amount text above 0 as the lists compare amounts (any form the texts hold
+    // them in: the page's "0.50", the user's "0,50"); nothing for any other text.
+    static std::optional<qint64> centsOf(const QString& sAmount);
+
     // The ad group's keyword list as one text, a line per keyword joined by CR LF, as choose left
     // its keywords (it changes none of them). A shown keyword: its text, then " ** " and NewBid
     // when NewBid is not the ad group's default bid, then " ** " and URL when URL is not its
     // default URL (texts compared in any letter case). A negative keyword ("-" first): its text
-    // alone. A keyword not shown: its text in double quotes. Texts are plain (not encoded). A bid
-    // is sent as wireAmount writes it and equals the default bid when it is the same number of
-    // cents; a NewBid that is no amount goes as it is held.
+    // alone. A keyword not shown: its text in double quotes. Texts are plain (not encoded). The bid
+    // is lineBid, sent as wireAmount writes it; it equals the default bid when it is the same
+    // number of cents. A shown keyword without lineBid (choose holds its ad group back) goes as its
+    // NewBid is held.
     QString bulkText(const clsCampaign& campaign, const clsField& group) const;
 
     // The amounts sent are written with a decimal comma (the comma editions), else with a point.
@@ -72,4 +99,17 @@ private:
     QHash<QString, qsizetype> m_index;
     QString m_sEngine;
     bool m_bDecimalComma = false;
+    Bids m_bids = Bids::New;
+    qint64 m_minimumCents = 1;
+};
+
+// An ad group an update had something to post for and did not post (or whose post the engine did
+// not keep), by campaign and ad-group name, and why. bOutcomeUnknown: its list was sent and the
+// answer did not come back, so what the engine holds is not known until the ad group is read.
+struct GoogleGroupNotPosted
+{
+    QString sCampaign;
+    QString sGroup;
+    QString sReason;
+    bool bOutcomeUnknown = false;
 };

@@ -68,7 +68,8 @@ QStringList frmConnectGoogle::engineKeys()
             QStringLiteral("UpdateURL"),
             QStringLiteral("UpdateFormStart"),
             QStringLiteral("UpdateFormEnd"),
-            QStringLiteral("GroupKeywordMaxNumStart")};
+            QStringLiteral("GroupKeywordMaxNumStart"),
+            QStringLiteral("MinBid")};
 }
 
 bool frmConnectGoogle::readEngineKeys()

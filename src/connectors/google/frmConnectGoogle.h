@@ -38,6 +38,13 @@
 // A login page where an account page was asked means the session ended: the run's stamps do not
 // count, so the next run logs in, and the log names the cause.
 //
+// What a post did is read back: a keyword sent that the read-back does not show, or shows at
+// another bid than the one sent, makes its ad group a failed one (its keywords "Failed", the
+// group marked changed again). When no answer came back to a post (a time-out, a stop), what the
+// engine took is not known: the ad group is read back before anything is decided, and when that
+// cannot be done (the run was stopped) it is held back like an ad group not read whole, so that
+// no list is posted for it until a read has shown what the engine holds.
+//
 // Completion codes of a read: 0 (everything read), 99 (read through, but a page could not be read:
 // the keywords not seen must be kept), 1 (login or campaign list), 2 (an English page on another
 // edition), 3 (campaigns or ad groups), 4 (keyword pages), 200200 "Get campaign failed"; of an
@@ -55,10 +62,14 @@ public:
 
     // The keyword texts the last update run read back, in order; none before the first update.
     QStringList UpdateKeywords() const { return m_UpdateKeywords; }
-    // The ad groups the last update run had keywords to post for and did not post (no edit page,
-    // no form, or no keyword page read back after the second attempt: their keywords are marked
-    // "Failed"), in the order tried, as campaign and ad-group names.
-    const QList<std::pair<QString, QString>>& notPostedGroups() const { return m_notPostedGroups; }
+    // The ad groups the last update run had keywords to post for and did not post, in the order
+    // tried, each with its reason: held back (a keyword or bid its list cannot carry, a last read
+    // not whole: "Not posted"), no edit page, no form, no keyword page read back after the second
+    // attempt, or a read-back that does not show what was sent ("Failed").
+    const QList<GoogleGroupNotPosted>& notPostedGroups() const { return m_notPostedGroups; }
+    // The bids the next updates post for the keywords on the engine (GoogleKeywordGroups::Bids):
+    // New for an update of the bids, Held for an add or a delete.
+    void setBidsPosted(GoogleKeywordGroups::Bids bids) { m_bidsPosted = bids; }
     // The owner's campaigns (nullptr for none): TimePeriod selects the statistics period of a read,
     // whose campaign list replaces the one held; an update takes its ad groups from it. The connector
     // shares them with its owner, so a run that waits holds the campaigns and ad groups it works on
@@ -114,7 +125,9 @@ private:
     enum Step { StepLogin = 1, StepLanguage = 2, StepCampaigns = 3, StepKeywords = 4 };
     // How the post of one ad group went: nothing to send, held back (its last read was not whole),
     // no edit page, no form or no action, a form without its buttons, read back, failed twice.
-    enum class GroupPost { Nothing, Held, NoPage, NoForm, FormError, Posted, Failed };
+    // held back (a keyword or bid its list cannot carry), read back without what was sent, no
+    // answer and no read-back.
+    enum class GroupPost { Nothing, Held, NoPage, NoForm, FormError, Posted, Failed, HeldBack, NotKept, Unknown };
 
     // Makes sure a session exists: reused when younger than 480 s; else the login form of the login
     // page is posted with the account's login, and sPage receives the reply. A login the engine
@@ -213,8 +226,18 @@ private:
     // Keeps an ad group whose post did not go through for notPostedGroups().
     void noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome);
     // Sends the ad group's keyword list through its edit-keywords form (twice at most) and reads the
-    // reply back.
+    // reply back; m_postProblem says why it was not posted.
     QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, clsField& group, bool bAll);
+    // The ad group's keywords with the bid each line carries (none for a line without a bid).
+    using SentLines = QList<std::pair<clsKeyword*, std::optional<qint64>>>;
+    // What the read-back of a post (nRows keyword rows, the keywords re-read from
+    // m_UpdateKeywords[nReadBefore] on) shows of the lines sent: "" when every one is there at the
+    // bid sent and no other row is; else the keywords that are missing or hold another bid, named
+    // (each marked "Failed"), and how many rows were not sent; the group is marked changed again.
+    QString notKept(const SentLines& sent, qsizetype nReadBefore, int nRows, clsField& group);
+    // Reads the ad group's keyword page back after a post whose answer did not come: Posted or
+    // NotKept when the read shows it whole, else Unknown (the group held back until a read).
+    QCoro::Task<GroupPost> readBackUnanswered(clsCampaign& campaign, clsField& group, const SentLines& sent);
     // The ad group examined for the update (GoogleKeywordGroups::choose), then its bulk keyword
     // text; "" when it has nothing to send or is held back.
     QString CreateUpdatePostString(const clsCampaign& campaign, const clsField& group);
@@ -234,7 +257,12 @@ private:
 
     std::shared_ptr<clsAllCampaigns> m_AllCampaigns;
     QStringList m_UpdateKeywords;
-    QList<std::pair<QString, QString>> m_notPostedGroups;
+    QList<GoogleGroupNotPosted> m_notPostedGroups;
+    GoogleKeywordGroups::Bids m_bidsPosted = GoogleKeywordGroups::Bids::New;
+    // Why the ad group last tried was not posted.
+    QString m_postProblem;
+    // A page of the last read-back showed no bid column (its bids read as the default).
+    bool m_readBackWithoutBids = false;
     QString m_CampaignGroup;
     bool m_GetBidBeforeUpdate = false;
     QString m_sLoginURL;

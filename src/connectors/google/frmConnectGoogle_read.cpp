@@ -814,6 +814,8 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
             scraper().AddKeywordValues(keyword, downloadTarget(), engine);
         ++count;
     }
+    if (bUpdate && count > 0 && !bidColumn)
+        m_readBackWithoutBids = true;
     if (count > 0 && overBudget)
         modCommon::WriteErrorLog(QStringLiteral("Over Budget - Campaingn: ") + logText(campaign.name()) +
                                  QStringLiteral(" - Budget: ") + NumberText::plainText(campaign.Budget()) +

@@ -64,6 +64,10 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
         }
         m_groups = GoogleKeywordGroups(updateKeywords(), EngineName());
         m_groups.setDecimalComma(EngineName::usesDecimalComma(EngineName()));
+        m_groups.setBids(m_bidsPosted);
+        // The engine's minimum bid (0.05 when the engine data file gives none).
+        const std::optional<qint64> minimum = GoogleKeywordGroups::centsOf(engineKey(QStringLiteral("MinBid")));
+        m_groups.setMinimumBid(minimum.value_or(5));
         if (sameText(m_CampaignGroup, allGroups()))
             result = co_await UpdateAllGroup();
         else
@@ -89,18 +93,28 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
 
 QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign& campaign, clsField& group, bool bAll)
 {
-    const QString bulk = CreateUpdatePostString(campaign, group);
-    if (bulk.isEmpty())
+    m_postProblem.clear();
+    const QString label = bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
+                               : QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: ");
+    const GoogleKeywordGroups::Choice choice = m_groups.choose(campaign, group, &m_postProblem);
+    if (choice == GoogleKeywordGroups::Choice::Nothing)
         co_return GroupPost::Nothing;
+    if (choice == GoogleKeywordGroups::Choice::HeldBack)
+        co_return GroupPost::HeldBack;
     if (modCommon::truthValue(group.sFieldValue5).value_or(false)) {
-        // Its last read did not show every keyword page: a post would delete the keywords not seen.
-        logError(bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
-                      : QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "),
-                 QStringLiteral("the ad group ") + campaign.name() + QStringLiteral(" -- ") + group.sFieldName +
-                     QStringLiteral(" is not posted: its last read did not show all its keyword pages"));
+        // Its last read did not show every keyword page (or what the engine took of its last post
+        // is not known): a post would delete the keywords not seen.
+        m_postProblem = QStringLiteral("its last read did not show all its keyword pages, or what the engine took of "
+                                       "its last post is not known");
+        logError(label, QStringLiteral("the ad group ") + campaign.name() + QStringLiteral(" -- ") + group.sFieldName +
+                            QStringLiteral(" is not posted: ") + m_postProblem);
         m_groups.setStatus(campaign, group, QStringLiteral("Not posted"));
         co_return GroupPost::Held;
     }
+    const QString bulk = m_groups.bulkText(campaign, group);
+    SentLines sent;
+    for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sFieldName))
+        sent.append({keyword, m_groups.lineBid(*keyword)});
     m_stepLabel = QStringLiteral("Get Page ...");
     QString url = engineKey(QStringLiteral("UpdateURL"));
     url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
@@ -108,20 +122,22 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     QString page;
     QStringList headers;
     co_await GetPage(page, &headers, url);
-    if (page.isEmpty())
+    if (page.isEmpty()) {
+        m_postProblem = QStringLiteral("its edit page could not be read");
         co_return GroupPost::NoPage;
+    }
     QString action;
     std::optional<FieldCollection> form = scraper().GetFormFields(
         page, action, engineKey(QStringLiteral("UpdateFormStart")), engineKey(QStringLiteral("UpdateFormEnd")));
     m_stepLabel = QStringLiteral("GetFormFields ...") + action;
     if (!form || action.isEmpty()) {
+        m_postProblem = QStringLiteral("its edit page holds no form to post");
         if (isLoginPage(page)) {
             sessionEnded();
-            logError(bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
-                          : QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "),
-                     QStringLiteral("the session has ended: the edit page of ") + campaign.name() +
-                         QStringLiteral(" -- ") + group.sFieldName +
-                         QStringLiteral(" is the login page; the changes stay for the next update"));
+            m_postProblem = QStringLiteral("the session has ended");
+            logError(label, QStringLiteral("the session has ended: the edit page of ") + campaign.name() +
+                                QStringLiteral(" -- ") + group.sFieldName +
+                                QStringLiteral(" is the login page; the changes stay for the next update"));
         }
         co_return GroupPost::NoForm;
     }
@@ -129,9 +145,9 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     // The action made absolute against the edit page: a second attempt goes to the same address
     // (against the address of the first post, a relative action would lead elsewhere).
     action = scraper().FormatURL(action, HttpAutoBid.URL());
-    if (!mayFollowLink(action, bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
-                                    : QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "))) {
+    if (!mayFollowLink(action, label)) {
         MarkGroupKeywordsFailed(campaign, group);
+        m_postProblem = QStringLiteral("its edit form posts to another site");
         co_return GroupPost::Failed;
     }
 
@@ -144,6 +160,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     for (const QString& button : {QStringLiteral("recalculate"), QStringLiteral("cancel")}) {
         if (!fields.Exists(button)) {
             m_formProblem = QStringLiteral("the edit-keywords form has no field ") + button;
+            m_postProblem = m_formProblem;
             co_return GroupPost::FormError;
         }
         fields.Remove(button);
@@ -151,19 +168,25 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     // The bulk text goes as the value of "keywords", form-encoded once as the page's bytes.
     const QString body = scraper().CreatePostStringFromCollection(fields, keywords, bulk);
 
+    // The last attempt got no answer at all (a time-out, a lost connection, a stop): the engine may
+    // have taken the list.
+    bool lost = false;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         m_stepLabel = QStringLiteral("PostToServer ...");
         const QString reply = co_await PostToServer(action, body);
         int count = 0;
         bool whole = false;
         const qsizetype readBefore = m_UpdateKeywords.size();
+        m_readBackWithoutBids = false;
         if (!reply.isEmpty()) {
             m_stepLabel = QStringLiteral("GetGroupKeywords ...");
             startPageWalk();
             whole = co_await GetGroupKeywords(reply, campaign, group, true, &count);
         }
-        if (count > 0 && whole)
-            co_return GroupPost::Posted;
+        if (count > 0 && whole) {
+            m_postProblem = notKept(sent, readBefore, count, group);
+            co_return m_postProblem.isEmpty() ? GroupPost::Posted : GroupPost::NotKept;
+        }
         if (count > 0) {
             // The read-back stopped before its last page: the keywords it did not re-read are no
             // success (the group keeps its changed flag); the others carry what the engine showed.
@@ -178,6 +201,9 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
             MarkGroupKeywordsFailed(campaign, group);
         }
         const bool answered = !reply.isEmpty();
+        const HttpClient::ErrorCode error = HttpAutoBid.LastError();
+        lost = !answered && (Cancelled() || error == HttpClient::ErrorTransfer || error == HttpClient::ErrorTimeout ||
+                             error == HttpClient::ErrorAborted);
         if (bAll) {
             m_stepLabel = answered ? QStringLiteral("UpdateKeywordsStatusFalse 1 ...")
                                    : QStringLiteral("UpdateKeywordsStatusFalse 2 ...");
@@ -195,7 +221,76 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
         modCommon::WriteErrorLog(answered ? QStringLiteral("Try again 1...") : QStringLiteral("Try again 2..."));
         co_await pause(20);
     }
+    if (lost) {
+        // The list went out and no answer came back: the engine may have taken it.
+        const GroupPost outcome = co_await readBackUnanswered(campaign, group, sent);
+        co_return outcome;
+    }
+    m_postProblem = QStringLiteral("its post was not read back");
     co_return GroupPost::Failed;
+}
+
+QString frmConnectGoogle::notKept(const SentLines& sent, qsizetype nReadBefore, int nRows, clsField& group)
+{
+    const QSet<QString> reread(m_UpdateKeywords.cbegin() + nReadBefore, m_UpdateKeywords.cend());
+    QStringList lost;
+    int found = 0;
+    for (const auto& [keyword, bid] : sent) {
+        QString what;
+        const bool there = reread.contains(clsKeywords::keyOf(EngineName(), *keyword));
+        found += there ? 1 : 0;
+        if (!there) {
+            what = QStringLiteral(" is not on the engine");
+        } else if (bid && !m_readBackWithoutBids && GoogleKeywordGroups::centsOf(keyword->CurBid()) != bid) {
+            what = QStringLiteral(" holds ") + modCommon::logExcerpt(keyword->CurBid()) +
+                   QStringLiteral(" in place of ") +
+                   GoogleKeywordGroups::wireAmount(*bid, EngineName::usesDecimalComma(EngineName()));
+        } else {
+            continue;
+        }
+        keyword->setUpdateNumber(QStringLiteral("Failed"));
+        lost << QLatin1Char('"') + modCommon::logExcerpt(keyword->Keyword()) + QLatin1Char('"') + what;
+    }
+    // A row the list did not hold (a keyword deleted here) is still there.
+    if (nRows > found)
+        lost << QString::number(nRows - found) + QStringLiteral(" keyword(s) not sent are still on the engine");
+    if (lost.isEmpty())
+        return QString();
+    // The engine did not keep the list as sent: the next update sends it again.
+    group.sFieldValue4 = QStringLiteral("True");
+    return QStringLiteral("the engine did not keep its list: ") + lost.join(QStringLiteral(", "));
+}
+
+QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::readBackUnanswered(clsCampaign& campaign, clsField& group,
+                                                                              const SentLines& sent)
+{
+    int count = 0;
+    bool whole = false;
+    const qsizetype readBefore = m_UpdateKeywords.size();
+    m_readBackWithoutBids = false;
+    if (!Cancelled()) {
+        m_stepLabel = QStringLiteral("GetGroupKeywords ...");
+        QString url = engineKey(QStringLiteral("GroupURL"));
+        url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
+        url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
+        QString page;
+        QStringList headers;
+        co_await GetPage(page, &headers, url);
+        startPageWalk();
+        whole = co_await GetGroupKeywords(page, campaign, group, true, &count);
+    }
+    if (whole && count > 0) {
+        m_postProblem = notKept(sent, readBefore, count, group);
+        co_return m_postProblem.isEmpty() ? GroupPost::Posted : GroupPost::NotKept;
+    }
+    m_UpdateKeywords.resize(readBefore);
+    group.sFieldValue5 = QStringLiteral("True");
+    m_postProblem = QStringLiteral("no answer came back to its post, so what the engine took is not known: it is "
+                                   "posted again only after a read has shown what the engine holds");
+    logError(QStringLiteral("frmConnectGoogle_UpdateBids: "), QStringLiteral("the ad group ") + campaign.name() +
+                                                                  QStringLiteral(" -- ") + group.sFieldName +
+                                                                  QStringLiteral(": ") + m_postProblem);
+    co_return GroupPost::Unknown;
 }
 
 QCoro::Task<bool> frmConnectGoogle::UpdateSelectedGroup()
@@ -217,6 +312,9 @@ QCoro::Task<bool> frmConnectGoogle::UpdateSelectedGroup()
     noteGroupPost(*campaign, *group, posted);
     if (posted == GroupPost::FormError)
         logError(QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "), m_formProblem);
+    else if (posted == GroupPost::NotKept)
+        logError(QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "), m_CampaignGroup + QStringLiteral(": ") +
+                                                                               m_postProblem);
     co_return posted == GroupPost::Posted;
 }
 
@@ -245,6 +343,7 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
             switch (outcome) {
             case GroupPost::Nothing:
             case GroupPost::Held:
+            case GroupPost::HeldBack:
                 continue;
             case GroupPost::NoPage:
                 co_await pause(20);
@@ -261,7 +360,13 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
             case GroupPost::Posted:
                 ++posted;
                 break;
+            case GroupPost::NotKept:
+                logError(QStringLiteral("frmConnectGoogle_UpdateAllGroup: "), campaign.name() + QStringLiteral(" -- ") +
+                                                                                   group.sFieldName + QStringLiteral(": ") +
+                                                                                   m_postProblem);
+                break;
             case GroupPost::Failed:
+            case GroupPost::Unknown:
                 break;
             }
             if (Cancelled())
@@ -277,7 +382,8 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
 void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome)
 {
     if (outcome != GroupPost::Nothing && outcome != GroupPost::Posted)
-        m_notPostedGroups.append({campaign.name(), group.sFieldName});
+        m_notPostedGroups.append(
+            {campaign.name(), group.sFieldName, m_postProblem, outcome == GroupPost::Unknown});
 }
 
 QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const clsField& group)
