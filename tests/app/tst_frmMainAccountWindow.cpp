@@ -102,6 +102,7 @@ private slots:
     // ended, never under it.
     void aCloseWaitsForTheBoxAtTheEndOfARun()
     {
+        select(u"Google"_qs, u"Spring Sale"_qs); // the window leaves "Brand Terms", saving what it held
         clsAllCampaigns campaigns;
         campaigns.setEngine(u"Google"_qs);
         campaigns.setAccountName(u"Brand Terms"_qs);

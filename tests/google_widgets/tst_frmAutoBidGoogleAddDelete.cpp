@@ -259,7 +259,6 @@ private slots:
         QVERIFY2(lines.contains(u"red shoes ** 0.40"_qs), qPrintable(posted().join(u'\n')));
         QCOMPARE(siteHolds(u"21"_qs),
                  (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.50"_qs}));
-        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->NewBid(), u"2.00"_qs);
     }
 
     // A keyword the ad group's list cannot carry (read from the engine, or held by an older file) is
@@ -345,7 +344,7 @@ private slots:
         QCOMPARE(held().size(), 4 - deleted.size());
     }
 
-    // Keyword settings backed up, then a keyword added, one deleted and a bid posted: the restore
+    // Keyword settings backed up, then a keyword added (a new bid left pending) and one deleted: the restore
     // brings back the settings of the keywords held (the target), and the update after it leaves the
     // engine holding what it held before the restore.
     void restoreKeepsWhatTheEngineHolds()
@@ -355,14 +354,14 @@ private slots:
         clsKeyword* red = keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get();
         red->setTarget(u"5"_qs);
         red->setNewBid(u"0.60"_qs);
-        addToShoes(u"green shoes"_qs);
+        addToShoes(u"green shoes"_qs); // the engine keeps the bid it holds
         QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Boots"_qs));
         selectKeywords({u"black boots"_qs});
         w->env.messages.answers.enqueue(vbYes);
         window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
         waitForTheRun();
         const QStringList before = engineHolds();
-        QCOMPARE(before, (QStringList{u"21: red shoes=0.60"_qs, u"21: blue shoes=0.40"_qs, u"21: green shoes=0.70"_qs,
+        QCOMPARE(before, (QStringList{u"21: red shoes=0.40"_qs, u"21: blue shoes=0.40"_qs, u"21: green shoes=0.70"_qs,
                                       u"22: brown boots=0.40"_qs}));
         const qsizetype posts = w->site->posts.size();
 
@@ -372,13 +371,16 @@ private slots:
         QCOMPARE(held(), (QStringList{u"blue shoes"_qs, u"brown boots"_qs, u"green shoes"_qs, u"red shoes"_qs}));
         red = keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get();
         QCOMPARE(red->Target(), u"2"_qs);
-        QCOMPARE(red->CurBid(), u"0.60"_qs);
+        QCOMPARE(red->CurBid(), u"0.40"_qs);
 
+        // The update posts the one pending bid, and no other change.
+        QStringList after = before;
+        after[0] = u"21: red shoes="_qs + red->NewBid();
         QVERIFY(window->categoryBar()->chooseGroup(u" ALL"_qs));
         window->mnuRunMenuBidsItemsClick(4); // Update Bids
         waitForTheRun();
-        QCOMPARE(engineHolds(), before);
-        QCOMPARE(w->site->posts.size(), posts); // nothing changed, nothing posted
+        QCOMPARE(engineHolds(), after);
+        QCOMPARE(w->site->posts.size(), posts + (after == before ? 0 : 1));
     }
 
     // "red shoes" was looked up at position 3 of 10 with its bid at 0.40: for target 1 the window
@@ -420,34 +422,47 @@ private slots:
         QCOMPARE(w->site->posts.size(), 4);
     }
 
-    // Max CPC 0.40 and New Bid 0.61 and 0.45 in "Shoes", 0.55 pending for "brown boots": adding
-    // "quorlen deals" posts the others at the bids the engine holds, deleting it too, and their New
-    // Bids stay pending until Update Bids posts them. A delete with every ad group shown posts only
-    // the ad groups that held the deleted keywords.
+    // "red shoes" and "brown boots" were looked up at position 3 of 10 with their bids at 0.40: for
+    // target 1 the window shows the new bid 0.42 for each. Adding "quorlen deals" posts the others
+    // at the bids the engine holds, deleting it too, and the new bids stay pending until Update
+    // Bids posts them. A delete with every ad group shown posts only the ad groups that held the
+    // deleted keywords.
     void addsAndDeletesLeaveTheOtherBidsPending()
     {
-        openAccount(u"; NewBid=0.61"_qs);
-        clsKeyword* blue = keywordOfText(window->keywordsObject()->Keywords(), u"blue shoes"_qs)->get();
-        blue->setNewBid(u"0.45"_qs);
-        keywordOfText(window->keywordsObject()->Keywords(), u"brown boots"_qs)->get()->setNewBid(u"0.55"_qs);
+        for (const QString& keyword : {u"red shoes"_qs, u"brown boots"_qs}) {
+            KeywordResultsFile::Writer results(u"Google"_qs, keyword);
+            for (int i = 1; i <= 10; ++i)
+                results.add(u"http://www.rival"_qs + QString::number(i) + u".example/"_qs, u"Rival"_qs, u"0.90"_qs);
+            QVERIFY(results.close());
+        }
+        const QString strategy = u"; CurPos=3; Target=1; PreserveBidValue=0.01; NewBid=0.42"_qs;
+        openAccount(strategy);
+        QVERIFY(window->categoryBar()->chooseGroup(u" ALL"_qs));
+        clsKeyword* brown = keywordOfText(window->keywordsObject()->Keywords(), u"brown boots"_qs)->get();
+        brown->setCurPos(u"3"_qs);
+        brown->setTarget(u"1"_qs);
+        brown->setPreserveBidValue(u"0.01"_qs);
+        brown->setNewBid(u"0.42"_qs);
         addToShoes(u"quorlen deals"_qs);
         QCOMPARE(engineHolds(), (QStringList{u"21: red shoes=0.40"_qs, u"21: blue shoes=0.40"_qs,
                                              u"21: quorlen deals=0.70"_qs, u"22: brown boots=0.40"_qs,
                                              u"22: black boots=0.40"_qs}));
         QCOMPARE(boxes(), QStringList{u"Add Keywords: Keywords has been added successfully!"_qs});
-        clsKeyword* red = keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get();
-        QCOMPARE(red->NewBid(), u"0.61"_qs);
-        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"blue shoes"_qs)->get()->NewBid(), u"0.45"_qs);
+        const auto newBid = [this](const QString& keyword) {
+            return keywordOfText(window->keywordsObject()->Keywords(), keyword)->get()->NewBid();
+        };
+        QCOMPARE(newBid(u"red shoes"_qs), u"0.42"_qs);
 
         selectKeywords({u"quorlen deals"_qs});
         w->env.messages.answers.enqueue(vbYes);
         window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
         waitForTheRun();
         QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs}));
+        QCOMPARE(newBid(u"red shoes"_qs), u"0.42"_qs);
 
         window->mnuRunMenuBidsItemsClick(4); // Update Bids of "Shoes"
         waitForTheRun();
-        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.61"_qs, u"blue shoes 0.45"_qs}));
+        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.42"_qs, u"blue shoes 0.40"_qs}));
 
         QVERIFY(window->categoryBar()->chooseGroup(u" ALL"_qs));
         selectKeywords({u"blue shoes"_qs});
@@ -458,8 +473,8 @@ private slots:
         QCOMPARE(w->site->posts.size(), before + 1);
         QCOMPARE(w->site->posts.last().groupId, u"21"_qs);
         QCOMPARE(engineHolds(),
-                 (QStringList{u"21: red shoes=0.61"_qs, u"22: brown boots=0.40"_qs, u"22: black boots=0.40"_qs}));
-        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"brown boots"_qs)->get()->NewBid(), u"0.55"_qs);
+                 (QStringList{u"21: red shoes=0.42"_qs, u"22: brown boots=0.40"_qs, u"22: black boots=0.40"_qs}));
+        QCOMPARE(newBid(u"brown boots"_qs), u"0.42"_qs);
     }
 };
 

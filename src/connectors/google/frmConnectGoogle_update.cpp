@@ -405,7 +405,10 @@ void frmConnectGoogle::MergeUpdatedKeyword(const clsKeyword& read)
     if (read.Keyword().isEmpty() || !held || !*held)
         return; // a row the owner does not know is not added
     clsKeyword& k = **held;
-    k.setNewBid(read.NewBid());
+    // An add or a delete sent the bid the engine held: a keyword's own pending bid stays for the
+    // next update of the bids (a keyword added went at its own).
+    if (m_bidsPosted == GoogleKeywordGroups::Bids::New || k.source() == 1)
+        k.setNewBid(read.NewBid());
     k.setOldBid(k.CurBid());
     k.setCurBid(read.CurBid());
     k.setURL(read.URL());
