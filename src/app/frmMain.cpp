@@ -615,8 +615,7 @@ bool frmMain::closeMayGoOn() const
 
 void frmMain::closeWaitTick()
 {
-    if (MessageService::boxesShown() > 0 ||
-        (!closeMayGoOn() && Clock::instance().elapsedMs() < m_closeDeadlineMs))
+    if (MessageService::boxesShown() > 0 || (!closeMayGoOn() && Clock::instance().elapsedMs() < m_closeDeadlineMs))
         return;
     m_closeWait->stop();
     Form_Unload();

@@ -58,7 +58,8 @@ QString notPostedNote(const QList<GoogleGroupNotPosted>& groups)
     for (const GoogleGroupNotPosted& group : groups)
         named << group.sCampaign + QStringLiteral(" -- ") + group.sGroup +
                      (group.sReason.isEmpty() ? QString() : QStringLiteral(" (") + group.sReason + QLatin1Char(')'));
-    return QString::number(groups.size()) + QStringLiteral(" ad group(s) not posted: ") + named.join(QStringLiteral("; "));
+    return QString::number(groups.size()) + QStringLiteral(" ad group(s) not posted: ") +
+           named.join(QStringLiteral("; "));
 }
 
 QString completionLine(const QString& sLabel, const clsAccount& account, qint32 lErrorCode,

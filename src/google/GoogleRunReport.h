@@ -21,9 +21,10 @@ class clsAllCampaigns;
 // shows the campaign's budget and cost in the user's currency format.
 //
 // The keywords of every ad group the update could not post follow, under their ad group's
-// heading (which ends with ". Not posted: " and the reason, where one is given), in the same table: the bid the engine still holds, the bid that was not posted, the
-// change "not sent", the position, the target and their status ("Failed"). Without a list of
-// re-read keywords the caller's message comes first and the table of those keywords after it.
+// heading (which ends with ". Not posted: " and the reason, where one is given), in the same table: the bid the engine
+// still holds, the bid that was not posted, the change "not sent", the position, the target and their status
+// ("Failed"). Without a list of re-read keywords the caller's message comes first and the table of those keywords after
+// it.
 //
 // Each body reads the preferences afresh (the branding of the footer). Every text put into the HTML
 // body is HTML-escaped; the keywords, campaigns and ad groups of a "Google(CN)" account are shown

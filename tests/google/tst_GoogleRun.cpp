@@ -453,8 +453,7 @@ private slots:
                            u"<td align=center><font face=arial size=2>not sent</font></td>"_qs,
                            u"<td align=center><font face=arial size=2>Failed</font></td>"_qs}
             << note;
-        QTest::newRow("500, interactive")
-            << 500 << -1 << QStringList() << u"Look up completed ("_qs + note + u')';
+        QTest::newRow("500, interactive") << 500 << -1 << QStringList() << u"Look up completed ("_qs + note + u')';
     }
 
     // One ad group's post fails while the other's goes through: the update ends as it always has
@@ -530,11 +529,10 @@ private slots:
         QTest::addColumn<QStringList>("boots"); // what the engine holds in "Boots" afterwards
         QTest::addColumn<QString>("panel");     // the status panel "Description" afterwards
         QTest::newRow("a new bid of 0 goes at the bid the engine holds")
-            << u"0.40"_qs << u"0.00"_qs << u"update 0"_qs
-            << QStringList{u"brown boots 0.40"_qs, u"tall boots 0.45"_qs} << QString();
+            << u"0.40"_qs << u"0.00"_qs << u"update 0"_qs << QStringList{u"brown boots 0.40"_qs, u"tall boots 0.45"_qs}
+            << QString();
         QTest::newRow("a bid the engine shows as 0 holds the ad group back")
-            << u"0.00"_qs << u"0.00"_qs << u"update 1"_qs
-            << QStringList{u"brown boots 0.00"_qs, u"tall boots 0.40"_qs}
+            << u"0.00"_qs << u"0.00"_qs << u"update 1"_qs << QStringList{u"brown boots 0.00"_qs, u"tall boots 0.40"_qs}
             << u"No keyword to be updated (1 ad group(s) not posted: Brand Terms -- Boots (its keyword \"brown "
                u"boots\" cannot be posted: its bid \"0.00\" is no amount of at least 0.05, nor is the bid the "
                u"engine holds for it (\"0.00\")))"_qs;
@@ -632,8 +630,7 @@ private slots:
                              u"Terms -- Boots ("_qs +
                              reason + u"))\r\n"_qs;
         QVERIFY2(w->env.errorLog().contains(line.toUtf8()), w->env.errorLog().constData());
-        QVERIFY(keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->UpdateNumber() !=
-                u"Success"_qs);
+        QVERIFY(keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->UpdateNumber() != u"Success"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(smtp.mails().size(), 1, 15000);
         const QString content =
             QString::fromUtf8(QByteArray::fromBase64(smtp.mails().first().value(u"content").toString().toLatin1()));
@@ -696,7 +693,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online(), 60000);
         disconnect(watch);
         QCOMPARE(w->boxes(), QStringList{box});
-        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.70"_qs}));
+        QCOMPARE(siteHolds(u"21"_qs),
+                 (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.70"_qs}));
         const std::shared_ptr<clsKeyword>* green = keywordOfText(window->keywords.Keywords(), u"green shoes"_qs);
         QVERIFY(green);
         QCOMPARE((*green)->source(), kept ? 1 : 2);
@@ -710,7 +708,8 @@ private slots:
         run->UpdateBids();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online(), 60000);
         QCOMPARE(w->site->posts.size(), postsBefore);
-        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.70"_qs}));
+        QCOMPARE(siteHolds(u"21"_qs),
+                 (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.70"_qs}));
 
         // Get Bids reads it: the keyword is the engine's, and the ad group is posted again.
         w->env.messages.answers.enqueue(vbNo);

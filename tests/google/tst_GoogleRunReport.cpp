@@ -154,8 +154,9 @@ private slots:
                                u"UpdateNumber=Failed; NewBid="_qs;
         add(u"white lilies"_qs, lilies + u"0.36"_qs);
         add(u"lilies & <co>"_qs, lilies + u"$0.45"_qs);
-        const GoogleRunReport report(&account, keywords, &campaigns, updated,
-                                     {{u"Spring"_qs, u"Lilies"_qs, QString(), false}, {u"Spring"_qs, u"Gone"_qs, QString(), false}});
+        const GoogleRunReport report(
+            &account, keywords, &campaigns, updated,
+            {{u"Spring"_qs, u"Lilies"_qs, QString(), false}, {u"Spring"_qs, u"Gone"_qs, QString(), false}});
         QCOMPARE(report.EmailHTMLReport(message),
                  QString::fromUtf8(TestEnvironment::readFile(fixture(golden + u".html"_qs))));
         QCOMPARE(report.EmailTextReport(message),

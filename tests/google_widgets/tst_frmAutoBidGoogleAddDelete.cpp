@@ -184,7 +184,8 @@ private slots:
                                                   u"brown boots"_qs, u"green shoes"_qs, u"red shoes"_qs};
         // The list read back without the keyword sent: the ad group's post failed.
         QTest::newRow("one refused")
-            << u"green shoes"_qs << u"Add Keywords: Error: Error occured while updating campaign. Some keywords can not be added."_qs
+            << u"green shoes"_qs
+            << u"Add Keywords: Error: Error occured while updating campaign. Some keywords can not be added."_qs
             << QStringList{u"-cheap"_qs, u"black boots"_qs, u"blue shoes"_qs, u"brown boots"_qs, u"red shoes"_qs};
     }
 
@@ -444,9 +445,9 @@ private slots:
         brown->setPreserveBidValue(u"0.01"_qs);
         brown->setNewBid(u"0.42"_qs);
         addToShoes(u"quorlen deals"_qs);
-        QCOMPARE(engineHolds(), (QStringList{u"21: red shoes=0.40"_qs, u"21: blue shoes=0.40"_qs,
-                                             u"21: quorlen deals=0.70"_qs, u"22: brown boots=0.40"_qs,
-                                             u"22: black boots=0.40"_qs}));
+        QCOMPARE(engineHolds(),
+                 (QStringList{u"21: red shoes=0.40"_qs, u"21: blue shoes=0.40"_qs, u"21: quorlen deals=0.70"_qs,
+                              u"22: brown boots=0.40"_qs, u"22: black boots=0.40"_qs}));
         QCOMPARE(boxes(), QStringList{u"Add Keywords: Keywords has been added successfully!"_qs});
         const auto newBid = [this](const QString& keyword) {
             return keywordOfText(window->keywordsObject()->Keywords(), keyword)->get()->NewBid();

@@ -320,9 +320,10 @@ QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const clsFie
     if (!lineBid(keyword)) {
         *what = named();
         const bool held = m_bids == Bids::Held && keyword.source() != 1;
-        return (held ? QString() : QStringLiteral("its bid \"") + modCommon::logExcerpt(keyword.NewBid()) +
-                                       QStringLiteral("\" is no amount of at least ") +
-                                       wireAmount(m_minimumCents, false) + QStringLiteral(", nor is ")) +
+        return (held ? QString()
+                     : QStringLiteral("its bid \"") + modCommon::logExcerpt(keyword.NewBid()) +
+                           QStringLiteral("\" is no amount of at least ") + wireAmount(m_minimumCents, false) +
+                           QStringLiteral(", nor is ")) +
                QStringLiteral("the bid the engine holds for it (\"") + modCommon::logExcerpt(keyword.CurBid()) +
                (held ? QStringLiteral("\") is no amount of at least ") + wireAmount(m_minimumCents, false)
                      : QStringLiteral("\")"));

@@ -313,8 +313,8 @@ QCoro::Task<bool> frmConnectGoogle::UpdateSelectedGroup()
     if (posted == GroupPost::FormError)
         logError(QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "), m_formProblem);
     else if (posted == GroupPost::NotKept)
-        logError(QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "), m_CampaignGroup + QStringLiteral(": ") +
-                                                                               m_postProblem);
+        logError(QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "),
+                 m_CampaignGroup + QStringLiteral(": ") + m_postProblem);
     co_return posted == GroupPost::Posted;
 }
 
@@ -362,8 +362,8 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
                 break;
             case GroupPost::NotKept:
                 logError(QStringLiteral("frmConnectGoogle_UpdateAllGroup: "), campaign.name() + QStringLiteral(" -- ") +
-                                                                                   group.sFieldName + QStringLiteral(": ") +
-                                                                                   m_postProblem);
+                                                                                  group.sFieldName +
+                                                                                  QStringLiteral(": ") + m_postProblem);
                 break;
             case GroupPost::Failed:
             case GroupPost::Unknown:
@@ -382,8 +382,7 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
 void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome)
 {
     if (outcome != GroupPost::Nothing && outcome != GroupPost::Posted)
-        m_notPostedGroups.append(
-            {campaign.name(), group.sFieldName, m_postProblem, outcome == GroupPost::Unknown});
+        m_notPostedGroups.append({campaign.name(), group.sFieldName, m_postProblem, outcome == GroupPost::Unknown});
 }
 
 QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const clsField& group)
