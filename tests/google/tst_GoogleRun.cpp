@@ -88,6 +88,17 @@ public:
     void showProgress(int) override {}
 };
 
+// The status panel "Description" of a run: its last text.
+struct Panel : StatusSink
+{
+    QString description;
+    void setPanelText(const QString& sKey, const QString& sText) override
+    {
+        if (sKey == Description)
+            description = sText;
+    }
+};
+
 } // namespace
 
 // The Google runs on the runner both account windows share, with the real Google connector against
@@ -480,15 +491,6 @@ private slots:
             else
                 w->server.setFault(r.path, SimFault::page(200, "<html><body>Your changes were saved.</body></html>"));
         });
-        struct Panel : StatusSink
-        {
-            QString description;
-            void setPanelText(const QString& sKey, const QString& sText) override
-            {
-                if (sKey == Description)
-                    description = sText;
-            }
-        };
         const auto sink = std::make_shared<Panel>();
         const bool scheduled = reportFormat >= 0;
         run->setScheduled(scheduled, scheduled ? RunContext::hidden(sink) : RunContext{MessageSink::user(), sink});
@@ -559,15 +561,6 @@ private slots:
         brown->setCurBid(siteBid);
         brown->setNewBid(newBid);
         keywordOfText(window->keywords.Keywords(), u"tall boots"_qs)->get()->setNewBid(u"0.45"_qs);
-        struct Panel : StatusSink
-        {
-            QString description;
-            void setPanelText(const QString& sKey, const QString& sText) override
-            {
-                if (sKey == Description)
-                    description = sText;
-            }
-        };
         const auto sink = std::make_shared<Panel>();
         run->setScheduled(false, RunContext{MessageSink::user(), sink});
         window->connector->setContext(RunContext::hidden());

@@ -225,6 +225,9 @@ private:
     QCoro::Task<bool> UpdateAllGroup();
     // Keeps an ad group whose post did not go through for notPostedGroups().
     void noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome);
+    // The address of an ad group's page from the engine key's template ("%s" the campaign's id, "%g"
+    // the ad group's).
+    QString groupAddress(const QString& sKey, const clsCampaign& campaign, const clsField& group);
     // Sends the ad group's keyword list through its edit-keywords form (twice at most) and reads the
     // reply back; m_postProblem says why it was not posted.
     QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, clsField& group, bool bAll);

@@ -116,9 +116,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sFieldName))
         sent.append({keyword, m_groups.lineBid(*keyword)});
     m_stepLabel = QStringLiteral("Get Page ...");
-    QString url = engineKey(QStringLiteral("UpdateURL"));
-    url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
-    url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
+    const QString url = groupAddress(QStringLiteral("UpdateURL"), campaign, group);
     QString page;
     QStringList headers;
     co_await GetPage(page, &headers, url);
@@ -270,9 +268,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::readBackUnanswered(cl
     m_readBackWithoutBids = false;
     if (!Cancelled()) {
         m_stepLabel = QStringLiteral("GetGroupKeywords ...");
-        QString url = engineKey(QStringLiteral("GroupURL"));
-        url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
-        url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
+        const QString url = groupAddress(QStringLiteral("GroupURL"), campaign, group);
         QString page;
         QStringList headers;
         co_await GetPage(page, &headers, url);
@@ -291,6 +287,14 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::readBackUnanswered(cl
                                                                   QStringLiteral(" -- ") + group.sFieldName +
                                                                   QStringLiteral(": ") + m_postProblem);
     co_return GroupPost::Unknown;
+}
+
+QString frmConnectGoogle::groupAddress(const QString& sKey, const clsCampaign& campaign, const clsField& group)
+{
+    QString url = engineKey(sKey);
+    url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
+    url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
+    return url;
 }
 
 QCoro::Task<bool> frmConnectGoogle::UpdateSelectedGroup()
