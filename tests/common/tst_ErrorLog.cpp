@@ -29,11 +29,14 @@ private slots:
         modCommon::WriteErrorLog(u"clsRanking_GetResult error: Time out"_qs);
         modCommon::WriteErrorLog(QString());
         modCommon::WriteErrorLog(u"first line\r\nsecond line"_qs);
+        modCommon::WriteErrorLog(QStringLiteral("caf\u00E9"));
+        // An entry Windows-1252 cannot hold whole is written as UTF-8: no letter of it is lost.
         modCommon::WriteErrorLog(QStringLiteral("caf\u00E9 \u4F60"));
         QCOMPARE(env->errorLog(), QByteArray("clsRanking_GetResult error: Time out\r\n"
                                              "\r\n"
                                              "first line\r\nsecond line\r\n"
-                                             "caf\xE9 ?\r\n"));
+                                             "caf\xE9\r\n"
+                                             "caf\xC3\xA9 \xE4\xBD\xA0\r\n"));
     }
 
     void appendsToTheExistingLog()
