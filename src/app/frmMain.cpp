@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "DateText.h"
+#include "DurableSteps.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "HelpService.h"
@@ -256,8 +257,13 @@ void frmMain::addAccount(const QString& sEngine, const QString& sName)
 {
     if (!TreeNodes::find(tree(), clsMain::engineKey(sEngine)))
         clsMain::addEngineNode(tree(), sEngine);
-    if (QTreeWidgetItem* node = clsMain::addAccountNode(tree(), sEngine, sName))
-        tree()->setCurrentItem(node);
+    QTreeWidgetItem* node = clsMain::addAccountNode(tree(), sEngine, sName);
+    if (!node)
+        return;
+    tree()->setCurrentItem(node);
+    // The tree file names the account as soon as its settings are saved, not at the exit.
+    if (m_oAccountTree && m_oAccountTree->SaveAccount())
+        DurableSteps::passed(QStringLiteral("account tree saved"));
 }
 
 bool frmMain::runHoldsAccount(const QString& sEngine, const QString& sName) const
@@ -278,8 +284,8 @@ void frmMain::renameAccount(const QString& sEngine, const QString& sOldName, con
 {
     QTreeWidgetItem* node = clsMain::findAccountNode(tree(), sEngine, sOldName);
     const bool bCurrent = node && currentNode() == node;
-    if (m_oAccountTree)
-        m_oAccountTree->RenameAccount(sEngine, sOldName, sNewName);
+    if (m_oAccountTree && m_oAccountTree->RenameAccount(sEngine, sOldName, sNewName) && m_oAccountTree->SaveAccount())
+        DurableSteps::passed(QStringLiteral("account tree saved"));
     if (bCurrent)
         setCurrentNode(node);
 }

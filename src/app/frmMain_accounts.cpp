@@ -113,7 +113,8 @@ void frmMain::DeleteAccount()
     }
 
     m_oAccountTree->setSelectNode(selected);
-    m_oAccountTree->DeleteAccount();
+    if (!m_oAccountTree->DeleteAccount()) // deleted, it has saved the tree file
+        return;
 
     QTreeWidgetItem* next = m_oAccountTree->SelectNode();
     if (next) {
@@ -123,7 +124,6 @@ void frmMain::DeleteAccount()
         else
             showTutorial();
     }
-    m_oAccountTree->SaveAccount();
 }
 
 void frmMain::Engingsetting()

@@ -72,14 +72,10 @@ void frmMain::mnuFileItems_Click(int Index)
 {
     switch (Index) {
     case 1:
-        AddAccount();
-        if (m_oAccountTree)
-            m_oAccountTree->SaveAccount();
+        AddAccount(); // the dialog's OK saves the tree when it adds the account's node
         break;
     case 2:
-        EditAccount();
-        if (m_oAccountTree)
-            m_oAccountTree->SaveAccount();
+        EditAccount(); // and when it renames it
         break;
     case 3:
         DeleteAccount();

@@ -47,7 +47,7 @@ public:
     virtual void showKeywordsMenu(const QPoint& globalPos) = 0;
 
     // The account tree: whether it holds an account, and a new account's node added under its
-    // engine's node (made when missing) and selected.
+    // engine's node (made when missing) and selected, and the tree file saved.
     virtual bool hasAccount(const QString& sEngine, const QString& sName) const = 0;
     virtual void addAccount(const QString& sEngine, const QString& sName) = 0;
     // Lets go of an account whose folder is about to move: the account windows that show it are
@@ -59,6 +59,7 @@ public:
     // and saves nothing, and the account dialog's OK is refused; at the run's end the window reads
     // the account again.
     virtual bool runHoldsAccount(const QString& sEngine, const QString& sName) const = 0;
-    // Gives an account's node another name (its key and text), once the account's folder moved.
+    // Gives an account's node another name (its key and text) and saves the tree file, once the
+    // account's folder is there under the new name with its settings.
     virtual void renameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "AccountFolder.h"
 #include "Clock.h"
+#include "DurableSteps.h"
 #include "EngineName.h"
 #include "MessageService.h"
 #include "NumberText.h"
@@ -145,27 +146,34 @@ bool frmAccount::renameTo(const QString& sNewName)
                vbInformation, windowTitle());
         return false;
     }
+    // In an order that leaves, wherever the program ends, a tree that names a whole folder: the
+    // folder is copied under the new name and the settings saved there before the tree names it,
+    // and the old folder goes only once the tree is saved.
     QString problem;
-    if (!AccountFolder::move(engine, oldName, sNewName, &problem)) {
+    if (!AccountFolder::copy(engine, oldName, sNewName, &problem)) {
         modCommon::WriteErrorLog(QStringLiteral("EditAccount error: ") + problem);
         MsgBox(problem + QStringLiteral("."), vbCritical, windowTitle());
         return false;
     }
+    DurableSteps::passed(QStringLiteral("account folder copied"));
     FormToAccount(sNewName);
     if (!saveAccount()) {
         modCommon::WriteErrorLog(QStringLiteral("EditAccount error: the settings of the account ") + sNewName +
-                                 QStringLiteral(" could not be saved; the folder goes back to ") + oldName);
-        QFile::remove(clsAccount::AccountSettingsFile(engine, sNewName));
+                                 QStringLiteral(" could not be saved; the account keeps the name ") + oldName);
+        AccountFolder::remove(engine, sNewName);
         clsAccount::forgetPassword(engine, sNewName);
-        AccountFolder::move(engine, sNewName, oldName);
         m_Account->setname(oldName);
         return false;
     }
-    // The old settings file moved with the folder; the password moved to the new name.
+    // The old settings file came along in the copy; the password is stored under the new name.
     QFile::remove(AccountFolder::filePath(engine, sNewName, oldName + QStringLiteral(".dat")));
-    clsAccount::forgetPassword(engine, oldName);
+    DurableSteps::passed(QStringLiteral("account settings saved"));
     if (m_shell)
         m_shell->renameAccount(engine, oldName, sNewName);
+    if (!AccountFolder::remove(engine, oldName, &problem))
+        modCommon::WriteErrorLog(QStringLiteral("EditAccount error: ") + problem);
+    clsAccount::forgetPassword(engine, oldName);
+    DurableSteps::passed(QStringLiteral("old account folder removed"));
     return true;
 }
 

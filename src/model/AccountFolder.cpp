@@ -7,6 +7,7 @@
 #include "modCommon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace AccountFolder {
@@ -61,7 +62,27 @@ bool create(const QString& sEngine, const QString& sAccount, QString* sProblem)
     return false;
 }
 
-bool move(const QString& sEngine, const QString& sFrom, const QString& sTo, QString* sProblem)
+namespace {
+
+// Copies the folder's files and subfolders into `to`, made owner-only; false at the first that fails.
+bool copyTree(const QString& from, const QString& to)
+{
+    if (!PrivateFiles::makePath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        const bool copied =
+            entry.isDir() ? copyTree(entry.absoluteFilePath(), target) : QFile::copy(entry.absoluteFilePath(), target);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool copy(const QString& sEngine, const QString& sFrom, const QString& sTo, QString* sProblem)
 {
     const QString from = path(sEngine, sFrom, sProblem);
     const QString to = from.isEmpty() ? QString() : path(sEngine, sTo, sProblem);
@@ -75,12 +96,32 @@ bool move(const QString& sEngine, const QString& sFrom, const QString& sTo, QStr
     }
     if (!QFileInfo(from).isDir())
         return true;
-    AtomicFile::settleAll(); // a file saved in the background is in place before its folder moves
-    if (QDir().rename(from, to))
+    AtomicFile::settleAll(); // a file saved in the background is in place before its folder is copied
+    // A leading dot: no account has this name. What a copy cut short left there goes first.
+    const QString staging = QFileInfo(to).absolutePath() + QStringLiteral("/.") + sTo + QStringLiteral(".copy");
+    QDir(staging).removeRecursively();
+    if (copyTree(from, staging) && QDir().rename(staging, to))
         return true;
+    QDir(staging).removeRecursively();
     if (sProblem)
         *sProblem = QStringLiteral("The folder ") + QDir::toNativeSeparators(from) +
-                    QStringLiteral(" cannot be renamed to ") + QDir::toNativeSeparators(to);
+                    QStringLiteral(" cannot be copied to ") + QDir::toNativeSeparators(to);
+    return false;
+}
+
+bool remove(const QString& sEngine, const QString& sAccount, QString* sProblem)
+{
+    const QString folder = path(sEngine, sAccount, sProblem);
+    if (folder.isEmpty())
+        return false;
+    if (!QFileInfo::exists(folder))
+        return true;
+    AtomicFile::settleAll(); // no file saved in the background comes back after it
+    if (QDir(folder).removeRecursively())
+        return true;
+    if (sProblem)
+        *sProblem = QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
+                    QStringLiteral(" cannot be removed whole");
     return false;
 }
 

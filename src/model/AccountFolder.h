@@ -27,10 +27,17 @@ QString filePath(const QString& sEngine, const QString& sAccount, const QString&
 // of that name is in the way).
 bool create(const QString& sEngine, const QString& sAccount, QString* sProblem = nullptr);
 
-// Moves the account's folder, with everything in it, to the folder of another account name of the
-// same engine. True when it moved, or when the account has no folder (nothing to move). False, with
-// the reason in *sProblem and nothing moved, when a name is refused, a folder or file of the new
-// name exists, or the folder cannot be renamed (a file in it is held open).
-bool move(const QString& sEngine, const QString& sFrom, const QString& sTo, QString* sProblem = nullptr);
+// Copies the account's folder, with everything in it, to the folder of another account name of the
+// same engine; the account's folder stays. The copy is made under a name no account can have and
+// then given the new name in one step, so the new folder is there whole or not at all. True when it
+// was copied, or when the account has no folder (nothing to copy). False, with the reason in
+// *sProblem and no new folder, when a name is refused, a folder or file of the new name exists, or a
+// file cannot be copied.
+bool copy(const QString& sEngine, const QString& sFrom, const QString& sTo, QString* sProblem = nullptr);
+
+// Removes the account's folder with everything in it. True when it is gone (or was not there).
+// False, with the reason in *sProblem, when a name is refused or something in it could not be
+// removed.
+bool remove(const QString& sEngine, const QString& sAccount, QString* sProblem = nullptr);
 
 } // namespace AccountFolder

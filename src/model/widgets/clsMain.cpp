@@ -3,6 +3,7 @@
 #include "AccountFolder.h"
 #include "AccountTreeFile.h"
 #include "AtomicFile.h"
+#include "DurableSteps.h"
 #include "MessageService.h"
 #include "TreeNodes.h"
 #include "UnreadFiles.h"
@@ -298,12 +299,21 @@ bool clsMain::DeleteAccount()
     const QString path = clsAccount::AccountSettingsFile(engine, account, &problem);
     if (path.isEmpty())
         return fail(problem);
+    // The node and the tree file go first: wherever the program ends from here on, the tree names
+    // no folder that is gone.
+    step = QStringLiteral("frmMain.tvwAccount.Nodes.Remove ...");
+    delete node;
+    m_SelectNode = next;
+    m_selectKey = TreeNodes::key(next);
+    if (SaveAccount())
+        DurableSteps::passed(QStringLiteral("account tree saved"));
+
     step = QStringLiteral("DeleteAccount sPath =") + path;
     if (QFileInfo(path).isFile()) {
         step = QStringLiteral("DeleteAccount sPath ...2") + path;
         QFile file(path);
         if (!file.remove())
-            return fail(file.errorString());
+            fail(file.errorString());
     }
     clsAccount::forgetPassword(engine, account);
     // The account's other files go too: a new account of the same name starts empty instead of
@@ -314,14 +324,8 @@ bool clsMain::DeleteAccount()
          {"KeywordsSetting.dat", "KeywordsSetting.bak", "Keywords.dat", "URLs.dat", "Campaigns.dat"}) {
         QFile file(AccountFolder::filePath(engine, account, QLatin1String(name)));
         if (file.exists() && !file.remove())
-            modCommon::WriteErrorLog(QStringLiteral("clsMain_DeleteAccount error: ") + file.errorString() +
-                                     QStringLiteral("\r\n") + step);
+            fail(file.errorString());
     }
     QDir().rmdir(QFileInfo(path).absolutePath());
-
-    step = QStringLiteral("frmMain.tvwAccount.Nodes.Remove ...");
-    delete node;
-    m_SelectNode = next;
-    m_selectKey = TreeNodes::key(next);
     return true;
 }

@@ -64,11 +64,13 @@ public:
     // but found no section in is kept as Account.wkv.bad before it is replaced. True when the file was written.
     bool SaveAccount();
 
-    // Asks the user, then deletes the settings file (and the stored password) of the account of
-    // SelectNode, its keyword files, competitor list and campaigns (and its folder when nothing else
-    // is left in it), and removes its node; SelectNode becomes the next sibling, else the previous one,
-    // else the engine node (no image changes). True when the account was deleted. The caller selects
-    // SelectNode in the tree and saves the tree.
+    // Asks the user, then removes the node of the account of SelectNode and saves the tree file,
+    // and only then deletes the account's settings file (and the stored password), its keyword
+    // files, competitor list and campaigns (and its folder when nothing else is left in it), so
+    // that the tree file never names an account whose files are gone; a file that cannot be
+    // deleted is logged. SelectNode becomes the next sibling, else the previous one, else the engine
+    // node (no image changes). True when the account was deleted. The caller selects SelectNode in
+    // the tree.
     bool DeleteAccount();
 
     // Gives the account node of the engine and old name the new name: its key, text and data, in
