@@ -210,7 +210,11 @@ bool AccountTreePane::eventFilter(QObject* watched, QEvent* event)
                 emit nodeChosenByKey(node);
         });
     } else if (watched == tvwAccount && event->type() == QEvent::FocusOut) {
-        emit treeFocusLost();
+        // A menu opened from the menu bar, the toolbar or the tree takes the focus only while it is
+        // open: its command acts on the node the user selected, so the selection stays.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+            emit treeFocusLost();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -43,6 +43,7 @@ signals:
     void treeKeyDown(int key);
     void treeDoubleClicked();
     void treeMenuRequested(const QPoint& globalPos);
+    // The focus left the tree for another control (not for a menu while it is open).
     void treeFocusLost();
     void competitorDoubleClicked();
     void competitorMenuRequested(const QPoint& globalPos);

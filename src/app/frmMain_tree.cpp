@@ -91,8 +91,15 @@ void frmMain::tvwAccount_NodeClick(QTreeWidgetItem* Node)
         return;
     }
     if (QTreeWidgetItem* current = currentNode();
-        current && TreeNodes::key(current).compare(TreeNodes::key(Node), Qt::CaseInsensitive) == 0)
+        current && TreeNodes::key(current).compare(TreeNodes::key(Node), Qt::CaseInsensitive) == 0) {
+        // Clicked again while the tutorial stands in front of the account: the account comes back,
+        // so that what the toolbar acts on is in sight.
+        if (clsMain::nodeType(Node) == clsMain::AccountNode && closeTutorialInFront()) {
+            MenuBid();
+            UpdateUI();
+        }
         return;
+    }
     setCurrentNode(Node);
     if (m_oAccountTree)
         m_oAccountTree->setSelectNode(Node);

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 
 namespace {
@@ -112,6 +113,72 @@ private slots:
         dialogs = FakeDialogs();
     }
     void cleanup() { tearDownMainWindow(); }
+
+    // --- The menu bar ---
+
+    // The menu bar's menu takes the focus from the tree while it is open: File, New Account and
+    // Delete Account still act on the node the user selected (an engine node here), not on the
+    // account the window shows.
+    void theMenuBarActsOnTheSelectedNode_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("dialogFor"); // the engine of the new account's dialog; "": none
+        QTest::newRow("New Account") << 1 << u"Espotting"_qs;
+        QTest::newRow("Delete Account: off for an engine node") << 3 << QString();
+    }
+
+    void theMenuBarActsOnTheSelectedNode()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, dialogFor);
+        loadWithDialogs();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        select(accountNode(u"Google"_qs, u"Brand Terms"_qs));
+        QCOMPARE(shownAccount(), u"Brand Terms"_qs);
+        // The user clicks the engine node.
+        QTreeWidgetItem* engine = engineNode(u"Espotting"_qs);
+        tree()->scrollToItem(engine);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(engine).center());
+        QCOMPARE(tree()->currentItem(), engine);
+        QVERIFY(tree()->hasFocus());
+        env->messages.answers.enqueue(vbNo); // the question that follows, if any
+
+        QMenuBar* bar = form->menuBar();
+        auto* file = control<QMenu>("mnuFile");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        QTRY_VERIFY(file->isVisible());
+        QCOMPARE(tree()->currentItem(), engine);
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(menuItem(u"mnuFileItems"_qs, item)).center());
+
+        if (dialogFor.isEmpty()) {
+            // A disabled item leaves the menu open.
+            QVERIFY(!menuItem(u"mnuFileItems"_qs, item)->isEnabled());
+            file->close();
+            QTRY_VERIFY(!file->isVisible());
+            QVERIFY(dialogs.made.isEmpty());
+            QVERIFY2(env->messages.boxes.isEmpty(), qPrintable(env->messages.boxes.value(0).prompt));
+            QVERIFY(accountNode(u"Google"_qs, u"Brand Terms"_qs));
+        } else {
+            QTRY_COMPARE(dialogs.accountsGiven.size(), 1);
+            QCOMPARE(dialogs.accountsGiven[0].engine, dialogFor);
+        }
+    }
+
+    // With the tutorial in front of the account's window, a click on the account already chosen
+    // brings its window back to the front.
+    void aClickOnTheChosenAccountBringsItBackFromBehindTheTutorial()
+    {
+        loadWithDialogs();
+        select(accountNode(u"Google"_qs, u"Brand Terms"_qs));
+        form->showTutorial();
+        QVERIFY(tutorialShown());
+        form->tvwAccount_NodeClick(accountNode(u"Google"_qs, u"Brand Terms"_qs));
+        QVERIFY(!tutorialShown());
+        QCOMPARE(shownAccount(), u"Brand Terms"_qs);
+        QVERIFY(documents()->activeSubWindow());
+        QCOMPARE(documents()->activeSubWindow()->widget(), currentWindow());
+    }
 
     // --- New account ---
 
