@@ -99,8 +99,19 @@ void BidRunner::tmrScheduler_Timer()
     });
 }
 
+void BidRunner::readAccountAgain()
+{
+    clsAccount* oAccount = account();
+    if (!oAccount)
+        return;
+    oAccount->GetSettings();
+    if (EngineConnector* c = connector())
+        c->setAccount(*oAccount);
+}
+
 void BidRunner::AutoBid()
 {
+    readAccountAgain();
     if (account() && account()->GetBidBeforeUpdate()) {
         m_iGetBidsAction = GetBidsAutoBid;
         GetBids();
@@ -126,6 +137,7 @@ bool BidRunner::startJob(Job job, const QString& sLabel)
                           : QStringLiteral("no account is loaded")));
         return false;
     }
+    readAccountAgain();
     m_iState = RunState::ConnectorJob;
     m_job = job;
     c->setKeywordsCollection(&k->Keywords());
@@ -294,6 +306,7 @@ void BidRunner::StartRanking(const QStringList& colSelectedKeyword)
             if (!m_bSchedle)
                 m_window.showProgress(int(colSelectedKeyword.size()) + 1);
             releaseRanking();
+            readAccountAgain(); // the lookup sends the login as it is saved now
             m_oRanking = new clsRanking(LookupLogin{oAccount->UserName(), oAccount->Password()}, this, m_context);
             connect(m_oRanking, &clsRanking::Completed, this, &BidRunner::LookUpComplete);
             connect(m_oRanking, &clsRanking::Cancelled, this, &BidRunner::m_oRanking_Cancelled);

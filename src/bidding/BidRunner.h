@@ -236,6 +236,10 @@ protected:
     bool askLookAgain(const QString& sPrompt);
 
 private:
+    // What a run or a job starts from: the account as it is saved now (the user may have corrected
+    // its login or changed its limits since the window took it). The window's account reads its
+    // settings file again and the connector is given it.
+    void readAccountAgain();
     // The read job after the save in steps (nothing when something else got busy meanwhile).
     void startGetBids();
     void GetBidsCompleted(qint32 lErrorCode, const QString& sErrorDescription);

@@ -215,6 +215,7 @@ private slots:
         updateCode = updateError;
         auto account = makeAccount(engine, getBidsFirst, lookupAfterUpdate);
         account->setSentReport(true);
+        account->SaveSettings(); // a run reads the account as it is saved
         const QString url = withURL ? MarketWorld::ownURL : QString();
         storeKeywords(*account, {{u"roses"_qs, true, url}, {u"tulips"_qs, false, url}});
         download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
@@ -601,6 +602,7 @@ private slots:
         updateCode = error;
         auto account = makeAccount(engine);
         account->setSentReport(true);
+        account->SaveSettings(); // a run reads the account as it is saved
         storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs, false}});
         w->setMarket(u"roses"_qs, u"0.50"_qs);
         auto window = open(account, false);

@@ -165,6 +165,82 @@ class tst_SharedAccount : public QObject
         }
     }
 
+    // The Google account "Brand Terms", due first: "red shoes" of the ad group "Shoes" stands third
+    // and aims at the top; "blue boots" of "Boots" is not optimised, and "green boots", added by the
+    // user, waits for its group (marked changed) to be posted. The main window is made again with
+    // it in the tree and shows it; its window, or nullptr.
+    frmAutoBidGoogle* showBrandTerms()
+    {
+        form.reset();
+        const QString url = u"http://www.mysite.example/red"_qs;
+        SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, brandTerms, 25.0);
+        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.30"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, url).addKeyword(u"blue boots"_qs, u"0.30"_qs, url);
+        w->engines.model(google).userName = u"brand"_qs;
+        w->engines.model(google).password = u"pw-3"_qs;
+        w->market.setListings(u"red shoes"_qs,
+                              MarketModel::market({u"0.90"_qs, u"0.60"_qs, u"0.40"_qs, u"0.20"_qs}, 3, url));
+        w->market.setListings(u"green boots"_qs, MarketModel::market({u"0.90"_qs, u"0.25"_qs, u"0.10"_qs}, 2, url));
+        w->addAccount({google, brandTerms, u"brand"_qs, u"pw-3"_qs, true, false, false, 0, QString(), true});
+        const QString group = u"; WebsiteID=Brand Terms; ListingId="_qs;
+        w->storeKeywords(
+            google, brandTerms,
+            {u"red shoes: CurBid=0.40; Target=1; MaxBid=1.50; PreserveBidValue=0.05"_qs + group + u"Shoes; URL="_qs +
+                 url,
+             u"blue boots: CurBid=0.30; Target=2; MaxBid=0.80; Show=0"_qs + group + u"Boots; URL="_qs + url,
+             u"green boots: CurBid=0.25; Target=2; MaxBid=0.60; source=1"_qs + group + u"Boots; URL="_qs + url});
+        if (!GoogleRunWorld::storeBrandTermsCampaigns(url, {u"Boots"_qs}))
+            return nullptr;
+        TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs),
+                                   "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n[Google]\r\n1=Brand Terms\r\nLast=1\r\n");
+        form = std::make_unique<frmMain>();
+        form->Form_Load();
+        QTreeWidgetItem* node = tree()->findItems(brandTerms, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        if (!node)
+            return nullptr;
+        tree()->setCurrentItem(node);
+        form->tvwAccount_NodeClick(node);
+        return qobject_cast<frmAutoBidGoogle*>(form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current());
+    }
+
+    // The main window's Edit Account on the account: the dialog, modal over the main window, gets the
+    // password and OK is clicked.
+    void correctPassword(const QString& account, const QString& password)
+    {
+        bool answered = false;
+        QTimer::singleShot(0, this, [&answered, &password] {
+            auto* dialog = dynamic_cast<AccountDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(u"txtPassword"_qs)->setText(password);
+            dialog->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+            QVERIFY(!dialog->isVisible());
+            answered = true;
+        });
+        tree()->setCurrentItem(tree()->findItems(account, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        form->mnuFileItems_Click(2);
+        QTRY_VERIFY(answered);
+    }
+
+    // An interactive command of the shown account's window, run to its end (the clock moved on for
+    // each of its waits).
+    bool runCommand(const QString& command)
+    {
+        if (command == u"Load KW"_qs)
+            form->mnuKeywordsItem_Click(8);
+        else if (command == u"Get Bids"_qs)
+            form->mnuRunMenuBidsItems_Click(1);
+        else
+            form->mnuRunItems_Click(1);
+        AccountWindow* window = form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current();
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            w->env.clock.advance(1000);
+            QTest::qWait(10);
+        } while (window->Online() && waited.elapsed() < 30000);
+        return !window->Online();
+    }
+
 private slots:
     void init()
     {
@@ -340,38 +416,7 @@ private slots:
     {
         QFETCH(QString, phase);
         QFETCH(bool, taken);
-        // The Google account "Brand Terms", due first: "red shoes" of the ad group "Shoes" stands
-        // third and aims at the top; "blue boots" of "Boots" is not optimised, and "green boots",
-        // added by the user, waits for its group (marked changed) to be posted.
-        form.reset();
-        const QString url = u"http://www.mysite.example/red"_qs;
-        SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, brandTerms, 25.0);
-        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.30"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
-        campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, url).addKeyword(u"blue boots"_qs, u"0.30"_qs, url);
-        w->engines.model(google).userName = u"brand"_qs;
-        w->engines.model(google).password = u"pw-3"_qs;
-        w->market.setListings(u"red shoes"_qs,
-                              MarketModel::market({u"0.90"_qs, u"0.60"_qs, u"0.40"_qs, u"0.20"_qs}, 3, url));
-        w->market.setListings(u"green boots"_qs, MarketModel::market({u"0.90"_qs, u"0.25"_qs, u"0.10"_qs}, 2, url));
-        w->addAccount({google, brandTerms, u"brand"_qs, u"pw-3"_qs, true, false, false, 0, QString(), true});
-        const QString group = u"; WebsiteID=Brand Terms; ListingId="_qs;
-        w->storeKeywords(
-            google, brandTerms,
-            {u"red shoes: CurBid=0.40; Target=1; MaxBid=1.50; PreserveBidValue=0.05"_qs + group + u"Shoes; URL="_qs +
-                 url,
-             u"blue boots: CurBid=0.30; Target=2; MaxBid=0.80; Show=0"_qs + group + u"Boots; URL="_qs + url,
-             u"green boots: CurBid=0.25; Target=2; MaxBid=0.60; source=1"_qs + group + u"Boots; URL="_qs + url});
-        QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(url, {u"Boots"_qs}));
-        TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs),
-                                   "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n[Google]\r\n1=Brand Terms\r\nLast=1\r\n");
-        form = std::make_unique<frmMain>();
-        form->Form_Load();
-        QTreeWidgetItem* node = tree()->findItems(brandTerms, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        QVERIFY(node);
-        tree()->setCurrentItem(node);
-        form->tvwAccount_NodeClick(node);
-        auto* window =
-            qobject_cast<frmAutoBidGoogle*>(form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current());
+        frmAutoBidGoogle* window = showBrandTerms();
         QVERIFY(window);
 
         // The user's edit: "blue boots", which the run does not bid on, gets the upper limit 2.50.
@@ -422,6 +467,39 @@ private slots:
         QVERIFY(posted != u"0.40"_qs);
         QCOMPARE(keywordOfText(stored->Keywords(), u"red shoes"_qs)->get()->CurBid(), posted);
         QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->CurBid(), posted);
+    }
+
+    // A password corrected in the account dialog is the one the account's next job logs in with, in
+    // either account window: the window's connector does not keep the login it was made with.
+    void aCorrectedPasswordIsTheOneUsed_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        for (const QString& engine : {espotting, google}) {
+            for (const QString& command : {u"Load KW"_qs, u"Get Bids"_qs, u"Auto Bid"_qs})
+                QTest::addRow("%s, %s", qPrintable(engine), qPrintable(command)) << engine << command;
+        }
+    }
+
+    void aCorrectedPasswordIsTheOneUsed()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, command);
+        const QString account = engine == google ? brandTerms : gardenShop;
+        if (engine == google)
+            QVERIFY(showBrandTerms());
+        scheduler()->findChild<ClockTimer*>(u"tmrScheduler"_qs)->stop(); // the user's commands alone
+        // The password was changed on the engine: the stored one is refused.
+        SimEngineModel& model = w->engines.model(engine);
+        model.password = u"pw-corrected"_qs;
+        QVERIFY(runCommand(command));
+        QCOMPARE(model.logins(), 0);
+
+        correctPassword(account, u"pw-corrected"_qs);
+        QCOMPARE(SecretStore::read(clsAccount::passwordSecret(engine, account)).value_or(QString()),
+                 u"pw-corrected"_qs);
+        QVERIFY(runCommand(command));
+        QVERIFY(model.logins() > 0);
     }
 };
 
