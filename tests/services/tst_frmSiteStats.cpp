@@ -5,6 +5,8 @@
 #include "TestPreferences.h"
 #include "frmSiteStats.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,35 +59,36 @@ private slots:
         env.reset();
     }
 
-    void theLoginAddressEncodesEveryValue_data()
+    // The login goes as a form the browser posts: every value of it HTML-escaped, none in the address.
+    void theLoginPagePostsEveryValue_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("query");
-        QTest::newRow("plain")
-            << u"shop"_qs << u"secret"_qs
-            << u"userid=shop&password=secret&bspid=1000&resid=574038162&eventSubmit_doLogin=Login"_qs;
-        QTest::newRow("a name of blanks is sent as it is")
-            << u"   "_qs << u"pw"_qs
-            << u"userid=%20%20%20&password=pw&bspid=1000&resid=574038162&eventSubmit_doLogin=Login"_qs;
-        QTest::newRow("characters of the query")
-            << u"a&b=c"_qs << u"p+w d#?%"_qs
-            << u"userid=a%26b%3Dc&password=p%2Bw%20d%23%3F%25&bspid=1000&resid=574038162&eventSubmit_doLogin=Login"_qs;
-        QTest::newRow("beyond ASCII") << u"m\u00fcller"_qs << u"x"_qs
-                                      << u"userid=m%C3%BCller&password=x&bspid=1000&resid=574038162&"
-                                         u"eventSubmit_doLogin=Login"_qs;
+        QTest::addColumn<QString>("nameField");
+        QTest::addColumn<QString>("passwordField");
+        QTest::newRow("plain") << u"shop"_qs << u"secret"_qs << u"shop"_qs << u"secret"_qs;
+        QTest::newRow("a name of blanks is sent as it is") << u"   "_qs << u"pw"_qs << u"   "_qs << u"pw"_qs;
+        QTest::newRow("characters of the page")
+            << u"a&b\"<c>"_qs << u"p+w d#?%'"_qs << u"a&amp;b&quot;&lt;c&gt;"_qs << u"p+w d#?%'"_qs;
+        QTest::newRow("beyond ASCII") << u"m\u00fcller"_qs << u"x"_qs << u"m\u00fcller"_qs << u"x"_qs;
     }
 
-    void theLoginAddressEncodesEveryValue()
+    void theLoginPagePostsEveryValue()
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
-        QFETCH(QString, query);
-        const QString address = frmSiteStats::loginAddress(name, password);
-        QCOMPARE(address, u"https://stats.vantric.example/action/Login?"_qs + query);
-        const QUrlQuery items(QUrl(address).query(QUrl::FullyEncoded));
-        QCOMPARE(items.queryItemValue(u"userid"_qs, QUrl::FullyDecoded), name);
-        QCOMPARE(items.queryItemValue(u"password"_qs, QUrl::FullyDecoded), password);
+        QFETCH(QString, nameField);
+        QFETCH(QString, passwordField);
+        QCOMPARE(frmSiteStats::loginAddress(), u"https://stats.vantric.example/action/Login"_qs);
+        const QString page = frmSiteStats::loginPage(name, password);
+        QVERIFY(page.contains(u"<body onload=\"document.forms[0].submit()\">\r\n"
+                              u"<form method=\"post\" action=\"https://stats.vantric.example/action/Login\">\r\n"
+                              u"<input type=\"hidden\" name=\"userid\" value=\""_qs +
+                              nameField + u"\">\r\n<input type=\"hidden\" name=\"password\" value=\""_qs +
+                              passwordField +
+                              u"\">\r\n<input type=\"hidden\" name=\"bspid\" value=\"1000\">\r\n"
+                              u"<input type=\"hidden\" name=\"resid\" value=\"574038162\">\r\n"
+                              u"<input type=\"hidden\" name=\"eventSubmit_doLogin\" value=\"Login\">\r\n"_qs));
     }
 
     void theServiceIsFoundThroughTheSettings()
@@ -93,15 +96,16 @@ private slots:
         setPreference(u"StatsServerHost"_qs, u"127.0.0.1:8443"_qs);
         setPreference(u"StatsWebSiteHost"_qs, u"www.stats.test"_qs);
         setPreference(u"StatsResellerID"_qs, u"123456789"_qs);
-        QCOMPARE(frmSiteStats::loginAddress(u"a"_qs, u"b"_qs),
-                 u"https://127.0.0.1:8443/action/Login?userid=a&password=b&bspid=1000&resid=123456789&"
-                 u"eventSubmit_doLogin=Login"_qs);
+        QCOMPARE(frmSiteStats::loginAddress(), u"https://127.0.0.1:8443/action/Login"_qs);
+        const QString page = frmSiteStats::loginPage(u"a"_qs, u"b"_qs);
+        QVERIFY(page.contains(u"action=\"https://127.0.0.1:8443/action/Login\""_qs));
+        QVERIFY(page.contains(u"name=\"resid\" value=\"123456789\""_qs));
         QCOMPARE(frmSiteStats::homeAddress(), u"https://www.stats.test/"_qs);
         QCOMPARE(frmSiteStats::featureAddress(),
                  u"https://www.stats.test/products/features/emailcampaigntracking.html"_qs);
 
         setPreference(u"StatsServerHost"_qs, u"user@evil.test"_qs);
-        QVERIFY(frmSiteStats::loginAddress(u"a"_qs, u"b"_qs).startsWith(u"https://stats.vantric.example/"_qs));
+        QVERIFY(frmSiteStats::loginAddress().startsWith(u"https://stats.vantric.example/"_qs));
         QVERIFY(env->errorLog().contains("frmSiteStats: the setting StatsServerHost is no host name"));
     }
 
@@ -141,28 +145,45 @@ private slots:
         QVERIFY(control<QGroupBox>("fraDescription")->isVisible());
     }
 
+    // The browser is given a page only the user can read, never an address or a command line with
+    // the password; the page goes a minute later.
     void theLoginOpensTheStatisticsPageInTheBrowser()
     {
         showForm();
         QVERIFY(!control<QToolButton>("imgHome")->isVisible());
         control<QLineEdit>("txtUsername")->setText(u"   "_qs);
-        control<QLineEdit>("txtPassword")->setText(u"pw&x"_qs);
+        control<QLineEdit>("txtPassword")->setText(u"pw&x-7q"_qs);
         QTest::keyClick(control<QLineEdit>("txtPassword"), Qt::Key_Enter);
 
         QCOMPARE(env->shell.calls.size(), 1);
-        QCOMPARE(shellTarget(), frmSiteStats::loginAddress(u"   "_qs, u"pw&x"_qs));
+        const QString page = shellTarget();
+        QVERIFY2(!page.contains(u"pw"_qs), qPrintable(page));
+        QVERIFY(QFileInfo(page).isFile());
+        QVERIFY(page.startsWith(env->programDir() + u"/"_qs));
+        QCOMPARE(QFile(page).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(QString::fromUtf8(TestEnvironment::readFile(page)), frmSiteStats::loginPage(u"   "_qs, u"pw&x-7q"_qs));
         QVERIFY(!control<QGroupBox>("fraDescription")->isVisible());
         for (const char* image : {"imgBack", "imgHome", "imgForward"})
             QVERIFY(control<QToolButton>(image)->isVisible());
         const QString shown = control<QLabel>("wbsSiteStats")->text();
         QVERIFY(shown.contains(u"https://stats.vantric.example/action/Login"_qs));
         QVERIFY(!shown.contains(u"pw"_qs));
+        QVERIFY(!env->errorLog().contains("pw&x"));
 
         // The browser keeps the history: back does nothing here.
         QTest::mouseClick(control<QToolButton>("imgBack"), Qt::LeftButton);
         QCOMPARE(env->shell.calls.size(), 1);
         control<QToolButton>("imgHome")->click();
         QCOMPARE(shellTarget(), frmSiteStats::homeAddress());
+
+        // The page stays while the window closes; a minute after it was opened it is gone.
+        form.reset();
+        env->clock.advance(frmSiteStats::loginPageLife - 1);
+        QVERIFY(QFileInfo::exists(page));
+        env->clock.advance(1);
+        QTRY_VERIFY(!QFileInfo::exists(page));
     }
 
     void theSignUpAndFeaturePagesOpenInTheBrowser_data()

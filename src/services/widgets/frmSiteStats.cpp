@@ -1,10 +1,12 @@
 #include "frmSiteStats.h"
 
+#include "ClockTimer.h"
+#include "Folders.h"
 #include "MessageService.h"
 #include "PublisherSettings.h"
+#include "ShellService.h"
 #include "Twips.h"
 #include "modCommon.h"
-#include "modDSSock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QUrl>
 
@@ -161,16 +164,27 @@ QString frmSiteStats::serviceName()
     return QStringLiteral("Vantric WebStats");
 }
 
-QString frmSiteStats::loginAddress(const QString& sUserName, const QString& sPassword)
+QString frmSiteStats::loginAddress()
 {
-    QUrl url = serviceUrl(QStringLiteral("StatsServerHost"), defaultServerHost, QStringLiteral("/action/Login"));
-    url.setQuery(QStringLiteral("userid=") + modDSSock::URLEncodeQuery(sUserName) + QStringLiteral("&password=") +
-                     modDSSock::URLEncodeQuery(sPassword) + QStringLiteral("&bspid=1000&resid=") +
-                     modDSSock::URLEncodeQuery(
-                         PublisherSettings::setting(QStringLiteral("StatsResellerID"), defaultResellerId)) +
-                     QStringLiteral("&eventSubmit_doLogin=Login"),
-                 QUrl::StrictMode);
-    return url.toString(QUrl::FullyEncoded);
+    return serviceUrl(QStringLiteral("StatsServerHost"), defaultServerHost, QStringLiteral("/action/Login"))
+        .toString(QUrl::FullyEncoded);
+}
+
+QString frmSiteStats::loginPage(const QString& sUserName, const QString& sPassword)
+{
+    const auto field = [](const char* name, const QString& value) -> QString {
+        return QStringLiteral("<input type=\"hidden\" name=\"") + QLatin1String(name) + QStringLiteral("\" value=\"") +
+               value.toHtmlEscaped() + QStringLiteral("\">\r\n");
+    };
+    return QStringLiteral("<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>") +
+           serviceName().toHtmlEscaped() +
+           QStringLiteral("</title></head>\r\n<body onload=\"document.forms[0].submit()\">\r\n"
+                          "<form method=\"post\" action=\"") +
+           loginAddress().toHtmlEscaped() + QStringLiteral("\">\r\n") + field("userid", sUserName) +
+           field("password", sPassword) + field("bspid", QStringLiteral("1000")) +
+           field("resid", PublisherSettings::setting(QStringLiteral("StatsResellerID"), defaultResellerId)) +
+           field("eventSubmit_doLogin", QStringLiteral("Login")) +
+           QStringLiteral("<noscript><input type=\"submit\" value=\"Log In\"></noscript>\r\n</form></body></html>\r\n");
 }
 
 QString frmSiteStats::homeAddress()
@@ -201,7 +215,31 @@ void frmSiteStats::cmdLogin_Click()
         return;
     }
     showPages();
-    Navigate(loginAddress(txtUsername->text(), txtPassword->text()));
+    openLoginPage();
+}
+
+void frmSiteStats::openLoginPage()
+{
+    // Owned by the application, not by this window: the browser may read the page after the window
+    // has closed. A temporary file is made readable by its owner alone.
+    auto* page = new QTemporaryFile(Folders::programPath(QStringLiteral("StatsLogin-XXXXXX.html")),
+                                    QCoreApplication::instance());
+    if (!page->open() || page->write(loginPage(txtUsername->text(), txtPassword->text()).toUtf8()) < 0 ||
+        !page->flush()) {
+        modCommon::WriteErrorLog(QStringLiteral("frmSiteStats_cmdLogin_Click error: the login page cannot be "
+                                                "written: ") +
+                                 page->errorString());
+        delete page;
+        showOpened(false, loginAddress());
+        return;
+    }
+    page->close();
+    auto* life = new ClockTimer(page);
+    life->setSingleShot(true);
+    connect(life, &ClockTimer::timeout, page, &QObject::deleteLater);
+    life->start(loginPageLife);
+    ShellService::noteWrittenFile(page->fileName());
+    showOpened(modCommon::ExecuteFile(page->fileName(), modCommon::swShowNormal) != 0, loginAddress());
 }
 
 void frmSiteStats::cmdSignup_Click()
@@ -232,12 +270,14 @@ void frmSiteStats::showPages()
 
 void frmSiteStats::Navigate(const QString& sURL)
 {
-    // The address shown here never carries the query: it may hold the password.
-    const QString shown = QUrl(sURL).adjusted(QUrl::RemoveQuery).toString();
-    if (modCommon::ExecuteFile(sURL, modCommon::swShowNormal) != 0)
-        wbsSiteStats->setText(QStringLiteral("The page has opened in your web browser:\n") + shown);
-    else
-        wbsSiteStats->setText(QStringLiteral("The page could not be opened in a web browser:\n") + shown);
+    showOpened(modCommon::ExecuteFile(sURL, modCommon::swShowNormal) != 0, sURL);
+}
+
+void frmSiteStats::showOpened(bool bOpened, const QString& sShown)
+{
+    wbsSiteStats->setText((bOpened ? QStringLiteral("The page has opened in your web browser:\n")
+                                   : QStringLiteral("The page could not be opened in a web browser:\n")) +
+                          sShown);
 }
 
 // --- layout ---

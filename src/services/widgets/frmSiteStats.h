@@ -15,6 +15,11 @@ class QToolButton;
 //
 // The service's two hosts and the reseller id are registry values of the preferences key
 // (StatsServerHost, StatsWebSiteHost, StatsResellerID); the pages are always reached over HTTPS.
+//
+// The login never puts the password into an address or a command line (where other programs, the
+// browser's history and logs would see it): the window writes a page that only the user can read,
+// whose form the browser posts to the statistics server's login page, and opens that page. The page
+// is removed a minute after it was opened, and at the latest when the program ends.
 class frmSiteStats : public QWidget
 {
     Q_OBJECT
@@ -24,8 +29,13 @@ public:
 
     // The service's name, as the window's texts give it.
     static QString serviceName();
-    // The login page of the statistics server for this login, every value percent-encoded.
-    static QString loginAddress(const QString& sUserName, const QString& sPassword);
+    // The login page of the statistics server (no query).
+    static QString loginAddress();
+    // The page that logs in: a form the browser posts to loginAddress at once, with the login and
+    // the service's fixed fields, every value HTML-escaped.
+    static QString loginPage(const QString& sUserName, const QString& sPassword);
+    // How long the written login page stays, in milliseconds.
+    static constexpr int loginPageLife = 60000;
     // The root page and the feature page of the service's web site.
     static QString homeAddress();
     static QString featureAddress();
@@ -39,7 +49,11 @@ private:
     void cmdMoreInfo_Click();
     void imgHome_Click();
     void showPages();
+    // Writes the login page (owner-only) and opens it; the page removes itself after its life.
+    void openLoginPage();
     void Navigate(const QString& sURL);
+    // What the browser area says: the page (an address without a query) opened, or not.
+    void showOpened(bool bOpened, const QString& sShown);
     void Form_Resize();
     void place(QWidget* widget, int left, int top, int width, int height) const;
     int pixels(int twips) const;
