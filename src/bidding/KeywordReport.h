@@ -24,6 +24,8 @@ struct KeywordReportColumn
     int textHeadingWidth; // the text heading padded with blanks to this width
     int textWidth;        // the field of the column's cells in the text
     const char16_t* sheetHeading;
+    // An amount of money: the sheet holds it as a number of whole cents shown with two decimals.
+    bool amount = false;
 };
 
 // The report of one kind of account window: its columns in report order, what differs between the
@@ -87,7 +89,8 @@ public:
     // Writes the report into the sheet "Report" of the workbook the wrapper holds: first what the
     // report template holds (a title and the labels of the account cells), then the account, the
     // date in the user's long format, the coloured header row 9 and the keyword rows from row 11
-    // on, a coloured bar under them and the three merged footer rows three rows below it. Each
+    // on (the amounts as numbers of whole cents shown with two decimals), a coloured bar under them
+    // and the three merged footer rows three rows below it. Each
     // written row lets the progress callback (when given) know how many keyword rows are in.
     // Saving, fitting and showing the workbook is the caller's part.
     void fillWorkbook(clsVantricExcel& excel, const clsPreference& preference, const QDate& date,

@@ -28,6 +28,11 @@ ExcelError ExcelError::failed(const QString& description)
     return {1004, description};
 }
 
+ExcelError ExcelError::notOpened(const QString& file)
+{
+    return {0, QStringLiteral("The workbook was saved as ") + file + QStringLiteral(" but no program could open it")};
+}
+
 // --- Picture ---
 
 std::optional<Picture> Picture::fromFile(const QString& file)

@@ -69,6 +69,10 @@ struct ExcelError
     static ExcelError noSuchSheet(const QString& sheet);
     static ExcelError badRange(const QString& address);
     static ExcelError failed(const QString& description);
+    // The workbook is saved in its file, but no program could open the file: number 0, so that the
+    // caller may tell the user where the file is rather than report a failure.
+    static ExcelError notOpened(const QString& file);
+    bool savedButNotOpened() const { return number == 0 && !description.isEmpty(); }
 };
 
 // A rectangular block of cells; rows and columns count from 1.
@@ -124,6 +128,8 @@ struct CellFormat
     int horizontalAlignment = xlGeneral;
     int verticalAlignment = xlBottom;
     bool shrinkToFit = false;
+    // The number format of a number in the cell ("0.00"); "" is General.
+    QString numberFormat;
     CellBorder left;
     CellBorder top;
     CellBorder bottom;

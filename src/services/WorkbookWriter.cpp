@@ -35,6 +35,7 @@ namespace {
     X(format_set_bg_color)                                                                                             \
     X(format_set_align)                                                                                                \
     X(format_set_shrink)                                                                                               \
+    X(format_set_num_format)                                                                                           \
     X(format_set_left)                                                                                                 \
     X(format_set_top)                                                                                                  \
     X(format_set_bottom)                                                                                               \
@@ -213,6 +214,8 @@ public:
             xlsx().format_set_align(format, v);
         if (f.shrinkToFit)
             xlsx().format_set_shrink(format);
+        if (!f.numberFormat.isEmpty())
+            xlsx().format_set_num_format(format, f.numberFormat.toUtf8().constData());
         setBorder(format, f.left, xlsx().format_set_left, xlsx().format_set_left_color);
         setBorder(format, f.top, xlsx().format_set_top, xlsx().format_set_top_color);
         setBorder(format, f.bottom, xlsx().format_set_bottom, xlsx().format_set_bottom_color);

@@ -322,6 +322,13 @@ void clsVantricExcel::EnterxlVAlignment(const QString& xlSheet, const QString& x
     setAlignment(xlSheet, xlrange, xlAlignType, true);
 }
 
+void clsVantricExcel::EnterxlNumberFormat(const QString& xlSheet, const QString& xlrange, const QString& sFormat)
+{
+    withRange(xlSheet, xlrange, [&](Worksheet& sheet, const CellRange& range) {
+        sheet.changeFormat(range, [&](CellFormat& f, int, int) { f.numberFormat = sFormat; });
+    });
+}
+
 void clsVantricExcel::setAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType, bool vertical)
 {
     withRange(xlSheet, xlrange, [&](Worksheet& sheet, const CellRange& range) {
@@ -476,8 +483,7 @@ bool clsVantricExcel::ExcelPreview()
     if (!saved && !saveTo(file))
         return false;
     if (modCommon::ExecuteFile(file, showNormal) == 0)
-        return fail(ExcelError::failed(QStringLiteral("The workbook was saved as ") + file +
-                                       QStringLiteral(" but no program could open it")));
+        return fail(ExcelError::notOpened(file));
     return true;
 }
 

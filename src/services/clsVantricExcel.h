@@ -45,6 +45,8 @@ public:
     void EnterxlWidth(const QString& xlSheet, const QString& xlrange, double xlWidth);
     void EnterxlHAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType);
     void EnterxlVAlignment(const QString& xlSheet, const QString& xlrange, int xlAlignType);
+    // Range(xlrange).NumberFormat: how the numbers of the range are shown ("0.00": two decimals).
+    void EnterxlNumberFormat(const QString& xlSheet, const QString& xlrange, const QString& sFormat);
     // xlindex is one of the xlEdge..., xlInside... and xlDiagonal... constants; none: every edge
     // and inside border of the range.
     void Enterxlborder(const QString& xlSheet, const QString& xlrange, std::optional<int> xlindex, int xllinestyle);
@@ -65,7 +67,8 @@ public:
     bool SaveXL();
     bool SaveAsxl(const QString& sFile);
     // Saves the workbook, unless it is unchanged since it was saved to its file, and opens the file
-    // with the desktop's spreadsheet program.
+    // with the desktop's spreadsheet program. A file saved that no program could open is
+    // ExcelError::notOpened.
     bool ExcelPreview();
     // Text boxes are not available in the workbook: logged, and handed back as a failure.
     bool putintextbox(const QString& boxname, const QString& boxtext, const QString& xlSheet);

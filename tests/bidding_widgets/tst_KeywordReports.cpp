@@ -233,6 +233,48 @@ private slots:
         QVERIFY(!ScreenPointer::isHourglass());
     }
 
+    // The amounts are numbers of whole cents in the workbook, shown with two decimals; the other
+    // cells are as the grid shows them.
+    void workbookAmounts_data()
+    {
+        QTest::addColumn<QString>("shown");  // the grid's Cur bid cell
+        QTest::addColumn<QString>("stored"); // the cell's value in the workbook: a number of whole cents
+        QTest::addColumn<QString>("type");
+        QTest::newRow("two decimals") << u"0.94"_qs << u"0.94"_qs << u"n"_qs;
+        QTest::newRow("a trailing zero") << u"0.20"_qs << u"0.2"_qs << u"n"_qs;
+        QTest::newRow("a sum's last digits") << u"0.9400000000000001"_qs << u"0.94"_qs << u"n"_qs;
+        QTest::newRow("whole") << u"12"_qs << u"12"_qs << u"n"_qs;
+        QTest::newRow("no amount") << u"N/A"_qs << u"N/A"_qs << u"s"_qs;
+    }
+
+    void workbookAmounts()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, type);
+        openAccount({u"roses"_qs});
+        labelCells(1);
+        grid()->setTextMatrix(1, window->keywordGrid().col(KeywordColumns::CurBid), shown);
+        grid()->setTextMatrix(1, window->keywordGrid().col(KeywordColumns::NewBid), u"0.5"_qs);
+        TestEnvironment::writeFile(templateFile(), "template bytes");
+        window->mnuReportItemsClick(3);
+
+        const XlsxContent xlsx(reportFile(u".xlsx"_qs));
+        QVERIFY(xlsx.isValid());
+        QCOMPARE(xlsx.type(1, u"B11"_qs), type);
+        if (type == u"n"_qs) // the file writes a number with 16 digits: it reads back as the same number
+            QCOMPARE(xlsx.value(1, u"B11"_qs).toDouble(), stored.toDouble());
+        else
+            QCOMPARE(xlsx.value(1, u"B11"_qs), stored);
+        QCOMPARE(xlsx.style(1, u"B11"_qs).numberFormat, u"0.00"_qs);
+        QCOMPARE(xlsx.value(1, u"J11"_qs).toDouble(), 0.5);
+        QCOMPARE(xlsx.style(1, u"J11"_qs).numberFormat, u"0.00"_qs);
+        // Positions, the heading and the keyword keep the General format.
+        QCOMPARE(xlsx.style(1, u"I11"_qs).numberFormat, QString());
+        QCOMPARE(xlsx.style(1, u"B9"_qs).numberFormat, QString());
+        QCOMPARE(xlsx.value(1, u"A11"_qs), u"Keyword 1"_qs);
+    }
+
     // Without the template of an installed program the user is told to reinstall; nothing is made.
     void workbookWithoutTheTemplate()
     {
@@ -247,14 +289,16 @@ private slots:
         QVERIFY(env->shell.calls.isEmpty());
         QCOMPARE(shell->panels.value(u"Description"_qs), QString());
     }
-    // HTML (1) and text (2) on a desktop without a program for them: the report is written, and
-    // the user is told where (information icon, the window's caption); the log says so too.
+    // HTML (1), text (2) and the workbook (3) on a desktop without a program for them: the report is
+    // written, and the user is told where (information icon, the window's caption); the log says so
+    // too.
     void reportsNoProgramOpens_data()
     {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("ending");
         QTest::newRow("html") << 1 << u".html"_qs;
         QTest::newRow("text") << 2 << u".txt"_qs;
+        QTest::newRow("workbook") << 3 << u".xlsx"_qs;
     }
 
     void reportsNoProgramOpens()
@@ -263,6 +307,7 @@ private slots:
         QFETCH(QString, ending);
         openAccount();
         labelCells(1);
+        TestEnvironment::writeFile(templateFile(), "template bytes");
         env->shell.succeed = false;
         window->mnuReportItemsClick(item);
 

@@ -142,6 +142,18 @@ XlsxContent::CellStyle XlsxContent::style(int sheet, const QString& ref) const
     edge(QStringLiteral("top"), s.top, s.topColor);
     edge(QStringLiteral("bottom"), s.bottom, s.bottomColor);
 
+    // The built-in format 2 is "0.00"; formats of the workbook's own stand in numFmts.
+    const int numFmtId = xf.attribute(QStringLiteral("numFmtId"), QStringLiteral("0")).toInt();
+    if (numFmtId == 2)
+        s.numberFormat = QStringLiteral("0.00");
+    for (QDomElement f = m_styles.documentElement()
+                             .firstChildElement(QStringLiteral("numFmts"))
+                             .firstChildElement(QStringLiteral("numFmt"));
+         numFmtId != 0 && !f.isNull(); f = f.nextSiblingElement(QStringLiteral("numFmt"))) {
+        if (f.attribute(QStringLiteral("numFmtId")).toInt() == numFmtId)
+            s.numberFormat = f.attribute(QStringLiteral("formatCode"));
+    }
+
     const QDomElement alignment = xf.firstChildElement(QStringLiteral("alignment"));
     s.horizontal = alignment.attribute(QStringLiteral("horizontal"));
     s.vertical = alignment.attribute(QStringLiteral("vertical"));

@@ -24,6 +24,7 @@ public:
         QString horizontal;  // alignment, "" when none
         QString vertical;
         bool shrinkToFit = false;
+        QString numberFormat;             // "" General, else its format code ("0.00")
         QString left, right, top, bottom; // border styles
         QString leftColor, rightColor, topColor, bottomColor;
     };

@@ -63,6 +63,12 @@ KeywordReport KeywordReports::readGrid() const
     return KeywordReport(m_table, m_sAccount, m_sEngine, rows);
 }
 
+QString KeywordReports::notOpenedText(const QString& sPath)
+{
+    return QStringLiteral("The report was saved as ") + QDir::toNativeSeparators(sPath) +
+           QStringLiteral(" but no program could open it");
+}
+
 void KeywordReports::setStatus(const QString& sText) const
 {
     m_context.setStatus(StatusSink::Description, sText);
@@ -98,8 +104,7 @@ bool KeywordReports::writeAndOpen(const QString& sEnding, const QString& sText, 
         return false;
     if (modCommon::ExecuteFile(path, modCommon::swShowMaximized) == 0) {
         // The report is there all the same: the user is told where, to open it another way.
-        const QString text = QStringLiteral("The report was saved as ") + QDir::toNativeSeparators(path) +
-                             QStringLiteral(" but no program could open it");
+        const QString text = notOpenedText(path);
         modCommon::WriteErrorLog(sLabel + text);
         *sNotOpened = text;
     }
@@ -207,8 +212,16 @@ void KeywordReports::ExcelReport()
         excelFailed(excel->lastError());
         return end();
     }
-    if (!excel->ExcelPreview()) // opens the file just saved
-        excelFailed(excel->lastError());
+    if (!excel->ExcelPreview()) { // opens the file just saved
+        if (excel->lastError().savedButNotOpened()) {
+            // The report is there all the same, as with the other reports: the user is told where.
+            const QString text = notOpenedText(excel->savedFileName());
+            modCommon::WriteErrorLog(QStringLiteral("ExcelReport_Error: ") + text);
+            m_context.ask(text, vbInformation, m_sCaption);
+        } else {
+            excelFailed(excel->lastError());
+        }
+    }
     end();
 }
 

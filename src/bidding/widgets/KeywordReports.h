@@ -63,6 +63,8 @@ private:
     bool copyTemplate(const QString& sTarget, ExcelError* error) const;
     void excelFailed(const ExcelError& error);
     void setStatus(const QString& sText) const;
+    // What the user is told of a report saved that no program could open.
+    static QString notOpenedText(const QString& sPath);
 
     KeywordGrid& m_grid;
     const KeywordReportTable& m_table;
