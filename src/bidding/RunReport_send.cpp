@@ -48,8 +48,11 @@ void RunReport::SentEmail(const clsAccount& account, const QString& sMsg, const 
     }
     if (!sender)
         sender = frmSendMail::instance();
+    // Without an address in the profile the report goes from the (first) address it is sent to,
+    // never from an empty one.
+    const QString from =
+        preference.Email().isEmpty() ? recipient.section(QLatin1Char(','), 0, 0).trimmed() : preference.Email();
     // The mail of an earlier account of the batch may still be on its way: this one waits its turn.
-    sender->QueueMail({preference.ReporterName(), preference.Email(), preference.SMTPServer(), port,
-                       preference.SMTPAuthentication(), preference.SMTPUsername(), preference.SMTPPassword(), recipient,
-                       subject, sMsg});
+    sender->QueueMail({preference.ReporterName(), from, preference.SMTPServer(), port, preference.SMTPAuthentication(),
+                       preference.SMTPUsername(), preference.SMTPPassword(), recipient, subject, sMsg});
 }

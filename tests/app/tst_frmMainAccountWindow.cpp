@@ -176,6 +176,14 @@ private slots:
         relay.State(u"NotChange"_qs, u"+1"_qs, u"*2"_qs);
         QCOMPARE(bar->maximum(), 12);
         QCOMPARE(bar->value(), 3);
+
+        // A hidden scheduled run of another account: the status bar stays the shown account's.
+        ConnectorStatusRelay hidden(form.get(), u"frmAutoBid"_qs);
+        hidden.setScheduled(true);
+        hidden.State(u"Keyword bids have been updated successfully."_qs, u"0"_qs, u"40"_qs);
+        QCOMPARE(panel("Description")->text(), u"Connect to Espotting"_qs);
+        QCOMPARE(bar->maximum(), 12);
+        QCOMPARE(bar->value(), 3);
     }
 };
 

@@ -139,10 +139,26 @@ private slots:
         QCOMPARE(skipped.NewPos(), u"7"_qs);
     }
 
+    // The report goes from the profile's address; without one, from the first address it is sent
+    // to, never from an empty one.
+    void sendsTheReportThroughTheMailServer_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("from");
+        QTest::newRow("the profile's address") << u"robot@example.test"_qs << u"robot@example.test"_qs;
+        QTest::newRow("no address in the profile") << QString() << u"one@example.test"_qs;
+    }
+
     void sendsTheReportThroughTheMailServer()
     {
+        QFETCH(QString, profile);
+        QFETCH(QString, from);
         AiosmtpdServer server(false);
         savePreferences(u"Top"_qs, u"127.0.0.1"_qs, QString::number(server.port()));
+        clsPreference p;
+        p.GetSettings();
+        p.setEmail(profile);
+        p.SaveSettings();
         changingRun();
         const QString body = RunReport(account, keywords).BuildEmailReport();
         RunReport::SentEmail(account, body, sentEmailLabel, true);
@@ -151,14 +167,17 @@ private slots:
 
         const QJsonObject mail = server.mails().first();
         QCOMPARE(mail.value(u"login").toString(), AiosmtpdServer::user);
-        QCOMPARE(mail.value(u"mail_from").toString(), u"robot@example.test"_qs);
+        QCOMPARE(mail.value(u"mail_from").toString(), from);
         QCOMPARE(mail.value(u"rcpt_tos").toArray().toVariantList(),
                  QVariantList({u"one@example.test"_qs, u"two@example.test"_qs}));
         const QByteArray content = QByteArray::fromBase64(mail.value(u"content").toString().toLatin1());
         QVERIFY2(content.contains("\r\nSubject: Report for Espotting-Shop & Co\r\n"), content.constData());
         QVERIFY(content.contains("\r\nContent-Type: text/html"));
         QVERIFY(content.contains(body.toUtf8()));
-        QVERIFY(env->errorLog().startsWith("SentMail to: robot@example.test host: 127.0.0.1\r\n"));
+        const QByteArray fromLine = "From: Report Robot<" + from.toUtf8() + ">\r\n";
+        QVERIFY2(content.contains(fromLine), content.constData());
+        const QByteArray logLine = "SentMail to: " + profile.toUtf8() + " host: 127.0.0.1\r\n";
+        QVERIFY(env->errorLog().startsWith(logLine));
     }
 
     // The login of a scheduled run's report goes to the server as its UTF-8 bytes, the form the

@@ -562,8 +562,9 @@ private slots:
         QVERIFY(env->errorLog().contains("clsAccount_SaveBalance error: the settings file of Garden Shop is missing"));
     }
 
-    // State moves the main window's status and bar from either kind of window; a step of the bar
-    // only from an interactive one; a refused number is logged with the event's texts.
+    // State and the steps of the bar move the main window's status and bar from an interactive
+    // window only: a hidden scheduled run's texts are its own, the status bar stays the shown
+    // account's. A refused number is logged with the event's texts.
     void stateReachesTheMainWindow()
     {
         auto account = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString());
@@ -573,13 +574,13 @@ private slots:
             windows[scheduled] = open(account, scheduled);
             FakeConnector* connector = connectors.last();
             Q_EMIT connector->State(u"Connect to Espotting"_qs, u"0"_qs, u"6"_qs);
-            QCOMPARE(shell->panels.value(u"Description"_qs), u"Connect to Espotting"_qs);
+            QCOMPARE(shell->panels.value(u"Description"_qs), scheduled ? QString() : u"Connect to Espotting"_qs);
             QCOMPARE(shell->maximum, 6);
-            QCOMPARE(shell->value, 0);
+            QCOMPARE(shell->value, scheduled ? 1 : 0);
             Q_EMIT connector->Progress();
-            QCOMPARE(shell->value, scheduled ? 0 : 1);
+            QCOMPARE(shell->value, 1);
         }
-        Q_EMIT connectors.last()->State(u"Logged in"_qs, u"0"_qs, u"40000"_qs);
+        Q_EMIT connectors.first()->State(u"Logged in"_qs, u"0"_qs, u"40000"_qs);
         QCOMPARE(shell->panels.value(u"Description"_qs), u"Logged in"_qs);
         QCOMPARE(shell->maximum, 6);
         QVERIFY(env->errorLog().contains("frmAutoBid_State error: Overflow\r\nMax: 40000, Progress: 0"));

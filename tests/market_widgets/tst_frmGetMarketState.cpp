@@ -155,10 +155,11 @@ private slots:
         QCOMPARE(enabledButtons(), (QStringList{"Add", "Delete", "Builder", "Export", "LookUp", "LookUpAll", "Close"}));
         QVERIFY(grid()->CellBackColor(1, 0) != grid()->CellBackColor(1, 1));
 
-        // The Add button passes over a keyword already listed without a word.
+        // A keyword already listed in another letter case is not added again; the user is told.
         add(QStringLiteral("Blue Shoes\ngreen shoes"), QStringLiteral("www.shop.com"));
         QCOMPARE(column(0), (QStringList{"red shoes", "blue shoes", "green shoes"}));
-        QVERIFY(w->env.messages.boxes.isEmpty());
+        QCOMPARE(prompts(), QStringList{"Failed to add Keyword: 'Blue Shoes'. The keyword already exists."});
+        QCOMPARE(w->env.messages.boxes.first().buttons, int(vbInformation));
 
         // Cancelled: nothing added, the last row selected.
         click("Add");

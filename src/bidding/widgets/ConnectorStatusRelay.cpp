@@ -13,7 +13,8 @@ ConnectorStatusRelay::ConnectorStatusRelay(ShellWindow* shell, const QString& sW
 
 void ConnectorStatusRelay::State(const QString& sMsg, const QString& sProgress, const QString& sMax)
 {
-    if (!m_shell)
+    // A hidden scheduled run's texts are its own: the status bar shows the account the user sees.
+    if (!m_shell || m_bScheduled)
         return;
     const ConnectorStateProtocol::Bar bar{m_shell->progressValue(), m_shell->progressMaximum()};
     const ConnectorStateProtocol::Outcome outcome = ConnectorStateProtocol::apply(bar, sMsg, sProgress, sMax);

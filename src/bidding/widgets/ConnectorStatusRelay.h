@@ -12,9 +12,9 @@ class clsAccount;
 // whole account, which a dialog may have changed since the run read it, never a password) and shown
 // in the panel "Balance".
 //
-// State is applied by interactive and scheduled windows alike; the steps and the balance panel only
-// by interactive ones (a scheduled window still stores the balance). Failures are logged under the
-// window's label ("frmAutoBid": "frmAutoBid_State error: ...").
+// Only interactive windows show any of it: a hidden scheduled run's state texts and steps would
+// stand under the account the user sees (a scheduled window still stores the balance). Failures are
+// logged under the window's label ("frmAutoBid": "frmAutoBid_State error: ...").
 class ConnectorStatusRelay
 {
 public:

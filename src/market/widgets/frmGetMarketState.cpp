@@ -268,24 +268,26 @@ void frmGetMarketState::AddBuiltKeywords(const QStringList& colKeywords)
     openAddDialog(colKeywords, true);
 }
 
-void frmGetMarketState::openAddDialog(const QStringList& colTerms, bool bReportDuplicates)
+void frmGetMarketState::openAddDialog(const QStringList& colTerms, bool bFromBuilder)
 {
     if (m_addDialog || m_bBusy)
         return;
     auto* dialog = new frmAddkeywords(this);
     m_addDialog = dialog;
-    if (bReportDuplicates)
+    if (bFromBuilder)
         dialog->PopulateSearchTerms(colTerms);
-    connect(dialog, &QDialog::finished, this, [this, dialog, bReportDuplicates] {
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
         m_addDialog = nullptr;
         dialog->deleteLater();
         if (!dialog->Cancelled() && dialog->Keywords()) {
             const KeywordCollection& added = *dialog->Keywords();
             for (int i = 1; i <= added.Count(); ++i) {
                 const std::shared_ptr<clsKeyword>& keyword = added.at(i);
+                // A keyword the list holds already (in any letter case) is not added, and the user
+                // is told, whether it was typed or came from the keyword builder.
                 if (m_oKeywords.Keywords().Add(keyword, keyword->Keyword()))
                     AddNewRow(*keyword);
-                else if (bReportDuplicates)
+                else
                     MsgBox(QStringLiteral("Failed to add Keyword: '") + keyword->Keyword() +
                                QStringLiteral("'. The keyword already exists."),
                            vbInformation, caption);

@@ -74,7 +74,7 @@ private:
     void cboEngine_Click();
     void AddKeywords();
     void AddBuiltKeywords(const QStringList& colKeywords);
-    void openAddDialog(const QStringList& colTerms, bool bReportDuplicates);
+    void openAddDialog(const QStringList& colTerms, bool bFromBuilder);
     void BuildKeyword();
     void DeleteKeywords();
     void Exportkeywords();
