@@ -2,6 +2,10 @@
 
 #include "SimServer.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace {
 
 SimResponse xml(const QByteArray& body)
@@ -35,7 +39,7 @@ QList<FindWhatParty::WebSite> FindWhatParty::webSites() const
     for (const SimKeywordRow& row : model().rows) {
         const QString id = webSiteOf(row);
         if (std::none_of(sites.cbegin(), sites.cend(), [&id](const WebSite& s) { return s.id == id; }))
-            sites.append(WebSite{id, row.url});
+            sites.append(WebSite{id, QUrl(row.url).resolved(QUrl(QStringLiteral("/"))).toString()});
     }
     return sites;
 }
@@ -97,15 +101,17 @@ void FindWhatParty::install(SimServer& server)
         QStringLiteral("GET"), path(QStringLiteral("submit_single_keyword_change.asp")),
         [=, this](const SimRequest& r) {
             const QByteArray query = r.query.toLatin1();
+            // The listing changed is the one the web site and term ids name: one text can stand on
+            // several web sites, each its own listing with its own bid.
             const QString site = item(query, QStringLiteral("website_id"));
             const QString term = item(query, QStringLiteral("term_id"));
-            QString keyword;
-            for (const SimKeywordRow& row : model().rows) {
-                if (webSiteOf(row) == site && row.listingId == term)
-                    keyword = row.keyword;
-            }
-            const QString taken = model().faults.bidTaken(keyword, item(query, QStringLiteral("bid")));
-            if (!valid(r) || keyword.isEmpty() || !model().setBid(keyword, taken))
+            const auto listing = std::find_if(model().rows.begin(), model().rows.end(), [&](const SimKeywordRow& row) {
+                return webSiteOf(row) == site && row.listingId == term;
+            });
+            const bool found = listing != model().rows.end();
+            const QString taken =
+                found ? model().faults.bidTaken(listing->keyword, item(query, QStringLiteral("bid"))) : QString();
+            if (!valid(r) || !found || !model().setBid(*listing, taken))
                 return xml(replyOf(QStringLiteral("submit_single_keyword_change.asp"), refused));
             return xml(replyOf(QStringLiteral("submit_single_keyword_change.asp"),
                                "<result>" + element("success_code", u"1"_qs) + element("bid", taken) + "</result>"));

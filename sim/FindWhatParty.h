@@ -17,8 +17,9 @@
 //   submit_single_keyword_change.asp  &website_id=..&term_id=..&bid=..: success_code 1 and the bid
 //                                     the engine took (SimEngineFaults::takenBids), or success_code 0
 //   logout_session.asp                ends the session
-// A keyword's web site is its row's webSite ("1001" when empty); the web site's URL is that of its
-// first keyword. A request without a valid session answers success_code 0.
+// A keyword's web site is its row's webSite ("1001" when empty); the web site's URL is the root of
+// its first keyword's. A bid change names the listing by its web site and term id: one text can
+// stand on several web sites, each its own listing. A request without a valid session answers success_code 0.
 class FindWhatParty : public SimEngineParty
 {
 public:

@@ -49,20 +49,29 @@ int SimEngineModel::pageCount() const
 
 QString SimEngineModel::login(const QString& user, const QString& pass)
 {
-    if (faults.refuseLogin || user != userName || pass != password)
+    const bool known =
+        (user == userName && pass == password) || (otherLogins.contains(user) && otherLogins.value(user) == pass);
+    if (faults.refuseLogin || !known)
         return QString();
     ++m_logins;
     const QString session = QStringLiteral("S%1-%2").arg(m_nextSession++).arg(engineName.size());
     m_sessions.insert(session, Clock::instance().now());
+    m_sessionUsers.insert(session, user);
     return session;
 }
 
 bool SimEngineModel::setBid(const QString& keyword, const QString& bid)
 {
     SimKeywordRow* r = row(keyword);
-    if (!r || faults.refusesBid(keyword))
+    return r && setBid(*r, bid);
+}
+
+bool SimEngineModel::setBid(SimKeywordRow& row, const QString& bid)
+{
+    if (faults.refusesBid(row.keyword))
         return false;
-    r->bid = bid;
-    m_bidChanges.append(r->keyword + QLatin1Char('=') + bid);
+    row.bid = bid;
+    ++m_bidsChanged;
+    m_bidChanges.append(row.keyword + QLatin1Char('=') + bid);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 // One keyword of an advertiser's account as a simulated engine holds it.
 struct SimKeywordRow
 {
@@ -74,17 +76,37 @@ public:
     QList<SimKeywordRow> page(int n) const;
     int pageCount() const;
 
-    // A login with these credentials: a new session, or "" when the engine refuses it (wrong
-    // credentials, or faults.refuseLogin).
+    // Further logins to the same account (user name -> password), as an account with several
+    // users has them.
+    QHash<QString, QString> otherLogins;
+
+    // A login with these credentials (the account's or another login's): a new session, or "" when
+    // the engine refuses it (wrong credentials, or faults.refuseLogin).
     QString login(const QString& user, const QString& pass);
     bool hasSession(const QString& session) const { return !session.isEmpty() && m_sessions.contains(session); }
-    void endSessions() { m_sessions.clear(); }
+    // The user name a session was opened with; "" for no session.
+    QString userOf(const QString& session) const { return m_sessionUsers.value(session); }
+    void endSessions()
+    {
+        m_sessions.clear();
+        m_sessionUsers.clear();
+    }
     int logins() const { return m_logins; }
 
     // Sets a keyword's bid: false (nothing changed) for an unknown keyword or a refused one.
     bool setBid(const QString& keyword, const QString& bid);
+    // Sets the bid of one row of the model (an engine that holds a text in several places finds the
+    // row by its ids): false (nothing changed) for a refused keyword.
+    bool setBid(SimKeywordRow& row, const QString& bid);
     // The bid changes accepted so far, "keyword=bid" in order.
     const QStringList& bidChanges() const { return m_bidChanges; }
+    // How many bids have changed so far: a market that follows the bids knows when to look again.
+    quint64 bidsChanged() const { return m_bidsChanged; }
+    // A bid the engine took by other means than setBid (a page that replaces a list).
+    void noteBidChanged() { ++m_bidsChanged; }
+    // Brings the rows' positions up to date with a market that follows the bids, before a page
+    // shows them; none: the positions stand as they are.
+    std::function<void()> positionsDue;
 
 private:
     // The position of each keyword's row (folded text), made again when the rows have changed.
@@ -92,7 +114,9 @@ private:
 
     mutable QHash<QString, qsizetype> m_index;
     QHash<QString, QDateTime> m_sessions;
+    QHash<QString, QString> m_sessionUsers;
     int m_logins = 0;
     int m_nextSession = 1;
     QStringList m_bidChanges;
+    quint64 m_bidsChanged = 0;
 };

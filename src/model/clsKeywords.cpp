@@ -66,9 +66,27 @@ QString clsKeywords::googleKey(const QString& sCampaign, const QString& sGroup, 
     return nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark + sText;
 }
 
+bool clsKeywords::placesKeywords(const QString& sEngine)
+{
+    return EngineName::isGoogle(sEngine) || EngineName::isFindWhat(sEngine);
+}
+
+std::pair<QString, QString> clsKeywords::placeOf(const QString& sEngine, const clsKeyword& k)
+{
+    if (EngineName::isGoogle(sEngine))
+        return {k.WebsiteID(), k.ListingId()};
+    if (EngineName::isFindWhat(sEngine))
+        return {k.WebsiteID(), QString()};
+    return {};
+}
+
 QString clsKeywords::keyOf(const QString& sEngine, const clsKeyword& k)
 {
-    return EngineName::isGoogle(sEngine) ? googleKey(k.WebsiteID(), k.ListingId(), k.Keyword()) : k.Keyword();
+    if (EngineName::isGoogle(sEngine))
+        return googleKey(k.WebsiteID(), k.ListingId(), k.Keyword());
+    if (EngineName::isFindWhat(sEngine))
+        return googleKey(k.WebsiteID(), QString(), k.Keyword());
+    return k.Keyword();
 }
 
 QString clsKeywords::textOfKey(const QString& sKey)

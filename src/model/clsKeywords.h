@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The keywords of an account in order, each keyed by its text without regard to letter case. The
 // items are shared: a keyword taken from the collection and changed is changed in the collection.
@@ -57,8 +58,16 @@ public:
     // where one text can stand in several ad groups, each its own keyword, the key is googleKey of
     // its campaign (WebsiteID), ad group (ListingId) and text; a Google keyword placed in no ad
     // group yet (one read from a file of an earlier version) is held under its text alone until
-    // the account's read places it.
+    // the account's read places it. On FindWhat, where one text can stand on several web sites,
+    // each its own listing with its own bid, the key is googleKey of its web site (WebsiteID), no
+    // group, and its text; a listing whose web site is not known yet is held under its text alone
+    // until Keywords.dat or the account's download places it.
     static QString keyOf(const QString& sEngine, const clsKeyword& k);
+    // Whether the engine holds keywords under more than their text (keyOf).
+    static bool placesKeywords(const QString& sEngine);
+    // The place of a keyword in its key: its campaign and ad group on Google, its web site and no
+    // group on FindWhat; both empty on other engines.
+    static std::pair<QString, QString> placeOf(const QString& sEngine, const clsKeyword& k);
     static QString googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText);
     // The keyword text a Google key names (a key of another engine is a text, which may hold any
     // character: it is never read this way); whether a key names a keyword's ad group as well.

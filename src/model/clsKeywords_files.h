@@ -35,13 +35,14 @@ inline QString folderProblem(const QString& sEngine, const QString& sAccount)
 
 // --- The lines of the files ---
 
-// The fields of a keyword's line in KeywordsSetting.dat, as a save writes them: 20, or 22 on Google,
-// whose lines end with the keyword's campaign and ad group (one text can stand in several ad groups,
-// each with settings of its own).
+// The fields of a keyword's line in KeywordsSetting.dat, as a save writes them: 20, or 22 where the
+// line names the keyword's place: on Google, whose lines end with the keyword's campaign and ad group
+// (one text can stand in several ad groups, each with settings of its own), and on FindWhat for a
+// text on two web sites, whose lines end with the listing's web site and id.
 class SettingsLine
 {
 public:
-    explicit SettingsLine(const clsKeyword& k, bool google = false)
+    explicit SettingsLine(const clsKeyword& k, bool placed = false)
         : m_source(k.source() >= 0 && k.source() <= 3 ? QString() : QString::number(k.source())),
           m_fields{&k.Keyword(),
                    &k.MaxBid(),
@@ -65,7 +66,7 @@ public:
                    &k.BackTarget(),
                    &k.WebsiteID(),
                    &k.ListingId()},
-          m_count(google ? 22 : 20)
+          m_count(placed ? 22 : 20)
     {}
     SettingsLine(const SettingsLine&) = delete;
     SettingsLine& operator=(const SettingsLine&) = delete;

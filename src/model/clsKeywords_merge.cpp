@@ -27,8 +27,8 @@ class ValuesReader
 public:
     ValuesReader(KeywordCollection& keywords, const QString& sEngine, bool bOverWrite)
         : m_keywords(keywords), m_overWrite(bOverWrite), m_google(EngineName::isGoogle(sEngine)),
-          m_overture(EngineName::isOvertureFamily(sEngine)), m_everyBid(EngineName::takesBackEveryStoredBid(sEngine)),
-          m_noBid(EngineName::takesBackNoStoredBid(sEngine))
+          m_findWhat(EngineName::isFindWhat(sEngine)), m_overture(EngineName::isOvertureFamily(sEngine)),
+          m_everyBid(EngineName::takesBackEveryStoredBid(sEngine)), m_noBid(EngineName::takesBackNoStoredBid(sEngine))
     {}
 
     ValuesReader(const ValuesReader&) = delete;
@@ -69,10 +69,13 @@ private:
         ++m_taken;
         // The key is looked up where the line holds it, without a copy, first at the keyword of the
         // same place: a file saved from the keywords held lists them in their order. A Google row
-        // names its keyword's ad group (field 12) and campaign (field 13).
+        // names its keyword's ad group (field 12) and campaign (field 13), a FindWhat row its
+        // listing's web site (field 13).
         const QString text = QString::fromRawData(f[0].data(), f[0].size());
         const std::shared_ptr<clsKeyword>* item = m_google && n >= 13 && !(f[11].isEmpty() && f[12].isEmpty())
                                                       ? placed(row, text, f[12].toString(), f[11].toString())
+                                                  : m_findWhat && n >= 13 && !f[12].isEmpty()
+                                                      ? placed(row, text, f[12].toString(), QString())
                                                       : m_keywords.findAt(row, text);
         if (!item || !*item) {
             m_exact = false;
@@ -88,9 +91,11 @@ private:
         return QString();
     }
 
-    // The Google keyword of a row that names its ad group. A keyword of a settings file of an earlier
-    // version is held under its text alone: the row places it (its ids are taken over with the
-    // stored values), and it is held under its place from then on.
+    // The Google keyword of a row that names its ad group, or the FindWhat listing of a row that
+    // names its web site. A keyword of a settings file of an earlier version (on FindWhat: a
+    // listing whose text stands on no other web site) is held under its text alone: the row places
+    // it (its ids are taken over with the stored values), and it is held under its place from then
+    // on.
     const std::shared_ptr<clsKeyword>* placed(int row, const QString& text, const QString& campaign,
                                               const QString& group)
     {
@@ -156,6 +161,7 @@ private:
     KeywordCollection& m_keywords;
     const bool m_overWrite;
     const bool m_google;
+    const bool m_findWhat;
     const bool m_overture;
     const bool m_everyBid;
     const bool m_noBid;

@@ -46,7 +46,8 @@ public:
     SettingsReader(KeywordCollection& keywords, const QString& sEngine, float nMaxBid, float nMinBid,
                    const QString& sDefaultURL)
         : m_keywords(keywords), m_overture(EngineName::isOvertureFamily(sEngine)),
-          m_google(EngineName::isGoogle(sEngine)), m_maxDefault(NumberText::formatPattern(double(nMaxBid), u"##0.00#")),
+          m_google(EngineName::isGoogle(sEngine)), m_findWhat(EngineName::isFindWhat(sEngine)), m_engine(sEngine),
+          m_maxDefault(NumberText::formatPattern(double(nMaxBid), u"##0.00#")),
           m_minDefault(NumberText::formatPattern(double(nMinBid), u"##0.00#")), m_defaultURL(sDefaultURL)
     {}
 
@@ -72,6 +73,8 @@ private:
     LineOutcome readLine(const Fields& f)
     {
         const qsizetype n = f.size();
+        // A FindWhat line names its web site only where its text stands on two (see SettingsLine):
+        // such a file is written again rather than judged line by line.
         m_exact = m_exact && n == (m_google ? 22 : 20);
         if (n < 10)
             return {QString::number(n) + QStringLiteral(" fields, at least 10 are needed")};
@@ -132,13 +135,13 @@ private:
         if (n >= 20)
             k->setField(F::BackTarget, m_texts.take(f, 20));
         // A Google line names the keyword's campaign and ad group; one of an earlier version does
-        // not, and its keyword is placed when the account is read.
-        if (m_google && n >= 22) {
+        // not, and its keyword is placed when the account is read. A FindWhat line names its web site
+        // and listing where another listing holds its text; other lines are placed as Google's are.
+        if ((m_google || m_findWhat) && n >= 22) {
             k->setField(F::WebsiteID, m_texts.take(f, 21));
             k->setField(F::ListingId, m_texts.take(f, 22));
         }
-        const QString key =
-            m_google ? clsKeywords::googleKey(k->WebsiteID(), k->ListingId(), keyword.text()) : keyword.text();
+        const QString key = clsKeywords::keyOf(m_engine, *k);
         if (!m_keywords.Add(k, key))
             return {QStringLiteral("the keyword \"") + keyword.text() + QStringLiteral("\" is already in the list")};
         m_exact = m_exact && SettingsLine::filled(*k) && sameLine(f, SettingsLine(*k, m_google).fields());
@@ -159,6 +162,8 @@ private:
     KeywordCollection& m_keywords;
     const bool m_overture;
     const bool m_google;
+    const bool m_findWhat;
+    const QString m_engine;
     const SharedText m_maxDefault;
     const SharedText m_minDefault;
     const SharedText m_defaultURL;

@@ -13,9 +13,11 @@
 #include "modCommon.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 using namespace KeywordFiles;
@@ -47,7 +49,8 @@ struct clsKeywords::FileSave
              bool inSteps)
         : owner(owner), file(File::Settings), label(QStringLiteral("clsKeywords_SaveKeywordsSetting: ")),
           maxBid(NumberText::fileText(nMaxBid)), minBid(NumberText::fileText(nMixBid)), defaultURL(sDefaultURL),
-          when(when), inSteps(inSteps), google(EngineName::isGoogle(owner.m_Engine))
+          when(when), inSteps(inSteps), google(EngineName::isGoogle(owner.m_Engine)),
+          findWhat(EngineName::isFindWhat(owner.m_Engine))
     {}
 
     // The values file's save.
@@ -67,7 +70,10 @@ struct clsKeywords::FileSave
     const KeywordFileWrite when;
     const bool inSteps; // events may run between the steps
     const bool google = false;
+    const bool findWhat = false;
     const bool overture = false;
+    // The FindWhat listings whose text another listing holds too: their lines name their web site.
+    std::unordered_set<const clsKeyword*> sharedTexts;
     std::function<void(bool)> done;
 
     // While set, the log lines go here rather than to the log (see saveKeywordFiles).
@@ -176,7 +182,23 @@ struct clsKeywords::FileSave
             return end(true);
         if (keywords.empty()) // not listed by the mark's walk
             keywords = recordsOf(owner.m_Keywords);
+        if (findWhat && file == File::Settings)
+            findSharedTexts();
         since = clsKeyword::lastStamp();
+    }
+
+    // One text on two FindWhat web sites is two listings: each line of such a text names its web
+    // site and listing, so that each is read back as itself. A text on one web site is written as
+    // on any engine (its web site comes back from Keywords.dat).
+    void findSharedTexts()
+    {
+        QHash<QString, int> counts;
+        for (const clsKeyword* k : keywords)
+            ++counts[k->Keyword().toCaseFolded()];
+        for (const clsKeyword* k : keywords) {
+            if (counts.value(k->Keyword().toCaseFolded()) > 1)
+                sharedTexts.insert(k);
+        }
     }
 
     // Begins the pass's writer, unless it has begun. The lines of the keywords the file is known to
@@ -230,7 +252,7 @@ struct clsKeywords::FileSave
             filled = filled && SettingsLine::filled(k);
         };
         addKeywordLines(*out, lines, fill, &SettingsLine::filled,
-                        [google = google](const clsKeyword& k) { return SettingsLine(k, google); });
+                        [this](const clsKeyword& k) { return SettingsLine(k, google || sharedTexts.contains(&k)); });
     }
 
     // A save in steps makes the lines up to `line` a block ahead at a time, so that each block is

@@ -528,11 +528,14 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
     // One lookup finds the held keyword or adds the new one. An engine lists the keywords in the
     // order of its last list, which is the order they are held in: the place after the keyword
     // merged last is looked at first.
-    // A Google keyword is held under its ad group (one text can stand in several); one held under
-    // its text alone, placed in no ad group yet, is the one read and is held under its place now.
+    // A Google keyword is held under its ad group, a FindWhat listing under its web site (one text
+    // can stand in several); one held under its text alone, placed nowhere yet, is the one read and
+    // is held under its place now.
     const QString key = clsKeywords::keyOf(sEngine, *oKeyword);
-    if (clsKeywords::isPlacedKey(key) && !m_colKeywords.Exists(key))
-        clsKeywords::place(m_colKeywords, oKeyword->Keyword(), oKeyword->WebsiteID(), oKeyword->ListingId());
+    if (clsKeywords::isPlacedKey(key) && !m_colKeywords.Exists(key)) {
+        const auto [place, group] = clsKeywords::placeOf(sEngine, *oKeyword);
+        clsKeywords::place(m_colKeywords, oKeyword->Keyword(), place, group);
+    }
     const auto [held, added] = m_colKeywords.addOrFindAt(&m_mergeAt, key, oKeyword);
     if (added) {
         oKeyword->setsource(2);

@@ -44,12 +44,25 @@ class tst_frmConnectFindWhat : public QObject
 
     SimEngineModel& model() { return bench->engines.model(engine); }
 
-    // An owner's keyword as a download left it, with a new bid.
-    void ownerKeyword(const QString& text, const QString& curBid, const QString& newBid, const QString& listingId)
+    // An owner's keyword as a download left it (held under its web site), with a new bid.
+    void ownerKeyword(const QString& text, const QString& curBid, const QString& newBid, const QString& listingId,
+                      const QString& webSite = u"1001"_qs)
     {
-        bench->addKeyword(text, curBid, newBid);
-        bench->keyword(text)->setWebsiteID(u"1001"_qs);
-        bench->keyword(text)->setListingId(listingId);
+        auto k = std::make_shared<clsKeyword>();
+        k->setKeyword(text);
+        k->setCurBid(curBid);
+        k->setNewBid(newBid);
+        k->setWebsiteID(webSite);
+        k->setListingId(listingId);
+        bench->keywords.AddKeyword(k);
+    }
+
+    // The owner's listing of a text on a web site.
+    std::shared_ptr<clsKeyword> listing(const QString& text, const QString& webSite)
+    {
+        const std::shared_ptr<clsKeyword>* k =
+            bench->keywords.Keywords().find(clsKeywords::googleKey(webSite, QString(), text));
+        return k ? *k : nullptr;
     }
 
 private slots:
@@ -106,12 +119,15 @@ private slots:
                               u"Retrieve Keyword bid Information ...|+1|NotChange"_qs,
                               u"Retrieve keyword bid data successfully.|0|NotChange"_qs}));
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"125.40"_qs});
-        // The same keyword on two web sites is one keyword: the later web site's.
+        // The same keyword on two web sites is two listings, each with its own bid, ids and URL (so
+        // its own market): the one held takes its own web site's values, the other is new.
         QCOMPARE(snapshot(bench->keywords.Keywords()),
-                 (QStringList{u"red shoes|0.50||2|2002|L4"_qs, u"old keyword|0.20|0.20|3||"_qs,
-                              u"blue shoes|0.30||2|1001|L2"_qs, u"green hat|0.20||2|1001|L3"_qs}));
-        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurPos(), QString());
-        QCOMPARE(bench->keyword(u"red shoes"_qs)->URL(), u"http://shop.example/"_qs);
+                 (QStringList{u"red shoes|0.40||2|1001|L1"_qs, u"old keyword|0.20|0.20|3||"_qs,
+                              u"blue shoes|0.30||2|1001|L2"_qs, u"green hat|0.20||2|1001|L3"_qs,
+                              u"red shoes|0.50||2|2002|L4"_qs}));
+        QCOMPARE(listing(u"red shoes"_qs, u"1001"_qs)->CurPos(), QString());
+        QCOMPARE(listing(u"red shoes"_qs, u"1001"_qs)->URL(), u"http://www.mysite.example/"_qs);
+        QCOMPARE(listing(u"red shoes"_qs, u"2002"_qs)->URL(), u"http://shop.example/"_qs);
         const QByteArray log = bench->env.errorLog();
         // The start line names nobody: the uuencoded user name would name anyone who decodes it.
         QVERIFY(log.contains("frmFindWhat_GetBidX ...********|********\r\n"));
@@ -125,6 +141,51 @@ private slots:
         for (qsizetype i = 1; i < bench->server.requests().size(); ++i)
             QVERIFY(bench->server.requests().at(i).query.startsWith(u"session_var=S"_qs));
         QCOMPARE(bench->server.requests().last().path, logoutPath);
+    }
+
+    // Each listing of a text held on two web sites is posted as itself: its bid goes to its own web
+    // site and term, and the engine changes that listing alone. A listing held under its text alone
+    // (placed on no web site yet) is placed by the download on the first web site that lists it.
+    void aTextOnTwoWebSitesIsPostedPerListing_data()
+    {
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("listing held under its web site") << true;
+        QTest::newRow("listing held under its text alone") << false;
+    }
+
+    void aTextOnTwoWebSitesIsPostedPerListing()
+    {
+        QFETCH(bool, placed);
+        model().addKeyword(u"red shoes"_qs, u"0.35"_qs, u"http://shop.example/"_qs).webSite = u"2002"_qs; // L4
+        if (placed)
+            ownerKeyword(u"red shoes"_qs, u"0.10"_qs, u"0.10"_qs, u"L1"_qs);
+        else
+            bench->addKeyword(u"red shoes"_qs, u"0.10"_qs);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->keywords.Count(), 4);
+        QVERIFY(listing(u"red shoes"_qs, u"1001"_qs) && listing(u"red shoes"_qs, u"2002"_qs));
+        QCOMPARE(listing(u"red shoes"_qs, u"1001"_qs)->CurBid(), u"0.40"_qs);
+        QCOMPARE(listing(u"red shoes"_qs, u"2002"_qs)->CurBid(), u"0.35"_qs);
+        QVERIFY(bench->env.errorLog().contains("FindWhat: TotalKeywordsRetrieved=4\r\n"));
+
+        listing(u"red shoes"_qs, u"1001"_qs)->setNewBid(u"0.65"_qs);
+        listing(u"red shoes"_qs, u"2002"_qs)->setNewBid(u"0.30"_qs);
+        const qsizetype before = bench->server.requests().size();
+        bench->runToEnd(u"Update"_qs);
+        QCOMPARE(bench->completions().last(), u"UpdateBidsCompleted|0|"_qs);
+        QStringList changes;
+        for (qsizetype i = before; i < bench->server.requests().size(); ++i) {
+            const SimRequest& r = bench->server.requests().at(i);
+            if (r.path == changePath)
+                changes << r.query.section(u'&', 1);
+        }
+        QCOMPARE(changes,
+                 (QStringList{u"website_id=1001&term_id=L1&bid=0.65"_qs, u"website_id=2002&term_id=L4&bid=0.30"_qs}));
+        QCOMPARE(model().rows.at(0).bid, u"0.65"_qs); // L1 on 1001
+        QCOMPARE(model().rows.at(3).bid, u"0.30"_qs); // L4 on 2002
+        QCOMPARE(listing(u"red shoes"_qs, u"1001"_qs)->CurBid(), u"0.65"_qs);
+        QCOMPARE(listing(u"red shoes"_qs, u"2002"_qs)->CurBid(), u"0.30"_qs);
     }
 
     // A login in a non-Latin script reaches the engine whole (its UTF-8 bytes) and is taken.

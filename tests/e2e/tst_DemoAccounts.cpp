@@ -118,8 +118,8 @@ private slots:
             QVERIFY(w->env.messages.boxes.first().prompt.startsWith(u"The keyword ranking results may be changed"_qs));
         const FlexGrid& grid = window.keywordGrid().grid();
         QStringList shown;
-        for (int row = 1; row < grid.Rows(); ++row)
-            shown << window.keywordGrid().keywordText(row);
+        for (int row = 1; row < grid.Rows(); ++row) // a row's key names its web site where the engine has several
+            shown << clsKeywords::textOfKey(window.keywordGrid().keywordText(row));
         const QList<SimKeywordRow>& held = w->engines.model(engine).rows;
         QVERIFY(held.size() >= 30);
         for (const SimKeywordRow& row : held)

@@ -330,6 +330,45 @@ private slots:
         QCOMPARE(earlier->Keywords().at(1)->ListingId(), u"Shoes"_qs);
     }
 
+    // On FindWhat one text can stand on several web sites, each its own listing with its own
+    // settings. The lines of such a text name the listing's web site and id; a text on one web site
+    // keeps the line every engine writes, and Keywords.dat (which names the web site) places it.
+    void aFindWhatTextOnTwoWebSitesKeepsALineEach()
+    {
+        clsKeywords saved;
+        open(saved, u"FindWhat"_qs);
+        const QList<std::tuple<QString, QString, QString, QString>> listings{
+            {u"cheap hotels"_qs, u"1001"_qs, u"L-1"_qs, u"0.90"_qs},
+            {u"hotel deals"_qs, u"1001"_qs, u"L-2"_qs, u"1.10"_qs},
+            {u"Cheap Hotels"_qs, u"2002"_qs, u"L-7"_qs, u"0.60"_qs}};
+        for (const auto& [text, site, id, limit] : listings) {
+            auto k = keyword(text);
+            k->setWebsiteID(site);
+            k->setListingId(id);
+            k->setMaxBid(limit);
+            k->setCurBid(u"0.40"_qs);
+            saved.AddKeyword(k);
+        }
+        QCOMPARE(saved.Count(), 3);
+        QVERIFY(saved.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString()));
+        QVERIFY(saved.SaveKeywords());
+        const QList<QByteArray> lines =
+            TestEnvironment::readFile(accountPath(u"FindWhat"_qs, u"KeywordsSetting.dat"_qs)).split('\n');
+        QCOMPARE(lines.size(), 4); // three lines and the end of the last
+        QVERIFY(lines[0].endsWith("#|#1001#|#L-1\r"));
+        QCOMPARE(lines[1].split('#').size() / 2 + 1, 20); // "#|#" between fields
+        QVERIFY(lines[2].endsWith("#|#2002#|#L-7\r"));
+
+        const std::unique_ptr<clsKeywords> col = load(u"FindWhat"_qs);
+        QCOMPARE(col->Count(), 3);
+        for (const auto& [text, site, id, limit] : listings) {
+            const std::shared_ptr<clsKeyword>* k = col->Keywords().find(clsKeywords::googleKey(site, QString(), text));
+            QVERIFY2(k && *k, qPrintable(text + u' ' + site));
+            QCOMPARE((*k)->MaxBid(), limit);
+            QCOMPARE((*k)->ListingId(), id);
+        }
+    }
+
     void loadAddsToTheKeywordsHeld()
     {
         TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
@@ -535,6 +574,8 @@ private slots:
         QTest::newRow("13 fields, Windows-1252")
             << u"Espotting"_qs << u"KeywordsSetting_canonical.dat"_qs << u"Keywords_canonical.dat"_qs << false;
         QTest::newRow("Google: 15 fields") << u"Google"_qs << QString() << u"Keywords_google.dat"_qs << false;
+        QTest::newRow("FindWhat: each text on one web site")
+            << u"FindWhat"_qs << u"KeywordsSetting_canonical.dat"_qs << u"Keywords_canonical.dat"_qs << false;
         QTest::newRow("Overture: the category") << u"Overture"_qs << QString() << u"Keywords_overture.dat"_qs << false;
         QTest::newRow("LF line ends") << u"Espotting"_qs << u"KeywordsSetting_canonical.dat"_qs
                                       << u"Keywords_canonical.dat"_qs << true;

@@ -815,6 +815,8 @@ private slots:
         if (EngineName::isGoogle(engine)) { // a Google keyword is the one of its own ad group
             read->setWebsiteID(held->WebsiteID());
             read->setListingId(held->ListingId());
+        } else if (EngineName::isFindWhat(engine)) { // a FindWhat listing is the one of its own web site
+            read->setWebsiteID(held->WebsiteID());
         }
 
         scraper->AddKeywordValues(read, keywords, engine);

@@ -93,6 +93,13 @@ void frmAutoBid::ResetForm()
     setWindowTitle(sEngine + QStringLiteral(" - ") + m_Account->name());
     releaseConnector();
     chooseConnector();
+    // Where one text can stand on several of the engine's web sites, each its own keyword, a row's
+    // data holds its keyword's key.
+    if (clsKeywords::placesKeywords(sEngine))
+        m_grid.setRowKey(KeywordGrid::RowKey::RowData, {},
+                         [sEngine](const clsKeyword& k) { return clsKeywords::keyOf(sEngine, k); });
+    else
+        m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 
     m_sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
     const QString sLastPosition = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition"));
