@@ -359,14 +359,14 @@ void GoogleParty::install(SimServer& server)
         const QString period =
             SimGoogleAccount::period(QString::fromUtf8(request.queryItem(QStringLiteral("timeperiod"))));
         m_periods.insert(sessionCookie(request), period);
-        return pageResponse(campaignListPage(period));
+        return pageResponse(campaignListPage(period, request));
     });
     server.addRoute(QStringLiteral("GET"), campaignPath(), [this, signedIn](const SimRequest& request) {
         if (!signedIn(request))
             return pageResponse(loginPage(false));
         const QString id = QString::fromUtf8(request.queryItem(QStringLiteral("campaignid")));
         const SimGoogleCampaign* campaign = account.campaign(id);
-        if (!campaign)
+        if (!campaign || !manages(request, id))
             return pageResponse(errorPage());
         if (faults.emptyCampaignPages.contains(id))
             return pageResponse(QString());
@@ -378,7 +378,7 @@ void GoogleParty::install(SimServer& server)
         const QString campaignId = QString::fromUtf8(request.queryItem(QStringLiteral("campaignid")));
         const QString groupId = QString::fromUtf8(request.queryItem(QStringLiteral("adgroupid")));
         const SimGoogleAdGroup* group = account.group(campaignId, groupId);
-        if (!group)
+        if (!group || !manages(request, campaignId))
             return pageResponse(errorPage());
         const int page = qMax(1, QString::fromUtf8(request.queryItem(QStringLiteral("page"))).toInt());
         if (page == 1 && faults.errorPages.value(groupId) > 0) {
@@ -397,7 +397,7 @@ void GoogleParty::install(SimServer& server)
         const QString campaignId = QString::fromUtf8(request.queryItem(QStringLiteral("campaignid")));
         const SimGoogleAdGroup* group =
             account.group(campaignId, QString::fromUtf8(request.queryItem(QStringLiteral("adgroupid"))));
-        if (!group)
+        if (!group || !manages(request, campaignId))
             return pageResponse(errorPage());
         return pageResponse(editPage(*account.campaign(campaignId), *group));
     });
@@ -440,7 +440,13 @@ QString GoogleParty::statisticsCells(const SimGoogleStats& s) const
            td(money(s.cost));
 }
 
-QString GoogleParty::campaignListPage(const QString& period) const
+bool GoogleParty::manages(const SimRequest& request, const QString& campaignId) const
+{
+    const auto login = campaignsOfLogin.constFind(model().userOf(sessionCookie(request)));
+    return login == campaignsOfLogin.cend() || login->contains(campaignId);
+}
+
+QString GoogleParty::campaignListPage(const QString& period, const SimRequest& request) const
 {
     const Texts& t = texts(faults.englishPages);
     QString page = QStringLiteral("<html><head><title>Google AdWords: Campaign Summary</title></head><body>\r\n"
@@ -463,6 +469,8 @@ QString GoogleParty::campaignListPage(const QString& period) const
             th(QStringLiteral("Cost")) + QStringLiteral("</tr>\r\n");
     SimGoogleStats all;
     for (const SimGoogleCampaign& c : account.campaigns) {
+        if (!manages(request, c.id))
+            continue;
         const SimGoogleStats s = c.totals(period);
         all += s;
         page += QStringLiteral("<tr>") + td(inputTag(QStringLiteral("checkbox"), QStringLiteral("campaignid"), c.id)) +
@@ -664,7 +672,7 @@ SimResponse GoogleParty::editPost(const SimRequest& request)
     if (!keywords.isEmpty())
         post.lines = keywords.split(QStringLiteral("\r\n"));
     SimGoogleAdGroup* group = account.group(post.campaignId, post.groupId);
-    if (!group) {
+    if (!group || !manages(request, post.campaignId)) {
         posts.append(post);
         return pageResponse(errorPage());
     }

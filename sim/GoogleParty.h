@@ -88,6 +88,9 @@ public:
     void install(SimServer& server) override;
 
     SimGoogleAccount account;
+    // The campaigns (by id) each login of the account manages (user name -> ids): it sees and
+    // changes those alone. A login not named here manages every campaign.
+    QHash<QString, QSet<QString>> campaignsOfLogin;
 
     // How long a session lives without a request.
     int sessionIdleSeconds = 30 * 60;
@@ -189,7 +192,9 @@ private:
     QString periodOf(const SimRequest& request) const;
 
     QString loginPage(bool refused) const;
-    QString campaignListPage(const QString& period) const;
+    QString campaignListPage(const QString& period, const SimRequest& request) const;
+    // Whether the login of the request's session manages the campaign.
+    bool manages(const SimRequest& request, const QString& campaignId) const;
     QString campaignPage(const SimGoogleCampaign& campaign, const QString& period) const;
     QString groupPage(const SimGoogleCampaign& campaign, const SimGoogleAdGroup& group, int page, const QString& period,
                       bool withRows) const;

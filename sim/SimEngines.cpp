@@ -147,14 +147,19 @@ void SimEngines::demoAccounts(const QString& accountsFolder)
             kanoodle.addKeyword(QStringLiteral("garden product %1").arg(i), QStringLiteral("0.%1").arg(10 + i % 80),
                                 QStringLiteral("http://%1/garden/%2").arg(site).arg(i));
     }
-    // The Google demo account ("Brand Terms" and "Spring Sale" log in to it as demo / demo): its
-    // campaigns on the site, and its keywords in the model, where the market finds them.
+    // The Google demo account: its campaigns on the site, and its keywords in the model, where the
+    // market finds them. Each demo account manages a campaign of its own: "Brand Terms" logs in as
+    // demo / demo and manages that campaign, "Spring Sale" logs in as spring / demo and manages
+    // that one, so that neither's run posts the other's bids.
     for (const std::unique_ptr<SimEngineParty>& party : m_parties) {
         auto* google = dynamic_cast<GoogleParty*>(party.get());
         if (!google || google->model().engineName != QLatin1String("Google"))
             continue;
         google->account.fillDemo();
         SimEngineModel& m = google->model();
+        m.otherLogins.insert(QStringLiteral("spring"), QStringLiteral("demo"));
+        google->campaignsOfLogin.insert(QStringLiteral("demo"), {QStringLiteral("11")});
+        google->campaignsOfLogin.insert(QStringLiteral("spring"), {QStringLiteral("110")});
         m.rows.clear();
         for (const SimGoogleCampaign& c : google->account.campaigns) {
             for (const SimGoogleAdGroup& g : c.groups) {

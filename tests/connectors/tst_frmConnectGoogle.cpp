@@ -1533,22 +1533,39 @@ private slots:
         QVERIFY(!google()->GetBidBeforeUpdate());
     }
 
-    // The simulator's demo: the Google account it serves as demo / demo reads whole, and a change
-    // of a bid goes back.
+    void theDemoAccountReadsAndUpdates_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("campaign"); // the one campaign the login manages
+        QTest::addColumn<QString>("keyword");  // a keyword of it
+        QTest::addColumn<QString>("other");    // a keyword of the campaign it does not manage
+        QTest::newRow("demo: Brand Terms")
+            << u"demo"_qs << u"Brand Terms"_qs << u"quorlen shop"_qs << u"garden chairs"_qs;
+        QTest::newRow("spring: Spring Sale")
+            << u"spring"_qs << u"Spring Sale"_qs << u"garden chairs"_qs << u"quorlen shop"_qs;
+    }
+
+    // The simulator's demo: each of its two logins to the Google account manages a campaign of its
+    // own; it reads that campaign whole, and a change of a bid goes back.
     void theDemoAccountReadsAndUpdates()
     {
+        QFETCH(QString, login);
+        QFETCH(QString, campaign);
+        QFETCH(QString, keyword);
+        QFETCH(QString, other);
         bench->engines.setDataFile(ConnectorBench::dataFile());
         bench->engines.installAll(bench->server);
         bench->engines.demoAccounts(TestEnvironment::sourceDir() + u"/data/demo/Accounts"_qs);
         QVERIFY(bench->start());
-        QVERIFY(bench->create(u"Google"_qs, u"demo"_qs, u"demo"_qs));
+        QVERIFY(bench->create(u"Google"_qs, login, u"demo"_qs));
         google()->setAllCampaigns(heldCampaigns());
         campaigns.setTimePeriod(u"last 7 days"_qs);
         runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
-        QVERIFY(campaigns.Campaigns().find(u"Brand Terms"_qs));
-        QVERIFY(campaigns.Campaigns().find(u"Spring Sale"_qs));
-        std::shared_ptr<clsKeyword> shop = bench->keyword(u"quorlen shop"_qs);
+        QCOMPARE(campaigns.Campaigns().Count(), 1);
+        QVERIFY(campaigns.Campaigns().find(campaign));
+        QVERIFY(!bench->keyword(other));
+        std::shared_ptr<clsKeyword> shop = bench->keyword(keyword);
         QVERIFY(shop);
         shop->setNewBid(u"0.60"_qs);
         google()->setCampaignGroup(u" ALL"_qs);
