@@ -101,6 +101,8 @@ MarketParty::MarketParty(const QString& dataFile, const MarketModel& model)
 
 QByteArray MarketParty::page(const QString& section, const QString& keyword) const
 {
+    if (m_model.beforeLookup)
+        m_model.beforeLookup();
     const QMap<QString, QString> s = m_sections.value(section);
     auto k = [&](const char* key) { return s.value(QLatin1String(key)); };
     const QList<SimListing> listings = m_model.listings(section, keyword);
@@ -142,6 +144,8 @@ QByteArray MarketParty::page(const QString& section, const QString& keyword) con
 
 QByteArray MarketParty::feed(const QString& section, const QString& keyword) const
 {
+    if (m_model.beforeLookup)
+        m_model.beforeLookup();
     const QList<SimListing> listings = m_model.listings(section, keyword);
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     auto attr = [](const char* name, const QString& value) -> QString {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One competing listing of a keyword's market: what an engine shows of it. An empty title or bid
 // leaves that element out of the page or feed.
 struct SimListing
@@ -34,6 +36,10 @@ public:
     // Listings with the given bids, the own URL at ownPosition (1-based; 0: absent) and the others
     // at http://www.rivalN.example/.
     static QList<SimListing> market(const QStringList& bids, int ownPosition, const QString& ownURL);
+
+    // Runs before a lookup is answered: a market that follows the bids the engines hold brings
+    // itself up to date here (SimEngines::demoMarket).
+    std::function<void()> beforeLookup;
 
     int defaultCount = 30;
     // How many listings a Google page shows in its main area; the rest stand in its side area.

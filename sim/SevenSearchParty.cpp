@@ -87,6 +87,8 @@ QString SevenSearchParty::row(qsizetype index) const
 
 QString SevenSearchParty::listingPage(const QString& startKeyword, const QString& host) const
 {
+    if (model().positionsDue)
+        model().positionsDue(); // each keyword's position is its place in the market
     const QList<SimKeywordRow>& rows = model().rows;
     const qsizetype size = qMax(2, model().pageSize);
     qsizetype first = 0;

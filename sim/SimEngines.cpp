@@ -189,23 +189,31 @@ void SimEngines::demoAccounts(const QString& accountsFolder)
 
 namespace {
 
-// A keyword's market around the own listings given: two rival listings above them (by bid) and two
-// below.
-QList<SimListing> marketAround(const QString& keyword, QList<SimListing> own)
+// The rival listings of a keyword's market around the own listings given: two above them (by bid)
+// and two below.
+QList<SimListing> rivalsAround(const QString& keyword, const QList<SimListing>& own)
 {
-    std::stable_sort(own.begin(), own.end(),
-                     [](const SimListing& a, const SimListing& b) { return a.bid.toDouble() > b.bid.toDouble(); });
-    const double top = own.first().bid.toDouble();
-    const double low = own.last().bid.toDouble();
+    double top = own.first().bid.toDouble();
+    double low = top;
+    for (const SimListing& l : own) {
+        top = qMax(top, l.bid.toDouble());
+        low = qMin(low, l.bid.toDouble());
+    }
     auto rival = [&](int n, double bid) {
         return SimListing{QStringLiteral("http://www.rival%1.example/").arg(n),
                           keyword + QStringLiteral(" at Rival %1").arg(n), amount(bid)};
     };
-    own.prepend(rival(2, top + 0.20));
-    own.prepend(rival(1, top + 0.45));
-    own.append(rival(3, low - 0.08));
-    own.append(rival(4, low - 0.10));
-    return own;
+    return {rival(1, top + 0.45), rival(2, top + 0.20), rival(3, low - 0.08), rival(4, low - 0.10)};
+}
+
+// A keyword's market: the rivals and the own listings in order of their bids, a rival before an
+// own listing of the same bid.
+QList<SimListing> marketOf(const QList<SimListing>& rivals, const QList<SimListing>& own)
+{
+    QList<SimListing> listings = rivals + own;
+    std::stable_sort(listings.begin(), listings.end(),
+                     [](const SimListing& a, const SimListing& b) { return a.bid.toDouble() > b.bid.toDouble(); });
+    return listings;
 }
 
 // Adds an account's listing of a keyword to the own listings, once per site.
@@ -219,18 +227,38 @@ void addOwn(QList<SimListing>& own, const SimKeywordRow& row)
         own.append({row.url, row.keyword + QStringLiteral(" - ") + host, amount(row.bid.toDouble())});
 }
 
+// The place (from 1) of the listing of a host in a market; "" when it has none there.
+QString positionOf(const QList<SimListing>& listings, const QString& url)
+{
+    const QString host = QUrl(url).host();
+    for (qsizetype i = 0; i < listings.size(); ++i) {
+        if (!host.isEmpty() && QUrl(listings.at(i).url).host().compare(host, Qt::CaseInsensitive) == 0)
+            return QString::number(i + 1);
+    }
+    return QString();
+}
+
+QString marketKey(const QString& engine, const QString& keyword)
+{
+    return engine.toCaseFolded() + QLatin1Char('\n') + keyword.toCaseFolded();
+}
+
 } // namespace
 
 // Every keyword an engine holds gets a market on that engine: its account's own listing between
 // rival ones, so each account finds its listing, its position and the bids around it, and a run has
 // room to move. Where the engine's results are asked for under another name, the keyword's market
-// holds the own listings of every engine.
-void SimEngines::demoMarket(MarketModel& market) const
+// holds the own listings of every engine. The rivals are placed around the bids held now; from
+// then on the own listings follow the bids the engines take.
+void SimEngines::demoMarket(MarketModel& market)
 {
-    QMap<QString, QList<SimListing>> everyEngine; // keyword (case folded) -> the own listings
+    m_market = &market;
+    m_rivals.clear();
+    takeGoogleBids();
+    QHash<QString, QList<SimListing>> everyEngine; // keyword (case folded) -> the own listings
     QHash<QString, QString> shownAs;
     for (const auto& [name, m] : m_models) {
-        QMap<QString, QList<SimListing>> engine;
+        QHash<QString, QList<SimListing>> engine;
         for (const SimKeywordRow& row : m->rows) {
             const QString key = row.keyword.toCaseFolded();
             shownAs.insert(key, row.keyword);
@@ -239,12 +267,84 @@ void SimEngines::demoMarket(MarketModel& market) const
         }
         for (auto it = engine.cbegin(); it != engine.cend(); ++it) {
             if (!it.value().isEmpty())
-                market.setListings(m->engineName, shownAs.value(it.key()),
-                                   marketAround(shownAs.value(it.key()), it.value()));
+                m_rivals.insert(marketKey(m->engineName, it.key()), rivalsAround(shownAs.value(it.key()), it.value()));
         }
     }
     for (auto it = everyEngine.cbegin(); it != everyEngine.cend(); ++it) {
         if (!it.value().isEmpty())
-            market.setListings(shownAs.value(it.key()), marketAround(shownAs.value(it.key()), it.value()));
+            m_rivals.insert(marketKey(QString(), it.key()), rivalsAround(shownAs.value(it.key()), it.value()));
+    }
+    m_bidsSeen = ~quint64(0);
+    followBids();
+    market.beforeLookup = [this] { followBids(); };
+    for (const auto& [name, m] : m_models)
+        m->positionsDue = [this] { followBids(); };
+}
+
+void SimEngines::takeGoogleBids()
+{
+    for (const std::unique_ptr<SimEngineParty>& party : m_parties) {
+        auto* google = dynamic_cast<GoogleParty*>(party.get());
+        if (!google || google->model().engineName != QLatin1String("Google"))
+            continue;
+        SimEngineModel& m = google->model();
+        QSet<QString> seen; // a text in two ad groups: the model holds its first
+        for (const SimGoogleCampaign& c : google->account.campaigns) {
+            for (const SimGoogleAdGroup& g : c.groups) {
+                for (const SimGoogleKeyword& k : g.keywords) {
+                    if (k.isNegative() || seen.contains(k.text.toCaseFolded()))
+                        continue;
+                    seen.insert(k.text.toCaseFolded());
+                    SimKeywordRow* row = m.row(k.text);
+                    if (row && row->bid != g.bidOf(k)) {
+                        row->bid = g.bidOf(k);
+                        m.noteBidChanged();
+                    }
+                }
+            }
+        }
+    }
+}
+
+void SimEngines::followBids()
+{
+    if (!m_market)
+        return;
+    takeGoogleBids();
+    quint64 bids = 0;
+    for (const auto& [name, m] : m_models)
+        bids += m->bidsChanged();
+    if (bids == m_bidsSeen)
+        return;
+    m_bidsSeen = bids;
+    QHash<QString, QList<SimListing>> everyEngine;
+    QHash<QString, QString> shownAs;
+    for (const auto& [name, m] : m_models) {
+        QHash<QString, QList<SimListing>> engine;
+        for (const SimKeywordRow& row : m->rows) {
+            const QString key = row.keyword.toCaseFolded();
+            shownAs.insert(key, row.keyword);
+            addOwn(engine[key], row);
+            addOwn(everyEngine[key], row);
+        }
+        QHash<QString, QList<SimListing>> markets;
+        for (auto it = engine.cbegin(); it != engine.cend(); ++it) {
+            if (it.value().isEmpty())
+                continue;
+            const QList<SimListing> listings = marketOf(m_rivals.value(marketKey(m->engineName, it.key())), it.value());
+            m_market->setListings(m->engineName, shownAs.value(it.key()), listings);
+            markets.insert(it.key(), listings);
+        }
+        // The engine shows each keyword where its own listing stands in the market.
+        for (SimKeywordRow& row : m->rows) {
+            const auto market = markets.constFind(row.keyword.toCaseFolded());
+            if (market != markets.cend())
+                row.position = positionOf(*market, row.url);
+        }
+    }
+    for (auto it = everyEngine.cbegin(); it != everyEngine.cend(); ++it) {
+        if (!it.value().isEmpty())
+            m_market->setListings(shownAs.value(it.key()),
+                                  marketOf(m_rivals.value(marketKey(QString(), it.key())), it.value()));
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "MarketParty.h"
 #include "SimEngineModel.h"
 #include "SimEngineParty.h"
 
+#include <QHash>
 #include <QString>
 #include <map>
 
@@ -10,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class MarketModel;
 class SimServer;
 
 // The simulated engines of the connectors: one model per engine name (any letter case) and the
@@ -37,10 +38,23 @@ public:
     void demoAccounts(const QString& accountsFolder);
     // The market of every keyword the models hold: the accounts' own listings, at their URLs and
     // bids, between rival listings above and below, so a lookup of any demo account finds its own
-    // listing and a run computes a new bid for it.
-    void demoMarket(MarketModel& market) const;
+    // listing and a run computes a new bid for it. The rivals stay where they are; the own listings
+    // follow the bids the engines hold (each lookup sees the bids taken before it, in its order by
+    // bid), and each keyword's position on its engine is its own listing's place in that market.
+    // The market must outlive the engines' use of it.
+    void demoMarket(MarketModel& market);
 
 private:
+    // The market's listings and the keywords' positions from the bids the engines hold now.
+    void followBids();
+    // The Google demo account's bids, as its ad groups hold them, in the rows of its model.
+    void takeGoogleBids();
+
+    MarketModel* m_market = nullptr;
+    // The rival listings of each keyword's market ("engine\nkeyword", case folded; the engine empty
+    // for the market every engine shares), made once.
+    QHash<QString, QList<SimListing>> m_rivals;
+    quint64 m_bidsSeen = 0; // the models' bid changes when the market was made last
     std::map<QString, std::unique_ptr<SimEngineModel>> m_models;
     std::vector<std::unique_ptr<SimEngineParty>> m_parties;
     QString m_dataFile;

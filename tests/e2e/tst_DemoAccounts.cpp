@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -53,6 +54,38 @@ class tst_DemoAccounts : public QObject
     Q_OBJECT
 
     std::unique_ptr<RoadWorld> w;
+
+    // The rows of a demo account window as "key=cell" for one column, in row order.
+    static QStringList cells(frmAutoBid& window, int column)
+    {
+        const FlexGrid& grid = window.keywordGrid().grid();
+        QStringList out;
+        for (int row = 1; row < grid.Rows(); ++row)
+            out << window.keywordGrid().keywordText(row) + u'=' +
+                       grid.TextMatrix(row, window.keywordGrid().col(column));
+        return out;
+    }
+
+    // Opens a demo account in the window and runs Get Bids (declining the lookup it offers), then,
+    // when asked, Look Up All; false when a run did not end.
+    bool runDemoAccount(frmAutoBid& window, const QString& engine, const QString& name, bool lookUp)
+    {
+        window.setEngineObject(w->engineObject());
+        window.setAccount(clsAccount::withSettings(engine, name));
+        window.load();
+        w->env.messages.answers.enqueue(vbNo);
+        window.mnuRunMenuBidsItemsClick(1);
+        w->env.clock.advance(1000);
+        const auto ended = [&](const char* line) {
+            return QTest::qWaitFor([&] { return w->env.errorLog().contains(line) && !window.Online(); }, 60000);
+        };
+        if (!ended("GetBidCompleted()"))
+            return false;
+        if (!lookUp)
+            return true;
+        window.mnuRunMenuBidsItemsClick(3);
+        return ended("Lookup_completed: ");
+    }
 
 private slots:
     void init()
@@ -145,6 +178,37 @@ private slots:
         // the selected keyword.
         const QTreeWidget* ranking = window.findChild<QTreeWidget*>(u"lvwRanking"_qs);
         QTRY_VERIFY(ranking->topLevelItemCount() >= 5);
+        window.unload();
+    }
+
+    // The 7Search account pages show each keyword where its listing stands in the market: the
+    // positions Get Bids reads are the ones a lookup then finds.
+    void sevenSearchPagesShowTheMarketsPositions()
+    {
+        frmAutoBid window(&w->shell);
+        QVERIFY(runDemoAccount(window, u"7Search"_qs, u"Trial Account"_qs, false));
+        const QStringList downloaded = cells(window, KeywordColumns::CurPos);
+        QVERIFY(downloaded.size() >= 30);
+        QVERIFY2(downloaded.filter(QRegularExpression(u"=$"_qs)).isEmpty(), qPrintable(downloaded.join(u", "_qs)));
+        window.mnuRunMenuBidsItemsClick(3);
+        QTRY_VERIFY_WITH_TIMEOUT(w->env.errorLog().contains("Lookup_completed: ") && !window.Online(), 60000);
+        QCOMPARE(cells(window, KeywordColumns::CurPos), downloaded);
+        window.unload();
+    }
+
+    // "Travel Listings" holds "cheap hotels" on two FindWhat web sites: two rows, each a listing
+    // of its own, found at its own place in the market (the shop's bid is lower).
+    void aFindWhatTextOnTwoWebSitesIsTwoRows()
+    {
+        frmAutoBid window(&w->shell);
+        QVERIFY(runDemoAccount(window, u"FindWhat"_qs, u"Travel Listings"_qs, true));
+        QStringList cheap;
+        for (const QString& cell : cells(window, KeywordColumns::CurPos)) {
+            if (clsKeywords::textOfKey(cell.section(u'=', 0, 0)) == u"cheap hotels"_qs)
+                cheap << cell;
+        }
+        QCOMPARE(cheap, (QStringList{clsKeywords::googleKey(u"1001"_qs, QString(), u"cheap hotels"_qs) + u"=3"_qs,
+                                     clsKeywords::googleKey(u"2002"_qs, QString(), u"cheap hotels"_qs) + u"=4"_qs}));
         window.unload();
     }
 
