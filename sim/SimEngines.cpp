@@ -255,30 +255,30 @@ void SimEngines::demoMarket(MarketModel& market)
     m_market = &market;
     m_rivals.clear();
     takeGoogleBids();
-    QHash<QString, QList<SimListing>> everyEngine; // keyword (case folded) -> the own listings
-    QHash<QString, QString> shownAs;
-    for (const auto& [name, m] : m_models) {
-        QHash<QString, QList<SimListing>> engine;
-        for (const SimKeywordRow& row : m->rows) {
-            const QString key = row.keyword.toCaseFolded();
-            shownAs.insert(key, row.keyword);
-            addOwn(engine[key], row);
-            addOwn(everyEngine[key], row);
-        }
-        for (auto it = engine.cbegin(); it != engine.cend(); ++it) {
-            if (!it.value().isEmpty())
-                m_rivals.insert(marketKey(m->engineName, it.key()), rivalsAround(shownAs.value(it.key()), it.value()));
-        }
-    }
-    for (auto it = everyEngine.cbegin(); it != everyEngine.cend(); ++it) {
+    const OwnListings own = ownListings();
+    for (auto it = own.byMarket.cbegin(); it != own.byMarket.cend(); ++it) {
         if (!it.value().isEmpty())
-            m_rivals.insert(marketKey(QString(), it.key()), rivalsAround(shownAs.value(it.key()), it.value()));
+            m_rivals.insert(it.key(),
+                            rivalsAround(own.shownAs.value(it.key().section(QLatin1Char('\n'), 1)), it.value()));
     }
     m_bidsSeen = ~quint64(0);
     followBids();
     market.beforeLookup = [this] { followBids(); };
     for (const auto& [name, m] : m_models)
         m->positionsDue = [this] { followBids(); };
+}
+
+SimEngines::OwnListings SimEngines::ownListings() const
+{
+    OwnListings own;
+    for (const auto& [name, m] : m_models) {
+        for (const SimKeywordRow& row : m->rows) {
+            own.shownAs.insert(row.keyword.toCaseFolded(), row.keyword);
+            addOwn(own.byMarket[marketKey(m->engineName, row.keyword)], row);
+            addOwn(own.byMarket[marketKey(QString(), row.keyword)], row);
+        }
+    }
+    return own;
 }
 
 void SimEngines::takeGoogleBids()
@@ -317,34 +317,26 @@ void SimEngines::followBids()
     if (bids == m_bidsSeen)
         return;
     m_bidsSeen = bids;
-    QHash<QString, QList<SimListing>> everyEngine;
-    QHash<QString, QString> shownAs;
+    const OwnListings own = ownListings();
+    QHash<QString, QList<SimListing>> markets; // by marketKey
+    for (auto it = own.byMarket.cbegin(); it != own.byMarket.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        const QList<SimListing> listings = marketOf(m_rivals.value(it.key()), it.value());
+        const QString engine = it.key().section(QLatin1Char('\n'), 0, 0);
+        const QString keyword = own.shownAs.value(it.key().section(QLatin1Char('\n'), 1));
+        if (engine.isEmpty())
+            m_market->setListings(keyword, listings);
+        else
+            m_market->setListings(engine, keyword, listings);
+        markets.insert(it.key(), listings);
+    }
+    // Each engine shows a keyword where its own listing stands in the engine's market.
     for (const auto& [name, m] : m_models) {
-        QHash<QString, QList<SimListing>> engine;
-        for (const SimKeywordRow& row : m->rows) {
-            const QString key = row.keyword.toCaseFolded();
-            shownAs.insert(key, row.keyword);
-            addOwn(engine[key], row);
-            addOwn(everyEngine[key], row);
-        }
-        QHash<QString, QList<SimListing>> markets;
-        for (auto it = engine.cbegin(); it != engine.cend(); ++it) {
-            if (it.value().isEmpty())
-                continue;
-            const QList<SimListing> listings = marketOf(m_rivals.value(marketKey(m->engineName, it.key())), it.value());
-            m_market->setListings(m->engineName, shownAs.value(it.key()), listings);
-            markets.insert(it.key(), listings);
-        }
-        // The engine shows each keyword where its own listing stands in the market.
         for (SimKeywordRow& row : m->rows) {
-            const auto market = markets.constFind(row.keyword.toCaseFolded());
+            const auto market = markets.constFind(marketKey(m->engineName, row.keyword));
             if (market != markets.cend())
                 row.position = positionOf(*market, row.url);
         }
-    }
-    for (auto it = everyEngine.cbegin(); it != everyEngine.cend(); ++it) {
-        if (!it.value().isEmpty())
-            m_market->setListings(shownAs.value(it.key()),
-                                  marketOf(m_rivals.value(marketKey(QString(), it.key())), it.value()));
     }
 }

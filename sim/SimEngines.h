@@ -47,6 +47,14 @@ public:
 private:
     // The market's listings and the keywords' positions from the bids the engines hold now.
     void followBids();
+    // The own listings of every keyword the engines hold, by market (marketKey: the engine's, or
+    // the one every engine shares), with the text each keyword is shown as (by its folded text).
+    struct OwnListings
+    {
+        QHash<QString, QList<SimListing>> byMarket;
+        QHash<QString, QString> shownAs;
+    };
+    OwnListings ownListings() const;
     // The Google demo account's bids, as its ad groups hold them, in the rows of its model.
     void takeGoogleBids();
 
