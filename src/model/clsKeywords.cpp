@@ -99,7 +99,7 @@ QString clsKeywords::textOf(const QString& sKey) const
 {
     if (const std::shared_ptr<clsKeyword>* held = m_Keywords.find(sKey); held && *held)
         return (*held)->Keyword();
-    return EngineName::isGoogle(m_Engine) ? textOfKey(sKey) : sKey;
+    return placesKeywords(m_Engine) ? textOfKey(sKey) : sKey;
 }
 
 bool clsKeywords::isPlacedKey(const QString& sKey)

@@ -69,12 +69,12 @@ public:
     // group on FindWhat; both empty on other engines.
     static std::pair<QString, QString> placeOf(const QString& sEngine, const clsKeyword& k);
     static QString googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText);
-    // The keyword text a Google key names (a key of another engine is a text, which may hold any
-    // character: it is never read this way); whether a key names a keyword's ad group as well.
-    // Campaign and ad-group names are escaped in a key, so a key names one place and one text.
+    // The keyword text a Google or FindWhat key names (a key of another engine is a text, which may
+    // hold any character: it is never read this way); whether a key names a keyword's place as
+    // well. Campaign and ad-group names are escaped in a key, so a key names one place and one text.
     static QString textOfKey(const QString& sKey);
     // The text of the keyword held under a key; for a key no keyword is held under, the text it
-    // names on a Google engine, else the key itself.
+    // names on an engine that places keywords (placesKeywords), else the key itself.
     QString textOf(const QString& sKey) const;
     static bool isPlacedKey(const QString& sKey);
     QString keyOf(const clsKeyword& k) const { return keyOf(m_Engine, k); }
