@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 #include "ConnectorStatusRelay.h"
 #include "FlexGrid.h"
+#include "GoogleAddDialog.h"
 #include "GoogleCategoryBar.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
@@ -122,15 +123,7 @@ private slots:
         select(u"Google"_qs, u"Brand Terms"_qs);
         auto* window = qobject_cast<frmAutoBidGoogle*>(accountWindows()->current());
         QVERIFY(window);
-        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
-        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
-        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
-        QVERIFY(dialog);
-        dialog->txtKeywords->setPlainText(u"green shoes"_qs);
-        dialog->txtCPC->setText(u"0.7"_qs);
-        dialog->txtMaxBid->setText(u"1"_qs);
-        dialog->cmdAdd->click();
-        dialog->cmdOK->click();
+        QVERIFY(addThroughTheDialog(window, u"Brand Terms -- Shoes"_qs, u"green shoes"_qs));
         QVERIFY(window->Online());
 
         // The box at the add's end is up for a while: the events go on under it (the close's wait

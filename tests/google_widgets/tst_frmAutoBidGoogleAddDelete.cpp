@@ -1,5 +1,6 @@
 #include "AnsiCodePage.h"
 #include "FlexGrid.h"
+#include "GoogleAddDialog.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
@@ -116,15 +117,7 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
 
     void addToShoes(const QString& keyword)
     {
-        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
-        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
-        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
-        QVERIFY(dialog);
-        dialog->txtKeywords->setPlainText(keyword);
-        dialog->txtCPC->setText(u"0.7"_qs);
-        dialog->txtMaxBid->setText(u"1"_qs);
-        dialog->cmdAdd->click();
-        dialog->cmdOK->click();
+        QVERIFY(addThroughTheDialog(window.get(), u"Brand Terms -- Shoes"_qs, keyword));
         waitForTheRun();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -197,15 +190,7 @@ private slots:
         openAccount();
         if (!refused.isEmpty())
             w->site->faults.refusedKeywords.insert(refused);
-        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
-        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
-        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
-        QVERIFY(dialog);
-        dialog->txtKeywords->setPlainText(u"green shoes\n-cheap"_qs);
-        dialog->txtCPC->setText(u"0.7"_qs);
-        dialog->txtMaxBid->setText(u"1"_qs);
-        dialog->cmdAdd->click();
-        dialog->cmdOK->click();
+        QVERIFY(addThroughTheDialog(window.get(), u"Brand Terms -- Shoes"_qs, u"green shoes\n-cheap"_qs));
         waitForTheRun();
 
         QCOMPARE(w->site->posts.size(), 1);
@@ -400,14 +385,7 @@ private slots:
             return shoes->bidOf(*shoes->keyword(u"red shoes"_qs));
         };
         for (int round = 1; round <= 2; ++round) {
-            window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
-            auto* dialog = window->findChild<frmAddGoogleKeywords*>();
-            QVERIFY(dialog);
-            dialog->txtKeywords->setPlainText(u"green shoes"_qs);
-            dialog->txtCPC->setText(u"0.7"_qs);
-            dialog->txtMaxBid->setText(u"1"_qs);
-            dialog->cmdAdd->click();
-            dialog->cmdOK->click();
+            QVERIFY(addThroughTheDialog(window.get(), u"Brand Terms -- Shoes"_qs, u"green shoes"_qs));
             waitForTheRun();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCOMPARE(engineBid(), u"0.40"_qs);

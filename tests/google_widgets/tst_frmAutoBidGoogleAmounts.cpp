@@ -1,4 +1,5 @@
 #include "FlexGrid.h"
+#include "GoogleAddDialog.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
@@ -175,15 +176,7 @@ private slots:
         // Add Keywords in the window.
         auto window = open(false);
         window->show();
-        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
-        window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
-        auto* dialog = window->findChild<frmAddGoogleKeywords*>();
-        QVERIFY(dialog);
-        dialog->txtKeywords->setPlainText(u"green shoes"_qs);
-        dialog->txtCPC->setText(u"0.7"_qs);
-        dialog->txtMaxBid->setText(u"1"_qs);
-        dialog->cmdAdd->click();
-        dialog->cmdOK->click();
+        QVERIFY(addThroughTheDialog(window.get(), u"Brand Terms -- Shoes"_qs, u"green shoes"_qs));
         QVERIFY(window->Online());
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online(), 60000);
         QCOMPARE(w->site->posts.size(), 2);
