@@ -360,7 +360,7 @@ private slots:
     {
         QTest::addColumn<QString>("period");
         QTest::addColumn<QString>("listURL");
-        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QStringList>("asked");
         const QString list = u"/google/CampaignList?timeperiod="_qs;
         const QString placeholder = u"http://%SIMHOST%/google/CampaignList?timeperiod=%s"_qs;
         const QStringList periods{u"yesterday"_qs,
@@ -372,30 +372,102 @@ private slots:
                                   u"all time"_qs};
         const QStringList tokens{u"yesterday"_qs, u"last7days"_qs, u"lastweek"_qs, u"lastbusinessweek"_qs,
                                  u"thismonth"_qs, u"lastmonth"_qs, u"alltime"_qs};
+        // The login's reply is today's list (its costs are what the budgets are compared with);
+        // another period's list is asked for after it.
         for (qsizetype i = 0; i < periods.size(); ++i)
-            QTest::newRow(qPrintable(periods.at(i))) << periods.at(i) << placeholder << list + tokens.at(i);
-        QTest::newRow("another text") << u"last year"_qs << placeholder << QString();
+            QTest::newRow(qPrintable(periods.at(i)))
+                << periods.at(i) << placeholder << QStringList{list + u"today"_qs, list + tokens.at(i)};
+        QTest::newRow("another text") << u"last year"_qs << placeholder << QStringList{list + u"today"_qs};
+        // Today's list is not where the login led: it is asked for itself.
         QTest::newRow("no placeholder") << u"last month"_qs
                                         << u"http://%SIMHOST%/google/CampaignList?timeperiod=today&x=Today"_qs
-                                        << list + u"lastmonth&x=lastmonth"_qs;
+                                        << QStringList{list + u"today"_qs, list + u"today&x=today"_qs,
+                                                       list + u"lastmonth&x=lastmonth"_qs};
     }
 
     void thePeriodChoosesTheCampaignList()
     {
         QFETCH(QString, period);
         QFETCH(QString, listURL);
-        QFETCH(QString, asked);
+        QFETCH(QStringList, asked);
         start(u"Google"_qs);
         bench->setEngineKey(u"ALLCampaignsURL "_qs,
                             QString(listURL).replace(u"%SIMHOST%"_qs, bench->server.hostAndPort()));
         campaigns.setTimePeriod(period);
         runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
-        const QStringList lists = targets().filter(u"/CampaignList"_qs);
-        // The login's reply is today's list; another period's list is asked for after it.
-        QCOMPARE(lists.size(), asked.isEmpty() ? 1 : 2);
-        if (!asked.isEmpty())
-            QCOMPARE(lists.last(), u"GET "_qs + asked);
+        QStringList lists = targets().filter(u"/CampaignList"_qs);
+        lists.replaceInStrings(u"GET "_qs, QString());
+        QCOMPARE(lists, asked);
+    }
+
+    // A campaign's daily budget is compared with what it cost today, whatever the period shown:
+    // "Brand Terms" (budget 50) cost 12.5 today and 187.5 in the last 7 days, "Spring Sale" (budget
+    // 40) 40 today. Today's list is asked before the period's, whose statistics the pages that
+    // follow show; an update reads them as a read does. When today's list cannot be read, no
+    // keyword takes a new bid.
+    void aDailyBudgetIsComparedWithTodaysCost_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("emptyLists");
+        QTest::addColumn<QString>("brand");  // the status of "red shoes"
+        QTest::addColumn<QString>("spring"); // the status of "garden chairs"
+        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<float>("cost"); // what "Brand Terms" cost in the period shown
+        const QByteArray spring = "Over Budget - Campaingn: Spring Sale - Budget: 40, Cost: 40\r\n";
+        QTest::newRow("today") << u"today"_qs << u"GetBids"_qs << 0 << u"Success"_qs << u"Over Budget"_qs
+                               << QStringList{u"today"_qs} << spring << 12.5f;
+        QTest::newRow("last 7 days") << u"last 7 days"_qs << u"GetBids"_qs << 0 << u"Success"_qs << u"Over Budget"_qs
+                                     << QStringList{u"today"_qs, u"last7days"_qs} << spring << 187.5f;
+        QTest::newRow("an update, this month")
+            << u"this month"_qs << u"Update"_qs << 0 << u"Success"_qs << u"Over Budget"_qs
+            << QStringList{u"today"_qs, u"thismonth"_qs} << spring << 350.0f;
+        // Each empty list is asked twice by the network layer, and the list once more after 3 s.
+        QTest::newRow("today's list not read")
+            << u"last 7 days"_qs << u"GetBids"_qs << 4 << u"Over Budget"_qs << u"Over Budget"_qs
+            << QStringList{u"today"_qs, u"today"_qs, u"today"_qs, u"today"_qs, u"last7days"_qs}
+            << QByteArray("frmGoogle_GetBids: today's campaign list (the costs the budgets are compared with) could "
+                          "not be read: the page came back empty\r\n"
+                          "Over Budget - Campaingn: Brand Terms - Budget: 50, Cost: not known\r\n")
+            << 187.5f;
+    }
+
+    void aDailyBudgetIsComparedWithTodaysCost()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, action);
+        QFETCH(int, emptyLists);
+        QFETCH(QString, brand);
+        QFETCH(QString, spring);
+        QFETCH(QStringList, lists);
+        QFETCH(QByteArray, log);
+        QFETCH(float, cost);
+        readFirst(); // the session, so every list is asked for by itself
+        campaigns.setTimePeriod(period);
+        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs; // Shoes
+        campaigns.Campaigns().at(2).Groups().at(1).sFieldValue4 = u"True"_qs; // Garden
+        for (const QString& text : {u"red shoes"_qs, u"garden chairs"_qs})
+            bench->keyword(text)->setUpdateNumber(QString());
+        party->faults.emptyCampaignLists = emptyLists;
+        const qsizetype logged = bench->env.errorLog().size();
+        if (action == u"Update"_qs)
+            update(u" ALL"_qs);
+        else
+            runToEnd(action);
+        QCOMPARE(bench->completions().size(), 1);
+        QVERIFY2(bench->completions().first().endsWith(u"|0|"_qs), qPrintable(bench->completions().first()));
+        QStringList asked = targets().filter(u"/CampaignList"_qs);
+        asked.replaceInStrings(QRegularExpression(u"^.*timeperiod="_qs), QString());
+        QCOMPARE(asked, lists);
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->UpdateNumber(), brand);
+        QCOMPARE(bench->keyword(u"garden chairs"_qs)->UpdateNumber(), spring);
+        const QByteArray written = bench->env.errorLog().mid(logged);
+        QVERIFY2(written.contains(log), written.constData());
+        QCOMPARE(written.contains("Campaingn: Brand Terms"), brand == u"Over Budget"_qs);
+        // The period shown stays the period's: the campaigns hold what it cost then.
+        QCOMPARE(campaigns.Campaigns().at(1).Cost(), cost);
     }
 
     // The keyword table without its bid or URL column: the cells after it move one place left and

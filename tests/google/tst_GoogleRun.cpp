@@ -351,6 +351,52 @@ private slots:
         QVERIFY2(content.contains(mail.toUtf8()), content.constData());
     }
 
+    void aDailyBudgetIsComparedWithTodaysCost_data()
+    {
+        QTest::addColumn<double>("today");       // what "Brand Terms" (budget 25) cost today
+        QTest::addColumn<QStringList>("held");   // what the site holds after the run
+        QTest::addColumn<QString>("overBudget"); // the log line of the read, "" for none
+        QTest::newRow("today's cost below the budget")
+            << 24.99 << QStringList{u"red shoes 0.41"_qs, u"blue shoes 0.41"_qs, u"brown boots 0.41"_qs} << QString();
+        QTest::newRow("today's cost reaches the budget")
+            << 25.0 << QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"brown boots 0.40"_qs}
+            << u"Over Budget - Campaingn: Brand Terms - Budget: 25, Cost: 25"_qs;
+    }
+
+    // A scheduled run of an account whose statistics period is "last 7 days" (the campaign cost
+    // 87.30 then, more than its daily budget of 25): every keyword takes its new bid while what the
+    // campaign cost today is below the budget, and none once it reaches it ("Over Budget").
+    void aDailyBudgetIsComparedWithTodaysCost()
+    {
+        QFETCH(double, today);
+        QFETCH(QStringList, held);
+        QFETCH(QString, overBudget);
+        SimGoogleCampaign& campaign = w->site->account.campaigns[0];
+        campaign.cost.insert(u"last7days"_qs, 87.3);
+        campaign.cost.insert(u"today"_qs, today);
+        account(true, false, -1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
+        window->campaigns.setTimePeriod(u"last 7 days"_qs);
+        run->setScheduled(true, RunContext::hidden());
+        window->connector->setContext(RunContext::hidden());
+        QSignalSpy completed(run.get(), &BidRunner::Completed);
+        run->tmrScheduler_Timer();
+        runUntilCompleted(completed);
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(window->campaigns.Campaigns().at(1).Cost(), 87.3f); // the period shown
+        QCOMPARE(siteHolds(u"21"_qs) + siteHolds(u"22"_qs), held);
+        const QString log = QString::fromLatin1(w->env.errorLog());
+        QCOMPARE(log.contains(u"Over Budget - Campaingn:"_qs), !overBudget.isEmpty());
+        if (!overBudget.isEmpty()) {
+            QVERIFY2(log.contains(overBudget + u"\r\n"_qs), qPrintable(log));
+            QVERIFY(w->site->posts.isEmpty());
+            return;
+        }
+        for (const QString& text : {u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs})
+            QCOMPARE((*keywordOfText(window->keywords.Keywords(), text))->UpdateNumber(), u"Success"_qs);
+    }
+
     // A text held by two ad groups is a keyword of each: the run reads both, computes each one's
     // bid, and the posts of the two ad groups leave the engine holding it in both, each at the bid
     // the window shows for it. Held under its text alone, the second ad group's row took the first

@@ -179,14 +179,14 @@ QString frmConnectGoogle::progressText(qint64 nMax)
     return QString::number(qMin<qint64>(nMax, 32767));
 }
 
-void frmConnectGoogle::campaignListLost(const QString& sLabel)
+void frmConnectGoogle::campaignListLost(const QString& sLabel, const QString& sWhat)
 {
     QString cause = lastRequestFailure();
     if (Cancelled())
         cause = QStringLiteral("the run was stopped");
     else if (cause.isEmpty())
         cause = QStringLiteral("the page came back empty");
-    logError(sLabel, QStringLiteral("the campaign list could not be read: ") + cause);
+    logError(sLabel, sWhat + QStringLiteral(" could not be read: ") + cause);
 }
 
 bool frmConnectGoogle::fail(qint32 lCode, const QString& sDescription)

@@ -139,9 +139,9 @@ private:
 
     // The end of a read that fails with the code and description.
     bool fail(qint32 lCode, const QString& sDescription);
-    // Logs under sLabel why the campaign list could not be read (the last request's failure, an
-    // empty page, or a stop).
-    void campaignListLost(const QString& sLabel);
+    // Logs under sLabel why the campaign list (sWhat) could not be read (the last request's failure,
+    // an empty page, or a stop).
+    void campaignListLost(const QString& sLabel, const QString& sWhat = QStringLiteral("the campaign list"));
 
     // An id read from a page as it goes into an address: its character references decoded (as a
     // browser reads the page), percent-encoded in the page's charset.
@@ -156,12 +156,25 @@ private:
 
     // The read run; GetBids ends it with the step reached when something unexpected fails in it.
     QCoro::Task<bool> readRun();
-    // The campaign list's address for the period of AllCampaigns.
-    QString campaignListURL() const;
-    // The campaign list of the period in sPage: the login's reply when the client stands on the
-    // list's address (*asked false), else asked for, and after 3 s once more when it came back
-    // empty; false when it stayed empty.
-    QCoro::Task<bool> campaignList(QString& sPage, bool* asked);
+    // The campaign list's address for the period of AllCampaigns, or for the period of the URL token
+    // sToken when given.
+    QString campaignListURL(const QString& sToken = QString()) const;
+    // The campaign list of the period (of the URL token sToken when given) in sPage: the login's
+    // reply when the client stands on the list's address (*asked false), else asked for, and after
+    // 3 s once more when it came back empty; false when it stayed empty.
+    QCoro::Task<bool> campaignList(QString& sPage, bool* asked, QString sToken = QString());
+    // A campaign's daily budget is compared with what it cost today. When the period shown is
+    // another, today's campaign list is read for its costs first (the login's reply in sPage when
+    // it is that list): the engine shows the statistics of the period of the last list asked, so
+    // the period's own list comes after it. Logs under sLabel when it cannot be read.
+    QCoro::Task<void> readDayCosts(QString& sPage, const QString& sLabel);
+    // What the campaign cost today (its own cost when the period shown is today); nothing when
+    // today's list did not show it.
+    std::optional<float> dayCost(const clsCampaign& campaign) const;
+    // One campaign row of the campaign list: the campaign's id (its first input's value), its name
+    // cell (in the page) and the name it shows, its budget and its cost in the list's period.
+    struct CampaignRow;
+    QList<CampaignRow> campaignRows(QStringView sPage);
     // The campaigns of the campaign list page, added to (or, by name, updated in) the list.
     void GetCampaignCol(const QString& sPage, CampaignCollection& campaigns);
     static void AddOrUpdateCampaign(CampaignCollection& campaigns, const clsCampaign& campaign);
@@ -255,6 +268,15 @@ private:
     qint32 m_finalCode = 0;
     // The campaigns of the read whose page could not be read.
     QSet<QString> m_unreadCampaigns;
+    // Today's cost of the campaigns by id (and by name, for a row without one), read when the
+    // period shown is another; byPeriod: the period shown is today, the campaigns' own cost is it.
+    struct DayCosts
+    {
+        bool byPeriod = true;
+        QHash<QString, float> byId;
+        QHash<QString, float> byName;
+    };
+    DayCosts m_dayCosts;
     // The engine answered a page of this run with the login page.
     bool m_sessionEnded = false;
 

@@ -265,6 +265,42 @@ float amountOf(const QString& sNumber)
 
 } // namespace
 
+struct frmConnectGoogle::CampaignRow
+{
+    QString id;
+    QStringView nameCell;
+    QString name;
+    float budget = 0;
+    float cost = 0;
+};
+
+QList<frmConnectGoogle::CampaignRow> frmConnectGoogle::campaignRows(QStringView sPage)
+{
+    qsizetype at = 0;
+    Rows table(clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
+                                       engineKey(QStringLiteral("CampaignTableEnd"))));
+    const bool comma = EngineName::usesDecimalComma(EngineName());
+    const bool bytes = EngineName::isGoogleChina(EngineName());
+    QList<CampaignRow> rows;
+    while (table.more()) {
+        Cells row(table.next());
+        const FirstInput first = firstInput(row, scraper());
+        if (!first.input)
+            continue;
+        CampaignRow campaign;
+        campaign.id = first.value;
+        campaign.nameCell = row.next();
+        campaign.name = shownText(campaign.nameCell, bytes);
+        row.next();
+        campaign.budget = amountOf(numberText(row.next(), comma));
+        for (int skip = 5; skip <= 8; ++skip)
+            row.next();
+        campaign.cost = amountOf(numberText(row.next(), comma));
+        rows << campaign;
+    }
+    return rows;
+}
+
 QString frmConnectGoogle::getTimePeriod(const QString& sPeriod)
 {
     static const QList<std::pair<QString, QString>> tokens{
@@ -321,10 +357,11 @@ QString frmConnectGoogle::FindNextPageURL(QStringView sPage, const QString& sNex
     return modCommon::DecodeHTML(link.toString());
 }
 
-QString frmConnectGoogle::campaignListURL() const
+QString frmConnectGoogle::campaignListURL(const QString& sToken) const
 {
     QString url = engineKey(QStringLiteral("ALLCampaignsURL "));
-    const QString token = getTimePeriod(m_AllCampaigns ? m_AllCampaigns->TimePeriod() : QString());
+    const QString token =
+        !sToken.isEmpty() ? sToken : getTimePeriod(m_AllCampaigns ? m_AllCampaigns->TimePeriod() : QString());
     if (url.contains(QLatin1String("%s"), Qt::CaseInsensitive))
         url.replace(QLatin1String("%s"), token, Qt::CaseInsensitive);
     else
@@ -361,10 +398,12 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
     if (!loggedIn)
         co_return fail(1, QStringLiteral("Login Failed"));
 
+    const QString label = QStringLiteral("frmGoogle_GetBids: ");
+    co_await readDayCosts(page, label);
     bool asked = false;
     const bool listed = co_await campaignList(page, &asked);
     if (!listed) {
-        campaignListLost(QStringLiteral("frmGoogle_GetBids: "));
+        campaignListLost(label);
         co_return fail(1, QStringLiteral("Get Campaign Failed - Data empty 2"));
     }
     const qint64 base = asked ? 6 : 4;
@@ -462,9 +501,9 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
     co_return true;
 }
 
-QCoro::Task<bool> frmConnectGoogle::campaignList(QString& sPage, bool* asked)
+QCoro::Task<bool> frmConnectGoogle::campaignList(QString& sPage, bool* asked, QString sToken)
 {
-    const QString listURL = campaignListURL();
+    const QString listURL = campaignListURL(sToken);
     *asked = HttpAutoBid.URL().compare(listURL, Qt::CaseInsensitive) != 0 || sPage.isEmpty();
     if (!*asked)
         co_return true;
@@ -477,28 +516,48 @@ QCoro::Task<bool> frmConnectGoogle::campaignList(QString& sPage, bool* asked)
     co_return !sPage.isEmpty();
 }
 
+QCoro::Task<void> frmConnectGoogle::readDayCosts(QString& sPage, const QString& sLabel)
+{
+    m_dayCosts = DayCosts();
+    const QString today = getTimePeriod(QString());
+    if (getTimePeriod(m_AllCampaigns ? m_AllCampaigns->TimePeriod() : QString()) == today)
+        co_return;
+    m_dayCosts.byPeriod = false;
+    bool asked = false;
+    const bool listed = co_await campaignList(sPage, &asked, today);
+    if (!listed) {
+        campaignListLost(sLabel, QStringLiteral("today's campaign list (the costs the budgets are compared with)"));
+        co_return;
+    }
+    for (const CampaignRow& row : campaignRows(sPage)) {
+        if (!row.id.isEmpty())
+            m_dayCosts.byId.insert(row.id, row.cost);
+        if (!row.name.isEmpty())
+            m_dayCosts.byName.insert(row.name, row.cost);
+    }
+    sPage.clear();
+}
+
+std::optional<float> frmConnectGoogle::dayCost(const clsCampaign& campaign) const
+{
+    if (m_dayCosts.byPeriod)
+        return campaign.Cost();
+    if (const auto it = m_dayCosts.byId.constFind(campaign.ID());
+        !campaign.ID().isEmpty() && it != m_dayCosts.byId.cend())
+        return *it;
+    if (const auto it = m_dayCosts.byName.constFind(campaign.name()); it != m_dayCosts.byName.cend())
+        return *it;
+    return std::nullopt;
+}
+
 void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)
 {
-    qsizetype at = 0;
-    Rows table(clsConnect::sectionView(sPage, at, engineKey(QStringLiteral("CampaignTableStart")),
-                                       engineKey(QStringLiteral("CampaignTableEnd"))));
-    const bool comma = EngineName::usesDecimalComma(EngineName());
-    const bool bytes = EngineName::isGoogleChina(EngineName());
-    while (table.more()) {
-        Cells row(table.next());
-        const FirstInput first = firstInput(row, scraper());
-        if (!first.input)
-            continue;
+    for (const CampaignRow& row : campaignRows(sPage)) {
         clsCampaign campaign;
-        campaign.setID(first.value);
-        const QStringView nameCell = row.next();
-        const QString name = shownText(nameCell, bytes);
-        campaign.setname(campaignName(campaigns, first.value, formerText(nameCell, name), name));
-        row.next();
-        campaign.setBudget(amountOf(numberText(row.next(), comma)));
-        for (int skip = 5; skip <= 8; ++skip)
-            row.next();
-        campaign.setCost(amountOf(numberText(row.next(), comma)));
+        campaign.setID(row.id);
+        campaign.setname(campaignName(campaigns, row.id, formerText(row.nameCell, row.name), row.name));
+        campaign.setBudget(row.budget);
+        campaign.setCost(row.cost);
         if (campaign.name().isEmpty())
             continue; // a campaign is known by its name
         AddOrUpdateCampaign(campaigns, campaign);
@@ -758,7 +817,10 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
     const QString engine = EngineName();
     const bool comma = EngineName::usesDecimalComma(engine);
     const bool bytes = EngineName::isGoogleChina(engine);
-    const bool overBudget = !(campaign.Budget() > campaign.Cost());
+    // The daily budget against today's cost: a keyword of a campaign whose cost today is not known
+    // keeps its bid, as one whose budget is spent.
+    const std::optional<float> cost = dayCost(campaign);
+    const bool overBudget = !cost || !(campaign.Budget() > *cost);
     const QString status = overBudget ? QStringLiteral("Over Budget") : QStringLiteral("Success");
     bool bidColumn = false;
     bool urlColumn = false;
@@ -819,7 +881,8 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
     if (count > 0 && overBudget)
         modCommon::WriteErrorLog(QStringLiteral("Over Budget - Campaingn: ") + logText(campaign.name()) +
                                  QStringLiteral(" - Budget: ") + NumberText::plainText(campaign.Budget()) +
-                                 QStringLiteral(", Cost: ") + NumberText::plainText(campaign.Cost()));
+                                 QStringLiteral(", Cost: ") +
+                                 (cost ? NumberText::plainText(*cost) : QStringLiteral("not known")));
     return count;
 }
 

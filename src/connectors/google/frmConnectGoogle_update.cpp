@@ -54,10 +54,12 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
             m_GetBidBeforeUpdate = false;
         } else {
             // The period is filled in as the read fills it, so the page asked for is one the engine serves.
+            const QString label = QStringLiteral("frmGoogle_UpdateBids: ");
+            co_await readDayCosts(page, label);
             bool asked = false;
             const bool listed = co_await campaignList(page, &asked);
             if (!listed) {
-                campaignListLost(QStringLiteral("frmGoogle_UpdateBids: "));
+                campaignListLost(label);
                 co_return ConnectorResult{1, QStringLiteral("Get Campaign failed")};
             }
             GetCampaignCol(page, m_AllCampaigns->Campaigns());
