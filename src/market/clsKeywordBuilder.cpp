@@ -94,16 +94,23 @@ void clsKeywordBuilder::CloseHTTPForm()
     pool->Unload();
 }
 
-void clsKeywordBuilder::completed(int, int Status, const QString& sData)
+void clsKeywordBuilder::completed(int Index, int Status, const QString& sData)
 {
     if (m_bCancelling)
         m_bDisconnected = true;
-    if (!sData.isEmpty() && Status >= 200 && Status < 400) {
-        GetResult(sData);
+    const auto answered = [](int nStatus) { return nStatus >= 200 && nStatus < 400; };
+    // The service answered with an empty page: it has no suggestions, the connection is fine.
+    const bool emptyReply =
+        Status == frmHTTP::HttpStatusEmptyData && m_frmHTTP && answered(m_frmHTTP->slotAt(Index).ReplyStatus);
+    if ((!sData.isEmpty() && answered(Status)) || emptyReply) {
+        const int rows = emptyReply ? 0 : GetResult(sData);
         m_bSucceeded = true;
         if (m_view)
             m_view->setProgressValue(3);
-        m_messages->ask(QStringLiteral("Retrieving data completed."), vbInformation, title);
+        if (rows > 0)
+            m_messages->ask(QStringLiteral("Retrieving data completed."), vbInformation, title);
+        else
+            m_messages->ask(noSuggestionsText(m_sKeyword), vbInformation, title);
     } else {
         m_messages->ask(QStringLiteral("Connection error. Please try again"), vbCritical, title);
     }
@@ -111,8 +118,15 @@ void clsKeywordBuilder::completed(int, int Status, const QString& sData)
         m_view->DownLoadCompleted();
 }
 
-void clsKeywordBuilder::GetResult(const QString& sData)
+QString clsKeywordBuilder::noSuggestionsText(const QString& sKeyword)
 {
+    return QStringLiteral("The search engine has no keyword suggestions for '") + modCommon::trimBlanks(sKeyword) +
+           QStringLiteral("'.");
+}
+
+int clsKeywordBuilder::GetResult(const QString& sData)
+{
+    int rows = 0;
     if (m_view)
         m_view->setProgressValue(2);
     const QString startString = marker("SuggestStartString");
@@ -135,35 +149,37 @@ void clsKeywordBuilder::GetResult(const QString& sData)
     for (qsizetype at = 0; at < area.size();) {
         const qsizetype s = area.indexOf(sectionStart, at);
         if (s < 0)
-            return;
+            return rows;
         const qsizetype e = area.indexOf(sectionEnd, s);
         if (e < 0)
-            return;
+            return rows;
         const QStringView suggestion = area.sliced(s, e - s);
         at = e + sectionEnd.size();
 
         const qsizetype c = suggestion.indexOf(beginCount);
         if (c < 0)
-            return;
+            return rows;
         const qsizetype d = suggestion.indexOf(endCount, c + beginCount.size());
         if (d < 0)
-            return;
+            return rows;
         const QString count = suggestion.sliced(c + beginCount.size(), d - c - beginCount.size()).toString();
         const QStringView rest = suggestion.sliced(d + endCount.size());
 
         const qsizetype k = rest.indexOf(beginKeyword);
         if (k < 0)
-            return;
+            return rows;
         const qsizetype f = rest.indexOf(endKeyword, k + beginKeyword.size());
         if (f < 0)
-            return;
+            return rows;
         const QString keyword = rest.sliced(k + beginKeyword.size(), f - k - beginKeyword.size()).toString();
 
         if (m_view &&
             !m_view->addSuggestion(CleanText(modDSSock::StripHTML(keyword)), CleanText(modDSSock::StripHTML(count)))) {
             modCommon::WriteErrorLog(QStringLiteral("clsKeywordBuilder_GetResult: This key is already associated "
                                                     "with an element of this collection"));
-            return;
+            return rows;
         }
+        ++rows;
     }
+    return rows;
 }

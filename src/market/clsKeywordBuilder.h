@@ -18,7 +18,9 @@ class frmHTTP;
 //
 // Create one per download; set EngineName, Keyword and FormKeywordBuilder; Connect. The view's
 // DownLoadCompleted follows exactly once: after the reply was handled (success: a body with a
-// status from 200 to 399; every other end is a failure with "Connection error. Please try again"),
+// status from 200 to 399, or an empty reply with such a status, which says that the service has no
+// suggestions, as a page without any does; every other end is a failure with "Connection error.
+// Please try again"),
 // after a Disconnect (the cancelled request ends as a failure), and after a request that could not
 // start (its reason shown and logged). Succeeded() tells which. The object writes no file.
 class clsKeywordBuilder : public QObject
@@ -54,10 +56,13 @@ public:
     QString BuildURL() const;
     // The text without "&nbsp;" (these letters exactly), CR, LF and tabs, trimmed of blanks.
     static QString CleanText(const QString& sText);
+    // What the user is told when the service answered without a suggestion for the keyword.
+    static QString noSuggestionsText(const QString& sKeyword);
 
 private:
     void completed(int Index, int Status, const QString& sData);
-    void GetResult(const QString& sData);
+    // Adds the suggestions of the page to the view; the number of rows added.
+    int GetResult(const QString& sData);
     QString marker(const char* sKey) const;
     void startFailed(const QString& sDescription);
 

@@ -154,6 +154,7 @@ void frmHTTP::ResetSocket(int Index)
         slot->table.Reply.clear();
         slot->table.PostData.clear();
         slot->table.State = SlotIdle;
+        slot->table.ReplyStatus = 0;
     }
 }
 
@@ -241,6 +242,7 @@ void frmHTTP::clientStateChanged(int Index, int nState)
     if (state != SlotRunning && state != SlotTimedOut && state != SlotCancelled)
         return;
     slot->table.Reply = slot->client->Reply();
+    slot->table.ReplyStatus = slot->client->StatusCode();
     const Report report = reportFor(state, slot->table, slot->client->StatusCode());
     if (state != SlotCancelled)
         slot->table.State = SlotReported;

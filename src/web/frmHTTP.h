@@ -48,6 +48,9 @@ public:
         QString Reply;    // the reply body of the slot's last whole reply
         QString PostData; // the post body ("" when none was given)
         SlotState State = SlotIdle;
+        // The HTTP status of the slot's last whole reply, an empty one included (so a user can tell
+        // an empty reply, reported as HttpStatusEmptyData, from a failed transfer); 0 when none came.
+        int ReplyStatus = 0;
     };
 
     // Why Load failed.

@@ -119,6 +119,7 @@ private slots:
         QTest::addColumn<bool>("succeeded");
         QTest::addColumn<QList<int>>("progress");
         QTest::addColumn<bool>("parseLogged");
+        QTest::addColumn<bool>("none"); // the service holds no suggestion for the keyword
 
         const QString done = QStringLiteral("Retrieving data completed.");
         const QString failed = QStringLiteral("Connection error. Please try again");
@@ -127,14 +128,20 @@ private slots:
                           {"shoes online", "1024"},
                           {"best shoes", "512"},
                           {"shoes sale", "256"}};
-        QTest::newRow("good") << int(SuggestModel::Good) << all << done << true << QList<int>{1, 2, 3} << false;
-        QTest::newRow("second without count marker")
-            << int(SuggestModel::MissingInnerMarkers) << all.mid(0, 1) << done << true << QList<int>{1, 2, 3} << false;
+        // An empty answer is the service's word that it has none: no connection error.
+        const QString none = QStringLiteral("The search engine has no keyword suggestions for 'shoes'.");
+        QTest::newRow("good") << int(SuggestModel::Good) << all << done << true << QList<int>{1, 2, 3} << false
+                              << false;
+        QTest::newRow("second without count marker") << int(SuggestModel::MissingInnerMarkers) << all.mid(0, 1) << done
+                                                     << true << QList<int>{1, 2, 3} << false << false;
         QTest::newRow("keyword twice") << int(SuggestModel::DuplicateKeyword) << all.mid(0, 2) << done << true
-                                       << QList<int>{1, 2, 3} << true;
-        QTest::newRow("empty 200") << int(SuggestModel::EmptyBody) << Rows() << failed << false << QList<int>{1}
-                                   << false;
-        QTest::newRow("500") << int(SuggestModel::ServerError) << Rows() << failed << false << QList<int>{1} << false;
+                                       << QList<int>{1, 2, 3} << true << false;
+        QTest::newRow("empty 200") << int(SuggestModel::EmptyBody) << Rows() << none << true << QList<int>{1, 3}
+                                   << false << false;
+        QTest::newRow("a page without suggestions")
+            << int(SuggestModel::Good) << Rows() << none << true << QList<int>{1, 2, 3} << false << true;
+        QTest::newRow("500") << int(SuggestModel::ServerError) << Rows() << failed << false << QList<int>{1} << false
+                             << false;
     }
     void pagesOfTheSuggestionService()
     {
@@ -144,7 +151,10 @@ private slots:
         QFETCH(bool, succeeded);
         QFETCH(QList<int>, progress);
         QFETCH(bool, parseLogged);
+        QFETCH(bool, none);
         w->suggestions.setPage(QStringLiteral("shoes"), SuggestModel::Page(page));
+        if (none)
+            w->suggestions.setSuggestions(QStringLiteral("shoes"), {});
 
         start(QStringLiteral("Overture"), QStringLiteral("shoes"));
         QTRY_COMPARE(view.completions, 1);

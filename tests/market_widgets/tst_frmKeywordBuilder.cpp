@@ -208,12 +208,15 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::newRow("500") << int(SuggestModel::ServerError);
-        QTest::newRow("empty 200") << int(SuggestModel::EmptyBody);
+        QTest::newRow("connection closed") << -1;
     }
     void aFailedDownloadKeepsTheCache()
     {
         QFETCH(int, page);
-        w->suggestions.setPage(QStringLiteral("shoes"), SuggestModel::Page(page));
+        if (page >= 0)
+            w->suggestions.setPage(QStringLiteral("shoes"), SuggestModel::Page(page));
+        else
+            w->server.setFault(suggestPath, SimFault::closeWithoutAnswer());
         writeList(QStringLiteral("Overture"), QStringLiteral("shoes"), "old;1\r\n\r\n");
         prepare();
         get(QStringLiteral("shoes"));
@@ -222,6 +225,32 @@ private slots:
         QCOMPARE(prompts(), QStringList{"Connection error. Please try again"});
         QCOMPARE(readList(QStringLiteral("Overture"), QStringLiteral("shoes")), QByteArray("old;1\r\n\r\n"));
         QCOMPARE(rows(), QStringList{"old=1"});
+    }
+
+    // An empty answer (status 200 without a body) is the service's word that it has no suggestions
+    // for the keyword, as a page without any is: the user is told so, not of a connection error, and
+    // the list shows what the service gave: nothing.
+    void anEmptyAnswerSaysThereAreNoSuggestions_data()
+    {
+        QTest::addColumn<bool>("emptyBody");
+        QTest::newRow("empty 200") << true;
+        QTest::newRow("a page without suggestions") << false;
+    }
+    void anEmptyAnswerSaysThereAreNoSuggestions()
+    {
+        QFETCH(bool, emptyBody);
+        if (emptyBody)
+            w->suggestions.setPage(QStringLiteral("shoes"), SuggestModel::EmptyBody);
+        else
+            w->suggestions.setSuggestions(QStringLiteral("shoes"), {});
+        writeList(QStringLiteral("Overture"), QStringLiteral("shoes"), "old;1\r\n\r\n");
+        prepare();
+        get(QStringLiteral("shoes"));
+        QTRY_VERIFY(!builder->busy());
+        verifyIdle();
+        QCOMPARE(prompts(), QStringList{"The search engine has no keyword suggestions for 'shoes'."});
+        QCOMPARE(w->env.messages.boxes.first().buttons, int(vbInformation));
+        QCOMPARE(rows(), QStringList());
     }
 
     void pagesWithFaultsStillSaveWhatTheyGave()

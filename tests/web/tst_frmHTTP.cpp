@@ -116,21 +116,24 @@ private slots:
         QTest::addColumn<int>("timerMs"); // 0: the configured time-out (30 s)
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("replyStatus"); // the slot's ReplyStatus: an empty reply is no failure
 
         const SimFault none;
-        QTest::newRow("200") << u"/page"_qs << none << 0 << 200 << QString::fromLatin1(pageBody);
-        QTest::newRow("empty 200") << u"/empty"_qs << none << 0 << 10400 << emptyData;
+        QTest::newRow("200") << u"/page"_qs << none << 0 << 200 << QString::fromLatin1(pageBody) << 200;
+        QTest::newRow("empty 200") << u"/empty"_qs << none << 0 << 10400 << emptyData << 200;
         QTest::newRow("302 with its page, not followed")
-            << u"/moved"_qs << none << 0 << 302 << u"<html>moved</html>"_qs;
+            << u"/moved"_qs << none << 0 << 302 << u"<html>moved</html>"_qs << 302;
         QTest::newRow("404 page") << u"/nothing"_qs << none << 0 << 404
-                                  << QString::fromLatin1(SimResponse::notFound(u"/nothing"_qs).body);
+                                  << QString::fromLatin1(SimResponse::notFound(u"/nothing"_qs).body) << 404;
         QTest::newRow("slow, within the time-out")
-            << u"/page"_qs << SimFault::delay(150) << 0 << 200 << QString::fromLatin1(pageBody);
-        QTest::newRow("slow, beyond the time-out") << u"/page"_qs << SimFault::delay(3000) << 100 << 10200 << timeOut;
+            << u"/page"_qs << SimFault::delay(150) << 0 << 200 << QString::fromLatin1(pageBody) << 200;
+        QTest::newRow("slow, beyond the time-out")
+            << u"/page"_qs << SimFault::delay(3000) << 100 << 10200 << timeOut << 0;
         QTest::newRow("partial page, then stall: a time-out, not the part")
-            << u"/page"_qs << SimFault::partialThenStall(6) << 150 << 10200 << timeOut;
-        QTest::newRow("hang") << u"/page"_qs << SimFault::hang() << 100 << 10200 << timeOut;
-        QTest::newRow("connection closed") << u"/page"_qs << SimFault::closeWithoutAnswer() << 0 << 10400 << emptyData;
+            << u"/page"_qs << SimFault::partialThenStall(6) << 150 << 10200 << timeOut << 0;
+        QTest::newRow("hang") << u"/page"_qs << SimFault::hang() << 100 << 10200 << timeOut << 0;
+        QTest::newRow("connection closed")
+            << u"/page"_qs << SimFault::closeWithoutAnswer() << 0 << 10400 << emptyData << 0;
     }
 
     void answers()
@@ -140,6 +143,7 @@ private slots:
         QFETCH(int, timerMs);
         QFETCH(int, status);
         QFETCH(QString, data);
+        QFETCH(int, replyStatus);
 
         server->setFault(path, fault);
         loadPool(1);
@@ -151,6 +155,7 @@ private slots:
         QTRY_COMPARE(completed->count(), 1);
         QCOMPARE(reports(), (QList<QPair<int, QString>>{{status, data}}));
         QCOMPARE(pool->slotAt(1).State, frmHTTP::SlotReported);
+        QCOMPARE(pool->slotAt(1).ReplyStatus, replyStatus);
         verifySettled();
     }
 
