@@ -32,6 +32,11 @@ ReportProfileTab::ReportProfileTab(QWidget* parent) : QWidget(parent)
     detailRows->addRow(QStringLiteral("Name:"), m_txtReporterName);
     detailRows->addRow(QStringLiteral("Company name:"), m_txtCompanyName);
     detailRows->addRow(QStringLiteral("Email:"), m_txtReporterEmail);
+    // The mailed run reports go out from this address.
+    QLabel* emailNote = DialogControls::wrappedLabel(
+        QStringLiteral("Emailed reports need this address: they are sent from it."), details);
+    emailNote->setObjectName(QStringLiteral("lblReporterEmailNote"));
+    detailRows->addRow(QString(), emailNote);
     detailRows->addRow(QStringLiteral("Web site:"), m_txtReporterWeb);
 
     auto* logo = new QGroupBox(QStringLiteral("Logo position"), this);

@@ -7,7 +7,8 @@ class QRadioButton;
 class clsPreference;
 
 // The tab "Profile" of the configuration dialog: the branding of the keyword reports (reporter's
-// name, company, e-mail address, web site, logo address and the logo's place, top or bottom).
+// name, company, e-mail address, web site, logo address and the logo's place, top or bottom). Under
+// the e-mail address a note (lblReporterEmailNote) says that the mailed reports are sent from it.
 class ReportProfileTab : public QWidget
 {
     Q_OBJECT

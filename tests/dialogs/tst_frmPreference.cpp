@@ -7,6 +7,7 @@
 #include "frmPreference.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -179,6 +180,25 @@ private slots:
     }
 
     // With direct access neither proxy box is read, whatever it holds.
+    // Where the e-mail address is entered, the dialog says that the mailed reports need it.
+    void theProfileSaysReportsNeedItsEmail()
+    {
+        open();
+        auto* tabs = form->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(2);
+        auto* note = control<QLabel>("lblReporterEmailNote");
+        QCOMPARE(note->text(), u"Emailed reports need this address: they are sent from it."_qs);
+        QCOMPARE(tabs->tabText(2), u"Profile"_qs);
+        QVERIFY(tabs->widget(2)->isAncestorOf(note));
+        QVERIFY(note->isVisible());
+        QVERIFY(note->wordWrap());
+        // Right under the address box.
+        const QRect email = box("txtReporterEmail")->geometry();
+        QCOMPARE(note->x(), email.x());
+        QVERIFY(note->y() >= email.bottom());
+    }
+
     void directAccessIgnoresTheProxyBoxes()
     {
         setPreference(u"AccessType"_qs, u"2"_qs);
