@@ -49,6 +49,9 @@ struct Spec
     int widthShare; // in parts of the grid's width less 250 twips (ColumnSet::widthDenominator); 0 hides it
     // The keyword field an edit of the column's cells writes (Other: none of the strategy's fields).
     KeywordEdit::Field editField = KeywordEdit::Field::Other;
+    // The widest of the few texts the column's cells show (a status), where there is one: the column
+    // is never narrower than that text needs, whatever rows are in view.
+    const char16_t* widestText = nullptr;
 };
 
 // A grid's columns and what the grid needs to know of them.

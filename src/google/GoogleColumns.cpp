@@ -30,7 +30,7 @@ const Spec specs[GoogleColumns::Count] = {
     {u"UpperLimit", u"Upper Limit CPC amount you want to spent for this keyword", true, false, false, 1, Field::UpperLimit},
     {u"New Bid", u"Your actual bid amount", true, false, false, 1, Field::NewBid},
     {u"Destination URL", u"URL of your web site", true, false, true, 3, Field::DestinationURL},
-    {u"Status", u"Last update status", false, true, false, 1},
+    {u"Status", u"Last update status", false, true, false, 1, Field::Other, u"Over Budget"},
 };
 // clang-format on
 

@@ -262,13 +262,22 @@ void KeywordGrid::setColumnWidths(int gridWidth, double twipsPerPixel)
     if (twips.isEmpty())
         return;
     QList<int> wanted(m_set.count());
-    for (int column = 0; column < m_set.count(); ++column)
-        wanted[col(column)] = int(std::lround(twips[column] / twipsPerPixel));
+    // The figures, check boxes and statuses (the centred columns) show whole; the texts of the
+    // left-aligned columns (keywords, URLs) may be cut.
+    QList<bool> whole(m_set.count(), false);
+    for (int column = 0; column < m_set.count(); ++column) {
+        const KeywordColumns::Spec& spec = m_set.spec(column);
+        int width = int(std::lround(twips[column] / twipsPerPixel));
+        if (spec.widestText && width > 0)
+            width = std::max(width, m_grid.TextWidth(QString::fromUtf16(spec.widestText)));
+        wanted[col(column)] = width;
+        whole[col(column)] = !spec.alignLeft;
+    }
     // The keywords are what the grid is read by: their column keeps its share, and the grid scrolls
     // sideways when the other columns need more room than is left.
     QList<bool> kept(m_set.count(), false);
     kept[col(m_set.keyword)] = true;
-    m_grid.setColWidthsToFit(wanted, kept);
+    m_grid.setColWidthsToFit(wanted, kept, whole);
 }
 
 std::optional<QString> KeywordGrid::headerToolTip(int gridIndex) const

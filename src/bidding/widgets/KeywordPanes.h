@@ -41,6 +41,8 @@ public:
     void placeSplitterAtDefault() { m_bSplitterPlaced = false; }
     // Lays the panes out in the window as it stands now.
     void layout();
+    // The grid's top (twips) from the next layout on: what the window shows above it grew or shrank.
+    void setGridTop(int nTwips) { m_margins.gridTop = nTwips; }
 
     int rankingCount() const;
     QString rankingURL(int row) const;
@@ -61,7 +63,7 @@ private:
     SplitterBar* const m_splitter;
     ReportListView* const m_list;
     KeywordGrid m_keywordGrid;
-    const SplitterLayout::Margins m_margins;
+    SplitterLayout::Margins m_margins;
     bool m_bSplitterPlaced = false;
     int m_splitterFromBottom = 0; // pixels from the bar's top to the window's bottom, once placed
 };

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <tuple>
+
 namespace {
 
 // The designed left edge and width of each control, in twips, and the gap kept between controls
@@ -62,29 +64,118 @@ GoogleCategoryBar::GoogleCategoryBar(QWidget* parent)
     connect(cmdDelete, &QPushButton::clicked, this, &GoogleCategoryBar::cmdDelete_Click);
 }
 
-void GoogleCategoryBar::placeControls()
+struct GoogleCategoryBar::Place
+{
+    QWidget* control;
+    QRect geometry;
+};
+
+QList<GoogleCategoryBar::Place> GoogleCategoryBar::arrange(int nWidth) const
 {
     const auto twips = [this](int t) { return Twips::toPixels(this, t); };
-    int right = 0;
-    const auto place = [&](QWidget* control, int left, int top, int width) {
-        const int x = std::max(twips(left), right == 0 ? 0 : right + twips(gap));
-        const int w = std::max(twips(width), control->sizeHint().width());
-        control->setGeometry(x, twips(top), w, control->sizeHint().height());
-        right = x + w;
+    struct Control
+    {
+        QWidget* widget;
+        int left;  // designed, pixels
+        int width; // as designed, or as wide as its text needs
+        int least; // the narrowest it may be made
     };
-    place(lblCampaignGroup, labelLeft, labelTop, 0);
-    place(cboCampaignGroups, groupsLeft, controlTop, groupsWidth);
-    place(cmdAdd, addLeft, controlTop, addWidth);
-    place(cmdDelete, deleteLeft, controlTop, deleteWidth);
-    place(cboTimePeriod, periodLeft, controlTop, periodWidth);
+    QList<Control> controls;
+    for (const auto& [widget, left, width] : {std::tuple<QWidget*, int, int>{lblCampaignGroup, labelLeft, 0},
+                                              {cboCampaignGroups, groupsLeft, groupsWidth},
+                                              {cmdAdd, addLeft, addWidth},
+                                              {cmdDelete, deleteLeft, deleteWidth},
+                                              {cboTimePeriod, periodLeft, periodWidth}}) {
+        const int natural = std::max(twips(width), widget->sizeHint().width());
+        controls.append({widget, twips(left), natural, natural});
+    }
+    Control& selector = controls[1];
+    selector.least = std::min(selector.width, twips(groupsWidth) / 2);
+    const int space = twips(gap);
+    const int end = nWidth - space; // the last control's right edge stays this far from the bar's
+    const int rowHeight = cboCampaignGroups->sizeHint().height();
+
+    QList<Place> places;
+    const auto row = [&](qsizetype from, qsizetype to, bool designed, int top, int squeeze) {
+        int right = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            const Control& c = controls.at(i);
+            const int x = i == from ? (designed ? c.left : twips(labelLeft))
+                                    : (designed ? std::max(c.left, right + space) : right + space);
+            const int w = &c == &selector ? c.width - squeeze : c.width;
+            places.append({c.widget, QRect(x, top, w, c.widget->sizeHint().height())});
+            right = x + w;
+        }
+        return right;
+    };
+    const int top = twips(controlTop);
+    // One row as designed; else packed, the selector giving what is missing (up to its limit).
+    if (row(0, controls.size(), true, top, 0) <= end)
+        return places;
+    places.clear();
+    const int packed = row(0, controls.size(), false, top, 0);
+    if (packed - (selector.width - selector.least) <= end) {
+        places.clear();
+        row(0, controls.size(), false, top, std::max(0, packed - end));
+        return places;
+    }
+    // The label and the selector on the first row, then as many of the others on each further row
+    // as it holds.
+    places.clear();
+    const int first = row(0, 2, false, top, 0);
+    if (first > end) {
+        places.clear();
+        row(0, 2, false, top, std::min(first - end, selector.width - selector.least));
+    }
+    int rowTop = top;
+    for (qsizetype i = 2; i < controls.size();) {
+        rowTop += rowHeight + space;
+        qsizetype to = i + 1;
+        int right = twips(labelLeft) + controls.at(i).width;
+        while (to < controls.size() && right + space + controls.at(to).width <= end)
+            right += space + controls.at(to++).width;
+        row(i, to, false, rowTop, 0);
+        i = to;
+    }
+    return places;
+}
+
+void GoogleCategoryBar::placeControls()
+{
+    for (const Place& place : arrange(width()))
+        place.control->setGeometry(place.geometry);
     // The label stands level with the controls' middle.
     lblCampaignGroup->move(lblCampaignGroup->x(),
                            cboCampaignGroups->y() + (cboCampaignGroups->height() - lblCampaignGroup->height()) / 2);
 }
 
-int GoogleCategoryBar::wholeWidth() const
+int GoogleCategoryBar::heightForWidth(int nWidth) const
 {
-    return cboTimePeriod->geometry().right() + 1 + Twips::toPixels(this, gap);
+    // The designed height, and as much more as further rows stand below the first.
+    int lastTop = Twips::toPixels(this, controlTop);
+    for (const Place& place : arrange(nWidth))
+        lastTop = std::max(lastTop, place.geometry.top());
+    return Twips::toPixels(this, designHeight) + lastTop - Twips::toPixels(this, controlTop);
+}
+
+int GoogleCategoryBar::narrowestWidth() const
+{
+    const auto twips = [this](int t) { return Twips::toPixels(this, t); };
+    const int space = twips(gap);
+    const int label =
+        twips(labelLeft) + lblCampaignGroup->sizeHint().width() + space +
+        std::min(std::max(twips(groupsWidth), cboCampaignGroups->sizeHint().width()), twips(groupsWidth) / 2) + space;
+    int widest = label;
+    for (const auto& [control, width] :
+         {std::pair<QWidget*, int>{cmdAdd, addWidth}, {cmdDelete, deleteWidth}, {cboTimePeriod, periodWidth}})
+        widest = std::max(widest, twips(labelLeft) + std::max(twips(width), control->sizeHint().width()) + space);
+    return widest;
+}
+
+void GoogleCategoryBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
 }
 
 void GoogleCategoryBar::PopulateCampaignGroups(const clsAllCampaigns* oCampaigns)

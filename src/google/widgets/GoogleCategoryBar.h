@@ -10,8 +10,11 @@ class clsAllCampaigns;
 // The bar at the top of the Google account window (picCategory, 420 twips high, in the colour of
 // the application's workspace): the label "Campaign and Ad Group:", the campaign and ad-group
 // selector cboCampaignGroups, the buttons cmdAdd "Add Keywords" and cmdDelete "&Delete Keywords",
-// and the statistics-period selector cboTimePeriod. Each control stands where it was designed and
-// is at least as wide as its text needs, pushing the ones after it to the right.
+// and the statistics-period selector cboTimePeriod. Where the bar is wide enough each control
+// stands where it was designed and is at least as wide as its text needs, pushing the ones after it
+// to the right. A narrower bar first packs the controls and lets the campaign selector give up to
+// half its designed width, then puts the buttons and the period selector on a row of their own
+// (and so on), growing the bar downwards: every control stays in view.
 //
 // The bar fills the selectors and reports choices. While it fills the campaign selector itself
 // (PopulateCampaignGroups) m_bFillingGroups is set, and its choice is still reported; while it sets
@@ -26,8 +29,11 @@ public:
 
     // The bar's designed height in twips.
     static constexpr int designHeight = 420;
-    // The width that shows every control of the bar whole, the period selector last, in pixels.
-    int wholeWidth() const;
+    // The height (pixels) the bar needs at a width; at least its designed height.
+    int heightForWidth(int nWidth) const override;
+    bool hasHeightForWidth() const override { return true; }
+    // The narrowest width (pixels) at which every control still shows whole, on rows of its own.
+    int narrowestWidth() const;
 
     // " ALL" and the ad groups of the campaigns (none when null); the first item chosen.
     void PopulateCampaignGroups(const clsAllCampaigns* oCampaigns);
@@ -54,7 +60,13 @@ signals:
     void cmdAdd_Click();
     void cmdDelete_Click();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    struct Place;
+    // Where the controls stand in a bar of this width (label, selector, Add, Delete, period).
+    QList<Place> arrange(int nWidth) const;
     void placeControls();
     void groupChosen(int index);
 

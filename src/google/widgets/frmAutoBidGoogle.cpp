@@ -45,9 +45,10 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     setWindowTitle(QStringLiteral("AdWords"));
     const auto twips = [this](int t) { return Twips::toPixels(this, t); };
     resize(sizeHint());
-    picCategory->setGeometry(0, 0, width(), twips(GoogleCategoryBar::designHeight));
-    // However small the window is made, the bar of selectors shows whole, the period selector too.
-    setMinimumWidth(picCategory->wholeWidth());
+    picCategory->setGeometry(0, 0, width(), picCategory->heightForWidth(width()));
+    // However small the window is made, every control of the bar of selectors shows whole (the bar
+    // puts them on further rows where one row does not hold them).
+    setMinimumWidth(picCategory->narrowestWidth());
     grdBidsManage->setGeometry(twips(60), twips(480), twips(11715), twips(3855));
     m_panes->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
     lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));

@@ -53,7 +53,10 @@ void frmAutoBidGoogle::resizeEvent(QResizeEvent* event)
 {
     KeywordAccountWindow::resizeEvent(event);
     RunGuard::trap(QStringLiteral("Resize_Error: "), [this] {
-        picCategory->setGeometry(0, 0, width(), Twips::toPixels(this, GoogleCategoryBar::designHeight));
+        // The bar of selectors may need more rows at this width; the grid stands 38 twips under it.
+        const int bar = picCategory->heightForWidth(width());
+        picCategory->setGeometry(0, 0, width(), bar);
+        m_panes->setGridTop(Twips::fromPixels(this, bar) + 38);
         m_panes->layout();
     });
 }

@@ -51,7 +51,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         if (m_sortOnClick)
             m_model->sort(logicalColumn, order);
         if (!m_fittedWidths.isEmpty())
-            setColWidthsToFit(m_fittedWidths, m_fittedKept); // the sort mark moved to another caption
+            setColWidthsToFit(m_fittedWidths, m_fittedKept, m_fittedWhole); // the sort mark moved to another caption
     });
     connect(header, &QHeaderView::sectionResized, this, [this](int logicalColumn, int, int newSize) {
         if (!m_settingWidths && newSize > 0)
@@ -72,7 +72,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         m_refitQueued = true;
         QTimer::singleShot(0, this, [this] {
             m_refitQueued = false;
-            setColWidthsToFit(m_fittedWidths, m_fittedKept);
+            setColWidthsToFit(m_fittedWidths, m_fittedKept, m_fittedWhole);
         });
     };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, refit);
@@ -289,10 +289,20 @@ int FlexGrid::ContentWidth(int col) const
     return width;
 }
 
-void FlexGrid::setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept)
+int FlexGrid::TextWidth(const QString& sText) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = sText;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+}
+
+void FlexGrid::setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept, const QList<bool>& whole)
 {
     m_fittedWidths = wanted;
     m_fittedKept = kept;
+    m_fittedWhole = whole;
     const QScopedValueRollback setting(m_settingWidths, true);
     const int n = qMin(int(wanted.size()), Cols());
     QList<int> widths(n);
@@ -304,7 +314,7 @@ void FlexGrid::setColWidthsToFit(const QList<int>& wanted, const QList<bool>& ke
         setColumnHidden(logical(col), wanted[col] <= 0);
         least[col] = CaptionWidth(col);
         if (wanted[col] > 0)
-            least[col] = qMax(least[col], qMin(ContentWidth(col), wanted[col]));
+            least[col] = qMax(least[col], whole.value(col) ? ContentWidth(col) : qMin(ContentWidth(col), wanted[col]));
         widths[col] = wanted[col] > 0 ? qMax(wanted[col], least[col]) : 0;
         if (const int user = UserColWidth(col); user > 0 && wanted[col] > 0)
             widths[col] = least[col] = user;

@@ -134,8 +134,12 @@ public:
     // wide then scrolls sideways. A column the user has sized (by dragging or double-clicking its
     // header's edge) keeps the user's width through every later fitting, until the columns are made
     // again (setCols). The widths are fitted again when the sort mark moves to another column and
-    // after rows were added or the grid was emptied (once the rows of one fill are in).
-    void setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept = {});
+    // after rows were added or the grid was emptied (once the rows of one fill are in). A column
+    // marked in `whole` (by position) shows its texts whole: however little is wanted for it, it
+    // keeps the width of the widest text in view (figures, statuses), and the grid scrolls instead.
+    void setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept = {}, const QList<bool>& whole = {});
+    // The width a cell needs to show this text whole, in the grid's font and with a cell's margins.
+    int TextWidth(const QString& sText) const;
     // The width the texts of the rows in view need in a column (as a double click on its caption's
     // edge would size it, measured on those rows only); 0 while the grid is hidden or has no rows.
     int ContentWidth(int col) const;
@@ -265,6 +269,7 @@ private:
     bool m_sortOnClick = true;
     QList<int> m_fittedWidths;    // the widths last wanted of setColWidthsToFit
     QList<bool> m_fittedKept;     // and the columns it kept
+    QList<bool> m_fittedWhole;    // and those that show their texts whole
     QHash<int, int> m_userWidths; // by logical column: the widths the user gave
     bool m_settingWidths = false; // the grid sizes its columns itself
     bool m_refitQueued = false;   // the widths are fitted again once the rows of a fill are in
