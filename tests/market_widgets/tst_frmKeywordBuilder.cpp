@@ -142,6 +142,25 @@ private slots:
         QVERIFY(rows().isEmpty());
     }
 
+    // The status line shows its text whole in the user's font, inside the window, beside the
+    // progress bar.
+    void theStatusLineShowsWhole()
+    {
+        prepare();
+        builder->show();
+        QVERIFY(QTest::qWaitForWindowExposed(builder.get()));
+        builder->setStatusText(QStringLiteral("Retrieving data from the search engine ..."));
+        QStatusBar* line = builder->stbStatus();
+        QVERIFY(line->height() >= line->sizeHint().height());
+        QCOMPARE(line->geometry().bottom(), builder->height() - 1);
+        auto* status = line->findChild<QLabel*>(QStringLiteral("Status"));
+        QTRY_VERIFY(status->height() >= status->sizeHint().height());
+        QVERIFY2(
+            status->width() >= status->sizeHint().width(),
+            qPrintable(QString::number(status->width()) + u" < "_qs + QString::number(status->sizeHint().width())));
+        QVERIFY(builder->pbrSearch()->isVisible());
+    }
+
     void getNeedsKeywordAndEngine()
     {
         prepare();

@@ -51,6 +51,15 @@ class tst_frmSiteStats : public QObject
 
     QString shellTarget() const { return env->shell.calls.isEmpty() ? QString() : env->shell.calls.last().target; }
 
+    // The description shows its whole text at the label's width (at least as high as designed), and
+    // the picture stands 100 twips under it.
+    void verifyDescriptionWhole(int designed)
+    {
+        auto* description = control<QLabel>("lblDescription");
+        QCOMPARE(description->height(), std::max(designed, description->heightForWidth(description->width())));
+        QCOMPARE(control<QLabel>("imgSiteStats")->y(), description->geometry().bottom() + 1 + px(100));
+    }
+
 private slots:
     void init() { env = std::make_unique<TestEnvironment>(); }
     void cleanup()
@@ -219,6 +228,8 @@ private slots:
         const QRect designed(px(60), px(720), px(7875), px(6555));
         QCOMPARE(panel->geometry(), designed);
 
+        verifyDescriptionWhole(px(2175));
+
         form->resize(px(8000), px(6000)); // narrower than 8115 twips: no change
         QCOMPARE(panel->geometry(), designed);
         QCOMPARE(browser->geometry(), QRect(px(60), px(840), px(7875), px(5112)));
@@ -228,7 +239,7 @@ private slots:
         QCOMPARE(panel->geometry(), panelNow);
         QCOMPARE(browser->geometry(), panelNow);
         QCOMPARE(control<QLabel>("lblDescription")->width(), px(8720 - 300));
-        QCOMPARE(control<QLabel>("imgSiteStats")->y(), px(180 + 2175 + 100));
+        verifyDescriptionWhole(px(2175));
         QCOMPARE(control<QToolButton>("imgBack")->x(), px(8720 - 4 * 330));
         QCOMPARE(control<QToolButton>("imgHome")->x(), px(8720 - 4 * 330 + 330 + 150));
         QCOMPARE(control<QToolButton>("imgForward")->x(), px(8720 - 4 * 330 + 2 * (330 + 150)));

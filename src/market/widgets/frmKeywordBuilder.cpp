@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -134,6 +135,11 @@ void frmKeywordBuilder::buildControls()
     m_pbrSearch->setFixedSize(Twips::toPixels(this, progressWidth), Twips::toPixels(this, 135));
     m_stbStatus->addPermanentWidget(m_pbrSearch);
     place(m_stbStatus, 0, 6075, 6375, 270);
+    // The status line as high as its text needs in the user's font (at least as designed), the
+    // window as much higher.
+    const int statusHeight = std::max(m_stbStatus->height(), m_stbStatus->sizeHint().height());
+    m_stbStatus->resize(m_stbStatus->width(), statusHeight);
+    setFixedSize(width(), m_stbStatus->y() + statusHeight);
 
     connect(m_cboEngine, &QComboBox::activated, this, &frmKeywordBuilder::RefreshListView);
     connect(m_cboKeyword, &QComboBox::activated, this, [this] {
@@ -225,11 +231,19 @@ void frmKeywordBuilder::setStatusText(const QString& sText)
 {
     QLabel* panel = statusPanel();
     panel->setText(sText);
-    // The progress bar keeps its designed width but gives up what a longer status text needs.
+    // The progress bar keeps its designed width but gives up what a longer status text needs (as
+    // the status line lays them out, down to a third of it).
     const int designed = Twips::toPixels(this, progressWidth);
-    const int room = m_stbStatus->width() - panel->sizeHint().width() -
-                     4 * m_stbStatus->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
-    m_pbrSearch->setFixedWidth(qBound(designed / 3, room, designed));
+    m_pbrSearch->setFixedWidth(designed);
+    QLayout* line = m_stbStatus->layout();
+    if (line)
+        line->activate();
+    const int lack = panel->sizeHint().width() - panel->width();
+    if (lack > 0) {
+        m_pbrSearch->setFixedWidth(std::max(designed / 3, designed - lack));
+        if (line)
+            line->activate();
+    }
 }
 
 void frmKeywordBuilder::cmdGet_Click()

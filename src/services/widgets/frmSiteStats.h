@@ -55,6 +55,8 @@ private:
     // What the browser area says: the page (an address without a query) opened, or not.
     void showOpened(bool bOpened, const QString& sShown);
     void Form_Resize();
+    // The description label at this width (twips), as high as its text needs, the picture under it.
+    void placeDescription(int nWidth);
     void place(QWidget* widget, int left, int top, int width, int height) const;
     int pixels(int twips) const;
     int twips(int pixels) const;
