@@ -527,6 +527,51 @@ private slots:
         QCOMPARE(grid->horizontalScrollBar()->maximum() > 0, total > grid->viewport()->width());
     }
 
+    // From the workspace of the first-run main window (760 x 525) up: every control of the bar of
+    // selectors shows whole inside the window (on further rows where one does not hold them, the
+    // grid under them), and the figures and statuses show whole ("Over Budget" at least), the grid
+    // scrolling sideways where they need more room.
+    void theBarAndTheFiguresShowWholeAtEverySize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rows"); // the bar needs more than one row
+        QTest::newRow("first-run workspace") << 560 << true;
+        QTest::newRow("first size") << 1000 << false;
+        QTest::newRow("wide") << 1900 << false;
+    }
+
+    void theBarAndTheFiguresShowWholeAtEverySize()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, rows);
+        auto window = open(shop());
+        window->resize(width, 420);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->width(), width);
+        auto* bar = window->findChild<GoogleCategoryBar*>(u"picCategory"_qs);
+        for (const char* name : {"lblCampaignGroup", "cboCampaignGroups", "cmdAdd", "cmdDelete", "cboTimePeriod"}) {
+            const QWidget* control = bar->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(bar->rect().contains(control->geometry()), name);
+            if (control->objectName() == u"cboCampaignGroups"_qs) // it may give half its designed width
+                QVERIFY(control->width() >= Twips::toPixels(window.get(), 3975) / 2);
+            else
+                QVERIFY2(control->width() >= control->sizeHint().width(), name); // its text whole
+        }
+        QCOMPARE(bar->findChild<QWidget*>(u"cboTimePeriod"_qs)->y() >
+                     bar->findChild<QWidget*>(u"cboCampaignGroups"_qs)->y(),
+                 rows);
+        FlexGrid* grid = window->grid();
+        QVERIFY(grid->y() > bar->geometry().bottom());
+        QTRY_VERIFY(grid->Rows() > 1);
+        for (int column = 0; column < GoogleColumns::Count; ++column) {
+            const int col = window->keywordGrid().col(column);
+            if (!GoogleColumns::columnSet().spec(column).alignLeft)
+                QTRY_VERIFY2(grid->ColWidth(col) >= grid->ContentWidth(col), qPrintable(grid->TextMatrix(0, col)));
+        }
+        QVERIFY(grid->ColWidth(window->keywordGrid().col(GoogleColumns::Status)) >= grid->TextWidth(u"Over Budget"_qs));
+    }
+
     // A column the user sized keeps its width through a resize, a sort and a refill, until the
     // window closes (a new window sizes it anew).
     void aColumnTheUserSizedKeepsItsWidth_data()

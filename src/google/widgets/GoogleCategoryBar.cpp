@@ -53,6 +53,8 @@ GoogleCategoryBar::GoogleCategoryBar(QWidget* parent)
     labelColours.setColor(QPalette::WindowText, labelColours.color(QPalette::Base)); // window backgrounds
     lblCampaignGroup->setPalette(labelColours);
     cmdAdd->setEnabled(false);
+    // The period selector as wide as its longest period.
+    cboTimePeriod->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     placeControls();
 
     connect(cboCampaignGroups, &QComboBox::currentIndexChanged, this, &GoogleCategoryBar::groupChosen);
@@ -86,7 +88,9 @@ QList<GoogleCategoryBar::Place> GoogleCategoryBar::arrange(int nWidth) const
                                               {cmdAdd, addLeft, addWidth},
                                               {cmdDelete, deleteLeft, deleteWidth},
                                               {cboTimePeriod, periodLeft, periodWidth}}) {
-        const int natural = std::max(twips(width), widget->sizeHint().width());
+        // The campaign selector as designed (its items may be long: the list shows them whole).
+        const int natural =
+            widget == cboCampaignGroups ? twips(width) : std::max(twips(width), widget->sizeHint().width());
         controls.append({widget, twips(left), natural, natural});
     }
     Control& selector = controls[1];
@@ -162,9 +166,7 @@ int GoogleCategoryBar::narrowestWidth() const
 {
     const auto twips = [this](int t) { return Twips::toPixels(this, t); };
     const int space = twips(gap);
-    const int label =
-        twips(labelLeft) + lblCampaignGroup->sizeHint().width() + space +
-        std::min(std::max(twips(groupsWidth), cboCampaignGroups->sizeHint().width()), twips(groupsWidth) / 2) + space;
+    const int label = twips(labelLeft) + lblCampaignGroup->sizeHint().width() + space + twips(groupsWidth) / 2 + space;
     int widest = label;
     for (const auto& [control, width] :
          {std::pair<QWidget*, int>{cmdAdd, addWidth}, {cmdDelete, deleteWidth}, {cboTimePeriod, periodWidth}})
@@ -227,6 +229,7 @@ void GoogleCategoryBar::PopulateTimeCombo()
     cboTimePeriod->clear();
     cboTimePeriod->addItems(GoogleSelectors::periods());
     cboTimePeriod->setCurrentIndex(-1);
+    placeControls(); // as wide as its periods now
 }
 
 void GoogleCategoryBar::SelectTimePeriod(clsAllCampaigns& oCampaigns)
