@@ -224,15 +224,17 @@ class tst_GoogleRun : public QObject
         }
     }
 
-    // A hidden scheduled run to its end that reads, looks up and updates.
-    void runScheduledReadLookupUpdate()
+    // A hidden scheduled run to its end that reads, looks up and updates (with the update's code),
+    // raising Completed once.
+    void runScheduledReadLookupUpdate(const QString& update = u"update 0"_qs)
     {
         run->setScheduled(true, RunContext::hidden());
         window->connector->setContext(RunContext::hidden());
         QSignalSpy completed(run.get(), &BidRunner::Completed);
         run->tmrScheduler_Timer();
         runUntilCompleted(completed);
-        QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, u"update 0"_qs}), w->env.errorLog().constData());
+        QCOMPARE(completed.size(), 1);
+        QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, update}), w->env.errorLog().constData());
     }
 
     // The program's reports are mailed through the server, with its login.
@@ -378,12 +380,8 @@ private slots:
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
         window->campaigns.setTimePeriod(u"last 7 days"_qs);
-        run->setScheduled(true, RunContext::hidden());
-        window->connector->setContext(RunContext::hidden());
-        QSignalSpy completed(run.get(), &BidRunner::Completed);
-        run->tmrScheduler_Timer();
-        runUntilCompleted(completed);
-        QCOMPARE(completed.size(), 1);
+        // Nothing to post once every keyword keeps its bid.
+        runScheduledReadLookupUpdate(overBudget.isEmpty() ? u"update 0"_qs : u"update 1"_qs);
         QCOMPARE(window->campaigns.Campaigns().at(1).Cost(), 87.3f); // the period shown
         QCOMPARE(siteHolds(u"21"_qs) + siteHolds(u"22"_qs), held);
         const QString log = QString::fromLatin1(w->env.errorLog());
