@@ -81,8 +81,9 @@ public:
     // at least as wide as its caption, all within the grid where they fit (FlexGrid::
     // setColWidthsToFit) but the Keyword column, which keeps at least its share: where the columns
     // need more room, the grid scrolls sideways. The centred columns (figures, check boxes, statuses)
-    // show their texts whole, a status column at least its widest status (Spec::widestText); the
-    // left-aligned ones may cut theirs. A column the user sized keeps the user's width.
+    // show their texts whole, a status column at least its widest status
+    // (KeywordColumns::Spec::widestText); the left-aligned ones may cut theirs. A column the user
+    // sized keeps the user's width.
     // Nothing when the grid is narrower than 250 twips.
     void setColumnWidths(int gridWidth, double twipsPerPixel);
     // The tool tip of the header of a grid column; nothing for a column without one and for none.
