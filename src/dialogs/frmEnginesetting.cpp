@@ -1,8 +1,8 @@
 #include "frmEnginesetting.h"
 
+#include "EngineCheckList.h"
 #include "TreeNodes.h"
 #include "Twips.h"
-#include "clsEngine.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,8 +58,7 @@ void frmEnginesetting::Prepare()
         m_bLoaded = true;
         Form_Load();
     }
-    m_oEngine = std::make_unique<clsEngine>();
-    m_oEngine->PopulateAllEngine(lvwEngine);
+    EngineCheckList::PopulateAllEngine(lvwEngine);
 }
 
 void frmEnginesetting::Form_Load()
@@ -72,8 +71,8 @@ void frmEnginesetting::Form_Load()
 
 void frmEnginesetting::cmdOK_Click()
 {
-    if (m_oEngine)
-        m_oEngine->Savesetting(lvwEngine);
+    if (m_bLoaded)
+        EngineCheckList::Savesetting(lvwEngine);
     m_bCancelled = false;
     accept();
 }

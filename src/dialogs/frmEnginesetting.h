@@ -7,7 +7,6 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-class clsEngine;
 
 // The engine check list "Engine Setting": one line with a check box per engine of the engine data
 // file ("Ah-ha" shown as "Enhance"), checked when the engine is in use. Prepare fills it anew before
@@ -34,7 +33,6 @@ private:
     void cmdOK_Click();
     void CancelForm();
 
-    std::unique_ptr<clsEngine> m_oEngine;
     bool m_bCancelled = false;
     bool m_bLoaded = false;
 

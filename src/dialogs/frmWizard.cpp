@@ -1,13 +1,13 @@
 #include "frmWizard.h"
 
 #include "DialogControls.h"
+#include "EngineCheckList.h"
 #include "EngineDataDownload.h"
 #include "MessageService.h"
 #include "ProxyLoginFrame.h"
 #include "ProxyServerFrame.h"
 #include "TreeNodes.h"
 #include "WizardHeader.h"
-#include "clsEngine.h"
 #include "clsPreference.h"
 #include "modCommon.h"
 
@@ -174,7 +174,6 @@ void frmWizard::Form_Load()
     m_oPreference->GetSettings();
     m_httpServer->load(*m_oPreference);
     m_proxyLogin->load(*m_oPreference);
-    m_oEngine = std::make_unique<clsEngine>();
     pbrEngineData->setRange(0, 3);
     pbrEngineData->setValue(0);
     m_iStep = 1;
@@ -244,7 +243,7 @@ void frmWizard::NextStep()
                    vbInformation);
             return;
         }
-        m_oEngine->PopulateAllEngine(lvwEngine);
+        EngineCheckList::PopulateAllEngine(lvwEngine);
         break;
     case Engines: {
         bool anyChecked = false;
@@ -254,7 +253,7 @@ void frmWizard::NextStep()
             MsgBox(QStringLiteral("Please check the box beside the engines you what to use"), vbOKOnly);
             return;
         }
-        m_oEngine->Savesetting(lvwEngine);
+        EngineCheckList::Savesetting(lvwEngine);
         break;
     }
     case Finish:

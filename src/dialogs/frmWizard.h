@@ -14,7 +14,6 @@ class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
 class WizardHeader;
-class clsEngine;
 class clsPreference;
 
 // The first-run set-up wizard ("Initialize Setting Wizard - Step n"), shown by the start-up before
@@ -68,7 +67,6 @@ private:
     void setNavigationEnabled(bool bEnabled);
 
     std::unique_ptr<clsPreference> m_oPreference;
-    std::unique_ptr<clsEngine> m_oEngine;
     QList<int> m_colSteps;
     int m_iStep = 0;
     int m_iFrame = 0;

@@ -12,7 +12,6 @@ class MessageSink;
 namespace IniFile {
 class Snapshot;
 }
-class QTreeWidget;
 
 // The engine definitions: one record per enabled engine of the engine data file (g_sEngineDataFile),
 // indexed from 1 in the order of its section "Engines", and the lookup requests built from them.
@@ -87,36 +86,28 @@ public:
     QString GetPostString(int iEngineIdx, const QString& sKeyword, int nXML, const LookupLogin& login,
                           bool* pbOk = nullptr) const;
 
-    // --- The engine check list of the dialogs (defined in the model_widgets library) ---
-
-    // Fills the list with every engine listed in the engine data file, "Ah-ha" shown as "Enhance",
-    // each under the key "Key" and its name; when the list shows check boxes, enabled engines are
-    // checked. A missing file or a failure (a name listed twice) shows the message box; the items
-    // added so far stay.
-    void PopulateAllEngine(QTreeWidget* lvwEngine) const;
-
-    // Stores the check marks of a list with check boxes as the engines' enabled flags ("1"/"0").
-    void Savesetting(QTreeWidget* lvwEngine) const;
-
     // Every name listed under "Engines", enabled or not, in file order, each under itself as key
     // ("Ah-ha" stays); nothing when the file is missing or a name is listed twice.
     std::optional<KeyedCollection<QString>> GetAllEngine() const;
 
-private:
-    const EngineRecord* record(int index, const char* routine) const;
-    QString field(int index, QString EngineRecord::*member, const char* routine) const;
+    // --- What the engine check list of the dialogs (EngineCheckList) reads of the file ---
 
     // Whether the engine data file is there and can be read.
     static bool engineDataFileExists();
     // The value of key i of the section "Engines" as read ("" ends the list).
     static QString listedName(int i);
-    // The same from the engine data file as one look found it.
-    static QString listedName(const IniFile::Snapshot& file, int i);
     // Whether a listed name may name folders and registry values; one that may not is logged,
     // under the routine's label, as skipped.
     static bool acceptListedName(const QString& sName, int i, const QString& sLabel);
     // The message box of a missing or unreadable engine data file.
     static void showEngineDataMessage(MessageSink& messages);
+
+private:
+    const EngineRecord* record(int index, const char* routine) const;
+    QString field(int index, QString EngineRecord::*member, const char* routine) const;
+
+    // The value of key i of the section "Engines" as one look at the file found it.
+    static QString listedName(const IniFile::Snapshot& file, int i);
 
     QList<EngineRecord> m_records;
 };

@@ -1,7 +1,7 @@
+#include "EngineCheckList.h"
 #include "EngineDataFixture.h"
 #include "TestMain.h"
 #include "TreeNodes.h"
-#include "clsEngine.h"
 
 #include <QTreeWidget>
 
@@ -27,8 +27,7 @@ private slots:
         QTreeWidget lvwEngine;
         TreeNodes::setCheckboxes(&lvwEngine, true);
         TreeNodes::add(&lvwEngine, QString(), u"old"_qs, u"Old"_qs, QString());
-        const clsEngine engine;
-        engine.PopulateAllEngine(&lvwEngine);
+        EngineCheckList::PopulateAllEngine(&lvwEngine);
         QCOMPARE(lvwEngine.topLevelItemCount(), 3);
         const QStringList texts = {u"Google"_qs, u"Lycos"_qs, u"Enhance"_qs};
         const QList<bool> checks = {true, false, true};
@@ -46,18 +45,17 @@ private slots:
         writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n3=Ah-ha\r\n");
         setFlag(u"Epilot"_qs, u"0"_qs); // not listed: left alone
         QTreeWidget lvwEngine;
-        const clsEngine engine;
 
-        engine.PopulateAllEngine(&lvwEngine); // no check boxes: nothing is checked, nothing stored
+        EngineCheckList::PopulateAllEngine(&lvwEngine); // no check boxes: nothing is checked, nothing stored
         QCOMPARE(lvwEngine.topLevelItemCount(), 3);
         QVERIFY(!lvwEngine.topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
-        engine.Savesetting(&lvwEngine);
+        EngineCheckList::Savesetting(&lvwEngine);
         QCOMPARE(flag(u"Google"_qs), u"(none)"_qs);
 
         TreeNodes::setCheckboxes(&lvwEngine, true);
-        engine.PopulateAllEngine(&lvwEngine);
+        EngineCheckList::PopulateAllEngine(&lvwEngine);
         TreeNodes::setChecked(lvwEngine.topLevelItem(1), false);
-        engine.Savesetting(&lvwEngine);
+        EngineCheckList::Savesetting(&lvwEngine);
         QCOMPARE(flag(u"Google"_qs), u"1"_qs);
         QCOMPARE(flag(u"Lycos"_qs), u"0"_qs);
         QCOMPARE(flag(u"Enhance"_qs), u"1"_qs);
@@ -71,20 +69,19 @@ private slots:
         QTreeWidget lvwEngine;
         TreeNodes::setCheckboxes(&lvwEngine, true);
         TreeNodes::add(&lvwEngine, QString(), u"old"_qs, u"Old"_qs, QString());
-        const clsEngine engine;
-        engine.PopulateAllEngine(&lvwEngine); // no file: the list stays as it was
+        EngineCheckList::PopulateAllEngine(&lvwEngine); // no file: the list stays as it was
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].prompt, missingFileText);
         QCOMPARE(lvwEngine.topLevelItemCount(), 1);
 
         writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n3=Google\r\n4=Epilot\r\n");
-        engine.PopulateAllEngine(&lvwEngine); // listed twice: the box at the second one
+        EngineCheckList::PopulateAllEngine(&lvwEngine); // listed twice: the box at the second one
         QCOMPARE(env->messages.boxes.size(), 2);
         QCOMPARE(lvwEngine.topLevelItemCount(), 2);
 
         writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n");
         setFlag(u"Lycos"_qs, u"yes"_qs); // not a truth value
-        engine.PopulateAllEngine(&lvwEngine);
+        EngineCheckList::PopulateAllEngine(&lvwEngine);
         QCOMPARE(env->messages.boxes.size(), 3);
         QVERIFY(errorLog().contains(u"clsEngine_PopulateAllEngine error: the enabled flag of Lycos"_qs));
     }

@@ -1,20 +1,21 @@
-// The members of clsEngine that work on the engine check list of the dialogs: they need Qt Widgets,
-// which the model library does not link.
-#include "clsEngine.h"
+#include "EngineCheckList.h"
 
 #include "EngineName.h"
 #include "Globals.h"
 #include "MessageSink.h"
 #include "RegistryAPI.h"
 #include "TreeNodes.h"
+#include "clsEngine.h"
 #include "modCommon.h"
 
 #include <QTreeWidget>
 
-void clsEngine::PopulateAllEngine(QTreeWidget* lvwEngine) const
+namespace EngineCheckList {
+
+void PopulateAllEngine(QTreeWidget* lvwEngine)
 {
-    if (!engineDataFileExists()) {
-        showEngineDataMessage(*MessageSink::user());
+    if (!clsEngine::engineDataFileExists()) {
+        clsEngine::showEngineDataMessage(*MessageSink::user());
         return;
     }
     if (!lvwEngine)
@@ -22,11 +23,11 @@ void clsEngine::PopulateAllEngine(QTreeWidget* lvwEngine) const
     lvwEngine->clear();
     const bool withCheckboxes = TreeNodes::checkboxes(lvwEngine);
     for (int i = 1;; ++i) {
-        const QString listed = listedName(i);
+        const QString listed = clsEngine::listedName(i);
         if (listed.isEmpty())
             return;
         const QString name = EngineName::fromListed(listed);
-        if (!acceptListedName(name, i, QStringLiteral("clsEngine_PopulateAllEngine")))
+        if (!clsEngine::acceptListedName(name, i, QStringLiteral("clsEngine_PopulateAllEngine")))
             continue;
         QString error;
         QTreeWidgetItem* item =
@@ -40,13 +41,13 @@ void clsEngine::PopulateAllEngine(QTreeWidget* lvwEngine) const
         }
         if (!ok) {
             modCommon::WriteErrorLog(QStringLiteral("clsEngine_PopulateAllEngine error: ") + error);
-            showEngineDataMessage(*MessageSink::user());
+            clsEngine::showEngineDataMessage(*MessageSink::user());
             return;
         }
     }
 }
 
-void clsEngine::Savesetting(QTreeWidget* lvwEngine) const
+void Savesetting(QTreeWidget* lvwEngine)
 {
     if (!lvwEngine || !TreeNodes::checkboxes(lvwEngine))
         return;
@@ -64,3 +65,5 @@ void clsEngine::Savesetting(QTreeWidget* lvwEngine) const
                                       TreeNodes::checked(item) ? QStringLiteral("1") : QStringLiteral("0"));
     }
 }
+
+} // namespace EngineCheckList
