@@ -24,4 +24,9 @@ bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow)
     return float(NumberText::leadingValue(oKeyword.NewBid())) >= nMinBid;
 }
 
+bool isXuppaRowChanged(const clsKeyword& oKeyword)
+{
+    return oKeyword.NewBid().compare(oKeyword.CurBid(), Qt::CaseInsensitive) != 0;
+}
+
 } // namespace BidPostRules

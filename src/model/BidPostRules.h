@@ -18,4 +18,8 @@ bool isToUpdate(const clsKeyword& oKeyword);
 // at least the minimum bid, and, where bRequireShow, it is shown.
 bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow = true);
 
+// Whether a Xuppa bid form marks the keyword's row as changed: NewBid and CurBid differ as texts
+// (letter case ignored), not as amounts, so "0.5" against "0.50" is a change.
+bool isXuppaRowChanged(const clsKeyword& oKeyword);
+
 } // namespace BidPostRules

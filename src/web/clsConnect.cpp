@@ -2,6 +2,7 @@
 
 #include "clsKeywords.h"
 
+#include "BidPostRules.h"
 #include "EngineName.h"
 #include "HttpClient.h"
 #include "NumberText.h"
@@ -444,9 +445,7 @@ void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCol
         row->sBidValue = keyword->NewBid();
         if (!xuppa)
             continue;
-        // The texts are compared, not the amounts: "0.5" against "0.50" is a change.
-        const bool changed = keyword->NewBid().compare(keyword->CurBid(), Qt::CaseInsensitive) != 0;
-        row->sFieldValue2 = changed ? QStringLiteral("1") : QString();
+        row->sFieldValue2 = BidPostRules::isXuppaRowChanged(*keyword) ? QStringLiteral("1") : QString();
     }
 }
 

@@ -159,10 +159,9 @@ public:
 
     // Writes the keywords' new bids into the rows of a bid form: each keyword's NewBid becomes the
     // sBidValue of the row under its text. For "Xuppa(Bay9)" the row's sFieldValue2 also tells
-    // whether the bid changed: "1" when NewBid and CurBid are different texts (letter case
-    // ignored, so "0.5" against "0.50" is a change), "" when they are the same. The keywords are
-    // not changed: a connector takes the bid the engine confirms into CurBid. A keyword without a
-    // row is logged and left out; the others are written.
+    // whether the bid changed (BidPostRules::isXuppaRowChanged): "1" when it did, "" when not.
+    // The keywords are not changed: a connector takes the bid the engine confirms into CurBid. A
+    // keyword without a row is logged and left out; the others are written.
     void EditKeywordFields(const KeywordCollection& colKeyword, FieldCollection& colField) const;
 
     // Adds a keyword row under its keyword text. A taken key is numbered: a key ending in "(n)" gets
