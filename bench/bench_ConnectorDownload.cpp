@@ -21,6 +21,7 @@
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
+#include "WaitedTransfer.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
 #include "clsPreference.h"
@@ -74,7 +75,7 @@ double transfer(const QString& base, const QList<SimRequest>& requests, qint64* 
     for (const SimRequest& r : requests) {
         client.setURL(base + r.target);
         QString reply;
-        if (!client.Post(reply, QString::fromLatin1(r.body)))
+        if (!WaitedTransfer::Post(client, reply, QString::fromLatin1(r.body)))
             return -1;
         *bytes += reply.size();
     }

@@ -13,6 +13,7 @@
 #include "HttpClient.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
+#include "WaitedTransfer.h"
 #include "frmHTTP.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,8 @@ Figure clientCase(SimServer& server, const SimFault& fault, bool post = false)
     QElapsedTimer timer;
     timer.start();
     QString reply;
-    const bool ok = post ? client.Post(reply, QStringLiteral("a=1")) : client.Get(reply);
+    const bool ok =
+        post ? WaitedTransfer::Post(client, reply, QStringLiteral("a=1")) : WaitedTransfer::Get(client, reply);
     Figure f{timer.elapsed(), peakResident(),
              ok ? QStringLiteral("whole reply of %1 bytes").arg(reply.size()) : client.LastErrorText()};
     return f;

@@ -3,7 +3,6 @@
 #include "AnsiCodePage.h"
 #include "ReplyInflater.h"
 
-#include <QEventLoop>
 #include <QIODevice>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -619,40 +618,4 @@ void HttpClient::setState(int nState)
         return;
     m_state = nState;
     emit StateChanged(nState);
-}
-
-bool HttpClient::waitForEnd()
-{
-    if (m_state == StateIdle)
-        return true;
-    QPointer<HttpClient> self(this);
-    QEventLoop loop;
-    connect(this, &HttpClient::TransferEnded, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    while (self && m_state != StateIdle)
-        loop.exec();
-    return !self.isNull();
-}
-
-bool HttpClient::Get(QString& sReply, QStringList* headers)
-{
-    return transfer(QByteArrayLiteral("GET"), QByteArray(), sReply, headers);
-}
-
-bool HttpClient::Post(QString& sReply, const QString& sBody, QStringList* headers)
-{
-    return transfer(QByteArrayLiteral("POST"), AnsiCodePage::encode(sBody), sReply, headers);
-}
-
-bool HttpClient::transfer(const QByteArray& verb, const QByteArray& body, QString& sReply, QStringList* headers)
-{
-    sReply.clear();
-    if (!start(verb, body, headers ? *headers : QStringList()))
-        return false;
-    if (!waitForEnd() || m_error != NoError)
-        return false;
-    sReply = m_reply;
-    if (headers)
-        *headers = m_replyHeaders;
-    return true;
 }

@@ -17,11 +17,11 @@ class QNetworkReply;
 class ReplyInflater;
 
 // The program's HTTP client: one transfer at a time over a network manager of its own (so its
-// connections and cookies are its own), started without waiting (the request pool's slots) or
-// waited for while the program's events go on being delivered (the engine connectors' blocking
-// GET and POST). It stands in for the HTTP control the engine conversations were written against:
-// a URL in and the final URL out, a proxy with its login, a time-out, abort, a transfer state with
-// its changes, progress, the status code and the reply text.
+// connections and cookies are its own), started without waiting and followed through its signals
+// (the request pool's slots; the engine connectors await its end through HttpTransfer). It stands
+// in for the HTTP control the engine conversations were written against: a URL in and the final
+// URL out, a proxy with its login, a time-out, abort, a transfer state with its changes, progress,
+// the status code and the reply text.
 //
 // A transfer ends in one of three ways: a whole HTTP reply (any status, 404 pages and 302 answers
 // with their bodies included), a failure (no connection, connection lost, a reply cut short,
@@ -135,13 +135,6 @@ public:
     bool startGet(const QStringList& headers = QStringList());
     bool startPost(const QString& sBody, const QStringList& headers = QStringList());
 
-    // A GET or POST that returns when the transfer has ended; the program's events are delivered
-    // meanwhile (an Abort() from an event ends it). True when a whole reply came back: sReply is its
-    // body and *headers (when given, on the way in the request's header lines) its header lines.
-    // False with sReply "" otherwise (see LastError()).
-    bool Get(QString& sReply, QStringList* headers = nullptr);
-    bool Post(QString& sReply, const QString& sBody, QStringList* headers = nullptr);
-
     // Ends the transfer in progress: the state goes to closing, and to idle when the program's
     // events are next delivered. A transfer whose whole reply is already in ends as a whole reply.
     void Abort();
@@ -174,8 +167,6 @@ signals:
 
 private:
     bool start(const QByteArray& verb, const QByteArray& body, const QStringList& headers);
-    bool transfer(const QByteArray& verb, const QByteArray& body, QString& sReply, QStringList* headers);
-    bool waitForEnd();
     void setState(int nState);
     void replyFinished();
     // Checks the reply's header fields as they arrive: a Content-Length that is no length, two

@@ -4,6 +4,7 @@
 #include "SimServer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "WaitedTransfer.h"
 #include "WebTestSupport.h"
 
 #include <QElapsedTimer>
@@ -375,7 +376,7 @@ private slots:
         client.setURL(server->url(u"/page"_qs));
         QString reply;
         QStringList headers{u"X-Ask: hello"_qs};
-        QVERIFY(client.Get(reply, &headers));
+        QVERIFY(WaitedTransfer::Get(client, reply, &headers));
         QCOMPARE(reply, QString::fromLatin1(pageBody));
         QCOMPARE(client.StatusCode(), 200);
         QVERIFY(headers.contains(u"X-Seen: hello"_qs));
@@ -391,11 +392,11 @@ private slots:
         HttpClient client;
         client.setURL(server->url(u"/form"_qs));
         QString reply;
-        QVERIFY(client.Post(reply, u"user=a&pw=p%26ss%3Dw%2Brd%25"_qs));
+        QVERIFY(WaitedTransfer::Post(client, reply, u"user=a&pw=p%26ss%3Dw%2Brd%25"_qs));
         QCOMPARE(reply, u"application/x-www-form-urlencoded|p&ss=w+rd%"_qs);
 
         QStringList headers{u"Content-Type: text/xml"_qs};
-        QVERIFY(client.Post(reply, u"<a/>"_qs, &headers));
+        QVERIFY(WaitedTransfer::Post(client, reply, u"<a/>"_qs, &headers));
         QVERIFY(reply.startsWith(u"text/xml|"_qs));
     }
 
@@ -404,20 +405,20 @@ private slots:
         HttpClient client;
         QString reply;
         client.setURL(server->url(u"/login"_qs));
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         client.setURL(server->url(u"/whoami"_qs));
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         QCOMPARE(reply, u"cookie:session=abc"_qs);
         QCOMPARE(client.CookieValues(), QStringList{u"abc"_qs});
 
         HttpClient other;
         other.setURL(server->url(u"/whoami"_qs));
-        QVERIFY(other.Get(reply));
+        QVERIFY(WaitedTransfer::Get(other, reply));
         QCOMPARE(reply, u"cookie:"_qs);
 
         client.clearCookies();
         client.setURL(server->url(u"/whoami"_qs));
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         QCOMPARE(reply, u"cookie:"_qs);
     }
 
@@ -433,11 +434,11 @@ private slots:
         HttpClient client;
         QString reply;
         client.setURL(u"http://localhost:"_qs + QString::number(server->port()) + u"/login"_qs);
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         client.setURL(server->url(u"/elsewhere/set"_qs));
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         client.setURL(server->url(u"/whoami"_qs));
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         QCOMPARE(reply, u"cookie:"_qs); // neither is sent to this address
         QStringList values = client.CookieValues();
         values.sort();
@@ -449,14 +450,14 @@ private slots:
         HttpClient client;
         QString reply;
         client.setURL(server->url(u"/moved"_qs));
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         QCOMPARE(client.StatusCode(), 302);
         QCOMPARE(reply, u"<html>moved</html>"_qs);
         QCOMPARE(client.URL(), server->url(u"/moved"_qs));
 
         client.setFollowRedirects(true);
         client.setURL(server->url(u"/moved"_qs));
-        QVERIFY2(client.Get(reply), qPrintable(client.LastErrorText()));
+        QVERIFY2(WaitedTransfer::Get(client, reply), qPrintable(client.LastErrorText()));
         QCOMPARE(client.StatusCode(), 200);
         QCOMPARE(reply, QString::fromLatin1(pageBody));
         QCOMPARE(client.URL(), server->url(u"/page"_qs));
@@ -494,7 +495,7 @@ private slots:
                                               .replace(u"%2"_qs, QString::number(other.port())))});
         client.setURL(server->url(to == u"host"_qs ? u"/away"_qs : u"/port"_qs));
         QString reply;
-        QVERIFY2(client.Get(reply) == followed, qPrintable(client.LastErrorText()));
+        QVERIFY2(WaitedTransfer::Get(client, reply) == followed, qPrintable(client.LastErrorText()));
         if (to == u"host"_qs)
             QCOMPARE(server->requests().last().path, followed ? u"/page"_qs : u"/away"_qs);
         QCOMPARE(other.requests().size(), to == u"port"_qs && followed ? 1 : 0);
@@ -573,14 +574,14 @@ private slots:
         client.setFollowRedirects(true);
         client.setURL(server->url(u"/login-moved"_qs));
         QString reply;
-        QVERIFY2(client.Post(reply, u"user=a&pw=secret"_qs), qPrintable(client.LastErrorText()));
+        QVERIFY2(WaitedTransfer::Post(client, reply, u"user=a&pw=secret"_qs), qPrintable(client.LastErrorText()));
         QCOMPARE(reply, method == u"GET"_qs ? u"GET|"_qs : u"POST|user=a&pw=secret"_qs);
         QCOMPARE(server->requests().size(), 2);
         QCOMPARE(server->requests().at(1).body.isEmpty(), method == u"GET"_qs);
 
         server->setFault(u"/login-moved"_qs, SimFault::redirectToItself(302));
         client.setURL(server->url(u"/login-moved"_qs));
-        QVERIFY(!client.Get(reply));
+        QVERIFY(!WaitedTransfer::Get(client, reply));
         QCOMPARE(client.LastError(), HttpClient::ErrorRedirect);
         QCOMPARE(server->requests().size(), 2 + 1 + HttpClient::maxRedirects);
     }
@@ -638,7 +639,7 @@ private slots:
         QSignalSpy errors(&client, &HttpClient::Error);
         client.setURL(server->url(u"/page"_qs));
         QString reply;
-        QCOMPARE(client.Get(reply), taken);
+        QCOMPARE(WaitedTransfer::Get(client, reply), taken);
         if (taken) {
             QVERIFY(reply.size() == HttpClient::defaultMaxReplySize || reply == QString::fromLatin1(pageBody));
         } else {
@@ -690,7 +691,8 @@ private slots:
             QSignalSpy errors(&client, &HttpClient::Error);
             client.setURL(server->url(path));
             QString reply = u"old"_qs;
-            const bool whole = post ? client.Post(reply, u"pw=x"_qs) : client.Get(reply);
+            const bool whole =
+                post ? WaitedTransfer::Post(client, reply, u"pw=x"_qs) : WaitedTransfer::Get(client, reply);
             QVERIFY2(!whole, qPrintable(u"try %1: a whole reply of %2 characters"_qs.arg(i).arg(reply.size())));
             QVERIFY2(client.LastError() == (chunked ? HttpClient::ErrorTimeout : HttpClient::ErrorTransfer) ||
                          client.LastError() == HttpClient::ErrorTransfer,
@@ -744,7 +746,7 @@ private slots:
         client.setURL(refused ? u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/page"_qs
                               : server->url(u"/page"_qs));
         QString reply = u"old"_qs;
-        QVERIFY(!client.Get(reply));
+        QVERIFY(!WaitedTransfer::Get(client, reply));
         QCOMPARE(int(client.LastError()), error);
         QCOMPARE(reply, QString());
         QCOMPARE(client.Reply(), QString());
@@ -770,12 +772,12 @@ private slots:
         QString reply;
         if (keptConnection) {
             client.setURL(server->url(u"/page"_qs));
-            QVERIFY(client.Get(reply));
+            QVERIFY(WaitedTransfer::Get(client, reply));
             QCOMPARE(server->openConnections(), 1);
         }
         server->setFault(u"/form"_qs, SimFault::closeWithoutAnswer());
         client.setURL(server->url(u"/form"_qs));
-        QVERIFY(!client.Post(reply, u"user=a&pw=b"_qs));
+        QVERIFY(!WaitedTransfer::Post(client, reply, u"user=a&pw=b"_qs));
         QCOMPARE(int(client.LastError()), int(HttpClient::ErrorTransfer));
         QStringList received;
         for (const SimRequest& request : server->requests())
@@ -783,7 +785,7 @@ private slots:
         QCOMPARE(received.count(u"POST /form"_qs), 1);
         // The next POST goes out on a new connection and is answered.
         server->clearFault(u"/form"_qs);
-        QVERIFY(client.Post(reply, u"user=a&pw=b"_qs));
+        QVERIFY(WaitedTransfer::Post(client, reply, u"user=a&pw=b"_qs));
         QCOMPARE(reply, u"application/x-www-form-urlencoded|b"_qs);
     }
 
@@ -875,7 +877,7 @@ private slots:
         HttpClient client;
         client.setURL(u"http://127.0.0.1:"_qs + QString::number(stub.serverPort()) + u"/list"_qs);
         QString reply;
-        QVERIFY2(client.Get(reply), qPrintable(client.LastErrorText()));
+        QVERIFY2(WaitedTransfer::Get(client, reply), qPrintable(client.LastErrorText()));
         QCOMPARE(client.StatusCode(), 200);
         QCOMPARE(reply.size(), body.size());
         QCOMPARE(reply.at(0x80), QChar(0x20AC)); // the euro sign of Windows-1252
@@ -909,7 +911,7 @@ private slots:
                 sentWhileHeld = endless.waitForStillOrEnough();
         });
         QString reply;
-        QVERIFY(!(post ? client.Post(reply, u"a=1"_qs) : client.Get(reply)));
+        QVERIFY(!(post ? WaitedTransfer::Post(client, reply, u"a=1"_qs) : WaitedTransfer::Get(client, reply)));
         QVERIFY2(client.LastErrorText().contains(u"larger than"_qs), qPrintable(client.LastErrorText()));
         QVERIFY2(sentWhileHeld > 0, "the reply never began, or the server never stopped");
         QVERIFY2(sentWhileHeld < 4 * mb,
@@ -1026,7 +1028,7 @@ private slots:
         client.setURL(server->url(u"/page"_qs));
         QTimer::singleShot(50, &client, &HttpClient::Abort);
         QString reply;
-        QVERIFY(!client.Get(reply));
+        QVERIFY(!WaitedTransfer::Get(client, reply));
         QCOMPARE(client.LastError(), HttpClient::ErrorAborted);
         QCOMPARE(states.at(states.count() - 2).at(0).toInt(), int(HttpClient::StateClosing));
         QCOMPARE(states.last().at(0).toInt(), int(HttpClient::StateIdle));
@@ -1039,7 +1041,7 @@ private slots:
         QString reply;
         for (const QString& url : {u""_qs, u"ftp://127.0.0.1/x"_qs, u"http:///nohost"_qs}) {
             client.setURL(url);
-            QVERIFY(!client.Get(reply));
+            QVERIFY(!WaitedTransfer::Get(client, reply));
             QCOMPARE(client.LastError(), HttpClient::ErrorInvalidURL);
         }
         server->setFault(u"/page"_qs, SimFault::hang());
@@ -1069,7 +1071,7 @@ private slots:
         client.setTimeOut(5000);
         client.setURL(u"https://127.0.0.1:"_qs + QString::number(tlsServer.serverPort()) + u"/page"_qs);
         QString reply;
-        QVERIFY(!client.Get(reply));
+        QVERIFY(!WaitedTransfer::Get(client, reply));
         QVERIFY(handshakeStarted);
         QCOMPARE(client.LastError(), HttpClient::ErrorTransfer);
         QVERIFY2(client.LastErrorText().contains(u"SSL"_qs), qPrintable(client.LastErrorText()));
@@ -1084,7 +1086,7 @@ private slots:
         client.setProxyPassword(u"secret"_qs);
         client.setURL(u"http://engine.test/page"_qs);
         QString reply;
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         QCOMPARE(reply, u"via proxy"_qs);
         const QByteArray login = "Proxy-Authorization: Basic " + QByteArray("user:secret").toBase64();
         QVERIFY(proxy.heads.last().contains(login));

@@ -8,6 +8,7 @@
 #include "SimServer.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "WaitedTransfer.h"
 #include "WebTestSupport.h"
 #include "clsAccount.h"
 #include "clsConnect.h"
@@ -1014,7 +1015,7 @@ private slots:
         QCOMPARE(client.TimeOut(), 120000);
         QCOMPARE(client.Proxy(), u"127.0.0.1:"_qs + QString::number(proxy.port()));
         QString reply;
-        QVERIFY(client.Get(reply));
+        QVERIFY(WaitedTransfer::Get(client, reply));
         QCOMPARE(reply, u"via proxy"_qs);
         const QByteArray login = "Proxy-Authorization: Basic " + QByteArray("proxyuser:pr0xy-pw").toBase64();
         QVERIFY(proxy.heads.last().contains(login));
@@ -1050,7 +1051,7 @@ private slots:
         HttpClient client;
         QString page;
         scraper->SetHttpProperties(client, site.url(u"/account/start"_qs));
-        QVERIFY(client.Get(page));
+        QVERIFY(WaitedTransfer::Get(client, page));
         QString action;
         const std::optional<FieldCollection> fields = scraper->GetLoginFormFields(page, action);
         QVERIFY(fields);
@@ -1059,7 +1060,7 @@ private slots:
         scraper->SetHttpProperties(client, scraper->FormatURL(action, client.URL()));
         QCOMPARE(client.URL(), site.url(u"/account/login.asp"_qs));
         QString reply;
-        QVERIFY(client.Post(reply, body));
+        QVERIFY(WaitedTransfer::Post(client, reply, body));
         QCOMPARE(reply, u"sid=[a&b]user=[a+b@x.com]pass=[&pw=1%2]go=[Log in]"_qs);
     }
 };
