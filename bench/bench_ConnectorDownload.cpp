@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
     Clock::setInstance(&clock);
     {
         clsPreference preferences;
-        preferences.GetSettings();
+        preferences.GetSettings(RunContext::user());
         preferences.setMaxListing(QString::number(pageSize));
         preferences.SaveSettings();
     }

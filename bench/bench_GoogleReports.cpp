@@ -171,7 +171,7 @@ int main(int argc, char* argv[])
         bytesAlone = std::min(bytesAlone, benchElapsedMs(timer));
 
         timer.restart();
-        if (!clsFileController().SaveTextFile(path, page))
+        if (!clsFileController(MessageSink::user()).SaveTextFile(path, page))
             qFatal("the page could not be saved");
         save = std::min(save, benchElapsedMs(timer));
     }

@@ -23,6 +23,7 @@
 #include "GoogleParty.h"
 #include "GoogleRun.h"
 #include "MarketParty.h"
+#include "MessageSink.h"
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
@@ -201,7 +202,7 @@ int main(int argc, char* argv[])
     });
     writeBenchEngineData(dataFile, host);
     clsEngine engine;
-    engine.loadEngineData();
+    engine.loadEngineData(*MessageSink::user());
 
     const auto setUp = [&](BenchWindow& window) {
         window.engine = &engine;
@@ -294,7 +295,7 @@ int main(int argc, char* argv[])
     // The keywords the run looks up: the optimised ones with a URL, by the keys they are held under.
     const QStringList lookedUp = BidRunRules::optimisedWithURL(keywords, QStringLiteral(" ALL"));
     const double lookupMs = timeOnce([&] {
-        clsRanking ranking(LookupLogin{window.account.UserName(), window.account.Password()});
+        clsRanking ranking(LookupLogin{window.account.UserName(), window.account.Password()}, RunContext::user());
         ranking.setKeywordsObject(&window.keywords);
         ranking.setEngineObject(&engine);
         ranking.SetVariable(lookedUp);

@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "IniFile.h"
 #include "MarketParty.h"
+#include "MessageSink.h"
 #include "SecretStore.h"
 #include "SimServer.h"
 #include "SimThread.h"
@@ -76,7 +77,7 @@ double answerTime(const clsEngine& engine, int n, const QString& page)
     const QStringList texts = keywordTexts(n);
     clsKeywords keywords;
     fill(keywords, texts);
-    clsRanking ranking(LookupLogin{});
+    clsRanking ranking(LookupLogin{}, RunContext::user());
     ranking.setKeywordsObject(&keywords);
     ranking.setEngineObject(&engine);
     ranking.SetVariable(texts.mid(n - 200));
@@ -150,13 +151,13 @@ int main(int argc, char* argv[])
 
     writeBenchEngineData(dataFile, host);
     clsEngine engine;
-    engine.loadEngineData();
+    engine.loadEngineData(*MessageSink::user());
 
     for (const int n : {1000, 10000}) {
         const QStringList texts = keywordTexts(n);
         clsKeywords keywords;
         fill(keywords, texts);
-        clsRanking ranking(LookupLogin{});
+        clsRanking ranking(LookupLogin{}, RunContext::user());
         ranking.setKeywordsObject(&keywords);
         ranking.setEngineObject(&engine);
         QEventLoop loop;

@@ -184,7 +184,7 @@ QString formOf(int n)
 double formFieldsMs(int n)
 {
     const QString page = formOf(n);
-    clsConnect scraper;
+    clsConnect scraper(RunContext::user());
     scraper.setActionStart(QStringLiteral("action="));
     scraper.setActionEnd(QStringLiteral(">"));
     scraper.setFieldStart(QString());

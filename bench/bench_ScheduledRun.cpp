@@ -15,6 +15,7 @@
 #include "Folders.h"
 #include "IniFile.h"
 #include "MarketParty.h"
+#include "MessageSink.h"
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
@@ -153,7 +154,7 @@ int main(int argc, char* argv[])
 
     writeBenchEngineData(dataFile, host);
     auto engine = std::make_shared<clsEngine>();
-    engine->loadEngineData();
+    engine->loadEngineData(*MessageSink::user());
 
     auto account = std::make_shared<clsAccount>();
     account->setEngine(engineName);
@@ -223,7 +224,7 @@ int main(int argc, char* argv[])
     const QStringList texts = allTexts();
     std::unique_ptr<clsKeywords> keywords = storedKeywords(*account);
     const double lookupMs = timeOnce([&] {
-        clsRanking ranking(LookupLogin{account->UserName(), account->Password()});
+        clsRanking ranking(LookupLogin{account->UserName(), account->Password()}, RunContext::user());
         ranking.setKeywordsObject(keywords.get());
         ranking.setEngineObject(engine.get());
         ranking.SetVariable(texts);

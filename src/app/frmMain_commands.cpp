@@ -12,6 +12,7 @@
 #include "MainCommands.h"
 #include "MarketStateWindow.h"
 #include "MessageService.h"
+#include "MessageSink.h"
 #include "OwnedDialog.h"
 #include "PublisherSettings.h"
 #include "Scheduler.h"
@@ -365,7 +366,7 @@ void frmMain::reloadEngineData()
         m_oEngine = std::make_shared<clsEngine>();
         m_accountWindows->setEngineObject(m_oEngine);
     }
-    m_oEngine->loadEngineData();
+    m_oEngine->loadEngineData(*MessageSink::user());
 }
 
 // --- Engine data update ---
@@ -378,7 +379,7 @@ frmUpdateEngines* frmMain::engineDataDownload() const
 void frmMain::AutoUpdateEngineData()
 {
     clsPreference preference;
-    preference.GetSettings();
+    preference.GetSettings(RunContext::user());
     const std::optional<QDateTime> last = DateText::readDateTime(preference.LastUpdate());
     if (!last) {
         m_scheduler->setEngineDataReady(true);

@@ -135,7 +135,7 @@ private:
     QString m_sMinBid;
     int m_iLastPosition = 10;
     bool m_bSchedle = false;
-    RunContext m_context;
+    RunContext m_context = RunContext::hidden(); // silent until the window gives its own
     QSet<QString> m_withoutMarket;
     // While a pass in steps runs.
     std::shared_ptr<BidAmounts::Memo> m_memo;

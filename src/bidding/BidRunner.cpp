@@ -307,7 +307,7 @@ void BidRunner::StartRanking(const QStringList& colSelectedKeyword)
                 m_window.showProgress(int(colSelectedKeyword.size()) + 1);
             releaseRanking();
             readAccountAgain(); // the lookup sends the login as it is saved now
-            m_oRanking = new clsRanking(LookupLogin{oAccount->UserName(), oAccount->Password()}, this, m_context);
+            m_oRanking = new clsRanking(LookupLogin{oAccount->UserName(), oAccount->Password()}, m_context, this);
             connect(m_oRanking, &clsRanking::Completed, this, &BidRunner::LookUpComplete);
             connect(m_oRanking, &clsRanking::Cancelled, this, &BidRunner::m_oRanking_Cancelled);
             connect(m_oRanking, &clsRanking::Progress, this, &BidRunner::rankingProgress);

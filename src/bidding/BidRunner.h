@@ -253,7 +253,7 @@ private:
     const Labels m_labels;
     const LookUpSelectedTexts m_texts;
     RunGuard m_run;
-    RunContext m_context;
+    RunContext m_context = RunContext::hidden(); // silent until the window gives its own
     bool m_bSchedle = false;
     RunState m_iState = RunState::Idle;
     int m_iGetBidsAction = 0;

@@ -35,7 +35,7 @@ public:
 class clsFileController
 {
 public:
-    explicit clsFileController(std::shared_ptr<MessageSink> messages = MessageSink::user());
+    explicit clsFileController(std::shared_ptr<MessageSink> messages);
     ~clsFileController();
     clsFileController(const clsFileController&) = delete;
     clsFileController& operator=(const clsFileController&) = delete;

@@ -10,6 +10,9 @@
 #include <exception>
 #include <optional>
 
+class MessageSink;
+class QObject;
+
 // The common module: error log, INI access, the Windows folder, shell and collection utilities,
 // money text and input validation, text/HTML/URL utilities, file dialogs.
 // Every routine traps its own failures and returns its neutral value.
@@ -292,9 +295,10 @@ std::optional<bool> truthValue(const QString& sText);
 // program folder and is written back. The dialog is titled "Open File" or "Save File" when
 // sTitle is empty; the Open dialog wants an existing file, the Save dialog asks before replacing
 // one. The chosen path cut at its first NUL and trimmed of blanks, or "" when the dialog was
-// cancelled or failed (a file name longer than 260 characters included).
+// cancelled or failed (a file name longer than 260 characters included). The dialog goes through
+// the caller's message sink: a silent one shows none.
 QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString& sInitDir, const QString& sFileName,
-                       const QString& sDefaultExt, int iFilterIndex, const QString& sTitle);
+                       const QString& sDefaultExt, int iFilterIndex, const QString& sTitle, MessageSink& messages);
 
 // --- Import of the earlier version's data ---
 

@@ -13,7 +13,7 @@ constexpr qsizetype fileNameBufferLength = 260;
 namespace modCommon {
 
 QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString& sInitDir, const QString& sFileName,
-                       const QString& sDefaultExt, int iFilterIndex, const QString& sTitle)
+                       const QString& sDefaultExt, int iFilterIndex, const QString& sTitle, MessageSink& messages)
 {
     if (iKind != FileDialogService::Open && iKind != FileDialogService::Save)
         return QString();
@@ -37,7 +37,7 @@ QString ShowFileDialog(int iKind, const QString& sFilter, WId hwndOwner, QString
         request.title = sTitle.isEmpty() ? QStringLiteral("Save File") : sTitle;
         request.confirmOverwrite = true;
     }
-    const FileDialogService::Answer answer = FileDialogService::ask(request, *MessageSink::user());
+    const FileDialogService::Answer answer = FileDialogService::ask(request, messages);
     if (!answer.accepted || answer.path.size() > fileNameBufferLength)
         return QString();
     return trimBlanks(TrimNull(answer.path));

@@ -101,7 +101,8 @@ public:
     void setAction(const QString& sNewValue) { m_action = sNewValue; }
     bool Cancelled() const { return m_cancelled; }
     // Where the run's message boxes go (the preferences a run reads): the owner's context; a hidden
-    // scheduled run's is silent, so its connector never waits on the user.
+    // scheduled run's is silent, so its connector never waits on the user. Until the owner gives its
+    // own, nobody is asked.
     const RunContext& context() const { return m_context; }
     void setContext(const RunContext& context) { m_context = context; }
 
@@ -323,7 +324,7 @@ private:
     ConnectorProfile m_profile;
     KeywordCollection* m_collection = nullptr;
     clsAccount m_account;
-    RunContext m_context;
+    RunContext m_context = RunContext::hidden(); // silent until the window gives its own
     QString m_engineName;
     QString m_action;
     QString m_engineDataFile;

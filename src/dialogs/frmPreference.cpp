@@ -128,7 +128,7 @@ void frmPreference::Form_Load()
     chkLookUpXML->setVisible(false);
     lblLookUPXML->setVisible(false);
     m_oPreference = std::make_unique<clsPreference>();
-    m_oPreference->GetSettings();
+    m_oPreference->GetSettings(RunContext::user());
     SSTab1->setCurrentIndex(0);
 
     m_httpServer->load(*m_oPreference);

@@ -213,11 +213,11 @@ void frmURLs::SaveForm()
     if (m_bMasterUnread)
         UnreadFiles::logNotSaved(label, masterListPath());
     else if (UnreadFiles::maySave(label, masterListPath()))
-        clsFileController().SaveTextFile(masterListPath(), masterText);
+        clsFileController(MessageSink::user()).SaveTextFile(masterListPath(), masterText);
     if (m_bAccountUnread)
         UnreadFiles::logNotSaved(label, clsURL::urlFilePath(m_sEngineName, m_sAccountName));
     else
-        clsURL().SaveURL(m_sEngineName, m_sAccountName, accountText);
+        clsURL().SaveURL(m_sEngineName, m_sAccountName, accountText, MessageSink::user());
 }
 
 void frmURLs::cmdCancel_Click()

@@ -171,7 +171,7 @@ QWidget* frmWizard::makeFinishFrame()
 void frmWizard::Form_Load()
 {
     m_oPreference = std::make_unique<clsPreference>();
-    m_oPreference->GetSettings();
+    m_oPreference->GetSettings(RunContext::user());
     m_httpServer->load(*m_oPreference);
     m_proxyLogin->load(*m_oPreference);
     pbrEngineData->setRange(0, 3);

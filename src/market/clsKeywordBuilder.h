@@ -28,7 +28,7 @@ class clsKeywordBuilder : public QObject
     Q_OBJECT
 
 public:
-    explicit clsKeywordBuilder(std::shared_ptr<MessageSink> messages = MessageSink::user(), QObject* parent = nullptr);
+    explicit clsKeywordBuilder(std::shared_ptr<MessageSink> messages, QObject* parent = nullptr);
     ~clsKeywordBuilder() override;
 
     // The view to fill (not owned; it must outlive the download or CloseHTTPForm must come first).

@@ -43,7 +43,7 @@ QString chineseText(const QString& sStored)
 
 } // namespace
 
-clsRanking::clsRanking(const LookupLogin& login, QObject* parent, const RunContext& context)
+clsRanking::clsRanking(const LookupLogin& login, const RunContext& context, QObject* parent)
     : QObject(parent), m_login(login), m_frmRanking(new frmHTTP)
 {
     clsPreference preference;

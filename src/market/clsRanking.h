@@ -29,7 +29,7 @@ class clsRanking : public QObject
 
 public:
     // The preferences are read through the context's message sink (a hidden run's is silent).
-    explicit clsRanking(const LookupLogin& login, QObject* parent = nullptr, const RunContext& context = RunContext());
+    clsRanking(const LookupLogin& login, const RunContext& context, QObject* parent = nullptr);
     ~clsRanking() override;
 
     // The collection the lookup updates (not owned); its Engine is the run's engine.

@@ -39,7 +39,7 @@ QStringList engines()
     return modCommon::ReadINISections(path());
 }
 
-bool save(const QList<EngineAccounts>& sections, QString* sError)
+bool save(const QList<EngineAccounts>& sections, const std::shared_ptr<MessageSink>& messages, QString* sError)
 {
     QList<IniFile::Section> file;
     for (const EngineAccounts& section : sections) {
@@ -59,7 +59,7 @@ bool save(const QList<EngineAccounts>& sections, QString* sError)
             *sError = error;
         return false;
     }
-    return clsFileController().SaveTextFile(path(), text);
+    return clsFileController(messages).SaveTextFile(path(), text);
 }
 
 } // namespace AccountTreeFile

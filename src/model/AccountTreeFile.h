@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class MessageSink;
+
 // The account tree file Account.wkv in the program folder: one section per engine, named by the
 // engine, with the names of its accounts under the keys 1..n and "Last" = n.
 namespace AccountTreeFile {
@@ -32,9 +36,10 @@ QStringList engines();
 
 // Writes the file whole, without asking: per engine its header, its accounts numbered from 1, "Last"
 // when it has accounts, its unlisted names numbered on after "Last" (so they stay beyond it), and an
-// empty line; lines end with CR LF. A file that cannot be written is
-// reported by the file controller. False, with *sError set when no file text can be made of the
-// names (a name holding a line break, an engine name holding "]").
-bool save(const QList<EngineAccounts>& sections, QString* sError = nullptr);
+// empty line; lines end with CR LF. A file that cannot be written is reported by the file
+// controller to the caller's message sink. False, with *sError set when no file text can be made of
+// the names (a name holding a line break, an engine name holding "]").
+bool save(const QList<EngineAccounts>& sections, const std::shared_ptr<MessageSink>& messages,
+          QString* sError = nullptr);
 
 } // namespace AccountTreeFile

@@ -147,11 +147,6 @@ void clsEngine::showEngineDataMessage(MessageSink& messages)
         vbOKOnly + vbInformation, QStringLiteral("Error"));
 }
 
-bool clsEngine::loadEngineData()
-{
-    return loadEngineData(*MessageSink::user());
-}
-
 bool clsEngine::loadEngineData(MessageSink& messages)
 {
     if (!engineDataFileExists()) {

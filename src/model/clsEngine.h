@@ -27,7 +27,6 @@ public:
     // A listed name that is not safe as a folder or registry name is skipped and logged.
     // The message box goes to the caller's sink (at start-up one that first closes the splash).
     bool loadEngineData(MessageSink& messages);
-    bool loadEngineData();
 
     int recordCount() const { return int(m_records.size()); }
 

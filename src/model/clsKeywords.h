@@ -39,7 +39,8 @@ class clsKeywords
 {
 public:
     // Where the collection's status texts and message boxes go: the owner's context (an account
-    // window's, or a hidden run's). By default the boxes ask the user and the texts go nowhere.
+    // window's, or a hidden run's). Until the owner gives its own, nobody is asked and the texts go
+    // nowhere.
     const RunContext& context() const { return m_context; }
     void setContext(const RunContext& context) { m_context = context; }
 
@@ -235,7 +236,7 @@ private:
     QString m_AccountName;
     float m_engineMinBid = 0.0f;
     KeywordCollection m_Keywords;
-    RunContext m_context;
+    RunContext m_context = RunContext::hidden(); // silent until the window gives its own
     // What each file held when it was last read exactly or written: an unchanged leave skips it.
     KeywordFileMark m_settingsMark{&clsKeyword::settingsStamp};
     KeywordFileMark m_valuesMark{&clsKeyword::valuesStamp};

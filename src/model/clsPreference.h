@@ -19,7 +19,7 @@ public:
     // context's sink) and a log line: the values read before it keep what was read, it and the later
     // ones what they held. A silent context (a hidden scheduled run) asks no one: the number's
     // default is used, the log line says so, and the load goes on.
-    void GetSettings(const RunContext& context = RunContext());
+    void GetSettings(const RunContext& context);
 
     // Writes every value to the registry in one write (all or none of them: a save cut short never
     // mixes old and new values) and the two passwords to the secret store first. A password the

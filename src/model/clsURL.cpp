@@ -62,7 +62,8 @@ URLCollection clsURL::ConverStrToCol(const QString& sBeSolved, const QString& sS
     return col;
 }
 
-bool clsURL::SaveURL(const QString& sEngineName, const QString& sAccountID, const QString& sURL) const
+bool clsURL::SaveURL(const QString& sEngineName, const QString& sAccountID, const QString& sURL,
+                     const std::shared_ptr<MessageSink>& messages) const
 {
     const QString path = urlFilePath(sEngineName, sAccountID);
     if (path.isEmpty()) {
@@ -73,5 +74,5 @@ bool clsURL::SaveURL(const QString& sEngineName, const QString& sAccountID, cons
     if (!UnreadFiles::maySave(QStringLiteral("clsURL_SaveURL: "), path))
         return false;
     AccountFolder::create(sEngineName, sAccountID);
-    return clsFileController().SaveTextFile(path, sURL);
+    return clsFileController(messages).SaveTextFile(path, sURL);
 }

@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class KeyedListView;
+class MessageSink;
 
 // A list of URLs, each keyed by its own text (so no two differ only in letter case).
 using URLCollection = KeyedCollection<QString>;
@@ -35,8 +37,10 @@ public:
 
     // Writes sURL as the whole of the account's URLs.dat (followed by CR LF), creating the account's
     // folder. False when it was not written: the file could not be written (reported by the file
-    // controller), its last read failed (logged), or the names cannot name a folder.
-    bool SaveURL(const QString& sEngineName, const QString& sAccountID, const QString& sURL) const;
+    // controller to the caller's message sink), its last read failed (logged), or the names cannot
+    // name a folder.
+    bool SaveURL(const QString& sEngineName, const QString& sAccountID, const QString& sURL,
+                 const std::shared_ptr<MessageSink>& messages) const;
 
     // The path of an account's URLs.dat; "" when a name cannot name a folder (AccountFolder).
     static QString urlFilePath(const QString& sEngineName, const QString& sAccountName);

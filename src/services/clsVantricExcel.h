@@ -21,7 +21,7 @@
 class clsVantricExcel
 {
 public:
-    explicit clsVantricExcel(const RunContext& context = RunContext());
+    explicit clsVantricExcel(const RunContext& context);
     ~clsVantricExcel();
     clsVantricExcel(const clsVantricExcel&) = delete;
     clsVantricExcel& operator=(const clsVantricExcel&) = delete;

@@ -47,7 +47,7 @@ class clsConnect
 public:
     // Loads the preferences that SetHttpProperties reads.
     // The preferences are read through the context's message sink (a hidden run's is silent).
-    explicit clsConnect(const RunContext& context = RunContext());
+    explicit clsConnect(const RunContext& context);
 
     // The account of the run (not owned: the connector's caller keeps it for the run).
     clsAccount* AccountObject() const { return m_account; }

@@ -3,6 +3,7 @@
 #include "AccountDialog.h"
 #include "EngineSettingDialog.h"
 #include "Globals.h"
+#include "MessageSink.h"
 #include "RegistryAPI.h"
 #include "ShellWindow.h"
 #include "URLsDialog.h"
@@ -78,7 +79,7 @@ void FakeURLsDialog::open()
     m_cancelled = !m_script.urlsOK;
     if (m_cancelled)
         return done(Rejected);
-    clsURL().SaveURL(m_engine, m_account, m_script.checkedURLs.join(QStringLiteral("\r\n")));
+    clsURL().SaveURL(m_engine, m_account, m_script.checkedURLs.join(QStringLiteral("\r\n")), MessageSink::user());
     done(Accepted);
 }
 

@@ -2,6 +2,7 @@
 #include "FakeAccountWindow.h"
 #include "FakeDialogs.h"
 #include "MainWindowFixture.h"
+#include "MessageSink.h"
 #include "ReportListView.h"
 #include "ScreenPointer.h"
 #include "TestMain.h"
@@ -30,7 +31,7 @@ QString settingsFile(const QString& engine, const QString& name)
 
 void storeCompetitors(const QString& engine, const QString& name, const QStringList& urls)
 {
-    QVERIFY(clsURL().SaveURL(engine, name, urls.join(QStringLiteral("\r\n"))));
+    QVERIFY(clsURL().SaveURL(engine, name, urls.join(QStringLiteral("\r\n")), MessageSink::user()));
 }
 
 } // namespace

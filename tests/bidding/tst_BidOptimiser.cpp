@@ -448,7 +448,7 @@ private slots:
         QFETCH(QStringList, status);
         Window w;
         auto sink = std::make_shared<RecordingStatus>();
-        w.optimiser.setContext({MessageSink::hidden(), sink});
+        w.optimiser.setContext(RunContext::hidden(sink));
         w.optimiser.setSchedle(scheduled);
         const QList<BidRow> none = w.optimiser.ChangeNewBid({u"kw"_qs}); // an empty collection visits no row
         QVERIFY(none.isEmpty());

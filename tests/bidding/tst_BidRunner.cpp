@@ -300,7 +300,7 @@ private slots:
         QFETCH(QStringList, selected);
         QFETCH(QString, message);
         QFETCH(QStringList, lookedUp);
-        run->setScheduled(false, RunContext());
+        run->setScheduled(false, RunContext::user());
         QList<BidRunner::SelectedRow> rows;
         for (const QString& row : selected)
             rows.append({row.section(u':', 0, 0), row.section(u':', 1, 1), row.section(u':', 2, 2)});

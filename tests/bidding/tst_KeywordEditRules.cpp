@@ -176,7 +176,7 @@ private slots:
 
         if (answer)
             env->messages.answers.enqueue(answer);
-        const KeywordEditRules rules(Kind(kind), 10, RunContext{}, u"Espotting - Shop"_qs, 0.05f);
+        const KeywordEditRules rules(Kind(kind), 10, RunContext::user(), u"Espotting - Shop"_qs, 0.05f);
         const QStringList bounds = limits.split(QLatin1Char('/'));
         const std::optional<QString> committed =
             rules.validate(Field(field), typed, bounds[0].toFloat(), bounds[1].toFloat());
@@ -252,7 +252,7 @@ private slots:
         keyword.setKeyword(u"roses"_qs);
         keyword.setTargetRange(u"2-5"_qs);
         keyword.setURL(u"http://a.example"_qs);
-        KeywordEditRules(Kind::WithinRowLimits, 10, RunContext{}, QString()).apply(Field(field), text, keyword);
+        KeywordEditRules(Kind::WithinRowLimits, 10, RunContext::user(), QString()).apply(Field(field), text, keyword);
         const QHash<QString, QString> fields = {
             {u"Show"_qs, keyword.Show() ? u"true"_qs : u"false"_qs},
             {u"Target"_qs, keyword.Target()},

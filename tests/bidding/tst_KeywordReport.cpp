@@ -192,7 +192,7 @@ private slots:
         const QString engine = google ? u"Google"_qs : u"Espotting"_qs;
         const QString copy = env->programPath(u"reports/%1/Shop & Co.xlt"_qs.arg(engine));
         TestEnvironment::writeFile(copy, "template");
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(copy));
         const KeywordReport keywordReport = report(google, keywords);
         QList<int> progress;
@@ -285,7 +285,7 @@ private slots:
         QFETCH(QString, golden);
         const QString copy = env->programPath(u"reports/Shop & Co.xlt"_qs);
         TestEnvironment::writeFile(copy, "template");
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(copy));
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });

@@ -362,7 +362,7 @@ private slots:
         QFETCH(int, icon);
         Values v = filled(engine, changes);
         const Values before = v;
-        const std::optional<Field> refused = form(engine).check(v, RunContext(), u"Keyword Property"_qs);
+        const std::optional<Field> refused = form(engine).check(v, RunContext::user(), u"Keyword Property"_qs);
         QCOMPARE(refused ? int(*refused) : -1, field);
         if (message.isEmpty()) {
             QVERIFY(env->messages.boxes.isEmpty());
@@ -391,7 +391,7 @@ private slots:
         QFETCH(QString, preserve);
         Values v = filled(u"Espotting"_qs, u"preserve=$0.1"_qs);
         v.mode = mode;
-        QVERIFY(!form(u"Espotting"_qs).check(v, RunContext(), u"Keyword Property"_qs));
+        QVERIFY(!form(u"Espotting"_qs).check(v, RunContext::user(), u"Keyword Property"_qs));
         QCOMPARE(v.preserve, preserve);
     }
 

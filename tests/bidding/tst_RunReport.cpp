@@ -22,7 +22,7 @@ void savePreferences(const QString& logoPosition, const QString& smtpServer = u"
                      const QString& smtpPort = u"25"_qs)
 {
     clsPreference p;
-    p.GetSettings();
+    p.GetSettings(RunContext::user());
     p.setReporterName(u"Report Robot"_qs);
     p.setCompanyName(u"Shoes & Boots <Ltd>"_qs);
     p.setEmail(u"robot@example.test"_qs);
@@ -156,7 +156,7 @@ private slots:
         AiosmtpdServer server(false);
         savePreferences(u"Top"_qs, u"127.0.0.1"_qs, QString::number(server.port()));
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setEmail(profile);
         p.SaveSettings();
         changingRun();
@@ -204,7 +204,7 @@ private slots:
             return;
         savePreferences(u"Top"_qs, u"127.0.0.1"_qs, QString::number(server.port()));
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setSMTPUsername(user);
         p.setSMTPPassword(password);
         QVERIFY(p.SaveSettings());
@@ -249,7 +249,7 @@ private slots:
     {
         savePreferences(u"Top"_qs);
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setEmail(QString());
         p.SaveSettings();
         account.setMailTO(QString());

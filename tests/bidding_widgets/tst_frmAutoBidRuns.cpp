@@ -1,6 +1,7 @@
 #include "ConnectorRegistry.h"
 #include "FlexGrid.h"
 #include "MarketTestSupport.h"
+#include "MessageSink.h"
 #include "SteppedWork.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -130,7 +131,7 @@ private slots:
         QVERIFY(w->start());
         shell = std::make_unique<FakeShell>();
         engines = std::make_shared<clsEngine>();
-        QVERIFY(engines->loadEngineData());
+        QVERIFY(engines->loadEngineData(*MessageSink::user()));
         connectors.clear();
         getBidsCode = 0;
         updateCode = 0;

@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
+
+// The caller says where the boxes and dialogs go: there is no default.
+static_assert(!std::is_default_constructible_v<clsFileController>);
 
 namespace {
 
@@ -97,15 +101,15 @@ private slots:
         const QString path = env->programPath(u"file.txt"_qs);
         if (bytes != "<none>")
             TestEnvironment::writeFile(path, bytes);
-        QCOMPARE(clsFileController().openTextFile(path), text);
+        QCOMPARE(clsFileController(MessageSink::user()).openTextFile(path), text);
         QVERIFY(env->messages.boxes.isEmpty());
         QVERIFY(env->errorLog().isEmpty());
     }
 
     void openTextFileOfAFolderGivesNothing()
     {
-        QCOMPARE(clsFileController().openTextFile(env->programDir()), QString());
-        QCOMPARE(clsFileController().openTextFile(QString()), QString());
+        QCOMPARE(clsFileController(MessageSink::user()).openTextFile(env->programDir()), QString());
+        QCOMPARE(clsFileController(MessageSink::user()).openTextFile(QString()), QString());
         QVERIFY(env->messages.boxes.isEmpty());
     }
 
@@ -127,7 +131,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString path = env->programPath(u"out.txt"_qs);
         TestEnvironment::writeFile(path, "an older and longer content");
-        clsFileController ctl;
+        clsFileController ctl(MessageSink::user());
         QVERIFY(ctl.SaveTextFile(path, text));
         QCOMPARE(TestEnvironment::readFile(path), bytes);
         QCOMPARE(ctl.openTextFile(path), QString(text + u"\r\n"_qs));
@@ -160,7 +164,7 @@ private slots:
             TestEnvironment::writeFile(path, "old");
         if (answer)
             env->messages.answers.enqueue(answer);
-        QCOMPARE(clsFileController().SaveTextFile(path, u"new"_qs, prompt), written);
+        QCOMPARE(clsFileController(MessageSink::user()).SaveTextFile(path, u"new"_qs, prompt), written);
         QCOMPARE(TestEnvironment::readFile(path), written ? QByteArray("new\r\n") : QByteArray("old"));
         QCOMPARE(env->messages.boxes.size(), asked ? 1 : 0);
         if (asked) {
@@ -174,7 +178,7 @@ private slots:
     void saveTextFileThatFailsIsReported()
     {
         const QString path = env->programPath(u"missing/out.txt"_qs);
-        QVERIFY(!clsFileController().SaveTextFile(path, u"x"_qs));
+        QVERIFY(!clsFileController(MessageSink::user()).SaveTextFile(path, u"x"_qs));
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(env->messages.boxes.size(), 1);
         QVERIFY(env->messages.boxes[0].prompt.endsWith(u"\r\n"_qs + path));
@@ -189,14 +193,14 @@ private slots:
     {
         const QString folder = env->programPath(u"Accounts"_qs);
         QDir().mkpath(folder + u"/inside"_qs);
-        QVERIFY(!clsFileController().SaveTextFile(folder, u"x"_qs));
+        QVERIFY(!clsFileController(MessageSink::user()).SaveTextFile(folder, u"x"_qs));
         QVERIFY(QFileInfo(folder + u"/inside"_qs).isDir());
         QCOMPARE(env->messages.boxes.size(), 1);
     }
 
     void saveTextFileWithoutPathDoesNothing()
     {
-        QVERIFY(!clsFileController().SaveTextFile(QString(), u"x"_qs, true));
+        QVERIFY(!clsFileController(MessageSink::user()).SaveTextFile(QString(), u"x"_qs, true));
         QVERIFY(env->messages.boxes.isEmpty());
         QVERIFY(env->errorLog().isEmpty());
     }
@@ -230,7 +234,7 @@ private slots:
         QListWidget list;
         list.addItem(u"kept"_qs);
         list.setEnabled(false);
-        clsFileController().OpenListFile(path, &list);
+        clsFileController(MessageSink::user()).OpenListFile(path, &list);
         QCOMPARE(itemsOf(list), QStringList{u"kept"_qs} + items);
         QVERIFY(list.isEnabled());
     }
@@ -239,7 +243,7 @@ private slots:
     {
         QListWidget list;
         list.setEnabled(false);
-        clsFileController().OpenListFile(env->programPath(u"none.txt"_qs), &list);
+        clsFileController(MessageSink::user()).OpenListFile(env->programPath(u"none.txt"_qs), &list);
         QCOMPARE(list.count(), 0);
         QVERIFY(list.isEnabled());
         QVERIFY(env->messages.boxes.isEmpty());
@@ -254,7 +258,7 @@ private slots:
         const QString path = env->programPath(u"long.txt"_qs);
         TestEnvironment::writeFile(path, bytes);
         QListWidget list;
-        clsFileController().OpenListFile(path, &list);
+        clsFileController(MessageSink::user()).OpenListFile(path, &list);
         QCOMPARE(list.count(), 32001);
         QCOMPARE(list.item(32000)->text(), u"32000"_qs);
     }
@@ -266,7 +270,7 @@ private slots:
         TestEnvironment::writeFile(path, "ab,c\r\nd");
         QListWidget list;
         {
-            clsFileController ctl;
+            clsFileController ctl(MessageSink::user());
             QCOMPARE(windowLog.creators, QList<clsFileController*>{&ctl});
             ctl.OpenListFile(path, &list);
             QCOMPARE(clsFileController::window(), nullptr); // unloaded at the end
@@ -283,7 +287,7 @@ private slots:
         TestEnvironment::writeFile(path, "1\r\n2\r\n3\r\n4\r\n5\r\n");
         QListWidget list;
         list.addItems({u"x"_qs, u"y"_qs, u""_qs});
-        clsFileController().saveListFile(path, &list);
+        clsFileController(MessageSink::user()).saveListFile(path, &list);
         QCOMPARE(TestEnvironment::readFile(path), QByteArray("x\r\ny\r\n\r\n"));
         QCOMPARE(windowLog.caption, u"Please wait for saving to file ......"_qs);
         QCOMPARE(windowLog.maximum, 3);
@@ -314,7 +318,7 @@ private slots:
         const QString path = env->programPath(u"list.txt"_qs);
         QListWidget list;
         list.addItems(items);
-        clsFileController ctl;
+        clsFileController ctl(MessageSink::user());
         ctl.saveListFile(path, &list);
         QCOMPARE(TestEnvironment::readFile(path), bytes);
         QListWidget loaded;
@@ -327,7 +331,7 @@ private slots:
         const QString path = env->programPath(u"missing/list.txt"_qs);
         QListWidget list;
         list.addItem(u"x"_qs);
-        clsFileController().saveListFile(path, &list);
+        clsFileController(MessageSink::user()).saveListFile(path, &list);
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].title, u"Save List File"_qs);
@@ -340,7 +344,7 @@ private slots:
     void windowOfTheControllers()
     {
         frmFileController::install();
-        auto ctl = std::make_unique<clsFileController>();
+        auto ctl = std::make_unique<clsFileController>(MessageSink::user());
         auto* form = dynamic_cast<frmFileController*>(clsFileController::window());
         QVERIFY(form);
         QCOMPARE(form->controller(), ctl.get());
@@ -363,7 +367,7 @@ private slots:
     void getFileNameCancelled()
     {
         recordWindows();
-        clsFileController ctl;
+        clsFileController ctl(MessageSink::user());
         int filterIndex = 1;
         QCOMPARE(ctl.GetFileName(0, textFilter, u"keywords.txt"_qs, filterIndex), QString());
         QCOMPARE(clsFileController::window(), nullptr);
@@ -395,7 +399,8 @@ private slots:
         const QString chosen = env->programPath(u"export.txt"_qs);
         env->fileDialogs.choose(chosen, chosenFilter);
         int index = 1;
-        QCOMPARE(clsFileController().GetFileName(kind, textFilter, u"keywords.txt"_qs, index), chosen);
+        QCOMPARE(clsFileController(MessageSink::user()).GetFileName(kind, textFilter, u"keywords.txt"_qs, index),
+                 chosen);
         QCOMPARE(index, filterIndex);
         QCOMPARE(env->fileDialogs.requests[0].fileName, kind == 1 ? u"keywords.txt"_qs : QString());
     }
@@ -415,7 +420,7 @@ private slots:
         QVERIFY(log.contains("File dialog not shown (Save)"));
         QVERIFY(log.contains("Message not shown (Save File)"));
 
-        QCOMPARE(clsFileController().GetFileName(1, textFilter, u"a.txt"_qs, index),
+        QCOMPARE(clsFileController(MessageSink::user()).GetFileName(1, textFilter, u"a.txt"_qs, index),
                  env->programPath(u"export.txt"_qs));
         QCOMPARE(env->fileDialogs.requests.size(), 1);
     }
@@ -424,7 +429,7 @@ private slots:
     {
         int index = 1;
         env->fileDialogs.choose(u"/x"_qs);
-        QCOMPARE(clsFileController().GetFileName(2, textFilter, u"a.txt"_qs, index), QString());
+        QCOMPARE(clsFileController(MessageSink::user()).GetFileName(2, textFilter, u"a.txt"_qs, index), QString());
         QVERIFY(env->fileDialogs.requests.isEmpty());
     }
 
@@ -445,7 +450,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, valid);
-        QCOMPARE(clsFileController().isValidFileName(name), valid);
+        QCOMPARE(clsFileController(MessageSink::user()).isValidFileName(name), valid);
     }
 
     void showFileDialog_data()
@@ -468,7 +473,8 @@ private slots:
         QFETCH(QString, shownTitle);
         env->fileDialogs.choose(QString(u"  /data/out.txt"_qs + QChar(0) + u"junk "_qs), 2);
         QString folder;
-        QCOMPARE(modCommon::ShowFileDialog(kind, textFilter, 0, folder, u"out.txt"_qs, u"txt"_qs, 1, title),
+        QCOMPARE(modCommon::ShowFileDialog(kind, textFilter, 0, folder, u"out.txt"_qs, u"txt"_qs, 1, title,
+                                           *MessageSink::user()),
                  u"/data/out.txt"_qs);
         QCOMPARE(folder, env->programDir());
         const auto& request = env->fileDialogs.requests[0];
@@ -483,13 +489,18 @@ private slots:
     void showFileDialogGivesNothing()
     {
         QString folder = u"/kept"_qs;
-        QCOMPARE(modCommon::ShowFileDialog(0, textFilter, 0, folder, QString(), QString(), 1, QString()), QString());
+        QCOMPARE(modCommon::ShowFileDialog(0, textFilter, 0, folder, QString(), QString(), 1, QString(),
+                                           *MessageSink::user()),
+                 QString());
         QCOMPARE(folder, u"/kept"_qs);
         QCOMPARE(env->fileDialogs.requests.size(), 1); // cancelled
 
         env->fileDialogs.choose(u"/x"_qs);
-        QCOMPARE(modCommon::ShowFileDialog(2, textFilter, 0, folder, QString(), QString(), 1, QString()), QString());
-        QCOMPARE(modCommon::ShowFileDialog(1, textFilter, 0, folder, QString(261, u'a'), QString(), 1, QString()),
+        QCOMPARE(modCommon::ShowFileDialog(2, textFilter, 0, folder, QString(), QString(), 1, QString(),
+                                           *MessageSink::user()),
+                 QString());
+        QCOMPARE(modCommon::ShowFileDialog(1, textFilter, 0, folder, QString(261, u'a'), QString(), 1, QString(),
+                                           *MessageSink::user()),
                  QString());
         QCOMPARE(env->fileDialogs.requests.size(), 1);
     }

@@ -66,7 +66,7 @@ class tst_frmConnectSearchFeed : public QObject
     void withMaxListing(const QString& value)
     {
         clsPreference preferences;
-        preferences.GetSettings();
+        preferences.GetSettings(RunContext::user());
         preferences.setMaxListing(value);
         QVERIFY(preferences.SaveSettings());
         QVERIFY(bench->create(engine, user, password));

@@ -2,6 +2,7 @@
 #include "EngineDataParty.h"
 #include "EngineDataUpdate.h"
 #include "Globals.h"
+#include "MessageSink.h"
 #include "PublisherSettings.h"
 #include "RegistryAPI.h"
 #include "SimServer.h"
@@ -120,7 +121,7 @@ private slots:
         QVERIFY(env->errorLog().contains("EngineFileSaved: 0"));
 
         clsEngine engines;
-        QVERIFY(engines.loadEngineData());
+        QVERIFY(engines.loadEngineData(*MessageSink::user()));
         QVERIFY(engines.GetEngineIndex(u"Google"_qs) > 0);
         QCOMPARE(engines.GetEngineIndex(u"Former"_qs), 0);
 

@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 #include "IniFile.h"
 #include "KeywordSpec.h"
+#include "MessageSink.h"
 #include "SimXml.h"
 #include "WindowFactory.h"
 #include "clsAccount.h"
@@ -162,7 +163,7 @@ bool RoadWorld::start(bool bOwnScheduler)
     TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
     IniFile::clearCache();
     m_engine = std::make_shared<clsEngine>();
-    if (!m_engine->loadEngineData())
+    if (!m_engine->loadEngineData(*MessageSink::user()))
         return false;
     connect(&server, &SimServer::requestReceived, this, [this](const SimRequest& r) {
         if (isLookup(describe(r)))

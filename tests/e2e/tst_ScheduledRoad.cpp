@@ -77,7 +77,7 @@ class tst_ScheduledRoad : public QObject
     void setMailServer(quint16 port)
     {
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setReporterName(u"Report Robot"_qs);
         p.setEmail(u"robot@example.test"_qs);
         p.setSMTPServer(u"127.0.0.1"_qs);

@@ -5,6 +5,7 @@
 #include "GoogleParty.h"
 #include "IniFile.h"
 #include "MarketParty.h"
+#include "MessageSink.h"
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
@@ -46,7 +47,7 @@ struct GoogleRunWorld
             return false;
         TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
         IniFile::clearCache();
-        return engine->loadEngineData();
+        return engine->loadEngineData(*MessageSink::user());
     }
 
     // The market of each keyword: the own listing second behind one rival at 0.90.

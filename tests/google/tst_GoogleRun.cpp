@@ -241,7 +241,7 @@ class tst_GoogleRun : public QObject
     static void reportsGoTo(const AiosmtpdServer& smtp)
     {
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setEmail(u"robot@example.test"_qs);
         p.setSMTPServer(u"127.0.0.1"_qs);
         p.setSMTPPort(QString::number(smtp.port()));
@@ -537,7 +537,7 @@ private slots:
         });
         const auto sink = std::make_shared<Panel>();
         const bool scheduled = reportFormat >= 0;
-        run->setScheduled(scheduled, scheduled ? RunContext::hidden(sink) : RunContext{MessageSink::user(), sink});
+        run->setScheduled(scheduled, scheduled ? RunContext::hidden(sink) : RunContext::user(sink));
         window->connector->setContext(RunContext::hidden());
         QSignalSpy completed(run.get(), &BidRunner::Completed);
 
@@ -606,7 +606,7 @@ private slots:
         brown->setNewBid(newBid);
         keywordOfText(window->keywords.Keywords(), u"tall boots"_qs)->get()->setNewBid(u"0.45"_qs);
         const auto sink = std::make_shared<Panel>();
-        run->setScheduled(false, RunContext{MessageSink::user(), sink});
+        run->setScheduled(false, RunContext::user(sink));
         window->connector->setContext(RunContext::hidden());
         window->selector = u"Brand Terms -- Boots"_qs;
         run->setUpdateMode(BidRunner::UpdateModeBids);
@@ -719,7 +719,7 @@ private slots:
                 else
                     w->server.setFault(r.path, SimFault::page(200, QByteArray()));
             });
-        run->setScheduled(false, RunContext());
+        run->setScheduled(false, RunContext::user());
         window->selector = u"Brand Terms -- Shoes"_qs;
         run->setUpdateMode(BidRunner::UpdateModeAdd);
         run->UpdateBids();
@@ -767,7 +767,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, trace);
         account(false, false, -1);
-        run->setScheduled(false, RunContext());
+        run->setScheduled(false, RunContext::user());
         w->env.messages.answers.enqueue(answer);
         run->setGetBidsAction(BidRunner::GetBidsManual);
         if (!keywordsHeld) {
@@ -809,7 +809,7 @@ private slots:
         account(false, false, -1);
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs}, u"; CurPos=2; Target=2"_qs);
-        run->setScheduled(false, RunContext());
+        run->setScheduled(false, RunContext::user());
         w->env.messages.answers.enqueue(vbNo);
         run->setGetBidsAction(BidRunner::GetBidsManual);
 
@@ -896,7 +896,7 @@ private slots:
             w->server.setFault(w->site->editPostPath(), SimFault::hang());
         if (fault == u"no start"_qs)
             window->connector->setAccount(clsAccount());
-        run->setScheduled(scheduled, scheduled ? RunContext::hidden() : RunContext());
+        run->setScheduled(scheduled, scheduled ? RunContext::hidden() : RunContext::user());
         QSignalSpy completedSpy(run.get(), &BidRunner::Completed);
         if (scheduled)
             run->guard().begin();

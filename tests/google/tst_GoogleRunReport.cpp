@@ -19,7 +19,7 @@ QString fixture(const QString& name)
 void saveBranding(const QString& logoPosition, const QString& logoURL)
 {
     clsPreference p;
-    p.GetSettings();
+    p.GetSettings(RunContext::user());
     p.setReporterName(u"Report Robot"_qs);
     p.setCompanyName(u"Flowers & Bulbs <Ltd>"_qs);
     p.setEmail(u"robot@example.test"_qs);

@@ -37,7 +37,7 @@ struct Host : GoogleKeywordCommands::Host
     std::shared_ptr<clsAccount> account;
     std::unique_ptr<clsKeywords> keywords;
     std::unique_ptr<clsAllCampaigns> campaigns;
-    RunContext runContext;
+    RunContext runContext = RunContext::user();
     KeywordGrid* grid = nullptr;
     bool online = false;
     QString selector = u"Spring -- Boots"_qs;
@@ -102,7 +102,7 @@ class tst_GoogleKeywordCommands : public QObject
         host->account->setEngine(engine);
         host->account->setname(u"Shop & Co"_qs);
         host->account->SaveSettings();
-        host->runContext = RunContext{MessageSink::user(), shell->statusSink()};
+        host->runContext = RunContext::user(shell->statusSink());
         clsKeywords store;
         store.setEngine(engine);
         store.setAccountName(host->account->name());

@@ -94,7 +94,7 @@ public:
     std::shared_ptr<clsAccount> account;
     std::unique_ptr<clsKeywords> keywords = std::make_unique<clsKeywords>();
     std::unique_ptr<clsAllCampaigns> campaigns = std::make_unique<clsAllCampaigns>();
-    RunContext runContext;
+    RunContext runContext = RunContext::user();
     bool busy = false;
     bool scheduled = false;
     bool bPopulating = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageSink.h"
 #include "TestPreferences.h"
 
 #include "EngineDataParty.h"
@@ -44,7 +45,7 @@ struct MarketWorld
             return false;
         TestEnvironment::writeFile(g_sEngineDataFile, EngineDataParty::rendered(dataFile, server.hostAndPort()));
         IniFile::clearCache();
-        return engine.loadEngineData();
+        return engine.loadEngineData(*MessageSink::user());
     }
 
     // The account's keywords on the engine, each with the own URL.

@@ -13,7 +13,7 @@ class tst_KeywordBuilderFiles : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
-    clsFileController files;
+    clsFileController files{MessageSink::user()};
 
     QString folder() const { return QDir::cleanPath(env->programPath(QStringLiteral("KeywordBuilder"))); }
 

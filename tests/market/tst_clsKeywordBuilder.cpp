@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+// The window says where the download's boxes go: there is no default.
+static_assert(!std::is_default_constructible_v<clsKeywordBuilder>);
+
 using Rows = QList<QStringList>; // keyword, count
 
 // The keyword builder window as the download sees it: what it was given, in order.
@@ -45,7 +48,7 @@ class tst_clsKeywordBuilder : public QObject
 
     void start(const QString& engine, const QString& keyword)
     {
-        builder = std::make_unique<clsKeywordBuilder>();
+        builder = std::make_unique<clsKeywordBuilder>(MessageSink::user());
         builder->setEngineName(engine);
         builder->setKeyword(keyword);
         builder->setFormKeywordBuilder(&view);

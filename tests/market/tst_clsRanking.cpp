@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+// The window says where the preferences' boxes go: there is no default.
+static_assert(!std::is_constructible_v<clsRanking, const LookupLogin&>);
+
 class tst_clsRanking : public QObject
 {
     Q_OBJECT
@@ -16,7 +19,7 @@ class tst_clsRanking : public QObject
                 const LookupLogin& login = {QStringLiteral("acme"), QStringLiteral("s3cret&pw")})
     {
         w->setKeywords(engineName, texts);
-        clsRanking ranking(login);
+        clsRanking ranking(login, RunContext::user());
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
         ranking.SetVariable(texts);
@@ -236,7 +239,7 @@ private slots:
     void noKeywordsCompletesAtOnce()
     {
         w->setKeywords("7Search", {});
-        clsRanking ranking(LookupLogin{});
+        clsRanking ranking(LookupLogin{}, RunContext::user());
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
         ranking.SetVariable({});
@@ -424,7 +427,7 @@ private slots:
     void unknownEngineQueuesNothing()
     {
         w->setKeywords("NoSuchEngine", {"a"});
-        clsRanking ranking(LookupLogin{});
+        clsRanking ranking(LookupLogin{}, RunContext::user());
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
         ranking.SetVariable({"a"});
@@ -439,7 +442,7 @@ private slots:
             texts << QStringLiteral("k%1").arg(i);
         w->setKeywords("7Search", texts);
         w->server.setFault("/7search/search", SimFault::hang());
-        clsRanking ranking(LookupLogin{});
+        clsRanking ranking(LookupLogin{}, RunContext::user());
         ranking.setKeywordsObject(&w->keywords);
         ranking.setEngineObject(&w->engine);
         ranking.SetVariable(texts);

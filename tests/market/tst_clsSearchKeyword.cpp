@@ -16,7 +16,7 @@ class tst_clsSearchKeyword : public QObject
     {
         if (!w->keywords.Keywords().Exists(keyword) || w->keywords.Engine() != engine)
             w->setKeywords(engine, {keyword});
-        auto ranking = std::make_unique<clsRanking>(LookupLogin{});
+        auto ranking = std::make_unique<clsRanking>(LookupLogin{}, RunContext::user());
         ranking->setKeywordsObject(&w->keywords);
         ranking->setEngineObject(&w->engine);
         ranking->SetVariable({keyword});

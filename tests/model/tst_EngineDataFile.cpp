@@ -1,6 +1,7 @@
 #include "EngineName.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "MessageSink.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsEngine.h"
@@ -74,7 +75,7 @@ private slots:
     void loadsWithoutComplaint()
     {
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.recordCount(), int(engineNames().size()));
         QCOMPARE(engine.GetEngineIndex(u"Enhance"_qs), int(engineNames().indexOf(u"Ah-ha"_qs)) + 1);
         QVERIFY(env->messages.boxes.isEmpty());
@@ -125,7 +126,7 @@ private slots:
 
         // and its lookup can be built
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         bool built = false;
         engine.GetPostString(engine.GetEngineIndex(name), u"red shoes"_qs, 1, LookupLogin{}, &built);
         QVERIFY(built);

@@ -127,7 +127,7 @@ class tst_KeywordFiles : public QObject
 
     static void open(clsKeywords& col, const QString& engine)
     {
-        col.setContext({MessageSink::user(), status});
+        col.setContext(RunContext::user(status));
         col.setEngine(engine);
         col.setAccountName(u"Shop"_qs);
     }

@@ -1,5 +1,6 @@
 #include "EngineDataFixture.h"
 #include "Globals.h"
+#include "MessageSink.h"
 #include "RegistryAPI.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
@@ -124,7 +125,7 @@ private slots:
         for (const QString& f : flags)
             setFlag(f.section(u'=', 0, 0), f.section(u'=', 1));
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(names(engine.GetEngineNameCol()), expected);
         QCOMPARE(engine.recordCount(), int(expected.size()));
         QVERIFY(env->messages.boxes.isEmpty());
@@ -140,7 +141,7 @@ private slots:
                         "[Google]\r\nEngineURL=first\r\n");
         setFlag(u"Epilot"_qs, u"0"_qs);
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.GetEngineIndex(u"Google"_qs), 1);
         QCOMPARE(engine.GetEngineIndex(u"Lycos"_qs), 2);
         QCOMPARE(engine.GetEngineIndex(u"google"_qs), 0);
@@ -154,7 +155,7 @@ private slots:
                         "[Ah-ha]\r\nEngineURL=http://ahha/\r\nbeginTitle=<b>\r\n"
                         "[Enhance]\r\nEngineURL=http://wrong/\r\n");
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(names(engine.GetEngineNameCol()), QStringList{u"Enhance"_qs});
         const int i = engine.GetEngineIndex(u"Enhance"_qs);
         QCOMPARE(i, 1);
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(engine.GetBeginTitle(i), u"<b>"_qs);
 
         setFlag(u"Enhance"_qs, u"0"_qs); // the flag goes by the program's name
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.recordCount(), 0);
     }
 
@@ -180,7 +181,7 @@ private slots:
             section += k.toLatin1() + "=  <" + k.toLatin1() + ">  \r\n";
         writeEngineData(section);
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         using Getter = QString (clsEngine::*)(int) const;
         const QList<Getter> getters = {&clsEngine::GetEngineURL,         &clsEngine::GetLoginURL,
                                        &clsEngine::GetResultStartString, &clsEngine::GetResultStartString2,
@@ -204,7 +205,7 @@ private slots:
     {
         writeEngineData("[Engines]\r\n1=Lycos\r\n[Lycos]\r\nEngineURL=" + QByteArray(600, 'u') + "\r\n");
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.GetEngineURL(1), QString(559, u'u'));
     }
 
@@ -213,7 +214,7 @@ private slots:
         writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n3=Epilot\r\n[Lycos]\r\nEngineURL=L\r\n");
         setFlag(u"Lycos"_qs, u"maybe"_qs);
         clsEngine engine;
-        QVERIFY(!engine.loadEngineData());
+        QVERIFY(!engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].prompt, missingFileText);
         QCOMPARE(env->messages.boxes[0].title, u"Error"_qs);
@@ -228,9 +229,9 @@ private slots:
     {
         writeEngineData("[Engines]\r\n1=Google\r\n");
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QVERIFY(QFile::remove(g_sEngineDataFile));
-        QVERIFY(!engine.loadEngineData());
+        QVERIFY(!engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes[0].prompt, missingFileText);
         QCOMPARE(names(engine.GetEngineNameCol()), QStringList{u"Google"_qs});
@@ -240,11 +241,11 @@ private slots:
     {
         writeEngineData("[Engines]\r\n1=Google\r\n2=Lycos\r\n");
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.recordCount(), 2);
         setFlag(u"Google"_qs, u"0"_qs);
         setFlag(u"Lycos"_qs, u"0"_qs);
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.recordCount(), 0);
         QVERIFY(!engine.GetEngineNameCol());
         QCOMPARE(engine.GetEngineIndex(u"Google"_qs), 0);
@@ -264,7 +265,7 @@ private slots:
     {
         writeEngineData("[Engines]\r\n1=Google\r\n[Google]\r\nEngineURL=G\r\n");
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.GetEngineURL(0), QString());
         QCOMPARE(engine.GetSubmitMethod(2), QString());
         bool ok = true;
@@ -330,7 +331,7 @@ private slots:
         QFETCH(QString, expected);
         writeEngineData(requestEngines);
         clsEngine engine_;
-        QVERIFY(engine_.loadEngineData());
+        QVERIFY(engine_.loadEngineData(*MessageSink::user()));
         const int index = engine_.GetEngineIndex(engine);
         QVERIFY(index > 0);
         bool ok = false;
@@ -365,7 +366,7 @@ private slots:
         QFETCH(QString, keyword);
         writeEngineData(requestEngines);
         clsEngine engines;
-        QVERIFY(engines.loadEngineData());
+        QVERIFY(engines.loadEngineData(*MessageSink::user()));
         const LookupLogin login{u"o'neil & co"_qs, u"<p\"w>"_qs};
         QString text = engines.GetPostString(engines.GetEngineIndex(engine), keyword, 1, login);
         if (text.startsWith(u"xml="_qs))
@@ -384,7 +385,7 @@ private slots:
     {
         writeEngineData(requestEngines);
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         const LookupLogin login{u"Bob Lee"_qs, u"p&ss word"_qs};
         QCOMPARE(engine.GetPostString(engine.GetEngineIndex(u"Epilot"_qs), plain.text, 0, login),
                  u"login=Bob%20Lee&password=p%26ss%20word&partnerid=E2A04D51-8C3E-4F6A-9B27-0D15A6C3E84F"
@@ -412,7 +413,7 @@ private slots:
         QFETCH(QString, key);
         writeEngineData("[Engines]\r\n1=" + engine.toLatin1() + "\r\n[" + engine.toLatin1() + "]\r\nEngineURL=E\r\n");
         clsEngine engines;
-        QVERIFY(engines.loadEngineData());
+        QVERIFY(engines.loadEngineData(*MessageSink::user()));
         bool ok = true;
         QCOMPARE(engines.GetPostString(1, plain.text, 1, LookupLogin{u"ann"_qs, u"Secret-Pw1"_qs}, &ok), QString());
         QVERIFY(!ok);
@@ -457,7 +458,7 @@ private slots:
         QFETCH(QString, expected);
         writeEngineData("[Engines]\r\n1=Lycos\r\n[Lycos]\r\n" + keys);
         clsEngine engine;
-        QVERIFY(engine.loadEngineData());
+        QVERIFY(engine.loadEngineData(*MessageSink::user()));
         QCOMPARE(engine.GetURL(u"Lycos"_qs, keyword), expected);
         QCOMPARE(engine.GetURL(u"lycos"_qs, keyword), QString()); // case counts, and no log
         QCOMPARE(errorLog(), QString());

@@ -1,5 +1,6 @@
 #include "Globals.h"
 #include "MessageService.h"
+#include "MessageSink.h"
 #include "RegistryAPI.h"
 #include "SecretStore.h"
 #include "TestEnvironment.h"
@@ -57,7 +58,7 @@ class tst_clsMain : public QObject
     static std::shared_ptr<clsEngine> engines()
     {
         auto e = std::make_shared<clsEngine>();
-        e->loadEngineData();
+        e->loadEngineData(*MessageSink::user());
         return e;
     }
 
@@ -235,7 +236,7 @@ private slots:
         QVERIFY(shown(tree).contains(u" Lycos"_qs));
 
         switchOff(u"Lycos"_qs);
-        QVERIFY(shared->loadEngineData());
+        QVERIFY(shared->loadEngineData(*MessageSink::user()));
         QVERIFY(main.loadProject(&tree));
         QVERIFY(!shown(tree).contains(u" Lycos"_qs));
         QVERIFY(shown(tree).contains(u" Overture"_qs));

@@ -13,6 +13,13 @@
 #include <QDir>
 #include <QFile>
 
+// The reader says where the box of a bad value goes: there is no default.
+template <typename Preference> constexpr bool readsWithoutContext = requires(Preference p)
+{
+    p.GetSettings();
+};
+static_assert(!readsWithoutContext<clsPreference>);
+
 using namespace RegistryAPI;
 
 class tst_clsPreference : public QObject
@@ -53,7 +60,7 @@ private slots:
         clsPreference p;
         QCOMPARE(p.AccessType(), qint16(0)); // before GetSettings
         QCOMPARE(p.Port(), QString());
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         QCOMPARE(p.AccessType(), qint16(1));
         QCOMPARE(p.Proxy(), QString());
         QCOMPARE(p.Port(), u"8080"_qs);
@@ -88,16 +95,16 @@ private slots:
     void anEmptyLastUpdateIsStampedOnceTheKeyExists()
     {
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setLastUpdate(QString());
         p.SaveSettings(); // creates the key, LastUpdate empty
         QCOMPARE(stored(g_sRegPreference, u"LastUpdate"_qs), QString());
         clsPreference q;
-        q.GetSettings();
+        q.GetSettings(RunContext::user());
         QCOMPARE(stored(g_sRegPreference, u"LastUpdate"_qs), u"3/2/2026"_qs);
 
         store(u"LastUpdate"_qs, u"not a date"_qs); // kept as it is
-        q.GetSettings();
+        q.GetSettings(RunContext::user());
         QCOMPARE(q.LastUpdate(), u"not a date"_qs);
     }
 
@@ -106,7 +113,7 @@ private slots:
         CreateRegistryKey(HKEY_CURRENT_USER, g_sRegVersion);
         SetRegistryValue(HKEY_CURRENT_USER, g_sRegVersion, u"Version"_qs, REG_SZ, u"2.9.0"_qs);
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         QCOMPARE(stored(g_sRegVersion, u"Version"_qs), u"3.0.1"_qs);
         QCOMPARE(stored(g_sRegVersion, u"Location"_qs), QDir::toNativeSeparators(Folders::programDir()));
     }
@@ -114,7 +121,7 @@ private slots:
     void savedValuesReadBack()
     {
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setAccessType(2);
         p.setProxy(u"proxy.example"_qs);
         p.setPort(QString()); // empty gives the default again
@@ -125,7 +132,7 @@ private slots:
         QVERIFY(p.setUpdateEngineData(1));
         p.SaveSettings();
         clsPreference q;
-        q.GetSettings();
+        q.GetSettings(RunContext::user());
         QCOMPARE(q.AccessType(), qint16(2));
         QCOMPARE(q.Proxy(), u"proxy.example"_qs);
         QCOMPARE(q.Port(), u"8080"_qs);
@@ -159,14 +166,14 @@ private slots:
             p.setWebSite(u"http://"_qs + v + u".example.com/"_qs);
         };
         clsPreference old;
-        old.GetSettings();
+        old.GetSettings(RunContext::user());
         fill(old, u"v20"_qs);
         QVERIFY(old.SaveSettings());
         RegistryStore::reset(); // flushes the store
         const QByteArray before = TestEnvironment::readFile(env->registryFile());
 
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         RegistryStore::reset();
         const QByteArray read = TestEnvironment::readFile(env->registryFile());
         fill(p, u"v21-a-longer-value-than-before"_qs);
@@ -187,7 +194,7 @@ private slots:
     {
         store(u"Authentication"_qs, u"7"_qs);
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.SaveSettings();
         QCOMPARE(stored(g_sRegPreference, u"Authentication"_qs), u"7"_qs);
     }
@@ -220,7 +227,7 @@ private slots:
         clsPreference p;
         p.setAccessType(9);
         p.setProxy(u"old.proxy"_qs);
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         if (error.isEmpty()) {
             QCOMPARE(p.AccessType(), qint16(expected));
             QCOMPARE(p.Proxy(), u"new.proxy"_qs);
@@ -243,7 +250,7 @@ private slots:
         store(u"Proxy"_qs, u"new.proxy"_qs);
         store(u"LookUpXML"_qs, u"yes"_qs);
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         QCOMPARE(p.Proxy(), u"new.proxy"_qs);
         QCOMPARE(p.UpdateEngineData(), qint16(0));
         QCOMPARE(p.LastUpdate(), QString()); // read, but not stamped: the load stopped before
@@ -304,7 +311,7 @@ private slots:
         const QString smtp = u"Smtp-Secret-1 é"_qs;
         const QString proxy = u"Proxy-Secret-2"_qs;
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setSMTPUsername(u"mailer"_qs);
         p.setSMTPPassword(smtp);
         p.setHTTPUserName(u"proxyuser"_qs);
@@ -312,7 +319,7 @@ private slots:
         QVERIFY(p.SaveSettings());
 
         clsPreference q;
-        q.GetSettings();
+        q.GetSettings(RunContext::user());
         QCOMPARE(q.SMTPPassword(), smtp);
         QCOMPARE(q.HTTPPassword(), proxy);
         QCOMPARE(q.SMTPUsername(), u"mailer"_qs);
@@ -326,7 +333,7 @@ private slots:
         q.SaveSettings();
         QVERIFY(!SecretStore::read(clsPreference::smtpPasswordSecret()));
         clsPreference r;
-        r.GetSettings();
+        r.GetSettings(RunContext::user());
         QCOMPARE(r.SMTPPassword(), QString());
         QCOMPARE(r.HTTPPassword(), proxy);
     }
@@ -339,7 +346,7 @@ private slots:
         secrets.secrets.insert(clsPreference::smtpPasswordSecret(), u"Smtp-Secret-7"_qs);
         for (int i = 0; i < 3; ++i) {
             clsPreference p;
-            p.GetSettings();
+            p.GetSettings(RunContext::user());
             QCOMPARE(p.SMTPPassword(), u"Smtp-Secret-7"_qs);
             QCOMPARE(p.HTTPPassword(), QString());
         }
@@ -352,7 +359,7 @@ private slots:
         store(u"SMTPPassword"_qs, u"Old-Clear-3"_qs);
         store(u"Auth_Password"_qs, u"Old-Clear-4"_qs);
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         QCOMPARE(p.SMTPPassword(), u"Old-Clear-3"_qs);
         QCOMPARE(p.HTTPPassword(), u"Old-Clear-4"_qs);
         QCOMPARE(stored(g_sRegPreference, u"SMTPPassword"_qs), u"Old-Clear-3"_qs); // until the next save
@@ -362,7 +369,7 @@ private slots:
         verifyNowhereInTheClear(u"Old-Clear-4"_qs);
         QCOMPARE(SecretStore::read(clsPreference::proxyPasswordSecret()), std::optional<QString>(u"Old-Clear-4"_qs));
         clsPreference q;
-        q.GetSettings();
+        q.GetSettings(RunContext::user());
         QCOMPARE(q.SMTPPassword(), u"Old-Clear-3"_qs);
         QCOMPARE(q.HTTPPassword(), u"Old-Clear-4"_qs);
     }
@@ -373,7 +380,7 @@ private slots:
         Folders::setSecretFile(env->root() + u"/blocker/secrets.json"_qs);
         store(u"Auth_Password"_qs, u"Old-Clear-5"_qs);
         clsPreference p;
-        p.GetSettings();
+        p.GetSettings(RunContext::user());
         p.setHTTPPassword(u"New-Secret-6"_qs);
         p.setProxy(u"written.proxy"_qs);
         p.setSMTPUsername(u"not written"_qs);

@@ -1,4 +1,5 @@
 #include "KeyedListView.h"
+#include "MessageSink.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsURL.h"
@@ -70,7 +71,7 @@ private slots:
         TestEnvironment::writeFile(env->programPath(u"Accounts/URLs.dat"_qs), "outside.com\r\n");
         QVERIFY(!clsURL().GetURLCollection(u"Overture"_qs, u".."_qs));
         QVERIFY(QString::fromLatin1(env->errorLog()).startsWith(u"modCommon_GetURLCollection: "_qs));
-        QVERIFY(!clsURL().SaveURL(u"Overture"_qs, u".."_qs, u"x.com\r\n"_qs));
+        QVERIFY(!clsURL().SaveURL(u"Overture"_qs, u".."_qs, u"x.com\r\n"_qs, MessageSink::user()));
         QCOMPARE(TestEnvironment::readFile(env->programPath(u"Accounts/URLs.dat"_qs)), QByteArray("outside.com\r\n"));
     }
 
@@ -123,12 +124,12 @@ private slots:
     void saveURL()
     {
         clsURL url;
-        QVERIFY(url.SaveURL(u"Espotting(UK)"_qs, u"Shop"_qs, u"a.com\r\nb.com\r\n"_qs));
+        QVERIFY(url.SaveURL(u"Espotting(UK)"_qs, u"Shop"_qs, u"a.com\r\nb.com\r\n"_qs, MessageSink::user()));
         QCOMPARE(TestEnvironment::readFile(accountFile()), QByteArray("a.com\r\nb.com\r\n\r\n"));
         QCOMPARE(urlsOf(url.GetURLCollection(u"Espotting(UK)"_qs, u"Shop"_qs)),
                  (QStringList{u"a.com"_qs, u"b.com"_qs}));
 
-        QVERIFY(url.SaveURL(u"Espotting(UK)"_qs, u"Shop"_qs, QString()));
+        QVERIFY(url.SaveURL(u"Espotting(UK)"_qs, u"Shop"_qs, QString(), MessageSink::user()));
         QCOMPARE(TestEnvironment::readFile(accountFile()), QByteArray("\r\n"));
         QCOMPARE(urlsOf(url.GetURLCollection(u"Espotting(UK)"_qs, u"Shop"_qs)), QStringList{});
     }
@@ -137,8 +138,8 @@ private slots:
     // account's folder.
     void saveURLRefusesNamesThatCannotNameAFolder()
     {
-        QVERIFY(!clsURL().SaveURL(u"Xuppa(Bay9)"_qs, u"a/b:c"_qs, u"x.com\r\n"_qs));
-        QVERIFY(!clsURL().SaveURL(u"Xuppa(Bay9)"_qs, u"ab:c"_qs, u"x.com\r\n"_qs));
+        QVERIFY(!clsURL().SaveURL(u"Xuppa(Bay9)"_qs, u"a/b:c"_qs, u"x.com\r\n"_qs, MessageSink::user()));
+        QVERIFY(!clsURL().SaveURL(u"Xuppa(Bay9)"_qs, u"ab:c"_qs, u"x.com\r\n"_qs, MessageSink::user()));
         QVERIFY(!QDir(env->programPath(u"Accounts"_qs)).exists());
         QVERIFY(!clsURL().GetURLCollection(u"Xuppa(Bay9)"_qs, u"ab:c"_qs));
         QCOMPARE(env->errorLog().count("clsURL_SaveURL: "), 2);
@@ -147,7 +148,7 @@ private slots:
     void saveURLIntoAFileNamedLikeTheFolderFails()
     {
         TestEnvironment::writeFile(env->programPath(u"Accounts/Overture"_qs), "a file");
-        QVERIFY(!clsURL().SaveURL(u"Overture"_qs, u"Shop"_qs, u"x.com\r\n"_qs));
+        QVERIFY(!clsURL().SaveURL(u"Overture"_qs, u"Shop"_qs, u"x.com\r\n"_qs, MessageSink::user()));
         QCOMPARE(env->messages.boxes.size(), 1);
         QVERIFY(QString::fromLatin1(env->errorLog()).startsWith(u"saveTextFile_Error: "_qs));
     }

@@ -80,8 +80,10 @@ private slots:
     // user's questions asked meanwhile, through MsgBox or the user's sink, are still shown.
     void aSilentSinkSilencesOnlyItsOwnBoxes()
     {
+        // A context says whom it asks: there is none by default.
+        static_assert(!std::is_default_constructible_v<RunContext>);
         const RunContext run = RunContext::hidden();
-        const RunContext window;
+        const RunContext window = RunContext::user();
         QVERIFY(run.silent());
         QVERIFY(!window.silent());
         env->messages.answers << vbNo << vbYes;

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+// The window says where the workbook's boxes go: there is no default.
+static_assert(!std::is_default_constructible_v<clsVantricExcel>);
+
 class tst_clsVantricExcel : public QObject
 {
     Q_OBJECT
@@ -97,7 +100,7 @@ private slots:
     {
         QFETCH(int, column);
         QFETCH(QString, letters);
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QCOMPARE(excel.getColumn(column), letters);
         if (letters.isEmpty()) {
             QCOMPARE(env->messages.boxes.size(), 1);
@@ -110,7 +113,7 @@ private slots:
 
     void connectExcelNeedsTheTemplate()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         const QString missing = env->programPath(u"reports/Espotting/none.xlt"_qs);
         QVERIFY(!excel.ConnectExcel(missing));
         QVERIFY(!ScreenPointer::isHourglass());
@@ -131,14 +134,14 @@ private slots:
     void connectExcelFailureLeavesAnOuterHourglass()
     {
         ScreenPointer::setHourglass(); // an outer operation's
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(!excel.ConnectExcel(env->programPath(u"reports/Espotting/none.xlt"_qs)));
         QVERIFY(ScreenPointer::isHourglass());
     }
 
     void theKeywordReportIsSavedAndOpened()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         QVERIFY(ScreenPointer::isHourglass());
 
@@ -209,7 +212,7 @@ private slots:
     {
         QFETCH(int, between);
         QFETCH(bool, written);
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         excel.Enterxldata(u"Report"_qs, 4, 3, u"shop"_qs);
         const QString saved = env->programPath(u"reports/Espotting/shop.xlsx"_qs);
@@ -233,7 +236,7 @@ private slots:
 
     void formatsAndPageSetUpReachTheFile()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         const QString path = env->programPath(u"summary.xls"_qs);
         QVERIFY(excel.CreateWorkBook(path));
         QVERIFY(QFileInfo::exists(env->programPath(u"summary.xlsx"_qs)));
@@ -293,7 +296,7 @@ private slots:
 
     void enterxlfontChangesOnlyWhatIsGiven()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         excel.Enterxlfont(u"Report"_qs, u"A1:B1"_qs, u"Arial"_qs, 14, true, true);
         excel.Enterxlfont(u"Report"_qs, u"A1"_qs, {}, {}, {}, false);
@@ -310,7 +313,7 @@ private slots:
     // the border colours written as 0 read back as black.
     void blackIsWrittenAsBlack()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         excel.Enterxldata(u"Report"_qs, 1, 1, u"black on black"_qs);
         excel.Enterxlfont(u"Report"_qs, u"A1"_qs, {}, {}, {}, {}, 0);
@@ -330,7 +333,7 @@ private slots:
 
     void mergeKeepsTheFirstValueAndJoinsOverlappingAreas()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         excel.Enterxldata(u"Report"_qs, 2, 3, u"kept"_qs);
         excel.Enterxldata(u"Report"_qs, 3, 2, u"dropped"_qs);
@@ -360,7 +363,7 @@ private slots:
         QFETCH(QString, b2);
         QFETCH(QString, b3);
         QFETCH(QString, c2);
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         for (int row = 2; row <= 3; ++row) {
             for (int column = 2; column <= 3; ++column)
@@ -378,7 +381,7 @@ private slots:
 
     void copyPastesValuesFormatsAndMerges()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         excel.Enterxldata(u"Report"_qs, 1, 1, u"head"_qs);
         excel.Enterxlinteriorcolor(u"Report"_qs, u"A1:B1"_qs, 255, 0, 0);
@@ -397,7 +400,7 @@ private slots:
 
     void failuresAreIgnoredShownOrHandedBack()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(!excel.SaveXL());
         QCOMPARE(excel.lastError().number, 91);
         QVERIFY(excel.SaveAsxl(QString())); // an empty name does nothing
@@ -450,7 +453,7 @@ private slots:
     void noOperationRunsWindowEvents()
     {
         QFETCH(QString, operation);
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         const QString sheet = u"Report"_qs;
         const QHash<QString, std::function<void()>> operations{
@@ -477,7 +480,7 @@ private slots:
 
     void aSaveThatCannotReplaceItsFileIsHandedBack()
     {
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         QVERIFY(QDir().mkpath(excel.savedFileName())); // a folder stands where the file goes
         QVERIFY(!excel.SaveXL());
@@ -502,7 +505,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, kept);
         QFETCH(bool, written);
-        clsVantricExcel excel;
+        clsVantricExcel excel(RunContext::user());
         QVERIFY(excel.ConnectExcel(templateCopy()));
         excel.Enterxldata(u"Report"_qs, 1, 1, u"x"_qs);
         env->messages.answers.enqueue(answer);

@@ -17,6 +17,9 @@
 #include <QElapsedTimer>
 #include <QUrlQuery>
 
+// The connector says where the preferences' boxes go: there is no default.
+static_assert(!std::is_default_constructible_v<clsConnect>);
+
 using Row = QStringList; // a clsField in member order: name, value, name2, value2, bid name, bid value, ...
 
 namespace {
@@ -137,7 +140,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnvironment>();
-        scraper = std::make_unique<clsConnect>();
+        scraper = std::make_unique<clsConnect>(RunContext::user());
     }
 
     void cleanup()
@@ -1006,7 +1009,7 @@ private slots:
         setPreference(u"Port"_qs, QString::number(proxy.port()) + u" "_qs);
         setPreference(u"Auth_Username"_qs, u"proxyuser"_qs);
         QVERIFY(SecretStore::write(clsPreference::proxyPasswordSecret(), u"pr0xy-pw"_qs));
-        clsConnect withProxy;
+        clsConnect withProxy(RunContext::user());
         withProxy.setTimeOut(120000);
 
         HttpClient client;
@@ -1025,7 +1028,7 @@ private slots:
     {
         setPreference(u"AccessType"_qs, u"1"_qs);
         setPreference(u"Proxy"_qs, u"127.0.0.1"_qs);
-        clsConnect direct;
+        clsConnect direct(RunContext::user());
         HttpClient client;
         direct.SetHttpProperties(client, u"http://engine.test/"_qs);
         QCOMPARE(client.Proxy(), QString());

@@ -90,7 +90,7 @@ private:
 
     ShellWindow* m_shell;
     bool m_bScheduled = false;
-    RunContext m_context;
+    RunContext m_context = RunContext::user();
     std::unique_ptr<clsKeywords> m_oKeywords;
     std::shared_ptr<clsAccount> m_oAccount;
     bool m_bKeywordsChanged = false;

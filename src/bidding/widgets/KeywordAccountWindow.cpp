@@ -44,8 +44,7 @@ void KeywordAccountWindow::setSchedle(bool bScheduled)
     m_bSchedle = bScheduled;
     m_relay.setScheduled(bScheduled);
     m_held.setScheduled(bScheduled);
-    applyContext(bScheduled ? RunContext::hidden()
-                            : RunContext{MessageSink::user(), m_shell ? m_shell->statusSink() : nullptr});
+    applyContext(bScheduled ? RunContext::hidden() : RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
 }
 
 void KeywordAccountWindow::applyContext(const RunContext& context)
@@ -62,7 +61,7 @@ void KeywordAccountWindow::refreshAfterRun()
 {
     const RunContext own = m_context;
     const auto held = std::make_shared<HeldMessages>(own.messages);
-    applyContext(RunContext{held, own.status});
+    applyContext(RunContext(held, own.status));
     RefreshForm();
     applyContext(own);
     if (!held->isEmpty())

@@ -220,7 +220,7 @@ protected:
     ConnectorStatusRelay m_relay;
     HeldKeywords m_held;
     AccountConnector m_connector;
-    RunContext m_context;
+    RunContext m_context = RunContext::user();
     bool m_bLoaded = false;
     bool m_bUnloaded = false;
     bool m_bSchedle = false;

@@ -28,10 +28,10 @@ namespace {
 const QString pleaseWait = QStringLiteral("Please wait while generating report ....");
 const QString templateName = QStringLiteral("report.xlt");
 
-clsPreference freshPreference()
+clsPreference freshPreference(const RunContext& context)
 {
     clsPreference preference;
-    preference.GetSettings();
+    preference.GetSettings(context);
     return preference;
 }
 
@@ -121,7 +121,7 @@ void KeywordReports::htmlOrText(bool html)
     {
         WaitCursor wait;
         const KeywordReport report = readGrid();
-        const clsPreference preference = freshPreference();
+        const clsPreference preference = freshPreference(m_context);
         written = html ? writeAndOpen(QStringLiteral(".html"), report.html(preference, Clock::instance().now().date()),
                                       QString::fromUtf16(m_table.htmlLabel), &notOpened)
                        : writeAndOpen(QStringLiteral(".txt"), report.text(preference),
@@ -203,7 +203,7 @@ void KeywordReports::ExcelReport()
         m_shell->setProgress(0, maximum);
         progress = [this, maximum](int rows) { m_shell->setProgress(rows, maximum); };
     }
-    report.fillWorkbook(*excel, freshPreference(), Clock::instance().now().date(), progress);
+    report.fillWorkbook(*excel, freshPreference(m_context), Clock::instance().now().date(), progress);
     if (progress)
         m_shell->setProgress(0, report.rowCount() + 1);
     const QString columns = QStringLiteral("A:") + QString::fromUtf16(m_table.lastColumn);

@@ -363,7 +363,7 @@ void frmKeywordSetting::cmdOK_Click()
 
 bool frmKeywordSetting::VqalidForm(KeywordSettingForm::Values& v)
 {
-    const std::optional<KeywordSettingForm::Field> refused = form().check(v, RunContext{}, windowTitle());
+    const std::optional<KeywordSettingForm::Field> refused = form().check(v, RunContext::user(), windowTitle());
     if (refused) {
         QWidget* focus = control(*refused);
         for (int tab = 0; tab < tabSetting->count(); ++tab) {

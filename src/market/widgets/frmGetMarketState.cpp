@@ -388,7 +388,7 @@ void frmGetMarketState::Exportkeywords()
     QStringList keywords;
     for (int i = 0; i < m_grdBidsManage->SelectedRows(); ++i)
         keywords << m_grdBidsManage->TextMatrix(m_grdBidsManage->SelectedRow(i), colKeyword);
-    clsFileController().exportLines(keywords);
+    clsFileController(MessageSink::user()).exportLines(keywords);
 }
 
 bool frmGetMarketState::hasKeywordRows() const

@@ -73,7 +73,7 @@ void frmGetMarketState::CreateRanking(const QStringList& colSelectedKeyword)
     releaseRanking();
     const QString engine = m_cboEngine->currentText();
     m_oKeywords.setEngine(engine);
-    m_oRanking = std::make_unique<clsRanking>(m_loginFor ? m_loginFor(engine) : LookupLogin{});
+    m_oRanking = std::make_unique<clsRanking>(m_loginFor ? m_loginFor(engine) : LookupLogin{}, RunContext::user());
     connect(m_oRanking.get(), &clsRanking::Progress, this, &frmGetMarketState::m_oRanking_Progress);
     connect(m_oRanking.get(), &clsRanking::Completed, this, &frmGetMarketState::m_oRanking_Completed);
     connect(m_oRanking.get(), &clsRanking::Cancelled, this, &frmGetMarketState::m_oRanking_Cancelled);

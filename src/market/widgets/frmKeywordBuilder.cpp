@@ -285,7 +285,7 @@ void frmKeywordBuilder::DoGet()
     m_sListEngine = engine;
     m_sListKeyword = keyword;
     closeDownload();
-    m_oBuilder = std::make_unique<clsKeywordBuilder>();
+    m_oBuilder = std::make_unique<clsKeywordBuilder>(MessageSink::user());
     m_oBuilder->setEngineName(engine);
     m_oBuilder->setKeyword(keyword);
     m_oBuilder->setFormKeywordBuilder(this);
@@ -425,9 +425,9 @@ void frmKeywordBuilder::SaveComboBox()
 void frmKeywordBuilder::cmdExport_Click()
 {
     QString folder;
-    const QString path =
-        modCommon::ShowFileDialog(1, QStringLiteral("Text files (*.txt)|*.txt|All Files (*.*)|*.*"), winId(), folder,
-                                  QString(), QStringLiteral("txt"), 1, QStringLiteral("Save File"));
+    const QString path = modCommon::ShowFileDialog(1, QStringLiteral("Text files (*.txt)|*.txt|All Files (*.*)|*.*"),
+                                                   winId(), folder, QString(), QStringLiteral("txt"), 1,
+                                                   QStringLiteral("Save File"), *MessageSink::user());
     const QString cache = KeywordBuilderFiles::listPath(m_cboEngine->currentText(), m_cboKeyword->currentText());
     if (path.isEmpty() || cache.isEmpty() || !QFileInfo(cache).isFile())
         return;

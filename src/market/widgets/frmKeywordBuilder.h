@@ -96,7 +96,7 @@ private:
 
     std::shared_ptr<clsEngine> m_oEngine;
     std::unique_ptr<clsKeywordBuilder> m_oBuilder;
-    clsFileController m_files;
+    clsFileController m_files{MessageSink::user()};
     QStringList m_Keywords;
     // The engine and master keyword whose list the list shows (and a delete saves).
     QString m_sListEngine;

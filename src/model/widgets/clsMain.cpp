@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "DurableSteps.h"
 #include "MessageService.h"
+#include "MessageSink.h"
 #include "TreeNodes.h"
 #include "UnreadFiles.h"
 #include "clsAccount.h"
@@ -255,7 +256,7 @@ bool clsMain::SaveAccount()
     }
     m_bNotUnderstood = false;
     QString error;
-    if (AccountTreeFile::save(sections, &error))
+    if (AccountTreeFile::save(sections, MessageSink::user(), &error))
         return true;
     if (!error.isEmpty())
         modCommon::WriteErrorLog(QStringLiteral("SaveAccount_Error: ") + error);
