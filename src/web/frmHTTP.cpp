@@ -6,7 +6,6 @@
 #include "clsPreference.h"
 #include "modCommon.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 using namespace RegistryAPI;
@@ -299,8 +298,14 @@ void frmHTTP::timerTick(int Index)
 
 void frmHTTP::Disconnect()
 {
-    QPointer<frmHTTP> self(this);
-    for (int i = 1; i <= m_connections; ++i) {
+    disconnectFrom(1, ++m_disconnectWalk);
+}
+
+void frmHTTP::disconnectFrom(int nFirst, quint64 nWalk)
+{
+    if (nWalk != m_disconnectWalk)
+        return;
+    for (int i = nFirst; i <= m_connections; ++i) {
         Slot* slot = slotFor(i);
         if (!slot) {
             modCommon::WriteErrorLog(QStringLiteral("frmHTTP_Disconnect_error: ") + QString::number(subscriptError) +
@@ -311,9 +316,9 @@ void frmHTTP::Disconnect()
             continue;
         slot->table.State = SlotCancelled;
         slot->client->Abort();
-        QCoreApplication::processEvents();
-        if (!self)
-            return;
+        // The events that follow the abort run before the next slot is taken.
+        QTimer::singleShot(0, this, [this, i, nWalk] { disconnectFrom(i + 1, nWalk); });
+        return;
     }
     // Also after an error above: whoever waits for Cancelled gets it.
     m_tmrCancel.start();

@@ -79,8 +79,9 @@ public:
     void Connect(int Index, const QString& sURL, const QString& sSubmitMethod, const QString& sPostData = QString());
 
     // Aborts every running request; each reports Completed, and Cancelled follows once every aborted
-    // transfer is over. Pending events are delivered between the slots, so Completed may come while
-    // Disconnect runs.
+    // transfer is over. The slots are aborted one per turn of the event loop, the first at once:
+    // the events pending after one slot's abort (its Completed among them) are delivered before the
+    // next slot's. A further Disconnect meanwhile starts again from the first slot.
     void Disconnect();
 
     // Asks the window to end. With no request running it ends (is deleted) when control returns to
@@ -130,6 +131,10 @@ private:
     void clientStateChanged(int Index, int nState);
     void timerTick(int Index);
     void cancelTick();
+    // Aborts the first running slot from nFirst on and comes back for the rest in the next turn of
+    // the event loop; after the last slot, starts the cancel timer. Only the latest Disconnect's
+    // walk goes on.
+    void disconnectFrom(int nFirst, quint64 nWalk);
     // The report of a request that ended in the given state, from the slot's Reply.
     static Report reportFor(SlotState state, const PoolSlot& slot, int nStatusCode);
     // Reports the requests of a slot that was handed requests while busy.
@@ -140,6 +145,7 @@ private:
     std::vector<Slot> m_slots;
     QTimer m_tmrCancel;
     bool m_bUnloadPending = false;
+    quint64 m_disconnectWalk = 0;
 
     // Connection settings read by Load.
     int m_accessType = 1;

@@ -351,6 +351,29 @@ private slots:
         verifySettled(2);
     }
 
+    void disconnectRunsNoEventInside()
+    {
+        // Each slot is aborted in a turn of the event loop of its own: what waits in the loop runs
+        // between the slots, never inside Disconnect.
+        server->setFault(u"/page"_qs, SimFault::hang());
+        loadPool(2);
+        pool->Connect(1, server->url(u"/page"_qs), u"GET"_qs);
+        pool->Connect(2, server->url(u"/page"_qs), u"GET"_qs);
+        QTRY_COMPARE(server->requestsInFlight(), 2);
+        bool inside = true;
+        bool ranInside = false;
+        QMetaObject::invokeMethod(
+            pool.data(), [&] { ranInside = inside; }, Qt::QueuedConnection);
+        pool->Disconnect();
+        inside = false;
+        QVERIFY(!ranInside);
+        QCOMPARE(pool->slotAt(1).State, frmHTTP::SlotCancelled);
+        QCOMPARE(pool->slotAt(2).State, frmHTTP::SlotRunning); // its turn comes next
+        QTRY_COMPARE(cancelledSpy->count(), 1);
+        QCOMPARE(reports(1), (QList<QPair<int, QString>>{{10300, cancelled}}));
+        QCOMPARE(reports(2), (QList<QPair<int, QString>>{{10300, cancelled}}));
+    }
+
     void disconnectAlwaysEndsWithCancelled()
     {
         // Idle: Cancelled after the cancel timer's interval.
