@@ -9,7 +9,6 @@
 #include "WaitCursor.h"
 #include "modCommon.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -223,10 +222,8 @@ bool clsFileController::readListItems(const QString& sFilePath, const std::funct
     const QString text = AnsiCodePage::decodeFile(bytes);
 
     loadWindow();
-    if (FileControllerWindow* w = window()) {
+    if (FileControllerWindow* w = window())
         w->showProgress(QStringLiteral("Please wait for loading file ......"), int(qMin<qint64>(length, INT_MAX)));
-        QCoreApplication::processEvents();
-    }
     qsizetype pos = 0;
     QString item;
     while (nextListItem(text, pos, item)) {
@@ -243,10 +240,8 @@ bool clsFileController::readListItems(const QString& sFilePath, const std::funct
 bool clsFileController::writeListItems(const QString& sFilePath, const QStringList& items)
 {
     loadWindow();
-    if (FileControllerWindow* w = window()) {
+    if (FileControllerWindow* w = window())
         w->showProgress(QStringLiteral("Please wait for saving to file ......"), int(items.size()));
-        QCoreApplication::processEvents();
-    }
     QString text;
     for (qsizetype i = 0; i < items.size(); ++i) {
         text += listLine(items[i]) + crlf;

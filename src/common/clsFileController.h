@@ -20,7 +20,8 @@ public:
 
     // Takes the controller that loaded the window; the window drops it when it is unloaded.
     virtual void create(clsFileController* controller) = 0;
-    // Shows the window (not modal) with the caption and a progress bar from 0 to the maximum.
+    // Shows the window (not modal) with the caption and a progress bar from 0 to the maximum, drawn
+    // at once: the list operation that follows holds the thread until it ends.
     virtual void showProgress(const QString& caption, int maximum) = 0;
     virtual void setProgress(int value) = 0;
 };

@@ -280,6 +280,25 @@ private slots:
         QCOMPARE(windowLog.progress, (QList<int>{3, 6, 7}));
     }
 
+    void listOperationsRunNoEventInside()
+    {
+        // The progress window is drawn at once; what waits in the event loop runs afterwards.
+        recordWindows();
+        const QString path = env->programPath(u"list.txt"_qs);
+        QListWidget list;
+        list.addItems({u"a"_qs, u"b"_qs});
+        int ran = 0;
+        QTimer::singleShot(0, [&ran] { ++ran; });
+        clsFileController ctl(MessageSink::user());
+        ctl.saveListFile(path, &list);
+        QListWidget loaded;
+        ctl.OpenListFile(path, &loaded);
+        QCOMPARE(ran, 0);
+        QCOMPARE(itemsOf(loaded), (QStringList{u"a"_qs, u"b"_qs}));
+        QCOMPARE(windowLog.caption, u"Please wait for loading file ......"_qs);
+        QTRY_COMPARE(ran, 1);
+    }
+
     void saveListFile()
     {
         recordWindows();

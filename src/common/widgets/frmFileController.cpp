@@ -49,6 +49,7 @@ void frmFileController::showProgress(const QString& caption, int maximum)
     ProgressBar1->setRange(0, qMax(0, maximum));
     ProgressBar1->setValue(0);
     show();
+    repaint(); // drawn now, without turning the event loop: the list operation goes on at once
 }
 
 void frmFileController::setProgress(int value)
