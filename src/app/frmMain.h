@@ -117,6 +117,9 @@ public:
     // Fills the box with the competitor list of the selected account node.
     void LoadURLsList();
     void EditURLs();
+    // Selects the ranking rows of the active account window that show the selected competitor, one
+    // row per turn of the event loop (the events pending meanwhile run between the rows), then
+    // redraws the list. A further request meanwhile stops the walk in progress.
     void ShowURLPosition();
     // Opens the selected competitor URL in the browser (URL item 3 and the box's double-click).
     void lvwURLs_DblClick();
@@ -194,6 +197,8 @@ private:
     // The end of the engine check list (Engingsetting): after OK the tree file is saved and the tree
     // built again with the engines now in use.
     void engineSettingFinished();
+    // One step of ShowURLPosition: the row, then the next row in the next turn of the event loop.
+    void showURLPositionFrom(int nRow, const QString& sCompetitor, QPointer<AccountWindow> window, quint64 nWalk);
     // Selects a node without running the node click.
     void selectNodeQuietly(QTreeWidgetItem* node);
     // Opens an http or https address in the browser; anything else is logged under the label and
@@ -243,6 +248,8 @@ private:
     bool m_bCloseStopsBatch = false;
     // The clock's counter (milliseconds) at which the close stops waiting.
     qint64 m_closeDeadlineMs = 0;
+    // The latest ShowURLPosition walk; an earlier one stops at its next row.
+    quint64 m_urlPositionWalk = 0;
 
     std::unique_ptr<frmTrayIcon> m_frmTrayIcon;
     QPointer<frmTutorial> m_frmTutorial;

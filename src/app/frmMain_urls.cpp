@@ -12,10 +12,10 @@
 #include "clsURL.h"
 #include "modCommon.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -116,13 +116,22 @@ void frmMain::ShowURLPosition()
     QPointer<AccountWindow> window = activeAccountWindow();
     if (!window || window->rankingCount() == 0)
         return;
-    for (int row = 1; window && row <= window->rankingCount(); ++row) {
-        if (rankingRowMatches(window->rankingURL(row), competitor))
-            window->selectRankingRow(row);
-        QCoreApplication::processEvents();
-    }
-    if (window)
+    showURLPositionFrom(1, competitor, window, ++m_urlPositionWalk);
+}
+
+void frmMain::showURLPositionFrom(int nRow, const QString& sCompetitor, QPointer<AccountWindow> window, quint64 nWalk)
+{
+    if (!window || nWalk != m_urlPositionWalk)
+        return;
+    if (nRow > window->rankingCount()) {
         window->refreshRanking();
+        return;
+    }
+    if (rankingRowMatches(window->rankingURL(nRow), sCompetitor))
+        window->selectRankingRow(nRow);
+    QTimer::singleShot(0, this, [this, nRow, sCompetitor, window, nWalk] {
+        showURLPositionFrom(nRow + 1, sCompetitor, window, nWalk);
+    });
 }
 
 void frmMain::lvwURLs_DblClick()

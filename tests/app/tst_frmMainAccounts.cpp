@@ -663,7 +663,8 @@ private slots:
 
         form->mnuURLItems_Click(2);
 
-        QCOMPARE(window->calls, calls);
+        QVERIFY(window->calls.size() <= 1); // the first row now, the others in later turns of the loop
+        QTRY_COMPARE(window->calls, calls);
     }
 
     void openCompetitor_data()
