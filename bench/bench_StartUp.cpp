@@ -15,6 +15,7 @@
 // repeat in the same alternation; neither side's conditions change.
 
 #include "Clock.h"
+#include "ClockTimer.h"
 #include "DesktopServices.h"
 #include "Folders.h"
 #include "FontConfigLoad.h"
@@ -45,18 +46,29 @@ namespace {
 
 constexpr int runs = 15;
 
-// The system clock, with the time its waits took.
+// The system clock, with the time the load's pause took.
 class PauseTimingClock : public Clock
 {
 public:
-    void wait(qint64 ms) override
+    // The load's pause is its one-second single-shot timer: timed from its start to its tick.
+    void armTimer(ClockTimer* timer, qint64 ms) override
     {
-        QElapsedTimer timer;
-        timer.start();
-        Clock::wait(ms);
-        paused += timer.nsecsElapsed();
+        if (m_pause || ms != 1000 || !timer->isSingleShot()) {
+            Clock::armTimer(timer, ms);
+            return;
+        }
+        m_pause = timer;
+        m_started.start();
+        QTimer::singleShot(std::chrono::milliseconds(ms), timer, [this, timer] {
+            paused = m_started.nsecsElapsed();
+            fire(timer);
+        });
     }
     qint64 paused = 0;
+
+private:
+    ClockTimer* m_pause = nullptr;
+    QElapsedTimer m_started;
 };
 
 // Prints "shown <ms paused>" when the window first paints, and ends the process there.

@@ -49,6 +49,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoopLocker>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -57,6 +58,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -325,6 +327,9 @@ void frmMain::UpdateUI()
 
 void frmMain::Form_Load()
 {
+    // Until the load has ended and the window shows, no window that closes (the splash, a box)
+    // ends the program.
+    m_loadLock = std::make_unique<QEventLoopLocker>();
     g_bMainFormLoading = true;
     picLeft->setLoading(true);
     frmSplash::Load();
@@ -351,20 +356,26 @@ void frmMain::Form_Load()
     m_frmTrayIcon = std::make_unique<frmTrayIcon>(this);
     m_frmTrayIcon->Form_Load();
     loadEngineSignup();
-    {
-        // The pause shows only the splash. Meanwhile the parts of the window that are not needed
-        // until it shows are made, and then the first paint's pictures, glyphs and threads are
-        // made ready without touching the window.
-        std::unique_ptr<PaintWarmUp> warmUp;
-        QTimer firstTurn;
-        firstTurn.setSingleShot(true);
-        connect(&firstTurn, &QTimer::timeout, this, [this, &warmUp] {
-            completeWindow();
-            warmUp = std::make_unique<PaintWarmUp>(*this);
-        });
-        firstTurn.start(0);
-        modCommon::Pause(1);
-    }
+    // The pause shows only the splash. Meanwhile the parts of the window that are not needed until
+    // it shows are made, and then the first paint's pictures, glyphs and threads are made ready
+    // without touching the window. The load goes on when the pause is over.
+    m_bLoadPaused = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_bLoadPaused)
+            return;
+        completeWindow();
+        m_warmUp = std::make_unique<PaintWarmUp>(*this);
+    });
+    modCommon::Pause(1, this, [this] { loadAfterPause(); });
+}
+
+void frmMain::loadAfterPause()
+{
+    const auto unlock = qScopeGuard([this] { m_loadLock.reset(); });
+    m_bLoadPaused = false;
+    m_warmUp.reset();
+    if (m_bUnloading)
+        return;       // closed meanwhile (from the tray icon's menu)
     completeWindow(); // when the pause let no event through
 
     m_oAccountTree = std::make_unique<clsMain>(tree());
@@ -382,10 +393,12 @@ void frmMain::Form_Load()
     g_bMainFormLoading = false;
     if (!loaded) {
         loadFailed(QString());
+        emit loadEnded();
         return;
     }
     AutoUpdateEngineData();
     m_scheduler->start();
+    emit loadEnded();
 }
 
 void frmMain::completeWindow()

@@ -16,6 +16,8 @@ class EngineSettingDialog;
 class MainCommands;
 class MainSplitter;
 class MainStatusBar;
+class PaintWarmUp;
+class QEventLoopLocker;
 class QMdiArea;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -48,9 +50,9 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The load: splash, folders, engine definitions, position, tray icon, account tree, first
-    // account, the engine data's update when due, the scheduler. Runs once, before the window is
-    // shown.
+    // The load: splash, folders, engine definitions, position, tray icon, then a pause of a second
+    // on the clock (the program's events go on), then the account tree, first account, the engine
+    // data's update when due, the scheduler, and loadEnded. Runs once, before the window is shown.
     void Form_Load();
     // Makes what the window holds back while it waits hidden (completeWindow) before it first shows.
     void setVisible(bool visible) override;
@@ -158,6 +160,10 @@ public:
     bool releaseAccount(const QString& sEngine, const QString& sName) override;
     void renameAccount(const QString& sEngine, const QString& sOldName, const QString& sNewName) override;
 
+signals:
+    // The load has ended (also when the account tree did not load): the window may show.
+    void loadEnded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -222,6 +228,8 @@ private:
     // ended or the wait is over; never while a box is up.
     void closeWaitTick();
     void Form_Unload();
+    // The load after its pause.
+    void loadAfterPause();
     void loadFailed(const QString& sError);
     // Makes the parts of the window that are not needed until it shows: the menu bar, the toolbar
     // and the window's side in the window system. The load makes them during its pause; the
@@ -248,6 +256,10 @@ private:
     bool m_bCloseStopsBatch = false;
     // The clock's counter (milliseconds) at which the close stops waiting.
     qint64 m_closeDeadlineMs = 0;
+    // The load's pause is running; the first paint is made ready meanwhile.
+    bool m_bLoadPaused = false;
+    std::unique_ptr<PaintWarmUp> m_warmUp;
+    std::unique_ptr<QEventLoopLocker> m_loadLock; // held from the load's start to its end
     // The latest ShowURLPosition walk; an earlier one stops at its next row.
     quint64 m_urlPositionWalk = 0;
 

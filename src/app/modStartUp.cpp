@@ -102,8 +102,8 @@ bool Main()
     auto* window = new frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
     shownWindow() = window;
+    QObject::connect(window, &frmMain::loadEnded, window, &QWidget::show);
     window->Form_Load();
-    window->show();
     return true;
 }
 

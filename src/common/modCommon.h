@@ -8,6 +8,7 @@
 #include <QtGui/qwindowdefs.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class MessageSink;
@@ -159,8 +160,10 @@ private:
     QString m_sGroup;
 };
 
-// Waits the given seconds on the program's clock while window events are delivered.
-void Pause(int lSeconds);
+// Waits the given seconds on the program's clock without holding the thread: the program's events
+// go on, and then() runs from the event loop once the time has passed (at once, from here, for 0
+// seconds or less). Nothing runs when the context has gone by then.
+void Pause(int lSeconds, QObject* context, std::function<void()> then);
 
 // --- Start-up ---
 

@@ -1,6 +1,6 @@
 #include "modCommon.h"
 
-#include "Clock.h"
+#include "ClockTimer.h"
 #include "Globals.h"
 #include "RegistryAPI.h"
 #include "ShellService.h"
@@ -76,10 +76,19 @@ bool CampaignGroupFilter::admits(const QString& sWebsiteID, const QString& sList
                       sListingId.compare(m_sGroup, Qt::CaseInsensitive) == 0);
 }
 
-void Pause(int lSeconds)
+void Pause(int lSeconds, QObject* context, std::function<void()> then)
 {
-    if (lSeconds > 0)
-        Clock::instance().wait(qint64(lSeconds) * 1000);
+    if (lSeconds <= 0) {
+        then();
+        return;
+    }
+    auto* timer = new ClockTimer(context);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &ClockTimer::timeout, context, [timer, then = std::move(then)] {
+        timer->deleteLater();
+        then();
+    });
+    timer->start(lSeconds * 1000);
 }
 
 } // namespace modCommon

@@ -3,7 +3,6 @@
 #include "ClockTimer.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 namespace {
@@ -40,16 +39,6 @@ QDateTime Clock::now() const
 qint64 Clock::elapsedMs() const
 {
     return monotonic().elapsed();
-}
-
-void Clock::wait(qint64 ms)
-{
-    const qint64 end = elapsedMs() + ms;
-    while (elapsedMs() < end) {
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::milliseconds(end - elapsedMs()), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 }
 
 void Clock::armTimer(ClockTimer* timer, qint64 ms)

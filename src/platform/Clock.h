@@ -4,9 +4,10 @@
 
 class ClockTimer;
 
-// The one clock of the program: the time of day, a monotonic counter, waits that keep the windows
-// responsive, and the windows' timers. Tests replace it with a clock they move by hand, so nothing
-// sleeps and moving the time fires the timers that come due.
+// The one clock of the program: the time of day, a monotonic counter, and the windows' timers (a
+// wait is a timer whose tick goes on with the work: nothing waits in a loop of its own). Tests
+// replace it with a clock they move by hand, so nothing sleeps and moving the time fires the timers
+// that come due.
 class Clock
 {
 public:
@@ -15,9 +16,6 @@ public:
     virtual QDateTime now() const;
     // Milliseconds on a monotonic counter (it does not start again at midnight).
     virtual qint64 elapsedMs() const;
-    // Waits the given time while the program's events are delivered.
-    virtual void wait(qint64 ms);
-
     // Timers (ClockTimer) run on the clock in use when they start: arming asks the clock to fire
     // the timer after the given time, disarming forgets it. The system clock uses a QTimer.
     virtual void armTimer(ClockTimer* timer, qint64 ms);

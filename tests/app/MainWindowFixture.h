@@ -70,6 +70,7 @@ protected:
     {
         form = std::make_unique<frmMain>();
         form->Form_Load();
+        env->clock.turnAndAdvance(1000); // the load's pause
     }
 
     void loadAndShow()

@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -211,27 +212,6 @@ private slots:
 
     void thePauseMakesTheFirstPaintReadyBeforeTheTreeLoads()
     {
-        // A clock whose wait lets the event loop turn until it has nothing left, as a second of the
-        // system clock does, and notes what stood at its start and at its end.
-        class TurningClock : public FakeClock
-        {
-        public:
-            TurningClock(std::function<void()> atStart, std::function<void()> atEnd)
-                : m_atStart(std::move(atStart)), m_atEnd(std::move(atEnd))
-            {}
-            void wait(qint64 ms) override
-            {
-                m_atStart();
-                for (int turn = 0; turn < 50; ++turn)
-                    QCoreApplication::processEvents();
-                m_atEnd();
-                FakeClock::wait(ms);
-            }
-
-        private:
-            std::function<void()> m_atStart;
-            std::function<void()> m_atEnd;
-        };
         auto* style = new CountingStyle;
         QApplication::setStyle(style);
         // What the window holds back until the pause: its bars and its side in the window system.
@@ -246,38 +226,38 @@ private slots:
             return Window{form->menuWidget() != nullptr, int(form->findChildren<QToolBar*>().size()),
                           form->testAttribute(Qt::WA_WState_Created), form->isVisible()};
         };
-        Window atPauseStart;
-        struct
-        {
-            Window window;
-            int nodes = -1;
-            int saveAsked = -1;
-        } atPauseEnd;
-        TurningClock clock([&] { atPauseStart = windowNow(); },
-                           [&] {
-                               atPauseEnd.window = windowNow();
-                               atPauseEnd.nodes = control<QTreeWidget>("tvwAccount")->topLevelItemCount();
-                               atPauseEnd.saveAsked = style->asked.value(QStyle::SP_DialogSaveButton);
-                           });
-        Clock::setInstance(&clock);
 
-        load();
-        QCOMPARE(clock.waitedMs(), 1000);
+        form = std::make_unique<frmMain>();
+        QSignalSpy ended(form.get(), &frmMain::loadEnded);
+        form->Form_Load();
+        // The load stops at its pause: nothing of the window is made yet.
+        const Window atPauseStart = windowNow();
         QVERIFY(!atPauseStart.menuBar);
         QCOMPARE(atPauseStart.toolbars, 0);
         QVERIFY(!atPauseStart.created);
-        QVERIFY(atPauseEnd.window.menuBar);
-        QCOMPARE(atPauseEnd.window.toolbars, 1);
-        QVERIFY(atPauseEnd.window.created);
-        QVERIFY(!atPauseEnd.window.visible);
-        QCOMPARE(atPauseEnd.nodes, 0);
-        QCOMPARE(atPauseEnd.saveAsked, 1);
+        QCOMPARE(ended.count(), 0);
+
+        // The event loop turns until it has nothing left, as during a second of the system clock.
+        for (int turn = 0; turn < 50; ++turn)
+            QCoreApplication::processEvents();
+        env->clock.advance(999);
+        const Window atPauseEnd = windowNow();
+        QVERIFY(atPauseEnd.menuBar);
+        QCOMPARE(atPauseEnd.toolbars, 1);
+        QVERIFY(atPauseEnd.created);
+        QVERIFY(!atPauseEnd.visible);
+        QCOMPARE(control<QTreeWidget>("tvwAccount")->topLevelItemCount(), 0);
+        QCOMPARE(style->asked.value(QStyle::SP_DialogSaveButton), 1);
+        QCOMPARE(ended.count(), 0);
+
+        // A second after the pause began the load goes on.
+        env->clock.advance(1);
+        QCOMPARE(ended.count(), 1);
         QCOMPARE(control<QTreeWidget>("tvwAccount")->topLevelItemCount(), 1);
         QCOMPARE(form->findChildren<QToolBar*>().size(), 1);
         QCOMPARE(control<QMenuBar>("menuBar")->actions().size(), 8);
 
         form.reset();
-        Clock::setInstance(&env->clock);
         QApplication::setStyle(QStringLiteral("Fusion"));
     }
 
@@ -432,6 +412,7 @@ private slots:
         QCOMPARE(designed.size(), QSize(760, 525));
 
         form->Form_Load();
+        env->clock.turnAndAdvance(1000); // the load's pause
         QCOMPARE(QRect(form->pos(), form->size()), expected.isNull() ? designed : expected);
         QCOMPARE(leftPane()->boxCollapsed(), collapsed);
         const QIcon arrow = ImageList::icon(collapsed ? u"ImgUP"_qs : u"imgDown"_qs);
@@ -618,7 +599,6 @@ private slots:
         const auto inside = std::make_shared<Inside>();
         QMetaObject::invokeMethod(
             form.get(), [inside] { inside->ranInside = inside->inClose; }, Qt::QueuedConnection);
-        const qint64 waitedBefore = env->clock.waitedMs();
         const bool closedAtOnce = closeForm();
         inside->inClose = false;
         if (waitMs >= 0)
@@ -626,7 +606,6 @@ private slots:
         // (The download's request pool lets the events through once as it aborts its transfer.)
         if (running != u"download"_qs)
             QVERIFY(!inside->ranInside);
-        QCOMPARE(env->clock.waitedMs() - waitedBefore, 0); // nothing waited inside the close
 
         QStringList asked;
         for (const auto& box : std::as_const(env->messages.boxes))
@@ -1099,6 +1078,7 @@ private slots:
         // The next start opens where this one ended.
         form = std::make_unique<frmMain>();
         form->Form_Load();
+        env->clock.turnAndAdvance(1000); // the load's pause
         QCOMPARE(QRect(form->pos(), form->size()), QRect(20, 30, 700, 500));
         QVERIFY(leftPane()->boxCollapsed());
     }

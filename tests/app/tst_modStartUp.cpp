@@ -116,6 +116,7 @@ private slots:
 
         const QByteArray expected = header(u"Quorlen Pelmar"_qs); // the time of the start
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         modCommon::closeErrorLog();
         const QByteArray log = env->errorLog();
         QVERIFY2(log.startsWith(kept ? old + expected : expected), log.left(200).constData());
@@ -128,6 +129,7 @@ private slots:
         setVersion(u"3.0.1"_qs);
         TestEnvironment::writeFile(env->programPath(u"error.log"_qs), QByteArray(40000, 'x'));
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         QCOMPARE(QFileInfo(env->programPath(u"error.log"_qs)).size(), 40000);
     }
 
@@ -153,6 +155,7 @@ private slots:
 
         const QByteArray expected = header(title);
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         QCOMPARE(Globals::applicationTitle(), title);
         QCOMPARE(MessageService::defaultTitle(), title);
         modCommon::closeErrorLog();
@@ -165,6 +168,8 @@ private slots:
         g_sEngineDataFile.clear();
         QThreadPool::globalInstance()->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
+
         QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 1); // the painting's fills share one thread
         QCOMPARE(g_sRegPreference, u"Software\\Orvo Tandell\\Vantric Quorlen Pelmar V3\\Preference"_qs);
         QCOMPARE(g_sRegVersion, u"Software\\Orvo Tandell\\Vantric Quorlen Pelmar V3\\Version"_qs);
@@ -193,6 +198,7 @@ private slots:
 
         const QByteArray expected = header(u"Quorlen Pelmar"_qs);
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         QCOMPARE(shown, 1);
         QCOMPARE(versionAtShow, Globals::versionText());
         QCOMPARE(locationAtShow, QDir::toNativeSeparators(env->programDir()));
@@ -203,6 +209,7 @@ private slots:
         // The next start is no first run.
         delete modStartUp::mainWindow();
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         QCOMPARE(shown, 1);
     }
 
@@ -224,6 +231,7 @@ private slots:
         };
         QVERIFY(!modCommon::FirstRun());
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         QCOMPARE(shown, 0);
         // Reading the preferences at start-up keeps the version and the program's location current.
         QCOMPARE(version(), Globals::versionText());
@@ -233,6 +241,7 @@ private slots:
     void aFirstRunWithoutAWizardStillRegisters()
     {
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         QCOMPARE(version(), Globals::versionText());
         QVERIFY(modStartUp::mainWindow()->isVisible());
         QVERIFY(!modCommon::FirstRun());

@@ -161,10 +161,27 @@ private slots:
         bool ticked = false;
         QTimer::singleShot(0, [&ticked] { ticked = true; });
         env->clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 58)));
-        modCommon::Pause(5);
-        QVERIFY(ticked);
-        QCOMPARE(env->clock.waitedMs(), 5000);
-        QCOMPARE(env->clock.now(), QDateTime(QDate(2026, 3, 3), QTime(0, 0, 3)));
+        QObject context;
+        QDateTime resumed;
+        modCommon::Pause(5, &context, [&] { resumed = env->clock.now(); });
+        QVERIFY(resumed.isNull()); // nothing waits in here
+        env->clock.turnAndAdvance(4999);
+        QVERIFY(ticked); // the events go on during the pause
+        QVERIFY(resumed.isNull());
+        env->clock.advance(1);
+        QCOMPARE(resumed, QDateTime(QDate(2026, 3, 3), QTime(0, 0, 3)));
+
+        // No pause: at once. A context that has gone: never.
+        bool atOnce = false;
+        modCommon::Pause(0, &context, [&] { atOnce = true; });
+        QVERIFY(atOnce);
+        bool late = false;
+        {
+            QObject gone;
+            modCommon::Pause(1, &gone, [&] { late = true; });
+        }
+        env->clock.advance(1000);
+        QVERIFY(!late);
     }
 };
 

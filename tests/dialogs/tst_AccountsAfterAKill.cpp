@@ -80,6 +80,7 @@ int runUntilKilled()
     frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
     frmMain form;
     form.Form_Load();
+    env.clock.turnAndAdvance(1000); // the load's pause
     auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("tvwAccount"));
     QTreeWidgetItem* account = clsMain::findAccountNode(tree, espotting, gardenShop);
     tree->setCurrentItem(account);
@@ -223,6 +224,7 @@ private slots:
         frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
         frmMain form;
         form.Form_Load();
+        env->clock.turnAndAdvance(1000); // the load's pause
         const auto* tree = form.findChild<QTreeWidget*>(u"tvwAccount"_qs);
         QStringList shown;
         for (const QTreeWidgetItem* node : clsMain::accountNodes(tree)) {

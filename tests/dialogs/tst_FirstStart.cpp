@@ -83,6 +83,7 @@ private slots:
                 left->done(QDialog::Rejected); // a failed step ends the wizard, not the test run
         });
         QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
         QVERIFY(done);
 
         frmMain* main = modStartUp::mainWindow();

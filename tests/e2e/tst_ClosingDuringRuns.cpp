@@ -96,6 +96,7 @@ private slots:
                                    "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n[Google]\r\n1=Brand Terms\r\nLast=1\r\n");
         form = std::make_unique<frmMain>();
         form->Form_Load();
+        w->env.clock.turnAndAdvance(1000); // the load's pause
         form->show();
     }
 

@@ -195,6 +195,7 @@ class tst_SharedAccount : public QObject
                                    "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n[Google]\r\n1=Brand Terms\r\nLast=1\r\n");
         form = std::make_unique<frmMain>();
         form->Form_Load();
+        w->env.clock.turnAndAdvance(1000); // the load's pause
         QTreeWidgetItem* node = tree()->findItems(brandTerms, Qt::MatchExactly | Qt::MatchRecursive).value(0);
         if (!node)
             return nullptr;
@@ -257,6 +258,7 @@ private slots:
 
         form = std::make_unique<frmMain>();
         form->Form_Load();
+        w->env.clock.turnAndAdvance(1000); // the load's pause
         QVERIFY(shown());
         QCOMPARE(shown()->windowTitle(), u"Espotting - Garden Shop"_qs);
     }

@@ -168,13 +168,13 @@ private slots:
         QCOMPARE(env->shell.calls.value(0).showCode, 3);
     }
 
-    void fakeClockWaitsWithoutSleeping()
+    void fakeClockTurnsAndMovesWithoutSleeping()
     {
         bool delivered = false;
         QTimer::singleShot(0, [&delivered] { delivered = true; });
         const QDateTime before = Clock::instance().now();
-        Clock::instance().wait(5000);
-        QVERIFY(delivered); // events are delivered during a wait
+        env->clock.turnAndAdvance(5000);
+        QVERIFY(delivered); // the pending events run
         QCOMPARE(before.msecsTo(Clock::instance().now()), 5000);
     }
 
@@ -190,7 +190,7 @@ private slots:
         once.setInterval(1000);
         QObject::connect(&once, &ClockTimer::timeout, [&] {
             fired << u"once at "_qs + Clock::instance().now().toString(u"hh:mm:ss"_qs);
-            Clock::instance().wait(5000); // a wait inside a tick moves the clock on
+            env->clock.advance(5000); // moving the clock inside a tick moves it on
         });
         ClockTimer stopped;
         stopped.setInterval(10);

@@ -25,13 +25,6 @@ qint64 FakeClock::elapsedMs() const
     return m_elapsed;
 }
 
-void FakeClock::wait(qint64 ms)
-{
-    QCoreApplication::processEvents();
-    m_waited += ms;
-    advance(ms);
-}
-
 void FakeClock::armTimer(ClockTimer* timer, qint64 ms)
 {
     disarmTimer(timer);
@@ -104,6 +97,12 @@ void FakeClock::advance(qint64 ms)
         fire(timer);
     }
     m_elapsed = qMax(m_elapsed, end); // a timer that waited has moved the clock on already
+}
+
+void FakeClock::turnAndAdvance(qint64 ms)
+{
+    QCoreApplication::processEvents();
+    advance(ms);
 }
 
 void FakeClock::setNow(const QDateTime& now)

@@ -5,9 +5,8 @@
 #include <QList>
 
 // A clock that moves only when told to. Moving it fires the timers that come due on the way, in
-// the order of their times, with the clock standing at each timer's time while it fires. A wait
-// delivers the pending events once and moves the clock by the time waited, so code that pauses
-// never sleeps in a test.
+// the order of their times, with the clock standing at each timer's time while it fires, so code
+// that pauses (a timer on the clock) never sleeps in a test.
 class FakeClock : public Clock
 {
 public:
@@ -16,14 +15,15 @@ public:
 
     QDateTime now() const override;
     qint64 elapsedMs() const override;
-    void wait(qint64 ms) override;
     void armTimer(ClockTimer* timer, qint64 ms) override;
     void disarmTimer(ClockTimer* timer) override;
 
     void advance(qint64 ms);
+    // Lets the pending events run once, then moves the clock on by ms: what that much time of the
+    // system clock does to a pause that is under way.
+    void turnAndAdvance(qint64 ms);
     void setNow(const QDateTime& now);
 
-    qint64 waitedMs() const { return m_waited; }
     // Whether a timer is armed on this clock, and how long until it is due.
     bool isArmed(const ClockTimer* timer) const;
     qint64 remainingMs(const ClockTimer* timer) const;
@@ -47,7 +47,6 @@ private:
 
     QDateTime m_start;
     qint64 m_elapsed = 0;
-    qint64 m_waited = 0;
     quint64 m_armings = 0;
     QList<Armed> m_armed;
 };
