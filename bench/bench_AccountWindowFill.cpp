@@ -19,6 +19,7 @@
 // window has opened an account without keywords; per keyword.
 
 #include "BenchFolders.h"
+#include "BenchMemory.h"
 #include "BenchWindows.h"
 #include "FlexGrid.h"
 #include "KeywordColumns.h"
@@ -30,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -39,7 +39,7 @@
 #include <memory>
 #include <vector>
 
-#include <malloc.h>
+#include <malloc.h> // malloc_trim
 #include <unistd.h>
 
 namespace {
@@ -49,25 +49,6 @@ constexpr int runs = 5;
 
 // One array of 17 texts per row, each row allocated on its own as the grid's rows are.
 using Texts = std::vector<std::unique_ptr<SharedText[]>>;
-
-qint64 heapBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
-}
-
-// The process's resident size, from /proc/self/status (VmRSS); -1 where it cannot be read.
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
 
 std::shared_ptr<clsAccount> shopAccount(const QString& name)
 {
@@ -87,26 +68,8 @@ int openInFreshProcess(const QString& folder, const QString& accountName)
     window.show();
     window.keywordGrid().grid().grab();
     QCoreApplication::processEvents();
-    std::printf("%lld %lld %d\n", residentBytes(), heapBytes(), window.keywordsObject()->Count());
+    reportOpened(window.keywordsObject()->Count());
     return 0;
-}
-
-struct OpenMemory
-{
-    qint64 resident;
-    qint64 heap;
-};
-
-OpenMemory openMemory(const QString& folder, const QString& accountName, int expected)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), folder, accountName});
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
-        qFatal("the fresh process failed: %s", child.readAllStandardError().constData());
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 3 || figures[2].toInt() != expected)
-        qFatal("the fresh process opened %s keywords of %d", figures.value(2).constData(), expected);
-    return {figures[0].toLongLong(), figures[1].toLongLong()};
 }
 
 QByteArray fileBytes(const QString& path)
@@ -158,8 +121,8 @@ int main(int argc, char* argv[])
 
     const std::shared_ptr<clsAccount> account = shopAccount(bigAccount);
     storeBenchKeywords(*account, rowCount);
-    const OpenMemory openEmpty = openMemory(folder.path(), emptyAccount, 0);
-    const OpenMemory openBig = openMemory(folder.path(), bigAccount, rowCount);
+    const OpenMemory openEmpty = openMemory({QStringLiteral("--open"), folder.path(), emptyAccount}, 0);
+    const OpenMemory openBig = openMemory({QStringLiteral("--open"), folder.path(), bigAccount}, rowCount);
 
     frmAutoBid window(nullptr);
     window.resize(1200, 800);
@@ -295,13 +258,6 @@ int main(int argc, char* argv[])
     std::printf("goal: a leave with nothing changed writes no file; a leave with a change (last or top), and the\n"
                 "save, within 2.00 x the synced write\n");
 
-    std::printf("Memory with the account open in the window (fresh processes): resident size (VmRSS) and heap once\n"
-                "the window has opened %d keywords and painted, less the same for an account without keywords.\n",
-                rowCount);
-    std::printf("%12s %12s %12s | %12s %12s\n", "resident MB", "empty MB", "per keyword", "heap/keyword", "heap MB");
-    std::printf("%12.1f %12.1f %12.0f | %12.0f %12.1f\n", double(openBig.resident) / 1e6,
-                double(openEmpty.resident) / 1e6, double(openBig.resident - openEmpty.resident) / rowCount,
-                double(openBig.heap - openEmpty.heap) / rowCount, double(openBig.heap) / 1e6);
-    std::printf("goal: under 1,229 bytes (1.2 KB) resident per keyword\n");
+    printOpenMemory(openBig, openEmpty, rowCount);
     return 0;
 }

@@ -8,8 +8,18 @@
 //    test over all 100,000 keywords.
 // Both fills start from another ad group shown, as the user goes from item to item, and include the
 // New Bid colours; the repaint that follows is timed on its own. Each figure is the best of 5 runs.
+// Then opening the account again as the window does it (RefreshForm: both keyword files read, the
+// grid filled, every row's new bid coloured, one repaint), against loading the same files as the
+// window loads them and building the cell texts of the keywords as above; on both sides the
+// keywords of the open before are let go in the time. The same for an account stored by an earlier
+// version (settings lines of 20 fields, naming no ad group): its first open, which may write its
+// files once, and the opens after it.
+// Memory, in fresh processes of this program: the resident size (VmRSS) and the heap once the
+// window has opened the account of 100,000 keywords and painted its grid, less the same once a
+// window has opened an account without keywords; per keyword.
 
 #include "BenchFolders.h"
+#include "BenchMemory.h"
 #include "BenchWindows.h"
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
@@ -22,6 +32,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -51,6 +62,93 @@ void buildTexts(const KeywordCollection& keywords, Texts& texts)
     }
 }
 
+const QString bigAccount = QStringLiteral("Bench Garden");
+const QString oldAccount = QStringLiteral("Old Garden");
+const QString emptyAccount = QStringLiteral("Empty Garden");
+
+std::shared_ptr<clsAccount> gardenAccount(const QString& name)
+{
+    return benchAccount(QStringLiteral("Google"), name, QStringLiteral("http://www.example-garden.com/"));
+}
+
+// The account's settings file as an earlier version wrote it: the first 20 fields of each line.
+void keepTwentyFields(const clsAccount& account)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    QFile file(store.settingsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    QByteArray out;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.chopped(1).split('#');
+        // Fields are joined by "#|#": every second piece of a split at "#" is the "|".
+        QByteArray kept;
+        int n = 0;
+        for (int i = 0; i < fields.size() && n < 20; i += 2, ++n)
+            kept += (n ? "#|#" : "") + fields[i];
+        out += kept + "\r\n";
+    }
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+// In a fresh process: a window opens the account and paints its grid; prints what reportOpened prints.
+int openInFreshProcess(const QString& folder, const QString& accountName)
+{
+    useBenchFolders(folder);
+    frmAutoBidGoogle window(nullptr);
+    window.resize(1200, 800);
+    window.setAccount(gardenAccount(accountName));
+    window.show();
+    window.grid()->grab();
+    QCoreApplication::processEvents();
+    reportOpened(window.keywordsObject()->Count());
+    return 0;
+}
+
+// Opening an account again in the window, against loading its files and building the cell texts:
+// the best of `runs` each, in ms.
+struct OpenTimes
+{
+    double window = 1e9;
+    double baseline = 1e9;
+};
+
+OpenTimes timeOpens(frmAutoBidGoogle& window, const clsAccount& account, Texts& texts)
+{
+    FlexGrid& grid = *window.grid();
+    std::unique_ptr<clsKeywords> loaded;
+    const auto loadAndBuild = [&] {
+        auto store = std::make_unique<clsKeywords>();
+        store->setEngine(account.Engine());
+        store->setAccountName(account.name());
+        store->LoadKeywordsetting(account.MaxBid(), account.MinBid(), account.URL());
+        store->FillKeywordsLookupValue(true);
+        loaded = std::move(store);
+        buildTexts(loaded->Keywords(), texts);
+    };
+    loadAndBuild();
+    OpenTimes best;
+    for (int i = 0; i < runs; ++i) {
+        Texts().swap(texts);
+        best.baseline = std::min(best.baseline, timeOnce(loadAndBuild));
+        Texts().swap(texts);
+        best.window = std::min(best.window, timeOnce([&] {
+                                   window.RefreshForm();
+                                   grid.grab();
+                               }));
+    }
+    loaded.reset();
+    if (window.keywordsObject()->Count() != rowCount || grid.Rows() != rowCount + 1)
+        qFatal("opened %d keywords in %d rows", window.keywordsObject()->Count(), grid.Rows() - 1);
+    return best;
+}
+
 int scan(const KeywordCollection& keywords, const QString& sSelector)
 {
     const modCommon::CampaignGroupFilter filter(sSelector);
@@ -66,12 +164,16 @@ int main(int argc, char* argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--open"))
+        return openInFreshProcess(args[2], args[3]);
     QTemporaryDir folder;
     useBenchFolders(folder);
 
-    const std::shared_ptr<clsAccount> account = benchAccount(QStringLiteral("Google"), QStringLiteral("Bench Garden"),
-                                                             QStringLiteral("http://www.example-garden.com/"));
+    const std::shared_ptr<clsAccount> account = gardenAccount(bigAccount);
     storeGoogleBenchAccount(*account, rowCount, groupCount);
+    const OpenMemory openEmpty = openMemory({QStringLiteral("--open"), folder.path(), emptyAccount}, 0);
+    const OpenMemory openBig = openMemory({QStringLiteral("--open"), folder.path(), bigAccount}, rowCount);
 
     frmAutoBidGoogle window(nullptr);
     window.resize(1200, 800);
@@ -134,6 +236,39 @@ int main(int argc, char* argv[])
     std::printf("%10.1f %10.1f %10.1f %7.2f %7.2f\n", groupFill, groupFill + groupPaint, groupScan,
                 groupFill / groupScan, (groupFill + groupPaint) / groupScan);
     std::printf("goal: within 1.20 x the scan\n");
+
+    // Opening the account again, with every keyword shown.
+    choose(all);
+    const OpenTimes opens = timeOpens(window, *account, texts);
     window.unload();
+
+    // An account stored by an earlier version: its first open, then the opens after it.
+    const std::shared_ptr<clsAccount> old = gardenAccount(oldAccount);
+    storeGoogleBenchAccount(*old, rowCount, groupCount);
+    keepTwentyFields(*old);
+    frmAutoBidGoogle oldWindow(nullptr);
+    oldWindow.resize(1200, 800);
+    oldWindow.setAccount(old);
+    const double firstOpen = timeOnce([&] {
+        oldWindow.show();
+        oldWindow.grid()->grab();
+    });
+    if (oldWindow.keywordsObject()->Count() != rowCount)
+        qFatal("the earlier version's account opened %d keywords", oldWindow.keywordsObject()->Count());
+    const OpenTimes oldOpens = timeOpens(oldWindow, *old, texts);
+    oldWindow.unload();
+
+    std::printf("Opening the account, ms; best of %d runs. Window = RefreshForm (load, fill, colours, one repaint);\n"
+                "baseline = the same files loaded as the window loads them and the cell texts built.\n"
+                "earlier = an account stored by an earlier version (20-field settings lines): its first open\n"
+                "(the window shown), then the opens after it.\n",
+                runs);
+    std::printf("%10s %10s %10s %7s\n", "", "window", "baseline", "ratio");
+    std::printf("%10s %10.1f %10.1f %7.2f\n", "account", opens.window, opens.baseline, opens.window / opens.baseline);
+    std::printf("%10s %10.1f %10.1f %7.2f   first open %.1f ms\n", "earlier", oldOpens.window, oldOpens.baseline,
+                oldOpens.window / oldOpens.baseline, firstOpen);
+    std::printf("goal: open within 1.50 x the baseline and under 1,000 ms\n");
+
+    printOpenMemory(openBig, openEmpty, rowCount);
     return 0;
 }
