@@ -58,7 +58,7 @@ bool DownloadCopy::copySome(SteppedWork::Slice& slice)
     return m_copied == m_count;
 }
 
-qsizetype DownloadCopy::heldOf(int at, const clsKeyword* item, const QString& key)
+qsizetype DownloadCopy::heldOf(int at, const clsKeyword* item, const KeywordCollection::Key& key)
 {
     // The download keeps the copied keywords where they were and adds new ones after them, so a
     // keyword is nearly always found at its own place.
@@ -69,14 +69,14 @@ qsizetype DownloadCopy::heldOf(int at, const clsKeyword* item, const QString& ke
     if (!m_heldByKey) {
         m_heldByKey.emplace();
         for (size_t i = 0; i < m_held.size(); ++i)
-            m_heldByKey->Add(i, m_owners.keyAt(int(i) + 1));
+            m_heldByKey->Add(i, m_owners.keyPartsAt(int(i) + 1));
     }
     const size_t* i = m_heldByKey->find(key);
     return i ? qsizetype(*i) : -1;
 }
 
 void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item,
-                            const QString& key)
+                            const KeywordCollection::Key& key)
 {
     if (const qsizetype held = heldOf(at, item.get(), key); held >= 0) {
         const bool copy = m_held[size_t(held)] == item.get();
@@ -85,7 +85,8 @@ void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_
         if (copy && !item->hasEngineChanges())
             return;
         std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
-        if (const QString& was = m_owners.keyAt(int(held) + 1); !mine && copy && was != key && owner.rekey(was, key))
+        if (const KeywordCollection::Key& was = m_owners.keyPartsAt(int(held) + 1);
+            !mine && copy && !(was == key) && owner.rekey(was, key))
             mine = owner.find(key); // the download placed a keyword held under its text alone
         if (!mine || !*mine)
             return; // the owner removed it while the download ran
@@ -124,7 +125,7 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
     while (!m_work.isEmpty()) {
         fetchAhead(m_work, 1);
         const int at = ++m_merged;
-        const QString& key = m_work.keyAt(1);
+        const KeywordCollection::Key& key = m_work.keyPartsAt(1);
         if (const std::shared_ptr<clsKeyword>& item = m_work.at(1))
             mergeOne(owner, at, item, key);
         m_work.removeFirst(1);

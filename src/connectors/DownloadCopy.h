@@ -50,10 +50,11 @@ public:
 private:
     // The place in m_held (from 0) of what the keyword at the 1-based place held when it was
     // copied: -1 for a keyword new to the download.
-    qsizetype heldOf(int at, const clsKeyword* item, const QString& key);
+    qsizetype heldOf(int at, const clsKeyword* item, const KeywordCollection::Key& key);
     // Merges the keyword the copy holds at the 1-based place (counted from the copy's start as
     // the download left it) into the owner's.
-    void mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item, const QString& key);
+    void mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item,
+                  const KeywordCollection::Key& key);
 
     // The owner's keywords and their keys as the copy began, until the merge has ended.
     KeywordCollection::Snapshot m_owners;

@@ -422,7 +422,7 @@ void EngineConnector::commitReadBack(const KeywordCollection& started)
         return;
     KeywordCollection& owner = *m_collection;
     for (int i = 1; i <= m_runKeywords.Count(); ++i) {
-        const QString key = m_runKeywords.keyAt(i);
+        const KeywordCollection::Key& key = m_runKeywords.keyPartsAt(i);
         if (key.isEmpty() || started.Exists(key) || owner.Exists(key))
             continue; // the owner's own keywords, also those it removed while the update ran
         owner.Add(m_runKeywords.at(i), key);

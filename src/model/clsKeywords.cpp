@@ -59,11 +59,18 @@ qsizetype textStart(const QString& sKey)
 
 } // namespace
 
+QString clsKeywords::placeHead(const QString& sCampaign, const QString& sGroup)
+{
+    if (sCampaign.isEmpty() && sGroup.isEmpty())
+        return QString();
+    return nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark;
+}
+
 QString clsKeywords::googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText)
 {
     if (sCampaign.isEmpty() && sGroup.isEmpty())
         return sText;
-    return nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark + sText;
+    return placeHead(sCampaign, sGroup) + sText;
 }
 
 bool clsKeywords::placesKeywords(const QString& sEngine)
@@ -87,6 +94,12 @@ QString clsKeywords::keyOf(const QString& sEngine, const clsKeyword& k)
     if (EngineName::isFindWhat(sEngine))
         return googleKey(k.WebsiteID(), QString(), k.Keyword());
     return k.Keyword();
+}
+
+KeywordCollection::Key clsKeywords::keyPartsOf(const QString& sEngine, const clsKeyword& k)
+{
+    const auto [sCampaign, sGroup] = placeOf(sEngine, k);
+    return KeywordCollection::Key(placeHead(sCampaign, sGroup), k.Keyword());
 }
 
 QString clsKeywords::textOfKey(const QString& sKey)
@@ -114,15 +127,17 @@ std::shared_ptr<clsKeyword>* clsKeywords::unplaced(KeywordCollection& keywords, 
 }
 
 std::shared_ptr<clsKeyword>* clsKeywords::place(KeywordCollection& keywords, const QString& sText,
-                                                const QString& sCampaign, const QString& sGroup)
+                                                const SharedText& sCampaign, const SharedText& sGroup)
 {
     std::shared_ptr<clsKeyword>* held = unplaced(keywords, sText);
-    const QString key = googleKey(sCampaign, sGroup, sText);
-    if (!held || !keywords.rekey(sText, key))
+    if (!held)
+        return nullptr;
+    const KeywordCollection::Key key(placeHead(sCampaign.text(), sGroup.text()), (*held)->Keyword());
+    if (!keywords.rekey(sText, key))
         return nullptr;
     held = keywords.find(key);
-    (*held)->setWebsiteID(sCampaign);
-    (*held)->setListingId(sGroup);
+    (*held)->setField(clsKeyword::Field::WebsiteID, sCampaign);
+    (*held)->setField(clsKeyword::Field::ListingId, sGroup);
     return held;
 }
 
@@ -148,14 +163,14 @@ void clsKeywords::Add(const QString& sKey, const QString& sText, int Index)
 void clsKeywords::AddKeyword(const std::shared_ptr<clsKeyword>& oKeyword, int Index)
 {
     if (oKeyword && !oKeyword->Keyword().isEmpty())
-        insert(oKeyword, keyOf(*oKeyword), Index);
+        insert(oKeyword, keyPartsOf(*oKeyword), Index);
 }
 
-bool clsKeywords::insert(const std::shared_ptr<clsKeyword>& oKeyword, const QString& sKey, int Index)
+bool clsKeywords::insert(const std::shared_ptr<clsKeyword>& oKeyword, const KeywordCollection::Key& key, int Index)
 {
-    if (sKey.isEmpty() || (Index != -1 && Index < 1))
+    if (key.isEmpty() || (Index != -1 && Index < 1))
         return false;
-    return m_Keywords.Add(oKeyword, sKey, Index == -1 ? 0 : Index);
+    return m_Keywords.Add(oKeyword, key, Index == -1 ? 0 : Index);
 }
 
 bool clsKeywords::UpdateObject(const QString& sKeyword, const QString& sFieldName, const QString& sValue)

@@ -64,6 +64,12 @@ public:
     // group, and its text; a listing whose web site is not known yet is held under its text alone
     // until Keywords.dat or the account's download places it.
     static QString keyOf(const QString& sEngine, const clsKeyword& k);
+    // The same key in its parts, as the collection holds it: the place (placeHead) as its head, the
+    // keyword's own text as its tail (shared with the keyword, so a key costs no text of its own).
+    static KeywordCollection::Key keyPartsOf(const QString& sEngine, const clsKeyword& k);
+    // The head of the keys of a place's keywords: what googleKey puts before the text; "" for no
+    // place (both names empty).
+    static QString placeHead(const QString& sCampaign, const QString& sGroup);
     // Whether the engine holds keywords under more than their text (keyOf).
     static bool placesKeywords(const QString& sEngine);
     // The place of a keyword in its key: its campaign and ad group on Google, its web site and no
@@ -79,11 +85,12 @@ public:
     QString textOf(const QString& sKey) const;
     static bool isPlacedKey(const QString& sKey);
     QString keyOf(const clsKeyword& k) const { return keyOf(m_Engine, k); }
+    KeywordCollection::Key keyPartsOf(const clsKeyword& k) const { return keyPartsOf(m_Engine, k); }
     // The Google keyword of a text held under its text alone (placed in no ad group), given the
-    // campaign and ad group and held under their key from then on; nullptr when no keyword of the
-    // text is held so, or another keyword holds that key.
+    // campaign and ad group (their texts shared) and held under their key from then on; nullptr
+    // when no keyword of the text is held so, or another keyword holds that key.
     static std::shared_ptr<clsKeyword>* place(KeywordCollection& keywords, const QString& sText,
-                                              const QString& sCampaign, const QString& sGroup);
+                                              const SharedText& sCampaign, const SharedText& sGroup);
     // The Google keyword of a text held under its text alone; nullptr when there is none.
     static std::shared_ptr<clsKeyword>* unplaced(KeywordCollection& keywords, const QString& sText);
 
@@ -230,7 +237,7 @@ private:
     QList<SteppedWork::Part> fileSaveParts(const std::shared_ptr<FileSave>& save);
 
     // Adds under the key, at the end (Index -1) or before a position; False when nothing was added.
-    bool insert(const std::shared_ptr<clsKeyword>& oKeyword, const QString& sKey, int Index);
+    bool insert(const std::shared_ptr<clsKeyword>& oKeyword, const KeywordCollection::Key& key, int Index);
 
     QString m_Engine;
     QString m_AccountName;

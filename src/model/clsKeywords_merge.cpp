@@ -73,9 +73,9 @@ private:
         // listing's web site (field 13).
         const QString text = QString::fromRawData(f[0].data(), f[0].size());
         const std::shared_ptr<clsKeyword>* item = m_google && n >= 13 && !(f[11].isEmpty() && f[12].isEmpty())
-                                                      ? placed(row, text, f[12].toString(), f[11].toString())
+                                                      ? placed(row, text, m_texts.take(f, 13), m_texts.take(f, 12))
                                                   : m_findWhat && n >= 13 && !f[12].isEmpty()
-                                                      ? placed(row, text, f[12].toString(), QString())
+                                                      ? placed(row, text, m_texts.take(f, 13), SharedText())
                                                       : m_keywords.findAt(row, text);
         if (!item || !*item) {
             m_exact = false;
@@ -96,11 +96,11 @@ private:
     // listing whose text stands on no other web site) is held under its text alone: the row places
     // it (its ids are taken over with the stored values), and it is held under its place from then
     // on.
-    const std::shared_ptr<clsKeyword>* placed(int row, const QString& text, const QString& campaign,
-                                              const QString& group)
+    const std::shared_ptr<clsKeyword>* placed(int row, const QString& text, const SharedText& campaign,
+                                              const SharedText& group)
     {
-        if (const std::shared_ptr<clsKeyword>* item =
-                m_keywords.findAt(row, clsKeywords::googleKey(campaign, group, text)))
+        if (const std::shared_ptr<clsKeyword>* item = m_keywords.findAt(
+                row, KeywordCollection::Key(clsKeywords::placeHead(campaign.text(), group.text()), text)))
             return item;
         return m_overWrite ? clsKeywords::place(m_keywords, text, campaign, group)
                            : clsKeywords::unplaced(m_keywords, text);

@@ -141,8 +141,7 @@ private:
             k->setField(F::WebsiteID, m_texts.take(f, 21));
             k->setField(F::ListingId, m_texts.take(f, 22));
         }
-        const QString key = clsKeywords::keyOf(m_engine, *k);
-        if (!m_keywords.Add(k, key))
+        if (!m_keywords.Add(k, clsKeywords::keyPartsOf(m_engine, *k)))
             return {QStringLiteral("the keyword \"") + keyword.text() + QStringLiteral("\" is already in the list")};
         m_exact = m_exact && SettingsLine::filled(*k) && sameLine(f, SettingsLine(*k, m_google).fields());
         return {faults.join(QStringLiteral("; ")), true};

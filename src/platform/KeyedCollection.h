@@ -5,16 +5,107 @@
 #include <QHash>
 #include <QHashSeed>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringBuilder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
 
+// How the keys of a KeyedCollection are compared and hashed.
+namespace KeyedCollectionKeys {
+
+// A key's text case-folded as QString::toCaseFolded folds it, in a buffer on the stack: ASCII
+// letters on the spot, any other text through QString.
+using FoldBuffer = QVarLengthArray<char16_t, 128>;
+inline void fold(QStringView head, QStringView tail, FoldBuffer& out)
+{
+    out.resize(head.size() + tail.size());
+    char16_t* to = out.data();
+    for (const QStringView part : {head, tail}) {
+        for (const QChar c : part) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                QString joined = head.toString();
+                joined.append(tail);
+                const QString folded = joined.toCaseFolded();
+                out.resize(folded.size());
+                std::copy_n(folded.utf16(), folded.size(), out.data());
+                return;
+            }
+            *to++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+        }
+    }
+}
+// The hash of a key folded, with the process's seed.
+inline quint32 hashOf(QStringView head, QStringView tail)
+{
+    FoldBuffer folded;
+    fold(head, tail, folded);
+    return quint32(qHash(QStringView(folded.data(), folded.size()), QHashSeed::globalSeed()));
+}
+// Whether head1 + tail1 is the text head2 + tail2, split where either is.
+inline bool joinedEqual(QStringView head1, QStringView tail1, QStringView head2, QStringView tail2)
+{
+    if (head1.size() + tail1.size() != head2.size() + tail2.size())
+        return false;
+    if (head1.size() == head2.size())
+        return head1 == head2 && tail1 == tail2;
+    if (head1.size() > head2.size()) {
+        std::swap(head1, head2);
+        std::swap(tail1, tail2);
+    }
+    const qsizetype n = head1.size();
+    const qsizetype m = head2.size() - n;
+    return head1 == head2.first(n) && tail1.first(m) == head2.sliced(n) && tail1.sliced(m) == tail2;
+}
+// Whether two keys are one without regard to case.
+inline bool sameKey(QStringView head1, QStringView tail1, QStringView head2, QStringView tail2)
+{
+    if (joinedEqual(head1, tail1, head2, tail2))
+        return true;
+    FoldBuffer a;
+    FoldBuffer b;
+    fold(head1, tail1, a);
+    fold(head2, tail2, b);
+    return QStringView(a.data(), a.size()) == QStringView(b.data(), b.size());
+}
+
+} // namespace KeyedCollectionKeys
+
+// A key of a KeyedCollection in two parts, matched as the text head + tail (see KeyedCollection).
+// A key given as one text is its tail, with no head.
+struct CollectionKey
+{
+    CollectionKey() = default;
+    CollectionKey(const QString& text) : tail(text) {} // NOLINT: a text is a key
+    template <typename A, typename B> CollectionKey(const QStringBuilder<A, B>& text) : tail(text) {} // NOLINT
+    CollectionKey(const QString& sHead, const QString& sTail) : head(sHead), tail(sTail) {}
+    bool isEmpty() const { return head.isEmpty() && tail.isEmpty(); }
+    // The key as one text.
+    QString text() const { return head.isEmpty() ? tail : head + tail; }
+    // The same text, split where either is (not without regard to case).
+    friend bool operator==(const CollectionKey& a, const CollectionKey& b)
+    {
+        return KeyedCollectionKeys::joinedEqual(a.head, a.tail, b.head, b.tail);
+    }
+
+    QString head;
+    QString tail;
+};
+
 // The keyed collection the model classes are built on: items in insertion order, indexed from 1,
 // with optional text keys that are unique and match without regard to letter case. Items may be
 // inserted before or after a given position.
+//
+// A key may be given in two parts (Key): a head that the keys of many items share (a place many of
+// them stand in, such as an ad group) and a tail of the item's own (its text). It is matched as the
+// one text head + tail, but held as the two texts as given, the head once for all the items that
+// share it: so a key whose tail shares the item's own text costs the item no text of its own. The
+// index holds no copy of any key: each key's hash, and the entry it finds it in.
 //
 // Costs: a lookup by key, adding at the end and removing by key take constant time (the index keeps
 // each key's hash: growing it reads no key's text again); the position of
@@ -26,6 +117,9 @@ template <typename T> class KeyedCollection
     struct Entry;
 
 public:
+    // A key in two parts, matched as the text head + tail (see above).
+    using Key = CollectionKey;
+
     // The items and their keys in order as they stood at one moment, kept so while the collection
     // goes on changing: taking one costs no pass over the items (the collection's list of entries
     // is shared until the collection next adds, removes or reorders an item). An item given a new
@@ -37,7 +131,8 @@ public:
         int Count() const { return int(m_entries.size()); }
         // The item and the key at a 1-based position, which must exist.
         const T& at(int index) const { return m_entries[index - 1]->item; }
-        const QString& keyAt(int index) const { return m_entries[index - 1]->key; }
+        QString keyAt(int index) const { return m_entries[index - 1]->key.text(); }
+        const Key& keyPartsAt(int index) const { return m_entries[index - 1]->key; }
 
     private:
         friend class KeyedCollection;
@@ -69,6 +164,8 @@ public:
         std::swap(m_placed, other.m_placed);
         std::swap(m_indexLater, other.m_indexLater);
         m_lookUpIn.swap(other.m_lookUpIn);
+        m_heads.swap(other.m_heads);
+        m_lastHead.swap(other.m_lastHead);
     }
 
     int Count() const { return int(m_items.size() - m_removed); }
@@ -80,13 +177,14 @@ public:
     {
         KeyedCollection copy;
         copy.reserve(Count());
+        copy.m_heads = m_heads;
         for (const auto& e : std::as_const(m_items)) {
             if (e->removed)
                 continue;
             const qsizetype at = copy.m_items.size();
-            auto entry = std::make_shared<Entry>(Entry{e->key, make(std::as_const(e->item)), at, false, e->folded});
-            if (!entry->folded.isEmpty())
-                copy.m_index.insert(entry->folded, entry.get());
+            auto entry = std::make_shared<Entry>(e->key, make(std::as_const(e->item)), e->hash, at);
+            if (!entry->key.isEmpty())
+                copy.m_index.insert(slotOf(*entry));
             copy.m_items.append(std::move(entry));
         }
         copy.m_placed = copy.m_items.size();
@@ -149,7 +247,7 @@ public:
         const qsizetype at = m_items.size();
         if (m_lookUpIn && (at >= m_lookUpIn->entries.size() || std::as_const(m_lookUpIn->entries)[at].get() != &e))
             m_lookUpIn.reset(); // not a copy in the order of the collection looked up in
-        m_items.append(std::make_shared<Entry>(Entry{e.key, make(std::as_const(e.item)), at, false, e.folded}));
+        m_items.append(std::make_shared<Entry>(e.key, make(std::as_const(e.item)), e.hash, at));
         if (at <= m_placed)
             m_placed = at + 1;
     }
@@ -164,7 +262,7 @@ public:
 
     // Adds an item at the end, or before/after the 1-based position given (one of them, not both).
     // False when the key is already taken or the position does not exist; nothing is added then.
-    bool Add(const T& item, const QString& key = QString(), int before = 0, int after = 0)
+    bool Add(const T& item, const Key& key = Key(), int before = 0, int after = 0)
     {
         if (before != 0 && after != 0)
             return false;
@@ -181,14 +279,11 @@ public:
                 return false;
             at = after;
         }
-        // The entry keeps the folded key (sharing the index's copy), so removing it folds nothing.
-        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, key.isEmpty() ? Folded() : Folded(key)});
-        if (!key.isEmpty()) {
-            Entry*& slot = m_index[entry->folded]; // one lookup finds or makes the slot
-            if (slot)
-                return false;
-            slot = entry.get();
-        }
+        // The entry keeps the hash of its key, so removing it folds nothing.
+        auto entry = std::make_shared<Entry>(held(key), item,
+                                             key.isEmpty() ? 0 : KeyedCollectionKeys::hashOf(key.head, key.tail), at);
+        if (!key.isEmpty() && !claim(*entry))
+            return false;
         m_items.insert(at, entry);
         // The items before it keep their places; those after it moved one up.
         if (at <= m_placed)
@@ -199,7 +294,7 @@ public:
     // The item under a key; when the key is free, the item given, added at the end under it. One
     // lookup either way; the second value tells whether the item was added. An empty key finds
     // nothing and adds nothing: {nullptr, false}. The pointer holds until that item is removed.
-    std::pair<T*, bool> addOrFind(const QString& key, const T& item)
+    std::pair<T*, bool> addOrFind(const Key& key, const T& item)
     {
         const auto [entry, added] = addOrFindEntry(key, item);
         return {entry ? &entry->item : nullptr, added};
@@ -208,11 +303,11 @@ public:
     // As addOrFind, looking first at the 1-based position *at, where a list read in the order the
     // collection holds it finds each key. *at then moves to the place after the item found or
     // added; it stays when the item stands where its place is not counted yet.
-    std::pair<T*, bool> addOrFindAt(int* at, const QString& key, const T& item)
+    std::pair<T*, bool> addOrFindAt(int* at, const Key& key, const T& item)
     {
         if (!key.isEmpty() && *at >= 1 && *at <= Count()) {
             Entry* e = entryAt(*at);
-            if (e->key == key) {
+            if (KeyedCollectionKeys::joinedEqual(e->key.head, e->key.tail, key.head, key.tail)) {
                 ++*at;
                 return {&e->item, false};
             }
@@ -223,7 +318,8 @@ public:
         return {entry ? &entry->item : nullptr, added};
     }
 
-    bool Exists(const QString& key) const { return entryOf(key) != nullptr; }
+    bool Exists(const QString& key) const { return entryOf({}, key) != nullptr; }
+    bool Exists(const Key& key) const { return entryOf(key.head, key.tail) != nullptr; }
 
     // The item at a 1-based position; nothing when there is none.
     std::optional<T> Item(int index) const
@@ -236,47 +332,41 @@ public:
     // The item under a key; nothing when there is none.
     std::optional<T> Item(const QString& key) const
     {
-        const Entry* e = entryOf(key);
+        const Entry* e = entryOf({}, key);
         return e ? std::optional<T>(e->item) : std::nullopt;
     }
 
     // The item under a key, to read or change in place; nullptr when there is none. The pointer
     // holds until that item is removed.
-    T* find(const QString& key)
-    {
-        Entry* e = entryOf(key);
-        return e ? &e->item : nullptr;
-    }
+    T* find(const QString& key) { return find({}, key); }
     const T* find(const QString& key) const { return const_cast<KeyedCollection*>(this)->find(key); }
+    T* find(const Key& key) { return find(key.head, key.tail); }
+    const T* find(const Key& key) const { return const_cast<KeyedCollection*>(this)->find(key); }
 
     // The item under a key, as find(), looked for first at a 1-based position where it is likely to
     // be (in a copy made in order): no lookup when it is there.
-    T* findAt(int index, const QString& key)
-    {
-        if (!key.isEmpty() && index >= 1 && index <= Count()) {
-            Entry* e = entryAt(index);
-            if (e->key == key)
-                return &e->item;
-        }
-        return find(key);
-    }
+    T* findAt(int index, const QString& key) { return findAt(index, {}, key); }
     const T* findAt(int index, const QString& key) const
     {
         return const_cast<KeyedCollection*>(this)->findAt(index, key);
     }
+    T* findAt(int index, const Key& key) { return findAt(index, key.head, key.tail); }
+    const T* findAt(int index, const Key& key) const { return const_cast<KeyedCollection*>(this)->findAt(index, key); }
 
     // The item at a position, which must exist.
     const T& at(int index) const { return entryAt(index)->item; }
     T& at(int index) { return entryAt(index)->item; }
 
-    // The key an item was added under ("" for none); the reference holds until that item is removed.
-    const QString& keyAt(int index) const { return entryAt(index)->key; }
+    // The key an item was added under ("" for none), as one text and in its parts; the reference
+    // holds until that item is removed.
+    QString keyAt(int index) const { return entryAt(index)->key.text(); }
+    const Key& keyPartsAt(int index) const { return entryAt(index)->key; }
 
     // The 1-based position of the item under a key, 0 when there is none. Callers that want only
     // the item use find() or Item(key), which never count positions.
     int indexOf(const QString& key) const
     {
-        const Entry* e = entryOf(key);
+        const Entry* e = entryOf({}, key);
         if (!e)
             return 0;
         if (!isPlaced(e))
@@ -287,24 +377,23 @@ public:
     // Puts the item under a key under another key, in its place: false when no item is under the
     // first key or another item holds the second (nothing changes then). A snapshot taken before
     // keeps the item under its former key.
-    bool rekey(const QString& key, const QString& newKey)
+    bool rekey(const Key& key, const Key& newKey)
     {
         if (newKey.isEmpty())
             return false;
-        Entry* e = entryOf(key);
+        Entry* e = entryOf(key.head, key.tail);
         if (!e)
             return false;
         makeIndex();
         m_lookUpIn.reset();
-        Folded folded(newKey);
-        Entry*& slot = m_index[folded];
-        if (slot && slot != e)
+        const quint32 hash = KeyedCollectionKeys::hashOf(newKey.head, newKey.tail);
+        const Probe probe{newKey.head, newKey.tail};
+        if (const auto it = m_index.constFind(slotOf(probe, hash)); it != m_index.cend() && it->entry() != e)
             return false;
-        if (!(folded == e->folded))
-            m_index.remove(e->folded);
+        m_index.remove(slotOf(*e));
         settle();
-        auto entry = std::make_shared<Entry>(Entry{newKey, e->item, e->pos, false, std::move(folded)});
-        m_index[entry->folded] = entry.get();
+        auto entry = std::make_shared<Entry>(held(newKey), e->item, hash, qsizetype(e->pos));
+        m_index.insert(slotOf(*entry));
         m_items[e->pos] = std::move(entry);
         return true;
     }
@@ -319,7 +408,7 @@ public:
 
     bool Remove(const QString& key)
     {
-        Entry* e = entryOf(key);
+        Entry* e = entryOf({}, key);
         if (!e)
             return false;
         drop(*e);
@@ -351,8 +440,8 @@ public:
         if (!m_indexLater) {
             for (qsizetype i = 0; i < k; ++i) {
                 const Entry& e = *std::as_const(m_items)[i];
-                if (!e.folded.isEmpty())
-                    m_index.remove(e.folded);
+                if (!e.key.isEmpty())
+                    m_index.remove(slotOf(e));
             }
         }
         m_lookUpIn.reset();
@@ -375,8 +464,8 @@ public:
             if (i >= entriesAhead)
                 prefetchMemory(std::as_const(m_items)[i - entriesAhead].get());
             const std::shared_ptr<Entry>& e = std::as_const(m_items)[i];
-            if (!m_indexLater && !e->folded.isEmpty())
-                m_index.remove(e->folded);
+            if (!m_indexLater && !e->key.isEmpty())
+                m_index.remove(slotOf(*e));
         }
         m_lookUpIn.reset();
         m_items.erase(m_items.begin() + from, m_items.end());
@@ -391,6 +480,8 @@ public:
         m_placed = 0;
         m_indexLater = false;
         m_lookUpIn.reset();
+        m_heads.clear();
+        m_lastHead.clear();
     }
 
     // Calls f(item) for every item, in order. The entries lie apart on the heap: the walk fetches
@@ -436,83 +527,145 @@ public:
     }
 
 private:
-    // A key as the index holds it: case-folded, with its hash. Keys are compared by their hashes
-    // first, so the index grows and probes without reading the texts of other keys.
-    struct Folded
-    {
-        QString text;
-        size_t hash = 0;
-
-        Folded() = default;
-        explicit Folded(const QString& key) : text(key.toCaseFolded()), hash(qHash(text, QHashSeed::globalSeed())) {}
-        bool isEmpty() const { return text.isEmpty(); }
-        friend bool operator==(const Folded& a, const Folded& b) { return a.hash == b.hash && a.text == b.text; }
-        // The hash was taken with the process's seed when the key was made.
-        friend size_t qHash(const Folded& key, size_t) noexcept { return key.hash; }
-    };
-
     struct Entry
     {
-        QString key;
+        Entry(Key k, T i, quint32 h, qsizetype p) : key(std::move(k)), item(std::move(i)), hash(h), pos(quint32(p)) {}
+        Key key;
         T item;
-        qsizetype pos; // its place in m_items when it was last counted
-        bool removed = false;
-        Folded folded; // the key as the index holds it
+        quint32 hash;     // of the key folded (none for no key)
+        quint32 pos : 31; // its place in m_items when it was last counted
+        quint32 removed : 1 = 0;
     };
 
-    Entry* entryOf(const QString& key) const
+    // A key looked for.
+    struct Probe
     {
-        if (key.isEmpty())
+        QStringView head;
+        QStringView tail;
+    };
+    // What the index holds of a key: its hash and the entry that holds it (or, for a lookup, the
+    // key looked for, marked by the lowest bit). Keys are compared by their hashes first, so the
+    // index grows and probes without reading the texts of other keys.
+    struct Slot
+    {
+        size_t hash;
+        quintptr ref;
+
+        Entry* entry() const { return (ref & 1) ? nullptr : reinterpret_cast<Entry*>(ref); }
+        Probe parts() const
+        {
+            if (ref & 1)
+                return *reinterpret_cast<const Probe*>(ref & ~quintptr(1));
+            const Entry* e = reinterpret_cast<const Entry*>(ref);
+            return {e->key.head, e->key.tail};
+        }
+        friend bool operator==(const Slot& a, const Slot& b)
+        {
+            if (a.hash != b.hash)
+                return false;
+            if (a.ref == b.ref)
+                return true;
+            const Probe p = a.parts();
+            const Probe q = b.parts();
+            return KeyedCollectionKeys::sameKey(p.head, p.tail, q.head, q.tail);
+        }
+        // The hash was taken with the process's seed when the key was made.
+        friend size_t qHash(const Slot& slot, size_t) noexcept { return slot.hash; }
+    };
+    static Slot slotOf(const Entry& e) { return {e.hash, reinterpret_cast<quintptr>(&e)}; }
+    static Slot slotOf(const Probe& probe, quint32 hash) { return {hash, reinterpret_cast<quintptr>(&probe) | 1}; }
+
+    // The key as the entry holds it: a head held once for every key that shares it.
+    Key held(const Key& key)
+    {
+        if (key.head.isEmpty())
+            return key;
+        if (QStringView(key.head).data() != QStringView(m_lastHead).data() || key.head.size() != m_lastHead.size()) {
+            const auto it = m_heads.constFind(key.head);
+            m_lastHead = it != m_heads.cend() ? *it : *m_heads.insert(key.head);
+        }
+        return Key(m_lastHead, key.tail);
+    }
+
+    // Puts the entry into the index under its key; false (nothing changed) when another holds it.
+    bool claim(Entry& e)
+    {
+        const auto it = m_index.insert(slotOf(e));
+        return it->ref == reinterpret_cast<quintptr>(&e);
+    }
+
+    T* find(QStringView head, QStringView tail)
+    {
+        Entry* e = entryOf(head, tail);
+        return e ? &e->item : nullptr;
+    }
+    T* findAt(int index, QStringView head, QStringView tail)
+    {
+        if ((!head.isEmpty() || !tail.isEmpty()) && index >= 1 && index <= Count()) {
+            Entry* e = entryAt(index);
+            if (KeyedCollectionKeys::joinedEqual(e->key.head, e->key.tail, head, tail))
+                return &e->item;
+        }
+        return find(head, tail);
+    }
+
+    Entry* entryOf(QStringView head, QStringView tail) const
+    {
+        if (head.isEmpty() && tail.isEmpty())
             return nullptr;
-        Folded folded(key);
-        if (const std::optional<Entry*> borrowed = lookedUpIn(folded))
+        const quint32 hash = KeyedCollectionKeys::hashOf(head, tail);
+        const Probe probe{head, tail};
+        if (const std::optional<Entry*> borrowed = lookedUpIn(probe, hash))
             return *borrowed;
         makeIndex();
-        const auto it = m_index.constFind(folded);
-        return it == m_index.cend() ? nullptr : *it;
+        const auto it = m_index.constFind(slotOf(probe, hash));
+        return it == m_index.cend() ? nullptr : it->entry();
     }
 
     // The entry under a key found through the index looked up in (lookUpIn), nullptr for a key that
     // index does not hold (this collection, a copy of a part of its entries, does not hold it
     // either); nothing when that does not tell.
-    std::optional<Entry*> lookedUpIn(const Folded& folded) const
+    std::optional<Entry*> lookedUpIn(const Probe& probe, quint32 hash) const
     {
         if (!m_lookUpIn)
             return std::nullopt;
-        const auto it = m_lookUpIn->index.constFind(folded);
+        const auto it = m_lookUpIn->index.constFind(slotOf(probe, hash));
         if (it == m_lookUpIn->index.cend())
             return nullptr;
-        const qsizetype at = (*it)->pos;
+        const Entry* theirs = it->entry();
+        const qsizetype at = theirs->pos;
         if (at < m_items.size() && m_removed == 0) {
             Entry* e = std::as_const(m_items)[at].get();
-            if (e->folded == folded)
+            if (e->hash == hash && !e->key.isEmpty() &&
+                KeyedCollectionKeys::sameKey(e->key.head, e->key.tail, probe.head, probe.tail))
                 return e;
         }
         return at >= m_items.size() && m_removed == 0 && at < m_lookUpIn->entries.size() &&
-                       std::as_const(m_lookUpIn->entries)[at].get() == *it
+                       std::as_const(m_lookUpIn->entries)[at].get() == theirs
                    ? std::optional<Entry*>(nullptr) // not copied yet
                    : std::nullopt;
     }
 
     // The entry under a key, or a new one at the end for the item given; whether it was added.
-    std::pair<Entry*, bool> addOrFindEntry(const QString& key, const T& item)
+    std::pair<Entry*, bool> addOrFindEntry(const Key& key, const T& item)
     {
         if (key.isEmpty())
             return {nullptr, false};
-        Folded folded(key);
-        if (const std::optional<Entry*> borrowed = lookedUpIn(folded); borrowed && *borrowed)
+        const quint32 hash = KeyedCollectionKeys::hashOf(key.head, key.tail);
+        const Probe probe{key.head, key.tail};
+        if (const std::optional<Entry*> borrowed = lookedUpIn(probe, hash); borrowed && *borrowed)
             return {*borrowed, false};
         makeIndex();
-        Entry*& slot = m_index[folded]; // finds or makes the slot
-        if (slot)
-            return {slot, false};
+        if (const auto it = m_index.constFind(slotOf(probe, hash)); it != m_index.cend())
+            return {it->entry(), false};
         const qsizetype at = m_items.size();
-        auto entry = std::make_shared<Entry>(Entry{key, item, at, false, std::move(folded)});
-        slot = entry.get();
+        auto entry = std::make_shared<Entry>(held(key), item, hash, at);
+        Entry* added = entry.get();
+        m_index.insert(slotOf(*added));
         m_items.append(std::move(entry));
         if (at <= m_placed)
             m_placed = at + 1;
-        return {slot, true};
+        return {added, true};
     }
 
     // Whether the entry's counted place is still its place.
@@ -530,11 +683,11 @@ private:
     void drop(Entry& e)
     {
         makeIndex();
-        if (!e.folded.isEmpty())
-            m_index.remove(e.folded);
+        if (!e.key.isEmpty())
+            m_index.remove(slotOf(e));
         if (isPlaced(&e))
             m_placed = e.pos;
-        e.removed = true;
+        e.removed = 1;
         ++m_removed;
     }
 
@@ -562,8 +715,8 @@ private:
         m_indexLater = false;
         m_index.reserve(m_items.size());
         for (const auto& e : std::as_const(m_items)) {
-            if (!e->removed && !e->folded.isEmpty())
-                m_index.insert(e->folded, e.get());
+            if (!e->removed && !e->key.isEmpty())
+                m_index.insert(slotOf(*e));
         }
     }
 
@@ -572,17 +725,20 @@ private:
     // so that the sharing holds.
     mutable QList<std::shared_ptr<Entry>> m_items;
     // The entries by key; m_items owns them. Made when first needed in a copy that puts it off.
-    mutable QHash<Folded, Entry*> m_index;
+    mutable QSet<Slot> m_index;
     mutable bool m_indexLater = false;
     // The index a copy finds its keys through until it makes its own (lookUpIn), with the entries
     // it points to.
     struct Borrowed
     {
-        QHash<Folded, Entry*> index;
+        QSet<Slot> index;
         QList<std::shared_ptr<Entry>> entries;
     };
     mutable std::unique_ptr<Borrowed> m_lookUpIn;
     mutable qsizetype m_removed = 0;
     // The entries before this place are where their pos says and none of them is removed.
     mutable qsizetype m_placed = 0;
+    // The heads of the keys, each held once (held()), and the one last given.
+    QSet<QString> m_heads;
+    QString m_lastHead;
 };

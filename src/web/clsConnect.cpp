@@ -530,10 +530,13 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
     // A Google keyword is held under its ad group, a FindWhat listing under its web site (one text
     // can stand in several); one held under its text alone, placed nowhere yet, is the one read and
     // is held under its place now.
-    const QString key = clsKeywords::keyOf(sEngine, *oKeyword);
-    if (clsKeywords::isPlacedKey(key) && !m_colKeywords.Exists(key)) {
-        const auto [place, group] = clsKeywords::placeOf(sEngine, *oKeyword);
-        clsKeywords::place(m_colKeywords, oKeyword->Keyword(), place, group);
+    // The place after the keyword merged last is looked at first here too: a keyword held where it
+    // is looked for needs no lookup by its key.
+    const KeywordCollection::Key key = clsKeywords::keyPartsOf(sEngine, *oKeyword);
+    if (!key.head.isEmpty() && !m_colKeywords.findAt(m_mergeAt, key)) {
+        using F = clsKeyword::Field;
+        clsKeywords::place(m_colKeywords, oKeyword->Keyword(), oKeyword->field(F::WebsiteID),
+                           EngineName::isGoogle(sEngine) ? oKeyword->field(F::ListingId) : SharedText());
     }
     const auto [held, added] = m_colKeywords.addOrFindAt(&m_mergeAt, key, oKeyword);
     if (added) {

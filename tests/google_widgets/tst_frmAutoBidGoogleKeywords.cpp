@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -426,6 +427,30 @@ private slots:
             QStringList expected = texts;
             expected.sort();
             QCOMPARE(shown, expected);
+        }
+    }
+
+    // Rows sorted away from the places of their keywords still stand for their own keyword: Disable
+    // Optimize on the row of a text that two ad groups hold switches off that ad group's keyword alone.
+    void optimizeOnSortedRowsTakesEachRowsOwnKeyword()
+    {
+        openShop({u"red shoes|Shoes"_qs, u"blue shoes|Shoes"_qs, u"red shoes|boots"_qs});
+        FlexGrid* g = window->grid();
+        g->horizontalHeader()->setSortIndicator(window->keywordGrid().col(GoogleColumns::Keyword), Qt::DescendingOrder);
+        const KeywordCollection& keywords = window->keywordsObject()->Keywords();
+        int bootsRow = 0;
+        for (int row = 1; row < g->Rows(); ++row) {
+            if (window->keywordGrid().keywordAt(row, keywords)->ListingId() == u"boots"_qs)
+                bootsRow = row;
+        }
+        QCOMPARE(bootsRow, 2); // the two "red shoes" first, in the order held
+        selectRows({bootsRow});
+        window->mnuKeywordsItemClick(15);
+        QCOMPARE((QStringList{optimizeCell(1), optimizeCell(2), optimizeCell(3)}),
+                 (QStringList{u"-1"_qs, u"0"_qs, u"-1"_qs}));
+        for (int i = 1; i <= keywords.Count(); ++i) {
+            const clsKeyword& k = *keywords.at(i);
+            QCOMPARE(k.Show(), k.ListingId() != u"boots"_qs);
         }
     }
 

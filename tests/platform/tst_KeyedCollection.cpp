@@ -603,6 +603,62 @@ private slots:
         QCOMPARE(c.addOrFindAt(&at, QString(), u"x"_qs), std::make_pair(static_cast<QString*>(nullptr), false));
         QCOMPARE(items(c), (QStringList{u"c"_qs, u"d"_qs, u"e"_qs}));
     }
+
+    void aKeyInTwoPartsMatchesAsOneText_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<QString>("lookedFor");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("the joined text") << u"Camp|Group|"_qs << u"red shoes"_qs << u"Camp|Group|red shoes"_qs << true;
+        QTest::newRow("another case") << u"Camp|Group|"_qs << u"red shoes"_qs << u"CAMP|group|Red Shoes"_qs << true;
+        QTest::newRow("beyond ASCII") << u"\u00c4rger|G|"_qs << u"\u00dcber"_qs << u"\u00e4rger|g|\u00fcBER"_qs << true;
+        QTest::newRow("the text alone") << u"Camp|Group|"_qs << u"red shoes"_qs << u"red shoes"_qs << false;
+        QTest::newRow("another head") << u"Camp|Group|"_qs << u"red shoes"_qs << u"Camp|Other|red shoes"_qs << false;
+        QTest::newRow("no head") << QString() << u"red shoes"_qs << u"RED shoes"_qs << true;
+    }
+
+    // A key given as a head and a tail is one text to every reader: found by that text (in any
+    // case, and when given in parts split elsewhere), read back as it, refusing it to another item.
+    void aKeyInTwoPartsMatchesAsOneText()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, tail);
+        QFETCH(QString, lookedFor);
+        QFETCH(bool, found);
+        using Key = KeyedCollection<QString>::Key;
+        KeyedCollection<QString> c;
+        QVERIFY(c.Add(u"first"_qs, u"other"_qs));
+        QVERIFY(c.Add(u"item"_qs, Key(head, tail)));
+        QCOMPARE(c.keyAt(2), head + tail);
+        QCOMPARE(c.Exists(lookedFor), found);
+        QCOMPARE(c.indexOf(lookedFor), found ? 2 : 0);
+        // The same text split after its first character, and as its tail alone.
+        const Key elsewhere(lookedFor.left(1), lookedFor.mid(1));
+        QCOMPARE(c.find(elsewhere) != nullptr, found);
+        QCOMPARE(c.findAt(2, Key(QString(), lookedFor)) != nullptr, found);
+        QCOMPARE(c.Add(u"again"_qs, lookedFor), !found);
+        QCOMPARE(c.Add(u"again in parts"_qs, elsewhere), false); // taken by the line before or the item
+        QVERIFY(c.rekey(head + tail, u"plain"_qs));
+        QVERIFY(!c.Exists(QString(head + tail)));
+        QCOMPARE(*c.Item(u"PLAIN"_qs), u"item"_qs);
+    }
+
+    // The heads of many keys are held once: each key shares the text of the first head given.
+    void aHeadIsHeldOnce()
+    {
+        using Key = KeyedCollection<int>::Key;
+        KeyedCollection<int> c;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(c.Add(i, Key(u"Campaign|Group|"_qs, QString::number(i))));
+        QVERIFY(c.addOrFind(Key(u"Campaign|Group|"_qs, u"3"_qs), 3).second);
+        const QString& first = c.keyPartsAt(1).head;
+        for (int i = 2; i <= 4; ++i)
+            QCOMPARE(QStringView(c.keyPartsAt(i).head).data(), QStringView(first).data());
+        const KeyedCollection<int> copy = c.copied([](int i) { return i * 10; });
+        QCOMPARE(QStringView(copy.keyPartsAt(4).head).data(), QStringView(first).data());
+        QCOMPARE(*copy.Item(u"campaign|group|2"_qs), 20);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_KeyedCollection)

@@ -9,6 +9,32 @@
 #include <array>
 #include <cmath>
 
+namespace {
+
+// Equal texts, known without reading them when both share one block of characters.
+bool sameText(const QString& a, const QString& b)
+{
+    return (QStringView(a).data() == QStringView(b).data() && a.size() == b.size()) || a == b;
+}
+
+// The head of a row's key: what the key a keyword is held under holds before the keyword's text.
+// That is the key's own head where its tail is the text (shared, no copy); a key given as one text
+// is cut before the text; a key that does not end in the text has none (the row then names its
+// keyword by its own place, headOf).
+QString rowHead(const KeywordCollection::Key& key, const clsKeyword& oKeyword,
+                const std::function<QString(const clsKeyword&)>& headOf)
+{
+    const QString& text = oKeyword.Keyword();
+    if (sameText(key.tail, text))
+        return key.head;
+    const QString joined = key.text();
+    if (joined.endsWith(text))
+        return joined.first(joined.size() - text.size());
+    return headOf ? headOf(oKeyword) : QString();
+}
+
+} // namespace
+
 KeywordGrid::KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns)
     : m_grid(grid), m_set(columns), m_columns(columns)
 {}
@@ -111,12 +137,15 @@ void KeywordGrid::fillRows(const KeywordCollection& colKeywords, int from, int t
     // passed over (another ad group's): only the memory line that holds Show and the one that holds
     // the keyword's ids, which the filters test, are asked for.
     const bool wholeKeywords = !filter;
+    int at = from; // the place of the keyword met, from 0
     colKeywords.forEach(
         from, to,
         [&](const std::shared_ptr<clsKeyword>& keyword) {
             const clsKeyword& oKeyword = *keyword;
+            ++at;
             if ((bShowAll || oKeyword.Show()) && (!filter || filter(oKeyword))) {
-                const int row = appendRow(rows, layout, oKeyword);
+                const int row = appendRow(rows, layout, oKeyword,
+                                          m_rowKey == RowKey::KeyHead ? &colKeywords.keyPartsAt(at) : nullptr);
                 if (rowAdded)
                     rowAdded(row, oKeyword);
             }
@@ -148,7 +177,8 @@ KeywordGrid::RowSlots KeywordGrid::slotsOf(const FlexGrid::RowAppender& rows) co
     return layout;
 }
 
-int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, const clsKeyword& oKeyword)
+int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, const clsKeyword& oKeyword,
+                           const KeywordCollection::Key* heldUnder)
 {
     // The cell texts are the keyword's own (shared, not copied) but for the few computed ones.
     // Where the row may take over the texts of the row that had its place before (a grid emptied
@@ -174,6 +204,10 @@ int KeywordGrid::appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, 
     const int row = rows.append();
     if (m_rowKey == RowKey::RowData)
         m_grid.setRowData(row, m_keyOf ? m_keyOf(oKeyword) : oKeyword.Keyword());
+    else if (m_rowKey == RowKey::KeyHead)
+        m_grid.setRowData(row, heldUnder ? rowHead(*heldUnder, oKeyword, m_keyOf)
+                               : m_keyOf ? m_keyOf(oKeyword)
+                                         : QString());
     return row;
 }
 
@@ -194,14 +228,25 @@ QList<int> KeywordGrid::passRows(bool bSelectedOnly) const
 
 QString KeywordGrid::keywordText(int row) const
 {
-    return m_rowKey == RowKey::RowData ? m_grid.RowData(row) : m_grid.TextMatrix(row, col(m_set.keyword));
+    switch (m_rowKey) {
+    case RowKey::RowData:
+        return m_grid.RowData(row);
+    case RowKey::KeyHead:
+        return m_grid.rowDataRef(row) + m_grid.TextMatrix(row, col(m_set.keyword));
+    case RowKey::CellText:
+        break;
+    }
+    return m_grid.TextMatrix(row, col(m_set.keyword));
 }
 
 std::shared_ptr<clsKeyword> KeywordGrid::keywordAt(int row, const KeywordCollection& colKeywords) const
 {
     if (row < 1)
         return nullptr;
-    const std::shared_ptr<clsKeyword>* found = colKeywords.find(keywordText(row));
+    const std::shared_ptr<clsKeyword>* found =
+        m_rowKey == RowKey::KeyHead ? colKeywords.find(KeywordCollection::Key(
+                                          m_grid.rowDataRef(row), m_grid.TextMatrix(row, col(m_set.keyword))))
+                                    : colKeywords.find(keywordText(row));
     return found ? *found : nullptr;
 }
 
@@ -223,7 +268,7 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
     std::array<const std::shared_ptr<clsKeyword>*, batch> atPlace{};
     for (size_t from = 0; from < rows.size(); from += batch) {
         const std::span<const int> part = rows.subspan(from, std::min(batch, rows.size() - from));
-        if (m_rowKey == RowKey::CellText) {
+        if (m_rowKey != RowKey::RowData) {
             for (size_t i = 0; i < part.size(); ++i)
                 cells[i] = &keys.cell(part[i]);
             for (size_t i = 0; i < part.size(); ++i)
@@ -240,13 +285,18 @@ void KeywordGrid::SetOptimize(bool vNewValue, const KeywordCollection& colKeywor
             if (row < 1)
                 continue;
             // A grid filled in collection order holds a row's keyword at the row's own place, and
-            // its Keyword cell shares that keyword's own text: then no text need be read to know it.
+            // its Keyword cell shares that keyword's own text (and its row data the head of the
+            // key the keyword is held under there): then no text need be read to know it.
             const std::shared_ptr<clsKeyword>* oKeyword = nullptr;
             if (m_rowKey == RowKey::RowData)
                 oKeyword = colKeywords.findAt(row, m_grid.RowData(row));
             else if (atPlace[i] && *atPlace[i] &&
-                     (*atPlace[i])->field(clsKeyword::Field::Keyword).sharesWith(*cells[i]))
+                     (*atPlace[i])->field(clsKeyword::Field::Keyword).sharesWith(*cells[i]) &&
+                     (m_rowKey == RowKey::CellText ||
+                      sameText(colKeywords.keyPartsAt(row).head, m_grid.rowDataRef(row))))
                 oKeyword = atPlace[i];
+            else if (m_rowKey == RowKey::KeyHead)
+                oKeyword = colKeywords.findAt(row, KeywordCollection::Key(m_grid.rowDataRef(row), cells[i]->text()));
             else
                 oKeyword = colKeywords.findAt(row, cells[i]->text());
             if (oKeyword && *oKeyword)

@@ -11,17 +11,19 @@
 // it: one row per keyword under the header row, the columns of a column set at the grid indices of
 // the column map (restored from ColumOrder at set-up, read again from the captions after the user
 // moves a column), filled from the keyword collection. A row's keyword is the collection's item
-// under the row's key: the text of its Keyword cell, or (RowKey::RowData, for a Keyword cell that
-// shows the keyword converted for the screen, or keywords held under more than their text) the row
-// data, which holds the keyword's key in the collection. Rows may be sorted, so nothing else ties a
-// row to a keyword.
+// under the row's key: the text of its Keyword cell; or (RowKey::RowData, for a Keyword cell that
+// shows the keyword converted for the screen) the row data, which holds the keyword's key in the
+// collection; or (RowKey::KeyHead, for keywords held under their place and text) the row data
+// followed by the Keyword cell's text, the row data holding the head of the keyword's key (its
+// place), shared with the collection's. Rows may be sorted, so nothing else ties a row to a keyword.
 class KeywordGrid
 {
 public:
-    enum class RowKey { CellText, RowData };
+    enum class RowKey { CellText, RowData, KeyHead };
     // The text a Keyword cell shows for a stored keyword; none shows it as it is.
     using KeywordDisplay = std::function<QString(const QString& sKeyword)>;
-    // The key a keyword is held under in the collection; none: its text.
+    // The key a keyword is held under in the collection (RowKey::RowData; none: its text), or the
+    // head of that key (RowKey::KeyHead, for a row added on its own, not by a fill).
     using KeyOf = std::function<QString(const clsKeyword& oKeyword)>;
 
     explicit KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns = KeywordColumns::payPerClick());
@@ -103,7 +105,10 @@ private:
         bool overwrite = false;
     };
     RowSlots slotsOf(const FlexGrid::RowAppender& rows) const;
-    int appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, const clsKeyword& oKeyword);
+    // heldUnder: the key the keyword is held under in the collection, for RowKey::KeyHead (none:
+    // the head m_keyOf gives).
+    int appendRow(FlexGrid::RowAppender& rows, const RowSlots& layout, const clsKeyword& oKeyword,
+                  const KeywordCollection::Key* heldUnder = nullptr);
 
     FlexGrid& m_grid;
     const KeywordColumns::ColumnSet& m_set;

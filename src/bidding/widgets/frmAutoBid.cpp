@@ -94,10 +94,10 @@ void frmAutoBid::ResetForm()
     releaseConnector();
     chooseConnector();
     // Where one text can stand on several of the engine's web sites, each its own keyword, a row's
-    // data holds its keyword's key.
+    // data holds the head of its keyword's key (its web site).
     if (clsKeywords::placesKeywords(sEngine))
-        m_grid.setRowKey(KeywordGrid::RowKey::RowData, {},
-                         [sEngine](const clsKeyword& k) { return clsKeywords::keyOf(sEngine, k); });
+        m_grid.setRowKey(KeywordGrid::RowKey::KeyHead, {},
+                         [sEngine](const clsKeyword& k) { return clsKeywords::keyPartsOf(sEngine, k).head; });
     else
         m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 

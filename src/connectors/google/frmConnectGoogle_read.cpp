@@ -124,7 +124,7 @@ void adoptKeyword(KeywordCollection* keywords, const QString& sCampaign, const Q
 {
     if (!keywords)
         return;
-    const QString key = clsKeywords::googleKey(sCampaign, sGroup, sKeyword);
+    const KeywordCollection::Key key(clsKeywords::placeHead(sCampaign, sGroup), sKeyword);
     for (const QString& former : {clsKeywords::googleKey(sCampaign, sGroup, sFormer), sFormer}) {
         if (keywords->rekey(former, key)) {
             (*keywords->find(key))->setKeyword(sKeyword);
@@ -156,8 +156,8 @@ void renameInKeywords(KeywordCollection* keywords, const QString& sCampaign, con
         else
             continue;
         const QString held = keywords->keyAt(i);
-        const QString key = clsKeywords::googleKey(k->WebsiteID(), k->ListingId(), k->Keyword());
-        if (held != key && clsKeywords::isPlacedKey(held) && !keywords->rekey(held, key)) {
+        const KeywordCollection::Key key(clsKeywords::placeHead(k->WebsiteID(), k->ListingId()), k->Keyword());
+        if (held != key.text() && clsKeywords::isPlacedKey(held) && !keywords->rekey(held, key)) {
             k->setWebsiteID(campaign); // the new place is taken: the keyword stays where it was
             k->setListingId(group);
         }
@@ -822,6 +822,9 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
     const std::optional<float> cost = dayCost(campaign);
     const bool overBudget = !cost || !(campaign.Budget() > *cost);
     const QString status = overBudget ? QStringLiteral("Over Budget") : QStringLiteral("Success");
+    // The names that place the page's keywords (and make their keys), shared by all of them.
+    const SharedText campaignName(campaign.name());
+    const SharedText groupName(sGroupName);
     bool bidColumn = false;
     bool urlColumn = false;
     int count = 0;
@@ -867,8 +870,8 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
             keyword->setURL(sDefaultURL);
         }
         keyword->setUpdateNumber(status);
-        keyword->setWebsiteID(campaign.name());
-        keyword->setListingId(sGroupName);
+        keyword->setField(clsKeyword::Field::WebsiteID, campaignName);
+        keyword->setField(clsKeyword::Field::ListingId, groupName);
         keyword->setsource(2);
         if (bUpdate)
             MergeUpdatedKeyword(*keyword);
@@ -956,8 +959,8 @@ void frmConnectGoogle::followMovedKeywords(int nHeld)
     const QString engine = EngineName();
     for (const auto& [at, heldAt] : moves) {
         const std::shared_ptr<clsKeyword> read = keywords.at(at);
-        const QString key = keywords.keyAt(at);
-        const QString former = keywords.keyAt(heldAt);
+        const KeywordCollection::Key key = keywords.keyPartsAt(at);
+        const KeywordCollection::Key former = keywords.keyPartsAt(heldAt);
         keywords.Remove(at);
         if (!keywords.rekey(former, key)) {
             keywords.Add(read, key, at <= keywords.Count() ? at : 0);

@@ -109,11 +109,13 @@ void GoogleKeywordRows::KeywordsSetting()
 
 void GoogleKeywordRows::keyRows(KeywordGrid& grid, const QString& sEngine)
 {
-    const auto keyOf = [sEngine](const clsKeyword& k) { return clsKeywords::keyOf(sEngine, k); };
-    if (EngineName::isGoogleChina(sEngine))
-        grid.setRowKey(KeywordGrid::RowKey::RowData, &GoogleKeywordText::CovertUnicodeToChinese, keyOf);
-    else
-        grid.setRowKey(KeywordGrid::RowKey::RowData, {}, keyOf);
+    if (EngineName::isGoogleChina(sEngine)) {
+        grid.setRowKey(KeywordGrid::RowKey::RowData, &GoogleKeywordText::CovertUnicodeToChinese,
+                       [sEngine](const clsKeyword& k) { return clsKeywords::keyOf(sEngine, k); });
+    } else {
+        grid.setRowKey(KeywordGrid::RowKey::KeyHead, {},
+                       [sEngine](const clsKeyword& k) { return clsKeywords::keyPartsOf(sEngine, k).head; });
+    }
 }
 
 // --- The ranking list ---

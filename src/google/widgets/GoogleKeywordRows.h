@@ -28,9 +28,9 @@ class clsAllCampaigns;
 class GoogleKeywordRows : public KeywordGridEvents::Window
 {
 public:
-    // Ties the grid's rows to the keywords of an account on a Google edition: a row's data holds its
-    // keyword's key (one text can stand in several ad groups), and a "Google(CN)" Keyword cell shows
-    // the decoded text.
+    // Ties the grid's rows to the keywords of an account on a Google edition (one text can stand in
+    // several ad groups): a row's data holds the head of its keyword's key, its ad group, shared with
+    // the collection's; on "Google(CN)", whose Keyword cell shows the decoded text, the whole key.
     static void keyRows(KeywordGrid& grid, const QString& sEngine);
 
     // What the window holds that the rows read and change.

@@ -111,6 +111,8 @@ public:
     // A text kept with a data row, not shown (e.g. a key the shown text is derived from).
     QString RowData(int row) const;
     void setRowData(int row, const QString& value);
+    // The row data by reference (no copy), valid until the row data or the rows change.
+    const QString& rowDataRef(int row) const { return m_model->rowDataRef(row - 1); }
 
     // Column formats; they move with their column.
     DataType ColDataType(int col) const;

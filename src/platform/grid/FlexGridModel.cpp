@@ -46,6 +46,8 @@ void FlexGridModel::dropRows(int from)
         m_cells.give(m_rowTexts[size_t(row)]);
     m_rowTexts.resize(size_t(from));
     m_rows.resize(size_t(from));
+    if (!m_rowData.empty())
+        m_rowData.resize(size_t(from));
     compactCells();
 }
 
@@ -156,6 +158,8 @@ void FlexGridModel::makeRows(size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         m_rows.emplace_back().born = m_stamp;
+    if (!m_rowData.empty())
+        m_rowData.resize(m_rows.size());
 }
 
 bool FlexGridModel::removeDataRow(int row)
@@ -168,6 +172,8 @@ bool FlexGridModel::removeDataRow(int row)
     m_cells.give(m_rowTexts[size_t(row)]);
     m_rowTexts.erase(m_rowTexts.begin() + row);
     m_rows.erase(m_rows.begin() + row);
+    if (!m_rowData.empty())
+        m_rowData.erase(m_rowData.begin() + row);
     compactCells();
     if (announced) {
         --m_announced;
@@ -247,19 +253,20 @@ bool FlexGridModel::setColumnText(std::span<const int> rows, int rowBase, int co
 
 QString FlexGridModel::rowData(int row) const
 {
-    if (row < 0 || row >= dataRows() || !m_rows[size_t(row)].extra)
-        return QString();
-    return m_rows[size_t(row)].extra->data;
+    return rowDataRef(row);
 }
 
 bool FlexGridModel::setRowData(int row, const QString& value)
 {
     if (row < 0 || row >= dataRows())
         return false;
-    Row& r = m_rows[size_t(row)];
-    if (!r.extra)
-        r.extra = std::make_unique<RowExtra>();
-    r.extra->data = value;
+    if (m_rowData.empty()) {
+        if (value.isNull())
+            return true;
+        m_rowData.reserve(m_rows.capacity());
+        m_rowData.resize(m_rows.size());
+    }
+    m_rowData[size_t(row)] = value;
     return true;
 }
 
@@ -550,15 +557,20 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
     sortedTexts.reserve(size_t(n));
     std::vector<Row> sorted;
     sorted.reserve(size_t(n));
+    std::vector<QString> sortedData;
+    sortedData.reserve(m_rowData.size());
     std::vector<int> newRowOf(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const size_t from = size_t(rowsInOrder[size_t(i)]);
         sortedTexts.push_back(m_rowTexts[from]);
         sorted.push_back(std::move(m_rows[from]));
+        if (!m_rowData.empty())
+            sortedData.push_back(std::move(m_rowData[from]));
         newRowOf[from] = i;
     }
     m_rowTexts = std::move(sortedTexts);
     m_rows = std::move(sorted);
+    m_rowData = std::move(sortedData);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());

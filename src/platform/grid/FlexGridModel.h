@@ -18,8 +18,9 @@
 // to it). Model row r is grid row r + 1: the header row is not a model row but the header data.
 //
 // A data row is its place among the cell texts (FlexGridCells: a few large blocks) plus, only when
-// something is set on it, a small list of cell colours and a row data text: no object per cell, no
-// block per row. The texts are SharedText, 8 bytes a cell: a row appended with
+// something is set on it, a small list of cell colours: no object per cell, no block per row. Row
+// data texts are kept apart, one a row once any row has one (a row data text shared with its
+// source costs the row 24 bytes and no text of its own). The texts are SharedText, 8 bytes a cell: a row appended with
 // texts shared with their source (appendRow) holds no text of its own. A colour given to a whole column
 // is kept once on the column and holds for the data rows the column had when it was given (wherever
 // a sort moves them), until a cell of it is given a colour of its own or the column another one (the
@@ -82,6 +83,13 @@ public:
     // written).
     bool setColumnText(std::span<const int> rows, int rowBase, int column, const SharedText& text);
     QString rowData(int row) const;
+    // The same by reference, valid until the row data or the rows change: a pass over many rows
+    // reads it without a copy.
+    const QString& rowDataRef(int row) const
+    {
+        static const QString none;
+        return row >= 0 && size_t(row) < m_rowData.size() ? m_rowData[size_t(row)] : none;
+    }
     bool setRowData(int row, const QString& value);
 
     // Column formats.
@@ -126,11 +134,10 @@ private:
     struct RowExtra
     {
         std::vector<CellColour> colours;
-        QString data;
     };
     // A row's first two cell colours are kept in the row itself (a keyword grid colours one or two
     // cells of every row, so that costs no block of its own to make, and to let go when the row
-    // goes); further ones, and the row data, in the extra block.
+    // goes); further ones in the extra block.
     struct Row
     {
         std::unique_ptr<RowExtra> extra;
@@ -188,6 +195,8 @@ private:
     // many rows reads 8 bytes a row of these, not the whole row.
     std::vector<SharedText*> m_rowTexts;
     std::vector<Row> m_rows;
+    // The row data of each row, by row; empty while no row has any.
+    std::vector<QString> m_rowData;
     std::vector<Column> m_columns;
     int m_announced = 0;
     bool m_deferred = false;
