@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchFolders.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -59,6 +61,22 @@ inline OpenMemory openMemory(const QStringList& arguments, int expected)
 inline void reportOpened(int keywords)
 {
     std::printf("%lld %lld %d\n", residentBytes(), heapBytes(), keywords);
+}
+
+// In a fresh process: an account window of the kind given opens the account account() in the
+// folders given and paints its grid (gridOf(window)); then reportOpened.
+template <typename Window, typename Account, typename GridOf>
+int openAndReport(const QString& folder, Account account, GridOf gridOf)
+{
+    useBenchFolders(folder);
+    Window window(nullptr);
+    window.resize(1200, 800);
+    window.setAccount(account());
+    window.show();
+    gridOf(window).grab();
+    QCoreApplication::processEvents();
+    reportOpened(window.keywordsObject()->Count());
+    return 0;
 }
 
 // The memory figures of an account of `rowCount` keywords open in a window, against an account

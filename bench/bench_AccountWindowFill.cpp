@@ -57,21 +57,6 @@ std::shared_ptr<clsAccount> shopAccount(const QString& name)
 const QString bigAccount = QStringLiteral("Bench Shop");
 const QString emptyAccount = QStringLiteral("Empty Shop");
 
-// In a fresh process: a window opens the account and paints its grid; prints the resident size and
-// the heap bytes then, and the number of keywords held.
-int openInFreshProcess(const QString& folder, const QString& accountName)
-{
-    useBenchFolders(folder);
-    frmAutoBid window(nullptr);
-    window.resize(1200, 800);
-    window.setAccount(shopAccount(accountName));
-    window.show();
-    window.keywordGrid().grid().grab();
-    QCoreApplication::processEvents();
-    reportOpened(window.keywordsObject()->Count());
-    return 0;
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -115,7 +100,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--open"))
-        return openInFreshProcess(args[2], args[3]);
+        return openAndReport<frmAutoBid>(
+            args[2], [&] { return shopAccount(args[3]); },
+            [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); });
     QTemporaryDir folder;
     useBenchFolders(folder);
 

@@ -97,20 +97,6 @@ void keepTwentyFields(const clsAccount& account)
         qFatal("cannot write %s", qPrintable(file.fileName()));
 }
 
-// In a fresh process: a window opens the account and paints its grid; prints what reportOpened prints.
-int openInFreshProcess(const QString& folder, const QString& accountName)
-{
-    useBenchFolders(folder);
-    frmAutoBidGoogle window(nullptr);
-    window.resize(1200, 800);
-    window.setAccount(gardenAccount(accountName));
-    window.show();
-    window.grid()->grab();
-    QCoreApplication::processEvents();
-    reportOpened(window.keywordsObject()->Count());
-    return 0;
-}
-
 // Opening an account again in the window, against loading its files and building the cell texts:
 // the best of `runs` each, in ms.
 struct OpenTimes
@@ -166,7 +152,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--open"))
-        return openInFreshProcess(args[2], args[3]);
+        return openAndReport<frmAutoBidGoogle>(
+            args[2], [&] { return gardenAccount(args[3]); },
+            [](frmAutoBidGoogle& w) -> FlexGrid& { return *w.grid(); });
     QTemporaryDir folder;
     useBenchFolders(folder);
 
