@@ -159,6 +159,8 @@ private:
     // The campaign list's address for the period of AllCampaigns, or for the period of the URL token
     // sToken when given.
     QString campaignListURL(const QString& sToken = QString()) const;
+    // The URL token of the statistics period the account shows.
+    QString shownPeriodToken() const;
     // The campaign list of the period (of the URL token sToken when given) in sPage: the login's
     // reply when the client stands on the list's address (*asked false), else asked for, and after
     // 3 s once more when it came back empty; false when it stayed empty.

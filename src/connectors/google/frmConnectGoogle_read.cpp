@@ -357,11 +357,15 @@ QString frmConnectGoogle::FindNextPageURL(QStringView sPage, const QString& sNex
     return modCommon::DecodeHTML(link.toString());
 }
 
+QString frmConnectGoogle::shownPeriodToken() const
+{
+    return getTimePeriod(m_AllCampaigns ? m_AllCampaigns->TimePeriod() : QString());
+}
+
 QString frmConnectGoogle::campaignListURL(const QString& sToken) const
 {
     QString url = engineKey(QStringLiteral("ALLCampaignsURL "));
-    const QString token =
-        !sToken.isEmpty() ? sToken : getTimePeriod(m_AllCampaigns ? m_AllCampaigns->TimePeriod() : QString());
+    const QString token = !sToken.isEmpty() ? sToken : shownPeriodToken();
     if (url.contains(QLatin1String("%s"), Qt::CaseInsensitive))
         url.replace(QLatin1String("%s"), token, Qt::CaseInsensitive);
     else
@@ -520,7 +524,7 @@ QCoro::Task<void> frmConnectGoogle::readDayCosts(QString& sPage, const QString& 
 {
     m_dayCosts = DayCosts();
     const QString today = getTimePeriod(QString());
-    if (getTimePeriod(m_AllCampaigns ? m_AllCampaigns->TimePeriod() : QString()) == today)
+    if (shownPeriodToken() == today)
         co_return;
     m_dayCosts.byPeriod = false;
     bool asked = false;
