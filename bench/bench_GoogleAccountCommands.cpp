@@ -23,13 +23,13 @@
 #include "BenchCommands.h"
 #include "BenchFolders.h"
 #include "BenchWindows.h"
-#include "BidOptimiser.h"
 #include "ConnectorRegistry.h"
 #include "FlexGrid.h"
 #include "GoogleBidComputation.h"
 #include "GoogleColumns.h"
 #include "KeywordColumns.h"
 #include "KeywordGrid.h"
+#include "NewBidRules.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
@@ -80,7 +80,7 @@ void computeAll(frmAutoBidGoogle& window, KeywordCollection& keywords, std::vect
         qFatal("the bid pass stopped at row %lld of %lld", qlonglong(pass.iFailedRow), qlonglong(keys.size()));
     for (const GoogleBidRow& row : pass.rows) {
         newBids.push_back(row.NewBid);
-        colours.push_back(BidOptimiser::HighLightNewBid(**keywords.find(row.sKeyword)));
+        colours.push_back(NewBidRules::HighLightNewBid(**keywords.find(row.sKeyword)));
     }
 }
 

@@ -1,9 +1,9 @@
 #include "RunReport.h"
 
 #include "BidAmounts.h"
-#include "BidOptimiser.h"
 #include "Clock.h"
 #include "DateText.h"
+#include "NewBidRules.h"
 #include "NumberText.h"
 #include "ReportMarkup.h"
 #include "clsAccount.h"
@@ -83,7 +83,7 @@ QList<RunReport::Line> RunReport::listedKeywords()
         if (!modCommon::truthValue(keyword.AutoBid()).value_or(false))
             continue;
         const bool outbid =
-            !keyword.BidTo().isEmpty() && !BidOptimiser::IsPositionInRange(keyword.NewPos(), keyword.BidTo());
+            !keyword.BidTo().isEmpty() && !NewBidRules::IsPositionInRange(keyword.NewPos(), keyword.BidTo());
         if (!outbid && amount(keyword.CurBid()) == amount(keyword.NewBid()))
             continue;
         const float change = round2(amount(keyword.NewBid()) - amount(keyword.CurBid()));

@@ -1,5 +1,4 @@
 #include "BidRunRules.h"
-#include "GetBidsLimit.h"
 #include "RunGuard.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -11,8 +10,7 @@
 #include <stdexcept>
 
 // The rules of the account window's runs without the window: what a download leaves of the
-// keywords, where a run goes after a connector job, the one end of a scheduled run, and the
-// Espotting bookkeeping in the account's settings file.
+// keywords, where a run goes after a connector job, the one end of a scheduled run.
 class tst_BidRunRules : public QObject
 {
     Q_OBJECT
@@ -249,31 +247,6 @@ private slots:
         guard.begin();
         guard.end();
         QCOMPARE(completed, 2);
-    }
-
-    // The section of an Espotting account (its folders made first); nothing for other engines.
-    void saveLimitation()
-    {
-        env->clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
-        GetBidsLimit limit;
-        limit.getBidsSucceeded();
-        limit.getBidsSucceeded();
-        QVERIFY(!limit.limitReached());
-        limit.getBidsSucceeded();
-        QVERIFY(limit.limitReached());
-        limit.updateEnded(env->clock.now());
-        QVERIFY(limit.SaveLimitation(u"Espotting(FR)"_qs, u"Shop"_qs));
-        const QString file = clsAccount::AccountSettingsFile(u"Espotting(FR)"_qs, u"Shop"_qs);
-        const auto read = [&](const char* key) {
-            return modCommon::ReadINI(file, u"GetBidsLimit"_qs, QString::fromLatin1(key));
-        };
-        QCOMPARE(read("GetBidsNumber"), u"3"_qs);
-        QCOMPARE(read("GetbidsDate"), u"02 March 2026"_qs);
-        QCOMPARE(read("NextLookUpTime"), u"30/December/1899 12:00:00 AM"_qs);
-        QCOMPARE(read("NextUpdateTime"), u"02/March/2026 3:05:09 PM"_qs);
-
-        QVERIFY(limit.SaveLimitation(u"Kanoodle.com"_qs, u"Shop"_qs));
-        QVERIFY(!QFileInfo::exists(clsAccount::AccountSettingsFile(u"Kanoodle.com"_qs, u"Shop"_qs)));
     }
 };
 

@@ -1,10 +1,10 @@
 #include "GoogleKeywordRows.h"
 
-#include "BidOptimiser.h"
 #include "EngineName.h"
 #include "FlexGrid.h"
 #include "GoogleColumns.h"
 #include "KeywordGrid.h"
+#include "NewBidRules.h"
 #include "RankingList.h"
 #include "ReportListView.h"
 #include "clsAccount.h"
@@ -167,7 +167,7 @@ void GoogleKeywordRows::HighLightNewBid(int lRow)
                                  notInCollection(clsKeywords::textOfKey(m_grid.keywordText(lRow))));
         return;
     }
-    if (const std::optional<QColor> colour = BidOptimiser::HighLightNewBid(*oKeyword))
+    if (const std::optional<QColor> colour = NewBidRules::HighLightNewBid(*oKeyword))
         m_grid.grid().setCellForeColor(lRow, m_grid.col(GoogleColumns::NewBid), *colour);
 }
 

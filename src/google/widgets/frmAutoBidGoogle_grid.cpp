@@ -2,11 +2,11 @@
 // group, the New Bid colours of every row, the row keys of "Google(CN)" keywords, and the layout under the bar.
 #include "frmAutoBidGoogle.h"
 
-#include "BidOptimiser.h"
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "KeywordPanes.h"
+#include "NewBidRules.h"
 #include "ReportListView.h"
 #include "ShellWindow.h"
 #include "Twips.h"

@@ -2,6 +2,7 @@
 
 #include "BidAmounts.h"
 #include "BidList.h"
+#include "NewBidRules.h"
 #include "RunContext.h"
 #include "clsKeywords.h"
 
@@ -15,13 +16,6 @@
 #include <optional>
 
 class WaitCursor;
-
-// Fore colours of the "CurBid" and "NewBid" cells.
-namespace BidColours {
-inline const QColor black{0, 0, 0};
-inline const QColor blue{0, 0, 255};
-inline const QColor red{255, 0, 0};
-} // namespace BidColours
 
 // What the optimiser writes into one row of the keyword grid; a member left empty means the cell
 // keeps what it shows.
@@ -40,17 +34,6 @@ struct BidRow
     BidCells cells;
 };
 
-// The "NewBid" colours (BidOptimiser::HighLightNewBid) of many keywords one after the other, as
-// a grid is filled: while it lives the money texts are read once each (BidAmounts::Memo).
-class NewBidColours
-{
-public:
-    std::optional<QColor> of(const clsKeyword& oKeyword) const;
-
-private:
-    BidAmounts::Memo m_memo;
-};
-
 // The bid optimiser of an account window: for every keyword that may be optimised now, a new bid
 // (clsKeyword::NewBid) and the position it is expected to reach (NewPos), from the keyword's
 // strategy (target position or best-value position range, the fall-back Range, limits, step, bid
@@ -63,7 +46,8 @@ private:
 // section of the engine data file), its LastPosition (10 when absent) and the engine name that
 // names the results files. "Now" is the program's clock. Every operation logs its own failures
 // (modCommon::WriteErrorLog, with the labels the account window has always used) and returns its
-// neutral value; IsPositionInRange cannot fail.
+// neutral value. The colour and position rules it shares with the other account windows are
+// NewBidRules.
 class BidOptimiser
 {
 public:
@@ -114,14 +98,9 @@ public:
     void MinLimit(clsKeyword& oKeyword, BidCells& cells);
     std::optional<QStringList> GetBidsCol(const clsKeyword& oKeyword) { return m_bids.GetBidsCol(oKeyword); }
 
-    // The "NewBid" cell's colour: black when NewBid and CurBid are equal amounts, blue when not;
-    // nothing when either is not money text (or, by text, when the keyword is not held: logged).
-    static std::optional<QColor> HighLightNewBid(const clsKeyword& oKeyword);
+    // The "NewBid" cell's colour of the held keyword sKeyword (NewBidRules::HighLightNewBid);
+    // nothing, logged, when the keyword is not held.
     std::optional<QColor> HighLightNewBid(const QString& sKeyword) const;
-
-    // True when the position sPos is not below the deepest position of sRange ("3" or "2-5"); False
-    // when either holds a number beyond the range of a double ("1e999"), which meets no goal.
-    static bool IsPositionInRange(const QString& sPos, const QString& sRange);
 
 private:
     // After EliminateGap: the target or range of BidTo, with the fall-back. False, with *sError,

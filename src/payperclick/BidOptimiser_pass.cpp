@@ -68,6 +68,6 @@ BidRow BidOptimiser::computeRow(const QString& sKeyword, int place)
         }
     }
     m_bids.releaseRow();
-    row.cells.NewBidColour = HighLightNewBid(keyword);
+    row.cells.NewBidColour = NewBidRules::HighLightNewBid(keyword);
     return row;
 }

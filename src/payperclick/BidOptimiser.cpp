@@ -3,7 +3,6 @@
 #include "BidAmounts.h"
 #include "BidSchedule.h"
 #include "Clock.h"
-#include "NumberText.h"
 #include "modCommon.h"
 
 using namespace BidAmounts;
@@ -141,17 +140,6 @@ void BidOptimiser::MinLimit(clsKeyword& oKeyword, BidCells& cells)
     cells.NewBid = limitForm(oKeyword.NewBid());
 }
 
-std::optional<QColor> BidOptimiser::HighLightNewBid(const clsKeyword& oKeyword)
-{
-    const std::optional<float> newBid = moneyAmount(oKeyword.NewBid());
-    if (!newBid)
-        return std::nullopt;
-    const std::optional<float> curBid = moneyAmount(oKeyword.CurBid());
-    if (!curBid)
-        return std::nullopt;
-    return *newBid == *curBid ? BidColours::black : BidColours::blue;
-}
-
 std::optional<QColor> BidOptimiser::HighLightNewBid(const QString& sKeyword) const
 {
     const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(sKeyword);
@@ -159,28 +147,11 @@ std::optional<QColor> BidOptimiser::HighLightNewBid(const QString& sKeyword) con
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_HighLightNewBid error: ") + notHeld(sKeyword));
         return std::nullopt;
     }
-    return HighLightNewBid(**item);
-}
-
-std::optional<QColor> NewBidColours::of(const clsKeyword& oKeyword) const
-{
-    return BidOptimiser::HighLightNewBid(oKeyword);
+    return NewBidRules::HighLightNewBid(**item);
 }
 
 QString BidOptimiser::notHeld(const QString& sKeyword)
 {
     return QStringLiteral("Invalid procedure call or argument: no keyword \"") + modCommon::logExcerpt(sKeyword) +
            QStringLiteral("\" in the collection");
-}
-
-bool BidOptimiser::IsPositionInRange(const QString& sPos, const QString& sRange)
-{
-    const QString range = sRange.trimmed();
-    const qsizetype dash = range.indexOf(QLatin1Char('-'));
-    bool upperRead = false;
-    bool positionRead = false;
-    const double upper = NumberText::leadingValue(dash < 0 ? range : range.mid(dash + 1).trimmed(), &upperRead);
-    const double position = NumberText::leadingValue(sPos, &positionRead);
-    // A number beyond the range of a double reaches no goal.
-    return upperRead && positionRead && !(position > upper);
 }
