@@ -114,7 +114,7 @@ QString positionList(int nLastPosition);
 class KeywordColumnMap
 {
 public:
-    explicit KeywordColumnMap(const KeywordColumns::ColumnSet& columns = KeywordColumns::payPerClick());
+    explicit KeywordColumnMap(const KeywordColumns::ColumnSet& columns);
     KeywordColumnMap(const KeywordColumns::ColumnSet& columns, const QList<int>& gridIndices);
 
     int operator[](int column) const { return m_gridIndex.value(column, -1); }

@@ -68,7 +68,7 @@ private slots:
     // After a move, each grid index takes the column its caption names (any case).
     void columnMapFromCaptions()
     {
-        KeywordColumnMap map;
+        KeywordColumnMap map(KeywordColumns::payPerClick());
         QStringList captions;
         for (int column = 0; column < KeywordColumns::Count; ++column)
             captions << QString::fromUtf16(KeywordColumns::spec(column).caption);
