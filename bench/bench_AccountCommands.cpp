@@ -121,7 +121,7 @@ void benchAccountCommands(CommandBenchWorld& world, const QString& sName, QStrin
     bench.propertiesPass = [&] {
         clsKeywords& store = *window.keywordsObject();
         KeywordCollection& keywords = store.Keywords();
-        const KeywordSettingForm form(window.lastPosition(), window.engineMinBid(), engine);
+        const KeywordSettingForm form(window.lastPosition(), window.engineMinBid(), engine, KeywordKindRules());
         const KeywordSettingForm::Values v = allSettings();
         texts.clear();
         texts.reserve(size_t(keywords.Count()) * 13);

@@ -27,6 +27,7 @@
 #include "FlexGrid.h"
 #include "GoogleBidComputation.h"
 #include "GoogleColumns.h"
+#include "GoogleKeywordRules.h"
 #include "KeywordColumns.h"
 #include "KeywordGrid.h"
 #include "NewBidRules.h"
@@ -123,7 +124,8 @@ int main(int argc, char* argv[])
     };
     bench.propertiesPass = [&] {
         KeywordCollection& keywords = window.keywordsObject()->Keywords();
-        const KeywordSettingForm form(window.lastPosition(), QStringLiteral("0.00"), engine);
+        const KeywordSettingForm form(window.lastPosition(), QStringLiteral("0.00"), engine,
+                                      GoogleKeywordRules::of(engine));
         const KeywordSettingForm::Values v = allSettings();
         texts.clear();
         texts.reserve(size_t(keywords.Count()) * 14);

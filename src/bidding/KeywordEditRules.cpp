@@ -2,7 +2,6 @@
 
 #include "NumberText.h"
 #include "clsKeyword.h"
-#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 namespace {
@@ -176,12 +175,8 @@ std::optional<QString> KeywordEditRules::validate(Field field, const QString& sT
     case Field::DestinationURL:
         if (!modCommon::IsValidURL(sText))
             return refuse(QStringLiteral("Please enter a valid URL value."), vbInformation);
-        if (m_bPostedToGoogle) {
-            if (const QString problem = GoogleKeywordText::urlProblem(m_sGoogleEngine, sText); !problem.isEmpty())
-                return refuse(QStringLiteral("The URL '") + sText + QStringLiteral("' cannot be used: ") + problem +
-                                  QLatin1Char('.'),
-                              vbInformation);
-        }
+        if (const QString refusal = m_kindRules.urlRefusal(sText); !refusal.isEmpty())
+            return refuse(refusal, vbInformation);
         return m_kind == Kind::AtLeastEngineMinimum ? modCommon::AddHTTPToURL(sText) : sText;
     case Field::Optimize:
     case Field::Other:

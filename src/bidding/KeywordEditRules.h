@@ -1,11 +1,13 @@
 #pragma once
 
 #include "KeywordEditField.h"
+#include "KeywordKindRules.h"
 #include "RunContext.h"
 
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class clsKeyword;
 
@@ -50,21 +52,16 @@ public:
     // nEngineMinimum: the engine's minimum bid (AtLeastEngineMinimum).
     KeywordEditRules(Kind kind, int nLastPosition, RunContext context, QString sTitle, float nEngineMinimum = 0);
 
-    // The Google edition whose ad-group keyword lists carry the URLs edited: a URL those lists
-    // cannot carry, or whose scheme is not http or https, is refused (GoogleKeywordText::urlProblem).
-    void setPostedToGoogle(const QString& sEngine)
-    {
-        m_sGoogleEngine = sEngine;
-        m_bPostedToGoogle = true;
-    }
+    // The rules of the window's kind: a URL the kind cannot use is refused (KeywordKindRules::urlProblem).
+    void setKindRules(KeywordKindRules rules) { m_kindRules = std::move(rules); }
 
     // The text to commit for a value typed into a cell of the field, or nothing when it is refused.
     // nUpperLimit and nLowerLimit are the row's limits as amounts.
     //  - Target, BackPos: as checkPosition says; kept as typed.
     //  - UpperLimit, LowerLimit, NewBid: a plain number that the kind's money rule takes; committed
     //    with two decimals.
-    //  - DestinationURL: a URL (a "." with at least two characters after the last one, no ".."), for
-    //    Google one its lists can carry.
+    //  - DestinationURL: a URL (a "." with at least two characters after the last one, no ".."), one
+    //    the kind can use.
     //  - Every other field: taken as typed.
     std::optional<QString> validate(KeywordEdit::Field field, const QString& sText, float nUpperLimit,
                                     float nLowerLimit) const;
@@ -94,6 +91,5 @@ private:
     RunContext m_context;
     QString m_sTitle;
     float m_nEngineMinimum;
-    QString m_sGoogleEngine;
-    bool m_bPostedToGoogle = false;
+    KeywordKindRules m_kindRules;
 };

@@ -3,9 +3,7 @@
 #include "KeywordColumns.h"
 #include "KeywordEditRules.h"
 #include "NumberText.h"
-#include "clsAllCampaigns.h"
 #include "clsKeyword.h"
-#include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
 #include <initializer_list>
@@ -27,9 +25,8 @@ QString twoDecimals(const QString& sAmount)
 
 } // namespace
 
-KeywordSettingForm::KeywordSettingForm(int nLastPos, QString sEngineMin, const QString& sEngine)
-    : m_nLastPos(nLastPos), m_sEngineMin(std::move(sEngineMin)), m_sEngine(sEngine),
-      m_bGoogle(sEngine.contains(QLatin1String("Google"), Qt::CaseInsensitive))
+KeywordSettingForm::KeywordSettingForm(int nLastPos, QString sEngineMin, const QString& sEngine, KeywordKindRules rules)
+    : m_nLastPos(nLastPos), m_sEngineMin(std::move(sEngineMin)), m_sEngine(sEngine), m_rules(std::move(rules))
 {}
 
 bool KeywordSettingForm::offered(const QString& sPosition) const
@@ -59,7 +56,7 @@ std::optional<QString> KeywordSettingForm::fill(const clsKeyword& oKeyword, int 
 {
     values.mode = nKeywords == 1 ? AllSettings : NoChange;
     values.maxBid = plainAmount(oKeyword.MaxBid());
-    if (!m_bGoogle)
+    if (m_rules.bLowerLimit)
         values.minBid = plainAmount(oKeyword.MinBid());
     values.url = oKeyword.URL();
 
@@ -128,25 +125,17 @@ std::optional<KeywordSettingForm::Field> KeywordSettingForm::check(Values& value
 
     if (in({URLOnly, AllSettings}) && !modCommon::IsValidURL(values.url))
         return refuse(QStringLiteral("Please enter valid URL for keywords."), Field::URL);
-    if (m_bGoogle && in({URLOnly, AllSettings})) {
-        if (const QString problem = GoogleKeywordText::urlProblem(m_sEngine, values.url); !problem.isEmpty())
-            return refuse(QStringLiteral("The URL '") + values.url + QStringLiteral("' cannot be used: ") + problem +
-                              QLatin1Char('.'),
-                          Field::URL);
+    if (in({URLOnly, AllSettings})) {
+        if (const QString refusal = m_rules.urlRefusal(values.url); !refusal.isEmpty())
+            return refuse(refusal, Field::URL);
     }
     if (in({AllSettings, UpperLimitOnly}) && !modCommon::IsValidNumber(values.maxBid))
         return refuse(QStringLiteral("Please specify your Upper limit bid amount."), Field::MaxBid);
-    if (m_bGoogle && in({AllSettings, UpperLimitOnly})) {
-        // The limit caps the bid posted, which has two decimals: 0.004 would post 0.00.
-        bool readable = false;
-        if (!NumberText::fitsSingle(NumberText::leadingValue(values.maxBid, &readable)) || !readable)
-            return refuse(QStringLiteral("'") + values.maxBid +
-                              QStringLiteral("' is not a valid amount. Please specify your Upper limit bid amount."),
-                          Field::MaxBid);
-        if (!(modCommon::ParseAmount(modCommon::FormatAmount(values.maxBid, QStringLiteral("##0.00"))) > 0))
-            return refuse(QStringLiteral("'Upper Limit' value must be bigger than 0."), Field::MaxBid);
+    if (m_rules.upperLimitRefusal && in({AllSettings, UpperLimitOnly})) {
+        if (const QString refusal = m_rules.upperLimitRefusal(values.maxBid); !refusal.isEmpty())
+            return refuse(refusal, Field::MaxBid);
     }
-    if (!m_bGoogle) {
+    if (m_rules.bLowerLimit) {
         if (in({AllSettings, LowerLimitOnly})) {
             if (!modCommon::IsValidNumber(values.minBid))
                 return refuse(QStringLiteral("Please specify your Lower limit bid amount."), Field::MinBid);
@@ -233,16 +222,13 @@ void KeywordSettingForm::write(const Values& values, bool bURLChanged, clsKeywor
         return;
     if (in(UpperLimitOnly))
         oKeyword.setMaxBid(limitText(values.maxBid, 0));
-    if (in(LowerLimitOnly) && !m_bGoogle)
+    if (in(LowerLimitOnly) && m_rules.bLowerLimit)
         oKeyword.setMinBid(limitText(values.minBid, 1));
     if (in(URLOnly) && bURLChanged) {
-        if (m_bGoogle) {
-            oKeyword.setURL(modCommon::AddHTTPToURL(values.url));
-            if (campaigns)
-                campaigns->markGroupChanged(oKeyword.WebsiteID(), oKeyword.ListingId());
-        } else {
+        if (m_rules.writeURL)
+            m_rules.writeURL(oKeyword, values.url, campaigns);
+        else
             oKeyword.ChangeURL(values.url, m_sEngine);
-        }
     }
     if (in(PositionSetting)) {
         QString sTarget;

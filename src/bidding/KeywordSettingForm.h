@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeywordKindRules.h"
 #include "RunContext.h"
 
 #include <QString>
@@ -14,11 +15,8 @@ class clsKeyword;
 // widgets: the values of its controls, how a keyword fills them, the checks OK runs before anything
 // is written, and what OK writes into each keyword for the change mode chosen.
 //
-// Google engines (an engine name holding "Google", any case) have no lower limit: it is neither
-// filled, checked nor written; their URL is written with its scheme and marks the keyword's ad
-// group as changed. Their URL must be one the ad group's keyword list can carry, with no scheme
-// but http or https (GoogleKeywordText::urlProblem), and their upper limit an amount above 0 with
-// two decimals (it caps the bid posted).
+// What differs between the kinds of account window (a lower limit or none, the further checks of
+// a URL and an upper limit, how an edited URL is written) is the kind's rules (KeywordKindRules).
 class KeywordSettingForm
 {
 public:
@@ -78,10 +76,12 @@ public:
         QString preserve = QStringLiteral("0.01");
     };
 
-    // nLastPos: the positions the lists offer (1 to nLastPos); sEngineMin: the engine's minimum bid.
-    KeywordSettingForm(int nLastPos, QString sEngineMin, const QString& sEngine);
+    // nLastPos: the positions the lists offer (1 to nLastPos); sEngineMin: the engine's minimum bid;
+    // rules: those of the kind of account window the keywords are shown in.
+    KeywordSettingForm(int nLastPos, QString sEngineMin, const QString& sEngine, KeywordKindRules rules);
 
-    bool google() const { return m_bGoogle; }
+    // Whether the keywords have a lower limit (the kind's rules).
+    bool hasLowerLimit() const { return m_rules.bLowerLimit; }
     // Whether a position list offers the text.
     bool offered(const QString& sPosition) const;
 
@@ -96,10 +96,9 @@ public:
     // saved; the step then reads as its amount with two decimals. No change mode passes every check.
     std::optional<Field> check(Values& values, const RunContext& context, const QString& sTitle) const;
 
-    // Writes the fields of the mode into the keyword. The URL only when bURLChanged: for Google with
-    // "http://" in front when it has no scheme, and the keyword's ad group in the campaigns (when
-    // given) marked as changed; for other engines through clsKeyword::ChangeURL. The limits' texts
-    // are formatted once for the keywords written one after the other with the same values.
+    // Writes the fields of the mode into the keyword. The URL only when bURLChanged, as the kind
+    // writes it (with the campaigns, when given). The limits' texts are formatted once for the
+    // keywords written one after the other with the same values.
     void write(const Values& values, bool bURLChanged, clsKeyword& oKeyword, clsAllCampaigns* campaigns) const;
 
 private:
@@ -113,7 +112,7 @@ private:
     int m_nLastPos;
     QString m_sEngineMin;
     QString m_sEngine;
-    bool m_bGoogle;
+    KeywordKindRules m_rules;
     // The last limit texts formatted, upper and lower: the box's text and its written form.
     mutable std::pair<QString, QString> m_limits[2];
 };

@@ -1,3 +1,5 @@
+#include "EngineName.h"
+#include "GoogleKeywordRules.h"
 #include "KeywordSettingForm.h"
 #include "KeywordSpec.h"
 #include "TestEnvironment.h"
@@ -141,7 +143,12 @@ class tst_KeywordSettingForm : public QObject
 
     std::unique_ptr<TestEnvironment> env;
 
-    static Form form(const QString& engine) { return Form(10, u"0.05"_qs, engine); }
+    // The form as the account window of the engine's kind makes it.
+    static Form form(const QString& engine)
+    {
+        return Form(10, u"0.05"_qs, engine,
+                    EngineName::isGoogle(engine) ? GoogleKeywordRules::of(engine) : KeywordKindRules());
+    }
 
     // The values the base keyword fills for the engine, with the changes given over them.
     static Values filled(const QString& engine, const QString& changes = QString())
@@ -171,7 +178,7 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(bool, google);
-        QCOMPARE(form(engine).google(), google);
+        QCOMPARE(!form(engine).hasLowerLimit(), google);
     }
 
     void offered_data()

@@ -1,3 +1,5 @@
+#include "EngineName.h"
+#include "GoogleKeywordRules.h"
 #include "KeywordSpec.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -42,6 +44,8 @@ class tst_frmKeywordSetting : public QObject
         dialog->setLastPos(10);
         dialog->setEngineMin(u"0.05"_qs);
         dialog->setKeywordObjects(*keywords);
+        if (EngineName::isGoogle(sEngine)) // as the Google window opens it
+            dialog->setKindRules(GoogleKeywordRules::of(sEngine));
         dialog->setsettingKeywords(selected);
         dialog->open();
         return *dialog;

@@ -129,7 +129,7 @@ void frmKeywordSetting::showEvent(QShowEvent* event)
 
 KeywordSettingForm frmKeywordSetting::form() const
 {
-    return {m_nLastPos, m_sEngineMin, m_sEngine};
+    return {m_nLastPos, m_sEngineMin, m_sEngine, m_kindRules};
 }
 
 // --- Load ---
@@ -144,7 +144,7 @@ void frmKeywordSetting::Form_Load()
     lblDescription->setText(descriptionLines.join(QLatin1Char('\n')));
     for (QComboBox* combo : {cboTargetPosition, cboHigh, cboLow, cboBestHigh, cboBestLow, cboBackUpPos})
         FillPositionCombo(combo);
-    if (form().google()) {
+    if (!m_kindRules.bLowerLimit) {
         lblMinBid->hide();
         txtMinBid->hide();
         hideMode(Form::LowerLimitOnly);

@@ -29,8 +29,8 @@ class clsAllCampaigns;
 // are never changed. A caller that writes the keywords itself, in steps, says so with
 // setWritesOnOK(false): OK then only checks and keeps what it would write (chosen()), and the caller
 // writes each keyword with writeSetting(); the dialog then lets its keywords go once it has shown
-// the first one. For an engine whose name holds "Google" there is no lower limit, the URL is
-// written with its scheme and marks the keyword's ad group in AllCampaigns as changed.
+// the first one. The rules of the caller's kind (setKindRules) say whether there is a lower limit,
+// what else a URL and an upper limit must be, and how an edited URL is written (with AllCampaigns).
 class frmKeywordSetting : public QDialog
 {
     Q_OBJECT
@@ -42,6 +42,8 @@ public:
     void setLastPos(int nLastPos) { m_nLastPos = nLastPos; }
     QString EngineMin() const { return m_sEngineMin; }
     void setEngineMin(const QString& sEngineMin) { m_sEngineMin = sEngineMin; }
+    // The rules of the caller's kind of account window; the pay-per-click rules until set.
+    void setKindRules(const KeywordKindRules& rules) { m_kindRules = rules; }
     // The account's keywords (their engine and the keywords themselves, shared with the caller).
     void setKeywordObjects(const clsKeywords& oKeywords);
     QStringList settingKeywords() const { return m_settingKeywords; }
@@ -98,6 +100,7 @@ private:
     int m_nLastPos = 0;
     QString m_sEngineMin;
     QString m_sEngine;
+    KeywordKindRules m_kindRules;
     KeywordCollection m_colKeywords;
     QStringList m_settingKeywords;
     clsAllCampaigns* m_AllCampaigns = nullptr;

@@ -3,6 +3,7 @@
 #include "BidRunner.h"
 #include "FlexGrid.h"
 #include "GoogleKeywordRemoval.h"
+#include "GoogleKeywordRules.h"
 #include "GoogleReport.h"
 #include "KeywordGrid.h"
 #include "KeywordReports.h"
@@ -153,6 +154,7 @@ void GoogleKeywordCommands::KeywordsSetting()
         dialog->setLastPos(m_host.lastPosition());
         dialog->setEngineMin(QStringLiteral("0.00"));
         dialog->setKeywordObjects(*keywords);
+        dialog->setKindRules(GoogleKeywordRules::of(keywords->Engine()));
         dialog->setsettingKeywords(settingKeywords);
         dialog->setAllCampaigns(m_host.allCampaigns());
         m_settingDialog = dialog;

@@ -3,6 +3,7 @@
 #include "EngineName.h"
 #include "FlexGrid.h"
 #include "GoogleColumns.h"
+#include "GoogleKeywordRules.h"
 #include "KeywordGrid.h"
 #include "NewBidRules.h"
 #include "RankingList.h"
@@ -81,7 +82,7 @@ KeywordEditRules GoogleKeywordRows::editRules() const
     KeywordEditRules rules(KeywordEditRules::Kind::AtLeastEngineMinimum, m_host.lastPosition(), m_host.context(),
                            m_window.windowTitle(), m_host.minBid());
     const std::shared_ptr<clsAccount> account = m_host.Account();
-    rules.setPostedToGoogle(account ? account->Engine() : QString());
+    rules.setKindRules(GoogleKeywordRules::of(account ? account->Engine() : QString()));
     return rules;
 }
 
