@@ -145,11 +145,11 @@ inline void storeGoogleBenchAccount(const clsAccount& account, int rowCount, int
             campaign.setCost(10);
             campaigns.Campaigns().Add(campaign, name);
         }
-        clsField row;
-        row.sFieldValue = QString::number(group);
-        row.sFieldName = googleBenchGroup(group);
-        row.sFieldValue4 = QStringLiteral("False");
-        campaigns.Campaigns().find(name)->Groups().Add(row, row.sFieldName);
+        GoogleAdGroup row;
+        row.sId = QString::number(group);
+        row.sName = googleBenchGroup(group);
+        row.bChanged = false;
+        campaigns.Campaigns().find(name)->Groups().Add(row, row.sName);
     }
     if (!campaigns.SaveCampaigns())
         qFatal("cannot write the campaigns");

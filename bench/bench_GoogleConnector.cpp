@@ -120,13 +120,13 @@ double replay(const QString& base, const QList<Request>& requests)
 void fillGroups(KeywordCollection& keywords, clsCampaign& campaign)
 {
     for (int g = 1; g <= 400; ++g) {
-        clsField group;
-        group.sFieldName = QStringLiteral("Group %1").arg(g);
-        group.sFieldValue = QString::number(1000 + g);
-        group.sFieldValue2 = QStringLiteral("0.50");
-        group.sFieldValue3 = QStringLiteral("http://www.shop.example/");
-        group.sFieldValue4 = QStringLiteral("True");
-        campaign.Groups().Add(group, group.sFieldName);
+        GoogleAdGroup group;
+        group.sName = QStringLiteral("Group %1").arg(g);
+        group.sId = QString::number(1000 + g);
+        group.sDefaultBid = QStringLiteral("0.50");
+        group.sDefaultURL = QStringLiteral("http://www.shop.example/");
+        group.bChanged = true;
+        campaign.Groups().Add(group, group.sName);
     }
     // The keywords in the order an account holds them: the ad groups interleaved.
     for (int k = 1; k <= 10000; ++k) {
@@ -155,7 +155,7 @@ double bulkTexts(const KeywordCollection& keywords, const clsCampaign& campaign,
         const GoogleKeywordGroups groups(keywords);
         *length = 0;
         for (int g = 1; g <= campaign.Groups().Count(); ++g) {
-            const clsField& group = campaign.Groups().at(g);
+            const GoogleAdGroup& group = campaign.Groups().at(g);
             if (groups.choose(campaign, group) == GoogleKeywordGroups::Choice::Post)
                 *length += groups.bulkText(campaign, group).size();
         }
@@ -173,9 +173,9 @@ double onePass(const KeywordCollection& keywords, qsizetype* length)
     const QString defaultURL = QStringLiteral("http://www.shop.example/");
     const auto differs = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) != 0; };
     const GoogleKeywordGroups rules;
-    clsField group;
-    group.sFieldValue2 = defaultBid;
-    group.sFieldValue3 = defaultURL;
+    GoogleAdGroup group;
+    group.sDefaultBid = defaultBid;
+    group.sDefaultURL = defaultURL;
     QString what;
     bool refused = false;
     const double started = threadMs();

@@ -93,9 +93,9 @@ clsAllCampaigns campaigns()
         clsCampaign campaign;
         campaign.setname(QStringLiteral("Campaign ") + QString::number(c));
         for (int g = 0; g < groups; ++g) {
-            clsField group;
-            group.sFieldName = QStringLiteral("Ad group ") + QString::number(g);
-            campaign.Groups().Add(group, group.sFieldName);
+            GoogleAdGroup group;
+            group.sName = QStringLiteral("Ad group ") + QString::number(g);
+            campaign.Groups().Add(group, group.sName);
         }
         all.Campaigns().Add(campaign, campaign.name());
     }

@@ -129,7 +129,7 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     }
 
     // Each ad group's row is looked up once.
-    QHash<qint64, clsField*> rows;
+    QHash<qint64, GoogleAdGroup*> rows;
     Result result;
     for (const Found& f : std::as_const(found)) {
         if (campaigns) {
@@ -139,7 +139,7 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
                 row = rows.insert(f.group, campaign ? campaign->Groups().find(f.oKeyword->ListingId()) : nullptr);
             }
             if (*row)
-                (*row)->sFieldValue4 = QStringLiteral("True");
+                (*row)->bChanged = true;
         }
     }
     // One pass over the collection takes them out: it meets them in the order of found.

@@ -9,7 +9,6 @@
 namespace {
 
 const QString separator = QStringLiteral(" -- ");
-const QString changed = QStringLiteral("True");
 
 } // namespace
 
@@ -46,9 +45,9 @@ QList<GroupItem> groupItems(const clsAllCampaigns& oCampaigns)
     for (int c = 1; c <= campaigns.Count(); ++c) {
         const clsCampaign& oCampaign = campaigns.at(c);
         const QString campaign = GoogleKeywordText::displayName(sEngine, oCampaign.name());
-        const FieldCollection& groups = oCampaign.Groups();
+        const AdGroupCollection& groups = oCampaign.Groups();
         for (int g = 1; g <= groups.Count(); ++g) {
-            const QString& group = groups.at(g).sFieldName;
+            const QString& group = groups.at(g).sName;
             items.append({campaign + separator + GoogleKeywordText::displayName(sEngine, group),
                           oCampaign.name() + separator + group});
         }
@@ -73,9 +72,9 @@ std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const QStr
     const CampaignCollection& campaigns = oCampaigns.Campaigns();
     for (int c = 1; c <= campaigns.Count(); ++c) {
         const clsCampaign& oCampaign = campaigns.at(c);
-        const FieldCollection& groups = oCampaign.Groups();
+        const AdGroupCollection& groups = oCampaign.Groups();
         for (int g = 1; g <= groups.Count(); ++g) {
-            const QString item = oCampaign.name() + separator + groups.at(g).sFieldName;
+            const QString item = oCampaign.name() + separator + groups.at(g).sName;
             if (item.compare(sSelected, Qt::CaseInsensitive) != 0)
                 continue;
             const QString budget = NumberText::plainText(oCampaign.Budget());
@@ -96,13 +95,13 @@ void keepChangedMarks(const clsAllCampaigns& oBefore, clsAllCampaigns& oAfter)
         clsCampaign* now = oAfter.Campaigns().find(oCampaign.name());
         if (!now)
             continue;
-        const FieldCollection& groups = oCampaign.Groups();
+        const AdGroupCollection& groups = oCampaign.Groups();
         for (int g = 1; g <= groups.Count(); ++g) {
-            const clsField& oGroup = groups.at(g);
-            if (oGroup.sFieldValue4.compare(changed, Qt::CaseInsensitive) != 0)
+            const GoogleAdGroup& oGroup = groups.at(g);
+            if (!oGroup.bChanged)
                 continue;
-            if (clsField* group = now->Groups().find(oGroup.sFieldName))
-                group->sFieldValue4 = changed;
+            if (GoogleAdGroup* group = now->Groups().find(oGroup.sName))
+                group->bChanged = true;
         }
     }
 }

@@ -7,14 +7,11 @@
 #include "modCommon.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
 
 const QString campaignsSection = QStringLiteral("Campaigns");
-const QString newSeparator = QStringLiteral("#|#");
-const QChar oldSeparator = QLatin1Char('-');
 
 // A text on one line: line breaks become blanks.
 QString oneLine(QString text)
@@ -33,33 +30,6 @@ float fileNumber(const QString& text)
     return ok && NumberText::fitsSingle(value) ? float(value) : 0.0f;
 }
 
-bool isFlagText(const QString& text)
-{
-    return text.isEmpty() || text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-           text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
-}
-
-// The five fields of an older row split at every "-" where a name or URL held "-" of its own: the
-// id is the first part and the flag the last; the cost per click is the first part (after the name's
-// first) that is a plain number or empty and is followed by the URL: one empty part, or parts that
-// begin with "http". Without such a part, the parts as they are.
-QStringList oldRowFields(const QStringList& parts)
-{
-    const qsizetype n = parts.size();
-    if (n <= 5 || !isFlagText(parts.back()))
-        return parts;
-    static const QRegularExpression number(QStringLiteral("^[0-9]*[.,]?[0-9]*$"));
-    for (qsizetype k = 2; k <= n - 3; ++k) {
-        if (!number.match(parts[k]).hasMatch())
-            continue;
-        const QString url = parts.mid(k + 1, n - 2 - k).join(oldSeparator);
-        if (!url.isEmpty() && !url.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
-            continue;
-        return {parts[0], parts.mid(1, k - 1).join(oldSeparator), parts[k], url, parts.back()};
-    }
-    return parts;
-}
-
 // Whether a campaign name can name its own section of the file.
 bool ownSection(const QString& name)
 {
@@ -72,10 +42,10 @@ bool ownSection(const QString& name)
 bool clsAllCampaigns::markGroupChanged(const QString& sCampaign, const QString& sGroup)
 {
     clsCampaign* campaign = m_Campaigns.find(sCampaign);
-    clsField* group = campaign ? campaign->Groups().find(sGroup) : nullptr;
+    GoogleAdGroup* group = campaign ? campaign->Groups().find(sGroup) : nullptr;
     if (!group)
         return false;
-    group->sFieldValue4 = QStringLiteral("True");
+    group->bChanged = true;
     return true;
 }
 
@@ -89,47 +59,9 @@ QString clsAllCampaigns::campaignsFile(QString* sProblem) const
     return AccountFolder::filePath(m_Engine, m_AccountName, QStringLiteral("Campaigns.dat"), sProblem);
 }
 
-std::optional<clsField> clsAllCampaigns::groupRow(const QString& sRow)
+AdGroupCollection clsAllCampaigns::readGroups(const QString& sPath, const QString& sSection) const
 {
-    QStringList parts;
-    if (sRow.contains(newSeparator))
-        parts = sRow.split(newSeparator);
-    else if (sRow.contains(oldSeparator))
-        parts = oldRowFields(sRow.split(oldSeparator));
-    else
-        return std::nullopt;
-
-    clsField row;
-    if (parts.size() >= 2) {
-        row.sFieldValue = parts[0];
-        row.sFieldName = parts[1];
-    }
-    if (parts.size() >= 4) {
-        row.sFieldValue2 = parts[2];
-        row.sFieldValue3 = parts[3];
-    }
-    if (parts.size() >= 5)
-        row.sFieldValue4 = parts[4];
-    if (row.sFieldValue4.isEmpty())
-        row.sFieldValue4 = QStringLiteral("False");
-    if (parts.size() >= 6)
-        row.sFieldValue5 = parts[5];
-    return row;
-}
-
-QString clsAllCampaigns::groupLine(const clsField& oGroup)
-{
-    QStringList fields{oGroup.sFieldValue, oGroup.sFieldName, oGroup.sFieldValue2, oGroup.sFieldValue3,
-                       oGroup.sFieldValue4};
-    // A hold goes in a sixth field, only while it holds: a file without one reads as before.
-    if (modCommon::truthValue(oGroup.sFieldValue5).value_or(false))
-        fields << oGroup.sFieldValue5;
-    return fields.join(newSeparator);
-}
-
-FieldCollection clsAllCampaigns::readGroups(const QString& sPath, const QString& sSection) const
-{
-    FieldCollection groups;
+    AdGroupCollection groups;
     auto skip = [&](int k, const QString& why) {
         modCommon::WriteErrorLog(QStringLiteral("clsAllCampaigns_Getgroups error: the row ") + QString::number(k) +
                                  QStringLiteral(" of [") + sSection + QStringLiteral("] is skipped: ") + why);
@@ -138,13 +70,13 @@ FieldCollection clsAllCampaigns::readGroups(const QString& sPath, const QString&
         const QString line = modCommon::ReadINIWhole(sPath, sSection, QString::number(k));
         if (line.isEmpty())
             continue;
-        const std::optional<clsField> row = groupRow(line);
+        const std::optional<GoogleAdGroup> row = GoogleAdGroup::fromLine(line);
         if (!row)
             skip(k, QStringLiteral("it holds neither \"#|#\" nor \"-\""));
-        else if (row->sFieldName.isEmpty())
+        else if (row->sName.isEmpty())
             skip(k, QStringLiteral("its ad group has no name"));
-        else if (!groups.Add(*row, row->sFieldName))
-            skip(k, QStringLiteral("its ad group ") + row->sFieldName + QStringLiteral(" is listed before"));
+        else if (!groups.Add(*row, row->sName))
+            skip(k, QStringLiteral("its ad group ") + row->sName + QStringLiteral(" is listed before"));
     }
     return groups;
 }
@@ -281,9 +213,9 @@ std::optional<QList<IniFile::Section>> clsAllCampaigns::sectionsToSave(QString* 
                               {QStringLiteral("ID"), oneLine(campaign.ID())},
                               {QStringLiteral("Budget"), NumberText::fileText(campaign.Budget())},
                               {QStringLiteral("Cost"), NumberText::fileText(campaign.Cost())}}};
-        const FieldCollection& groups = campaign.Groups();
+        const AdGroupCollection& groups = campaign.Groups();
         for (int k = 1; k <= groups.Count(); ++k)
-            own.keys.append({QString::number(k), oneLine(groupLine(groups.at(k)))});
+            own.keys.append({QString::number(k), oneLine(groups.at(k).toLine())});
         sections.append(own);
     }
     return sections;

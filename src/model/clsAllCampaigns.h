@@ -71,14 +71,7 @@ public:
     QString campaignsFile(QString* sProblem = nullptr) const;
 
 private:
-    // The ad-group row of a line of the file: id, name, default cost per click, default URL and
-    // changed flag joined by "#|#" (or, in older files, by "-"); an empty flag reads as "False".
-    // Nothing for a line without either separator.
-    static std::optional<clsField> groupRow(const QString& sRow);
-
-    // The line of an ad-group row in the file.
-    static QString groupLine(const clsField& oGroup);
-    FieldCollection readGroups(const QString& sPath, const QString& sSection) const;
+    AdGroupCollection readGroups(const QString& sPath, const QString& sSection) const;
     // The file's sections to save, and its path; nothing when it is not to be written (logged
     // where the folder is refused).
     std::optional<QList<IniFile::Section>> sectionsToSave(QString* path) const;

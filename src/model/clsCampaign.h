@@ -1,12 +1,12 @@
 #pragma once
 
+#include "GoogleAdGroup.h"
 #include "KeyedCollection.h"
-#include "clsField.h"
 
 #include <QString>
 
-// The ad groups of a campaign, each an ad-group row keyed by its name (sFieldName).
-using FieldCollection = KeyedCollection<clsField>;
+// The ad groups of a campaign, each keyed by its name (sName).
+using AdGroupCollection = KeyedCollection<GoogleAdGroup>;
 
 // One Google campaign: its name (its key among the account's campaigns), the engine's id, its budget,
 // its cost in the statistics period and its ad groups. A new campaign has no ad groups.
@@ -22,14 +22,14 @@ public:
     QString ID() const { return m_ID; }
     void setID(const QString& value) { m_ID = value; }
 
-    FieldCollection& Groups() { return m_Groups; }
-    const FieldCollection& Groups() const { return m_Groups; }
-    void setGroups(const FieldCollection& value) { m_Groups = value; }
+    AdGroupCollection& Groups() { return m_Groups; }
+    const AdGroupCollection& Groups() const { return m_Groups; }
+    void setGroups(const AdGroupCollection& value) { m_Groups = value; }
 
 private:
     float m_Budget = 0;
     float m_Cost = 0;
     QString m_name;
     QString m_ID;
-    FieldCollection m_Groups;
+    AdGroupCollection m_Groups;
 };

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "KeyedCollection.h"
+
 #include <QString>
 
 // A plain row of named text values: one input (or one keyword line with its inputs) of a scraped
-// web form, or one Google ad group. Every field is empty when the row is created.
-// As an ad-group row: sFieldName is the group's name (its key in its campaign's Groups),
-// sFieldValue the engine's id, sFieldValue2 the default maximum cost per click, sFieldValue3 the
-// default destination URL and sFieldValue4 "True" while the group has changes not yet sent to the
-// engine, else "False"; sFieldValue5 "True" while the group is held back from the updates because
-// its last read did not show all its keyword pages, or no answer came back to its last post so that
-// what the engine took is not known (empty or "False" otherwise).
+// web form. Every field is empty when the row is created. (A Google ad group is a GoogleAdGroup.)
 struct clsField
 {
     QString sFieldName;
@@ -27,3 +23,6 @@ struct clsField
     QString sFieldName5;
     QString sFieldValue5;
 };
+
+// The inputs of a form, each keyed by its name.
+using FieldCollection = KeyedCollection<clsField>;

@@ -111,12 +111,12 @@ private slots:
         clsCampaign campaign;
         campaign.setname(u"Brand Terms"_qs);
         campaign.setID(u"11"_qs);
-        clsField shoes;
-        shoes.sFieldName = u"Shoes"_qs;
-        shoes.sFieldValue = u"21"_qs;
-        shoes.sFieldValue2 = u"0.50"_qs;
-        shoes.sFieldValue3 = u"http://shop.example/"_qs;
-        campaign.Groups().Add(shoes, shoes.sFieldName);
+        GoogleAdGroup shoes;
+        shoes.sName = u"Shoes"_qs;
+        shoes.sId = u"21"_qs;
+        shoes.sDefaultBid = u"0.50"_qs;
+        shoes.sDefaultURL = u"http://shop.example/"_qs;
+        campaign.Groups().Add(shoes, shoes.sName);
         campaigns.Campaigns().Add(campaign, campaign.name());
         QVERIFY(campaigns.SaveCampaigns());
         storeAccount(u"Google"_qs, u"Brand Terms"_qs, u"brand-user"_qs, u"pw"_qs);

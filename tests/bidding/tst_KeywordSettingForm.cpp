@@ -467,10 +467,10 @@ private slots:
         clsAllCampaigns campaigns;
         clsCampaign campaign;
         campaign.setname(u"Brand Terms"_qs);
-        clsField group;
-        group.sFieldName = u"Shoes"_qs;
-        group.sFieldValue4 = u"False"_qs;
-        campaign.Groups().Add(group, group.sFieldName);
+        GoogleAdGroup group;
+        group.sName = u"Shoes"_qs;
+        group.bChanged = false;
+        campaign.Groups().Add(group, group.sName);
         campaigns.Campaigns().Add(campaign, campaign.name());
 
         const std::shared_ptr<clsKeyword> keyword = keywordFromSpec(u"roses"_qs, baseKeyword);
@@ -480,8 +480,7 @@ private slots:
 
         form(engine).write(filled(engine, values), urlChanged, *keyword, &campaigns);
         QCOMPARE(fields(*keyword), expected);
-        QCOMPARE(campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4,
-                 groupMarked ? u"True"_qs : u"False"_qs);
+        QCOMPARE(campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bChanged, groupMarked);
     }
 
     // The limits' texts are formatted once for keywords written one after the other, and anew when

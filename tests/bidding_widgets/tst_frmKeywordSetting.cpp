@@ -491,10 +491,10 @@ private slots:
         QFETCH(QString, groupChanged);
         clsAllCampaigns campaigns;
         clsCampaign campaign;
-        clsField group;
-        group.sFieldName = u"Flowers"_qs;
-        group.sFieldValue4 = u"False"_qs;
-        campaign.Groups().Add(group, group.sFieldName);
+        GoogleAdGroup group;
+        group.sName = u"Flowers"_qs;
+        group.bChanged = false;
+        campaign.Groups().Add(group, group.sName);
         campaigns.Campaigns().Add(campaign, u"Spring"_qs);
 
         open(engine, {u"roses: "_qs + QString::fromUtf16(baseKeyword)}, {u"roses"_qs});
@@ -507,7 +507,9 @@ private slots:
         clickOK();
         QVERIFY(env->messages.boxes.isEmpty());
         QCOMPARE(keyword(u"roses"_qs)->URL(), url);
-        QCOMPARE(campaigns.Campaigns().find(u"Spring"_qs)->Groups().find(u"Flowers"_qs)->sFieldValue4, groupChanged);
+        QCOMPARE(campaigns.Campaigns().find(u"Spring"_qs)->Groups().find(u"Flowers"_qs)->bChanged ? u"True"_qs
+                                                                                                  : u"False"_qs,
+                 groupChanged);
     }
 
     // Cancel and the close box change nothing and leave the dialog loaded, hidden.

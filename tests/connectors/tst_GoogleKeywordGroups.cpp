@@ -13,13 +13,13 @@ clsCampaign spring(bool bChanged)
 {
     clsCampaign campaign;
     campaign.setname(QStringLiteral("Spring"));
-    clsField group;
-    group.sFieldName = QStringLiteral("Shoes");
-    group.sFieldValue = QStringLiteral("1");
-    group.sFieldValue2 = QStringLiteral("0.40");
-    group.sFieldValue3 = QStringLiteral("http://shop.example");
-    group.sFieldValue4 = bChanged ? QStringLiteral("True") : QStringLiteral("False");
-    campaign.Groups().Add(group, group.sFieldName);
+    GoogleAdGroup group;
+    group.sName = QStringLiteral("Shoes");
+    group.sId = QStringLiteral("1");
+    group.sDefaultBid = QStringLiteral("0.40");
+    group.sDefaultURL = QStringLiteral("http://shop.example");
+    group.bChanged = bChanged;
+    campaign.Groups().Add(group, group.sName);
     return campaign;
 }
 
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, line);
         const clsCampaign campaign = spring(changedFlag);
-        const clsField& group = campaign.Groups().at(1);
+        const GoogleAdGroup& group = campaign.Groups().at(1);
         KeywordCollection keywords;
         const std::shared_ptr<clsKeyword> k = keyword(text, newBid, u"0.50"_qs, u"1.5"_qs, show);
         keywords.Add(k, text);
@@ -150,7 +150,7 @@ private slots:
         QFETCH(GoogleKeywordGroups::Choice, choice);
         QFETCH(QString, line);
         const clsCampaign campaign = spring(changedFlag);
-        const clsField& group = campaign.Groups().at(1);
+        const GoogleAdGroup& group = campaign.Groups().at(1);
         KeywordCollection keywords;
         const std::shared_ptr<clsKeyword> k = keyword(u"roses"_qs, newBid, curBid, u"1.50"_qs);
         k->setsource(source);

@@ -44,9 +44,9 @@ QString fields(const clsKeyword& k)
 }
 
 // An ad group as "name|id|default bid|default URL|flag".
-QString groupFields(const clsField& g)
+QString groupFields(const GoogleAdGroup& g)
 {
-    return QStringList{g.sFieldName, g.sFieldValue, g.sFieldValue2, g.sFieldValue3, g.sFieldValue4}.join(
+    return QStringList{g.sName, g.sId, g.sDefaultBid, g.sDefaultURL, g.bChanged ? u"True"_qs : u"False"_qs}.join(
         QLatin1Char('|'));
 }
 
@@ -194,11 +194,11 @@ class tst_frmConnectGoogle : public QObject
         clsCampaign held;
         held.setname(u"Held"_qs);
         held.setID(u"99"_qs);
-        clsField group;
-        group.sFieldName = u"Held Group"_qs;
-        group.sFieldValue = u"991"_qs;
-        group.sFieldValue4 = u"True"_qs;
-        held.Groups().Add(group, group.sFieldName);
+        GoogleAdGroup group;
+        group.sName = u"Held Group"_qs;
+        group.sId = u"991"_qs;
+        group.bChanged = true;
+        held.Groups().Add(group, group.sName);
         campaigns.Campaigns().Add(held, held.name());
     }
 
@@ -226,7 +226,7 @@ class tst_frmConnectGoogle : public QObject
         runToEnd(u"Update"_qs);
     }
 
-    clsField& shoesGroup() { return campaigns.Campaigns().at(1).Groups().at(1); }
+    GoogleAdGroup& shoesGroup() { return campaigns.Campaigns().at(1).Groups().at(1); }
 
     // The lines of the last edit post as the site read them.
     QStringList postedLines() const { return party->posts.isEmpty() ? QStringList() : party->posts.last().lines; }
@@ -446,8 +446,8 @@ private slots:
         QFETCH(float, cost);
         readFirst(); // the session, so every list is asked for by itself
         campaigns.setTimePeriod(period);
-        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs; // Shoes
-        campaigns.Campaigns().at(2).Groups().at(1).sFieldValue4 = u"True"_qs; // Garden
+        campaigns.Campaigns().at(1).Groups().at(1).bChanged = true; // Shoes
+        campaigns.Campaigns().at(2).Groups().at(1).bChanged = true; // Garden
         for (const QString& text : {u"red shoes"_qs, u"garden chairs"_qs})
             bench->keyword(text)->setUpdateNumber(QString());
         party->faults.emptyCampaignLists = emptyLists;
@@ -503,7 +503,7 @@ private slots:
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QCOMPARE(fields(*bench->keyword(u"red shoes"_qs)).section(QLatin1Char('|'), 0, 6), red);
         if (!urlMarkers)
-            QCOMPARE(campaigns.Campaigns().at(1).Groups().at(1).sFieldValue3, u"http://"_qs);
+            QCOMPARE(campaigns.Campaigns().at(1).Groups().at(1).sDefaultURL, u"http://"_qs);
     }
 
     // The readers of a page, on their own.
@@ -769,7 +769,7 @@ private slots:
         party->model().pageSize = 2;
         runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
-        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs; // a change not yet sent
+        campaigns.Campaigns().at(1).Groups().at(1).bChanged = true; // a change not yet sent
         const QStringList before = keywordFields();
         SimGoogleAdGroup& shoes = party->account.campaigns.front().groups.front();
         for (SimGoogleKeyword& k : shoes.keywords) {
@@ -799,7 +799,7 @@ private slots:
         const clsCampaign* brand = campaigns.Campaigns().find(u"Brand Terms"_qs);
         QVERIFY(brand);
         QCOMPARE(brand->Groups().Count(), 3);
-        QCOMPARE(brand->Groups().at(1).sFieldValue4, flag);
+        QCOMPARE(brand->Groups().at(1).bChanged ? u"True"_qs : u"False"_qs, flag);
         QVERIFY(campaigns.Campaigns().find(u"Spring Sale"_qs));
     }
 
@@ -948,7 +948,7 @@ private slots:
         clsCampaign* campaign = campaigns.Campaigns().find(campaignName);
         QVERIFY(campaign);
         QVERIFY(campaign->Groups().find(groupName));
-        QCOMPARE(campaign->Groups().find(groupName)->sFieldValue3, u"http://www.shop.example/?a=1&b=2"_qs);
+        QCOMPARE(campaign->Groups().find(groupName)->sDefaultURL, u"http://www.shop.example/?a=1&b=2"_qs);
 
         read->setNewBid(u"0.80"_qs);
         update(campaignName + u" -- "_qs + groupName);
@@ -981,13 +981,13 @@ private slots:
         clsCampaign former;
         former.setname(u"Bed & Bath &lt;b&gt;Sale&lt;/b&gt;"_qs);
         former.setID(u"12"_qs);
-        clsField group;
-        group.sFieldName = u"Kids &lt;Shoes&gt;"_qs;
-        group.sFieldValue = u"41"_qs;
-        group.sFieldValue2 = u"0.50"_qs;
-        group.sFieldValue3 = url;
-        group.sFieldValue4 = u"True"_qs;
-        former.Groups().Add(group, group.sFieldName);
+        GoogleAdGroup group;
+        group.sName = u"Kids &lt;Shoes&gt;"_qs;
+        group.sId = u"41"_qs;
+        group.sDefaultBid = u"0.50"_qs;
+        group.sDefaultURL = url;
+        group.bChanged = true;
+        former.Groups().Add(group, group.sName);
         file.Campaigns().Add(former, former.name());
         QVERIFY(file.SaveCampaigns());
         QVERIFY(campaigns.LoadCampaigns());
@@ -1000,7 +1000,7 @@ private slots:
         stored->setTargetRange(u"UpperLimit"_qs);
         stored->setShow(false);
         stored->setWebsiteID(former.name());
-        stored->setListingId(group.sFieldName);
+        stored->setListingId(group.sName);
         stored->setURL(url);
         bench->keywords.AddKeyword(stored);
         QVERIFY(bench->keywords.SaveKeywordsSetting(2.0f, 0.05f, url, QString()));
@@ -1025,8 +1025,8 @@ private slots:
         const clsCampaign* campaign = campaigns.Campaigns().find(u"Bed & Bath <b>Sale</b>"_qs);
         QVERIFY(campaign);
         QCOMPARE(campaign->Groups().Count(), 1);
-        QCOMPARE(campaign->Groups().at(1).sFieldName, u"Kids <Shoes>"_qs);
-        QCOMPARE(campaign->Groups().at(1).sFieldValue4, u"True"_qs);
+        QCOMPARE(campaign->Groups().at(1).sName, u"Kids <Shoes>"_qs);
+        QCOMPARE(campaign->Groups().at(1).bChanged, true);
     }
 
     // Renamed on the site between two reads, a campaign and an ad group are found again by their
@@ -1252,7 +1252,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, held);
         readFirst();
-        shoesGroup().sFieldValue4 = u"True"_qs; // posted whatever the bids
+        shoesGroup().bChanged = true; // posted whatever the bids
         std::shared_ptr<clsKeyword> blue = bench->keyword(u"blue shoes"_qs);
         blue->setNewBid(newBid);
         blue->setMaxBid(maxBid);
@@ -1284,21 +1284,21 @@ private slots:
         added->setURL(u"http://www.shop.example/"_qs);
         added->setsource(1);
         bench->keywords.AddKeyword(added);
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         runToEnd(u"GetBids"_qs);
-        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
-        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"False"_qs);
+        QCOMPARE(shoesGroup().bChanged, true);
+        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).bChanged, false);
         party->faults.replyWithoutRows = true;
         update(u" ALL"_qs);
         QCOMPARE(bench->completions().last(), u"UpdateBidsCompleted|1|No keyword to be updated"_qs);
-        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(shoesGroup().bChanged, true);
         party->faults.replyWithoutRows = false;
         party->posts.clear();
         update(u" ALL"_qs);
         QCOMPARE(bench->completions().last(), u"UpdateBidsCompleted|0|"_qs);
         QCOMPARE(party->posts.size(), 1);
         QVERIFY(postedLines().contains(u"pink shoes"_qs));
-        QCOMPARE(shoesGroup().sFieldValue4, u"False"_qs);
+        QCOMPARE(shoesGroup().bChanged, false);
     }
 
     // The post keeps the form's own fields in their order without "recalculate" and "cancel", then
@@ -1311,7 +1311,7 @@ private slots:
             shoes.addKeyword(text);
         runToEnd(u"GetBids"_qs);
         QVERIFY(bench->keyword(u"a&b shoes"_qs));
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(party->posts.size(), 1);
@@ -1363,7 +1363,7 @@ private slots:
         readFirst();
         std::shared_ptr<clsKeyword> red = bench->keyword(u"red shoes"_qs);
         if (change == u"flag"_qs)
-            shoesGroup().sFieldValue4 = u"True"_qs;
+            shoesGroup().bChanged = true;
         if (change.endsWith(u"bid"_qs))
             red->setNewBid(u"0.95"_qs);
         if (change == u"hidden bid"_qs)
@@ -1383,7 +1383,7 @@ private slots:
     void theReplyIsReadBack()
     {
         readFirst();
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         std::shared_ptr<clsKeyword> blue = bench->keyword(u"blue shoes"_qs);
         blue->setNewBid(u"0.90"_qs);
         blue->setUpdateNumber(u"old"_qs);
@@ -1397,7 +1397,7 @@ private slots:
                                 "Success|Brand Terms|Shoes|2"_qs);
         QCOMPARE(textsOf(google()->UpdateKeywords()),
                  (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"-cheap"_qs}));
-        QCOMPARE(shoesGroup().sFieldValue4, u"False"_qs);
+        QCOMPARE(shoesGroup().bChanged, false);
         QCOMPARE(party->model().logins(), 1); // the session of the read
         QCOMPARE(targets().first(), u"GET /google/CampaignList?timeperiod=today"_qs);
         const QByteArray log = bench->env.errorLog();
@@ -1411,7 +1411,7 @@ private slots:
     {
         readFirst();
         party->model().pageSize = 2;
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(textsOf(google()->UpdateKeywords()),
@@ -1488,9 +1488,9 @@ private slots:
     void allGroupsGoOneAfterAnother()
     {
         readFirst();
-        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs; // Shoes: fails
-        campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4 = u"True"_qs; // Shoes(1)
-        campaigns.Campaigns().at(2).Groups().at(1).sFieldValue4 = u"True"_qs; // Garden
+        campaigns.Campaigns().at(1).Groups().at(1).bChanged = true; // Shoes: fails
+        campaigns.Campaigns().at(1).Groups().at(2).bChanged = true; // Shoes(1)
+        campaigns.Campaigns().at(2).Groups().at(1).bChanged = true; // Garden
         bench->server.setFault(party->editPostPath(), SimFault::forNext(4, SimFault::statusOverride(500)));
         const qint64 began = clock().elapsedMs();
         update(u" ALL"_qs);
@@ -1512,7 +1512,7 @@ private slots:
         const QByteArray log = bench->env.errorLog();
         QVERIFY(log.contains("Start update all group ...bench"));
         QVERIFY(log.contains("UpdateAllGroup: UpdateKeywordsStatusFalse 2  - "));
-        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(shoesGroup().bChanged, true);
     }
 
     // Stop: before anything was read back the update ends with 1, after an ad group was read back
@@ -1530,8 +1530,8 @@ private slots:
         QFETCH(bool, afterOne);
         QFETCH(QString, completion);
         readFirst();
-        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs;
-        campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4 = u"True"_qs;
+        campaigns.Campaigns().at(1).Groups().at(1).bChanged = true;
+        campaigns.Campaigns().at(1).Groups().at(2).bChanged = true;
         if (!afterOne)
             bench->server.setFault(party->editPostPath(), SimFault::hang());
         google()->setCampaignGroup(u" ALL"_qs);
@@ -1546,7 +1546,7 @@ private slots:
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 1);
         QCOMPARE(bench->requestsSince(party->editPath()).size(), 1);
-        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"True"_qs);
+        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).bChanged, true);
         QCOMPARE(google()->UpdateKeywords().isEmpty(), !afterOne);
     }
 
@@ -1555,8 +1555,8 @@ private slots:
     void anEngineThatStopsAnsweringEndsTheUpdate()
     {
         readFirst();
-        campaigns.Campaigns().at(1).Groups().at(1).sFieldValue4 = u"True"_qs;
-        campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4 = u"True"_qs;
+        campaigns.Campaigns().at(1).Groups().at(1).bChanged = true;
+        campaigns.Campaigns().at(1).Groups().at(2).bChanged = true;
         bench->keyword(u"shoe shop"_qs)->setNewBid(u"0.45"_qs);
         bench->server.setFault(party->editPostPath(), SimFault::contentLength({"4096"})); // cut short
         const qint64 began = clock().elapsedMs();
@@ -1565,7 +1565,7 @@ private slots:
         QCOMPARE(bench->requestsSince(party->editPostPath()).size(), 4); // two attempts, each asked twice
         QCOMPARE(bench->requestsSince(party->editPath()).size(), 1);
         QVERIFY(clock().elapsedMs() - began <= 1000 + 20000);
-        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).sFieldValue4, u"True"_qs);
+        QCOMPARE(campaigns.Campaigns().at(1).Groups().at(2).bChanged, true);
         QCOMPARE(bench->keyword(u"shoe shop"_qs)->CurBid(), u"0.40"_qs);
         QVERIFY(bench->env.errorLog().contains("frmGoogle_UpdateBids stopped: The engine left two requests in a row "
                                                "without an answer"));
@@ -1577,7 +1577,7 @@ private slots:
     void aDroppedPostReachesTheSiteOnlyByTheConnectorsAttempts()
     {
         readFirst();
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         bench->server.setFault(party->editPostPath(), SimFault::closeWithoutAnswer());
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|4|Error occured while updating campaign"_qs});
@@ -1689,14 +1689,14 @@ private slots:
             QCOMPARE(groupFields(shoesGroup()), shoesBefore);
         else
             QCOMPARE(groupFields(shoesGroup()), u"Shoes|21|0.55|http://www.shop.example/new|False"_qs);
-        QCOMPARE(shoesGroup().sFieldValue5, u"True"_qs);
+        QCOMPARE(shoesGroup().bHeld, true);
         for (const QString& text : {u"green shoes"_qs, u"-cheap"_qs}) // on page 2
             QCOMPARE(QStringList{fields(*bench->keyword(text))}, before.filter(QRegularExpression(u"^"_qs + text)));
 
         // The next update leaves the held group out and posts the others (read back from one page).
         party->model().pageSize = 100;
-        shoesGroup().sFieldValue4 = u"True"_qs;
-        campaigns.Campaigns().at(2).Groups().at(1).sFieldValue4 = u"True"_qs; // Garden
+        shoesGroup().bChanged = true;
+        campaigns.Campaigns().at(2).Groups().at(1).bChanged = true; // Garden
         update(u" ALL"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(party->posts.size(), 1);
@@ -1704,7 +1704,7 @@ private slots:
         QVERIFY(bench->env.errorLog().contains(
             "the ad group Brand Terms -- Shoes is not posted: its last read did not show all its keyword pages"));
         QCOMPARE(shoes.keywords.size(), std::size_t(4));
-        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(shoesGroup().bChanged, true);
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|1|No keyword to be updated"_qs});
         QCOMPARE(party->posts.size(), 1);
@@ -1712,8 +1712,8 @@ private slots:
         // A whole read lets it go.
         runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
-        QCOMPARE(shoesGroup().sFieldValue5, u"False"_qs);
-        QCOMPARE(shoesGroup().sFieldValue3, u"http://www.shop.example/new"_qs);
+        QCOMPARE(shoesGroup().bHeld, false);
+        QCOMPARE(shoesGroup().sDefaultURL, u"http://www.shop.example/new"_qs);
     }
 
     // The hold is kept in the campaigns file with the group, so a window made later (a scheduled
@@ -1730,9 +1730,9 @@ private slots:
         later.setEngine(u"Google"_qs);
         later.setAccountName(u"bench"_qs);
         QVERIFY(later.LoadCampaigns());
-        QCOMPARE(later.Campaigns().at(1).Groups().at(1).sFieldValue5, u"True"_qs);
-        QCOMPARE(later.Campaigns().at(1).Groups().at(2).sFieldValue5, QString()); // read whole: not written
-        QCOMPARE(later.Campaigns().at(1).Groups().at(2).sFieldValue4, u"False"_qs);
+        QCOMPARE(later.Campaigns().at(1).Groups().at(1).bHeld, true);
+        QCOMPARE(later.Campaigns().at(1).Groups().at(2).bHeld, false); // read whole: not written
+        QCOMPARE(later.Campaigns().at(1).Groups().at(2).bChanged, false);
     }
 
     // A read-back that stops before its last page is no success for the keywords it did not read:
@@ -1743,12 +1743,12 @@ private slots:
         party->model().pageSize = 2;
         runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         bench->keyword(u"red shoes"_qs)->setNewBid(u"0.80"_qs);
         party->faults.pages << GoogleParty::PageFaultRule{u"21"_qs, 2, GoogleParty::PageFault::ErrorPage, 4};
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|4|Error occured while updating campaign"_qs});
-        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(shoesGroup().bChanged, true);
         QCOMPARE(bench->keyword(u"red shoes"_qs)->UpdateNumber(), u"Success"_qs);
         QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.80"_qs);
         QCOMPARE(bench->keyword(u"green shoes"_qs)->UpdateNumber(), u"Failed"_qs);
@@ -1763,7 +1763,7 @@ private slots:
     {
         readFirst();
         bench->keyword(u"red shoes"_qs)->setShow(false);
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QVERIFY(postedLines().contains(u"\"red shoes\""_qs));
@@ -1786,12 +1786,12 @@ private slots:
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|99|"_qs});
         QVERIFY2(bench->env.errorLog().contains("keyword page 2 of the ad group Shoes is the login page"),
                  bench->env.errorLog().constData());
-        QCOMPARE(shoesGroup().sFieldValue5, u"True"_qs);
+        QCOMPARE(shoesGroup().bHeld, true);
         QCOMPARE(party->model().logins(), 1);
         runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QCOMPARE(party->model().logins(), 2);
-        QCOMPARE(shoesGroup().sFieldValue5, u"False"_qs);
+        QCOMPARE(shoesGroup().bHeld, false);
     }
 
     // The engine ends the session during an update: the edit page is the login page, nothing is
@@ -1800,20 +1800,20 @@ private slots:
     void aSessionEndingDuringTheUpdateKeepsTheChanges()
     {
         readFirst();
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         party->faults.sessionEndsAfter = 1; // the campaign list
         update(u" ALL"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|1|No keyword to be updated"_qs});
         QVERIFY2(bench->env.errorLog().contains("the session has ended: the edit page of Brand Terms -- Shoes is the "
                                                 "login page; the changes stay for the next update"),
                  bench->env.errorLog().constData());
-        QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs);
+        QCOMPARE(shoesGroup().bChanged, true);
         QCOMPARE(party->posts.size(), 0);
         update(u" ALL"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
         QCOMPARE(party->model().logins(), 2);
         QCOMPARE(party->posts.size(), 1);
-        QCOMPARE(shoesGroup().sFieldValue4, u"False"_qs);
+        QCOMPARE(shoesGroup().bChanged, false);
     }
 
     // Ad groups of one name are numbered as they come: the first free "name(n)" in any letter case.
@@ -1880,7 +1880,7 @@ private slots:
         if (where == u"read"_qs) {
             party->faults.nextPageSite = elsewhere;
             runToEnd(u"GetBids"_qs);
-            QCOMPARE(shoesGroup().sFieldValue5, u"True"_qs); // held back from the updates
+            QCOMPARE(shoesGroup().bHeld, true); // held back from the updates
         } else {
             runToEnd(u"GetBids"_qs);
             QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
@@ -1888,9 +1888,9 @@ private slots:
                 party->faults.nextPageSite = elsewhere;
             else
                 party->faults.editFormAction = elsewhere + party->editPostPath();
-            shoesGroup().sFieldValue4 = u"True"_qs;
+            shoesGroup().bChanged = true;
             update(u"Brand Terms -- Shoes"_qs);
-            QCOMPARE(shoesGroup().sFieldValue4, u"True"_qs); // the changes wait for the next update
+            QCOMPARE(shoesGroup().bChanged, true); // the changes wait for the next update
             QCOMPARE(bench->keyword(u"green shoes"_qs)->UpdateNumber(), u"Failed"_qs); // on page 2
         }
         QCOMPARE(bench->completions(), QStringList{completion});
@@ -1921,7 +1921,7 @@ private slots:
         QCOMPARE(groupPages.first().queryItem(u"campaignid"_qs), QByteArray("11#2"));
         QCOMPARE(groupPages.first().queryItem(u"adgroupid"_qs), QByteArray("21&b c"));
 
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         bench->keyword(u"blue shoes"_qs)->setNewBid(u"0.90"_qs);
         update(u"Brand Terms -- Shoes"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
@@ -1947,7 +1947,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QByteArray, label);
         readFirst();
-        shoesGroup().sFieldValue4 = u"True"_qs;
+        shoesGroup().bChanged = true;
         party->faults.replyWithoutRows = true;
         party->faults.postAnswerShowsLogin = true;
         update(target);

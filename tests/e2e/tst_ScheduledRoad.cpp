@@ -212,8 +212,8 @@ class tst_ScheduledRoad : public QObject
         const clsCampaign* brand = campaigns.Campaigns().find(u"Brand Terms"_qs);
         QVERIFY(brand);
         QCOMPARE(brand->Groups().Count(), 2);
-        QCOMPARE(brand->Groups().find(u"Shoes"_qs)->sFieldValue4, u"False"_qs);
-        QCOMPARE(brand->Groups().find(u"Boots"_qs)->sFieldValue4, bootsPosted ? u"False"_qs : u"True"_qs);
+        QCOMPARE(brand->Groups().find(u"Shoes"_qs)->bChanged, false);
+        QCOMPARE(brand->Groups().find(u"Boots"_qs)->bChanged, !bootsPosted);
     }
 
     // What every run of the two accounts leaves, whatever went wrong in the first: each ended

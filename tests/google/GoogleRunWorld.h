@@ -75,12 +75,12 @@ struct GoogleRunWorld
         stored.setID(QStringLiteral("11"));
         for (const auto& [id, name] : {std::pair{QStringLiteral("21"), QStringLiteral("Shoes")},
                                        std::pair{QStringLiteral("22"), QStringLiteral("Boots")}}) {
-            clsField group;
-            group.sFieldName = name;
-            group.sFieldValue = id;
-            group.sFieldValue2 = QStringLiteral("0.50");
-            group.sFieldValue3 = defaultURL;
-            group.sFieldValue4 = changed.contains(name) ? QStringLiteral("True") : QStringLiteral("False");
+            GoogleAdGroup group;
+            group.sName = name;
+            group.sId = id;
+            group.sDefaultBid = QStringLiteral("0.50");
+            group.sDefaultURL = defaultURL;
+            group.bChanged = changed.contains(name);
             stored.Groups().Add(group, name);
         }
         campaigns.Campaigns().Add(stored, stored.name());

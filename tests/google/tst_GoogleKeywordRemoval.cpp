@@ -32,9 +32,9 @@ clsAllCampaigns campaigns()
         clsCampaign campaign;
         campaign.setname(name);
         for (const QString& groupName : {u"Boots"_qs, u"Sandals"_qs}) {
-            clsField group;
-            group.sFieldName = groupName;
-            group.sFieldValue4 = u"False"_qs;
+            GoogleAdGroup group;
+            group.sName = groupName;
+            group.bChanged = false;
             campaign.Groups().Add(group, groupName);
         }
         all.Campaigns().Add(campaign, name);
@@ -83,8 +83,8 @@ private slots:
         QCOMPARE(keywords.Count(), 5 - removed);
         if (removed == 0) {
             for (const clsCampaign& campaign : all.Campaigns().items()) {
-                for (const clsField& group : campaign.Groups().items())
-                    QCOMPARE(group.sFieldValue4, u"False"_qs);
+                for (const GoogleAdGroup& group : campaign.Groups().items())
+                    QCOMPARE(group.bChanged, false);
             }
         }
     }
@@ -116,11 +116,11 @@ private slots:
         for (int i = 1; i <= keywords.Count(); ++i)
             left << keywords.at(i)->Keyword();
         QCOMPARE(left, (QStringList{u"red shoes"_qs, u"beach"_qs, u"warm boots"_qs}));
-        const QString changed = withCampaigns ? u"True"_qs : u"False"_qs;
-        QCOMPARE(all.Campaigns().find(u"Spring"_qs)->Groups().find(u"Boots"_qs)->sFieldValue4, changed);
-        QCOMPARE(all.Campaigns().find(u"Spring"_qs)->Groups().find(u"Sandals"_qs)->sFieldValue4, u"False"_qs);
-        QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Boots"_qs)->sFieldValue4, changed);
-        QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Sandals"_qs)->sFieldValue4, u"False"_qs);
+        const bool changed = withCampaigns;
+        QCOMPARE(all.Campaigns().find(u"Spring"_qs)->Groups().find(u"Boots"_qs)->bChanged, changed);
+        QCOMPARE(all.Campaigns().find(u"Spring"_qs)->Groups().find(u"Sandals"_qs)->bChanged, false);
+        QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Boots"_qs)->bChanged, changed);
+        QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Sandals"_qs)->bChanged, false);
     }
 };
 

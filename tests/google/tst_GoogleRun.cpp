@@ -134,12 +134,12 @@ class tst_GoogleRun : public QObject
             campaign.setID(c.id);
             campaign.setBudget(float(c.budget));
             for (const SimGoogleAdGroup& g : c.groups) {
-                clsField group;
-                group.sFieldName = g.name;
-                group.sFieldValue = g.id;
-                group.sFieldValue2 = g.defaultBid;
-                group.sFieldValue3 = g.defaultUrl;
-                group.sFieldValue4 = u"False"_qs;
+                GoogleAdGroup group;
+                group.sName = g.name;
+                group.sId = g.id;
+                group.sDefaultBid = g.defaultBid;
+                group.sDefaultURL = g.defaultUrl;
+                group.bChanged = false;
                 campaign.Groups().Add(group, g.name);
             }
             window->campaigns.Campaigns().Add(campaign, c.name);
@@ -704,8 +704,8 @@ private slots:
                                                         u"MaxBid=2.00"_qs);
         added->setsource(1);
         window->keywords.AddKeyword(added);
-        clsField* shoes = window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs);
-        shoes->sFieldValue4 = u"True"_qs;
+        GoogleAdGroup* shoes = window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs);
+        shoes->bChanged = true;
         int posts = 0;
         const QMetaObject::Connection watch =
             connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
@@ -754,8 +754,7 @@ private slots:
         run->GetBids();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online() && steps().last().startsWith(u"read"_qs), 60000);
         QCOMPARE((*keywordOfText(window->keywords.Keywords(), u"green shoes"_qs))->source(), 3);
-        QCOMPARE(window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue5,
-                 u"False"_qs);
+        QCOMPARE(window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bHeld, false);
     }
 
     // Get Bids in the window: the read run, the campaigns taken, then the look-again question in
@@ -882,13 +881,11 @@ private slots:
                                                             u"NewBid=0.30; MaxBid=2.00"_qs);
             added->setsource(1);
             window->keywords.AddKeyword(added);
-            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4 =
-                u"True"_qs;
+            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bChanged = true;
         }
         if (mode == BidRunner::UpdateModeDelete) {
             window->keywords.Keywords().Remove(u"blue shoes"_qs);
-            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4 =
-                u"True"_qs;
+            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bChanged = true;
         }
         if (fault == u"refuse"_qs)
             w->site->faults.refusedKeywords.insert(u"green shoes"_qs);

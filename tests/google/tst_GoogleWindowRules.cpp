@@ -46,9 +46,9 @@ class tst_GoogleWindowRules : public QObject
             campaign.setBudget(budget);
             campaign.setCost(cost);
             for (const QString& group : groups) {
-                clsField row;
-                row.sFieldName = group;
-                row.sFieldValue4 = u"False"_qs;
+                GoogleAdGroup row;
+                row.sName = group;
+                row.bChanged = false;
                 campaign.Groups().Add(row, group);
             }
             all.Campaigns().Add(campaign, name);
@@ -200,8 +200,8 @@ private slots:
         clsCampaign spring;
         spring.setname(stored(u"春季促销"_qs));
         for (const QString& name : {stored(u"鞋子"_qs), stored(u"靴子"_qs), u"靴 boots"_qs}) {
-            clsField group;
-            group.sFieldName = name;
+            GoogleAdGroup group;
+            group.sName = name;
             spring.Groups().Add(group, name);
         }
         all.Campaigns().Add(spring, spring.name());
@@ -245,9 +245,9 @@ private slots:
         twin.setname(u"Spring"_qs);
         twin.setBudget(9);
         twin.setCost(3);
-        clsField row;
-        row.sFieldName = u"SHOES"_qs;
-        twin.Groups().Add(row, row.sFieldName);
+        GoogleAdGroup row;
+        row.sName = u"SHOES"_qs;
+        twin.Groups().Add(row, row.sName);
         all.Campaigns().Add(twin, u"Spring2"_qs);
         QCOMPARE(*GoogleSelectors::balanceText(all, u"spring -- shoes"_qs), u"Budget: 9, Cost: 3"_qs);
     }
@@ -256,13 +256,13 @@ private slots:
     void changedMarksKept()
     {
         clsAllCampaigns before = campaigns();
-        before.Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->sFieldValue4 = u"True"_qs;
-        before.Campaigns().find(u"Brand"_qs)->Groups().find(u"Main"_qs)->sFieldValue4 = u"True"_qs;
+        before.Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->bChanged = true;
+        before.Campaigns().find(u"Brand"_qs)->Groups().find(u"Main"_qs)->bChanged = true;
         clsAllCampaigns after = campaigns();
         after.Campaigns().Remove(u"Brand"_qs);
         GoogleSelectors::keepChangedMarks(before, after);
-        QCOMPARE(after.Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->sFieldValue4, u"True"_qs);
-        QCOMPARE(after.Campaigns().find(u"spring"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4, u"False"_qs);
+        QCOMPARE(after.Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->bChanged, true);
+        QCOMPARE(after.Campaigns().find(u"spring"_qs)->Groups().find(u"Shoes"_qs)->bChanged, false);
         QCOMPARE(after.Campaigns().Count(), 2);
     }
 };

@@ -123,11 +123,11 @@ class tst_GoogleKeywordCommands : public QObject
         clsCampaign spring;
         spring.setname(u"Spring"_qs);
         for (const QString& name : {u"Boots"_qs, u"Sandals"_qs}) {
-            clsField group;
-            group.sFieldName = name;
-            group.sFieldValue2 = u"0.40"_qs;
-            group.sFieldValue3 = u"www.shop.example"_qs;
-            group.sFieldValue4 = u"False"_qs;
+            GoogleAdGroup group;
+            group.sName = name;
+            group.sDefaultBid = u"0.40"_qs;
+            group.sDefaultURL = u"www.shop.example"_qs;
+            group.bChanged = false;
             spring.Groups().Add(group, name);
         }
         host->campaigns->Campaigns().Add(spring, spring.name());
@@ -152,7 +152,7 @@ class tst_GoogleKeywordCommands : public QObject
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    clsField* group(const QString& name) const
+    GoogleAdGroup* group(const QString& name) const
     {
         return host->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(name);
     }
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(host->settingsChanged, answer.isEmpty() ? 0 : 1);
         QStringList changed;
         for (const QString& name : {u"Boots"_qs, u"Sandals"_qs}) {
-            if (group(name)->sFieldValue4 == u"True"_qs)
+            if (group(name)->bChanged)
                 changed << name;
         }
         QCOMPARE(changed.join(u','), marked);
@@ -353,8 +353,7 @@ private slots:
         QCOMPARE(restored->CurBid(), u"0.77"_qs);
         QCOMPARE(restored->URL(), u"http://shop.example/new"_qs);
         QCOMPARE(keywordOfText(host->keywords->Keywords(), u"pink shoes"_qs)->get()->Target(), u"7"_qs);
-        QCOMPARE(host->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Boots"_qs)->sFieldValue4,
-                 u"False"_qs);
+        QCOMPARE(host->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Boots"_qs)->bChanged, false);
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes.first().prompt, u"Restore keyword settings successfully."_qs);
         QCOMPARE(env->messages.boxes.first().buttons, int(vbInformation));
@@ -427,8 +426,8 @@ private slots:
         QCOMPARE(held(), left);
         QCOMPARE(shell->panels.value(u"Description"_qs), status);
         QCOMPARE(host->updates, run ? QList<int>{BidRunner::UpdateModeDelete} : QList<int>{});
-        QCOMPARE(group(u"Boots"_qs)->sFieldValue4, run ? u"True"_qs : u"False"_qs);
-        QCOMPARE(group(u"Sandals"_qs)->sFieldValue4, u"False"_qs);
+        QCOMPARE(group(u"Boots"_qs)->bChanged, run);
+        QCOMPARE(group(u"Sandals"_qs)->bChanged, false);
     }
 
     // Add: with every ad group chosen nothing happens; else the dialog opens for the chosen ad group
@@ -471,7 +470,7 @@ private slots:
         QCOMPARE(host->updates, run ? QList<int>{BidRunner::UpdateModeAdd} : QList<int>{});
         QCOMPARE(held().contains(u"towel"_qs), run);
         QCOMPARE(held().size(), run ? 5 : 4);
-        QCOMPARE(group(u"Sandals"_qs)->sFieldValue4, run ? u"True"_qs : u"False"_qs);
+        QCOMPARE(group(u"Sandals"_qs)->bChanged, run);
         if (run)
             QCOMPARE(keywordOfText(host->keywords->Keywords(), u"towel"_qs)->get()->source(), 1);
         QCOMPARE(env->errorLog().contains("frmAutoBidGoogle_AddNewListings: no ad group "),

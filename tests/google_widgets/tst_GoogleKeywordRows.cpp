@@ -148,10 +148,10 @@ class tst_GoogleKeywordRows : public QObject
     {
         clsCampaign spring;
         spring.setname(u"Spring"_qs);
-        clsField shoes;
-        shoes.sFieldName = u"Shoes"_qs;
-        shoes.sFieldValue4 = u"False"_qs;
-        spring.Groups().Add(shoes, shoes.sFieldName);
+        GoogleAdGroup shoes;
+        shoes.sName = u"Shoes"_qs;
+        shoes.bChanged = false;
+        spring.Groups().Add(shoes, shoes.sName);
         campaigns.Campaigns().Add(spring, spring.name());
     }
 
@@ -472,16 +472,14 @@ private slots:
         QTRY_VERIFY(!g.EditorOpen());
         QCOMPARE(g.CellForeColor(1, window->col(GoogleColumns::NewBid)), QColor(0, 0, 255));
         QCOMPARE(window->cell(1, GoogleColumns::MaxCPC), u"stale"_qs);
-        QCOMPARE(window->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4,
-                 u"False"_qs);
+        QCOMPARE(window->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->bChanged, false);
 
         editor = openCellEditor(g, 1, window->col(GoogleColumns::DestinationURL), u"shoes.example"_qs);
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!g.EditorOpen());
         QCOMPARE(window->cell(1, GoogleColumns::MaxCPC), u"1.00"_qs);
-        QCOMPARE(window->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4,
-                 u"True"_qs);
+        QCOMPARE(window->campaigns->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->bChanged, true);
     }
 
     // A column dragged elsewhere keeps its meaning: Status at position 0 moves every other column
@@ -840,8 +838,7 @@ private slots:
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!g.EditorOpen());
-        QCOMPARE(window->allCampaigns()->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->sFieldValue4,
-                 u"True"_qs);
+        QCOMPARE(window->allCampaigns()->Campaigns().find(u"Spring"_qs)->Groups().find(u"Shoes"_qs)->bChanged, true);
         QVERIFY(shell->commands.contains(u"toolbar Save on"_qs));
         window->unload();
     }

@@ -1,9 +1,9 @@
 #include "AnsiCodePage.h"
+#include "GoogleAdGroup.h"
 #include "KeywordOfText.h"
 #include "ReportListView.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
-#include "clsField.h"
 #include "frmAddGoogleKeywords.h"
 
 #include <QLabel>
@@ -24,7 +24,7 @@ class tst_frmAddGoogleKeywords : public QObject
 
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<frmAddGoogleKeywords> dialog;
-    clsField group;
+    GoogleAdGroup group;
     KeywordCollection keywords;
 
     static inline const QString title = u"Add Keywords to Google AdWords Account"_qs;
@@ -34,18 +34,18 @@ class tst_frmAddGoogleKeywords : public QObject
     void openDialog(const QString& defaultCPC = u"0.40"_qs, const QString& defaultURL = u"www.shop.example"_qs,
                     const QString& engine = u"Google"_qs)
     {
-        group = clsField();
-        group.sFieldName = u"Boots"_qs;
-        group.sFieldValue = u"1001"_qs;
-        group.sFieldValue2 = defaultCPC;
-        group.sFieldValue3 = defaultURL;
-        group.sFieldValue4 = u"False"_qs;
+        group = GoogleAdGroup();
+        group.sName = u"Boots"_qs;
+        group.sId = u"1001"_qs;
+        group.sDefaultBid = defaultCPC;
+        group.sDefaultURL = defaultURL;
+        group.bChanged = false;
         keywords = KeywordCollection();
         auto held = std::make_shared<clsKeyword>();
         held->setKeyword(u"red shoes"_qs);
         held->setNewBid(u"0.22"_qs);
         held->setWebsiteID(u"Spring"_qs); // held in the dialog's ad group, under its key
-        held->setListingId(group.sFieldName);
+        held->setListingId(group.sName);
         keywords.Add(held, clsKeywords::googleKey(held->WebsiteID(), held->ListingId(), held->Keyword()));
         dialog = std::make_unique<frmAddGoogleKeywords>();
         dialog->setCampaign(u"Spring"_qs);
@@ -109,7 +109,7 @@ private slots:
     {
         openDialog(u"0.40"_qs, u"http://www.shop.example/?a=<b>1</b>"_qs);
         dialog->hide();
-        group.sFieldName = u"Kids <i>Boots</i>"_qs;
+        group.sName = u"Kids <i>Boots</i>"_qs;
         dialog->setCampaign(u"Bed & Bath <b>Sale</b>"_qs);
         dialog->Form_Load();
         for (const QLabel* label :
@@ -506,7 +506,7 @@ private slots:
 
         QVERIFY(!dialog->Cancelled());
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(group.sFieldValue4, u"True"_qs);
+        QCOMPARE(group.bChanged, true);
         QCOMPARE(keywords.Count(), 4);
         QCOMPARE(keywords.Item(1).value()->Keyword(), u"red shoes"_qs);
         QCOMPARE(keywords.Item(1).value()->NewBid(), u"0.22"_qs);
@@ -535,7 +535,7 @@ private slots:
         QVERIFY(!dialog->Cancelled());
         QCOMPARE(keywords.Count(), 1);
         QCOMPARE(keywords.Item(1).value()->NewBid(), u"0.22"_qs);
-        QCOMPARE(group.sFieldValue4, u"True"_qs);
+        QCOMPARE(group.bChanged, true);
     }
 
     // A text another ad group holds is a keyword of its own in this one: it is added, and the other
@@ -592,7 +592,7 @@ private slots:
         QVERIFY(dialog->Cancelled());
         QVERIFY(!dialog->isVisible());
         QCOMPARE(keywords.Count(), 1);
-        QCOMPARE(group.sFieldValue4, u"False"_qs);
+        QCOMPARE(group.bChanged, false);
     }
 
     // A "Google(CN)" account stores a keyword as its UTF-8 bytes, one character per byte; a keyword
@@ -606,7 +606,7 @@ private slots:
         auto held = std::make_shared<clsKeyword>();
         held->setKeyword(AnsiCodePage::decode(u"\u7ea2\u978b"_qs.toUtf8()));
         held->setWebsiteID(u"Spring"_qs);
-        held->setListingId(group.sFieldName);
+        held->setListingId(group.sName);
         keywords.Add(held, clsKeywords::googleKey(held->WebsiteID(), held->ListingId(), held->Keyword()));
         type(shoes + u"\n\u7ea2\u978b"_qs, u""_qs, u"1"_qs, u""_qs);
         dialog->cmdAdd->click();
@@ -624,8 +624,8 @@ private slots:
     {
         const QString campaign = AnsiCodePage::decode(u"\u6625\u5b63"_qs.toUtf8());
         const QString boots = AnsiCodePage::decode(u"\u9774\u5b50"_qs.toUtf8());
-        group = clsField();
-        group.sFieldName = boots;
+        group = GoogleAdGroup();
+        group.sName = boots;
         dialog = std::make_unique<frmAddGoogleKeywords>();
         dialog->setCampaign(campaign);
         dialog->setGroup(&group);
@@ -634,7 +634,7 @@ private slots:
         dialog->show();
         QCOMPARE(dialog->findChild<QLabel*>(u"lblCampaign"_qs)->text(), u"\u6625\u5b63"_qs);
         QCOMPARE(dialog->findChild<QLabel*>(u"lblGroup"_qs)->text(), u"\u9774\u5b50"_qs);
-        QCOMPARE(group.sFieldName, boots);
+        QCOMPARE(group.sName, boots);
     }
 
     // A collection and ad group taken back while the dialog is open are not written.
@@ -647,7 +647,7 @@ private slots:
         dialog->setGroup(nullptr);
         dialog->cmdOK->click();
         QCOMPARE(keywords.Count(), 1);
-        QCOMPARE(group.sFieldValue4, u"False"_qs);
+        QCOMPARE(group.bChanged, false);
     }
 };
 

@@ -117,10 +117,10 @@ class tst_frmAutoBidGoogle : public QObject
                 campaign.setCost(g.cost);
                 all.Campaigns().Add(campaign, g.campaign);
             }
-            clsField row;
-            row.sFieldName = g.name;
-            row.sFieldValue = u"1"_qs;
-            row.sFieldValue4 = u"False"_qs;
+            GoogleAdGroup row;
+            row.sName = g.name;
+            row.sId = u"1"_qs;
+            row.bChanged = false;
             all.Campaigns().find(g.campaign)->Groups().Add(row, g.name);
         }
         QVERIFY(all.SaveCampaigns());
@@ -973,7 +973,7 @@ private slots:
         auto account = shop();
         auto window = open(account);
         window->categoryBar()->chooseGroup(u"spring -- Shoes"_qs);
-        window->allCampaigns()->Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->sFieldValue4 = u"True"_qs;
+        window->allCampaigns()->Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->bChanged = true;
         QList<Group> more = shopGroups();
         more << Group{u"autumn"_qs, 9, 1, u"Coats"_qs};
         storeCampaigns(*account, u"yesterday"_qs, more);
@@ -989,8 +989,7 @@ private slots:
         QCOMPARE(window->keywordsObject()->Count(), 5);
         QCOMPARE(rows(*window), (QStringList{u"red shoes"_qs, u"-free"_qs, u"green shoes"_qs}));
         QVERIFY(items(combo(*window, u"cboCampaignGroups"_qs)).contains(u"autumn -- Coats"_qs));
-        QCOMPARE(window->allCampaigns()->Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->sFieldValue4,
-                 u"True"_qs);
+        QCOMPARE(window->allCampaigns()->Campaigns().find(u"spring"_qs)->Groups().find(u"boots"_qs)->bChanged, true);
     }
 
     // Closing a working window stops its job first, then writes the keyword files, the column order

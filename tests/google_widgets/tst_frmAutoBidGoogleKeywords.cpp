@@ -67,12 +67,12 @@ class tst_frmAutoBidGoogleKeywords : public QObject
         clsCampaign spring;
         spring.setname(u"spring"_qs);
         for (const QString& name : {u"Shoes"_qs, u"boots"_qs}) {
-            clsField group;
-            group.sFieldName = name;
-            group.sFieldValue = u"1"_qs;
-            group.sFieldValue2 = u"0.40"_qs;
-            group.sFieldValue3 = u"www.shop.example"_qs;
-            group.sFieldValue4 = u"False"_qs;
+            GoogleAdGroup group;
+            group.sName = name;
+            group.sId = u"1"_qs;
+            group.sDefaultBid = u"0.40"_qs;
+            group.sDefaultURL = u"www.shop.example"_qs;
+            group.bChanged = false;
             spring.Groups().Add(group, name);
         }
         all.Campaigns().Add(spring, spring.name());

@@ -6,20 +6,21 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 // An ad-group row as its five stored fields joined by "|".
-QString fieldsOf(const clsField& f)
+QString fieldsOf(const GoogleAdGroup& f)
 {
-    return QStringList{f.sFieldValue, f.sFieldName, f.sFieldValue2, f.sFieldValue3, f.sFieldValue4}.join(u'|');
+    return QStringList{f.sId, f.sName, f.sDefaultBid, f.sDefaultURL, f.bChanged ? u"True"_qs : u"False"_qs}.join(u'|');
 }
 
 QStringList groupsOf(const clsCampaign& c)
 {
     QStringList rows;
-    for (const clsField& f : c.Groups().items())
+    for (const GoogleAdGroup& f : c.Groups().items())
         rows.append(fieldsOf(f));
     return rows;
 }
@@ -88,6 +89,30 @@ private slots:
         QVERIFY(env->errorLog().isEmpty());
     }
 
+    // A file of the present form reads into typed ad groups (id, name, default bid and URL, changed,
+    // held) and is written back byte for byte.
+    void aPresentFileIsWrittenBackByteForByte()
+    {
+        const QByteArray file = fixture(u"Campaigns-present.dat"_qs);
+        TestEnvironment::writeFile(campaignsFile(), file);
+        clsAllCampaigns all = campaigns();
+        QVERIFY(all.LoadCampaigns());
+        QCOMPARE(all.Campaigns().Count(), 3);
+        const AdGroupCollection& groups = all.Campaigns().at(1).Groups();
+        QStringList read;
+        for (const GoogleAdGroup& g : groups.items())
+            read << fieldsOf(g) + (g.bHeld ? u"|held"_qs : QString());
+        QCOMPARE(read, (QStringList{u"21|Shoes|0.50|http://www.shop.example/|True"_qs,
+                                    u"22|Boots|0.75|http://www.shop.example/boots?a=1&b=2|False|held"_qs,
+                                    u"23|Shoes(1)|1.00|http://www.shop.example/|True|held"_qs, u"24|Hats|||False"_qs}));
+        QCOMPARE(all.Campaigns().at(2).name(), u"Campaigns"_qs);
+        QVERIFY(all.Campaigns().at(3).Groups().isEmpty());
+        QVERIFY(QFile::remove(campaignsFile()));
+        QVERIFY(all.SaveCampaigns());
+        QCOMPARE(TestEnvironment::readFile(campaignsFile()), file);
+        QVERIFY(env->errorLog().isEmpty());
+    }
+
     // How one ad-group row of a campaign's section reads.
     void groupRows_data()
     {
@@ -106,8 +131,8 @@ private slots:
                                                              << QStringList{"7|Big-Sale||http://a-b.com/c-d|True"} << 0;
         QTest::newRow("older row, name with a number part, empty URL")
             << QByteArray("1=7-Buy-2-Get-1-0.4--False") << QStringList{"7|Buy-2-Get-1|0.4||False"} << 0;
-        QTest::newRow("older row that does not fit: fields as they stand")
-            << QByteArray("1=7-a-b-c-d-e-f") << QStringList{"7|a|b|c|d"} << 0;
+        QTest::newRow("older row that does not fit: fields as they stand, a flag not True is False")
+            << QByteArray("1=7-a-b-c-d-e-f") << QStringList{"7|a|b|c|False"} << 0;
         QTest::newRow("no separator: skipped, the next read")
             << QByteArray("1=plain\r\n2=8#|#H") << QStringList{"8|H|||False"} << 1;
         QTest::newRow("repeated group: skipped, the next read")
@@ -218,11 +243,11 @@ private slots:
             c.setname(name);
             c.setID(u"id-"_qs + name.left(3));
             c.setBudget(0.5f);
-            clsField g;
-            g.sFieldName = u"Group of "_qs + name.left(4);
-            g.sFieldValue = u"9"_qs;
-            g.sFieldValue4 = u"True"_qs;
-            c.Groups().Add(g, g.sFieldName);
+            GoogleAdGroup g;
+            g.sName = u"Group of "_qs + name.left(4);
+            g.sId = u"9"_qs;
+            g.bChanged = true;
+            c.Groups().Add(g, g.sName);
             QVERIFY(all.Campaigns().Add(c, name));
         }
         QVERIFY(all.SaveCampaigns());
@@ -287,10 +312,10 @@ private slots:
             all.Campaigns().Add(autumn, autumn.name());
         }) << true;
         QTest::newRow("a download's new ad group") << Edit([](clsAllCampaigns& all, const QString&) {
-            clsField coats;
-            coats.sFieldName = u"Coats"_qs;
-            coats.sFieldValue4 = u"False"_qs;
-            all.Campaigns().at(2).Groups().Add(coats, coats.sFieldName);
+            GoogleAdGroup coats;
+            coats.sName = u"Coats"_qs;
+            coats.bChanged = false;
+            all.Campaigns().at(2).Groups().Add(coats, coats.sName);
         }) << true;
         QTest::newRow("a campaign gone from the engine")
             << Edit([](clsAllCampaigns& all, const QString&) { QVERIFY(all.Campaigns().Remove(u"Winter"_qs)); })
@@ -301,12 +326,12 @@ private slots:
             QVERIFY(all.markGroupChanged(u"Spring Sale"_qs, u"Hats"_qs));
         }) << true;
         QTest::newRow("an ad group's default URL edited") << Edit([=](clsAllCampaigns& all, const QString&) {
-            hats(all)->sFieldValue3 = u"http://shop.example.com/hats"_qs;
+            hats(all)->sDefaultURL = u"http://shop.example.com/hats"_qs;
         }) << true;
         QTest::newRow("an ad group's default cost per click")
-            << Edit([=](clsAllCampaigns& all, const QString&) { hats(all)->sFieldValue2 = u"0.3"_qs; }) << true;
+            << Edit([=](clsAllCampaigns& all, const QString&) { hats(all)->sDefaultBid = u"0.3"_qs; }) << true;
         QTest::newRow("an ad group held")
-            << Edit([=](clsAllCampaigns& all, const QString&) { hats(all)->sFieldValue5 = u"True"_qs; }) << true;
+            << Edit([=](clsAllCampaigns& all, const QString&) { hats(all)->bHeld = true; }) << true;
         QTest::newRow("a change saved in the background just before")
             << Edit([=](clsAllCampaigns& all, const QString&) {
                    spring(all)->setCost(13);
@@ -363,9 +388,9 @@ private slots:
         clsAllCampaigns all = campaigns();
         QVERIFY(all.LoadCampaigns());
         for (int i = 0; i < 400; ++i) {
-            clsField g;
-            g.sFieldName = u"Group "_qs + QString::number(i);
-            all.Campaigns().at(1).Groups().Add(g, g.sFieldName);
+            GoogleAdGroup g;
+            g.sName = u"Group "_qs + QString::number(i);
+            all.Campaigns().at(1).Groups().Add(g, g.sName);
         }
         modCommon::WriteErrorLog(u"(log opened before the limit)"_qs);
         bool saved = true;

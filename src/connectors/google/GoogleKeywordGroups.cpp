@@ -209,11 +209,11 @@ QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QStri
     return list == m_index.cend() ? QList<clsKeyword*>() : m_lists.at(*list);
 }
 
-GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campaign, const clsField& group,
+GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campaign, const GoogleAdGroup& group,
                                                         QString* sReason) const
 {
-    bool changed = modCommon::truthValue(group.sFieldValue4).value_or(false);
-    const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
+    bool changed = group.bChanged;
+    const QList<clsKeyword*> keywords = of(campaign.name(), group.sName);
     // The first keyword whose line cannot be sent, and why.
     QString problem;
     QString what;
@@ -238,7 +238,7 @@ GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campa
     if (sReason)
         *sReason = what + QStringLiteral(" cannot be posted: ") + problem;
     modCommon::WriteErrorLog(QStringLiteral("CreateUpdatePostString: the ad group \"") +
-                             modCommon::logExcerpt(campaign.name() + QStringLiteral(" -- ") + group.sFieldName) +
+                             modCommon::logExcerpt(campaign.name() + QStringLiteral(" -- ") + group.sName) +
                              QStringLiteral("\" is not posted, as ") + what + QStringLiteral(" cannot be posted: ") +
                              problem);
     return Choice::HeldBack;
@@ -277,10 +277,10 @@ std::optional<qint64> GoogleKeywordGroups::lineBid(const clsKeyword& keyword) co
     return enough(held) ? held : std::nullopt;
 }
 
-QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsField& group) const
+QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const GoogleAdGroup& group) const
 {
-    const std::optional<qint64> defaultBid = centsIn(group.sFieldValue2);
-    const QList<clsKeyword*> keywords = of(campaign.name(), group.sFieldName);
+    const std::optional<qint64> defaultBid = centsIn(group.sDefaultBid);
+    const QList<clsKeyword*> keywords = of(campaign.name(), group.sName);
     QString text;
     text.reserve(keywords.size() * 48);
     const QLatin1String separator(" ** ");
@@ -296,16 +296,16 @@ QString GoogleKeywordGroups::bulkText(const clsCampaign& campaign, const clsFiel
         } else {
             text += keyword.Keyword();
             const std::optional<qint64> bid = lineBid(keyword);
-            if (bid ? !(defaultBid && *bid == *defaultBid) : !sameText(keyword.NewBid(), group.sFieldValue2))
+            if (bid ? !(defaultBid && *bid == *defaultBid) : !sameText(keyword.NewBid(), group.sDefaultBid))
                 text += separator + (bid ? wireAmount(*bid, m_bDecimalComma) : keyword.NewBid());
-            if (!sameText(keyword.URL(), group.sFieldValue3))
+            if (!sameText(keyword.URL(), group.sDefaultURL))
                 text += separator + keyword.URL();
         }
     }
     return text;
 }
 
-QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const clsField& group, QString* what) const
+QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const GoogleAdGroup& group, QString* what) const
 {
     const QString& sKeyword = keyword.Keyword();
     const auto named = [&sKeyword]() -> QString {
@@ -329,7 +329,7 @@ QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const clsFie
                      : QStringLiteral("\")"));
     }
     // A URL goes into the line of a shown keyword only where it is not the ad group's default.
-    if (sameText(keyword.URL(), group.sFieldValue3))
+    if (sameText(keyword.URL(), group.sDefaultURL))
         return QString();
     QString problem = GoogleKeywordText::postProblem(m_sEngine, keyword.URL());
     if (!problem.isEmpty())
@@ -338,8 +338,9 @@ QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const clsFie
     return problem;
 }
 
-void GoogleKeywordGroups::setStatus(const clsCampaign& campaign, const clsField& group, const QString& sStatus) const
+void GoogleKeywordGroups::setStatus(const clsCampaign& campaign, const GoogleAdGroup& group,
+                                    const QString& sStatus) const
 {
-    for (clsKeyword* keyword : of(campaign.name(), group.sFieldName))
+    for (clsKeyword* keyword : of(campaign.name(), group.sName))
         keyword->setUpdateNumber(sStatus);
 }

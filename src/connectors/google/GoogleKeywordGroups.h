@@ -57,13 +57,13 @@ public:
     // Amounts are compared by their value, whatever form the texts hold them in (the page's "0.50",
     // the user's "0,50"): a bid equals CurBid when it is the same number of cents.
     // *sReason (when given) receives why an ad group is held back.
-    Choice choose(const clsCampaign& campaign, const clsField& group, QString* sReason = nullptr) const;
+    Choice choose(const clsCampaign& campaign, const GoogleAdGroup& group, QString* sReason = nullptr) const;
     // One keyword as choose examines it: its UpdateNumber cleared, its NewBid capped as said there;
     // true when it is shown and its NewBid is another amount than its CurBid.
     static bool examine(clsKeyword& keyword);
     // Why the keyword's line cannot go into the ad group's list ("" when it can: GoogleKeywordText::
     // postProblem of its text, and of its URL where the line carries one); *what names it for the log.
-    QString lineProblem(const clsKeyword& keyword, const clsField& group, QString* what) const;
+    QString lineProblem(const clsKeyword& keyword, const GoogleAdGroup& group, QString* what) const;
 
     // The cents of the bid the keyword's line carries (see Bids and the minimum above); nothing for
     // a negative keyword or one not shown (their lines carry no bid), and for a shown keyword that
@@ -81,7 +81,7 @@ public:
     // is lineBid, sent as wireAmount writes it; it equals the default bid when it is the same
     // number of cents. A shown keyword without lineBid (choose holds its ad group back) goes as its
     // NewBid is held.
-    QString bulkText(const clsCampaign& campaign, const clsField& group) const;
+    QString bulkText(const clsCampaign& campaign, const GoogleAdGroup& group) const;
 
     // The amounts sent are written with a decimal comma (the comma editions), else with a point.
     void setDecimalComma(bool bDecimalComma) { m_bDecimalComma = bDecimalComma; }
@@ -90,7 +90,7 @@ public:
     static QString wireAmount(qint64 nCents, bool bDecimalComma);
 
     // Sets UpdateNumber of the ad group's keywords.
-    void setStatus(const clsCampaign& campaign, const clsField& group, const QString& sStatus) const;
+    void setStatus(const clsCampaign& campaign, const GoogleAdGroup& group, const QString& sStatus) const;
 
 private:
     static QString keyOf(const QString& sCampaign, const QString& sGroup);

@@ -31,8 +31,8 @@
 // A list the engine replaces is posted only from a whole picture of it. A keyword page is whole
 // only when its keyword table is there and closed; a page that is cut short, empty, the engine's
 // error page or the login page makes the read partial (99), merges none of its rows and takes no
-// default bid or URL from it. An ad group a read did not see whole is held back (its row's
-// sFieldValue5 "True", kept in the campaigns file) and left out of every update until a read sees
+// default bid or URL from it. An ad group a read did not see whole is held back (its
+// GoogleAdGroup::bHeld, kept in the campaigns file) and left out of every update until a read sees
 // it whole: its post would delete the keywords not seen. A read-back that stops before its last
 // page is no success: the group keeps its changed flag and the keywords not re-read are "Failed".
 // A login page where an account page was asked means the session ended: the run's stamps do not
@@ -203,11 +203,11 @@ private:
     const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
     // The ad group of id sId held in before under a name that is none of the keys the campaign page
     // gives its ad groups now (it was renamed on the engine); nullptr when there is none.
-    static const clsField* groupOfId(const FieldCollection& before, const QString& sId, const QStringList& keys);
+    static const GoogleAdGroup* groupOfId(const AdGroupCollection& before, const QString& sId, const QStringList& keys);
     // The ad group held under its former key sFormer (nullptr when none); its keywords take the key
     // the page shows unless that key is held too.
-    const clsField* adoptGroup(const FieldCollection& before, const clsCampaign& campaign, const QString& sFormer,
-                               const QString& sKey);
+    const GoogleAdGroup* adoptGroup(const AdGroupCollection& before, const clsCampaign& campaign,
+                                    const QString& sFormer, const QString& sKey);
     // Reads the ad group's default bid and URL and its keyword pages (the first one given),
     // merging every keyword (into the read's keywords, or with bUpdate into the owner's keywords it
     // names); *count receives the rows read. A page is whole only when its keyword table is there
@@ -217,7 +217,8 @@ private:
     // leaves it. False when a page could not be read: no default bid, a page that is not whole (the
     // login page, the error page, a cut page), or a further page that stayed empty or would walk
     // back or too far.
-    QCoro::Task<bool> GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group, bool bUpdate, int* count);
+    QCoro::Task<bool> GetGroupKeywords(QString sPage, clsCampaign& campaign, GoogleAdGroup& group, bool bUpdate,
+                                       int* count);
     // The rows of one keyword page; *bTable (when given) tells whether the page's keyword table is
     // there and closed.
     int GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign, const QString& sGroupName,
@@ -239,27 +240,27 @@ private:
     QCoro::Task<bool> UpdateSelectedGroup();
     QCoro::Task<bool> UpdateAllGroup();
     // Keeps an ad group whose post did not go through for notPostedGroups().
-    void noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome);
+    void noteGroupPost(const clsCampaign& campaign, const GoogleAdGroup& group, GroupPost outcome);
     // The address of an ad group's page from the engine key's template ("%s" the campaign's id, "%g"
     // the ad group's).
-    QString groupAddress(const QString& sKey, const clsCampaign& campaign, const clsField& group);
+    QString groupAddress(const QString& sKey, const clsCampaign& campaign, const GoogleAdGroup& group);
     // Sends the ad group's keyword list through its edit-keywords form (twice at most) and reads the
     // reply back; m_postProblem says why it was not posted.
-    QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, clsField& group, bool bAll);
+    QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, GoogleAdGroup& group, bool bAll);
     // The ad group's keywords with the bid each line carries (none for a line without a bid).
     using SentLines = QList<std::pair<clsKeyword*, std::optional<qint64>>>;
     // What the read-back of a post (nRows keyword rows, the keywords re-read from
     // m_UpdateKeywords[nReadBefore] on) shows of the lines sent: "" when every one is there at the
     // bid sent and no other row is; else the keywords that are missing or hold another bid, named
     // (each marked "Failed"), and how many rows were not sent; the group is marked changed again.
-    QString notKept(const SentLines& sent, qsizetype nReadBefore, int nRows, clsField& group);
+    QString notKept(const SentLines& sent, qsizetype nReadBefore, int nRows, GoogleAdGroup& group);
     // Reads the ad group's keyword page back after a post whose answer did not come: Posted or
     // NotKept when the read shows it whole, else Unknown (the group held back until a read).
-    QCoro::Task<GroupPost> readBackUnanswered(clsCampaign& campaign, clsField& group, const SentLines& sent);
+    QCoro::Task<GroupPost> readBackUnanswered(clsCampaign& campaign, GoogleAdGroup& group, const SentLines& sent);
     // The ad group examined for the update (GoogleKeywordGroups::choose), then its bulk keyword
     // text; "" when it has nothing to send or is held back.
-    QString CreateUpdatePostString(const clsCampaign& campaign, const clsField& group);
-    void MarkGroupKeywordsFailed(const clsCampaign& campaign, const clsField& group);
+    QString CreateUpdatePostString(const clsCampaign& campaign, const GoogleAdGroup& group);
+    void MarkGroupKeywordsFailed(const clsCampaign& campaign, const GoogleAdGroup& group);
     void MergeUpdatedKeyword(const clsKeyword& read);
 
     QHash<QString, QString> m_keys;

@@ -450,7 +450,7 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
     const QString groupURL = engineKey(QStringLiteral("GroupURL"));
     for (int i = 1; i <= n; ++i) {
         clsCampaign& campaign = read.at(i);
-        FieldCollection& groups = campaign.Groups();
+        AdGroupCollection& groups = campaign.Groups();
         maximum += 4 * qint64(groups.Count()) - 20;
         emit State(QStringLiteral("Retrieving campaign data: ") + QString::number(i) + QStringLiteral(" of ") +
                        QString::number(n) + QStringLiteral(" campaign(s) ...."),
@@ -460,14 +460,14 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
         const bool unread = m_unreadCampaigns.contains(campaign.name());
         if (unread) {
             for (int j = 1; j <= groups.Count(); ++j)
-                groups.at(j).sFieldValue5 = QStringLiteral("True");
+                groups.at(j).bHeld = true;
         }
         const int readGroups = unread ? 0 : groups.Count();
         for (int j = 0; j < readGroups; ++j) {
-            clsField& group = groups.at(j + 1);
+            GoogleAdGroup& group = groups.at(j + 1);
             QString url = groupURL;
             url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
-            url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
+            url.replace(QLatin1String("%g"), idInURL(group.sId), Qt::CaseInsensitive);
             url += QStringLiteral("&adgroupidx=") + QString::number(j);
             QStringList headers;
             co_await GetPage(page, &headers, url);
@@ -486,7 +486,7 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
             }
             // An ad group not read whole is held back from the updates: its post would replace the
             // engine's list with a part of it.
-            group.sFieldValue5 = whole ? QStringLiteral("False") : QStringLiteral("True");
+            group.bHeld = !whole;
             if (!whole)
                 m_finalCode = 99;
             page.clear();
@@ -619,7 +619,7 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
                  QStringLiteral("the campaign page of ") + campaign.name() + QStringLiteral(" has no ad-group table"));
         return false;
     }
-    const FieldCollection before = campaign.Groups();
+    const AdGroupCollection before = campaign.Groups();
     const bool bytes = EngineName::isGoogleChina(EngineName());
     QStringList names;
     QStringList ids;
@@ -638,20 +638,20 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         formers << formerText(nameCell, name);
     }
     const QStringList keys = GroupKeys(names);
-    FieldCollection groups;
+    AdGroupCollection groups;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QString& key = keys.at(i);
         // A group read again starts from what was held of it (its defaults and changed flag), so a
         // keyword page that cannot be read leaves its defaults, and reading its keywords sets them
         // anew; the changed flag stays until a post of the group is read back.
-        const clsField* held = before.find(key);
+        const GoogleAdGroup* held = before.find(key);
         if (const std::optional<QString>& former = formers.at(i); !held && former)
             held = adoptGroup(before, campaign, *former + key.mid(names.at(i).size()), key);
-        if (const clsField* same = !held ? groupOfId(before, ids.at(i), keys) : nullptr)
-            held = adoptGroup(before, campaign, same->sFieldName, key); // renamed on the engine
-        clsField group = held ? *held : clsField();
-        group.sFieldName = key;
-        group.sFieldValue = ids.at(i);
+        if (const GoogleAdGroup* same = !held ? groupOfId(before, ids.at(i), keys) : nullptr)
+            held = adoptGroup(before, campaign, same->sName, key); // renamed on the engine
+        GoogleAdGroup group = held ? *held : GoogleAdGroup();
+        group.sName = key;
+        group.sId = ids.at(i);
         groups.Add(group, key);
     }
     campaign.setGroups(groups);
@@ -681,7 +681,7 @@ QStringList frmConnectGoogle::GroupKeys(const QStringList& names)
     return keys;
 }
 
-QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign& campaign, clsField& group,
+QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign& campaign, GoogleAdGroup& group,
                                                      bool bUpdate, int* count)
 {
     *count = 0;
@@ -690,7 +690,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
     const QString label = bUpdate ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
                                   : QStringLiteral("frmGoogle_GetGroupKeywords_Error: ");
     if (isLoginPage(sPage)) {
-        notWhole(label, sPage, group.sFieldName, 1);
+        notWhole(label, sPage, group.sName, 1);
         co_return false;
     }
     qsizetype at = 0;
@@ -698,18 +698,17 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
     const QString cpc = clsConnect::FindSection(sPage, at, cpcStart, engineKey(QStringLiteral("DefaultCPCEnd ")));
     const QString defaultBid = GetNumericFromHTMLString(cpc.mid(cpcStart.size()), EngineName());
     if (!NumberText::isNumeric(defaultBid)) {
-        logError(QStringLiteral("frmGoogle_GetGroupKeywords_Error: "), QStringLiteral("the page of the ad group ") +
-                                                                           group.sFieldName +
-                                                                           QStringLiteral(" shows no default bid"));
+        logError(QStringLiteral("frmGoogle_GetGroupKeywords_Error: "),
+                 QStringLiteral("the page of the ad group ") + group.sName + QStringLiteral(" shows no default bid"));
         co_return false;
     }
     // The defaults are taken only from a page that shows its keyword table whole: a page cut
     // before its end may have cut the default URL too.
     if (!hasKeywordTable(sPage)) {
-        notWhole(label, sPage, group.sFieldName, 1);
+        notWhole(label, sPage, group.sName, 1);
         co_return false;
     }
-    group.sFieldValue2 = defaultBid;
+    group.sDefaultBid = defaultBid;
     at = 0;
     const QString urlTable = clsConnect::FindSection(sPage, at, engineKey(QStringLiteral("DefaultURLTableStart")),
                                                      QStringLiteral("</table>"));
@@ -720,7 +719,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
                                                         engineKey(QStringLiteral("DefaultURLEnd ")));
         defaultURL = modCommon::AddHTTPToURL(urlText(shownText(section, false)));
     }
-    group.sFieldValue3 = defaultURL;
+    group.sDefaultURL = defaultURL;
 
     const QString nextPage = engineKey(QStringLiteral("NextPage"));
     bool whole = true;
@@ -737,10 +736,10 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
         if (follow)
             fetch.emplace(GetPage(nextText, &headers, next));
         bool table = false;
-        *count += GetGroupKeywordByPage(sPage, campaign, group.sFieldName, defaultBid, defaultURL, bUpdate, &table);
+        *count += GetGroupKeywordByPage(sPage, campaign, group.sName, defaultBid, defaultURL, bUpdate, &table);
         if (!table) {
             // A later page that is the login page, the error page or cut short: the walk ends partial.
-            notWhole(label, sPage, group.sFieldName, pageNumber);
+            notWhole(label, sPage, group.sName, pageNumber);
             whole = false;
             if (fetch)
                 co_await std::move(*fetch);
@@ -756,7 +755,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
         co_await std::move(*fetch);
         sPage = std::move(nextText);
         if (sPage.isEmpty()) {
-            notWhole(label, sPage, group.sFieldName, pageNumber + 1);
+            notWhole(label, sPage, group.sName, pageNumber + 1);
             whole = false;
             break;
         }
@@ -765,8 +764,8 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
     // flag: the engine took the owner's changes. A read run sends nothing, and a post whose answer
     // shows no rows, or not all of its pages, counts as failed, so a change not yet posted (an added
     // or deleted keyword, a new URL) keeps its group marked for the next update.
-    if ((bUpdate && whole && *count > 0) || !modCommon::truthValue(group.sFieldValue4).value_or(false))
-        group.sFieldValue4 = QStringLiteral("False");
+    if (bUpdate && whole && *count > 0)
+        group.bChanged = false;
     co_return whole;
 }
 
@@ -993,13 +992,14 @@ const clsCampaign* frmConnectGoogle::heldCampaign(const clsCampaign& campaign) c
     return nullptr; // a campaign of that name held was another one
 }
 
-const clsField* frmConnectGoogle::groupOfId(const FieldCollection& before, const QString& sId, const QStringList& keys)
+const GoogleAdGroup* frmConnectGoogle::groupOfId(const AdGroupCollection& before, const QString& sId,
+                                                 const QStringList& keys)
 {
     if (sId.isEmpty())
         return nullptr;
     for (int i = 1; i <= before.Count(); ++i) {
-        const clsField& group = before.at(i);
-        if (group.sFieldValue != sId)
+        const GoogleAdGroup& group = before.at(i);
+        if (group.sId != sId)
             continue;
         const QString name = before.keyAt(i);
         const bool shown = std::any_of(keys.begin(), keys.end(), [&name](const QString& key) {
@@ -1010,10 +1010,10 @@ const clsField* frmConnectGoogle::groupOfId(const FieldCollection& before, const
     return nullptr;
 }
 
-const clsField* frmConnectGoogle::adoptGroup(const FieldCollection& before, const clsCampaign& campaign,
-                                             const QString& sFormer, const QString& sKey)
+const GoogleAdGroup* frmConnectGoogle::adoptGroup(const AdGroupCollection& before, const clsCampaign& campaign,
+                                                  const QString& sFormer, const QString& sKey)
 {
-    const clsField* held = before.find(sFormer);
+    const GoogleAdGroup* held = before.find(sFormer);
     if (held && !before.find(sKey))
         for (KeywordCollection* keywords : {KeywordsCollection(), &downloadTarget()})
             renameInKeywords(keywords, campaign.name(), &sKey, sFormer, sKey);

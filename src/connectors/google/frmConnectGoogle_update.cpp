@@ -93,7 +93,8 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
     co_return ConnectorResult{4, QStringLiteral("Error occured while updating campaign")};
 }
 
-QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign& campaign, clsField& group, bool bAll)
+QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign& campaign, GoogleAdGroup& group,
+                                                                     bool bAll)
 {
     m_postProblem.clear();
     const QString label = bAll ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
@@ -103,19 +104,19 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
         co_return GroupPost::Nothing;
     if (choice == GoogleKeywordGroups::Choice::HeldBack)
         co_return GroupPost::HeldBack;
-    if (modCommon::truthValue(group.sFieldValue5).value_or(false)) {
+    if (group.bHeld) {
         // Its last read did not show every keyword page (or what the engine took of its last post
         // is not known): a post would delete the keywords not seen.
         m_postProblem = QStringLiteral("its last read did not show all its keyword pages, or what the engine took of "
                                        "its last post is not known");
-        logError(label, QStringLiteral("the ad group ") + campaign.name() + QStringLiteral(" -- ") + group.sFieldName +
+        logError(label, QStringLiteral("the ad group ") + campaign.name() + QStringLiteral(" -- ") + group.sName +
                             QStringLiteral(" is not posted: ") + m_postProblem);
         m_groups.setStatus(campaign, group, QStringLiteral("Not posted"));
         co_return GroupPost::Held;
     }
     const QString bulk = m_groups.bulkText(campaign, group);
     SentLines sent;
-    for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sFieldName))
+    for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sName))
         sent.append({keyword, m_groups.lineBid(*keyword)});
     m_stepLabel = QStringLiteral("Get Page ...");
     const QString url = groupAddress(QStringLiteral("UpdateURL"), campaign, group);
@@ -136,7 +137,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
             sessionEnded();
             m_postProblem = QStringLiteral("the session has ended");
             logError(label, QStringLiteral("the session has ended: the edit page of ") + campaign.name() +
-                                QStringLiteral(" -- ") + group.sFieldName +
+                                QStringLiteral(" -- ") + group.sName +
                                 QStringLiteral(" is the login page; the changes stay for the next update"));
         }
         co_return GroupPost::NoForm;
@@ -191,7 +192,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
             // The read-back stopped before its last page: the keywords it did not re-read are no
             // success (the group keeps its changed flag); the others carry what the engine showed.
             const QSet<QString> reread(m_UpdateKeywords.cbegin() + readBefore, m_UpdateKeywords.cend());
-            for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sFieldName)) {
+            for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sName)) {
                 if (!reread.contains(clsKeywords::keyOf(EngineName(), *keyword)))
                     keyword->setUpdateNumber(QStringLiteral("Failed"));
             }
@@ -230,7 +231,7 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     co_return GroupPost::Failed;
 }
 
-QString frmConnectGoogle::notKept(const SentLines& sent, qsizetype nReadBefore, int nRows, clsField& group)
+QString frmConnectGoogle::notKept(const SentLines& sent, qsizetype nReadBefore, int nRows, GoogleAdGroup& group)
 {
     const QSet<QString> reread(m_UpdateKeywords.cbegin() + nReadBefore, m_UpdateKeywords.cend());
     QStringList lost;
@@ -257,12 +258,12 @@ QString frmConnectGoogle::notKept(const SentLines& sent, qsizetype nReadBefore, 
     if (lost.isEmpty())
         return QString();
     // The engine did not keep the list as sent: the next update sends it again.
-    group.sFieldValue4 = QStringLiteral("True");
+    group.bChanged = true;
     return QStringLiteral("the engine did not keep its list: ") + lost.join(QStringLiteral(", "));
 }
 
-QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::readBackUnanswered(clsCampaign& campaign, clsField& group,
-                                                                              const SentLines& sent)
+QCoro::Task<frmConnectGoogle::GroupPost>
+frmConnectGoogle::readBackUnanswered(clsCampaign& campaign, GoogleAdGroup& group, const SentLines& sent)
 {
     int count = 0;
     bool whole = false;
@@ -282,20 +283,20 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::readBackUnanswered(cl
         co_return m_postProblem.isEmpty() ? GroupPost::Posted : GroupPost::NotKept;
     }
     m_UpdateKeywords.resize(readBefore);
-    group.sFieldValue5 = QStringLiteral("True");
+    group.bHeld = true;
     m_postProblem = QStringLiteral("no answer came back to its post, so what the engine took is not known: it is "
                                    "posted again only after a read has shown what the engine holds");
     logError(QStringLiteral("frmConnectGoogle_UpdateBids: "), QStringLiteral("the ad group ") + campaign.name() +
-                                                                  QStringLiteral(" -- ") + group.sFieldName +
+                                                                  QStringLiteral(" -- ") + group.sName +
                                                                   QStringLiteral(": ") + m_postProblem);
     co_return GroupPost::Unknown;
 }
 
-QString frmConnectGoogle::groupAddress(const QString& sKey, const clsCampaign& campaign, const clsField& group)
+QString frmConnectGoogle::groupAddress(const QString& sKey, const clsCampaign& campaign, const GoogleAdGroup& group)
 {
     QString url = engineKey(sKey);
     url.replace(QLatin1String("%s"), idInURL(campaign.ID()), Qt::CaseInsensitive);
-    url.replace(QLatin1String("%g"), idInURL(group.sFieldValue), Qt::CaseInsensitive);
+    url.replace(QLatin1String("%g"), idInURL(group.sId), Qt::CaseInsensitive);
     return url;
 }
 
@@ -308,7 +309,7 @@ QCoro::Task<bool> frmConnectGoogle::UpdateSelectedGroup()
     if (campaignName.isEmpty() && groupName.isEmpty())
         co_return false;
     clsCampaign* campaign = m_AllCampaigns->Campaigns().find(campaignName);
-    clsField* group = campaign ? campaign->Groups().find(groupName) : nullptr;
+    GoogleAdGroup* group = campaign ? campaign->Groups().find(groupName) : nullptr;
     if (!group) {
         logError(QStringLiteral("frmConnectGoogle_UpdateSelectedGroup: "),
                  QStringLiteral("the account holds no ad group ") + m_CampaignGroup);
@@ -340,10 +341,10 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
         emit State(QStringLiteral("Updating campaign: ") + QString::number(i) + QStringLiteral(" of ") +
                        QString::number(n) + QStringLiteral(" campaign(s) ...."),
                    notChange(), progressText(maximum));
-        FieldCollection& groups = campaign.Groups();
+        AdGroupCollection& groups = campaign.Groups();
         for (int j = 1; j <= groups.Count(); ++j) {
-            clsField& group = groups.at(j);
-            m_stepLabel = QStringLiteral("updating group ...") + group.sBidName;
+            GoogleAdGroup& group = groups.at(j);
+            m_stepLabel = QStringLiteral("updating group ...");
             const GroupPost outcome = co_await postGroup(campaign, group, true);
             noteGroupPost(campaign, group, outcome);
             switch (outcome) {
@@ -367,9 +368,8 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
                 ++posted;
                 break;
             case GroupPost::NotKept:
-                logError(QStringLiteral("frmConnectGoogle_UpdateAllGroup: "), campaign.name() + QStringLiteral(" -- ") +
-                                                                                  group.sFieldName +
-                                                                                  QStringLiteral(": ") + m_postProblem);
+                logError(QStringLiteral("frmConnectGoogle_UpdateAllGroup: "),
+                         campaign.name() + QStringLiteral(" -- ") + group.sName + QStringLiteral(": ") + m_postProblem);
                 break;
             case GroupPost::Failed:
             case GroupPost::Unknown:
@@ -385,20 +385,20 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
     co_return posted > 0;
 }
 
-void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const clsField& group, GroupPost outcome)
+void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const GoogleAdGroup& group, GroupPost outcome)
 {
     if (outcome != GroupPost::Nothing && outcome != GroupPost::Posted)
-        m_notPostedGroups.append({campaign.name(), group.sFieldName, m_postProblem, outcome == GroupPost::Unknown});
+        m_notPostedGroups.append({campaign.name(), group.sName, m_postProblem, outcome == GroupPost::Unknown});
 }
 
-QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const clsField& group)
+QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const GoogleAdGroup& group)
 {
     if (m_groups.choose(campaign, group) != GoogleKeywordGroups::Choice::Post)
         return QString();
     return m_groups.bulkText(campaign, group);
 }
 
-void frmConnectGoogle::MarkGroupKeywordsFailed(const clsCampaign& campaign, const clsField& group)
+void frmConnectGoogle::MarkGroupKeywordsFailed(const clsCampaign& campaign, const GoogleAdGroup& group)
 {
     m_groups.setStatus(campaign, group, QStringLiteral("Failed"));
 }

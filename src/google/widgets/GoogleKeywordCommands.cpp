@@ -85,7 +85,7 @@ void GoogleKeywordCommands::AddNewListings()
         QString sGroup;
         modCommon::GetSeparateCampGrp(selector, sCampaign, sGroup);
         clsCampaign* campaign = campaigns ? campaigns->Campaigns().find(sCampaign) : nullptr;
-        clsField* group = campaign ? campaign->Groups().find(sGroup) : nullptr;
+        GoogleAdGroup* group = campaign ? campaign->Groups().find(sGroup) : nullptr;
         if (!keywords || !group) {
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_AddNewListings: no ad group ") +
                                      modCommon::logExcerpt(selector));

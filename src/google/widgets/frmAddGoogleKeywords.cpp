@@ -2,10 +2,10 @@
 
 #include "AnsiCodePage.h"
 #include "EngineName.h"
+#include "GoogleAdGroup.h"
 #include "NumberText.h"
 #include "ReportListView.h"
 #include "Twips.h"
-#include "clsField.h"
 #include "google/GoogleKeywordText.h"
 #include "modCommon.h"
 
@@ -208,9 +208,9 @@ void frmAddGoogleKeywords::Form_Load()
 {
     lblCampaign->setText(GoogleKeywordText::displayName(m_sEngine, m_sCampaign));
     if (m_Group) {
-        lblGroup->setText(GoogleKeywordText::displayName(m_sEngine, m_Group->sFieldName));
-        lblDefauldCPC->setText(modCommon::userAmountForm(m_Group->sFieldValue2));
-        lblDefaultURL->setText(m_Group->sFieldValue3);
+        lblGroup->setText(GoogleKeywordText::displayName(m_sEngine, m_Group->sName));
+        lblDefauldCPC->setText(modCommon::userAmountForm(m_Group->sDefaultBid));
+        lblDefaultURL->setText(m_Group->sDefaultURL);
     }
     EnableButtons();
 }
@@ -376,7 +376,7 @@ void frmAddGoogleKeywords::AddKeywordsToCollection()
             const QTreeWidgetItem* row = lvwNewListing->topLevelItem(i);
             const QString text = storedText(row->text(KeywordColumn));
             // One text can stand in several ad groups; in this one it is added once.
-            const QString group = m_Group ? m_Group->sFieldName : QString();
+            const QString group = m_Group ? m_Group->sName : QString();
             const QString key = clsKeywords::googleKey(m_sCampaign, group, text);
             if (m_Keywords->find(key))
                 continue;
@@ -392,7 +392,7 @@ void frmAddGoogleKeywords::AddKeywordsToCollection()
         }
     }
     if (m_Group)
-        m_Group->sFieldValue4 = QStringLiteral("True");
+        m_Group->bChanged = true;
 }
 
 void frmAddGoogleKeywords::cmdAdd_Click()

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class ReportListView;
-struct clsField;
+struct GoogleAdGroup;
 
 // The modal dialog "Add Keywords to Google AdWords Account": keyword lines typed with a CPC, an
 // upper limit and a destination URL are checked (VerifyUserEnter) and gathered in a list, keyed by
@@ -34,7 +34,7 @@ public:
     ~frmAddGoogleKeywords() override;
 
     void setCampaign(const QString& sCampaign) { m_sCampaign = sCampaign; }
-    void setGroup(clsField* group) { m_Group = group; }
+    void setGroup(GoogleAdGroup* group) { m_Group = group; }
     void setKeywords(KeywordCollection* keywords) { m_Keywords = keywords; }
     void setEngine(const QString& sEngine) { m_sEngine = sEngine; }
     bool Cancelled() const { return m_bCancelled; }
@@ -104,7 +104,7 @@ private:
     void arrange(const QList<QLabel*>& captions);
 
     QString m_sCampaign;
-    clsField* m_Group = nullptr;
+    GoogleAdGroup* m_Group = nullptr;
     KeywordCollection* m_Keywords = nullptr;
     QString m_sEngine;
     bool m_bCancelled = false;
