@@ -85,11 +85,18 @@ void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_
         if (copy && !item->hasEngineChanges())
             return;
         std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
+        bool moved = false;
         if (const KeywordCollection::Key& was = m_owners.keyPartsAt(int(held) + 1);
-            !mine && copy && !(was == key) && owner.rekey(was, key))
-            mine = owner.find(key); // the download placed a keyword held under its text alone
+            !mine && copy && !(was == key) && owner.rekey(was, key)) {
+            // The download placed a keyword held under its text alone, or found it under another
+            // name or place (renamed or moved on the engine).
+            mine = owner.find(key);
+            moved = true;
+        }
         if (!mine || !*mine)
             return; // the owner removed it while the download ran
+        if (moved && (*mine)->Keyword() != item->Keyword())
+            (*mine)->setKeyword(item->Keyword());
         if (copy)
             (*mine)->takeEngineChanges(*item);
         else // the download put a keyword of its own in the copy's place

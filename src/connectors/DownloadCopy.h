@@ -23,8 +23,10 @@
 //
 // mergeSome() then goes through the copy: a keyword copied from the owner's gives the owner's
 // keyword under its key what the engine's answer changed (takeEngineChanges), or nothing when the
-// owner no longer holds that key; a keyword new to the download is added to the owner at the end,
-// or, when the owner took its key meanwhile, gives the owner's keyword the engine's answer. Each
+// owner no longer holds that key (a keyword the download moved to another key, renamed or moved on
+// the engine, takes the owner's along: re-keyed, with the copy's text); a keyword new to the
+// download is added to the owner at the end, or, when the owner took its key meanwhile, gives the
+// owner's keyword the engine's answer. Each
 // keyword the copy made is let go as soon as it has been merged; letGoSome() lets go of the rest.
 class DownloadCopy
 {

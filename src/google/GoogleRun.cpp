@@ -115,7 +115,7 @@ QString GoogleRun::getBidsCompletedLine(qint32 lErrorCode, const QString& sError
 
 void GoogleRun::takeCampaigns()
 {
-    // The connector rebuilt the window's campaigns in place. Their file is forced to disk and renamed
+    // The connector's read replaced the window's campaigns at its end. Their file is forced to disk and renamed
     // on a thread: on a busy disk that can take long, and nothing here waits for it (a read of the
     // file does).
     if (clsAllCampaigns* campaigns = m_googleWindow.runCampaigns().get())

@@ -9,7 +9,7 @@ class clsAllCampaigns;
 class frmConnectGoogle;
 
 // What the Google account window does for its runs besides what every window does: it holds the
-// account's campaigns (which the connector's read run rebuilds in place), and its campaign/ad-group
+// account's campaigns (which the connector's read run replaces at its end), and its campaign/ad-group
 // selector, which filters the lookups and names the ad group an interactive update posts. (The
 // window's base answers the hooks every window shares: BidRunWindow is a virtual base.)
 class GoogleRunWindow : public virtual BidRunWindow

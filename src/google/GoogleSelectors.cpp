@@ -89,21 +89,7 @@ std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const QStr
 
 void keepChangedMarks(const clsAllCampaigns& oBefore, clsAllCampaigns& oAfter)
 {
-    const CampaignCollection& before = oBefore.Campaigns();
-    for (int c = 1; c <= before.Count(); ++c) {
-        const clsCampaign& oCampaign = before.at(c);
-        clsCampaign* now = oAfter.Campaigns().find(oCampaign.name());
-        if (!now)
-            continue;
-        const AdGroupCollection& groups = oCampaign.Groups();
-        for (int g = 1; g <= groups.Count(); ++g) {
-            const GoogleAdGroup& oGroup = groups.at(g);
-            if (!oGroup.bChanged)
-                continue;
-            if (GoogleAdGroup* group = now->Groups().find(oGroup.sName))
-                group->bChanged = true;
-        }
-    }
+    oAfter.keepChangedMarks(oBefore.Campaigns());
 }
 
 } // namespace GoogleSelectors

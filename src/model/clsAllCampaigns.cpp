@@ -49,6 +49,21 @@ bool clsAllCampaigns::markGroupChanged(const QString& sCampaign, const QString& 
     return true;
 }
 
+void clsAllCampaigns::keepChangedMarks(const CampaignCollection& before)
+{
+    for (const clsCampaign& campaign : before.items()) {
+        clsCampaign* now = m_Campaigns.find(campaign.name());
+        if (!now)
+            continue;
+        for (const GoogleAdGroup& group : campaign.Groups().items()) {
+            if (!group.bChanged)
+                continue;
+            if (GoogleAdGroup* same = now->Groups().find(group.sName))
+                same->bChanged = true;
+        }
+    }
+}
+
 void clsAllCampaigns::NewCampains()
 {
     m_Campaigns = CampaignCollection();

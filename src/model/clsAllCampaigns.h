@@ -37,6 +37,10 @@ public:
     // in the campaign of that name (a keyword's ListingId in its WebsiteID). False when there is none.
     bool markGroupChanged(const QString& sCampaign, const QString& sGroup);
 
+    // Marks changed every ad group that is marked changed in `before` (found by campaign and ad-group
+    // name): what a list read anew keeps of the program's changes not yet posted.
+    void keepChangedMarks(const CampaignCollection& before);
+
     // Empties the campaign list; the engine, account and period stay.
     void NewCampains();
 

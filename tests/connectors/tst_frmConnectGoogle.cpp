@@ -1130,6 +1130,62 @@ private slots:
         QCOMPARE(patio->bidOf(*patio->keyword(u"blue shoes"_qs)), u"0.70"_qs);
     }
 
+    // A read applies what it found once, at its end. While it waits on its keyword pages, and after
+    // it failed before them, the owner's campaigns and keywords are as they were, also where the
+    // engine renamed a campaign and an ad group (their keywords are re-keyed only at the end); an ad
+    // group the program marks changed while the read runs keeps its mark.
+    void aReadAppliesWhatItFoundAtItsEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("read through") << u"through"_qs << u"GetBidsCompleted|0|"_qs;
+        QTest::newRow("stopped on the campaign pages")
+            << u"campaign pages"_qs << u"GetBidsCompleted|3|Get AdGroups Failed "_qs;
+    }
+
+    void aReadAppliesWhatItFoundAtItsEnd()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, completion);
+        readFirst();
+        for (int i = 1; i <= bench->keywords.Keywords().Count(); ++i)
+            bench->keywords.Keywords().at(i)->setsource(3);
+        const QStringList heldCampaigns = campaignFields();
+        const QStringList heldKeywords = keywordFields();
+        QVERIFY(party->account.renameCampaign(u"110"_qs, u"Summer Sale"_qs));
+        QVERIFY(party->account.renameGroup(u"31"_qs, u"Patio"_qs));
+        bench->events.clear();
+        bench->seen = bench->server.requests().size();
+        if (end == u"campaign pages"_qs) {
+            bench->server.setFault(party->campaignPath(), SimFault::hang());
+            bench->run(u"GetBids"_qs);
+            QVERIFY(drive([&] { return !bench->requestsSince(party->campaignPath()).isEmpty(); }));
+            QCOMPARE(campaignFields(), heldCampaigns);
+            QCOMPARE(keywordFields(), heldKeywords);
+            bench->connector->Disconnect();
+            drive();
+            QCOMPARE(bench->completions(), QStringList{completion});
+            QCOMPARE(campaignFields(), heldCampaigns);
+            QCOMPARE(keywordFields(), heldKeywords);
+            return;
+        }
+        bench->run(u"GetBids"_qs);
+        // Waiting after the last ad group of the renamed campaign: everything read, nothing applied.
+        QVERIFY(drive([&] { return bench->requestsSince(party->groupPath()).size() == 4 && nextWaitMs() >= 0; }));
+        QCOMPARE(campaignFields(), heldCampaigns);
+        QCOMPARE(keywordFields(), heldKeywords);
+        QVERIFY(campaigns.markGroupChanged(u"Brand Terms"_qs, u"Shoes(1)"_qs)); // the user adds a keyword
+        drive();
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QVERIFY(!campaigns.Campaigns().find(u"Spring Sale"_qs));
+        const clsCampaign* summer = campaigns.Campaigns().find(u"Summer Sale"_qs);
+        QVERIFY(summer && summer->Groups().find(u"Patio"_qs));
+        QCOMPARE(campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes(1)"_qs)->bChanged, true);
+        QVERIFY(bench->keywords.Keywords().find(
+            clsKeywords::googleKey(u"Summer Sale"_qs, u"Patio"_qs, u"garden chairs"_qs)));
+        QCOMPARE(bench->keywords.Count(), heldKeywords.size());
+    }
+
     // A campaign or ad-group name may hold any character the site keeps, the one that joins a
     // keyword's key included: two places that differ only in where it stands are two places, and
     // the text of each keyword is its own.

@@ -197,11 +197,15 @@ bool frmConnectGoogle::fail(qint32 lCode, const QString& sDescription)
 
 ConnectorResult frmConnectGoogle::downloadFailed()
 {
+    // A read stopped or failed on its keyword pages keeps what it read (keepsPartialDownload).
+    applyRead();
+    m_read.reset();
     return m_result;
 }
 
 ConnectorResult frmConnectGoogle::downloadSucceeded()
 {
+    applyRead();
     return ConnectorResult{m_finalCode, QString()};
 }
 

@@ -4,6 +4,7 @@
 #include "ScrapingConnector.h"
 #include "clsAllCampaigns.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -18,9 +19,12 @@
 // reads the campaign list of the statistics period AllCampaigns()->TimePeriod() names, checks that
 // an English page belongs to an English edition, reads every campaign's page for its ad groups and
 // every ad group's keyword pages (following their next-page links), and merges each keyword with
-// its bid, destination URL and statistics into the owner's keywords. The campaign list is built
-// apart and put into AllCampaigns once the campaigns and their ad groups are read, so a read that
-// fails before leaves the owner's campaigns as they were. The run paces the engine: 3 s and 2 s
+// its bid, destination URL and statistics into the owner's keywords. What it reads is gathered apart
+// and applied once, at its end: the campaigns and ad groups read replace AllCampaigns' (an ad group
+// marked changed meanwhile keeps its mark), and the keywords read are merged into the owner's
+// (clsKeywords names renamed or moved on the engine re-keyed, keeping their strategies). A read that
+// fails before its keyword pages leaves both as they were; one stopped or failed on its keyword
+// pages applies what it read. The run paces the engine: 3 s and 2 s
 // between ad groups, 5 s after an error page, 3 s before the campaign list is asked again.
 //
 // The update run ("Update") posts the complete keyword list of one ad group (CampaignGroup
@@ -152,10 +156,71 @@ private:
     // A progress maximum as the State protocol carries it (at most 32767).
     static QString progressText(qint64 nMax);
 
-    // --- The read (frmConnectGoogle_read.cpp) ---
+    // --- The page readers (frmConnectGoogle_pages.cpp): a page's text to typed rows ---
+
+    // One campaign row of the campaign list: the campaign's id (its first input's value), the name
+    // it shows (and the name an earlier version read from its cell, when another), its budget and
+    // its cost in the list's period.
+    struct CampaignRow
+    {
+        QString id;
+        QString name;
+        std::optional<QString> former;
+        float budget = 0;
+        float cost = 0;
+    };
+    QList<CampaignRow> campaignRows(QStringView sPage);
+    // One ad-group row of a campaign page: its id (empty when its first cell has no input), the name
+    // it shows and the name an earlier version read from its cell, when another. Rows without a
+    // name are passed over.
+    struct GroupRow
+    {
+        QString id;
+        QString name;
+        std::optional<QString> former;
+    };
+    // The ad-group rows of a campaign page; nothing without the ad-group table.
+    std::optional<QList<GroupRow>> groupRows(QStringView sPage);
+    // The default bid an ad group's page shows, as number text; nothing when it shows none.
+    std::optional<QString> defaultBidOf(QStringView sPage);
+    // The default URL an ad group's page shows ("" without its table).
+    QString defaultURLOf(QStringView sPage);
+    // One keyword row of a keyword page: the keyword with its bid, URL and statistics (the defaults
+    // where the table has no bid or URL column), and the text an earlier version read from its cell,
+    // when another.
+    struct KeywordRow
+    {
+        std::shared_ptr<clsKeyword> keyword;
+        std::optional<QString> former;
+    };
+    // A keyword page: whether its keyword table is there and closed (else it is no whole page and
+    // has no rows), whether the table has a bid column, and its keyword rows.
+    struct KeywordPage
+    {
+        bool whole = false;
+        bool bidColumn = false;
+        QList<KeywordRow> rows;
+    };
+    KeywordPage keywordPage(QStringView sPage, const QString& sDefaultBid, const QString& sDefaultURL);
+    bool hasKeywordTable(QStringView sPage) const;
+    // Whether a page is the login page (it holds the login form's start marker), the engine's error
+    // page (its title).
+    bool isLoginPage(QStringView sPage) const;
+    static bool isErrorPage(QStringView sPage);
+    static const QString& errorPageTitle();
+
+    // --- The read (frmConnectGoogle_read.cpp): the walk over the pages ---
 
     // The read run; GetBids ends it with the step reached when something unexpected fails in it.
     QCoro::Task<bool> readRun();
+    // The log lines of a read's start; the run's state set back.
+    void beginRead();
+    // The keyword pages of every ad group of the campaigns read, each ad group held back (bHeld) when
+    // its pages were not read whole (nBase: the progress the campaign list took); false when the
+    // run was stopped (its code stored).
+    QCoro::Task<bool> readKeywordPages(qint64 nBase);
+    // The keyword pages of the ad group at the 0-based place nAt of its campaign; true when read whole.
+    QCoro::Task<bool> readAdGroup(clsCampaign& campaign, GoogleAdGroup& group, int nAt);
     // The campaign list's address for the period of AllCampaigns, or for the period of the URL token
     // sToken when given.
     QString campaignListURL(const QString& sToken = QString()) const;
@@ -173,10 +238,6 @@ private:
     // What the campaign cost today (its own cost when the period shown is today); nothing when
     // today's list did not show it.
     std::optional<float> dayCost(const clsCampaign& campaign) const;
-    // One campaign row of the campaign list: the campaign's id (its first input's value), its name
-    // cell (in the page) and the name it shows, its budget and its cost in the list's period.
-    struct CampaignRow;
-    QList<CampaignRow> campaignRows(QStringView sPage);
     // The campaigns of the campaign list page, added to (or, by name, updated in) the list.
     void GetCampaignCol(const QString& sPage, CampaignCollection& campaigns);
     static void AddOrUpdateCampaign(CampaignCollection& campaigns, const clsCampaign& campaign);
@@ -184,30 +245,6 @@ private:
     QCoro::Task<bool> GetGroup(CampaignCollection& campaigns);
     // The ad groups of a campaign page; false (the groups as they were) without the ad-group table.
     bool GetCampaignGroups(const QString& sPage, clsCampaign& campaign);
-    // The name of a campaign of id sId the page shows as sName, whose cell an earlier version read
-    // as sFormer (nothing when the same): what a read or an update goes on with. A campaign is held
-    // under a former name when a former reading of its cell named it so, or when the campaign of its
-    // id is held under another name (renamed on the engine) and none under sName. A read renames the
-    // held campaign and its keywords (each re-keyed at its place, keeping its strategy); an update
-    // goes on with the held name, so the campaign is not held twice until the next read renames it.
-    QString campaignName(CampaignCollection& campaigns, const QString& sId, const std::optional<QString>& sFormer,
-                         const QString& sName);
-    // After a whole read: a keyword the read did not find in its ad group whose text it found only
-    // as new in another ad group (nHeld: the keywords held before the keyword pages; those after
-    // them are new) was moved there on the engine. The keyword held takes the new place (re-keyed at
-    // its own place, keeping its strategy) and what the read found there; the new one goes. A text
-    // that more than one held keyword lost, or that is new in more than one ad group, moves nothing.
-    void followMovedKeywords(int nHeld);
-    // The campaign the owner holds of a campaign read: the one of its name, unless that has another
-    // id, else the one of its id; nullptr when none.
-    const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
-    // The ad group of id sId held in before under a name that is none of the keys the campaign page
-    // gives its ad groups now (it was renamed on the engine); nullptr when there is none.
-    static const GoogleAdGroup* groupOfId(const AdGroupCollection& before, const QString& sId, const QStringList& keys);
-    // The ad group held under its former key sFormer (nullptr when none); its keywords take the key
-    // the page shows unless that key is held too.
-    const GoogleAdGroup* adoptGroup(const AdGroupCollection& before, const clsCampaign& campaign,
-                                    const QString& sFormer, const QString& sKey);
     // Reads the ad group's default bid and URL and its keyword pages (the first one given),
     // merging every keyword (into the read's keywords, or with bUpdate into the owner's keywords it
     // names); *count receives the rows read. A page is whole only when its keyword table is there
@@ -219,19 +256,55 @@ private:
     // back or too far.
     QCoro::Task<bool> GetGroupKeywords(QString sPage, clsCampaign& campaign, GoogleAdGroup& group, bool bUpdate,
                                        int* count);
-    // The rows of one keyword page; *bTable (when given) tells whether the page's keyword table is
-    // there and closed.
+    // The ad group's further keyword pages after the first one in sPage (label: the log's); *count
+    // adds their rows. True when every page was read whole.
+    QCoro::Task<bool> walkKeywordPages(QString sPage, const clsCampaign& campaign, const GoogleAdGroup& group,
+                                       bool bUpdate, const QString& sLabel, int* count);
+    // Merges the rows of one keyword page (into the read's keywords, or with bUpdate into the owner's
+    // ones); *bTable (when given) tells whether the page's keyword table is there and closed.
     int GetGroupKeywordByPage(const QString& sPage, const clsCampaign& campaign, const QString& sGroupName,
                               const QString& sDefaultBid, const QString& sDefaultURL, bool bUpdate,
                               bool* bTable = nullptr);
-    bool hasKeywordTable(QStringView sPage) const;
-    // Whether a page is the login page (it holds the login form's start marker).
-    bool isLoginPage(QStringView sPage) const;
     // The engine answered with the login page: the session has ended, so no stamp of this run
     // counts and the next run logs in.
     void sessionEnded();
     // Logs why keyword page nPage of the ad group is not whole.
     void notWhole(const QString& sLabel, QStringView sPage, const QString& sGroupName, int nPage);
+    // The end of a read that reached its keyword pages: the owner's campaigns become those read (the
+    // changed marks the program set meanwhile kept). The keywords read come into the owner's through
+    // the connector's commit of the download's copy.
+    void applyRead();
+
+    // --- Renames and moves on the engine (frmConnectGoogle_names.cpp) ---
+
+    // The name of a campaign of id sId the page shows as sName, whose cell an earlier version read
+    // as sFormer (nothing when the same): what a read or an update goes on with. A campaign is held
+    // under a former name when a former reading of its cell named it so, or when the campaign of its
+    // id is held under another name (renamed on the engine) and none under sName. A read renames the
+    // keywords of its copy (each re-keyed at its place, keeping its strategy) and notes the former
+    // name for the ad groups held; an update goes on with the held name, so the campaign is not held
+    // twice until the next read renames it.
+    QString campaignName(CampaignCollection& campaigns, const QString& sId, const std::optional<QString>& sFormer,
+                         const QString& sName);
+    // After a whole read: a keyword the read did not find in its ad group whose text it found only
+    // as new in another ad group (nHeld: the keywords held before the keyword pages; those after
+    // them are new) was moved there on the engine. The keyword held takes the new place (re-keyed at
+    // its own place, keeping its strategy) and what the read found there; the new one goes. A text
+    // that more than one held keyword lost, or that is new in more than one ad group, moves nothing.
+    void followMovedKeywords(int nHeld);
+    // The campaign the owner holds of a campaign read: the one the read found renamed, else the one
+    // of its name, unless that has another id, else the one of its id; nullptr when none.
+    const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
+    // The ad group of id sId held in before under a name that is none of the keys the campaign page
+    // gives its ad groups now (it was renamed on the engine); nullptr when there is none.
+    static const GoogleAdGroup* groupOfId(const AdGroupCollection& before, const QString& sId, const QStringList& keys);
+    // The ad group held under its former key sFormer (nullptr when none); the read's keywords take
+    // the key the page shows unless that key is held too.
+    const GoogleAdGroup* adoptGroup(const AdGroupCollection& before, const clsCampaign& campaign,
+                                    const QString& sFormer, const QString& sKey);
+    // The read's keyword held under its former text in an ad group (or under that text alone) takes
+    // the text the page shows, keeping its settings.
+    void adoptKeyword(const QString& sCampaign, const QString& sGroup, const QString& sFormer, const QString& sKeyword);
 
     // --- The update (frmConnectGoogle_update.cpp) ---
 
@@ -269,8 +342,19 @@ private:
     ConnectorResult m_result;
     qint32 m_step = StepLogin;
     qint32 m_finalCode = 0;
-    // The campaigns of the read whose page could not be read.
-    QSet<QString> m_unreadCampaigns;
+    // What a read found, applied to the owner once, at the run's end (applyRead): the campaigns and
+    // ad groups read, each ad group held back (bHeld) when its keyword pages were not read whole; the
+    // campaigns whose page could not be read; the names the owner holds campaigns under that the
+    // engine renamed. The keyword rows, renamed, re-keyed and moved as the pages showed, are in the
+    // download's copy of the owner's keywords, which the connector's commit merges into the owner's:
+    // a read that fails before its keyword pages changes neither.
+    struct GoogleRead
+    {
+        CampaignCollection campaigns;
+        QSet<QString> unreadCampaigns;
+        QHash<QString, QString> formerNames;
+    };
+    std::optional<GoogleRead> m_read;
     // Today's cost of the campaigns by id (and by name, for a row without one), read when the
     // period shown is another; byPeriod: the period shown is today, the campaigns' own cost is it.
     struct DayCosts
