@@ -152,7 +152,7 @@ double bulkTexts(const KeywordCollection& keywords, const clsCampaign& campaign,
 {
     const double started = threadMs();
     for (int round = 0; round < rounds; ++round) {
-        const GoogleKeywordGroups groups(keywords);
+        GoogleKeywordGroups groups(keywords);
         *length = 0;
         for (int g = 1; g <= campaign.Groups().Count(); ++g) {
             const GoogleAdGroup& group = campaign.Groups().at(g);

@@ -100,11 +100,40 @@ private slots:
         KeywordCollection keywords;
         const std::shared_ptr<clsKeyword> k = keyword(text, newBid, u"0.50"_qs, u"1.5"_qs, show);
         keywords.Add(k, text);
-        const GoogleKeywordGroups groups(keywords);
+        GoogleKeywordGroups groups(keywords);
         QCOMPARE(groups.choose(campaign, group), choice);
         QCOMPARE(k->NewBid(), newBidAfter);
         QCOMPARE(k->UpdateNumber(), status);
         QCOMPARE(groups.bulkText(campaign, group), line);
+    }
+
+    // An ad group whose list the program does not hold whole (its last read did not show every
+    // keyword page) is not posted when it would be: its keywords say so; with nothing to send it is
+    // passed over.
+    void aHeldAdGroupIsNotPosted_data()
+    {
+        QTest::addColumn<QString>("newBid");
+        QTest::addColumn<GoogleKeywordGroups::Choice>("choice");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("bid changed") << u"0.60"_qs << GoogleKeywordGroups::Choice::NotWhole << u"Not posted"_qs;
+        QTest::newRow("nothing to send") << u"0.50"_qs << GoogleKeywordGroups::Choice::Nothing << QString();
+    }
+
+    void aHeldAdGroupIsNotPosted()
+    {
+        QFETCH(QString, newBid);
+        QFETCH(GoogleKeywordGroups::Choice, choice);
+        QFETCH(QString, status);
+        clsCampaign campaign = spring(false);
+        campaign.Groups().at(1).bHeld = true;
+        KeywordCollection keywords;
+        const std::shared_ptr<clsKeyword> k = keyword(u"roses"_qs, newBid, u"0.50"_qs, u"1.5"_qs);
+        keywords.Add(k, k->Keyword());
+        GoogleKeywordGroups groups(keywords);
+        QString reason;
+        QCOMPARE(groups.choose(campaign, campaign.Groups().at(1), &reason), choice);
+        QCOMPARE(k->UpdateNumber(), status);
+        QCOMPARE(reason.isEmpty(), status.isEmpty());
     }
 
     void theBidALineCarries_data()

@@ -210,7 +210,7 @@ QList<clsKeyword*> GoogleKeywordGroups::of(const QString& sCampaign, const QStri
 }
 
 GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campaign, const GoogleAdGroup& group,
-                                                        QString* sReason) const
+                                                        QString* sReason)
 {
     bool changed = group.bChanged;
     const QList<clsKeyword*> keywords = of(campaign.name(), group.sName);
@@ -231,6 +231,13 @@ GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campa
     }
     if (!changed)
         return Choice::Nothing;
+    if (problem.isEmpty() && group.bHeld) {
+        setStatus(campaign, group, QStringLiteral("Not posted"));
+        if (sReason)
+            *sReason = QStringLiteral("its last read did not show all its keyword pages, or what the engine took of "
+                                      "its last post is not known");
+        return Choice::NotWhole;
+    }
     if (problem.isEmpty())
         return Choice::Post;
     // Posting the list without that line would delete the keyword on the engine.
@@ -338,8 +345,7 @@ QString GoogleKeywordGroups::lineProblem(const clsKeyword& keyword, const Google
     return problem;
 }
 
-void GoogleKeywordGroups::setStatus(const clsCampaign& campaign, const GoogleAdGroup& group,
-                                    const QString& sStatus) const
+void GoogleKeywordGroups::setStatus(const clsCampaign& campaign, const GoogleAdGroup& group, const QString& sStatus)
 {
     for (clsKeyword* keyword : of(campaign.name(), group.sName))
         keyword->setUpdateNumber(sStatus);

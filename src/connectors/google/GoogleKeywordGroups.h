@@ -15,7 +15,7 @@
 // keywords only, whatever the account's size.
 //
 // The keywords are the caller's and must live while the groups are used; a keyword added to the
-// collection later is not in them.
+// collection later is not in them. choose and setStatus write them (their status, a capped bid).
 //
 // A bid goes into a list only as an amount above 0 and at least the engine's minimum: a line that
 // would carry another (a bid read as "0.00", say) carries the bid the engine holds for the keyword
@@ -45,19 +45,24 @@ public:
     enum class Choice {
         Nothing,  // its changed flag is not True and no shown keyword has a NewBid other than its CurBid
         HeldBack, // it would be sent, but a keyword or URL of it cannot go into the list
+        NotWhole, // it would be sent, but the program does not hold its list whole (GoogleAdGroup::bHeld)
         Post,
     };
-    // Examines the ad group for its update and says what is done with it. Each keyword's
-    // UpdateNumber is cleared; a shown keyword's NewBid (not a negative keyword's) is capped at an
+    // Examines the ad group for its update and says what is done with it: the one step that decides
+    // whether its list is posted. It writes the ad group's keywords: each keyword's UpdateNumber is
+    // cleared; a shown keyword's NewBid (not a negative keyword's) is capped at an
     // upper limit that reads as a positive amount, and then keeps the limit's text. An ad group
     // that would be sent but holds a keyword or URL the list cannot carry
     // (GoogleKeywordText::postProblem: the engine shows it, or an older file held it) is held back:
     // posting the list without it would delete it on the engine. Its keywords' UpdateNumber
     // becomes "Not posted" and the error log says which keyword held the ad group back and why.
+    // An ad group that would be sent but is held (its last read did not show all its keyword pages,
+    // or no answer came back to its last post) is not posted either: its list would replace the
+    // engine's with a part of it. Its keywords' UpdateNumber becomes "Not posted".
     // Amounts are compared by their value, whatever form the texts hold them in (the page's "0.50",
     // the user's "0,50"): a bid equals CurBid when it is the same number of cents.
-    // *sReason (when given) receives why an ad group is held back.
-    Choice choose(const clsCampaign& campaign, const GoogleAdGroup& group, QString* sReason = nullptr) const;
+    // *sReason (when given) receives why an ad group is held back or not posted.
+    Choice choose(const clsCampaign& campaign, const GoogleAdGroup& group, QString* sReason = nullptr);
     // One keyword as choose examines it: its UpdateNumber cleared, its NewBid capped as said there;
     // true when it is shown and its NewBid is another amount than its CurBid.
     static bool examine(clsKeyword& keyword);
@@ -89,8 +94,8 @@ public:
     // ("0.40", or "0,40" with a decimal comma), never a thousands mark.
     static QString wireAmount(qint64 nCents, bool bDecimalComma);
 
-    // Sets UpdateNumber of the ad group's keywords.
-    void setStatus(const clsCampaign& campaign, const GoogleAdGroup& group, const QString& sStatus) const;
+    // Writes UpdateNumber of the ad group's keywords.
+    void setStatus(const clsCampaign& campaign, const GoogleAdGroup& group, const QString& sStatus);
 
 private:
     static QString keyOf(const QString& sCampaign, const QString& sGroup);

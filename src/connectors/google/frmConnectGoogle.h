@@ -322,6 +322,20 @@ private:
     QCoro::Task<GroupPost> postGroup(clsCampaign& campaign, GoogleAdGroup& group, bool bAll);
     // The ad group's keywords with the bid each line carries (none for a line without a bid).
     using SentLines = QList<std::pair<clsKeyword*, std::optional<qint64>>>;
+    // An edit-keywords form ready to post: the address it posts to and its body.
+    struct GroupForm
+    {
+        QString action;
+        QString body;
+    };
+    // The ad group's edit page read and its form filled with the keyword list sBulk (sLabel: the
+    // log's); nothing, with *outcome saying why, when there is no page, no form, a form without its
+    // buttons, or one that posts to another site.
+    QCoro::Task<std::optional<GroupForm>> groupForm(const clsCampaign& campaign, const GoogleAdGroup& group,
+                                                    const QString& sBulk, const QString& sLabel, GroupPost* outcome);
+    // Posts the form (twice at most) and reads the reply back against the lines sent.
+    QCoro::Task<GroupPost> sendGroupList(clsCampaign& campaign, GoogleAdGroup& group, const GroupForm& form,
+                                         const SentLines& sent, bool bAll);
     // What the read-back of a post (nRows keyword rows, the keywords re-read from
     // m_UpdateKeywords[nReadBefore] on) shows of the lines sent: "" when every one is there at the
     // bid sent and no other row is; else the keywords that are missing or hold another bid, named

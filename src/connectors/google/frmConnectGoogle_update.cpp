@@ -104,20 +104,28 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
         co_return GroupPost::Nothing;
     if (choice == GoogleKeywordGroups::Choice::HeldBack)
         co_return GroupPost::HeldBack;
-    if (group.bHeld) {
-        // Its last read did not show every keyword page (or what the engine took of its last post
-        // is not known): a post would delete the keywords not seen.
-        m_postProblem = QStringLiteral("its last read did not show all its keyword pages, or what the engine took of "
-                                       "its last post is not known");
+    if (choice == GoogleKeywordGroups::Choice::NotWhole) {
+        // A post would delete the keywords not seen.
         logError(label, QStringLiteral("the ad group ") + campaign.name() + QStringLiteral(" -- ") + group.sName +
                             QStringLiteral(" is not posted: ") + m_postProblem);
-        m_groups.setStatus(campaign, group, QStringLiteral("Not posted"));
         co_return GroupPost::Held;
     }
     const QString bulk = m_groups.bulkText(campaign, group);
     SentLines sent;
     for (clsKeyword* keyword : m_groups.of(campaign.name(), group.sName))
         sent.append({keyword, m_groups.lineBid(*keyword)});
+    GroupPost outcome = GroupPost::Nothing;
+    const std::optional<GroupForm> form = co_await groupForm(campaign, group, bulk, label, &outcome);
+    if (!form)
+        co_return outcome;
+    const GroupPost posted = co_await sendGroupList(campaign, group, *form, sent, bAll);
+    co_return posted;
+}
+
+QCoro::Task<std::optional<frmConnectGoogle::GroupForm>>
+frmConnectGoogle::groupForm(const clsCampaign& campaign, const GoogleAdGroup& group, const QString& sBulk,
+                            const QString& sLabel, GroupPost* outcome)
+{
     m_stepLabel = QStringLiteral("Get Page ...");
     const QString url = groupAddress(QStringLiteral("UpdateURL"), campaign, group);
     QString page;
@@ -125,7 +133,8 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
     co_await GetPage(page, &headers, url);
     if (page.isEmpty()) {
         m_postProblem = QStringLiteral("its edit page could not be read");
-        co_return GroupPost::NoPage;
+        *outcome = GroupPost::NoPage;
+        co_return std::nullopt;
     }
     QString action;
     std::optional<FieldCollection> form = scraper().GetFormFields(
@@ -136,20 +145,22 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
         if (isLoginPage(page)) {
             sessionEnded();
             m_postProblem = QStringLiteral("the session has ended");
-            logError(label, QStringLiteral("the session has ended: the edit page of ") + campaign.name() +
-                                QStringLiteral(" -- ") + group.sName +
-                                QStringLiteral(" is the login page; the changes stay for the next update"));
+            logError(sLabel, QStringLiteral("the session has ended: the edit page of ") + campaign.name() +
+                                 QStringLiteral(" -- ") + group.sName +
+                                 QStringLiteral(" is the login page; the changes stay for the next update"));
         }
-        co_return GroupPost::NoForm;
+        *outcome = GroupPost::NoForm;
+        co_return std::nullopt;
     }
     page.clear();
     // The action made absolute against the edit page: a second attempt goes to the same address
     // (against the address of the first post, a relative action would lead elsewhere).
     action = scraper().FormatURL(action, HttpAutoBid.URL());
-    if (!mayFollowLink(action, label)) {
+    if (!mayFollowLink(action, sLabel)) {
         MarkGroupKeywordsFailed(campaign, group);
         m_postProblem = QStringLiteral("its edit form posts to another site");
-        co_return GroupPost::Failed;
+        *outcome = GroupPost::Failed;
+        co_return std::nullopt;
     }
 
     m_stepLabel = QStringLiteral("CreatePostStringFromCollection ...");
@@ -162,12 +173,21 @@ QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::postGroup(clsCampaign
         if (!fields.Exists(button)) {
             m_formProblem = QStringLiteral("the edit-keywords form has no field ") + button;
             m_postProblem = m_formProblem;
-            co_return GroupPost::FormError;
+            *outcome = GroupPost::FormError;
+            co_return std::nullopt;
         }
         fields.Remove(button);
     }
     // The bulk text goes as the value of "keywords", form-encoded once as the page's bytes.
-    const QString body = scraper().CreatePostStringFromCollection(fields, keywords, bulk);
+    co_return GroupForm{action, scraper().CreatePostStringFromCollection(fields, keywords, sBulk)};
+}
+
+QCoro::Task<frmConnectGoogle::GroupPost> frmConnectGoogle::sendGroupList(clsCampaign& campaign, GoogleAdGroup& group,
+                                                                         const GroupForm& form, const SentLines& sent,
+                                                                         bool bAll)
+{
+    const QString action = form.action;
+    const QString body = form.body;
 
     // The last attempt got no answer at all (a time-out, a lost connection, a stop): the engine may
     // have taken the list.
