@@ -32,12 +32,13 @@
 // green shoes) and Sandals (beach). The window is a host that records what it is asked.
 namespace {
 
-struct Host : GoogleKeywordCommands::Host
+struct Host : AccountWindowActions
 {
     std::shared_ptr<clsAccount> account;
-    std::unique_ptr<clsKeywords> keywords;
-    std::unique_ptr<clsAllCampaigns> campaigns;
-    RunContext runContext = RunContext::user();
+    clsKeywords* keywords = nullptr; // held in the state
+    std::shared_ptr<clsAllCampaigns> campaigns;
+    // What the commands read of the window: the account, the keywords, the campaigns, the context.
+    AccountWindowState state{nullptr};
     KeywordGrid* grid = nullptr;
     bool online = false;
     QString selector = u"Spring -- Boots"_qs;
@@ -47,22 +48,20 @@ struct Host : GoogleKeywordCommands::Host
     int idle = 0;
     QList<int> updates; // the modes of the update runs started
 
-    std::shared_ptr<clsAccount> Account() const override { return account; }
     bool Online() const override { return online; }
-    clsKeywords* keywordsObject() const override { return keywords.get(); }
-    clsAllCampaigns* allCampaigns() const override { return campaigns.get(); }
-    int lastPosition() const override { return 10; }
-    const RunContext& context() const override { return runContext; }
+    bool refusedWhileRunHolds() override { return false; }
     QString selectedGroup() const override { return selector; }
     void setSettingsChanged() override { ++settingsChanged; }
-    void RefreshSelectedKeywords() override { ++refreshed; }
-    void showRestoredSettings() override { ++restored; }
+    void refreshRows() override { ++refreshed; }
+    void refillRestored() override { ++restored; }
     void backToIdle() override { ++idle; }
     void UpdateBids(int iMode) override { updates << iMode; }
+    QSet<QString> withoutMarket() const override { return {}; }
 
     void load()
     {
-        keywords = std::make_unique<clsKeywords>();
+        state.held.hold(std::make_unique<clsKeywords>(), account);
+        keywords = state.keywords();
         keywords->setEngine(account->Engine());
         keywords->setAccountName(account->name());
         keywords->LoadKeywordsetting(1, 0, QString());
@@ -102,7 +101,7 @@ class tst_GoogleKeywordCommands : public QObject
         host->account->setEngine(engine);
         host->account->setname(u"Shop & Co"_qs);
         host->account->SaveSettings();
-        host->runContext = RunContext::user(shell->statusSink());
+        host->state.context = RunContext::user(shell->statusSink());
         clsKeywords store;
         store.setEngine(engine);
         store.setAccountName(host->account->name());
@@ -119,7 +118,7 @@ class tst_GoogleKeywordCommands : public QObject
         store.SaveKeywordsSetting(1, 0, QString(), QString());
         store.SaveKeywords();
 
-        host->campaigns = std::make_unique<clsAllCampaigns>();
+        host->campaigns = std::make_shared<clsAllCampaigns>();
         clsCampaign spring;
         spring.setname(u"Spring"_qs);
         for (const QString& name : {u"Boots"_qs, u"Sandals"_qs}) {
@@ -140,7 +139,10 @@ class tst_GoogleKeywordCommands : public QObject
         host->grid = grid.get();
         host->load();
         QCOMPARE(flexGrid->TextMatrix(0, 0), u"Destination URL"_qs);
-        commands = std::make_unique<GoogleKeywordCommands>(*window, *host, *grid, shell.get());
+        host->state.account = host->account;
+        host->state.campaigns = host->campaigns;
+        host->state.limits.iLastPosition = 10;
+        commands = std::make_unique<GoogleKeywordCommands>(*window, host->state, *host, *grid, shell.get());
         window->show();
     }
 
@@ -297,14 +299,14 @@ private slots:
     void restoreWithoutBackup()
     {
         openAccount();
-        clsKeywords* before = host->keywords.get();
+        clsKeywords* before = host->keywords;
         commands->RestoreKeywordSettings();
         QCOMPARE(env->messages.boxes.size(), 1);
         QCOMPARE(env->messages.boxes.first().prompt,
                  u"Keyword setting back up file is missing. You need to reset your keyword settings again."_qs);
         QCOMPARE(host->restored, 0);
         QCOMPARE(host->idle, 0);
-        QCOMPARE(host->keywords.get(), before);
+        QCOMPARE(host->keywords, before);
         QVERIFY(!ScreenPointer::isHourglass());
         QCOMPARE(shell->panels.value(u"Description"_qs), QString());
         QVERIFY(shell->descriptions.contains(u"Please wait while restore keyword settings ..."_qs));
@@ -337,12 +339,12 @@ private slots:
         added->setTarget(u"7"_qs);
         host->keywords->AddKeyword(added);
         host->keywords->SaveKeywordsSetting(1, 0, QString(), QString());
-        clsKeywords* before = host->keywords.get();
+        clsKeywords* before = host->keywords;
         commands->RestoreKeywordSettings();
 
         QCOMPARE(host->restored, 1);
         QCOMPARE(host->idle, 1);
-        QCOMPARE(host->keywords.get(), before);
+        QCOMPARE(host->keywords, before);
         QCOMPARE(held(), (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"pink shoes"_qs}));
         const clsKeyword* restored = keywordOfText(host->keywords->Keywords(), u"red shoes"_qs)->get();
         QCOMPARE(restored->Target(), u"3"_qs);

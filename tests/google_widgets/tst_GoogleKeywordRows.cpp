@@ -35,7 +35,7 @@ const QString caption = u"AdWords - Brand Terms"_qs;
 
 // What the Google account window holds for the rows: the grid over the Google columns, the ranking
 // list, the account's keywords and campaigns and the window's flags.
-class RowsWindow : public QWidget, public GoogleKeywordRows::Host
+class RowsWindow : public QWidget, public AccountWindowActions
 {
 public:
     RowsWindow(std::shared_ptr<clsAccount> oAccount, ShellWindow* shell) : account(std::move(oAccount))
@@ -48,6 +48,12 @@ public:
         grdBidsManage->setGeometry(0, 0, 900, 300);
         lvwRanking->setGeometry(0, 310, 900, 150);
         resize(900, 470);
+        state.account = account;
+        state.held.hold(std::make_unique<clsKeywords>(), account);
+        keywords = state.keywords();
+        state.campaigns = campaigns;
+        state.limits.iLastPosition = 15;
+        state.limits.sngMinBid = 0.05f;
         keywords->setEngine(account->Engine());
         keywords->setAccountName(account->name());
         campaigns->setEngine(account->Engine());
@@ -57,34 +63,34 @@ public:
         grid.FillTargetCombo(15);
         for (int column = 0; column < GoogleColumns::Count; ++column)
             grdBidsManage->horizontalHeader()->resizeSection(column, 48); // every header within reach
-        rows = std::make_unique<GoogleKeywordRows>(*this, *this, grid, *lvwRanking, shell);
+        rows = std::make_unique<GoogleKeywordRows>(*this, state, *this, grid, *lvwRanking, shell);
     }
 
     // Fills the grid from the keywords as the window does: row 1 selected, its listings loaded.
     void fill()
     {
-        bPopulating = true;
+        state.bPopulating = true;
         grid.fill(keywords->Keywords(), true);
         if (grdBidsManage->SelectedRows() == 0 && grdBidsManage->Rows() > 1)
             grdBidsManage->SelectRow(1);
-        bPopulating = false;
+        state.bPopulating = false;
     }
 
     int col(int column) const { return grid.col(column); }
     QString cell(int row, int column) const { return grdBidsManage->TextMatrix(row, col(column)); }
     std::shared_ptr<clsKeyword> keyword(const QString& key) const { return *keywordOfText(keywords->Keywords(), key); }
 
-    std::shared_ptr<clsAccount> Account() const override { return account; }
+    clsKeywords* keywordsObject() const { return keywords; }
+    clsAllCampaigns* allCampaigns() const { return campaigns.get(); }
+
     bool Online() const override { return busy; }
-    bool Schedle() const override { return scheduled; }
-    clsKeywords* keywordsObject() const override { return keywords.get(); }
-    clsAllCampaigns* allCampaigns() const override { return campaigns.get(); }
-    int lastPosition() const override { return 15; }
-    float minBid() const override { return 0.05f; }
-    bool populating() const override { return bPopulating; }
     bool refusedWhileRunHolds() override { return false; }
-    const RunContext& context() const override { return runContext; }
     void setSettingsChanged() override { settingsChanged = true; }
+    void refreshRows() override {}
+    void refillRestored() override {}
+    void backToIdle() override {}
+    void UpdateBids(int) override {}
+    QString selectedGroup() const override { return u" ALL"_qs; }
     QSet<QString> withoutMarket() const override { return noMarket; }
     void KeywordsSetting() override { ++propertyDialogs; }
 
@@ -92,12 +98,12 @@ public:
     ReportListView* const lvwRanking = new ReportListView(this);
     KeywordGrid grid{*grdBidsManage, GoogleColumns::columnSet()};
     std::shared_ptr<clsAccount> account;
-    std::unique_ptr<clsKeywords> keywords = std::make_unique<clsKeywords>();
-    std::unique_ptr<clsAllCampaigns> campaigns = std::make_unique<clsAllCampaigns>();
-    RunContext runContext = RunContext::user();
+    std::shared_ptr<clsAllCampaigns> campaigns = std::make_shared<clsAllCampaigns>();
+    // What the rows read of the window: the account, the keywords (held there), the campaigns, the
+    // engine's limits and the window's flags.
+    AccountWindowState state{nullptr};
+    clsKeywords* keywords = nullptr;
     bool busy = false;
-    bool scheduled = false;
-    bool bPopulating = false;
     bool settingsChanged = false;
     int propertyDialogs = 0;
     QSet<QString> noMarket;

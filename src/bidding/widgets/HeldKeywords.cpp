@@ -35,6 +35,11 @@ void HeldKeywords::load(const std::shared_ptr<clsAccount>& oAccount)
                 m_context.ask(problem, vbExclamation);
         }
     }
+    hold(std::move(oKeywords), oAccount);
+}
+
+void HeldKeywords::hold(std::unique_ptr<clsKeywords> oKeywords, const std::shared_ptr<clsAccount>& oAccount)
+{
     m_oKeywords = std::move(oKeywords);
     m_oAccount = oAccount;
     m_bKeywordsChanged = false;

@@ -38,6 +38,9 @@ public:
     // Replaces the keywords held, unsaved, by the account's: its settings with the account's
     // defaults, then the looked-up values merged. The change flags are cleared.
     void load(const std::shared_ptr<clsAccount>& oAccount);
+    // Replaces the keywords held, unsaved, by a collection made elsewhere, of the account given.
+    // The change flags are cleared.
+    void hold(std::unique_ptr<clsKeywords> oKeywords, const std::shared_ptr<clsAccount>& oAccount);
     // Lets the keywords go, unsaved.
     void release();
 

@@ -1,5 +1,6 @@
 #include "KeywordAccountWindow.h"
 
+#include "ColumnOrder.h"
 #include "FileReadAhead.h"
 #include "FlexGrid.h"
 #include "KeywordGrid.h"
@@ -25,7 +26,7 @@ KeywordAccountWindow::KeywordAccountWindow(ShellWindow* shell, const QString& sL
                                            const KeywordColumns::ColumnSet& columns,
                                            const SplitterLayout::Margins& margins, QSize designTwips, QWidget* parent)
     : AccountWindow(parent), m_shell(shell), m_panes(new KeywordPanes(this, columns, margins)),
-      m_relay(shell, sLogLabel), m_held(shell), m_connector(m_relay), m_designTwips(designTwips)
+      m_relay(shell, sLogLabel), m_state(shell), m_connector(m_relay), m_designTwips(designTwips)
 {
     FlexGrid* grid = m_panes->grid();
     for (QObject* target : std::initializer_list<QObject*>{grid, grid->viewport(), grid->horizontalHeader(),
@@ -41,25 +42,25 @@ QSize KeywordAccountWindow::sizeHint() const
 
 void KeywordAccountWindow::setSchedle(bool bScheduled)
 {
-    m_bSchedle = bScheduled;
+    m_state.bSchedle = bScheduled;
     m_relay.setScheduled(bScheduled);
-    m_held.setScheduled(bScheduled);
+    m_state.held.setScheduled(bScheduled);
     applyContext(bScheduled ? RunContext::hidden() : RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
 }
 
 void KeywordAccountWindow::applyContext(const RunContext& context)
 {
-    m_context = context;
-    m_held.setContext(m_context);
+    m_state.context = context;
+    m_state.held.setContext(m_state.context);
     if (EngineConnector* connector = m_connector.get())
-        connector->setContext(m_context);
+        connector->setContext(m_state.context);
     if (m_runs)
-        m_runs->setScheduled(m_bSchedle, m_context);
+        m_runs->setScheduled(m_state.bSchedle, m_state.context);
 }
 
 void KeywordAccountWindow::refreshAfterRun()
 {
-    const RunContext own = m_context;
+    const RunContext own = m_state.context;
     const auto held = std::make_shared<HeldMessages>(own.messages);
     applyContext(RunContext(held, own.status));
     RefreshForm();
@@ -75,10 +76,33 @@ KeywordGrid& KeywordAccountWindow::keywordGrid()
 
 void KeywordAccountWindow::load()
 {
-    if (m_bLoaded || m_bUnloaded)
+    if (m_state.bLoaded || m_state.bUnloaded)
         return;
-    m_bLoaded = true;
+    m_state.bLoaded = true;
     Form_Load();
+}
+
+void KeywordAccountWindow::unload()
+{
+    if (m_state.bUnloaded)
+        return;
+    m_state.bUnloaded = true;
+    if (!m_state.bLoaded)
+        return;
+    RunGuard::trap(objectName() + QStringLiteral("_Form_Unload error: "), [this] {
+        finishCommand(); // what the command changes is saved below
+        if (Online())
+            Disconnect();
+        releaseConnector();
+        m_state.held.save(false, KeywordFileWrite::WhenChanged);
+        ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices());
+        unloadSaves();
+    });
+    m_runs->releaseRanking();
+    m_state.engine.reset();
+    m_state.held.release();
+    m_state.account.reset();
+    m_state.campaigns.reset();
 }
 
 void KeywordAccountWindow::showEvent(QShowEvent* event)
@@ -89,7 +113,7 @@ void KeywordAccountWindow::showEvent(QShowEvent* event)
 
 bool KeywordAccountWindow::beginRefresh()
 {
-    if (!m_bLoaded) {
+    if (!m_state.bLoaded) {
         load();
         return false;
     }
@@ -101,12 +125,12 @@ bool KeywordAccountWindow::beginRefresh()
 
 bool KeywordAccountWindow::refusedWhileRunHolds()
 {
-    return m_held.refusedWhileRunHolds(Account().get(), m_context, windowTitle());
+    return m_state.held.refusedWhileRunHolds(Account().get(), m_state.context, windowTitle());
 }
 
 void KeywordAccountWindow::UpdateMainUI()
 {
-    if (m_bSchedle || !m_shell)
+    if (m_state.bSchedle || !m_shell)
         return;
     m_panes->grid()->setToolTipText(QString());
     m_shell->UpdateUI();
@@ -199,7 +223,7 @@ void KeywordAccountWindow::finishCommand()
 
 void KeywordAccountWindow::commandProgress(qsizetype done, qsizetype total)
 {
-    if (m_bSchedle || !m_shell || total <= 0)
+    if (m_state.bSchedle || !m_shell || total <= 0)
         return;
     // The bar counts to 10,000 at most, whatever the command's items.
     const qsizetype maximum = std::min<qsizetype>(total, 10000);
@@ -219,7 +243,7 @@ void KeywordAccountWindow::onRows(const std::function<void()>& work)
 
 void KeywordAccountWindow::setOptimizeInSteps(bool bShow)
 {
-    clsKeywords* keywords = m_held.keywords();
+    clsKeywords* keywords = m_state.held.keywords();
     if (!keywords)
         return;
     // The rows selected now, as ranges: a list of every row number would be one more large block
@@ -240,8 +264,8 @@ void KeywordAccountWindow::setOptimizeInSteps(bool bShow)
                                });
                            }};
     startCommand({part}, [this] {
-        m_held.setKeywordsChanged();
-        m_held.setSettingsChanged();
+        m_state.held.setKeywordsChanged();
+        m_state.held.setSettingsChanged();
     });
 }
 
@@ -249,7 +273,7 @@ bool KeywordAccountWindow::writeSettingsInSteps(const frmKeywordSetting::Chosen&
                                                 clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
                                                 std::function<void()> done)
 {
-    clsKeywords* keywords = m_held.keywords();
+    clsKeywords* keywords = m_state.held.keywords();
     if (!keywords)
         return false;
     auto values = std::make_shared<const frmKeywordSetting::Chosen>(chosen);
@@ -271,7 +295,7 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
 {
     static const KeywordCollection none;
     auto state = std::make_shared<FillState>();
-    const KeywordCollection* const colKeywords = m_held.keywords() ? &m_held.keywords()->Keywords() : &none;
+    const KeywordCollection* const colKeywords = m_state.held.keywords() ? &m_state.held.keywords()->Keywords() : &none;
     KeywordGrid* const grid = &m_panes->keywordGrid();
     // The rows shown are dropped from the end, a number at a time (100,000 rows take a while), the
     // last step emptying the grid. The view hears of every drop (its scroll bar, its selection and
@@ -291,13 +315,13 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
     const auto begin = [this, state, rules, colKeywords, grid](qsizetype, qsizetype) {
         state->bFailed = !runGuard().step(rules.label, [&] {
             m_panes->list()->clear();
-            m_bPopulating = true; // and so it stays after a fill that finds no keyword
+            m_state.bPopulating = true; // and so it stays after a fill that finds no keyword
             if (colKeywords->isEmpty()) {
-                grid->fill(*colKeywords, m_bShowAll);
+                grid->fill(*colKeywords, m_state.bShowAll);
                 state->bDone = true;
                 return;
             }
-            if (!m_bSchedle)
+            if (!m_state.bSchedle)
                 state->hourglass.emplace();
             fillStarting();
         });
@@ -306,7 +330,7 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
         if (state->bFailed || state->bDone)
             return;
         state->bFailed = !runGuard().step(rules.label, [&] {
-            grid->fillRows(*colKeywords, int(from), int(to), m_bShowAll, rules.filter, rules.rowAdded);
+            grid->fillRows(*colKeywords, int(from), int(to), m_state.bShowAll, rules.filter, rules.rowAdded);
             grid->grid().announceRows(); // a few hundred at a time, not all at the command's end
         });
     };
@@ -326,7 +350,7 @@ bool KeywordAccountWindow::endFill(FillState& state)
             grid->SelectRow(1);
     }
     if (!state.bDone)
-        m_bPopulating = false;
+        m_state.bPopulating = false;
     state.hourglass.reset();
     fillEnded(state);
     return !state.bFailed;
@@ -345,8 +369,8 @@ bool KeywordAccountWindow::fillAtOnce(const FillRules& rules)
 bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRules& rules,
                                          const std::function<void()>& then)
 {
-    clsKeywords* keywords = m_held.keywords();
-    if (m_bSchedle || !keywords || commandRunning())
+    clsKeywords* keywords = m_state.held.keywords();
+    if (m_state.bSchedle || !keywords || commandRunning())
         return false;
     QList<SteppedWork::Part> parts;
     if (bMergeLookupValues) {
@@ -384,9 +408,9 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
 
 bool KeywordAccountWindow::saveCommand(const std::function<void()>& then)
 {
-    if (m_bSchedle || commandRunning())
+    if (m_state.bSchedle || commandRunning())
         return false;
-    return startCommand(m_held.saveChangedParts(), [this, then] {
+    return startCommand(m_state.held.saveChangedParts(), [this, then] {
         if (!m_bFinishingCommand)
             then();
     });

@@ -2,6 +2,7 @@
 
 #include "AccountConnector.h"
 #include "AccountWindow.h"
+#include "AccountWindowState.h"
 #include "BidRunner.h"
 #include "ConnectorStatusRelay.h"
 #include "HeldKeywords.h"
@@ -48,9 +49,9 @@ public:
     QSize sizeHint() const override;
 
     // --- AccountWindow ---
-    std::shared_ptr<clsAccount> Account() const override { return m_Account; }
-    void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_Account = std::move(oNewAccount); }
-    void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_EngineObject = std::move(oEngine); }
+    std::shared_ptr<clsAccount> Account() const override { return m_state.account; }
+    void setAccount(std::shared_ptr<clsAccount> oNewAccount) override { m_state.account = std::move(oNewAccount); }
+    void setEngineObject(std::shared_ptr<clsEngine> oEngine) override { m_state.engine = std::move(oEngine); }
     // Busy: a job runs, or a whole-account command works in steps.
     bool Online() const override { return m_runs->Online() || commandRunning(); }
     // Writes both keyword files, with the whole result of a command at work.
@@ -63,19 +64,25 @@ public:
     // (startUpdate). Refused while a scheduled run holds the account; nothing while a command works.
     void mnuRunMenuBidsItemsClick(int Index) override;
     void setSchedle(bool bScheduled) override;
-    bool scheduled() const { return m_bSchedle; }
+    bool scheduled() const { return m_state.bSchedle; }
     // The reload's boxes are held while it runs and shown from the event loop afterwards.
     void refreshAfterRun() override;
     // The keyword collection shown (nullptr before the first account is loaded) and its holder,
     // the grid it is shown in, the connector of the account's engine (nullptr for an engine without
     // one), and the context of the objects that work for the window: the user's messages and the
     // main window's status panels, or a scheduled run's silence.
-    clsKeywords* keywordsObject() const { return m_held.keywords(); }
-    HeldKeywords& heldKeywords() { return m_held; }
+    clsKeywords* keywordsObject() const { return m_state.held.keywords(); }
+    HeldKeywords& heldKeywords() { return m_state.held; }
     KeywordGrid& keywordGrid();
     EngineConnector* connector() const { return m_connector.get(); }
-    const RunContext& context() const { return m_context; }
+    const RunContext& context() const { return m_state.context; }
     void load() override;
+    // Once, for a window that loaded: the command at work finished, the job at work stopped, the
+    // connector let go, the keywords saved (the files that changed), the column order stored and
+    // what the kind saves besides (unloadSaves; a failure in any of these is logged under the
+    // window's "<name>_Form_Unload error: "); then the lookups, the keywords, the campaigns, the
+    // account and the engine definitions let go.
+    void unload() override;
 
     // The grid's rows including the header row (a window not yet loaded is loaded first) and the
     // selected rows; the ranking list's rows (from 1), the URL of one, selecting one, redrawing it.
@@ -112,6 +119,8 @@ protected:
     virtual void startUpdate() = 0;
     void tmrScheduler_Timer() override;
 
+    // What the kind saves when the window unloads, besides the keywords and the column order.
+    virtual void unloadSaves() {}
     // Builds the window for its account, once (load()).
     virtual void Form_Load() = 0;
     void showEvent(QShowEvent* event) override;
@@ -172,7 +181,7 @@ protected:
     // comes after a failure is not done.
     Filling fillParts(const FillRules& rules);
     // The refill's end, once the view knows the rows: the first row selected when none is, then
-    // fillEnded(); false when the fill failed. m_bPopulating, set when the fill began, is cleared
+    // fillEnded(); false when the fill failed. m_state.bPopulating, set when the fill began, is cleared
     // unless the fill found no keyword (the selection handler then still reloads the listings).
     bool endFill(FillState& state);
     // The refill at once (drawing suspended meanwhile).
@@ -202,9 +211,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- What every runner asks of the window (BidRunWindow) ---
-    clsAccount* runAccount() const override { return m_Account.get(); }
-    clsKeywords* runKeywords() const override { return m_held.keywords(); }
-    const clsEngine* runEngine() const override { return m_EngineObject.get(); }
+    clsAccount* runAccount() const override { return m_state.account.get(); }
+    clsKeywords* runKeywords() const override { return m_state.held.keywords(); }
+    const clsEngine* runEngine() const override { return m_state.engine.get(); }
     EngineConnector* runConnector() const override { return m_connector.get(); }
     QString caption() const override { return windowTitle(); }
     void updateUI() override { UpdateMainUI(); }
@@ -213,27 +222,23 @@ protected:
     void showProgress(int nMaximum) override;
     bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
 
-    ShellWindow* const m_shell;
-    KeywordPanes* const m_panes;
-    std::shared_ptr<clsAccount> m_Account;
-    std::shared_ptr<clsEngine> m_EngineObject;
-    ConnectorStatusRelay m_relay;
-    HeldKeywords m_held;
-    AccountConnector m_connector;
-    RunContext m_context = RunContext::user();
-    bool m_bLoaded = false;
-    bool m_bUnloaded = false;
-    bool m_bSchedle = false;
-    // Every keyword shown, or only the optimised ones.
-    bool m_bShowAll = true;
-    // True while the grid is refilled.
-    bool m_bPopulating = false;
+    // What the window holds (AccountWindowState), the main window it reports to (may be null) and
+    // its three panes.
+    AccountWindowState& accountState() { return m_state; }
+    const AccountWindowState& accountState() const { return m_state; }
+    ShellWindow* shell() const { return m_shell; }
+    KeywordPanes* panes() const { return m_panes; }
 
 private:
     void commandProgress(qsizetype done, qsizetype total);
     // Gives the context to the objects that work for the window.
     void applyContext(const RunContext& context);
 
+    ShellWindow* const m_shell;
+    KeywordPanes* const m_panes;
+    ConnectorStatusRelay m_relay;
+    AccountWindowState m_state;
+    AccountConnector m_connector;
     const QSize m_designTwips;
     BidRunner* m_runs = nullptr; // the derived window's, from attachRunner
 

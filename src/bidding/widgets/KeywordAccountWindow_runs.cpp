@@ -26,7 +26,8 @@ void KeywordAccountWindow::releaseRuns()
 
 void KeywordAccountWindow::chooseConnector()
 {
-    m_runs->attachConnector(m_connector.make(this, *m_Account, m_context, [this] { return m_Account.get(); }));
+    m_runs->attachConnector(
+        m_connector.make(this, *m_state.account, m_state.context, [this] { return m_state.account.get(); }));
 }
 
 void KeywordAccountWindow::releaseConnector()
@@ -46,14 +47,14 @@ void KeywordAccountWindow::Disconnect()
 void KeywordAccountWindow::SaveKeywords()
 {
     finishCommand(); // the files get the command's whole result
-    m_held.save(true);
+    m_state.held.save(true);
 }
 
 void KeywordAccountWindow::keywordsChanged(bool bSettings)
 {
-    m_held.setKeywordsChanged();
+    m_state.held.setKeywordsChanged();
     if (bSettings)
-        m_held.setSettingsChanged();
+        m_state.held.setSettingsChanged();
 }
 
 void KeywordAccountWindow::showProgress(int nMaximum)

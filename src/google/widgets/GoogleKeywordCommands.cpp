@@ -24,21 +24,9 @@ const QString deleteTitle = QStringLiteral("Delete Keywords");
 
 } // namespace
 
-GoogleKeywordCommands::Host::~Host() = default;
-
-void GoogleKeywordCommands::Host::applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
-{
-    if (clsKeywords* keywords = keywordsObject()) {
-        WaitCursor wait;
-        for (const QString& sKey : keys)
-            frmKeywordSetting::writeSetting(chosen, keywords->Keywords(), sKey, allCampaigns());
-    }
-    RefreshSelectedKeywords();
-    setSettingsChanged();
-}
-
-GoogleKeywordCommands::GoogleKeywordCommands(QWidget& window, Host& host, KeywordGrid& grid, ShellWindow* shell)
-    : m_window(window), m_host(host), m_grid(grid), m_shell(shell)
+GoogleKeywordCommands::GoogleKeywordCommands(QWidget& window, const AccountWindowState& state,
+                                             AccountWindowActions& actions, KeywordGrid& grid, ShellWindow* shell)
+    : m_window(window), m_state(state), m_actions(actions), m_grid(grid), m_shell(shell)
 {}
 
 GoogleKeywordCommands::~GoogleKeywordCommands()
@@ -75,12 +63,12 @@ void GoogleKeywordCommands::keywordsReplaced()
 
 void GoogleKeywordCommands::AddNewListings()
 {
-    const QString selector = m_host.selectedGroup();
-    if (selector.compare(QStringLiteral(" ALL"), Qt::CaseInsensitive) == 0 || m_host.Online() || m_addDialog)
+    const QString selector = m_actions.selectedGroup();
+    if (selector.compare(QStringLiteral(" ALL"), Qt::CaseInsensitive) == 0 || m_actions.Online() || m_addDialog)
         return;
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_AddNewListings: "), [&] {
-        clsKeywords* keywords = m_host.keywordsObject();
-        clsAllCampaigns* campaigns = m_host.allCampaigns();
+        clsKeywords* keywords = m_state.keywords();
+        clsAllCampaigns* campaigns = m_state.campaigns.get();
         QString sCampaign;
         QString sGroup;
         modCommon::GetSeparateCampGrp(selector, sCampaign, sGroup);
@@ -96,14 +84,14 @@ void GoogleKeywordCommands::AddNewListings()
         dialog->setGroup(group);
         dialog->setCampaign(sCampaign);
         dialog->setKeywords(&keywords->Keywords());
-        if (const std::shared_ptr<clsAccount> account = m_host.Account())
+        if (const std::shared_ptr<clsAccount> account = m_state.account)
             dialog->setEngine(account->Engine());
         m_addDialog = dialog;
         QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] {
             dialog->deleteLater();
             // Cancelled also when the window's keywords were replaced while the dialog was open.
-            if (!dialog->Cancelled() && !m_host.Online())
-                m_host.UpdateBids(BidRunner::UpdateModeAdd);
+            if (!dialog->Cancelled() && !m_actions.Online())
+                m_actions.UpdateBids(BidRunner::UpdateModeAdd);
         });
         dialog->open();
     });
@@ -112,10 +100,10 @@ void GoogleKeywordCommands::AddNewListings()
 void GoogleKeywordCommands::DeleteKeywords()
 {
     const FlexGrid& grid = m_grid.grid();
-    clsKeywords* keywords = m_host.keywordsObject();
-    if (m_host.Online() || !keywords)
+    clsKeywords* keywords = m_state.keywords();
+    if (m_actions.Online() || !keywords)
         return;
-    const RunContext& context = m_host.context();
+    const RunContext& context = m_state.context;
     if (grid.SelectedRows() == 0) {
         context.ask(QStringLiteral("Please select the keyword(s) you want to remove."), vbInformation, deleteTitle);
         return;
@@ -129,19 +117,19 @@ void GoogleKeywordCommands::DeleteKeywords()
         for (int i = 0; i < grid.SelectedRows(); ++i)
             keys << m_grid.keywordText(grid.SelectedRow(i));
         const GoogleKeywordRemoval::Result result =
-            GoogleKeywordRemoval::remove(keywords->Keywords(), keys, m_host.allCampaigns());
+            GoogleKeywordRemoval::remove(keywords->Keywords(), keys, m_state.campaigns.get());
         if (result.bEmptiesAnAdGroup) {
             context.setStatus(StatusSink::Description, QStringLiteral("No keyword to be updated"));
             return;
         }
-        m_host.UpdateBids(BidRunner::UpdateModeDelete);
+        m_actions.UpdateBids(BidRunner::UpdateModeDelete);
     });
 }
 
 void GoogleKeywordCommands::KeywordsSetting()
 {
     const FlexGrid& grid = m_grid.grid();
-    clsKeywords* keywords = m_host.keywordsObject();
+    clsKeywords* keywords = m_state.keywords();
     if (grid.SelectedRows() == 0 || !keywords || m_settingDialog)
         return;
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_KeywordsSetting error: "), [&] {
@@ -151,23 +139,23 @@ void GoogleKeywordCommands::KeywordsSetting()
         auto* dialog = new frmKeywordSetting(&m_window);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setWritesOnOK(false); // the window writes the keywords (in steps)
-        dialog->setLastPos(m_host.lastPosition());
+        dialog->setLastPos(m_state.limits.iLastPosition);
         dialog->setEngineMin(QStringLiteral("0.00"));
         dialog->setKeywordObjects(*keywords);
         dialog->setKindRules(GoogleKeywordRules::of(keywords->Engine()));
         dialog->setsettingKeywords(settingKeywords);
-        dialog->setAllCampaigns(m_host.allCampaigns());
+        dialog->setAllCampaigns(m_state.campaigns.get());
         m_settingDialog = dialog;
         // The keywords the dialog writes into: when the window loads others while it is open, its
         // settings belong to keywords no longer shown, and nothing is refreshed.
         const std::optional<std::shared_ptr<clsKeyword>> first = keywords->Keywords().Item(settingKeywords.first());
         QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, first, settingKeywords] {
             dialog->deleteLater();
-            clsKeywords* now = m_host.keywordsObject();
+            clsKeywords* now = m_state.keywords();
             if (dialog->Cancelled() || !dialog->chosen() || !now ||
                 now->Keywords().Item(settingKeywords.first()) != first)
                 return;
-            m_host.applySettings(*dialog->chosen(), settingKeywords);
+            applySettings(*dialog->chosen(), settingKeywords);
         });
         dialog->open();
     });
@@ -176,26 +164,26 @@ void GoogleKeywordCommands::KeywordsSetting()
 void GoogleKeywordCommands::Exportkeywords()
 {
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_Exportkeywords error:  "), [&] {
-        KeywordReports(m_grid, m_host.Account().get(), m_host.context(), QString(), GoogleReport::table(), m_shell)
-            .Exportkeywords(m_host.keywordsObject());
+        KeywordReports(m_grid, m_state.account.get(), m_state.context, QString(), GoogleReport::table(), m_shell)
+            .Exportkeywords(m_state.keywords());
     });
 }
 
 void GoogleKeywordCommands::RestoreKeywordSettings()
 {
-    clsKeywords* keywords = m_host.keywordsObject();
-    if (!keywords || !m_host.Account())
+    clsKeywords* keywords = m_state.keywords();
+    if (!keywords || !m_state.account)
         return;
-    if (m_host.Online()) {
+    if (m_actions.Online()) {
         // The connector or the lookup at work holds the keywords: they are not replaced under it.
         modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordSettings_Error: a job is running"));
         return;
     }
-    const RunContext& context = m_host.context();
+    const RunContext& context = m_state.context;
     WaitCursor wait;
     RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [&] {
         context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
-        const std::shared_ptr<clsAccount> account = m_host.Account();
+        const std::shared_ptr<clsAccount> account = m_state.account;
         clsKeywords saved;
         saved.setContext(context);
         saved.setEngine(keywords->Engine());
@@ -214,8 +202,8 @@ void GoogleKeywordCommands::RestoreKeywordSettings()
                 if (oSaved && *oSaved)
                     restoreStrategy(oHeld, **oSaved);
             }
-            m_host.showRestoredSettings();
-            m_host.backToIdle();
+            m_actions.refillRestored();
+            m_actions.backToIdle();
             context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
                         QStringLiteral("Restore Keyword Settings"));
         }
@@ -246,7 +234,7 @@ void GoogleKeywordCommands::restoreStrategy(clsKeyword& oHeld, const clsKeyword&
 void GoogleKeywordCommands::mnuReportItemsClick(int Index)
 {
     // Boxes that name no title carry the application's.
-    KeywordReports reports(m_grid, m_host.Account().get(), m_host.context(), QString(), GoogleReport::table(), m_shell);
+    KeywordReports reports(m_grid, m_state.account.get(), m_state.context, QString(), GoogleReport::table(), m_shell);
     switch (Index) {
     case 1:
         reports.HTMLReport();
@@ -260,4 +248,17 @@ void GoogleKeywordCommands::mnuReportItemsClick(int Index)
     default:
         break;
     }
+}
+
+void GoogleKeywordCommands::applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
+{
+    if (m_actions.applySettingsInSteps(chosen, keys))
+        return;
+    if (clsKeywords* keywords = m_state.keywords()) {
+        WaitCursor wait;
+        for (const QString& sKey : keys)
+            frmKeywordSetting::writeSetting(chosen, keywords->Keywords(), sKey, m_state.campaigns.get());
+    }
+    m_actions.refreshRows();
+    m_actions.setSettingsChanged();
 }

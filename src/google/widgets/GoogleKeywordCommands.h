@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccountWindowActions.h"
+#include "AccountWindowState.h"
 #include "RunContext.h"
 #include "frmKeywordSetting.h"
 
@@ -45,41 +47,11 @@ class frmAddGoogleKeywords;
 class GoogleKeywordCommands
 {
 public:
-    // What the window holds that the commands read and change.
-    class Host
-    {
-    public:
-        virtual ~Host();
-        virtual std::shared_ptr<clsAccount> Account() const = 0;
-        virtual bool Online() const = 0;
-        // The keywords held, and the account's campaigns and ad groups; nullptr before the first load.
-        virtual clsKeywords* keywordsObject() const = 0;
-        virtual clsAllCampaigns* allCampaigns() const = 0;
-        // m_iLastPosition.
-        virtual int lastPosition() const = 0;
-        virtual const RunContext& context() const = 0;
-        // The text of the campaign and ad-group selector (" ALL": every one).
-        virtual QString selectedGroup() const = 0;
-        // m_bSettingsChanged = True.
-        virtual void setSettingsChanged() = 0;
-        // Rewrites the selected rows from their keywords and recomputes their new bids.
-        virtual void RefreshSelectedKeywords() = 0;
-        // The property dialog's OK: the values chosen written into the keyword of each key (a changed
-        // URL marking its ad group in allCampaigns()), RefreshSelectedKeywords, setSettingsChanged.
-        // Here at once; a window may do it in steps.
-        virtual void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys);
-        // The settings of the keywords held were restored in place: m_bSettingsChanged = True, the
-        // grid refilled and highlighted.
-        virtual void showRestoredSettings() = 0;
-        // m_iState = RunIdle, then the main window's UpdateUI.
-        virtual void backToIdle() = 0;
-        // m_iUpdateMode = iMode, then the update run (UpdateBids).
-        virtual void UpdateBids(int iMode) = 0;
-    };
-
     // window: the dialogs' parent. The grid is the window's; shell (may be null) shows the
     // workbook's progress.
-    GoogleKeywordCommands(QWidget& window, Host& host, KeywordGrid& grid, ShellWindow* shell);
+    // What the commands read of the window is its state, what they ask of it its actions.
+    GoogleKeywordCommands(QWidget& window, const AccountWindowState& state, AccountWindowActions& actions,
+                          KeywordGrid& grid, ShellWindow* shell);
     ~GoogleKeywordCommands();
 
     void AddNewListings();
@@ -101,8 +73,13 @@ public:
     frmKeywordSetting* settingDialog() const;
 
 private:
+    // The property dialog's OK at once (where the window does not do it in steps): the values
+    // chosen written into the keyword of each key, the rows refreshed, the settings changed.
+    void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys);
+
     QWidget& m_window;
-    Host& m_host;
+    const AccountWindowState& m_state;
+    AccountWindowActions& m_actions;
     KeywordGrid& m_grid;
     ShellWindow* m_shell;
     QPointer<frmAddGoogleKeywords> m_addDialog;

@@ -34,11 +34,9 @@ QString notInCollection(const QString& sKey)
 
 } // namespace
 
-GoogleKeywordRows::Host::~Host() = default;
-
-GoogleKeywordRows::GoogleKeywordRows(QWidget& window, Host& host, KeywordGrid& grid, ReportListView& list,
-                                     ShellWindow* shell)
-    : m_window(window), m_host(host), m_grid(grid), m_list(list),
+GoogleKeywordRows::GoogleKeywordRows(QWidget& window, const AccountWindowState& state, AccountWindowActions& actions,
+                                     KeywordGrid& grid, ReportListView& list, ShellWindow* shell)
+    : m_window(window), m_state(state), m_actions(actions), m_grid(grid), m_list(list),
       m_events(std::make_unique<KeywordGridEvents>(grid, *this, shell))
 {
     QObject::connect(&list, &QTreeWidget::itemDoubleClicked, m_events.get(), [this] { lvwRanking_DblClick(); });
@@ -55,17 +53,17 @@ QString GoogleKeywordRows::logName() const
 
 bool GoogleKeywordRows::Online() const
 {
-    return m_host.Online();
+    return m_actions.Online();
 }
 
 bool GoogleKeywordRows::Schedle() const
 {
-    return m_host.Schedle();
+    return m_state.bSchedle;
 }
 
 const KeywordCollection* GoogleKeywordRows::rowKeywords() const
 {
-    const clsKeywords* oKeywords = m_host.keywordsObject();
+    const clsKeywords* oKeywords = m_state.keywords();
     return oKeywords ? &oKeywords->Keywords() : nullptr;
 }
 
@@ -74,14 +72,14 @@ bool GoogleKeywordRows::editAllowed(int row)
     // A negative keyword's row is refused without a message.
     if (GoogleColumns::isNegative(m_grid.grid().TextMatrix(row, m_grid.col(GoogleColumns::Keyword))))
         return false;
-    return !m_host.refusedWhileRunHolds();
+    return !m_actions.refusedWhileRunHolds();
 }
 
 KeywordEditRules GoogleKeywordRows::editRules() const
 {
-    KeywordEditRules rules(KeywordEditRules::Kind::AtLeastEngineMinimum, m_host.lastPosition(), m_host.context(),
-                           m_window.windowTitle(), m_host.minBid());
-    const std::shared_ptr<clsAccount> account = m_host.Account();
+    KeywordEditRules rules(KeywordEditRules::Kind::AtLeastEngineMinimum, m_state.limits.iLastPosition, m_state.context,
+                           m_window.windowTitle(), m_state.limits.sngMinBid);
+    const std::shared_ptr<clsAccount> account = m_state.account;
     rules.setKindRules(GoogleKeywordRules::of(account ? account->Engine() : QString()));
     return rules;
 }
@@ -89,23 +87,23 @@ KeywordEditRules GoogleKeywordRows::editRules() const
 void GoogleKeywordRows::applyURL(clsKeyword& oKeyword, const QString& sURL)
 {
     oKeyword.setURL(sURL);
-    if (clsAllCampaigns* campaigns = m_host.allCampaigns())
+    if (clsAllCampaigns* campaigns = m_state.campaigns.get())
         campaigns->markGroupChanged(oKeyword.WebsiteID(), oKeyword.ListingId());
 }
 
 void GoogleKeywordRows::setSettingsChanged()
 {
-    m_host.setSettingsChanged();
+    m_actions.setSettingsChanged();
 }
 
 bool GoogleKeywordRows::populating() const
 {
-    return m_host.populating();
+    return m_state.bPopulating;
 }
 
 void GoogleKeywordRows::KeywordsSetting()
 {
-    m_host.KeywordsSetting();
+    m_actions.KeywordsSetting();
 }
 
 void GoogleKeywordRows::keyRows(KeywordGrid& grid, const QString& sEngine)
@@ -129,24 +127,23 @@ void GoogleKeywordRows::ShowKeywordRanking()
         return;
     }
     const int row = grid.SelectedRow(0);
-    const clsKeywords* keywords = m_host.keywordsObject();
+    const clsKeywords* keywords = m_state.keywords();
     const QString key = m_grid.keywordText(row);
     const QString sKey = keywords ? keywords->textOf(key) : clsKeywords::textOfKey(key);
     const QString sURL = grid.TextMatrix(row, m_grid.col(GoogleColumns::DestinationURL));
-    const std::shared_ptr<clsAccount> account = m_host.Account();
+    const std::shared_ptr<clsAccount> account = m_state.account;
     const QString sEngine = account ? account->Engine() : QString();
     const RankingList::Loaded loaded = RankingList::show(m_list, rankingLayout, sEngine, sKey, sURL, [&account] {
         return RankingList::competitorURLs(account->Engine(), account->name());
     });
     if (!loaded.error.isEmpty())
-        m_host.context().ask(
-            QStringLiteral("The program is retrieving data from the internet. Please try again later."),
-            vbOKOnly + vbExclamation, m_window.windowTitle());
+        m_state.context.ask(QStringLiteral("The program is retrieving data from the internet. Please try again later."),
+                            vbOKOnly + vbExclamation, m_window.windowTitle());
 }
 
 void GoogleKeywordRows::HightLightCompetitorsURL()
 {
-    if (const std::shared_ptr<clsAccount> account = m_host.Account())
+    if (const std::shared_ptr<clsAccount> account = m_state.account)
         RankingList::paintCompetitors(m_list, rankingLayout,
                                       RankingList::competitorURLs(account->Engine(), account->name()));
 }
@@ -181,7 +178,7 @@ GoogleBidPass GoogleKeywordRows::ChangeNewBid(bool bSelectedOnly)
 
 QList<SteppedWork::Part> GoogleKeywordRows::changeNewBidParts(bool bSelectedOnly, std::shared_ptr<GoogleBidPass> result)
 {
-    clsKeywords* oKeywords = m_host.keywordsObject();
+    clsKeywords* oKeywords = m_state.keywords();
     if (!oKeywords)
         return {};
     struct Pass
@@ -192,13 +189,13 @@ QList<SteppedWork::Part> GoogleKeywordRows::changeNewBidParts(bool bSelectedOnly
         bool bVisit = false;
         bool bStopped = false; // at a row whose key the collection does not hold
     };
-    const std::shared_ptr<clsAccount> account = m_host.Account();
+    const std::shared_ptr<clsAccount> account = m_state.account;
     auto pass = std::make_shared<Pass>(oKeywords->Keywords(), account ? account->Engine() : QString());
     pass->rows = m_grid.passRows(bSelectedOnly);
-    pass->computation.setLastPosition(m_host.lastPosition());
-    pass->computation.setMinBid(m_host.minBid());
-    pass->computation.setSchedle(m_host.Schedle());
-    pass->computation.setWithoutMarket(m_host.withoutMarket());
+    pass->computation.setLastPosition(m_state.limits.iLastPosition);
+    pass->computation.setMinBid(m_state.limits.sngMinBid);
+    pass->computation.setSchedle(m_state.bSchedle);
+    pass->computation.setWithoutMarket(m_actions.withoutMarket());
     const auto begin = [pass, oKeywords](qsizetype, qsizetype) {
         pass->computation.beginPass();
         pass->bVisit = oKeywords->Count() != 0;

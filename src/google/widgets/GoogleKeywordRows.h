@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccountWindowActions.h"
+#include "AccountWindowState.h"
 #include "GoogleBidComputation.h"
 #include "KeywordGridEvents.h"
 #include "SteppedWork.h"
@@ -33,36 +35,11 @@ public:
     // the collection's; on "Google(CN)", whose Keyword cell shows the decoded text, the whole key.
     static void keyRows(KeywordGrid& grid, const QString& sEngine);
 
-    // What the window holds that the rows read and change.
-    class Host
-    {
-    public:
-        virtual ~Host();
-        virtual std::shared_ptr<clsAccount> Account() const = 0;
-        virtual bool Online() const = 0;
-        virtual bool Schedle() const = 0;
-        // The keywords held, and the account's campaigns and ad groups; nullptr before the first load.
-        virtual clsKeywords* keywordsObject() const = 0;
-        virtual clsAllCampaigns* allCampaigns() const = 0;
-        // The engine's last position (m_iLastPosition) and minimum bid (m_sngMinBid).
-        virtual int lastPosition() const = 0;
-        virtual float minBid() const = 0;
-        // True while the grid is refilled (m_bPopulating).
-        virtual bool populating() const = 0;
-        // Refuses an edit of the account shown while a scheduled run holds it, telling the user why.
-        virtual bool refusedWhileRunHolds() = 0;
-        virtual const RunContext& context() const = 0;
-        // m_bSettingsChanged = True.
-        virtual void setSettingsChanged() = 0;
-        // The keywords whose last lookup in the window brought no market data (BidRunner::
-        // withoutMarket): the computation keeps their current bids.
-        virtual QSet<QString> withoutMarket() const = 0;
-        // The keyword property dialog for the selected rows.
-        virtual void KeywordsSetting() {}
-    };
-
-    // window: its caption titles the messages. The grid and the list are the window's.
-    GoogleKeywordRows(QWidget& window, Host& host, KeywordGrid& grid, ReportListView& list, ShellWindow* shell);
+    // window: its caption titles the messages. What the rows read of the window is its state, what
+    // they ask of it its actions (the keyword property dialog, the settings changed, whether a run
+    // holds the account). The grid and the list are the window's.
+    GoogleKeywordRows(QWidget& window, const AccountWindowState& state, AccountWindowActions& actions,
+                      KeywordGrid& grid, ReportListView& list, ShellWindow* shell);
     ~GoogleKeywordRows() override;
 
     // The grid's events (the row whose listings the list shows: selectedRow()).
@@ -113,7 +90,8 @@ public:
 
 private:
     QWidget& m_window;
-    Host& m_host;
+    const AccountWindowState& m_state;
+    AccountWindowActions& m_actions;
     KeywordGrid& m_grid;
     ReportListView& m_list;
     std::unique_ptr<KeywordGridEvents> m_events;

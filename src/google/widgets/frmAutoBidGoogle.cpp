@@ -2,7 +2,6 @@
 // re-targeting, refreshing, saving and unloading, the connector, the selectors and the menu commands.
 #include "frmAutoBidGoogle.h"
 
-#include "ColumnOrder.h"
 #include "FlexGrid.h"
 #include "Globals.h"
 #include "GoogleCategoryBar.h"
@@ -38,8 +37,8 @@ const SplitterLayout::Margins margins{GoogleCategoryBar::designHeight + 38, 120,
 frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, designSize,
                            parent),
-      picCategory(new GoogleCategoryBar(this)), grdBidsManage(m_panes->grid()), lvwRanking(m_panes->list()),
-      m_rows(*this, *this, m_panes->keywordGrid(), *lvwRanking, shell), m_runner(*this)
+      picCategory(new GoogleCategoryBar(this)), grdBidsManage(panes()->grid()), lvwRanking(panes()->list()),
+      m_rows(*this, accountState(), *this, panes()->keywordGrid(), *lvwRanking, shell), m_runner(*this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("AdWords"));
@@ -50,13 +49,14 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     // puts them on further rows where one row does not hold them).
     setMinimumWidth(picCategory->narrowestWidth());
     grdBidsManage->setGeometry(twips(60), twips(480), twips(11715), twips(3855));
-    m_panes->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
+    panes()->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
     lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));
+    accountState().limits.iLastPosition = 15;
     attachRunner(m_runner);
 
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
     connect(picCategory, &GoogleCategoryBar::cboTimePeriod_Click, this, &frmAutoBidGoogle::cboTimePeriod_Click);
-    connect(m_panes, &KeywordPanes::laidOut, this, &frmAutoBidGoogle::sizeRankingColumns);
+    connect(panes(), &KeywordPanes::laidOut, this, &frmAutoBidGoogle::sizeRankingColumns);
     setUpCommands();
 }
 
@@ -80,40 +80,40 @@ void frmAutoBidGoogle::Form_Load()
             lvwRanking->addColumn(QStringLiteral("URL"), QStringLiteral("Display URL"), room / 2);
         }
 
-        m_bShowAll = true;
-        if (!m_bSchedle && m_shell)
-            m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
-        m_panes->placeSplitterAtDefault();
-        m_panes->layout();
+        accountState().bShowAll = true;
+        if (!accountState().bSchedle && shell())
+            shell()->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
+        panes()->placeSplitterAtDefault();
+        panes()->layout();
         ResetForm();
     });
 }
 
 void frmAutoBidGoogle::ResetForm()
 {
-    if (!m_bLoaded) {
+    if (!accountState().bLoaded) {
         load(); // the load re-targets the window
         return;
     }
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_ResetForm error: "), [this] {
-        if (!m_Account) {
+        if (!accountState().account) {
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_ResetForm error: the window has no account"));
             return;
         }
         // What the window leaves is saved for the account it belongs to.
         finishCommand();
-        m_held.save(false, KeywordFileWrite::WhenChanged, QStringLiteral("Unknow"));
+        accountState().held.save(false, KeywordFileWrite::WhenChanged, QStringLiteral("Unknow"));
 
-        const QString sEngine = m_Account->Engine();
+        const QString sEngine = accountState().account->Engine();
         GoogleKeywordRows::keyRows(keywordGrid(), sEngine);
-        setWindowTitle(sEngine + QStringLiteral(" - ") + m_Account->name());
+        setWindowTitle(sEngine + QStringLiteral(" - ") + accountState().account->name());
         readEngineSettings(sEngine);
         chooseConnector();
 
         saveCampaigns();
         loadCampaigns();
         PopulateCampaignGroups();
-        picCategory->SelectTimePeriod(*m_oAllCampaigns);
+        picCategory->SelectTimePeriod(*accountState().campaigns);
 
         loadKeywords();
         m_runner.setState(RunIdle);
@@ -127,41 +127,42 @@ void frmAutoBidGoogle::readEngineSettings(const QString& sEngine)
     const std::optional<double> lastPosition =
         NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition")));
     const std::optional<qint16> rounded = lastPosition ? NumberText::wholeInt16(*lastPosition) : std::nullopt;
-    m_iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
-    keywordGrid().FillTargetCombo(m_iLastPosition);
+    accountState().limits.iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
+    keywordGrid().FillTargetCombo(accountState().limits.iLastPosition);
 
     const std::optional<double> minBid =
         NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid")));
-    m_sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
+    accountState().limits.sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
 }
 
 void frmAutoBidGoogle::loadCampaigns()
 {
     m_commands->keywordsReplaced();
     auto oCampaigns = std::make_unique<clsAllCampaigns>();
-    oCampaigns->setEngine(m_Account->Engine());
-    oCampaigns->setAccountName(m_Account->name());
+    oCampaigns->setEngine(accountState().account->Engine());
+    oCampaigns->setAccountName(accountState().account->name());
     oCampaigns->LoadCampaigns();
     // A campaign file that could not be read is left alone (the campaigns object saves nothing over
     // it); the user hears of it once, a scheduled run only logs it.
-    if (oCampaigns->readFailed() && !m_context.silent()) {
+    if (oCampaigns->readFailed() && !accountState().context.silent()) {
         if (const QString problem = UnreadFiles::takeMessage(oCampaigns->campaignsFile()); !problem.isEmpty())
-            m_context.ask(problem, vbExclamation, windowTitle());
+            accountState().context.ask(problem, vbExclamation, windowTitle());
     }
-    m_oAllCampaigns = std::move(oCampaigns);
+    accountState().campaigns = std::move(oCampaigns);
 }
 
 void frmAutoBidGoogle::saveCampaigns()
 {
-    if (m_oAllCampaigns && m_held.mayWrite(m_oAllCampaigns->Engine(), m_oAllCampaigns->AccountName()))
-        m_oAllCampaigns->saveWhenChanged();
+    if (accountState().campaigns &&
+        accountState().held.mayWrite(accountState().campaigns->Engine(), accountState().campaigns->AccountName()))
+        accountState().campaigns->saveWhenChanged();
 }
 
 void frmAutoBidGoogle::loadKeywords()
 {
     finishCommand(); // the keywords held are given up
     m_commands->keywordsReplaced();
-    m_held.load(m_Account);
+    accountState().held.load(accountState().account);
     fillGrid(true);
 }
 
@@ -172,41 +173,18 @@ void frmAutoBidGoogle::RefreshForm()
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RefreshForm error: "), [this] {
         // The campaigns as the run left them, with the ad groups this window marked changed.
         const QString sGroup = picCategory->selectedGroup();
-        std::shared_ptr<clsAllCampaigns> oBefore = std::move(m_oAllCampaigns);
+        std::shared_ptr<clsAllCampaigns> oBefore = std::move(accountState().campaigns);
         loadCampaigns();
         if (oBefore)
-            GoogleSelectors::keepChangedMarks(*oBefore, *m_oAllCampaigns);
+            GoogleSelectors::keepChangedMarks(*oBefore, *accountState().campaigns);
         PopulateCampaignGroups();
         picCategory->chooseGroup(sGroup);
-        picCategory->SelectTimePeriod(*m_oAllCampaigns);
+        picCategory->SelectTimePeriod(*accountState().campaigns);
 
         loadKeywords();
         m_runner.setState(RunIdle);
         UpdateMainUI();
     });
-}
-
-void frmAutoBidGoogle::unload()
-{
-    if (m_bUnloaded)
-        return;
-    m_bUnloaded = true;
-    if (!m_bLoaded)
-        return;
-    RunGuard::trap(QStringLiteral("frmAutoBidGoogle_Form_Unload error: "), [this] {
-        finishCommand(); // what the command changes is saved below
-        if (Online())
-            Disconnect();
-        releaseConnector();
-        m_held.save(false, KeywordFileWrite::WhenChanged);
-        ColumnOrder::Write(keywordGrid().columns().gridIndices());
-        saveCampaigns();
-    });
-    m_runner.releaseRanking();
-    m_EngineObject.reset();
-    m_held.release();
-    m_Account.reset();
-    m_oAllCampaigns.reset();
 }
 
 // --- Connector ---
@@ -221,7 +199,7 @@ void frmAutoBidGoogle::Disconnect()
 void frmAutoBidGoogle::PopulateCampaignGroups()
 {
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_PopulateCampaignGroups error: "),
-                   [this] { picCategory->PopulateCampaignGroups(m_oAllCampaigns.get()); });
+                   [this] { picCategory->PopulateCampaignGroups(accountState().campaigns.get()); });
 }
 
 QString frmAutoBidGoogle::selectedGroup() const
@@ -234,11 +212,11 @@ void frmAutoBidGoogle::cboCampaignGroups_Click()
     RunGuard::trap(QStringLiteral("cboCampaignGroups_Click_Error: "), [this] {
         if (!picCategory->fillingGroups())
             fillGrid(true);
-        if (m_bSchedle || !m_shell || !m_oAllCampaigns)
+        if (accountState().bSchedle || !shell() || !accountState().campaigns)
             return; // a hidden run leaves the panel of the window the user looks at alone
         if (const std::optional<QString> text =
-                GoogleSelectors::balanceText(*m_oAllCampaigns, picCategory->selectedGroup()))
-            m_shell->setPanelText(QStringLiteral("Balance"), *text);
+                GoogleSelectors::balanceText(*accountState().campaigns, picCategory->selectedGroup()))
+            shell()->setPanelText(QStringLiteral("Balance"), *text);
     });
 }
 
@@ -246,12 +224,13 @@ void frmAutoBidGoogle::cboTimePeriod_Click()
 {
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_cboTimePeriod_Click error: "), [this] {
         const QString sPeriod = picCategory->selectedPeriod();
-        if (!m_oAllCampaigns || sPeriod.compare(m_oAllCampaigns->TimePeriod(), Qt::CaseInsensitive) == 0)
+        if (!accountState().campaigns ||
+            sPeriod.compare(accountState().campaigns->TimePeriod(), Qt::CaseInsensitive) == 0)
             return;
-        m_oAllCampaigns->setTimePeriod(sPeriod);
-        if (m_context.ask(QStringLiteral("Do you want to get information from google server for ") + sPeriod +
-                              QStringLiteral(" now?"),
-                          vbQuestion | vbYesNo, windowTitle()) == vbYes)
+        accountState().campaigns->setTimePeriod(sPeriod);
+        if (accountState().context.ask(QStringLiteral("Do you want to get information from google server for ") +
+                                           sPeriod + QStringLiteral(" now?"),
+                                       vbQuestion | vbYesNo, windowTitle()) == vbYes)
             GetBids(BidRunner::GetBidsManual);
     });
 }
@@ -274,10 +253,10 @@ void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
     if (refusedWhileRunHolds() || !keywordsObject())
         return;
     if (Index == 12)
-        m_held.save(false);
+        accountState().held.save(false);
     else
-        m_held.saveSettings();
-    m_held.backupSettings();
+        accountState().held.saveSettings();
+    accountState().held.backupSettings();
 }
 
 void frmAutoBidGoogle::ShowButtonItemsClick(int Index)
@@ -285,9 +264,9 @@ void frmAutoBidGoogle::ShowButtonItemsClick(int Index)
     load();
     finishCommand(); // the grid is filled again
     if (Index == 1)
-        m_bShowAll = true;
+        accountState().bShowAll = true;
     else if (Index == 2)
-        m_bShowAll = false;
+        accountState().bShowAll = false;
     PopulateKeywords();
 }
 

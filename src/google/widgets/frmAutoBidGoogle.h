@@ -46,7 +46,7 @@ class clsRanking;
 // the selector, the main window's refresh and progress bar, the saves). A scheduled window
 // (Schedle) writes no main-window panel but what its connector reports, asks nothing and ends every
 // run with Completed.
-class frmAutoBidGoogle : public KeywordAccountWindow, public GoogleKeywordRows::Host, private GoogleRunWindow
+class frmAutoBidGoogle : public KeywordAccountWindow, public AccountWindowActions, private GoogleRunWindow
 {
     Q_OBJECT
 
@@ -60,10 +60,8 @@ public:
     ~frmAutoBidGoogle() override;
 
     // --- AccountWindow ---
-    // The base's answers, which the grid's rows (GoogleKeywordRows::Host) ask for too.
-    std::shared_ptr<clsAccount> Account() const override { return KeywordAccountWindow::Account(); }
+    // The base's answer, which the window's parts ask for too (AccountWindowActions).
     bool Online() const override { return KeywordAccountWindow::Online(); }
-    void unload() override;
     void ResetForm() override;
     void RefreshForm() override;
     // Disconnect, its failure logged under "frmAuto_Disconnect error :  ".
@@ -91,23 +89,29 @@ public:
     RunState state() const { return m_runner.state(); }
     void setState(RunState state) { m_runner.setState(state); }
     GoogleRun& runner() { return m_runner; }
-    bool Schedle() const override { return m_bSchedle; }
     FlexGrid* grid() const { return grdBidsManage; }
     ReportListView* rankingList() const { return lvwRanking; }
     GoogleCategoryBar* categoryBar() const { return picCategory; }
-    clsKeywords* keywordsObject() const override { return m_held.keywords(); }
-    clsAllCampaigns* allCampaigns() const override { return m_oAllCampaigns.get(); }
-    const RunContext& context() const override { return m_context; }
-    int lastPosition() const override { return m_iLastPosition; }
-    float minBid() const override { return m_sngMinBid; }
-    // The chosen campaign and ad group (" ALL": every keyword).
-    QString selectedGroup() const;
+    clsAllCampaigns* allCampaigns() const { return accountState().campaigns.get(); }
+    int lastPosition() const { return accountState().limits.iLastPosition; }
+    float minBid() const { return accountState().limits.sngMinBid; }
     // True while the grid is refilled; the grid row chosen at the last selection change (0 before).
-    bool populating() const override { return m_bPopulating; }
+    bool populating() const { return accountState().bPopulating; }
     int selectedRow() const { return m_rows.events().selectedRow(); }
+
+    // --- What the window's parts ask of it (AccountWindowActions) ---
     // Refuses an edit or command on the account shown while a scheduled run holds it (told).
     bool refusedWhileRunHolds() override { return KeywordAccountWindow::refusedWhileRunHolds(); }
-    void setSettingsChanged() override { m_held.setSettingsChanged(); }
+    void setSettingsChanged() override { accountState().held.setSettingsChanged(); }
+    // Rewrites the selected rows from their keywords and recomputes their new bids.
+    void refreshRows() override;
+    void refillRestored() override;
+    void backToIdle() override;
+    void UpdateBids(int iMode) override;
+    // The writes, the rows' refresh and their new bids, in steps.
+    bool applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys) override;
+    // The chosen campaign and ad group (" ALL": every keyword).
+    QString selectedGroup() const override;
     // The keyword property dialog for the selected rows (Keywords 9, a Keyword cell's double click).
     void KeywordsSetting() override;
     // The runs keep the keywords without market data from their lookups; a window without its runs
@@ -127,6 +131,7 @@ private:
     // Writes the campaigns held, unless their account is gone from the tree or a run holds it, or
     // the file holds them already (clsAllCampaigns::saveWhenChanged).
     void saveCampaigns();
+    void unloadSaves() override { saveCampaigns(); }
     // The keywords of the account from their files, shown and highlighted.
     void loadKeywords();
     void cboCampaignGroups_Click();
@@ -149,10 +154,9 @@ private:
         return refillCommand(bMergeLookupValues, fillRules(false), then);
     }
     void recompute() override;
-    void refreshRows() override;
     // Run Bids 4: the update of the chosen ad group, when the grid shows a keyword.
     void startUpdate() override;
-    std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return m_oAllCampaigns; }
+    std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return accountState().campaigns; }
     QString campaignGroupText() const override { return selectedGroup(); }
     void selectFirstCampaignGroup() override;
     // Refills the campaign/ad-group selector from the campaigns and selects " ALL".
@@ -161,7 +165,6 @@ private:
     void GetBids(int iAction);
 
     // The keyword commands (GoogleKeywordCommands) over the window, the Add and Delete buttons.
-    class CommandsHost;
     void setUpCommands();
     // Keywords 9, 11, 14, 15 and 18; false for another index.
     bool keywordCommand(int Index);
@@ -170,13 +173,7 @@ private:
     FlexGrid* const grdBidsManage;
     ReportListView* const lvwRanking;
     GoogleKeywordRows m_rows;
-    std::unique_ptr<GoogleKeywordCommands::Host> m_commandsHost;
     std::unique_ptr<GoogleKeywordCommands> m_commands;
 
-    // Shared with the connector's run while it works on them.
-    std::shared_ptr<clsAllCampaigns> m_oAllCampaigns;
     GoogleRun m_runner;
-
-    int m_iLastPosition = 15;
-    float m_sngMinBid = 0.05f;
 };

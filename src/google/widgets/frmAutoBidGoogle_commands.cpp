@@ -1,6 +1,6 @@
 // The Google account window's keyword commands: the Add and Delete buttons (each then the update run
 // in its mode), the Keywords menu's property dialog, Optimize, export and restore, and the Report
-// menu (GoogleKeywordCommands, over the window's answers).
+// menu (GoogleKeywordCommands, over the window's state and actions).
 #include "frmAutoBidGoogle.h"
 
 #include "FlexGrid.h"
@@ -9,51 +9,37 @@
 #include "KeywordGrid.h"
 #include "RunGuard.h"
 
-class frmAutoBidGoogle::CommandsHost : public GoogleKeywordCommands::Host
+// --- What the window's parts ask of it ---
+
+bool frmAutoBidGoogle::applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
 {
-public:
-    explicit CommandsHost(frmAutoBidGoogle& window) : m_window(window) {}
+    writeSettingsInSteps(chosen, keys, allCampaigns(), m_rows.refreshSelectedParts(),
+                         [this] { accountState().held.setSettingsChanged(); });
+    return true;
+}
 
-    std::shared_ptr<clsAccount> Account() const override { return m_window.m_Account; }
-    bool Online() const override { return m_window.Online(); }
-    clsKeywords* keywordsObject() const override { return m_window.keywordsObject(); }
-    clsAllCampaigns* allCampaigns() const override { return m_window.allCampaigns(); }
-    int lastPosition() const override { return m_window.m_iLastPosition; }
-    const RunContext& context() const override { return m_window.m_context; }
-    QString selectedGroup() const override { return m_window.selectedGroup(); }
-    void setSettingsChanged() override { m_window.m_held.setSettingsChanged(); }
-    void RefreshSelectedKeywords() override { m_window.refreshRows(); }
-    void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys) override
-    {
-        // The writes, the rows' refresh and their new bids, in steps.
-        m_window.writeSettingsInSteps(chosen, keys, m_window.allCampaigns(), m_window.m_rows.refreshSelectedParts(),
-                                      [this] { m_window.m_held.setSettingsChanged(); });
-    }
-    void showRestoredSettings() override
-    {
-        m_window.finishCommand();
-        m_window.m_held.setSettingsChanged();
-        m_window.fillGrid(true);
-    }
-    void backToIdle() override
-    {
-        m_window.setState(RunIdle);
-        m_window.UpdateMainUI();
-    }
-    void UpdateBids(int iMode) override
-    {
-        m_window.m_runner.setUpdateMode(iMode);
-        m_window.m_runner.UpdateBids();
-    }
+void frmAutoBidGoogle::refillRestored()
+{
+    finishCommand();
+    accountState().held.setSettingsChanged();
+    fillGrid(true);
+}
 
-private:
-    frmAutoBidGoogle& m_window;
-};
+void frmAutoBidGoogle::backToIdle()
+{
+    setState(RunIdle);
+    UpdateMainUI();
+}
+
+void frmAutoBidGoogle::UpdateBids(int iMode)
+{
+    m_runner.setUpdateMode(iMode);
+    m_runner.UpdateBids();
+}
 
 void frmAutoBidGoogle::setUpCommands()
 {
-    m_commandsHost = std::make_unique<CommandsHost>(*this);
-    m_commands = std::make_unique<GoogleKeywordCommands>(*this, *m_commandsHost, keywordGrid(), m_shell);
+    m_commands = std::make_unique<GoogleKeywordCommands>(*this, accountState(), *this, keywordGrid(), shell());
     connect(picCategory, &GoogleCategoryBar::cmdAdd_Click, this, [this] {
         load();
         if (!refusedWhileRunHolds())
@@ -79,8 +65,8 @@ bool frmAutoBidGoogle::keywordCommand(int Index)
             return true;
         m_commands->KeywordsSetting();
         // The next save writes both files, whatever the dialog's answer.
-        m_held.setKeywordsChanged();
-        m_held.setSettingsChanged();
+        accountState().held.setKeywordsChanged();
+        accountState().held.setSettingsChanged();
         return true;
     case 11:
         m_commands->Exportkeywords();

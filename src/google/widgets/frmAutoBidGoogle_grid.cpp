@@ -35,14 +35,14 @@ KeywordAccountWindow::FillRules frmAutoBidGoogle::fillRules(bool bHighlight)
 void frmAutoBidGoogle::fillEnded(const FillState& state)
 {
     // An account without keywords leaves the panel as it was.
-    if (!state.bFailed && !state.bDone && !m_bSchedle && m_shell)
-        m_shell->setPanelText(QStringLiteral("KeywordCount"),
+    if (!state.bFailed && !state.bDone && !accountState().bSchedle && shell())
+        shell()->setPanelText(QStringLiteral("KeywordCount"),
                               QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
 }
 
 QString frmAutoBidGoogle::GetRowKeyword(int row) const
 {
-    const QString key = m_panes->keywordGrid().keywordText(row);
+    const QString key = panes()->keywordGrid().keywordText(row);
     const clsKeywords* keywords = keywordsObject();
     return keywords ? keywords->textOf(key) : clsKeywords::textOfKey(key);
 }
@@ -56,8 +56,8 @@ void frmAutoBidGoogle::resizeEvent(QResizeEvent* event)
         // The bar of selectors may need more rows at this width; the grid stands 38 twips under it.
         const int bar = picCategory->heightForWidth(width());
         picCategory->setGeometry(0, 0, width(), bar);
-        m_panes->setGridTop(Twips::fromPixels(this, bar) + 38);
-        m_panes->layout();
+        panes()->setGridTop(Twips::fromPixels(this, bar) + 38);
+        panes()->layout();
     });
 }
 

@@ -3,7 +3,6 @@
 #include "frmAutoBid.h"
 
 #include "BidOptimiser.h"
-#include "ColumnOrder.h"
 #include "FlexGrid.h"
 #include "Globals.h"
 #include "KeywordPanes.h"
@@ -31,8 +30,8 @@ constexpr QSize designSize(11055, 8220);
 
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, designSize, parent),
-      grdBidsManage(m_panes->grid()), picSpliterHorizon(m_panes->splitter()), lvwRanking(m_panes->list()),
-      m_grid(m_panes->keywordGrid()), m_events(m_grid, *this, shell), m_runner(*this)
+      grdBidsManage(panes()->grid()), picSpliterHorizon(panes()->splitter()), lvwRanking(panes()->list()),
+      m_grid(panes()->keywordGrid()), m_events(m_grid, *this, shell), m_runner(*this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -63,34 +62,34 @@ void frmAutoBid::Form_Load()
     lvwRanking->addColumn(QStringLiteral("URL"), QStringLiteral("URL"), listWidth * 2 / 5);
     lvwRanking->addColumn(QStringLiteral("Bid$"), QStringLiteral("Bid$"), Twips::toPixels(this, 700));
 
-    m_bShowAll = true;
-    if (!m_bSchedle && m_shell)
-        m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
+    accountState().bShowAll = true;
+    if (!accountState().bSchedle && shell())
+        shell()->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
 
     ResetForm();
 
-    m_panes->placeSplitterAtDefault();
-    m_panes->layout();
+    panes()->placeSplitterAtDefault();
+    panes()->layout();
 }
 
 void frmAutoBid::ResetForm()
 {
-    if (!m_bLoaded) {
+    if (!accountState().bLoaded) {
         load(); // the load re-targets the window
         return;
     }
     std::optional<WaitCursor> wait;
-    if (!m_bSchedle)
+    if (!accountState().bSchedle)
         wait.emplace();
-    if (!m_Account) {
+    if (!accountState().account) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ResetForm error: the window has no account"));
         return;
     }
     finishCommand(); // the keywords are saved, then given up
-    m_held.save(false, KeywordFileWrite::WhenChanged);
+    accountState().held.save(false, KeywordFileWrite::WhenChanged);
 
-    const QString sEngine = m_Account->Engine();
-    setWindowTitle(sEngine + QStringLiteral(" - ") + m_Account->name());
+    const QString sEngine = accountState().account->Engine();
+    setWindowTitle(sEngine + QStringLiteral(" - ") + accountState().account->name());
     releaseConnector();
     chooseConnector();
     // Where one text can stand on several of the engine's web sites, each its own keyword, a row's
@@ -101,12 +100,12 @@ void frmAutoBid::ResetForm()
     else
         m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 
-    m_sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
+    accountState().limits.sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
     const QString sLastPosition = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition"));
-    m_iLastPosition = NumberText::wholeInt16(NumberText::leadingValue(sLastPosition)).value_or(0);
-    if (m_iLastPosition == 0)
-        m_iLastPosition = 10;
-    m_grid.FillTargetCombo(m_iLastPosition);
+    accountState().limits.iLastPosition = NumberText::wholeInt16(NumberText::leadingValue(sLastPosition)).value_or(0);
+    if (accountState().limits.iLastPosition == 0)
+        accountState().limits.iLastPosition = 10;
+    m_grid.FillTargetCombo(accountState().limits.iLastPosition);
 
     loadKeywords();
     m_runner.setState(Busy::Idle);
@@ -124,7 +123,7 @@ void frmAutoBid::RefreshForm()
 void frmAutoBid::loadKeywords()
 {
     finishCommand(); // the keywords held are given up
-    m_held.load(m_Account);
+    accountState().held.load(accountState().account);
     m_runner.clearWithoutMarket();
     // Every row's new bid is coloured as the row is added, from its own keyword.
     const NewBidColours colours;
@@ -133,30 +132,11 @@ void frmAutoBid::loadKeywords()
     });
 }
 
-void frmAutoBid::unload()
-{
-    if (m_bUnloaded)
-        return;
-    m_bUnloaded = true;
-    if (!m_bLoaded)
-        return;
-    finishCommand(); // what the command changes is saved below
-    if (Online())
-        Disconnect();
-    releaseConnector();
-    m_held.save(false, KeywordFileWrite::WhenChanged);
-    m_runner.releaseRanking();
-    ColumnOrder::Write(m_grid.columns().gridIndices());
-    m_EngineObject.reset();
-    m_held.release();
-    m_Account.reset();
-}
-
 // --- Keyword files ---
 
 void frmAutoBid::RestoreKeywordSettings()
 {
-    if (!keywords() || !m_Account)
+    if (!keywords() || !accountState().account)
         return;
     if (Online()) {
         // The connector or the lookup at work holds the keywords: they are not replaced under it.
@@ -164,18 +144,19 @@ void frmAutoBid::RestoreKeywordSettings()
         return;
     }
     std::optional<WaitCursor> wait;
-    if (!m_bSchedle)
+    if (!accountState().bSchedle)
         wait.emplace();
     RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [this] {
-        m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while restore keyword settings ..."));
+        accountState().context.setStatus(StatusSink::Description,
+                                         QStringLiteral("Please wait while restore keyword settings ..."));
         if (keywords()->RestoreKeywordsSetting()) {
             loadKeywords();
             m_runner.setState(Busy::Idle);
             UpdateMainUI();
-            m_context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
-                          QStringLiteral("Restore Keyword Settings"));
+            accountState().context.ask(QStringLiteral("Restore keyword settings successfully."), vbInformation,
+                                       QStringLiteral("Restore Keyword Settings"));
         }
-        m_context.setStatus(StatusSink::Description, QString());
+        accountState().context.setStatus(StatusSink::Description, QString());
     });
 }
 
@@ -195,12 +176,13 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         KeywordsSetting();
         break;
     case 11:
-        KeywordReports(m_grid, m_Account.get(), m_context, windowTitle()).Exportkeywords(keywords());
+        KeywordReports(m_grid, accountState().account.get(), accountState().context, windowTitle())
+            .Exportkeywords(keywords());
         break;
     case 12:
-        if (keywords() && m_held.accountExists()) {
-            m_held.save(false);
-            m_held.backupSettings();
+        if (keywords() && accountState().held.accountExists()) {
+            accountState().held.save(false);
+            accountState().held.backupSettings();
         }
         break;
     case 14:
@@ -208,8 +190,8 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         setOptimizeInSteps(Index == 14);
         break;
     case 17:
-        m_held.saveSettings();
-        m_held.backupSettings();
+        accountState().held.saveSettings();
+        accountState().held.backupSettings();
         break;
     case 18:
         RestoreKeywordSettings();
@@ -223,7 +205,7 @@ void frmAutoBid::mnuReportItemsClick(int Index)
 {
     load();
     finishCommand(); // the reports read the rows as the command leaves them
-    KeywordReports reports(m_grid, m_Account.get(), m_context, windowTitle());
+    KeywordReports reports(m_grid, accountState().account.get(), accountState().context, windowTitle());
     if (Index == 1)
         reports.HTMLReport();
     else if (Index == 2)
@@ -237,11 +219,11 @@ void frmAutoBid::ShowButtonItemsClick(int Index)
     load();
     finishCommand(); // the grid is filled again
     if (Index == 1)
-        m_bShowAll = true;
+        accountState().bShowAll = true;
     else if (Index == 2)
-        m_bShowAll = false;
+        accountState().bShowAll = false;
     PopulateKeywords();
-    if (!m_bSchedle && m_shell)
-        m_shell->setPanelText(QStringLiteral("KeywordCount"),
+    if (!accountState().bSchedle && shell())
+        shell()->setPanelText(QStringLiteral("KeywordCount"),
                               QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
 }

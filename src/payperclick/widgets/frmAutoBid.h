@@ -65,7 +65,6 @@ public:
     // --- AccountWindow ---
     // The base's answer, which the grid's events (KeywordGridEvents::Window) ask for too.
     bool Online() const override { return KeywordAccountWindow::Online(); }
-    void unload() override;
     void ResetForm() override;
     void RefreshForm() override;
     void mnuKeywordsItemClick(int Index) override;
@@ -80,10 +79,10 @@ public:
     // --- What the runs, the optimiser and the reports work with ---
     Busy BusyState() const { return m_runner.state(); }
     void setBusyState(Busy state) { m_runner.setState(state); }
-    bool Schedle() const override { return m_bSchedle; }
+    bool Schedle() const override { return accountState().bSchedle; }
     // The engine's minimum bid text and last position, read when the window was set to its account.
-    QString engineMinBid() const { return m_sMinBid; }
-    int lastPosition() const { return m_iLastPosition; }
+    QString engineMinBid() const { return accountState().limits.sMinBid; }
+    int lastPosition() const { return accountState().limits.iLastPosition; }
     // Refills the grid from the keyword collection; each row added is handed to rowAdded, when
     // given. A fill that fails is logged, says so on the status panel, ends a scheduled run and
     // returns false: the step that asked for it goes no further.
@@ -114,7 +113,7 @@ protected:
 private:
     // Form_Load, once: grid set-up, ranking list columns, show-all, ResetForm, the splitter.
     void Form_Load() override;
-    clsKeywords* keywords() const { return m_held.keywords(); }
+    clsKeywords* keywords() const { return accountState().held.keywords(); }
     // Loads the account's keywords from its files and fills the grid (re-targeting, refresh,
     // restore).
     void loadKeywords();
@@ -138,7 +137,7 @@ private:
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
     // Writes the looked-up values (Keywords.dat) of an account still in the tree.
-    void saveLookupValues() override { m_held.saveValues(); }
+    void saveLookupValues() override { accountState().held.saveValues(); }
     // Run Bids 4: the e-mailed report of a scheduled run, then the update.
     void startUpdate() override { m_runner.LimitKeywordUpdate(); }
 
@@ -150,8 +149,8 @@ private:
     KeywordEditRules editRules() const override;
     // The URL with the current bid, position and next bid of its listing in the results.
     void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
-    void setSettingsChanged() override { m_held.setSettingsChanged(); }
-    bool populating() const override { return m_bPopulating; }
+    void setSettingsChanged() override { accountState().held.setSettingsChanged(); }
+    bool populating() const override { return accountState().bPopulating; }
     void showRanking() override { ShowRankingResults(); }
 
     FlexGrid* const grdBidsManage;
@@ -161,7 +160,4 @@ private:
     KeywordGridEvents m_events;
 
     PayPerClickRun m_runner;
-
-    QString m_sMinBid;
-    int m_iLastPosition = 10;
 };

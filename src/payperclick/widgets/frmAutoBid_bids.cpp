@@ -9,11 +9,12 @@
 
 BidOptimiser frmAutoBid::bidOptimiser()
 {
-    BidOptimiser optimiser(keywords()->Keywords(), m_Account ? m_Account->Engine() : QString());
-    optimiser.setMinBid(m_sMinBid);
-    optimiser.setLastPosition(m_iLastPosition);
-    optimiser.setSchedle(m_bSchedle);
-    optimiser.setContext(m_context);
+    BidOptimiser optimiser(keywords()->Keywords(),
+                           accountState().account ? accountState().account->Engine() : QString());
+    optimiser.setMinBid(accountState().limits.sMinBid);
+    optimiser.setLastPosition(accountState().limits.iLastPosition);
+    optimiser.setSchedle(accountState().bSchedle);
+    optimiser.setContext(accountState().context);
     optimiser.setWithoutMarket(m_runner.withoutMarket());
     return optimiser;
 }
@@ -50,7 +51,7 @@ QList<SteppedWork::Part> frmAutoBid::changeNewBidParts(bool bSelectedOnly)
     };
     const auto end = [this, pass](qsizetype, qsizetype) {
         pass->optimiser.endPass();
-        m_held.setSettingsChanged();
+        accountState().held.setSettingsChanged();
     };
     return {{1, begin}, {pass->rows.size(), rows}, {1, end}};
 }

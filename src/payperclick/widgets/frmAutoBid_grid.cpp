@@ -24,15 +24,15 @@ KeywordAccountWindow::FillRules frmAutoBid::fillRules(const KeywordGrid::RowAdde
 
 void frmAutoBid::fillStarting()
 {
-    m_context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
+    accountState().context.setStatus(StatusSink::Description, QStringLiteral("Please wait while loading keywords ..."));
 }
 
 void frmAutoBid::fillEnded(const FillState& state)
 {
     if (state.bFailed)
-        m_context.setStatus(StatusSink::Description, QStringLiteral("Error occur while loading keywords"));
+        accountState().context.setStatus(StatusSink::Description, QStringLiteral("Error occur while loading keywords"));
     else if (!state.bDone)
-        m_context.setStatus(StatusSink::Description, QString());
+        accountState().context.setStatus(StatusSink::Description, QString());
 }
 
 RunGuard& frmAutoBid::runGuard()
@@ -50,7 +50,7 @@ bool frmAutoBid::refillInSteps(bool bMergeLookupValues, const std::function<void
 void frmAutoBid::resizeEvent(QResizeEvent* event)
 {
     KeywordAccountWindow::resizeEvent(event);
-    m_panes->layout();
+    panes()->layout();
 }
 
 // --- What the grid's events ask of the window ---
@@ -72,10 +72,11 @@ bool frmAutoBid::editAllowed(int)
 
 KeywordEditRules frmAutoBid::editRules() const
 {
-    return KeywordEditRules(KeywordEditRules::Kind::WithinRowLimits, m_iLastPosition, m_context, windowTitle());
+    return KeywordEditRules(KeywordEditRules::Kind::WithinRowLimits, accountState().limits.iLastPosition,
+                            accountState().context, windowTitle());
 }
 
 void frmAutoBid::applyURL(clsKeyword& oKeyword, const QString& sURL)
 {
-    oKeyword.ChangeURL(sURL, m_Account ? m_Account->Engine() : QString());
+    oKeyword.ChangeURL(sURL, accountState().account ? accountState().account->Engine() : QString());
 }

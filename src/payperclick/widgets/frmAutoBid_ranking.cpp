@@ -32,9 +32,9 @@ void frmAutoBid::ShowRankingResults()
     const int row = grdBidsManage->SelectedRow(0);
     const QString sKeyword = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::Keyword));
     const QString sURL = grdBidsManage->TextMatrix(row, m_grid.col(KeywordColumns::DestinationURL));
-    const QString sEngine = m_Account ? m_Account->Engine() : QString();
+    const QString sEngine = accountState().account ? accountState().account->Engine() : QString();
     const RankingList::Loaded loaded = RankingList::show(*lvwRanking, rankingLayout, sEngine, sKeyword, sURL, [this] {
-        return RankingList::competitorURLs(m_Account->Engine(), m_Account->name());
+        return RankingList::competitorURLs(accountState().account->Engine(), accountState().account->name());
     });
     if (!loaded.error.isEmpty())
         modCommon::WriteErrorLog(QStringLiteral("FileReadyOpen: ") + KeywordResultsFile::path(sEngine, sKeyword));
@@ -42,9 +42,10 @@ void frmAutoBid::ShowRankingResults()
 
 void frmAutoBid::HightLightCompetitorsURL()
 {
-    if (m_Account)
-        RankingList::paintCompetitors(*lvwRanking, rankingLayout,
-                                      RankingList::competitorURLs(m_Account->Engine(), m_Account->name()));
+    if (accountState().account)
+        RankingList::paintCompetitors(
+            *lvwRanking, rankingLayout,
+            RankingList::competitorURLs(accountState().account->Engine(), accountState().account->name()));
 }
 
 void frmAutoBid::lvwRanking_DblClick()
@@ -69,26 +70,28 @@ void frmAutoBid::KeywordsSetting()
 
     auto* dialog = new frmKeywordSetting(this);
     dialog->setWritesOnOK(false); // the window writes the keywords, in steps
-    dialog->setLastPos(m_iLastPosition);
-    dialog->setEngineMin(m_sMinBid);
+    dialog->setLastPos(accountState().limits.iLastPosition);
+    dialog->setEngineMin(accountState().limits.sMinBid);
     dialog->setKeywordObjects(*keywords());
     dialog->setsettingKeywords(settingKeywords);
     connect(dialog, &QDialog::finished, this, [this, dialog, first, settingKeywords] {
         dialog->deleteLater();
         const QString& sFirst = settingKeywords.first();
-        if (dialog->Cancelled() || !dialog->chosen() || !keywords() || !m_held.account() || commandRunning())
+        if (dialog->Cancelled() || !dialog->chosen() || !keywords() || !accountState().held.account() ||
+            commandRunning())
             return;
         if (refusedWhileRunHolds())
             return;
         if (keywords()->Keywords().Item(sFirst) != first) {
-            m_context.ask(QStringLiteral("The keywords were loaded again while the dialog was open: the keyword "
-                                         "properties were not changed. Please set them again."),
-                          vbInformation, windowTitle());
+            accountState().context.ask(
+                QStringLiteral("The keywords were loaded again while the dialog was open: the keyword "
+                               "properties were not changed. Please set them again."),
+                vbInformation, windowTitle());
             return;
         }
         // OK's writes, the rows' refresh and the settings' save, in steps.
         QList<SteppedWork::Part> then = refreshSelectedParts();
-        then << m_held.saveSettingsParts();
+        then << accountState().held.saveSettingsParts();
         writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, then);
     });
     dialog->open();

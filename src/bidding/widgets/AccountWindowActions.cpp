@@ -1,0 +1,8 @@
+#include "AccountWindowActions.h"
+
+AccountWindowActions::~AccountWindowActions() = default;
+
+bool AccountWindowActions::applySettingsInSteps(const frmKeywordSetting::Chosen&, const QStringList&)
+{
+    return false;
+}
