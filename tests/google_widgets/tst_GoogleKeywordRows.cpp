@@ -86,7 +86,7 @@ public:
     bool Online() const override { return busy; }
     bool refusedWhileRunHolds() override { return false; }
     void setSettingsChanged() override { settingsChanged = true; }
-    void refreshRows() override {}
+    void refreshRows() override { rows->RefreshSelectedKeywords(); }
     void refillRestored() override {}
     void backToIdle() override {}
     void UpdateBids(int) override {}

@@ -23,6 +23,8 @@ struct AccountWindowState
 
     // The keyword collection held (nullptr before the first account is loaded).
     clsKeywords* keywords() const { return held.keywords(); }
+    // Its keywords, those the grid's rows stand for (nullptr before the first load).
+    const KeywordCollection* rowKeywords() const { return keywords() ? &keywords()->Keywords() : nullptr; }
 
     std::shared_ptr<clsAccount> account;
     std::shared_ptr<clsEngine> engine;

@@ -2,6 +2,7 @@
 
 #include "AccountConnector.h"
 #include "AccountWindow.h"
+#include "AccountWindowActions.h"
 #include "AccountWindowState.h"
 #include "BidRunner.h"
 #include "ConnectorStatusRelay.h"
@@ -40,7 +41,7 @@ class ShellWindow;
 // no input, and the main window's progress bar shows how far the command got. A command on a few
 // rows is done at once. Whatever must see the command's end first (a save, a reload, the window's
 // unload) finishes it at once (finishCommand).
-class KeywordAccountWindow : public AccountWindow, protected virtual BidRunWindow
+class KeywordAccountWindow : public AccountWindow, public AccountWindowActions, protected virtual BidRunWindow
 {
     Q_OBJECT
 
@@ -93,6 +94,19 @@ public:
     void selectRankingRow(int row) override;
     void refreshRanking() override;
 
+    // --- What the window's parts ask of it (AccountWindowActions; each kind adds the rows' refresh) ---
+    // Refuses an action on the account shown while a scheduled run holds it, telling the user why.
+    bool refusedWhileRunHolds() override;
+    void setSettingsChanged() override { m_state.held.setSettingsChanged(); }
+    // The command at work finished, the settings changed, the grid refilled with its New Bids coloured.
+    void refillRestored() override;
+    // The runner idle, then the main window's refresh.
+    void backToIdle() override;
+    void UpdateBids(int iMode) override;
+    // Every keyword (" ALL"), unless the kind chooses campaigns and ad groups.
+    QString selectedGroup() const override;
+    QSet<QString> withoutMarket() const override;
+
     // Rows of the grid less the header row.
     int KeywordsCount() const;
     // Interactive windows: clears the grid's tool tip and has the main window enable its commands.
@@ -128,8 +142,6 @@ protected:
     // is given the account; false when nothing more is to be done: after that load, while a job
     // works (the keywords it works on are not replaced under it) and without an account.
     bool beginRefresh();
-    // Refuses an action on the account shown while a scheduled run holds it, telling the user why.
-    bool refusedWhileRunHolds();
     // The rows of a bid pass: every data row in grid order, or the selected rows in selection order.
     QList<int> passRows(bool bSelectedOnly) const;
     // Lookup Selected over the grid's selected rows, in selection order: each row's key and its cells
@@ -197,6 +209,9 @@ protected:
     // at once because it closes or gives up its keywords. False (nothing done) for a scheduled window
     // or while a command works.
     bool saveCommand(const std::function<void()>& then);
+    // Refills the grid from the keywords held, every row's New Bid coloured as it is added (a load);
+    // false when the fill failed.
+    virtual bool fillHighlighted() = 0;
     // The window's part of a refill: after the grid was emptied for rows to come, and at the end.
     virtual void fillStarting() {}
     virtual void fillEnded(const FillState&) {}

@@ -2,6 +2,7 @@
 // runner asks of its window, the scheduled run's start and the Run menus.
 #include "KeywordAccountWindow.h"
 
+#include "BidRunRules.h"
 #include "FlexGrid.h"
 #include "KeywordPanes.h"
 #include "ShellWindow.h"
@@ -107,4 +108,35 @@ void KeywordAccountWindow::mnuRunMenuBidsItemsClick(int Index)
         startUpdate();
         break;
     }
+}
+
+// --- What the window's parts ask of it ---
+
+void KeywordAccountWindow::refillRestored()
+{
+    finishCommand();
+    m_state.held.setSettingsChanged();
+    fillHighlighted();
+}
+
+void KeywordAccountWindow::backToIdle()
+{
+    m_runs->setState(BidRunner::RunIdle);
+    UpdateMainUI();
+}
+
+void KeywordAccountWindow::UpdateBids(int iMode)
+{
+    m_runs->setUpdateMode(iMode);
+    m_runs->UpdateBids();
+}
+
+QString KeywordAccountWindow::selectedGroup() const
+{
+    return BidRunRules::AllGroups;
+}
+
+QSet<QString> KeywordAccountWindow::withoutMarket() const
+{
+    return m_runs->withoutMarket();
 }

@@ -8,10 +8,11 @@
 
 using KeywordEdit::Field;
 
-KeywordGridEvents::Window::~Window() = default;
+KeywordGridEvents::Rows::~Rows() = default;
 
-KeywordGridEvents::KeywordGridEvents(KeywordGrid& grid, Window& window, ShellWindow* shell)
-    : m_grid(grid), m_window(window), m_shell(shell)
+KeywordGridEvents::KeywordGridEvents(KeywordGrid& grid, const AccountWindowState& state, AccountWindowActions& actions,
+                                     Rows& rows, ShellWindow* shell)
+    : m_grid(grid), m_state(state), m_actions(actions), m_rows(rows), m_shell(shell)
 {
     FlexGrid* g = &grid.grid();
     // The handlers of the events that carry a cancel flag run directly, as the grid requires.
@@ -43,7 +44,7 @@ float KeywordGridEvents::rowAmount(int row, Field field) const
 
 void KeywordGridEvents::BeforeEdit(int row, int col, bool& cancel)
 {
-    if (row == 0 || !m_grid.editable(col) || !m_window.editAllowed(row))
+    if (row == 0 || !m_grid.editable(col) || !m_rows.editAllowed(row))
         cancel = true;
 }
 
@@ -52,8 +53,8 @@ void KeywordGridEvents::ValidateEdit(int row, int col, bool& cancel)
     FlexGrid& grid = m_grid.grid();
     const QString typed = grid.EditText();
     const std::optional<QString> accepted =
-        m_window.editRules().validate(m_grid.columnSet().editField(m_grid.columnAt(col)), typed,
-                                      rowAmount(row, Field::UpperLimit), rowAmount(row, Field::LowerLimit));
+        m_rows.editRules().validate(m_grid.columnSet().editField(m_grid.columnAt(col)), typed,
+                                    rowAmount(row, Field::UpperLimit), rowAmount(row, Field::LowerLimit));
     if (!accepted)
         cancel = true;
     else if (*accepted != typed)
@@ -62,10 +63,10 @@ void KeywordGridEvents::ValidateEdit(int row, int col, bool& cancel)
 
 void KeywordGridEvents::AfterEdit(int row, int col)
 {
-    const KeywordCollection* keywords = m_window.rowKeywords();
+    const KeywordCollection* keywords = m_state.rowKeywords();
     const std::shared_ptr<clsKeyword> oKeyword = keywords ? m_grid.keywordAt(row, *keywords) : nullptr;
     if (!oKeyword) {
-        modCommon::WriteErrorLog(m_window.logName() + QStringLiteral("_grdBidsManage_AfterEdit error: no keyword ") +
+        modCommon::WriteErrorLog(m_rows.logName() + QStringLiteral("_grdBidsManage_AfterEdit error: no keyword ") +
                                  modCommon::logExcerpt(m_grid.keywordText(row)) +
                                  QStringLiteral(" in the keyword list"));
         return;
@@ -73,21 +74,21 @@ void KeywordGridEvents::AfterEdit(int row, int col)
     const Field field = m_grid.columnSet().editField(m_grid.columnAt(col));
     const QString sText = m_grid.grid().TextMatrix(row, col);
     if (field == Field::DestinationURL)
-        m_window.applyURL(*oKeyword, sText);
+        m_rows.applyURL(*oKeyword, sText);
     else
-        m_window.editRules().apply(field, sText, *oKeyword);
-    m_window.setSettingsChanged();
-    if (m_shell && !m_window.Schedle())
+        m_rows.editRules().apply(field, sText, *oKeyword);
+    m_actions.setSettingsChanged();
+    if (m_shell && !m_state.bSchedle)
         m_shell->setToolbarButtonEnabled(QStringLiteral("Save"), true);
     if (field == Field::NewBid || field == Field::Optimize || field == Field::BackPos)
-        m_window.HighLightNewBid(row);
+        m_rows.HighLightNewBid(row);
     else
-        m_window.RefreshSelectedKeywords();
+        m_actions.refreshRows();
 }
 
 void KeywordGridEvents::reloadRanking()
 {
-    m_window.showRanking();
+    m_rows.showRanking();
     const FlexGrid& grid = m_grid.grid();
     if (grid.SelectedRows() == 0)
         return;
@@ -104,8 +105,8 @@ void KeywordGridEvents::AfterSelChange()
     if (row <= 0)
         return;
     const QString sKey = m_grid.keywordText(row);
-    if (m_lSelectedRow == 0 || m_window.populating() || sKey != m_sShownKey) {
-        m_window.showRanking();
+    if (m_lSelectedRow == 0 || m_state.bPopulating || sKey != m_sShownKey) {
+        m_rows.showRanking();
         m_sShownKey = sKey;
     }
     m_lSelectedRow = row;
@@ -115,13 +116,13 @@ void KeywordGridEvents::DblClick()
 {
     const FlexGrid& grid = m_grid.grid();
     if (grid.Row() > 0 && m_grid.columnAt(grid.Col()) == m_grid.columnSet().keyword)
-        m_window.KeywordsSetting();
+        m_actions.KeywordsSetting();
 }
 
 void KeywordGridEvents::MouseMove()
 {
     FlexGrid& grid = m_grid.grid();
-    if (m_window.Online()) {
+    if (m_actions.Online()) {
         grid.setCursor(Qt::WaitCursor);
         return;
     }
@@ -136,7 +137,7 @@ void KeywordGridEvents::MouseMove()
 
 void KeywordGridEvents::MouseUp(Qt::MouseButton button, const QPoint& pos)
 {
-    if (button == Qt::RightButton && m_shell && !m_window.Schedle())
+    if (button == Qt::RightButton && m_shell && !m_state.bSchedle)
         m_shell->showKeywordsMenu(m_grid.grid().mapToGlobal(pos));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccountWindowActions.h"
+#include "AccountWindowState.h"
 #include "KeywordEditRules.h"
 #include "clsKeywords.h"
 
@@ -24,19 +26,14 @@ class KeywordGridEvents : public QObject
     Q_OBJECT
 
 public:
-    // What the window answers and does for its grid's events.
-    class Window
+    // What the rows of a kind of window decide for the grid's events; what the events read of the
+    // window is its state (AccountWindowState), what they ask of it its actions.
+    class Rows
     {
     public:
-        virtual ~Window();
+        virtual ~Rows();
         // The start of the window's log labels ("frmAutoBid").
         virtual QString logName() const = 0;
-        // Busy with a job: the pointer over the grid is the hourglass.
-        virtual bool Online() const = 0;
-        // A hidden scheduled window: no menu, no toolbar.
-        virtual bool Schedle() const = 0;
-        // The keywords of the grid's rows; nullptr before the first load.
-        virtual const KeywordCollection* rowKeywords() const = 0;
         // Whether the cells of a data row may be edited now; a refusal the user must hear of has
         // been told by the time it returns.
         virtual bool editAllowed(int row) = 0;
@@ -44,19 +41,13 @@ public:
         virtual KeywordEditRules editRules() const = 0;
         // Writes an accepted destination URL into its keyword (with what else a URL changes).
         virtual void applyURL(clsKeyword& oKeyword, const QString& sURL) = 0;
-        // The keyword settings count as changed (saved at the next save).
-        virtual void setSettingsChanged() = 0;
         virtual void HighLightNewBid(int lRow) = 0;
-        virtual void RefreshSelectedKeywords() = 0;
-        // True while the grid is refilled: a selection change then always reloads the list.
-        virtual bool populating() const = 0;
         // Loads the ranking list of the first selected row.
         virtual void showRanking() = 0;
-        // The keyword property dialog for the selected rows.
-        virtual void KeywordsSetting() = 0;
     };
 
-    KeywordGridEvents(KeywordGrid& grid, Window& window, ShellWindow* shell);
+    KeywordGridEvents(KeywordGrid& grid, const AccountWindowState& state, AccountWindowActions& actions, Rows& rows,
+                      ShellWindow* shell);
     ~KeywordGridEvents() override;
 
     // Loads the ranking list of the first selected row again (after its row was rewritten) and
@@ -81,7 +72,9 @@ private:
     float rowAmount(int row, KeywordEdit::Field field) const;
 
     KeywordGrid& m_grid;
-    Window& m_window;
+    const AccountWindowState& m_state;
+    AccountWindowActions& m_actions;
+    Rows& m_rows;
     ShellWindow* const m_shell;
     int m_lSelectedRow = 0;
     QString m_sShownKey;

@@ -37,7 +37,7 @@ QString notInCollection(const QString& sKey)
 GoogleKeywordRows::GoogleKeywordRows(QWidget& window, const AccountWindowState& state, AccountWindowActions& actions,
                                      KeywordGrid& grid, ReportListView& list, ShellWindow* shell)
     : m_window(window), m_state(state), m_actions(actions), m_grid(grid), m_list(list),
-      m_events(std::make_unique<KeywordGridEvents>(grid, *this, shell))
+      m_events(std::make_unique<KeywordGridEvents>(grid, state, actions, *this, shell))
 {
     QObject::connect(&list, &QTreeWidget::itemDoubleClicked, m_events.get(), [this] { lvwRanking_DblClick(); });
 }
@@ -49,22 +49,6 @@ GoogleKeywordRows::~GoogleKeywordRows() = default;
 QString GoogleKeywordRows::logName() const
 {
     return QStringLiteral("frmAutoBidGoogle");
-}
-
-bool GoogleKeywordRows::Online() const
-{
-    return m_actions.Online();
-}
-
-bool GoogleKeywordRows::Schedle() const
-{
-    return m_state.bSchedle;
-}
-
-const KeywordCollection* GoogleKeywordRows::rowKeywords() const
-{
-    const clsKeywords* oKeywords = m_state.keywords();
-    return oKeywords ? &oKeywords->Keywords() : nullptr;
 }
 
 bool GoogleKeywordRows::editAllowed(int row)
@@ -89,21 +73,6 @@ void GoogleKeywordRows::applyURL(clsKeyword& oKeyword, const QString& sURL)
     oKeyword.setURL(sURL);
     if (clsAllCampaigns* campaigns = m_state.campaigns.get())
         campaigns->markGroupChanged(oKeyword.WebsiteID(), oKeyword.ListingId());
-}
-
-void GoogleKeywordRows::setSettingsChanged()
-{
-    m_actions.setSettingsChanged();
-}
-
-bool GoogleKeywordRows::populating() const
-{
-    return m_state.bPopulating;
-}
-
-void GoogleKeywordRows::KeywordsSetting()
-{
-    m_actions.KeywordsSetting();
 }
 
 void GoogleKeywordRows::keyRows(KeywordGrid& grid, const QString& sEngine)
@@ -158,7 +127,7 @@ void GoogleKeywordRows::lvwRanking_DblClick()
 
 void GoogleKeywordRows::HighLightNewBid(int lRow)
 {
-    const KeywordCollection* keywords = rowKeywords();
+    const KeywordCollection* keywords = m_state.rowKeywords();
     const std::shared_ptr<clsKeyword> oKeyword = keywords ? m_grid.keywordAt(lRow, *keywords) : nullptr;
     if (!oKeyword) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_HighLightNewBid error: ") +
@@ -233,7 +202,7 @@ void GoogleKeywordRows::RefreshSelectedKeywords()
 
 QList<SteppedWork::Part> GoogleKeywordRows::refreshSelectedParts()
 {
-    const KeywordCollection* keywords = rowKeywords();
+    const KeywordCollection* keywords = m_state.rowKeywords();
     if (!keywords || m_grid.grid().SelectedRows() == 0)
         return {};
     struct Refresh

@@ -27,7 +27,7 @@ class clsAllCampaigns;
 // line of its results file), with the own listing red and the competitors' green; colours the New
 // Bid cells; rewrites the selected rows from their keywords; and computes the rows' new bids
 // (GoogleBidComputation), writing a row's New Bid cell only when the computation got to its end.
-class GoogleKeywordRows : public KeywordGridEvents::Window
+class GoogleKeywordRows : public KeywordGridEvents::Rows
 {
 public:
     // Ties the grid's rows to the keywords of an account on a Google edition (one text can stand in
@@ -65,28 +65,22 @@ public:
     // into *result when given.
     QList<SteppedWork::Part> changeNewBidParts(bool bSelectedOnly, std::shared_ptr<GoogleBidPass> result = {});
 
-    // --- KeywordGridEvents::Window ---
+    // --- KeywordGridEvents::Rows ---
     QString logName() const override;
-    bool Online() const override;
-    bool Schedle() const override;
-    const KeywordCollection* rowKeywords() const override;
     bool editAllowed(int row) override;
     KeywordEditRules editRules() const override;
     // The URL, and the keyword's ad group marked changed (posted at the next update).
     void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
-    void setSettingsChanged() override;
     // The New Bid cell blue when the row's keyword's new bid differs from its current bid, black
     // when not; unchanged when either is no money text.
     void HighLightNewBid(int lRow) override;
     // Rewrites the statistics, strategy, position and URL cells of the selected rows from their
     // keywords (a negative keyword's Max CPC empty, its statistics left), reloads the list and
     // computes the new bids of the selected rows.
-    void RefreshSelectedKeywords() override;
+    void RefreshSelectedKeywords();
     // The same as parts of a command in steps.
     QList<SteppedWork::Part> refreshSelectedParts();
-    bool populating() const override;
     void showRanking() override { ShowKeywordRanking(); }
-    void KeywordsSetting() override;
 
 private:
     QWidget& m_window;

@@ -38,7 +38,7 @@ class clsRanking;
 //
 // The grid's editing, its pointer, tips, menu and scrolling, the ranking list and the New Bid
 // colours, the refresh of the selected rows and their new bids are the rows' part (GoogleKeywordRows),
-// which reads the window through GoogleKeywordRows::Host.
+// which reads the window's state (AccountWindowState) and asks it through AccountWindowActions.
 //
 // Runs: the window's runner (GoogleRun) keeps the busy state (RunIdle, RunLookup or RunConnector;
 // Online() is true unless RunIdle), gets bids, looks up, updates and chains a scheduled run; the
@@ -46,7 +46,7 @@ class clsRanking;
 // the selector, the main window's refresh and progress bar, the saves). A scheduled window
 // (Schedle) writes no main-window panel but what its connector reports, asks nothing and ends every
 // run with Completed.
-class frmAutoBidGoogle : public KeywordAccountWindow, public AccountWindowActions, private GoogleRunWindow
+class frmAutoBidGoogle : public KeywordAccountWindow, private GoogleRunWindow
 {
     Q_OBJECT
 
@@ -60,8 +60,6 @@ public:
     ~frmAutoBidGoogle() override;
 
     // --- AccountWindow ---
-    // The base's answer, which the window's parts ask for too (AccountWindowActions).
-    bool Online() const override { return KeywordAccountWindow::Online(); }
     void ResetForm() override;
     void RefreshForm() override;
     // Disconnect, its failure logged under "frmAuto_Disconnect error :  ".
@@ -99,24 +97,15 @@ public:
     bool populating() const { return accountState().bPopulating; }
     int selectedRow() const { return m_rows.events().selectedRow(); }
 
-    // --- What the window's parts ask of it (AccountWindowActions) ---
-    // Refuses an edit or command on the account shown while a scheduled run holds it (told).
-    bool refusedWhileRunHolds() override { return KeywordAccountWindow::refusedWhileRunHolds(); }
-    void setSettingsChanged() override { accountState().held.setSettingsChanged(); }
+    // --- What the window's parts ask of it besides what the base does (AccountWindowActions) ---
     // Rewrites the selected rows from their keywords and recomputes their new bids.
     void refreshRows() override;
-    void refillRestored() override;
-    void backToIdle() override;
-    void UpdateBids(int iMode) override;
     // The writes, the rows' refresh and their new bids, in steps.
     bool applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys) override;
     // The chosen campaign and ad group (" ALL": every keyword).
     QString selectedGroup() const override;
     // The keyword property dialog for the selected rows (Keywords 9, a Keyword cell's double click).
     void KeywordsSetting() override;
-    // The runs keep the keywords without market data from their lookups; a window without its runs
-    // has none.
-    QSet<QString> withoutMarket() const override { return m_runner.withoutMarket(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -138,6 +127,7 @@ private:
     void cboTimePeriod_Click();
     // PopulateKeywords, and with bHighlight every row's New Bid coloured as it is added.
     bool fillGrid(bool bHighlight) { return fillAtOnce(fillRules(bHighlight)); }
+    bool fillHighlighted() override { return fillGrid(true); }
     // The refill's rules: the keywords of the chosen campaign and ad group, with bHighlight each
     // row's New Bid coloured as it is added.
     FillRules fillRules(bool bHighlight);

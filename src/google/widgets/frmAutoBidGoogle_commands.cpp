@@ -18,25 +18,6 @@ bool frmAutoBidGoogle::applySettingsInSteps(const frmKeywordSetting::Chosen& cho
     return true;
 }
 
-void frmAutoBidGoogle::refillRestored()
-{
-    finishCommand();
-    accountState().held.setSettingsChanged();
-    fillGrid(true);
-}
-
-void frmAutoBidGoogle::backToIdle()
-{
-    setState(RunIdle);
-    UpdateMainUI();
-}
-
-void frmAutoBidGoogle::UpdateBids(int iMode)
-{
-    m_runner.setUpdateMode(iMode);
-    m_runner.UpdateBids();
-}
-
 void frmAutoBidGoogle::setUpCommands()
 {
     m_commands = std::make_unique<GoogleKeywordCommands>(*this, accountState(), *this, keywordGrid(), shell());

@@ -31,7 +31,7 @@ constexpr QSize designSize(11055, 8220);
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, designSize, parent),
       grdBidsManage(panes()->grid()), picSpliterHorizon(panes()->splitter()), lvwRanking(panes()->list()),
-      m_grid(panes()->keywordGrid()), m_events(m_grid, *this, shell), m_runner(*this)
+      m_grid(panes()->keywordGrid()), m_events(m_grid, accountState(), *this, *this, shell), m_runner(*this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -125,9 +125,14 @@ void frmAutoBid::loadKeywords()
     finishCommand(); // the keywords held are given up
     accountState().held.load(accountState().account);
     m_runner.clearWithoutMarket();
+    fillHighlighted();
+}
+
+bool frmAutoBid::fillHighlighted()
+{
     // Every row's new bid is coloured as the row is added, from its own keyword.
     const NewBidColours colours;
-    PopulateKeywords([&](int row, const clsKeyword& oKeyword) {
+    return PopulateKeywords([&](int row, const clsKeyword& oKeyword) {
         writeBidCells(row, {std::nullopt, std::nullopt, colours.of(oKeyword)});
     });
 }

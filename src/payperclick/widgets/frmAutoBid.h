@@ -52,7 +52,7 @@ class clsKeywords;
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
 // scheduled run with Completed.
-class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Window, private PayPerClickRunWindow
+class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Rows, private PayPerClickRunWindow
 {
     Q_OBJECT
 
@@ -63,8 +63,6 @@ public:
     ~frmAutoBid() override;
 
     // --- AccountWindow ---
-    // The base's answer, which the grid's events (KeywordGridEvents::Window) ask for too.
-    bool Online() const override { return KeywordAccountWindow::Online(); }
     void ResetForm() override;
     void RefreshForm() override;
     void mnuKeywordsItemClick(int Index) override;
@@ -79,7 +77,6 @@ public:
     // --- What the runs, the optimiser and the reports work with ---
     Busy BusyState() const { return m_runner.state(); }
     void setBusyState(Busy state) { m_runner.setState(state); }
-    bool Schedle() const override { return accountState().bSchedle; }
     // The engine's minimum bid text and last position, read when the window was set to its account.
     QString engineMinBid() const { return accountState().limits.sMinBid; }
     int lastPosition() const { return accountState().limits.iLastPosition; }
@@ -103,7 +100,7 @@ public:
     // settings saved at once.
     void KeywordsSetting() override;
     // Rewrites the selected rows from their keywords, reloads the list and recomputes their new bids.
-    void RefreshSelectedKeywords() override;
+    void RefreshSelectedKeywords();
     // The same as parts of a command in steps.
     QList<SteppedWork::Part> refreshSelectedParts();
 
@@ -117,6 +114,7 @@ private:
     // Loads the account's keywords from its files and fills the grid (re-targeting, refresh,
     // restore).
     void loadKeywords();
+    bool fillHighlighted() override;
     // The refill's rules (PopulateKeywords, and the refill after a download) and the status texts
     // around it.
     static FillRules fillRules(const KeywordGrid::RowAdded& rowAdded = {});
@@ -141,16 +139,13 @@ private:
     // Run Bids 4: the e-mailed report of a scheduled run, then the update.
     void startUpdate() override { m_runner.LimitKeywordUpdate(); }
 
-    // --- KeywordGridEvents::Window ---
+    // --- KeywordGridEvents::Rows ---
     QString logName() const override;
-    const KeywordCollection* rowKeywords() const override;
     bool editAllowed(int row) override;
     // Within the row's limits, the engine's last position.
     KeywordEditRules editRules() const override;
     // The URL with the current bid, position and next bid of its listing in the results.
     void applyURL(clsKeyword& oKeyword, const QString& sURL) override;
-    void setSettingsChanged() override { accountState().held.setSettingsChanged(); }
-    bool populating() const override { return accountState().bPopulating; }
     void showRanking() override { ShowRankingResults(); }
 
     FlexGrid* const grdBidsManage;

@@ -60,11 +60,6 @@ QString frmAutoBid::logName() const
     return QStringLiteral("frmAutoBid");
 }
 
-const KeywordCollection* frmAutoBid::rowKeywords() const
-{
-    return keywords() ? &keywords()->Keywords() : nullptr;
-}
-
 bool frmAutoBid::editAllowed(int)
 {
     return !refusedWhileRunHolds();
