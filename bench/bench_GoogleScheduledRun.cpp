@@ -96,7 +96,7 @@ template <typename Signal> qint32 waitForCode(EngineConnector* connector, Signal
 }
 
 // The smallest window around the runner.
-class BenchWindow : public GoogleRunWindow
+class BenchWindow : public BidRunWindow, public GoogleRunWindow
 {
 public:
     GoogleRun* runner = nullptr;
@@ -253,7 +253,7 @@ int main(int argc, char* argv[])
     {
         BenchWindow window;
         setUp(window);
-        GoogleRun run(window);
+        GoogleRun run(window, window);
         window.runner = &run;
         run.setScheduled(true, RunContext::hidden());
         run.attachConnector(window.connector.get());

@@ -71,8 +71,10 @@ QString completionLine(const QString& sLabel, const clsAccount& account, qint32 
 
 } // namespace
 
-GoogleRun::GoogleRun(GoogleRunWindow& window, QObject* parent)
-    : BidRunner(window, googleLabels(), googleTexts(), parent), m_googleWindow(window)
+GoogleRunWindow::~GoogleRunWindow() = default;
+
+GoogleRun::GoogleRun(BidRunWindow& window, GoogleRunWindow& kind, QObject* parent)
+    : BidRunner(window, googleLabels(), googleTexts(), parent), m_googleWindow(kind)
 {}
 
 frmConnectGoogle* GoogleRun::google() const

@@ -11,10 +11,11 @@ class frmConnectGoogle;
 // What the Google account window does for its runs besides what every window does: it holds the
 // account's campaigns (which the connector's read run replaces at its end), and its campaign/ad-group
 // selector, which filters the lookups and names the ad group an interactive update posts. (The
-// window's base answers the hooks every window shares: BidRunWindow is a virtual base.)
-class GoogleRunWindow : public virtual BidRunWindow
+// window's base answers the hooks every window shares: BidRunWindow.)
+class GoogleRunWindow
 {
 public:
+    virtual ~GoogleRunWindow();
     // The campaigns, shared with the connector's run that works on them.
     virtual std::shared_ptr<clsAllCampaigns> runCampaigns() const = 0;
     // The selector's text: " ALL", or "<campaign> -- <ad group>".
@@ -54,7 +55,7 @@ class GoogleRun : public BidRunner
     Q_OBJECT
 
 public:
-    explicit GoogleRun(GoogleRunWindow& window, QObject* parent = nullptr);
+    GoogleRun(BidRunWindow& window, GoogleRunWindow& kind, QObject* parent = nullptr);
 
     void UpdateBids() override;
     // After a read run: fills missing URLs and upper limits, drops the keywords the engine did not

@@ -49,8 +49,10 @@ BidRunner::LookUpSelectedTexts payPerClickTexts()
 
 } // namespace
 
-PayPerClickRun::PayPerClickRun(PayPerClickRunWindow& window, QObject* parent)
-    : BidRunner(window, payPerClickLabels(), payPerClickTexts(), parent), m_ppcWindow(window)
+PayPerClickRunWindow::~PayPerClickRunWindow() = default;
+
+PayPerClickRun::PayPerClickRun(BidRunWindow& window, PayPerClickRunWindow& kind, QObject* parent)
+    : BidRunner(window, payPerClickLabels(), payPerClickTexts(), parent), m_ppcWindow(kind)
 {}
 
 bool PayPerClickRun::isEngine(const QString& sName) const

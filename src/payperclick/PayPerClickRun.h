@@ -3,12 +3,13 @@
 #include "BidRunner.h"
 #include "GetBidsLimit.h"
 
-// What the pay-per-click account window does for its runs besides what every window does: it
-// writes the looked-up values of an account still in the tree. (The window's base answers the hooks
-// every window shares: BidRunWindow is a virtual base.)
-class PayPerClickRunWindow : public virtual BidRunWindow
+// What the pay-per-click account window does for its runs besides what every window does
+// (BidRunWindow, which the window's base answers): it writes the looked-up values of an account
+// still in the tree.
+class PayPerClickRunWindow
 {
 public:
+    virtual ~PayPerClickRunWindow();
     virtual void saveLookupValues() = 0;
 };
 
@@ -28,7 +29,7 @@ class PayPerClickRun : public BidRunner
     Q_OBJECT
 
 public:
-    explicit PayPerClickRun(PayPerClickRunWindow& window, QObject* parent = nullptr);
+    PayPerClickRun(BidRunWindow& window, PayPerClickRunWindow& kind, QObject* parent = nullptr);
 
     // The entry of an update: the e-mailed report of a scheduled run, then UpdateBids.
     void LimitKeywordUpdate();

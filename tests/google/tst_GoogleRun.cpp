@@ -34,7 +34,7 @@ const QString ownURL = QStringLiteral("http://www.mysite.example/shoes");
 
 // The Google window as its runner sees it: the account "Brand Terms" on "Google", its keywords,
 // campaigns and connector, a campaign/ad-group selector, and a record of what the runner asked.
-class GoogleWindowStub : public GoogleRunWindow
+class GoogleWindowStub : public BidRunWindow, public GoogleRunWindow
 {
 public:
     GoogleRun* runner = nullptr;
@@ -269,7 +269,7 @@ class tst_GoogleRun : public QObject
         window->connector = ConnectorRegistry::create(edition);
         if (!qobject_cast<frmConnectGoogle*>(window->connector.get()))
             return false;
-        run = std::make_unique<GoogleRun>(*window);
+        run = std::make_unique<GoogleRun>(*window, *window);
         window->runner = run.get();
         run->attachConnector(window->connector.get());
         return true;

@@ -41,7 +41,7 @@ class ShellWindow;
 // no input, and the main window's progress bar shows how far the command got. A command on a few
 // rows is done at once. Whatever must see the command's end first (a save, a reload, the window's
 // unload) finishes it at once (finishCommand).
-class KeywordAccountWindow : public AccountWindow, public AccountWindowActions, protected virtual BidRunWindow
+class KeywordAccountWindow : public AccountWindow, public AccountWindowActions, protected BidRunWindow
 {
     Q_OBJECT
 

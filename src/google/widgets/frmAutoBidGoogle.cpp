@@ -38,7 +38,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, designSize,
                            parent),
       picCategory(new GoogleCategoryBar(this)), grdBidsManage(panes()->grid()), lvwRanking(panes()->list()),
-      m_rows(*this, accountState(), *this, panes()->keywordGrid(), *lvwRanking, shell), m_runner(*this)
+      m_rows(*this, accountState(), *this, panes()->keywordGrid(), *lvwRanking, shell), m_runner(*this, *this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("AdWords"));

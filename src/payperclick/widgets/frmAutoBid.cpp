@@ -31,7 +31,7 @@ constexpr QSize designSize(11055, 8220);
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, designSize, parent),
       grdBidsManage(panes()->grid()), picSpliterHorizon(panes()->splitter()), lvwRanking(panes()->list()),
-      m_grid(panes()->keywordGrid()), m_events(m_grid, accountState(), *this, *this, shell), m_runner(*this)
+      m_grid(panes()->keywordGrid()), m_events(m_grid, accountState(), *this, *this, shell), m_runner(*this, *this)
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
