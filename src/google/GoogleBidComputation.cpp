@@ -4,6 +4,7 @@
 #include "BidSchedule.h"
 #include "Clock.h"
 #include "KeywordResultsFile.h"
+#include "NewBidRules.h"
 #include "NumberText.h"
 #include "WaitCursor.h"
 #include "modCommon.h"
@@ -452,4 +453,31 @@ bool GoogleBidComputation::InTargeRange(const clsKeyword* oKeyword)
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_InTargeRange error: ") + e.description);
         return false;
     }
+}
+
+bool GoogleNewBidPass::beginPass()
+{
+    m_computation.beginPass();
+    return m_keywords.Count() != 0;
+}
+
+std::optional<BidCells> GoogleNewBidPass::passRow(const QString& sKey, int)
+{
+    std::optional<GoogleBidRow> done = m_computation.computeRow(sKey);
+    if (!done) {
+        if (m_result)
+            m_result->iFailedRow = m_visited;
+        return std::nullopt;
+    }
+    ++m_visited;
+    BidCells cells;
+    if (done->bWritten)
+        cells.NewBid = modCommon::userAmountForm(done->NewBid);
+    if (done->bComputed) {
+        if (const std::shared_ptr<clsKeyword>* item = m_keywords.find(sKey); item && *item)
+            cells.NewBidColour = NewBidRules::HighLightNewBid(**item);
+    }
+    if (m_result)
+        m_result->rows.append(std::move(*done));
+    return cells;
 }

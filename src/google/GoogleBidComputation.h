@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NewBidPass.h"
 #include "clsKeywords.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // What one grid row of a pass did.
 struct GoogleBidRow
@@ -118,4 +120,28 @@ private:
     QDateTime m_passNow; // the moment of the running pass
     struct PassHold;
     std::shared_ptr<PassHold> m_hold; // what a running pass keeps
+};
+
+// The computation as the account window runs it over its grid's rows (NewBidPass): a row whose key
+// the collection does not hold stops the pass. A row written shows its NewBid in the user's form;
+// a computed row's "New Bid" cell takes its colour (NewBidRules::HighLightNewBid). What each row
+// did goes into *result when given, with the index of the row the pass stopped at.
+class GoogleNewBidPass : public NewBidPass
+{
+public:
+    GoogleNewBidPass(KeywordCollection& keywords, const QString& sEngine, std::shared_ptr<GoogleBidPass> result)
+        : m_computation(keywords, sEngine), m_keywords(keywords), m_result(std::move(result))
+    {}
+
+    GoogleBidComputation& computation() { return m_computation; }
+
+    bool beginPass() override;
+    std::optional<BidCells> passRow(const QString& sKey, int row) override;
+    void endPass() override { m_computation.endPass(); }
+
+private:
+    GoogleBidComputation m_computation;
+    const KeywordCollection& m_keywords;
+    std::shared_ptr<GoogleBidPass> m_result;
+    qsizetype m_visited = 0; // the rows passed so far
 };

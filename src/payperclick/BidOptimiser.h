@@ -2,6 +2,7 @@
 
 #include "BidAmounts.h"
 #include "BidList.h"
+#include "NewBidPass.h"
 #include "NewBidRules.h"
 #include "RunContext.h"
 #include "clsKeywords.h"
@@ -14,17 +15,9 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class WaitCursor;
-
-// What the optimiser writes into one row of the keyword grid; a member left empty means the cell
-// keeps what it shows.
-struct BidCells
-{
-    std::optional<QString> NewBid;      // the text of the "NewBid" cell
-    std::optional<QColor> CurBidColour; // the fore colour of the "CurBid" cell
-    std::optional<QColor> NewBidColour; // the fore colour of the "NewBid" cell
-};
 
 // The outcome of one grid row of a pass.
 struct BidRow
@@ -119,4 +112,22 @@ private:
     // While a pass in steps runs.
     std::shared_ptr<BidAmounts::Memo> m_memo;
     std::shared_ptr<WaitCursor> m_hourglass;
+};
+
+// The optimiser as the account window runs it over its grid's rows (NewBidPass): every row is
+// visited unless the collection is empty, and none stops the pass.
+class PayPerClickBidPass : public NewBidPass
+{
+public:
+    PayPerClickBidPass(BidOptimiser optimiser, const KeywordCollection& keywords)
+        : m_optimiser(std::move(optimiser)), m_keywords(keywords)
+    {}
+
+    bool beginPass() override;
+    std::optional<BidCells> passRow(const QString& sKey, int row) override;
+    void endPass() override { m_optimiser.endPass(); }
+
+private:
+    BidOptimiser m_optimiser;
+    const KeywordCollection& m_keywords;
 };

@@ -71,3 +71,14 @@ BidRow BidOptimiser::computeRow(const QString& sKeyword, int place)
     row.cells.NewBidColour = NewBidRules::HighLightNewBid(keyword);
     return row;
 }
+
+bool PayPerClickBidPass::beginPass()
+{
+    m_optimiser.beginPass();
+    return m_keywords.Count() >= 1;
+}
+
+std::optional<BidCells> PayPerClickBidPass::passRow(const QString& sKey, int row)
+{
+    return m_optimiser.computeRow(sKey, row).cells;
+}

@@ -232,13 +232,7 @@ void KeywordAccountWindow::commandProgress(qsizetype done, qsizetype total)
 
 void KeywordAccountWindow::onRows(const std::function<void()>& work)
 {
-    FlexGrid* grid = m_panes->grid();
-    const bool suspend = grid->Redraw() && !grid->changesHeld();
-    if (suspend)
-        grid->setRedraw(false);
-    work();
-    if (suspend)
-        grid->setRedraw(true);
+    m_panes->keywordGrid().onRows(work);
 }
 
 void KeywordAccountWindow::setOptimizeInSteps(bool bShow)

@@ -226,6 +226,16 @@ QList<int> KeywordGrid::passRows(bool bSelectedOnly) const
     return rows;
 }
 
+void KeywordGrid::onRows(const std::function<void()>& work)
+{
+    const bool suspend = m_grid.Redraw() && !m_grid.changesHeld();
+    if (suspend)
+        m_grid.setRedraw(false);
+    work();
+    if (suspend)
+        m_grid.setRedraw(true);
+}
+
 QString KeywordGrid::keywordText(int row) const
 {
     switch (m_rowKey) {

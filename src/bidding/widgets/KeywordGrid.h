@@ -76,6 +76,9 @@ public:
     // The rows of a pass over the grid: every data row in grid order, or the selected rows in
     // selection order.
     QList<int> passRows(bool bSelectedOnly) const;
+    // The work on rows of a pass with the grid's drawing suspended for it (the view hears of the
+    // changes at once at its end); inside a suspension already held, the work alone.
+    void onRows(const std::function<void()>& work);
     // Sets Show and the Optimize cell of the rows given.
     void SetOptimize(bool vNewValue, const KeywordCollection& colKeywords, std::span<const int> rows);
 

@@ -5,6 +5,7 @@
 #include "GoogleColumns.h"
 #include "GoogleKeywordRules.h"
 #include "KeywordGrid.h"
+#include "KeywordPasses.h"
 #include "NewBidRules.h"
 #include "RankingList.h"
 #include "ReportListView.h"
@@ -150,49 +151,15 @@ QList<SteppedWork::Part> GoogleKeywordRows::changeNewBidParts(bool bSelectedOnly
     clsKeywords* oKeywords = m_state.keywords();
     if (!oKeywords)
         return {};
-    struct Pass
-    {
-        Pass(KeywordCollection& keywords, const QString& sEngine) : computation(keywords, sEngine) {}
-        GoogleBidComputation computation;
-        QList<int> rows;
-        bool bVisit = false;
-        bool bStopped = false; // at a row whose key the collection does not hold
-    };
     const std::shared_ptr<clsAccount> account = m_state.account;
-    auto pass = std::make_shared<Pass>(oKeywords->Keywords(), account ? account->Engine() : QString());
-    pass->rows = m_grid.passRows(bSelectedOnly);
-    pass->computation.setLastPosition(m_state.limits.iLastPosition);
-    pass->computation.setMinBid(m_state.limits.sngMinBid);
-    pass->computation.setSchedle(m_state.bSchedle);
-    pass->computation.setWithoutMarket(m_actions.withoutMarket());
-    const auto begin = [pass, oKeywords](qsizetype, qsizetype) {
-        pass->computation.beginPass();
-        pass->bVisit = oKeywords->Count() != 0;
-    };
-    const auto rows = [this, pass, result](qsizetype from, qsizetype to) {
-        if (!pass->bVisit || pass->bStopped)
-            return;
-        FlexGrid& grid = m_grid.grid();
-        const int newBidColumn = m_grid.col(GoogleColumns::NewBid);
-        for (qsizetype i = from; i < to; ++i) {
-            const int row = pass->rows[i];
-            std::optional<GoogleBidRow> done = pass->computation.computeRow(m_grid.keywordText(row));
-            if (!done) {
-                pass->bStopped = true;
-                if (result)
-                    result->iFailedRow = i;
-                return;
-            }
-            if (done->bWritten)
-                grid.setTextMatrix(row, newBidColumn, modCommon::userAmountForm(done->NewBid));
-            if (done->bComputed)
-                HighLightNewBid(row);
-            if (result)
-                result->rows.append(std::move(*done));
-        }
-    };
-    const auto end = [pass](qsizetype, qsizetype) { pass->computation.endPass(); };
-    return {{1, begin}, {pass->rows.size(), rows}, {1, end}};
+    auto pass = std::make_shared<GoogleNewBidPass>(oKeywords->Keywords(), account ? account->Engine() : QString(),
+                                                   std::move(result));
+    GoogleBidComputation& computation = pass->computation();
+    computation.setLastPosition(m_state.limits.iLastPosition);
+    computation.setMinBid(m_state.limits.sngMinBid);
+    computation.setSchedle(m_state.bSchedle);
+    computation.setWithoutMarket(m_actions.withoutMarket());
+    return KeywordPasses::newBidParts(m_grid, m_grid.passRows(bSelectedOnly), pass, {GoogleColumns::NewBid});
 }
 
 void GoogleKeywordRows::RefreshSelectedKeywords()
@@ -203,41 +170,30 @@ void GoogleKeywordRows::RefreshSelectedKeywords()
 QList<SteppedWork::Part> GoogleKeywordRows::refreshSelectedParts()
 {
     const KeywordCollection* keywords = m_state.rowKeywords();
-    if (!keywords || m_grid.grid().SelectedRows() == 0)
+    if (!keywords)
         return {};
-    struct Refresh
-    {
-        QList<int> rows;
-        bool bFailed = false;
-    };
-    auto refresh = std::make_shared<Refresh>(Refresh{m_grid.passRows(true), false});
-    const auto rewrite = [this, refresh, keywords](qsizetype from, qsizetype to) {
-        FlexGrid& grid = m_grid.grid();
-        for (qsizetype i = from; i < to; ++i) {
-            const int row = refresh->rows[i];
-            const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, *keywords);
-            if (!oKeyword) {
-                modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_RefreshSelectedKeywords error: ") +
-                                         notInCollection(clsKeywords::textOfKey(m_grid.keywordText(row))));
-                refresh->bFailed = true; // the rows rewritten stay so; nothing more is done
-                return;
-            }
-            const auto write = [&](int column, const auto& sText) { // a QString or a keyword's SharedText
-                grid.setTextMatrix(row, m_grid.col(column), sText);
-            };
-            if (GoogleColumns::isNegative(oKeyword->Keyword())) {
-                write(GoogleColumns::MaxCPC, QString());
-            } else {
-                write(GoogleColumns::MaxCPC, modCommon::FormatAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
-                for (int column : strategyAndStatistics)
-                    write(column, GoogleColumns::cellText(*oKeyword, column));
-            }
-            write(GoogleColumns::CurPos, oKeyword->CurPos());
-            write(GoogleColumns::DestinationURL, oKeyword->URL());
+    const auto rewrite = [this, keywords](int row) {
+        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, *keywords);
+        if (!oKeyword) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_RefreshSelectedKeywords error: ") +
+                                     notInCollection(clsKeywords::textOfKey(m_grid.keywordText(row))));
+            return false;
         }
+        FlexGrid& grid = m_grid.grid();
+        const auto write = [&](int column, const auto& sText) { // a QString or a keyword's SharedText
+            grid.setTextMatrix(row, m_grid.col(column), sText);
+        };
+        if (GoogleColumns::isNegative(oKeyword->Keyword())) {
+            write(GoogleColumns::MaxCPC, QString());
+        } else {
+            write(GoogleColumns::MaxCPC, modCommon::FormatAmount(oKeyword->CurBid(), QStringLiteral("##0.00")));
+            for (int column : strategyAndStatistics)
+                write(column, GoogleColumns::cellText(*oKeyword, column));
+        }
+        write(GoogleColumns::CurPos, oKeyword->CurPos());
+        write(GoogleColumns::DestinationURL, oKeyword->URL());
+        return true;
     };
-    QList<SteppedWork::Part> after{{1, [this](qsizetype, qsizetype) { m_events->reloadRanking(); }}};
-    after << changeNewBidParts(true);
-    return QList<SteppedWork::Part>{{refresh->rows.size(), rewrite}} +
-           SteppedWork::gated(after, [refresh] { return !refresh->bFailed; });
+    return KeywordPasses::refreshParts(
+        m_grid, rewrite, [this] { m_events->reloadRanking(); }, changeNewBidParts(true));
 }

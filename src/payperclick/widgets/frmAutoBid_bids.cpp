@@ -3,9 +3,15 @@
 #include "frmAutoBid.h"
 
 #include "BidOptimiser.h"
-#include "FlexGrid.h"
+#include "KeywordPasses.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
+
+namespace {
+
+const KeywordPasses::BidColumns bidColumns{KeywordColumns::NewBid, KeywordColumns::CurBid};
+
+} // namespace
 
 BidOptimiser frmAutoBid::bidOptimiser()
 {
@@ -28,32 +34,9 @@ QList<SteppedWork::Part> frmAutoBid::changeNewBidParts(bool bSelectedOnly)
 {
     if (!keywords())
         return {};
-    struct Pass
-    {
-        BidOptimiser optimiser;
-        QList<int> rows;
-        bool bVisit = false;
-    };
-    auto pass = std::make_shared<Pass>(Pass{bidOptimiser(), passRows(bSelectedOnly), false});
-    const auto begin = [this, pass](qsizetype, qsizetype) {
-        pass->optimiser.beginPass();
-        pass->bVisit = keywords() && keywords()->Count() >= 1;
-    };
-    const auto rows = [this, pass](qsizetype from, qsizetype to) {
-        if (!pass->bVisit)
-            return;
-        onRows([&] {
-            for (qsizetype i = from; i < to; ++i) {
-                const int row = pass->rows[i];
-                writeBidCells(row, pass->optimiser.computeRow(m_grid.keywordText(row), row).cells);
-            }
-        });
-    };
-    const auto end = [this, pass](qsizetype, qsizetype) {
-        pass->optimiser.endPass();
-        accountState().held.setSettingsChanged();
-    };
-    return {{1, begin}, {pass->rows.size(), rows}, {1, end}};
+    auto pass = std::make_shared<PayPerClickBidPass>(bidOptimiser(), keywords()->Keywords());
+    return KeywordPasses::newBidParts(m_grid, passRows(bSelectedOnly), pass, bidColumns,
+                                      [this] { accountState().held.setSettingsChanged(); });
 }
 
 void frmAutoBid::HighLightNewBid(int lRow)
@@ -65,10 +48,5 @@ void frmAutoBid::HighLightNewBid(int lRow)
 
 void frmAutoBid::writeBidCells(int row, const BidCells& cells)
 {
-    if (cells.NewBid)
-        grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::NewBid), *cells.NewBid);
-    if (cells.CurBidColour)
-        grdBidsManage->setCellForeColor(row, m_grid.col(KeywordColumns::CurBid), *cells.CurBidColour);
-    if (cells.NewBidColour)
-        grdBidsManage->setCellForeColor(row, m_grid.col(KeywordColumns::NewBid), *cells.NewBidColour);
+    KeywordPasses::writeCells(m_grid, row, bidColumns, cells);
 }

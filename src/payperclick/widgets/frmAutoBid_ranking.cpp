@@ -3,6 +3,7 @@
 #include "frmAutoBid.h"
 
 #include "FlexGrid.h"
+#include "KeywordPasses.h"
 #include "KeywordResultsFile.h"
 #include "RankingList.h"
 #include "ReportListView.h"
@@ -104,48 +105,34 @@ void frmAutoBid::RefreshSelectedKeywords()
 
 QList<SteppedWork::Part> frmAutoBid::refreshSelectedParts()
 {
-    if (!keywords() || grdBidsManage->SelectedRows() == 0)
+    if (!keywords())
         return {};
-    struct Refresh
-    {
-        QList<int> rows;
-        bool bFailed = false;
-        // The limits in their cell form, by their money text: limits repeat from row to row.
-        QHash<QString, QString> limits;
-    };
-    auto refresh = std::make_shared<Refresh>(Refresh{passRows(true), false, {}});
-    const auto rewrite = [this, refresh](qsizetype from, qsizetype to) {
-        static const int rewritten[] = {
-            KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
-            KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
-            KeywordColumns::FourthBid, KeywordColumns::FifthBid,      KeywordColumns::Target,
-            KeywordColumns::BackPos,   KeywordColumns::DestinationURL};
+    static const int rewritten[] = {KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
+                                    KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
+                                    KeywordColumns::FourthBid, KeywordColumns::FifthBid,      KeywordColumns::Target,
+                                    KeywordColumns::BackPos,   KeywordColumns::DestinationURL};
+    // The limits in their cell form, by their money text: limits repeat from row to row.
+    auto limits = std::make_shared<QHash<QString, QString>>();
+    const auto rewrite = [this, limits](int row) {
+        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, keywords()->Keywords());
+        if (!oKeyword) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
+                                     modCommon::logExcerpt(m_grid.keywordText(row)) +
+                                     QStringLiteral(" in the keyword list"));
+            return false;
+        }
         const auto limit = [&](const QString& sMoney) {
-            auto found = refresh->limits.constFind(sMoney);
-            if (found == refresh->limits.cend())
-                found = refresh->limits.insert(sMoney, modCommon::FormatAmount(sMoney, QStringLiteral("##0.00")));
+            auto found = limits->constFind(sMoney);
+            if (found == limits->cend())
+                found = limits->insert(sMoney, modCommon::FormatAmount(sMoney, QStringLiteral("##0.00")));
             return *found;
         };
-        onRows([&] {
-            for (qsizetype i = from; i < to && !refresh->bFailed; ++i) {
-                const int row = refresh->rows[i];
-                const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, keywords()->Keywords());
-                if (!oKeyword) {
-                    modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
-                                             modCommon::logExcerpt(m_grid.keywordText(row)) +
-                                             QStringLiteral(" in the keyword list"));
-                    refresh->bFailed = true; // the rows rewritten stay so; nothing more is done
-                    return;
-                }
-                for (int column : rewritten)
-                    grdBidsManage->setTextMatrix(row, m_grid.col(column), KeywordColumns::cellText(*oKeyword, column));
-                grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::UpperLimit), limit(oKeyword->MaxBid()));
-                grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::LowerLimit), limit(oKeyword->MinBid()));
-            }
-        });
+        for (int column : rewritten)
+            grdBidsManage->setTextMatrix(row, m_grid.col(column), KeywordColumns::cellText(*oKeyword, column));
+        grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::UpperLimit), limit(oKeyword->MaxBid()));
+        grdBidsManage->setTextMatrix(row, m_grid.col(KeywordColumns::LowerLimit), limit(oKeyword->MinBid()));
+        return true;
     };
-    QList<SteppedWork::Part> after{{1, [this](qsizetype, qsizetype) { m_events.reloadRanking(); }}};
-    after << changeNewBidParts(true);
-    return QList<SteppedWork::Part>{{refresh->rows.size(), rewrite}} +
-           SteppedWork::gated(after, [refresh] { return !refresh->bFailed; });
+    return KeywordPasses::refreshParts(
+        m_grid, rewrite, [this] { m_events.reloadRanking(); }, changeNewBidParts(true));
 }

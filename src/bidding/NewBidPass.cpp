@@ -1,0 +1,3 @@
+#include "NewBidPass.h"
+
+NewBidPass::~NewBidPass() = default;
