@@ -26,7 +26,7 @@ public:
     // head of that key (RowKey::KeyHead, for a row added on its own, not by a fill).
     using KeyOf = std::function<QString(const clsKeyword& oKeyword)>;
 
-    explicit KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns = KeywordColumns::payPerClick());
+    KeywordGrid(FlexGrid& grid, const KeywordColumns::ColumnSet& columns);
 
     FlexGrid& grid() const { return m_grid; }
     const KeywordColumns::ColumnSet& columnSet() const { return m_set; }
