@@ -5,6 +5,7 @@
 #include "clsKeywords.h"
 
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
@@ -83,4 +84,23 @@ inline void storeKeywordSpecs(const clsAccount& account, const QStringList& line
     addKeywordSpecs(store, lines);
     store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
     store.SaveKeywords();
+}
+
+// The strategy fields of a keyword (those the keyword property dialog edits), by the names of its
+// settings file.
+inline QMap<QString, QString> strategyFields(const clsKeyword& k)
+{
+    return {{QStringLiteral("MaxBid"), k.MaxBid()},
+            {QStringLiteral("MinBid"), k.MinBid()},
+            {QStringLiteral("URL"), k.URL()},
+            {QStringLiteral("Target"), k.Target()},
+            {QStringLiteral("TargetRange"), k.TargetRange()},
+            {QStringLiteral("BidTo"), k.BidTo()},
+            {QStringLiteral("Range"), k.Range()},
+            {QStringLiteral("AutoBid"), k.AutoBid()},
+            {QStringLiteral("StartTime"), k.StartTime()},
+            {QStringLiteral("EndTime"), k.EndTime()},
+            {QStringLiteral("AutoBidDate"), k.AutoBidDate()},
+            {QStringLiteral("BackTarget"), k.BackTarget()},
+            {QStringLiteral("PreserveBidValue"), k.PreserveBidValue()}};
 }

@@ -113,22 +113,9 @@ QString describeWith(const Values& v, const QString& changes)
     return describe(changed);
 }
 
-// The strategy fields of a keyword, by the names of its file.
 QMap<QString, QString> fields(const clsKeyword& k)
 {
-    return {{u"MaxBid"_qs, k.MaxBid()},
-            {u"MinBid"_qs, k.MinBid()},
-            {u"URL"_qs, k.URL()},
-            {u"Target"_qs, k.Target()},
-            {u"TargetRange"_qs, k.TargetRange()},
-            {u"BidTo"_qs, k.BidTo()},
-            {u"Range"_qs, k.Range()},
-            {u"AutoBid"_qs, k.AutoBid()},
-            {u"StartTime"_qs, k.StartTime()},
-            {u"EndTime"_qs, k.EndTime()},
-            {u"AutoBidDate"_qs, k.AutoBidDate()},
-            {u"BackTarget"_qs, k.BackTarget()},
-            {u"PreserveBidValue"_qs, k.PreserveBidValue()}};
+    return strategyFields(k);
 }
 
 } // namespace

@@ -98,23 +98,7 @@ class tst_frmKeywordSetting : public QObject
 
     void clickOK() const { child<QAbstractButton>(u"cmdOK"_qs)->click(); }
 
-    // The strategy fields of a keyword.
-    static QMap<QString, QString> fields(const clsKeyword& k)
-    {
-        return {{u"MaxBid"_qs, k.MaxBid()},
-                {u"MinBid"_qs, k.MinBid()},
-                {u"URL"_qs, k.URL()},
-                {u"Target"_qs, k.Target()},
-                {u"TargetRange"_qs, k.TargetRange()},
-                {u"BidTo"_qs, k.BidTo()},
-                {u"Range"_qs, k.Range()},
-                {u"AutoBid"_qs, k.AutoBid()},
-                {u"StartTime"_qs, k.StartTime()},
-                {u"EndTime"_qs, k.EndTime()},
-                {u"AutoBidDate"_qs, k.AutoBidDate()},
-                {u"BackTarget"_qs, k.BackTarget()},
-                {u"PreserveBidValue"_qs, k.PreserveBidValue()}};
-    }
+    static QMap<QString, QString> fields(const clsKeyword& k) { return strategyFields(k); }
 
     // The fields of the base keyword with the changes given as "Field=value; ...".
     static QMap<QString, QString> changed(const QString& changes)
