@@ -105,6 +105,17 @@ void KeywordAccountWindow::unload()
     m_state.campaigns.reset();
 }
 
+void KeywordAccountWindow::ShowButtonItemsClick(int Index)
+{
+    load();
+    finishCommand(); // the grid is filled again
+    if (Index == 1)
+        m_state.bShowAll = true;
+    else if (Index == 2)
+        m_state.bShowAll = false;
+    refill();
+}
+
 void KeywordAccountWindow::showEvent(QShowEvent* event)
 {
     load();

@@ -65,6 +65,8 @@ public:
     // (startUpdate). Refused while a scheduled run holds the account; nothing while a command works.
     void mnuRunMenuBidsItemsClick(int Index) override;
     void setSchedle(bool bScheduled) override;
+    // Show 1: every keyword; 2: only the optimised ones. The grid is filled again.
+    void ShowButtonItemsClick(int Index) override;
     bool scheduled() const { return m_state.bSchedle; }
     // The reload's boxes are held while it runs and shown from the event loop afterwards.
     void refreshAfterRun() override;

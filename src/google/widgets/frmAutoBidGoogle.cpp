@@ -259,17 +259,6 @@ void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
     accountState().held.backupSettings();
 }
 
-void frmAutoBidGoogle::ShowButtonItemsClick(int Index)
-{
-    load();
-    finishCommand(); // the grid is filled again
-    if (Index == 1)
-        accountState().bShowAll = true;
-    else if (Index == 2)
-        accountState().bShowAll = false;
-    PopulateKeywords();
-}
-
 void frmAutoBidGoogle::HightLightCompetitorsURL()
 {
     m_rows.HightLightCompetitorsURL();

@@ -66,7 +66,6 @@ public:
     void Disconnect() override;
     void mnuKeywordsItemClick(int Index) override;
     void mnuReportItemsClick(int Index) override;
-    void ShowButtonItemsClick(int Index) override;
     void HightLightCompetitorsURL() override;
 
     // The key of a grid row's keyword in the keyword collection.

@@ -221,13 +221,7 @@ void frmAutoBid::mnuReportItemsClick(int Index)
 
 void frmAutoBid::ShowButtonItemsClick(int Index)
 {
-    load();
-    finishCommand(); // the grid is filled again
-    if (Index == 1)
-        accountState().bShowAll = true;
-    else if (Index == 2)
-        accountState().bShowAll = false;
-    PopulateKeywords();
+    KeywordAccountWindow::ShowButtonItemsClick(Index);
     if (!accountState().bSchedle && shell())
         shell()->setPanelText(QStringLiteral("KeywordCount"),
                               QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
