@@ -17,7 +17,6 @@
 #include <QLocale>
 
 #include <cmath>
-#include <stdexcept>
 
 using namespace ReportMarkup;
 
@@ -70,6 +69,13 @@ QString GoogleRunReport::changeText(const clsKeyword& oKeyword, bool* bRaised)
     if (bRaised)
         *bRaised = change > 0;
     return NumberText::formatPattern(change, u"#0.00");
+}
+
+bool GoogleRunReport::hasAccount(const QString& sLabel) const
+{
+    if (!m_account)
+        modCommon::WriteErrorLog(sLabel + QStringLiteral("the window has no account"));
+    return m_account != nullptr;
 }
 
 QString GoogleRunReport::generatedAt() const
@@ -158,19 +164,14 @@ QList<GoogleRunReport::Row> GoogleRunReport::rows() const
 
 QString GoogleRunReport::EmailHTMLReport(const QString& sMessage) const
 {
-    QString body;
-    const bool begun = RunGuard::trap(QStringLiteral("frmAutoBidGoogle_EmailHTMLReport error: "), [&] {
-        if (!m_account)
-            throw std::runtime_error("the window has no account");
-        body = QStringLiteral("<html><body bgcolor = #FFFFFF>") +
-               QStringLiteral("<table border = 0 width =700><tr><td>") + crlf;
-        body += titleBar(QStringLiteral("AutoBid Report"));
-        body += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") + crlf;
-        body += accountRows(m_account->name(), QStringLiteral(" Engine name:"), m_account->Engine(), generatedAt());
-        body += QStringLiteral("</table>") + crlf;
-    });
-    if (!begun)
+    if (!hasAccount(QStringLiteral("frmAutoBidGoogle_EmailHTMLReport error: ")))
         return QString();
+    QString body = QStringLiteral("<html><body bgcolor = #FFFFFF>") +
+                   QStringLiteral("<table border = 0 width =700><tr><td>") + crlf;
+    body += titleBar(QStringLiteral("AutoBid Report"));
+    body += QStringLiteral("<table border = 0 cellpadding = 0 cellspacing = 1 width = 100%>") + crlf;
+    body += accountRows(m_account->name(), QStringLiteral(" Engine name:"), m_account->Engine(), generatedAt());
+    body += QStringLiteral("</table>") + crlf;
 
     const QList<Row> listed = rows();
     if (m_colUpdateKeywords.isEmpty())
@@ -202,17 +203,12 @@ QString GoogleRunReport::EmailHTMLReport(const QString& sMessage) const
 
 QString GoogleRunReport::EmailTextReport(const QString& sMessage) const
 {
-    QString body;
-    const bool begun = RunGuard::trap(QStringLiteral("frmAutoBidGoogle_EmailTextReport error: "), [&] {
-        if (!m_account)
-            throw std::runtime_error("the window has no account");
-        body = QStringLiteral("Account Name:  ") + m_account->name() + crlf;
-        body += QStringLiteral("Engine Name:  ") + m_account->Engine() + crlf;
-        body += QStringLiteral("Time AutoBid:  ") + generatedAt() + crlf;
-        body += crlf;
-    });
-    if (!begun)
+    if (!hasAccount(QStringLiteral("frmAutoBidGoogle_EmailTextReport error: ")))
         return QString();
+    QString body = QStringLiteral("Account Name:  ") + m_account->name() + crlf;
+    body += QStringLiteral("Engine Name:  ") + m_account->Engine() + crlf;
+    body += QStringLiteral("Time AutoBid:  ") + generatedAt() + crlf;
+    body += crlf;
 
     const QString rule(85, QLatin1Char('='));
     const QList<Row> listed = rows();

@@ -63,6 +63,8 @@ private:
     // The heading of a keyword's ad group ("" when its campaign is unknown).
     QString heading(const QString& sCampaign, const QString& sGroup) const;
     QString generatedAt() const;
+    // False, with one log line under the body's label, when there is no account to report on.
+    bool hasAccount(const QString& sLabel) const;
 
     const clsAccount* m_account;
     const KeywordCollection& m_keywords;

@@ -212,10 +212,23 @@ private slots:
         QVERIFY(report.EmailTextReport(QString()).contains(u"\r\n"_qs + chinese + QString(36, u' ') + u"0.40"_qs));
     }
 
-    // Without an account the body cannot begin: one log line under the body's label, no body.
+    void noAccountGivesNoBody_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::newRow("nothing listed") << false;
+        QTest::newRow("keywords re-read and an ad group not posted") << true;
+    }
+
+    // Without an account the body cannot begin: one log line under the body's label, no body, and
+    // nothing of the list is looked at.
     void noAccountGivesNoBody()
     {
-        const GoogleRunReport report(nullptr, keywords, &campaigns, {});
+        QFETCH(bool, list);
+        const QStringList updated = list ? updatedRun() : QStringList();
+        const QList<GoogleGroupNotPosted> notPosted =
+            list ? QList<GoogleGroupNotPosted>{{u"Spring"_qs, u"Roses"_qs, u"refused"_qs, false}}
+                 : QList<GoogleGroupNotPosted>{};
+        const GoogleRunReport report(nullptr, keywords, &campaigns, updated, notPosted);
         QCOMPARE(report.EmailHTMLReport(u"x"_qs), QString());
         QCOMPARE(report.EmailTextReport(u"x"_qs), QString());
         QCOMPARE(env->errorLog(), QByteArray("frmAutoBidGoogle_EmailHTMLReport error: the window has no account\r\n"
