@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SmtpDialogue.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -12,33 +14,21 @@ class QSslSocket;
 // runs on the socket's signals on the GUI thread and its outcome goes only to the error log and
 // the transcript.
 //
-// Plain sending greets with HELO; authenticated sending greets with EHLO, switches to TLS with
-// STARTTLS when the server offers it (the server's certificate is checked), and logs in with
-// AUTH LOGIN when the server offers it (a server that does not ends the send). The user name and
-// the password answer only the prompts (334, 432) that follow AUTH LOGIN, each as the Base64 form
-// of its UTF-8 bytes (the form mail servers compare, whatever letters the login holds); a prompt
-// at any other time, or with authenticated sending off, ends the send. The password is kept in
-// memory only and never written anywhere: the transcript shows "1: ********" where it was sent.
-// The sender never shows a box: what goes wrong is in the error log and the transcript.
+// What is said when is SmtpDialogue's (HELO, or EHLO with STARTTLS and AUTH LOGIN; the rules of
+// the login and of the logs are there): this class connects, hands the dialogue what the server
+// sends and carries out the steps it answers with. The password is kept in memory only and never
+// written anywhere. The sender never shows a box: what goes wrong is in the error log and the
+// transcript.
 //
-// The server has timeOutSeconds to answer each command; a reply line without end or a reply of
-// endless lines ends the send. "Send Message Done." is logged only once the server took the mail.
+// The server has timeOutSeconds to answer each command; a connection that closes or fails ends
+// the send. "Send Message Done." is logged only once the server took the mail.
 class frmSendMail : public QObject
 {
     Q_OBJECT
 
 public:
-    // Dialogue states.
-    enum : int {
-        StateGreeting = 0, // EHLO sent, then AUTH LOGIN and its prompts; also idle
-        StateHelo = 1,
-        StateMailFrom = 2,
-        StateRecipients = 3,
-        StateData = 4,
-        StateMessage = 5,
-        StateQuit = 6,
-        StateError = 999,
-    };
+    // Dialogue states (frmSendMail::StateGreeting ...).
+    using enum SmtpDialogue::State;
 
     // Seconds the sender waits for the server before it gives the mail up.
     static constexpr int timeOutSeconds = 60;
@@ -95,18 +85,20 @@ public:
     qsizetype queuedMails() const { return m_queue.size(); }
 
     // Ours: the dialogue state, and whether a mail is on its way.
-    int state() const { return m_nState; }
-    bool isSending() const { return m_bSending; }
+    int state() const { return m_dialogue.state(); }
+    bool isSending() const { return m_dialogue.inProgress(); }
     QStringList recipients() const { return lstAddressList; }
 
     static QString transcriptPath();
 
 private:
     void setAddressList(const QString& sAddress);
-    void sendCCAddress();
-    void SendData(const QString& szData);
+    // Writes one block; the server has the time-out from now on to answer.
+    void SendData(const QByteArray& data);
     void WriteMailLog(const QString& szData);
     void MailLog(const QString& sMsg);
+    // Does what the dialogue answered, in order.
+    void carryOut(const SmtpDialogue::Steps& steps);
 
     void onConnected();
     void onReceive();
@@ -115,23 +107,14 @@ private:
     void onEncrypted();
     void onTimeOut();
 
-    void dispatch(const QString& reply);
-    void replyTooLong();
-    // A reply as the logs show it: the password, plain, as its UTF-8 bytes or in Base64, as
-    // "********" (a server that repeats what it was sent).
-    QString withoutPassword(const QString& text) const;
-    void sendCommand(const QString& command);
-    void sendMailFrom();
-    void sendEhlo();
-    void sendMessage();
     void endDialogue();
     // Starts the first queued mail when no mail is on its way.
     void sendQueued();
-    QByteArray wireBytes(const QString& text) const;
 
     QSslSocket* dsSocket1;
     QStringList lstAddressList;
     QTimer m_timeOut;
+    SmtpDialogue m_dialogue;
 
     QString m_sFromName;
     QString m_sFromEmail;
@@ -141,24 +124,5 @@ private:
     QString m_sUsername;
     QString m_sPassword;
 
-    QString m_sTo;
-    QString m_sSubject;
-    QString m_sMsg;
-    QString m_sCC;
-    QString m_sBCC;
-
-    int m_nNextRecipient = 0;
-    bool m_bAllSent = false;
-    int m_nState = StateGreeting;
-    bool m_bGreeted = false;      // the EHLO reply was answered (STARTTLS or AUTH LOGIN sent)
-    int m_nAuthPrompt = 0;        // 1 once the user name was sent
-    bool m_bInAuth = false;       // AUTH LOGIN sent: its prompts are answered until 235 or an error
-    bool m_bStartTlsSent = false; // STARTTLS sent, its 220 awaited
-    bool m_bSending = false;
-    bool m_bUtf8 = false; // the current mail goes out as UTF-8
-    qsizetype m_nReplyBufferLength = 0;
-    QByteArray m_lineBuffer;
-    QByteArray m_reply;
-    int m_nReplyLines = 0; // the lines of the reply being gathered
     QList<Mail> m_queue;
 };
