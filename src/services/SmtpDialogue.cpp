@@ -107,20 +107,15 @@ QString SmtpDialogue::oneLine(const QString& text)
 
 void SmtpDialogue::begin(const Setup& setup)
 {
+    end();
     m_setup = setup;
     m_steps.clear();
     m_bActive = true;
-    m_nState = StateGreeting;
     m_nNextRecipient = 0;
     m_bAllSent = false;
     m_bGreeted = false;
     m_nAuthPrompt = 0;
-    m_bInAuth = false;
-    m_bStartTlsSent = false;
     m_bEncrypted = false;
-    m_lineBuffer.clear();
-    m_reply.clear();
-    m_nReplyLines = 0;
 }
 
 void SmtpDialogue::end()

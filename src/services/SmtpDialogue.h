@@ -12,9 +12,9 @@
 // reply can be tried on its own; frmSendMail carries out the steps.
 //
 // Replies are gathered from the stream line by line; a reply ends with its first line that is not
-// "ddd-", so a multi-line reply is answered once, by its first code. A line of 4096 bytes or more
-// without its end, or a reply of 100 lines, is no mail server's: the send ends ("reply is too
-// long").
+// "ddd-", so a multi-line reply is answered once, by its first code. A line of more than 4096
+// bytes (its end counted), or a reply of 100 lines, is no mail server's: the send ends ("reply is
+// too long").
 //
 // Plain sending greets with HELO; authenticated sending greets with EHLO (a refused EHLO ends the
 // send like any error: there is no fall-back to HELO), asks for STARTTLS when the reply offers it

@@ -55,7 +55,7 @@ public:
 
     // Starts sending one mail; sTo, sCC and sBCC may each hold several addresses separated by
     // commas. Returns at once. A mail with no recipient, or one given while another is still
-    // being sent, is not sent (logged).
+    // being sent, is not sent (logged). The mail goes with the settings of this moment.
     void SendMail(const QString& sTo, const QString& sSubject, const QString& sMsg, const QString& sCC,
                   const QString& sBCC);
     // Gives the running dialogue up and closes the connection.
