@@ -1,10 +1,5 @@
 #include "ConnectorBench.h"
-#include "GoogleParty.h"
-#include "LycosParty.h"
-#include "SevenSearchParty.h"
-#include "SprinksParty.h"
 #include "TestMain.h"
-#include "XuppaParty.h"
 
 // Keyword pages of hostile shapes, of a few megabytes each, read by the page-reading connectors:
 // start markers repeated without their ends (page links, options of a position list) and form
@@ -127,16 +122,7 @@ private slots:
         SimServer other;
         QVERIFY2(other.listen(), qPrintable(other.errorString()));
         bench = std::make_unique<ConnectorBench>();
-        if (engine == u"7Search"_qs)
-            bench->installParty<SevenSearchParty>(engine, user, password, u"125.40"_qs);
-        else if (engine == u"Sprinks.com"_qs)
-            bench->installParty<SprinksParty>(engine, user, password, u"125.40"_qs);
-        else if (engine == u"Xuppa(Bay9)"_qs)
-            bench->installParty<XuppaParty>(engine, user, password, u"125.40"_qs);
-        else if (engine == u"Lycos"_qs)
-            bench->installParty<LycosParty>(engine, user, password, u"125.40"_qs);
-        else
-            bench->installParty<GoogleParty>(engine, user, password, QString());
+        bench->installPageParty(engine, user, password, u"125.40"_qs);
         SimEngineModel& model = bench->engines.model(engine);
         const QString site = u"http://127.0.0.1:"_qs + QString::number(other.port());
         model.faults.loginFormSite = site;
@@ -198,12 +184,7 @@ private slots:
         QFETCH(QByteArray, page);
         QFETCH(QStringList, keywords);
         bench = std::make_unique<ConnectorBench>();
-        if (engine == u"Sprinks.com"_qs)
-            bench->installParty<SprinksParty>(engine, user, password, u"125.40"_qs);
-        else if (engine == u"7Search"_qs)
-            bench->installParty<SevenSearchParty>(engine, user, password, u"125.40"_qs);
-        else
-            bench->installParty<LycosParty>(engine, user, password, u"125.40"_qs);
+        bench->installPageParty(engine, user, password, u"125.40"_qs);
         bench->engines.model(engine).addKeyword(u"kw 1"_qs, u"0.20"_qs).webSite = u"1"_qs;
         QVERIFY(bench->start());
         QVERIFY(bench->create(engine, user, password));
