@@ -163,6 +163,7 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
         if (pair.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
             pair.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive))
             continue;
+        ++m_rowsRead; // a row of the list, also one without keyword text
         RetrieveKeywordAndField(pair, sPageNo);
     }
     // One line a page, however many of its bid inputs went wrong.
@@ -190,7 +191,6 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
     clsField field;
     const QString input = PageCursor(nextCell()).FindSection(c.FieldStart(), c.FieldEnd());
     m_pageRows += keyword + QLatin1Char('\t') + c.FindName(input) + QLatin1Char('\n');
-    ++m_rowsRead;
     if (!input.isEmpty()) {
         const QString read = modDSSock::decodeCharacterReferences(c.FindValue(input));
         // Only a value read within its own tag, and an amount, is taken and posted back as it
