@@ -416,7 +416,7 @@ QString GoogleParty::loginPage(bool refused) const
         page += QStringLiteral("<p class=\"error\">") + faults.refusedLoginText + QStringLiteral("</p>\r\n");
     if (faults.noLoginForm)
         return page + QStringLiteral("<p>Sign-in is not available at the moment.</p>\r\n</body></html>");
-    const QString action = faults.loginAction.isEmpty() ? loginPostPath() : faults.loginAction;
+    const QString action = faults.loginAction.isEmpty() ? loginAction(loginPostPath()) : faults.loginAction;
     page += marker(QStringLiteral("LoginFormStart")) + QStringLiteral(" method=\"post\" action=\"") +
             action.toHtmlEscaped() + QStringLiteral("\">\r\n") +
             inputTag(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()) +

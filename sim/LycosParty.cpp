@@ -214,7 +214,8 @@ QString LycosParty::keywordRow(qsizetype index) const
 QString LycosParty::keywordPage(const QString& site, int size, int page) const
 {
     const QList<qsizetype> rows = rowsOf(site);
-    const int pages = int(qMax<qsizetype>(1, (rows.size() + size - 1) / size));
+    const int pages = options.statedKeywordPages > 0 ? options.statedKeywordPages
+                                                     : int(qMax<qsizetype>(1, (rows.size() + size - 1) / size));
     const QString base = QStringLiteral("keywords.asp?site=") + site;
     QString text = QStringLiteral("<html><body><h1>Keywords of www.site") + site + QStringLiteral(".example</h1>\r\n");
     text += marker(QStringLiteral("KeywordPerPageStart")) + QStringLiteral("Keywords per page:");
@@ -253,8 +254,8 @@ QString LycosParty::keywordPage(const QString& site, int size, int page) const
                     QStringLiteral("</tr>\r\n");
         text += marker(QStringLiteral("AdditionKeywordEnd")) + QStringLiteral("\r\n") +
                 marker(QStringLiteral("LastFieldsStart")) + QStringLiteral(" value=\"") +
-                QString::number(qMin<qsizetype>(rows.size(), first + size) - first) + QStringLiteral("\">\r\n") +
-                marker(QStringLiteral("KeywordFormEnd")) + QStringLiteral("\r\n");
+                QString::number(qMax<qsizetype>(0, qMin<qsizetype>(rows.size(), first + size) - first)) +
+                QStringLiteral("\">\r\n") + marker(QStringLiteral("KeywordFormEnd")) + QStringLiteral("\r\n");
     }
     return text + QStringLiteral("</body></html>");
 }

@@ -68,6 +68,9 @@ public:
         bool firstListPageOnly = false;
         // Put before the page-size links' own address ("keywords.asp?..."): links that lead elsewhere.
         QString pageSizeLinkBase;
+        // The number of pages every keyword listing states ("Page p of t ("), the pages beyond its
+        // rows showing none; 0 for its own.
+        int statedKeywordPages = 0;
     };
     Options options;
 

@@ -33,6 +33,9 @@ struct SimEngineFaults
     int failPage = 0;
     // Routes (as the party names them) that answer a reply the connector cannot read.
     QSet<QString> malformedRoutes;
+    // When set, the login form of a page-reading engine posts to this site ("http://host:port")
+    // in place of its own (a page gone wrong, or one that was tampered with).
+    QString loginFormSite;
 
     // Keywords (any letter case) whose bid change the engine takes with another bid than the one
     // posted, which it then confirms.

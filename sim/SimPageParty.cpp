@@ -93,11 +93,17 @@ QString SimPageParty::form(const QString& action, const QStringList& inputs, con
 QString SimPageParty::loginForm(const QString& action, const QStringList& inputs, const QString& sBreak) const
 {
     return form(
-        action,
+        loginAction(action),
         QStringList{input(QStringLiteral("text"), marker(QStringLiteral("LoginUserNameField")), QString()),
                     input(QStringLiteral("password"), marker(QStringLiteral("LoginPasswordField")), QString())} +
             inputs,
         sBreak);
+}
+
+QString SimPageParty::loginAction(const QString& action) const
+{
+    const QString& site = model().faults.loginFormSite;
+    return site.isEmpty() || !action.startsWith(QLatin1Char('/')) ? action : site + action;
 }
 
 QString SimPageParty::loginSession(const SimRequest& request) const

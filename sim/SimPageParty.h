@@ -57,6 +57,8 @@ protected:
     // The login form: the empty user-name and password inputs the section names
     // (LoginUserNameField, LoginPasswordField), then the inputs given.
     QString loginForm(const QString& action, const QStringList& inputs, const QString& sBreak = QString()) const;
+    // Where a login form posts: the action, or the same path on the model's loginFormSite.
+    QString loginAction(const QString& action) const;
     // The session of the login a form post carries in those inputs ("" when the model refuses it).
     QString loginSession(const SimRequest& request) const;
 

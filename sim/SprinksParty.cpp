@@ -85,7 +85,10 @@ QString SprinksParty::rowPair(qsizetype index) const
            cell(input(QStringLiteral("checkbox"), QStringLiteral("pause_") + n, QStringLiteral("1"))) +
            cell(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b>")) +
            cell(QStringLiteral("Active")) +
-           cell(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + n, bid)) +
+           cell(QLatin1Char('$') +
+                (options.bidInputHtml.contains(r.keyword)
+                     ? QString(options.bidInputHtml.value(r.keyword)).replace(QStringLiteral("%n"), n)
+                     : input(QStringLiteral("text"), QStringLiteral("bid_") + n, bid))) +
            cell(r.position + QStringLiteral(" of 10")) + QStringLiteral("</tr>\r\n<tr>") +
            cell(money(r.bid.toDouble() + 0.10)) + cell(money(r.bid.toDouble() + 0.05)) + cell(QStringLiteral("n/a")) +
            cell(QString()) + cell(QString()) +

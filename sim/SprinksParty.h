@@ -38,6 +38,9 @@ public:
         QString balanceUnit = QStringLiteral(" USD");
         // Keywords whose bid input shows this text in place of the bid (a page gone wrong).
         QHash<QString, QString> shownBids;
+        // Keywords whose bid input is written as this HTML in place of the party's own, "%n"
+        // standing for the row's number (a page damaged on its way: a tag that lost its end).
+        QHash<QString, QString> bidInputHtml;
         // The total the pages state ("1-20 of <total>") in place of the number of keywords; "" for
         // that number.
         QString statedTotal;

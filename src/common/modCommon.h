@@ -27,17 +27,19 @@ namespace modCommon {
 
 // Appends the text followed by CR LF to Error.log, as Windows-1252 bytes; an entry holding a
 // character that code page lacks (a Cyrillic keyword) is written as UTF-8, so no letter of it is
-// lost. The file is opened at the first entry and kept open (created owner-only);
-// when it cannot be opened, the entry is lost and the next entry tries again. Never fails its
-// caller. Text from outside the program goes through logExcerpt first.
+// lost. Written as Windows-1252, the bytes of UTF-8's own line breaks (U+0085, U+2028, U+2029: text
+// of a UTF-8 page read as Windows-1252) are each written as a blank, so an entry stays one line. The file is opened at
+// the first entry and kept open (created owner-only); when it cannot be opened, the entry is lost and the next entry
+// tries again. Never fails its caller. Text from outside the program goes through logExcerpt first.
 void WriteErrorLog(const QString& sText);
 // Writes the label followed by the failure's description.
 void LogFailure(const QString& sLabel, const std::exception& e);
 
 // A text from outside the program (a server's reply, a page, a value read from one) cut down to a
 // part of one log line: each hidden text (a password, a session's cookie values, a request's query,
-// its post body; each also percent-encoded in UTF-8 or Windows-1252, XML-escaped, written as
-// numeric character references, or in Base64, alone or inside a longer Base64 text) shown as
+// its post body; each also percent-encoded once or twice in UTF-8 or Windows-1252, XML- or
+// JSON-escaped, written as character references (numeric or named), as its UTF-8 bytes read as
+// Windows-1252, or in Base64, alone or inside a longer Base64 text) shown as
 // masked() wherever it stands, every URL query ("?" up to the next blank or quote) left out,
 // nothing kept after "password=" (any case), a line break written as the two characters "\r" or
 // "\n", other control and format characters as blanks, runs of blanks as one, at most nMax

@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "Folders.h"
+#include "HtmlReferences.h"
 #include "PrivateFiles.h"
 #include "modDSSock.h"
 
@@ -24,9 +25,29 @@ LogState& logState()
     return state;
 }
 
-// The forms a hidden text takes in a request or a reply: as it is, percent-encoded (UTF-8 and
-// Windows-1252, a blank as "+" or "%20") and XML-escaped. Numeric character references are read
-// before these are looked for (Decoded).
+// A text as a JSON string writes it: '"' and '\\' escaped, control characters as "\\u" and four
+// hexadecimal digits, and (bAscii) every character beyond ASCII so too; "/" as "\\/" (bSlash).
+QString jsonEscaped(const QString& sText, bool bAscii, bool bSlash)
+{
+    QString out;
+    for (const QChar c : sText) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (bSlash && c == QLatin1Char('/'))
+            out += QLatin1String("\\/");
+        else if (c.unicode() < 0x20 || (bAscii && c.unicode() > 0x7E))
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The forms a hidden text takes in a request or a reply: as it is, percent-encoded once or twice
+// (UTF-8 and Windows-1252, a blank as "+" or "%20"), XML-escaped, JSON-escaped (with the letters
+// beyond ASCII as they are or as "\\u" escapes, "/" as it is or as "\\/"), and a text beyond ASCII
+// as its UTF-8 bytes read as Windows-1252 (a UTF-8 page taken for a Windows-1252 one). Character
+// references, numeric and named, are read before these are looked for (Decoded).
 QStringList hiddenForms(const QString& sSecret)
 {
     if (sSecret.isEmpty())
@@ -34,7 +55,12 @@ QStringList hiddenForms(const QString& sSecret)
     QStringList forms{sSecret};
     for (const modDSSock::UrlCharset charset : {modDSSock::UrlCharset::Utf8, modDSSock::UrlCharset::Windows1252}) {
         const QString encoded = modDSSock::URLEncodeForm(sSecret, charset);
-        forms << encoded << QString(encoded).replace(QLatin1Char('+'), QLatin1String("%20"));
+        const QString blanks = QString(encoded).replace(QLatin1Char('+'), QLatin1String("%20"));
+        forms << encoded << blanks;
+        for (const QString& once : {encoded, blanks}) {
+            const QString twice = modDSSock::URLEncodeForm(once, modDSSock::UrlCharset::Utf8);
+            forms << twice << QString(twice).replace(QLatin1Char('+'), QLatin1String("%20"));
+        }
     }
     QString escaped = sSecret;
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"))
@@ -43,6 +69,13 @@ QStringList hiddenForms(const QString& sSecret)
         .replace(QLatin1Char('"'), QLatin1String("&quot;"))
         .replace(QLatin1Char('\''), QLatin1String("&apos;"));
     forms << escaped;
+    for (const bool ascii : {false, true}) {
+        for (const bool slash : {false, true})
+            forms << jsonEscaped(sSecret, ascii, slash);
+    }
+    const QByteArray utf8 = sSecret.toUtf8();
+    if (utf8.size() != sSecret.size())
+        forms << AnsiCodePage::decode(utf8);
     forms.removeDuplicates();
     return forms;
 }
@@ -93,8 +126,9 @@ bool isAsciiHexLetter(QChar c)
     return lower >= QLatin1Char('a') && lower <= QLatin1Char('f');
 }
 
-// A text with its numeric character references ("&#83;", "&#x53;", the ";" optional) read, and
-// for each of its characters the stretch of the original text it stands for.
+// A text with its character references read (numeric: "&#83;", "&#x53;", the ";" optional; named:
+// "&auml;", "&euro;", "&quot;"), and for each of its characters the stretch of the original text it
+// stands for.
 struct Decoded
 {
     QString text;
@@ -124,9 +158,32 @@ struct Decoded
                     continue;
                 }
             }
+            const qsizetype named = namedReference(sText, at);
+            if (named > at) {
+                const QString c = HtmlReferences::decoded(QStringView(sText).sliced(at, named - at));
+                if (c.size() <= 2 && c != QStringView(sText).sliced(at, named - at)) {
+                    for (const QChar unit : c)
+                        append(unit, at, named);
+                    at = named;
+                    continue;
+                }
+            }
             append(sText.at(at), at, at + 1);
             ++at;
         }
+    }
+
+    // The end of the named reference at `at` ("&" letters and digits ";"), or `at` when none
+    // begins there.
+    static qsizetype namedReference(const QString& sText, qsizetype at)
+    {
+        if (sText.at(at) != QLatin1Char('&'))
+            return at;
+        qsizetype end = at + 1;
+        while (end < sText.size() && end - at <= 10 && sText.at(end).isLetterOrNumber() &&
+               sText.at(end).unicode() < 0x80)
+            ++end;
+        return end > at + 1 && end < sText.size() && sText.at(end) == QLatin1Char(';') ? end + 1 : at;
     }
 
     void append(QChar c, qsizetype start, qsizetype end)
@@ -243,7 +300,18 @@ void WriteErrorLog(const QString& sText)
             PrivateFiles::restrictNewFile(*file, path);
         state.file = std::move(file);
     }
-    QByteArray bytes = AnsiCodePage::canEncode(sText) ? AnsiCodePage::encode(sText) : sText.toUtf8();
+    QByteArray bytes;
+    if (AnsiCodePage::canEncode(sText)) {
+        bytes = AnsiCodePage::encode(sText);
+        // Text read from a UTF-8 page taken for a Windows-1252 one writes the bytes it came as: the
+        // line breaks of UTF-8 (U+0085, U+2028, U+2029) would split the entry for a UTF-8 viewer.
+        for (const char* lineBreak : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+            const QByteArray sequence(lineBreak);
+            bytes.replace(sequence, " ");
+        }
+    } else {
+        bytes = sText.toUtf8();
+    }
     bytes.append("\r\n", 2);
     if (state.file->write(bytes) != bytes.size() || !state.file->flush())
         closeErrorLog(); // a broken handle is reopened by the next entry

@@ -95,6 +95,7 @@ void EngineConnector::Prepare()
     m_cancelled = false;
     m_lastErrorCode = 0;
     m_lastErrorText.clear();
+    m_runPages = 0;
     tmrStart.start();
 }
 
@@ -472,22 +473,27 @@ bool EngineConnector::followPage(const QString& sURL, const QString& sLabel, con
         logError(sLabel, QStringLiteral("A page links back to a page already read."));
         return false;
     }
-    if (m_walked.size() >= m_profile.maxWalkPages) {
-        logError(sLabel, QStringLiteral("The pages go on beyond ") + QString::number(m_profile.maxWalkPages) +
-                             QStringLiteral(" pages."));
+    if (m_runPages >= m_profile.maxWalkPages) {
+        logError(sLabel, walkBoundText());
         return false;
     }
     m_walked.insert(address);
+    ++m_runPages;
     return true;
 }
 
 bool EngineConnector::walkFits(double nPages, const QString& sLabel) const
 {
-    if (nPages <= m_profile.maxWalkPages)
+    if (nPages <= m_profile.maxWalkPages - m_runPages)
         return true;
-    logError(sLabel, QStringLiteral("The pages go on beyond ") + QString::number(m_profile.maxWalkPages) +
-                         QStringLiteral(" pages."));
+    logError(sLabel, walkBoundText());
     return false;
+}
+
+QString EngineConnector::walkBoundText() const
+{
+    return QStringLiteral("The pages go on beyond ") + QString::number(m_profile.maxWalkPages) +
+           QStringLiteral(" pages in this run; the list read is not whole.");
 }
 
 bool EngineConnector::pageRepeats(const QString& sContent, const QString& sLabel)
@@ -504,10 +510,19 @@ bool EngineConnector::pageRepeats(const QString& sContent, const QString& sLabel
 
 bool EngineConnector::mayFollowLink(const QString& sURL, const QString& sLabel) const
 {
+    const QString refusal = linkRefusal(sURL);
+    if (refusal.isEmpty())
+        return true;
+    logError(sLabel, QStringLiteral("The page links to ") + refusal + QStringLiteral("; the link is not followed."));
+    return false;
+}
+
+QString EngineConnector::linkRefusal(const QString& sURL) const
+{
     const QUrl page(HttpAutoBid.URL());
     const QUrl target(m_scraper ? m_scraper->FormatURL(sURL, HttpAutoBid.URL()) : sURL);
     if (HttpAutoBid.mayLeadTo(page, page.scheme(), target))
-        return true;
+        return QString();
     // A link without a host is named as the page wrote it; another port of the page's own host by
     // its port.
     QString where = target.scheme().toLower() + QStringLiteral("://") + target.host();
@@ -517,10 +532,8 @@ bool EngineConnector::mayFollowLink(const QString& sURL, const QString& sLabel) 
         where = HttpClient::siteOf(target);
     const bool downgrade = page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
                            target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
-    logError(sLabel, QStringLiteral("The page links to ") + where +
-                         (downgrade ? QStringLiteral(", off its secure connection; the link is not followed.")
-                                    : QStringLiteral(", which is not the engine's site; the link is not followed.")));
-    return false;
+    return where + (downgrade ? QStringLiteral(", off its secure connection")
+                              : QStringLiteral(", which is not the engine's site"));
 }
 
 void EngineConnector::logError(const QString& sLabel, const QString& sDescription) const
@@ -534,7 +547,7 @@ QString EngineConnector::logText(const QString& sText) const
     hidden << sessionSecrets();
     // A value of one to three characters (a language, a flag) holds no session, and masking it
     // would blot out the text around it.
-    for (const QString& value : HttpAutoBid.CookieValues()) {
+    for (const QString& value : HttpAutoBid.SeenCookieValues()) {
         if (value.size() >= 4)
             hidden << value;
     }

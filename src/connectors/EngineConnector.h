@@ -238,15 +238,21 @@ protected:
     // (made absolute against the last URL reached; with the body for a page reached by a post):
     // false, with the reason logged under sLabel, when the link leads where no link may be followed
     // (mayFollowLink), when the walk has followed that address already
-    // (a page that links back to one read before would be read for ever) or has read
-    // ConnectorProfile::maxWalkPages pages. The connector then fails its download with the code
-    // it gives a page walk that fails.
+    // (a page that links back to one read before would be read for ever), or when the run has
+    // followed ConnectorProfile::maxWalkPages pages: the bound is the run's, over all its walks (the
+    // web sites of an account, the ad groups of a read), so an account of many walks cannot stall
+    // an unattended run. The connector then fails its download with the code it gives a page walk
+    // that fails.
     void startPageWalk(const QString& sFirstURL = QString());
     bool followPage(const QString& sURL, const QString& sLabel, const QString& sBody = QString());
     // A walk whose pages the engine counts (nPages, as read from a page) goes ahead only within
-    // ConnectorProfile::maxWalkPages: beyond, the reason is logged under sLabel and the walk fails
-    // before it asks for a page.
+    // what is left of the run's ConnectorProfile::maxWalkPages: beyond, the reason is logged under
+    // sLabel and the walk fails before it asks for a page.
     bool walkFits(double nPages, const QString& sLabel) const;
+    // The log line of a run that reached the bound.
+    QString walkBoundText() const;
+    // Whether the run has followed as many pages as a run may.
+    bool walkBoundReached() const { return m_runPages >= m_profile.maxWalkPages; }
     // Whether the page just read repeats one this walk has read, known by what it lists (sContent:
     // the names of its rows, its links; "" for a page that lists nothing, which repeats none): a
     // site that answers one page whatever page is asked for would have its rows read twice, or for
@@ -259,7 +265,8 @@ protected:
     // (modCommon::logExcerpt): on one line, without the query of any URL in it, the account's
     // password, the session's cookie values (of four characters or more, of every site and path
     // the session holds) and sessionSecrets() masked, and the login name where it stands on its own
-    // (as a value does, not inside another name).
+    // (as a value does, not inside another name). The cookie values are also those the engine
+    // replaced or let expire in the session: a page may still echo an old one.
     QString logText(const QString& sText) const;
     // What the engine handed out for the run's session besides its cookies (a session key), which
     // a log line must not show; none by default.
@@ -271,6 +278,9 @@ protected:
     // and port), never from HTTPS to HTTP. When not, the reason is logged under sLabel and the link must not be
     // followed: the caller treats the page as one that failed.
     bool mayFollowLink(const QString& sURL, const QString& sLabel) const;
+    // Why such a link must not be followed, as a log line names it (where it leads, and why);
+    // "" when it may.
+    QString linkRefusal(const QString& sURL) const;
 
     HttpClient HttpAutoBid;
     ClockTimer tmrStart;
@@ -338,6 +348,8 @@ private:
     QDateTime m_lastLogin;
     QSet<QString> m_walked;
     QSet<QString> m_walkedContent;
+    // The pages the run's walks have followed (the bound is the run's).
+    int m_runPages = 0;
 
     // The update routine is running; the requests it has left unanswered in a row; whether it was
     // stopped for them.

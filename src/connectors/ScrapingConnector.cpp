@@ -3,8 +3,6 @@
 #include "Clock.h"
 #include "DateText.h"
 
-#include <QUrl>
-
 ConnectorProfile ScrapingConnector::scrapingProfile()
 {
     ConnectorProfile p;
@@ -64,11 +62,10 @@ std::optional<FieldCollection> ScrapingConnector::loginForm(const QString& sLogi
     if (!fields)
         return std::nullopt;
     const QString url = scraper().FormatURL(action, HttpAutoBid.URL());
-    const QUrl page(HttpAutoBid.URL());
-    const QUrl target(url);
-    if (target.scheme().compare(page.scheme(), Qt::CaseInsensitive) != 0 ||
-        target.host().compare(page.host(), Qt::CaseInsensitive) != 0) {
-        logError(sLabel, QStringLiteral("The login form posts to another site; the login is not sent."));
+    const QString refusal = linkRefusal(url);
+    if (!refusal.isEmpty()) {
+        logError(sLabel,
+                 QStringLiteral("The login form posts to ") + refusal + QStringLiteral("; the login is not sent."));
         return std::nullopt;
     }
     sActionURL = url;
@@ -112,6 +109,22 @@ ConnectorResult ScrapingConnector::updateEnded(bool bPosted, const QString& sSuc
         return updateFailed();
     emit State(sSuccessText, QStringLiteral("0"), sMax);
     return ConnectorResult();
+}
+
+QString ScrapingConnector::wholeBidInput(const QString& sInput)
+{
+    if (sInput.isEmpty() || clsConnect::IsWholeField(sInput))
+        return sInput;
+    ++m_bidInputsNotWhole;
+    return QString();
+}
+
+void ScrapingConnector::logBidInputsNotWhole(const QString& sLabel, const QString& sPage)
+{
+    if (m_bidInputsNotWhole > 0)
+        logError(sLabel, QString::number(m_bidInputsNotWhole) + QStringLiteral(" bid input(s) of page ") + sPage +
+                             QStringLiteral(" are not one whole tag; their bids are neither read nor posted."));
+    m_bidInputsNotWhole = 0;
 }
 
 QString ScrapingConnector::stamped(const QString& sText)

@@ -13,9 +13,11 @@
 // last login lies ConnectorProfile::loginReuseMinutes clock-minute boundaries back or more, and
 // after a cancelled run.
 //
-// The login form is posted only to the scheme and host of the page it was read from: a form whose
-// action leads elsewhere (another host, or plain HTTP from an HTTPS page) counts as no login form,
-// and neither the user name nor the password is sent.
+// The login form is posted only where a link of the login page may lead (mayFollowLink: the page's
+// own site or one of the engine's, scheme, host and port, and from plain HTTP the same host's
+// secure side): a form whose action leads elsewhere (another host, another port, plain HTTP from an
+// HTTPS page) counts as no login form, the refusal is logged, and neither the user name nor the
+// password is sent.
 class ScrapingConnector : public EngineConnector
 {
     Q_OBJECT
@@ -53,8 +55,8 @@ protected:
     void readFormMarkers();
 
     // The inputs of the login form of the page just read (the last URL reached) and its action URL,
-    // made absolute. Nothing when the page holds no login form, or when the action leaves the
-    // page's scheme or host (logged under sLabel).
+    // made absolute. Nothing when the page holds no login form, or when the action leads where no
+    // link of the page may lead (logged under sLabel).
     std::optional<FieldCollection> loginForm(const QString& sLoginPage, QString& sActionURL, const QString& sLabel);
     // Posts the login form, every input as the page holds it but the user-name and password inputs,
     // which carry the account's values, all in the login page's charset; the reply ("" when
@@ -77,6 +79,15 @@ protected:
     // sMax) and success; else updateFailed().
     ConnectorResult updateEnded(bool bPosted, const QString& sSuccessText, const QString& sMax);
 
+    // The bid input of a keyword row as read (a field section), when it is one whole tag
+    // (clsConnect::IsWholeField); else "": a tag that lost its end runs into the next one, whose
+    // value it would give, so the row is read without a bid input (its bid neither read nor
+    // posted), and it is counted for logBidInputsNotWhole.
+    QString wholeBidInput(const QString& sInput);
+    // After a page: the rows whose bid input was not whole, on one log line under sLabel (none when
+    // there were none); the count begins again.
+    void logBidInputsNotWhole(const QString& sLabel, const QString& sPage);
+
     // The State field that stays as it is.
     static QString notChange() { return QStringLiteral("NotChange"); }
     // Whether the page holds the text, in any letter case.
@@ -88,4 +99,5 @@ protected:
 private:
     FieldCollection m_formFields;
     QHash<QString, QString> m_markers;
+    int m_bidInputsNotWhole = 0;
 };

@@ -232,7 +232,8 @@ bool isEnglishGoogle(const QString& sName)
 bool downloadKeepsStoredPosition(const QString& sName)
 {
     static const QString group = Enhance + Kanoodle + BrainFox + Google;
-    return isGoogle(sName) || group.contains(sName, Qt::CaseInsensitive);
+    return isGoogle(sName) || group.contains(sName, Qt::CaseInsensitive) || isFindWhat(sName) ||
+           isEspottingFamily(sName);
 }
 
 DownloadedValues downloadedValues(const QString& sName)

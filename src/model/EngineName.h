@@ -89,9 +89,12 @@ bool takesBackEveryStoredBid(const QString& sName);
 bool takesBackNoStoredBid(const QString& sName);
 
 // --- What a stored keyword takes from the engine when a download returns it again (any case) ---
-// The name occurs inside "Enhance", "Kanoodle.com", "BrainFox" and "Google" joined together, or it
-// names a Google edition: the stored keyword keeps its own position. A Google read gives no
-// position (its pages show none), so every edition keeps the one its last lookup found.
+// The name occurs inside "Enhance", "Kanoodle.com", "BrainFox" and "Google" joined together, names
+// a Google edition, is "FindWhat" or contains "Espotting": the stored keyword keeps its own
+// position. These engines' downloads read no position (a Google page shows none, the FindWhat and
+// Espotting replies carry none), so a keyword keeps the one its last lookup found: a bid pass right
+// after a download would otherwise take an empty position for "not listed" and outbid the account's
+// own listing.
 bool downloadKeepsStoredPosition(const QString& sName);
 // The engine's own values the stored keyword takes besides its bids and position: the first of
 // these rules that holds.

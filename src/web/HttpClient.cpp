@@ -98,11 +98,29 @@ private:
 };
 
 // The session's cookie jar, which tells every cookie it holds, of every site and path.
+// It keeps the values it was given, also those it later replaced or let expire, in `seen`.
 class SessionCookieJar : public QNetworkCookieJar
 {
 public:
-    using QNetworkCookieJar::QNetworkCookieJar;
+    SessionCookieJar(QStringList* seen, QObject* parent) : QNetworkCookieJar(parent), m_seen(seen) {}
     QList<QNetworkCookie> cookies() const { return allCookies(); }
+
+    bool setCookiesFromUrl(const QList<QNetworkCookie>& cookieList, const QUrl& url) override
+    {
+        for (const QNetworkCookie& cookie : cookieList) {
+            const QString value = QString::fromLatin1(cookie.value());
+            if (value.isEmpty() || m_seen->contains(value))
+                continue;
+            m_seen->append(value);
+            if (m_seen->size() > maxSeen)
+                m_seen->removeFirst();
+        }
+        return QNetworkCookieJar::setCookiesFromUrl(cookieList, url);
+    }
+
+private:
+    static constexpr qsizetype maxSeen = 256;
+    QStringList* m_seen;
 };
 
 // The port an address reaches: the one it names, or its scheme's own.
@@ -132,7 +150,7 @@ bool secureSideOf(const QUrl& site, const QUrl& target)
 HttpClient::HttpClient(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("Http1"));
-    m_manager.setCookieJar(new SessionCookieJar(&m_manager));
+    m_manager.setCookieJar(new SessionCookieJar(&m_seenCookieValues, &m_manager));
     m_manager.setProxy(QNetworkProxy::NoProxy);
     m_timer.setSingleShot(true);
     connect(&m_timer, &ClockTimer::timeout, this, [this] {
@@ -166,7 +184,7 @@ void HttpClient::setProxyPassword(const QString& sPassword)
 
 void HttpClient::clearCookies()
 {
-    m_manager.setCookieJar(new SessionCookieJar(&m_manager));
+    m_manager.setCookieJar(new SessionCookieJar(&m_seenCookieValues, &m_manager));
 }
 
 QStringList HttpClient::CookieValues() const
@@ -176,6 +194,16 @@ QStringList HttpClient::CookieValues() const
     for (const QNetworkCookie& cookie : jar ? jar->cookies() : QList<QNetworkCookie>()) {
         if (!cookie.value().isEmpty())
             values << QString::fromLatin1(cookie.value());
+    }
+    return values;
+}
+
+QStringList HttpClient::SeenCookieValues() const
+{
+    QStringList values = CookieValues();
+    for (const QString& value : m_seenCookieValues) {
+        if (!values.contains(value))
+            values << value;
     }
     return values;
 }

@@ -118,6 +118,10 @@ public:
     // The values of the cookies the session holds, for every site and path (what a log line must
     // not show).
     QStringList CookieValues() const;
+    // Those values and the ones the client was given before in its life (the latest 256), also
+    // where the site later replaced them, let them expire or the session was forgotten: an old
+    // session's value that a page echoes is no less a secret.
+    QStringList SeenCookieValues() const;
 
     // Whether a redirection, or a link found on a page, may lead to target: to the site the request
     // began at (origin; for a link, the page's own address) or one of RedirectSites(), over HTTP or
@@ -200,6 +204,7 @@ private:
     qint64 m_maxReplySize = defaultMaxReplySize;
     bool m_followRedirects = false;
     QList<QUrl> m_redirectSites;
+    QStringList m_seenCookieValues;
     // The request being made, kept to follow a redirection with.
     QByteArray m_verb;
     QByteArray m_body;

@@ -14,9 +14,20 @@ QString PageCursor::FindSectionA(const QString& sSTART, const QString& sEnd)
 
 bool PageCursor::contains(const QString& sText, Qt::CaseSensitivity cs) const
 {
-    if (cs == Qt::CaseInsensitive)
-        return clsConnect::findMarker(rest(), sText) >= 0;
-    return rest().contains(sText, cs);
+    const qsizetype at = qMin(m_at, m_text.size());
+    // What an earlier search found still holds while the cursor has not passed the place found
+    // (or, for a text not found, while it has not gone back before the search began).
+    Found& last = m_found;
+    if (last.text == sText && last.cs == cs && at >= last.from && (last.at < 0 || last.at >= at))
+        return last.at >= 0;
+    qsizetype found = -1;
+    if (cs == Qt::CaseInsensitive) {
+        found = clsConnect::findMarker(m_text, sText, at);
+    } else {
+        found = QStringView(m_text).indexOf(sText, at, cs);
+    }
+    last = Found{sText, cs, at, found};
+    return found >= 0;
 }
 
 qsizetype PageCursor::indexOf(const QString& sText) const

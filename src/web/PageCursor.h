@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
+
 // A page text read from the front, section after section, as clsConnect::FindSection reads it: each
 // section read moves the cursor past its end marker, and what is left of the page is never copied,
 // so a walk over the n rows of a page costs one pass over it, not n copies of its rest.
@@ -25,7 +27,8 @@ public:
 
     // Nothing left to read.
     bool atEnd() const { return m_at >= m_text.size(); }
-    // Whether what is left holds the text.
+    // Whether what is left holds the text. A loop that asks this before each section it reads
+    // costs one pass over the text: the place last found is remembered until the cursor passes it.
     bool contains(const QString& sText, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
     // The position (in the whole text) of the text in what is left; -1 when it is not there.
     qsizetype indexOf(const QString& sText) const;
@@ -38,4 +41,14 @@ private:
     QString m_text;
     qsizetype m_at = 0;
     clsConnect::MissingEnd m_missing; // an end marker known to be missing from a place on
+    // The last search of contains: the text, its case rule, where it began and where it found the
+    // text (-1: nowhere from there on).
+    struct Found
+    {
+        QString text;
+        Qt::CaseSensitivity cs = Qt::CaseSensitive;
+        qsizetype from = std::numeric_limits<qsizetype>::max();
+        qsizetype at = -1;
+    };
+    mutable Found m_found;
 };

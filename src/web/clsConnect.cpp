@@ -337,6 +337,50 @@ QString clsConnect::FindValue(const QString& sSection) const
     return findMarkedValue(sSection, m_valueStart);
 }
 
+bool clsConnect::IsWholeField(QStringView sSection)
+{
+    const auto isBlank = [](QChar c) { return c.isSpace() || c == QLatin1Char('/'); };
+    QStringList names;
+    qsizetype at = 0;
+    const qsizetype n = sSection.size();
+    // A section that begins inside its tag's name ("<input" taken off, or not) starts with it.
+    if (at < n && sSection[at] == QLatin1Char('<'))
+        ++at;
+    while (at < n && !isBlank(sSection[at]) && sSection[at] != QLatin1Char('>'))
+        ++at;
+    while (at < n) {
+        while (at < n && isBlank(sSection[at]))
+            ++at;
+        if (at >= n || sSection[at] == QLatin1Char('>'))
+            break;
+        const qsizetype nameStart = at;
+        while (at < n && !isBlank(sSection[at]) && sSection[at] != QLatin1Char('=') && sSection[at] != QLatin1Char('>'))
+            ++at;
+        const QString name = sSection.sliced(nameStart, at - nameStart).toString().toCaseFolded();
+        if (names.contains(name))
+            return false;
+        names.append(name);
+        qsizetype look = at;
+        while (look < n && sSection[look].isSpace())
+            ++look;
+        if (look >= n || sSection[look] != QLatin1Char('='))
+            continue;
+        at = look + 1;
+        while (at < n && sSection[at].isSpace())
+            ++at;
+        if (at < n && (sSection[at] == QLatin1Char('"') || sSection[at] == QLatin1Char('\''))) {
+            const qsizetype close = sSection.indexOf(sSection[at], at + 1);
+            if (close < 0)
+                return false;
+            at = close + 1;
+        } else {
+            while (at < n && !sSection[at].isSpace() && sSection[at] != QLatin1Char('>'))
+                ++at;
+        }
+    }
+    return true;
+}
+
 std::optional<FieldCollection> clsConnect::readFormFields(const QString& sContent, QString& sActionURL,
                                                           const QString& sFormStart, const QString& sFormEnd,
                                                           bool bLoginForm, const QString& sLabel) const
@@ -522,6 +566,16 @@ void clsConnect::AddKeywordValues(const std::shared_ptr<clsKeyword>& oKeyword, K
     if (oKeyword->Keyword().isEmpty()) {
         modCommon::WriteErrorLog(QStringLiteral("clsConnect_AddKeywordValues error: ") +
                                  QStringLiteral("a keyword without text is not added"));
+        return;
+    }
+    // The keyword files keep one keyword a line: a text holding a line break would come back from
+    // them as another text, and the bids posted for it would name a keyword the engine does not hold.
+    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n\\x{85}\\x{2028}\\x{2029}]"));
+    if (oKeyword->Keyword().contains(lineBreak)) {
+        modCommon::WriteErrorLog(QStringLiteral("clsConnect_AddKeywordValues error: the keyword \"") +
+                                 modCommon::logExcerpt(oKeyword->Keyword()) +
+                                 QStringLiteral("\" holds a line break, which the keyword files cannot keep; it is "
+                                                "not added"));
         return;
     }
     // One lookup finds the held keyword or adds the new one. An engine lists the keywords in the

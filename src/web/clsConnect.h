@@ -135,6 +135,11 @@ public:
     // the end; "" without the marker.
     QString FindName(const QString& sSection) const;
     QString FindValue(const QString& sSection) const;
+    // Whether a form field's section is one whole tag: each attribute named once, and every quoted
+    // value closed. A section that names an attribute twice holds the remains of two tags (a tag
+    // that lost its end, and with it its value, runs into the next one): the value FindValue finds
+    // there may be the next tag's, and must be neither read nor posted.
+    static bool IsWholeField(QStringView sSection);
 
     // The inputs of the login form (LoginFormStart to LoginFormEnd) as rows without keys, in page
     // order, up to the first input without a name; an input whose value holds "E-mail my password"
@@ -187,7 +192,9 @@ public:
     // Merges a keyword just read from the engine into the account's keywords (sEngine: the account's
     // engine name). A keyword not held yet is itself added under its text, marked as returned by the
     // engine (source 2) and, when the account does not take listing URLs from the engine
-    // (URLFromServer 0), given the account's URL; a keyword without text is logged and not added.
+    // (URLFromServer 0), given the account's URL; a keyword without text, or whose text holds a
+    // line break (CR, LF, U+0085, U+2028, U+2029: the keyword files could not give it back as it
+    // is), is logged and neither added nor merged.
     // A keyword held is marked as returned and takes NewBid; CurBid (not on "Kanoodle.com"); URL
     // when the account takes listing URLs from the engine (URLFromServer 1); CurPos unless the
     // engine keeps the stored position; NextBid on "Lycos" when one was read; then the engine's own

@@ -39,6 +39,14 @@ private slots:
                                              "caf\xC3\xA9 \xE4\xBD\xA0\r\n"));
     }
 
+    // Text of a UTF-8 page read as Windows-1252 goes back out as the bytes it came as: the bytes of
+    // UTF-8's own line breaks are written as blanks, so the entry stays one line.
+    void theBytesOfUtf8LineBreaksAreBlanked()
+    {
+        modCommon::WriteErrorLog(QStringLiteral("a\u00E2\u20AC\u00A8b\u00E2\u20AC\u00A9c\u00C2\u2026d"));
+        QCOMPARE(env->errorLog(), QByteArray("a b c d\r\n"));
+    }
+
     void appendsToTheExistingLog()
     {
         TestEnvironment::writeFile(env->programPath(u"Error.log"_qs), "earlier run\r\n");

@@ -4,7 +4,12 @@
 
 #include "EngineDataParty.h"
 #include "Globals.h"
+#include "GoogleParty.h"
 #include "IniFile.h"
+#include "LycosParty.h"
+#include "SevenSearchParty.h"
+#include "SprinksParty.h"
+#include "XuppaParty.h"
 #include "modCommon.h"
 
 #include <QCoreApplication>
@@ -35,6 +40,21 @@ void ConnectorBench::setEngineKey(const QString& key, const QString& value)
 {
     QCOMPARE(modCommon::WriteINI(g_sEngineDataFile, account.Engine(), key, value), QStringLiteral("1"));
     IniFile::clearCache();
+}
+
+void ConnectorBench::installPageParty(const QString& engineName, const QString& userName, const QString& password,
+                                      const QString& balance)
+{
+    if (engineName == QLatin1String("7Search"))
+        installParty<SevenSearchParty>(engineName, userName, password, balance);
+    else if (engineName == QLatin1String("Sprinks.com"))
+        installParty<SprinksParty>(engineName, userName, password, balance);
+    else if (engineName == QLatin1String("Xuppa(Bay9)"))
+        installParty<XuppaParty>(engineName, userName, password, balance);
+    else if (engineName == QLatin1String("Lycos"))
+        installParty<LycosParty>(engineName, userName, password, balance);
+    else
+        installParty<GoogleParty>(engineName, userName, password, balance);
 }
 
 bool ConnectorBench::start(const QByteArray& extraSections)

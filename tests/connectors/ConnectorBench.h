@@ -57,6 +57,10 @@ public:
         m.balance = balance;
         return made;
     }
+    // Serves a page-reading engine ("7Search", "Sprinks.com", "Xuppa(Bay9)", "Lycos" or "Google")
+    // through its own party, as installParty does.
+    void installPageParty(const QString& engineName, const QString& userName, const QString& password,
+                          const QString& balance);
     // Writes a key of the account's engine section of the engine data file.
     void setEngineKey(const QString& key, const QString& value);
 

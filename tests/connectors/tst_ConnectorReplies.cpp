@@ -448,14 +448,7 @@ private slots:
         QFETCH(SimFault, fault);
         QFETCH(QString, completion);
         bench = std::make_unique<ConnectorBench>();
-        if (engine == u"7Search"_qs)
-            bench->installParty<SevenSearchParty>(engine, user, password, u"125.40"_qs);
-        else if (engine == u"Sprinks.com"_qs)
-            bench->installParty<SprinksParty>(engine, user, password, u"125.40"_qs);
-        else if (engine == u"Xuppa(Bay9)"_qs)
-            bench->installParty<XuppaParty>(engine, user, password, u"125.40"_qs);
-        else
-            bench->installParty<LycosParty>(engine, user, password, u"125.40"_qs);
+        bench->installPageParty(engine, user, password, u"125.40"_qs);
         for (int i = 1; i <= 3; ++i)
             bench->engines.model(engine).addKeyword(u"kw "_qs + QString::number(i), u"0.20"_qs).webSite = u"1"_qs;
         QVERIFY(bench->start());

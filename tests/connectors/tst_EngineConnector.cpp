@@ -29,6 +29,7 @@ const QString password = u"Pa55-w0rd!x"_qs;
 const QString keywordsPath = u"/testengine/keywords"_qs;
 const QString loginPath = u"/testengine/login"_qs;
 const QString bidPath = u"/testengine/bid"_qs;
+const QString balancePath = u"/testengine/balance"_qs;
 
 // A connection lost while the reply arrives. (A connection closed before any answer on a reused
 // connection is sent again by the network stack itself, unseen by the client.)
@@ -423,7 +424,8 @@ private slots:
                  QStringList{u"GetBidsCompleted|200103|Can not get the return data from Testengine."_qs});
         QCOMPARE(bench->requestsTo(keywordsPath), 1);
         QCOMPARE(snapshot(bench->keywords.Keywords()), before);
-        QVERIFY(bench->env.errorLog().contains("frmConnectTest_GetBids error: The pages go on beyond 1 pages."));
+        QVERIFY(bench->env.errorLog().contains(
+            "frmConnectTest_GetBids error: The pages go on beyond 1 pages in this run; the list read is not whole."));
     }
 
     void aDropFollowedByAGoodAnswerIsAskedOnce_data()
@@ -943,6 +945,19 @@ private slots:
             << u"<input value=\"********\">"_qs;
         QTest::newRow("hexadecimal references among letters, a ';' left out")
             << password << u"pw=&#x50;a&#X35&#53;-w0rd&#x21;x end"_qs << u"pw=******** end"_qs;
+        QTest::newRow("percent-encoded twice")
+            << password << u"body pw=Pa55-w0rd%2521x&k=1"_qs << u"body pw=********&k=1"_qs;
+        QTest::newRow("percent-encoded twice, a blank as %20")
+            << u"my pass!"_qs << u"body pw=my%2520pass%2521&k=1"_qs << u"body pw=********&k=1"_qs;
+        QTest::newRow("JSON-escaped") << u"p\u00e4\"ss/1"_qs << u"{\"pw\": \"p\\u00e4\\\"ss\\/1\"}"_qs
+                                      << u"{\"pw\": \"********\"}"_qs;
+        QTest::newRow("JSON-escaped, letters as they are")
+            << u"p\u00e4\"ss"_qs << u"{\"pw\": \"p\u00e4\\\"ss\"}"_qs << u"{\"pw\": \"********\"}"_qs;
+        QTest::newRow("HTML named references") << u"p\u00e4\u20ac\"x"_qs << u"<input value=\"p&auml;&euro;&quot;x\">"_qs
+                                               << u"<input value=\"********\">"_qs;
+        // A UTF-8 page read as Windows-1252: the log would hold the password's UTF-8 bytes.
+        QTest::newRow("UTF-8 bytes read as Windows-1252")
+            << u"p\u00e4sswort"_qs << u"echo p\u00c3\u00a4sswort end"_qs << u"echo ******** end"_qs;
         QTest::newRow("Base64") << password << u"echo UGE1NS13MHJkIXg= end"_qs << u"echo ******** end"_qs;
         QTest::newRow("Base64 after the login name")
             << password << u"Authorization: Basic YWR2QGV4YW1wbGUuY29tOlBhNTUtdzByZCF4"_qs
@@ -1041,6 +1056,30 @@ private slots:
         static_cast<TestConnector*>(bench->connector.get())
             ->logError(u"frmConnectTest_GetPage error:  "_qs, u"echo Tr4ck-elsewhere, Pr3f-other-page, en"_qs);
         QVERIFY2(bench->env.errorLog().endsWith("frmConnectTest_GetPage error:  echo ********, ********, en\r\n"),
+                 bench->env.errorLog().constData());
+    }
+
+    // A session cookie the engine has since replaced (a new login) is masked as well: a page may
+    // still echo the old value.
+    void aCookieTheEngineReplacedIsStillMasked()
+    {
+        const auto sessionOf = [this] {
+            const QList<SimRequest> requests = bench->requestsSince(balancePath);
+            if (requests.isEmpty())
+                return QString();
+            const QString cookie = requests.constFirst().header(u"Cookie"_qs);
+            const qsizetype at = cookie.indexOf(u"session="_qs);
+            return at < 0 ? QString() : cookie.mid(at + 8).section(QLatin1Char(';'), 0, 0);
+        };
+        bench->runToEnd(u"GetBids"_qs);
+        const QString first = sessionOf();
+        bench->runToEnd(u"GetBids"_qs);
+        const QString second = sessionOf();
+        QVERIFY(first.size() >= 4);
+        QVERIFY(second != first);
+        static_cast<TestConnector*>(bench->connector.get())
+            ->logError(u"frmConnectTest_GetPage error:  "_qs, u"echo "_qs + first + u" end"_qs);
+        QVERIFY2(bench->env.errorLog().endsWith("frmConnectTest_GetPage error:  echo ******** end\r\n"),
                  bench->env.errorLog().constData());
     }
 

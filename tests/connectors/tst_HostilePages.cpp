@@ -1,6 +1,4 @@
 #include "ConnectorBench.h"
-#include "LycosParty.h"
-#include "SprinksParty.h"
 #include "TestMain.h"
 
 // Keyword pages of hostile shapes, of a few megabytes each, read by the page-reading connectors:
@@ -8,6 +6,7 @@
 // values of "&" without a ";". Each is read in one pass over the page: the suite's time-out (see
 // CMakeLists.txt) is the bound, which a reader that searches the rest of the page again for each
 // start marker passes by hours. The page is still read as before: the download ends as it did.
+// And login pages gone wrong, the same table through every engine that reads one.
 
 namespace {
 
@@ -53,6 +52,23 @@ QByteArray lycosRow(const QByteArray& options)
            options + "</select></td></tr><!-- /kw -->\r\n";
 }
 
+// A bid manager page with its keyword table.
+QByteArray sevenSearchPage(const QByteArray& rows)
+{
+    return "<html><body><h1>Keywords</h1>\r\n<table id=\"bids\">\r\n<tr><th>Keyword</th></tr>\r\n" + rows +
+           "</table>\r\n</body></html>";
+}
+
+// One keyword row whose opening tag carries the given keyword-row mark.
+QByteArray sevenSearchRow(const QByteArray& mark)
+{
+    return "<tr " + mark +
+           "><td><input type=\"hidden\" name=\"urlID_1\" value=\"7\"><input type=\"hidden\" name=\"keywordID_1\" "
+           "value=\"1\"><input type=\"hidden\" name=\"oldbid_1\" value=\"0.20\"></td><td><input type=\"checkbox\" "
+           "name=\"delete_1\" value=\"1\"></td><td><b>kw 1</b> [u]</td><td>$<input type=\"text\" name=\"bid_1\" "
+           "value=\"0.20\"></td><td>2</td><td>0.25</td></tr>\r\n";
+}
+
 // One keyword row pair whose bid input has the given value.
 QByteArray sprinksRow(const QByteArray& bid)
 {
@@ -78,6 +94,49 @@ private slots:
             ConnectorBench::close(bench, {password.toUtf8()}, "Error.log holds the password");
     }
 
+    // A login form is posted only where a link of the login page may lead: a form whose action
+    // names another port of the engine's host gets neither the user name nor the password, and the
+    // log says where it led.
+    void aLoginFormIsPostedOnlyToTheEnginesSite_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<QByteArray>("label");
+        QTest::newRow("7Search") << u"7Search"_qs << u"GetBidsCompleted|200200|Get Bid failed"_qs
+                                 << QByteArray("frmConnect7Search_GetBids error: ");
+        QTest::newRow("Sprinks") << u"Sprinks.com"_qs << u"GetBidsCompleted|200105|Unable to get login page"_qs
+                                 << QByteArray("frmConnectSprinks_GetBids error: ");
+        QTest::newRow("Xuppa") << u"Xuppa(Bay9)"_qs << u"GetBidsCompleted|200104|Unable to get login page"_qs
+                               << QByteArray("frmConnectKanoodle_Connect error:  ");
+        QTest::newRow("Lycos") << u"Lycos"_qs << u"GetBidsCompleted|200200|Get Bid failed"_qs
+                               << QByteArray("frmConnectLycos_GetBids error: ");
+        QTest::newRow("Google") << u"Google"_qs << u"GetBidsCompleted|1|Login Failed"_qs
+                                << QByteArray("frmConnectGoogle_LogIn error: ");
+    }
+
+    void aLoginFormIsPostedOnlyToTheEnginesSite()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, completion);
+        QFETCH(QByteArray, label);
+        SimServer other;
+        QVERIFY2(other.listen(), qPrintable(other.errorString()));
+        bench = std::make_unique<ConnectorBench>();
+        bench->installPageParty(engine, user, password, u"125.40"_qs);
+        SimEngineModel& model = bench->engines.model(engine);
+        const QString site = u"http://127.0.0.1:"_qs + QString::number(other.port());
+        model.faults.loginFormSite = site;
+        QVERIFY(bench->start());
+        QVERIFY(bench->create(engine, user, password));
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QVERIFY(other.requests().isEmpty());
+        QCOMPARE(model.logins(), 0);
+        const QByteArray line = label + "The login form posts to " + site.toLatin1() +
+                                ", which is not the engine's site; the login is not sent.";
+        QVERIFY2(bench->env.errorLog().contains(line), bench->env.errorLog().constData());
+    }
+
     void readInOnePass_data()
     {
         QTest::addColumn<QString>("engine");
@@ -101,6 +160,12 @@ private slots:
             << lycos << lycosList
             << lycosPage({}, {}, lycosRow(repeated("<option value=\"1\">1") + "<option selected>2</option>"))
             << QStringList{u"kw 1"_qs};
+        // Rows whose keyword-row mark was damaged, one whole mark at the end: the mark is looked
+        // for once, not once a row.
+        QTest::newRow("7Search: many rows with a damaged mark, one whole mark at the end")
+            << u"7Search"_qs << u"/7search/AdvertiserAllKeywords.asp"_qs
+            << sevenSearchPage(repeated(sevenSearchRow("clas=\"kw\"")) + sevenSearchRow("class=\"kw\""))
+            << QStringList{u"kw 1"_qs, u"kw 1(1)"_qs, u"kw 1(2)"_qs};
         QTest::newRow("Sprinks: a form field of \"&\" without \";\"")
             << sprinks << sprinksList
             << sprinksPage("<input type=\"hidden\" name=\"x\" value=\"" + repeated("&") + "\">", sprinksRow("0.20"))
@@ -119,10 +184,7 @@ private slots:
         QFETCH(QByteArray, page);
         QFETCH(QStringList, keywords);
         bench = std::make_unique<ConnectorBench>();
-        if (engine == u"Sprinks.com"_qs)
-            bench->installParty<SprinksParty>(engine, user, password, u"125.40"_qs);
-        else
-            bench->installParty<LycosParty>(engine, user, password, u"125.40"_qs);
+        bench->installPageParty(engine, user, password, u"125.40"_qs);
         bench->engines.model(engine).addKeyword(u"kw 1"_qs, u"0.20"_qs).webSite = u"1"_qs;
         QVERIFY(bench->start());
         QVERIFY(bench->create(engine, user, password));

@@ -90,9 +90,13 @@ private slots:
     {
         startFor(engine);
         ownerKeywords();
+        bench->keyword(u"red shoes"_qs)->setCurPos(u"2"_qs);
         bench->run(u"GetBids"_qs);
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        // The reply carries no position: the one the last lookup found stays, so a bid pass right
+        // after the download does not outbid the account's own listing.
+        QCOMPARE(bench->keyword(u"red shoes"_qs)->CurPos(), u"2"_qs);
         QCOMPARE(bench->recorded(u"State"_qs),
                  (QStringList{u"Connect to Espotting|0|6"_qs, u"Get account balance ....|NotChange|NotChange"_qs,
                               u"Logged in to your account ...|NotChange|NotChange"_qs,
@@ -123,6 +127,30 @@ private slots:
         QVERIFY(bench->waitForCompletion());
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         QCOMPARE(bench->snapshot(), (QStringList{u"red shoes|0.10|0.10|3|"_qs, u"old keyword|0.20|0.20|3|"_qs}));
+    }
+
+    // A keyword text holding a line break would come back from the keyword files with a blank in
+    // its place, and a bid posted for it would name a keyword the engine does not hold: it is not
+    // taken, and the log says so on one line.
+    void aKeywordHoldingALineBreakIsNotTaken()
+    {
+        startFor(engine);
+        ownerKeywords();
+        bench->server.setFault(keywordsPath,
+                               SimFault::page(200,
+                                              "<keywordRetrieval><term><value>red&#13;&#10;shoes</value><bid>0.40</bid>"
+                                              "</term><term><value>blue shoes</value><bid>0.30</bid></term>"
+                                              "</keywordRetrieval>",
+                                              u"text/xml"_qs));
+        bench->run(u"GetBids"_qs);
+        QVERIFY(bench->waitForCompletion());
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->snapshot(), (QStringList{u"red shoes|0.10|0.10|3|"_qs, u"old keyword|0.20|0.20|3|"_qs,
+                                                 u"blue shoes|0.30|0.30|2|"_qs}));
+        QVERIFY2(bench->env.errorLog().contains("clsConnect_AddKeywordValues error: the keyword \"red\\r\\nshoes\" "
+                                                "holds a line break, which the keyword files cannot keep; it is not "
+                                                "added\r\n"),
+                 bench->env.errorLog().constData());
     }
 
     // A failed download leaves the collection as it was.

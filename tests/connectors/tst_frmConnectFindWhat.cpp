@@ -125,7 +125,9 @@ private slots:
                  (QStringList{u"red shoes|0.40||2|1001|L1"_qs, u"old keyword|0.20|0.20|3||"_qs,
                               u"blue shoes|0.30||2|1001|L2"_qs, u"green hat|0.20||2|1001|L3"_qs,
                               u"red shoes|0.50||2|2002|L4"_qs}));
-        QCOMPARE(listing(u"red shoes"_qs, u"1001"_qs)->CurPos(), QString());
+        // The reply carries no position: the one the last lookup found stays (a bid pass right after
+        // the download must not take the listing for one that is not shown).
+        QCOMPARE(listing(u"red shoes"_qs, u"1001"_qs)->CurPos(), u"3"_qs);
         QCOMPARE(listing(u"red shoes"_qs, u"1001"_qs)->URL(), u"http://www.mysite.example/"_qs);
         QCOMPARE(listing(u"red shoes"_qs, u"2002"_qs)->URL(), u"http://shop.example/"_qs);
         const QByteArray log = bench->env.errorLog();

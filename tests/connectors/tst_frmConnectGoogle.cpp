@@ -592,7 +592,9 @@ private slots:
                                        << QByteArray() << 1;
         QTest::newRow("a form posting elsewhere")
             << u"Google"_qs << u"elsewhere"_qs << loginFailed << u"Login failed"_qs
-            << QByteArray("frmConnectGoogle_LogIn error: The login form posts to another site") << 1;
+            << QByteArray("frmConnectGoogle_LogIn error: The login form posts to http://elsewhere.example, which is "
+                          "not the engine's site; the login is not sent.")
+            << 1;
         QTest::newRow("a password the login page cannot carry")
             << u"Google"_qs << u"letters"_qs << loginFailed << QString()
             << QByteArray("frmConnectGoogle_LogIn: the password holds letters the login page of Google cannot carry "

@@ -54,6 +54,17 @@ class tst_frmConnectLycos : public QObject
         }
     }
 
+    // A download that ended at a web site's keyword pages: one completion, 200106 with the web
+    // site, and the owner's keywords as they were.
+    void checkSiteNotRead(const QStringList& before)
+    {
+        QCOMPARE(bench->completions().size(), 1);
+        QVERIFY2(bench->completions().constFirst().startsWith(
+                     u"GetBidsCompleted|200106|Unable to retrieve keyword bids from "_qs),
+                 qPrintable(bench->completions().constFirst()));
+        QCOMPARE(bench->snapshot(), before);
+    }
+
     // From now on, the fault is set on the path when a request the test names arrives (before it
     // is answered).
     void faultWhen(std::function<bool(const SimRequest&)> when, const QString& path, const SimFault& fault)
@@ -227,11 +238,7 @@ private slots:
         bench->addKeyword(keywordText(1, 1), u"0.10"_qs);
         const QStringList before = bench->snapshot();
         bench->runToEnd(u"GetBids"_qs);
-        QCOMPARE(bench->completions().size(), 1);
-        QVERIFY2(bench->completions().constFirst().startsWith(
-                     u"GetBidsCompleted|200106|Unable to retrieve keyword bids from "_qs),
-                 qPrintable(bench->completions().constFirst()));
-        QCOMPARE(bench->snapshot(), before);
+        checkSiteNotRead(before);
         QVERIFY(bench->env.errorLog().contains(
             "frmConnectLycos_GetWebSiteKeywordBid error: A page links back to a page already read."));
     }
@@ -285,7 +292,9 @@ private slots:
         QTest::addColumn<int>("listRequests");
         QTest::addColumn<QByteArray>("logged");
         QTest::newRow("more pages than the bound")
-            << 32767 << false << 1 << QByteArray("frmConnectLycos_GetBids error: The pages go on beyond 5000 pages.");
+            << 32767 << false << 1
+            << QByteArray("frmConnectLycos_GetBids error: The pages go on beyond 5000 pages in this run; the list "
+                          "read is not whole.");
         QTest::newRow("every page the first")
             << 0 << true << 2 << QByteArray("frmConnectLycos_GetBids error: A page repeats a page already read.");
     }
@@ -308,6 +317,23 @@ private slots:
         QVERIFY(requestsSince(keywordsPath).isEmpty());
         QCOMPARE(bench->snapshot(), before);
         QVERIFY2(bench->env.errorLog().contains(logged), bench->env.errorLog().constData());
+    }
+
+    // One bound holds for the pages of a whole run, over all its web sites: three web sites whose
+    // listings state 2,000 pages each fail the download once the run has followed 5,000 pages, and
+    // the log says so; an unattended run does not go on for ever.
+    void theRunsPagesHaveOneBound()
+    {
+        fillModel({1, 1, 1});
+        party->options.statedKeywordPages = 2000;
+        bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
+        const QStringList before = bench->snapshot();
+        bench->runToEnd(u"GetBids"_qs);
+        checkSiteNotRead(before);
+        QVERIFY(requestsSince(keywordsPath).size() < 5010);
+        QVERIFY2(bench->env.errorLog().contains("frmConnectLycos_GetWebSiteKeywordBid error: The pages go on beyond "
+                                                "5000 pages in this run; the list read is not whole."),
+                 bench->env.errorLog().right(2000).constData());
     }
 
     void logOutOnlyWhenTheUserChanges_data()

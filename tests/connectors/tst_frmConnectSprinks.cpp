@@ -161,19 +161,29 @@ private slots:
         QCOMPARE(bench->keyword(keywordText(5))->NewBid(), u"0.25"_qs);
     }
 
-    // A bid input whose value is not an amount is neither posted (a page change posts the page's
-    // bid inputs back, and the engine takes what they hold) nor taken as the keyword's bid; the log
-    // names the keyword as it stands, also where its text holds the login name's letters.
+    // A bid input whose value is not an amount, or that is not one whole tag, is neither posted (a
+    // page change posts the page's bid inputs back, and the engine takes what they hold) nor taken
+    // as the keyword's bid; the log names the keyword as it stands, also where its text holds the
+    // login name's letters. A value written with a character reference is read, and posted, as the
+    // amount it stands for.
     void aBidThatIsNoAmountIsNeitherReadNorPosted_data()
     {
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shown"); // the bid input's value, or its whole HTML
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("keyword");
-        QTest::newRow("the start of a tag") << u"<input type="_qs << user << keywordText(3);
-        QTest::newRow("a letter before, a quote after") << u"t0.50\""_qs << user << keywordText(3);
-        QTest::newRow("no digit after the point") << u"0.d"_qs << user << keywordText(3);
-        QTest::newRow("below zero") << u"-0.25"_qs << user << keywordText(3);
-        QTest::newRow("a keyword holding the login's letters") << u"0.d"_qs << u"brand"_qs << u"Brand Terms"_qs;
+        QTest::addColumn<QString>("read"); // the value read ("" when the bid is not read)
+        QTest::newRow("the start of a tag") << u"<input type="_qs << user << keywordText(3) << QString();
+        QTest::newRow("a letter before, a quote after") << u"t0.50\""_qs << user << keywordText(3) << QString();
+        QTest::newRow("no digit after the point") << u"0.d"_qs << user << keywordText(3) << QString();
+        QTest::newRow("below zero") << u"-0.25"_qs << user << keywordText(3) << QString();
+        QTest::newRow("a keyword holding the login's letters")
+            << u"0.d"_qs << u"brand"_qs << u"Brand Terms"_qs << QString();
+        // The input lost its value and its end and runs into the next tag: "1" is that tag's.
+        QTest::newRow("a tag that lost its end")
+            << u"<input type=\"text\" name=\"bid_%n\" vinput type=\"checkbox\" name=\"pause_%n\" value=\"1\">"_qs
+            << user << keywordText(3) << QString();
+        QTest::newRow("a value written with a character reference")
+            << u"<input type=\"text\" name=\"bid_%n\" value=\"&#48;.23\">"_qs << user << keywordText(3) << u"0.23"_qs;
     }
 
     void aBidThatIsNoAmountIsNeitherReadNorPosted()
@@ -181,34 +191,127 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, login);
         QFETCH(QString, keyword);
+        QFETCH(QString, read);
         fillModel(25);
         model().rows[2].keyword = keyword;
         model().userName = login;
         QVERIFY(bench->create(engine, login, password));
-        party->options.shownBids.insert(keyword, shown);
+        if (shown.contains(u"%n"_qs))
+            party->options.bidInputHtml.insert(keyword, shown);
+        else
+            party->options.shownBids.insert(keyword, shown);
         bench->runToEnd(u"GetBids"_qs);
         QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
         // The page change posted the amounts read, not that text.
         QCOMPARE(listPosts().size(), 1);
-        QVERIFY(!listPosts().constFirst().hasQueryItem(u"bid_3"_qs));
+        QCOMPARE(listPosts().constFirst().queryItemValue(u"bid_3"_qs), read);
+        QCOMPARE(listPosts().constFirst().hasQueryItem(u"bid_3"_qs), !read.isEmpty());
         QCOMPARE(listPosts().constFirst().queryItemValue(u"bid_4"_qs), u"0.24"_qs);
         QCOMPARE(model().row(keyword)->bid, u"0.23"_qs);
-        QCOMPARE(bench->keyword(keyword)->CurBid(), QString());
-        QCOMPARE(bench->keyword(keyword)->NewBid(), QString());
-        const QByteArray line = "frmConnectSprinks_RetrieveKeywordAndField error: The bid \"" + shown.toUtf8() +
-                                "\" of the keyword \"" + keyword.toUtf8() +
-                                "\" is not an amount; it is neither read nor posted.";
-        QVERIFY2(bench->env.errorLog().contains(line), bench->env.errorLog().constData());
+        QCOMPARE(bench->keyword(keyword)->CurBid(), read);
+        QCOMPARE(bench->keyword(keyword)->NewBid(), read);
+        const QByteArray log = bench->env.errorLog();
+        if (read.isEmpty()) {
+            const QString value = shown.contains(u"%n"_qs) ? u"1"_qs : shown;
+            const QByteArray line = "frmConnectSprinks_RetrieveKeywordAndField error: 1 bid(s) of page 1 are no "
+                                    "amount read whole (the first: the bid \"" +
+                                    value.toUtf8() + "\" of the keyword \"" + keyword.toUtf8() +
+                                    "\"); they are neither read nor posted.";
+            QVERIFY2(log.contains(line), log.constData());
+        } else {
+            QVERIFY2(!log.contains("RetrieveKeywordAndField"), log.constData());
+        }
 
-        // An update posts every other bid input, and none for that keyword.
+        // An update posts every other bid input, and that one only when it was read.
         bench->keyword(keyword)->setNewBid(u"0.55"_qs);
         bench->keyword(keywordText(4))->setNewBid(u"0.66"_qs);
         bench->runToEnd(u"Update"_qs);
         QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
-        for (const QUrlQuery& post : listPosts())
-            QVERIFY(!post.hasQueryItem(u"bid_3"_qs));
-        QCOMPARE(model().row(keyword)->bid, u"0.23"_qs);
+        if (read.isEmpty()) {
+            for (const QUrlQuery& post : listPosts())
+                QVERIFY(!post.hasQueryItem(u"bid_3"_qs));
+        }
+        QCOMPARE(model().row(keyword)->bid, read.isEmpty() ? u"0.23"_qs : u"0.55"_qs);
         QCOMPARE(model().row(keywordText(4))->bid, u"0.66"_qs);
+    }
+
+    // However many bid inputs of a page went wrong, the log has one line for the page.
+    void theBidsNotReadAreLoggedOneLineAPage()
+    {
+        fillModel(25);
+        for (int i = 2; i <= 23; ++i)
+            party->options.shownBids.insert(keywordText(i), u"n/a"_qs);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QByteArray log = bench->env.errorLog();
+        QCOMPARE(log.count("RetrieveKeywordAndField"), 2);
+        QVERIFY2(log.contains("error: 19 bid(s) of page 1 are no amount read whole (the first: the bid \"n/a\" of "
+                              "the keyword \"garden item 2\")"),
+                 log.constData());
+        QVERIFY2(log.contains("error: 3 bid(s) of page 2 are no amount read whole (the first: the bid \"n/a\" of "
+                              "the keyword \"garden item 21\")"),
+                 log.constData());
+    }
+
+    // Text of a page read as Windows-1252 that holds the UTF-8 bytes of a line break (U+2028,
+    // U+0085) would write those bytes back into the log and split its line for a UTF-8 viewer: they
+    // are blanked as the other line breaks are.
+    void aLogLineStaysOneLine()
+    {
+        fillModel(25);
+        party->charset = SimPageParty::Charset::Windows1252;
+        const QString keyword = u"garden \u00E2\u20AC\u00A8item \u00C2\u2026x"_qs;
+        model().rows[2].keyword = keyword;
+        party->options.shownBids.insert(keyword, u"n/a"_qs);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY(!log.contains("\xE2\x80\xA8"));
+        QVERIFY(!log.contains("\xC2\x85"));
+        QVERIFY2(log.contains("of the keyword \"garden  item  x\"); they are neither read nor posted.\r\n"),
+                 log.constData());
+    }
+
+    // The walk follows what the pages say: their own range and their next link, whatever page
+    // size the engine data file names; a read that ends short of the total the pages state fails.
+    void theWalkFollowsThePages_data()
+    {
+        QTest::addColumn<int>("keywords");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("statedTotal");
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("25 a page against the file's 20")
+            << 125 << 25 << QString() << u"GetBidsCompleted|0|"_qs << 4 << QByteArray();
+        QTest::newRow("pages ending short of their total")
+            << 30 << 20 << u"45"_qs << u"GetBidsCompleted|200107|Retrieving keyword bid failed."_qs << 1
+            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: The pages end after 30 of the 45 "
+                          "keywords they state.");
+    }
+
+    void theWalkFollowsThePages()
+    {
+        QFETCH(int, keywords);
+        QFETCH(int, pageSize);
+        QFETCH(QString, statedTotal);
+        QFETCH(QString, completion);
+        QFETCH(int, posts);
+        QFETCH(QByteArray, logged);
+        fillModel(keywords);
+        model().pageSize = pageSize;
+        party->options.statedTotal = statedTotal;
+        bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{completion});
+        QCOMPARE(listPosts().size(), posts);
+        if (logged.isEmpty()) {
+            QCOMPARE(bench->snapshot().size(), keywords + 1); // and the keyword held before
+            QCOMPARE(bench->keyword(keywordText(keywords))->CurBid(), QString::number(0.20 + 0.01 * keywords, 'f', 2));
+        } else {
+            QCOMPARE(bench->snapshot().size(), 1);
+            QVERIFY2(bench->env.errorLog().contains(logged), bench->env.errorLog().constData());
+        }
     }
 
     // The pages the first page counts are read within the bound of every page walk, and a page
@@ -221,10 +324,12 @@ private slots:
         QTest::addColumn<QByteArray>("logged");
         QTest::newRow("more pages than the bound")
             << u"99999999999999"_qs << false << 0
-            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: The pages go on beyond 5000 pages.");
+            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: The pages go on beyond 5000 pages in this "
+                          "run; the list read is not whole.");
         QTest::newRow("just over the bound")
             << u"100000"_qs << false << 0
-            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: The pages go on beyond 5000 pages.");
+            << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: The pages go on beyond 5000 pages in this "
+                          "run; the list read is not whole.");
         QTest::newRow("every page the first")
             << QString() << true << 1
             << QByteArray("frmConnectSprinks_GetAllPageKeywordBidsd error: A page repeats a page already read.");

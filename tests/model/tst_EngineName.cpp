@@ -76,7 +76,9 @@ private slots:
         row("downloadKeepsStoredPosition", "Google(DE)", true);
         row("downloadKeepsStoredPosition", "google(cn)", true);
         row("downloadKeepsStoredPosition", "Lycos", false);
-        row("downloadKeepsStoredPosition", "Espotting(DE)", false);
+        row("downloadKeepsStoredPosition", "Espotting(DE)", true);
+        row("downloadKeepsStoredPosition", "findwhat", true);
+        row("downloadKeepsStoredPosition", "SearchFeed", false);
     }
 
     void nameTests()

@@ -378,6 +378,28 @@ private slots:
         QCOMPARE(scraper->GetRankingElement(section, start, end), element);
     }
 
+    // A field's value is read within its own tag: a section that names an attribute twice is the
+    // remains of two tags (one that lost its end), and an unclosed quote is no whole tag either.
+    void IsWholeField_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("an input") << u"<input type=\"text\" name=\"bid_1\" value=\"0.50\""_qs << true;
+        QTest::newRow("unquoted values, a flag") << u"<input type=text name=bid_1 value=0.50 disabled"_qs << true;
+        QTest::newRow("a value holding another name") << u"<input name=\"a\" value=\"name=b type=c\""_qs << true;
+        QTest::newRow("a tag that lost its end")
+            << u"<input type=\"text\" name=\"bid_1\" vinput type=\"checkbox\" name=\"pause_1\" value=\"1\""_qs << false;
+        QTest::newRow("a name twice, other case") << u"<input NAME=\"a\" value=\"1\" name=\"b\""_qs << false;
+        QTest::newRow("an unclosed quote") << u"<input name=\"bid_1\" value=\"0.50"_qs << false;
+    }
+
+    void IsWholeField()
+    {
+        QFETCH(QString, section);
+        QFETCH(bool, whole);
+        QCOMPARE(clsConnect::IsWholeField(section), whole);
+    }
+
     void FindNameAndValue_data()
     {
         QTest::addColumn<QString>("section");
@@ -780,15 +802,17 @@ private slots:
         row("Kanoodle keeps CurBid and CurPos", u"Kanoodle.com"_qs, 0, {u"NewBid"_qs, u"ListingId"_qs});
         row("Kanoodle, any case", u"KANOODLE.COM"_qs, 1, {u"NewBid"_qs, u"URL"_qs, u"ListingId"_qs});
         row("Enhance keeps its position", u"Enhance"_qs, 0, bids + QStringList{u"ListingId"_qs});
-        row("Espotting edition", u"Espotting(FR)"_qs, 0, bidsAndPosition + QStringList{u"ListingId"_qs});
+        row("Espotting edition keeps its position", u"Espotting(FR)"_qs, 0, bids + QStringList{u"ListingId"_qs});
         row("Espotting edition with nothing for position and id", u"Espotting(DE)"_qs, 0,
-            bidsAndPosition + QStringList{u"ListingId"_qs}, {u"CurPos"_qs, u"ListingId"_qs});
+            bids + QStringList{u"ListingId"_qs}, {u"CurPos"_qs, u"ListingId"_qs});
         row("Epilot", u"Epilot"_qs, 0, bidsAndPosition + fiveBids);
         row("Lycos takes NextBid", u"Lycos"_qs, 0, bidsAndPosition + fiveBids + QStringList{u"NextBid"_qs});
         row("Lycos keeps NextBid when none was read", u"lycos"_qs, 0, bidsAndPosition + fiveBids, {u"NextBid"_qs});
         row("Sprinks", u"Sprinks.com"_qs, 0,
             bidsAndPosition + QStringList{u"FirstBid"_qs, u"SecondBid"_qs, u"ThirdBid"_qs});
-        row("FindWhat", u"FindWhat"_qs, 0, bidsAndPosition + QStringList{u"ListingId"_qs, u"WebsiteID"_qs});
+        row("FindWhat keeps its position", u"FindWhat"_qs, 0, bids + QStringList{u"ListingId"_qs, u"WebsiteID"_qs});
+        row("FindWhat keeps its position when the read gives none", u"findwhat"_qs, 0,
+            bids + QStringList{u"ListingId"_qs, u"WebsiteID"_qs}, {u"CurPos"_qs});
         row("Overture edition", u"Overture(UK)"_qs, 0,
             bidsAndPosition + QStringList{u"ListingId"_qs, u"BidType"_qs, u"NewPos"_qs, u"Category"_qs});
         row("Google keeps its position", u"Google"_qs, 1, bids + QStringList{u"URL"_qs} + google);

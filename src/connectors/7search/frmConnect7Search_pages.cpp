@@ -78,6 +78,7 @@ bool frmConnect7Search::GetPageKeywordBids(const QString& sPage, qint16 n)
             break;
         RetrieveKeywordAndField(row, QString::number(n));
     }
+    logBidInputsNotWhole(QStringLiteral("frmConnect7Search_RetrieveKeywordAndField error: "), QString::number(n));
     return true;
 }
 
@@ -115,7 +116,7 @@ void frmConnect7Search::RetrieveKeywordAndField(const QString& sRow, const QStri
     const QString url = listing.mid(open + 1, close - open - 1).trimmed();
 
     column = PageCursor(nextColumn());
-    input = nextInput(column);
+    input = wholeBidInput(nextInput(column));
     field.sBidName = c.FindName(input);
     field.sBidValue = c.FindValue(input);
 

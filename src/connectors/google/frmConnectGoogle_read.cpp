@@ -132,6 +132,13 @@ QCoro::Task<bool> frmConnectGoogle::readKeywordPages(qint64 nBase)
         }
         for (int j = 1; j <= groups.Count(); ++j) {
             GoogleAdGroup& group = groups.at(j);
+            // Once the run has read as many pages as a run may, no ad group after is read whole:
+            // each is held back as one not read, without a request.
+            if (walkBoundReached()) {
+                group.bHeld = true;
+                m_finalCode = 99;
+                continue;
+            }
             const bool whole = co_await readAdGroup(campaign, group, j - 1);
             // An ad group not read whole is held back from the updates: its post would replace the
             // engine's list with a part of it.

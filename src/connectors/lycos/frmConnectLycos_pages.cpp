@@ -195,6 +195,7 @@ bool frmConnectLycos::GetPageKeywordBids(const QString& sPage)
         if (RetrieveKeywordAndField(row))
             ++n;
     }
+    logBidInputsNotWhole(QStringLiteral("frmConnectLycos_RetrieveKeywordAndField error: "), HttpAutoBid.URL());
 
     const QString addTable =
         form.FindSection(marker(QStringLiteral("AdditionKeywordStart")), marker(QStringLiteral("AdditionKeywordEnd")));
@@ -269,7 +270,7 @@ bool frmConnectLycos::RetrieveKeywordAndField(const QString& sRow)
 
     nextCell();
     cell = PageCursor(nextCell());
-    in = input(cell);
+    in = wholeBidInput(input(cell));
     field.sBidName = scraper().FindName(in);
     field.sBidValue = scraper().FindValue(in);
     in = input(cell);

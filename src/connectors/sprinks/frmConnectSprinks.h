@@ -10,12 +10,15 @@
 // page by page with every bid input (bids as "$#0.00") and reads each reply page back.
 //
 // A page that belongs to another login is logged out of and the login page read again, at most
-// maxRestarts times; then the login fails (200101 "Login Fail."). A download that cannot read every
-// keyword page fails with 200107: a later page without its form is no complete list, nor is a walk
-// whose page count passes the walk's bound or whose page shows the rows of a page read before. A
-// bid input whose value is not an amount is neither posted (on a page change or by an update) nor
-// read: the keyword is read without a bid, and the row is logged. Every name and value of the
-// form's own fields is form-encoded in the posts.
+// maxRestarts times; then the login fails (200101 "Login Fail."). The walk follows the pages' next
+// links within the bound of every walk, and reads the page size from the page's own range. A
+// download that cannot read every keyword page fails with 200107: a later page without its form is
+// no complete list, nor is a walk whose page count passes the walk's bound, whose page shows the
+// rows of a page read before, or that ends short of the keyword total the pages state. A bid input
+// whose value is not an amount, or that is not one whole tag (its value may be the next tag's), is
+// neither posted (on a page change or by an update) nor read: the keyword is read without a bid,
+// and one line a page counts such rows. Every name and value of the form's own fields is
+// form-encoded in the posts.
 class frmConnectSprinks : public ScrapingConnector
 {
     Q_OBJECT
@@ -43,7 +46,18 @@ private:
     QCoro::Task<bool> login(QString& sPage);
     QCoro::Task<> logOut();
     QCoro::Task<bool> GetAllPageKeywordBidsd(QString sPage);
+    // The keyword total the page states: the number after the page's own range ("1-25 of 57")
+    // before PageNumInforEnd; "" (logged) when the page shows none.
     QString GetNumberOfPages(const QString& sPage) const;
+    // The page's own range: whether it shows one, the total text that follows it and the number of
+    // rows it covers ("1-25" gives 25).
+    struct PageRange
+    {
+        bool found = false;
+        QString total;
+        qsizetype size = 0;
+    };
+    PageRange statedRange(const QString& sPage) const;
     bool GetPageKeywordBids(const QString& sPage, const QString& sPageNo);
     void RetrieveKeywordAndField(const QString& sPair, const QString& sPageNo);
     QCoro::Task<bool> SentBidsToServer();
@@ -59,4 +73,9 @@ private:
     // The keyword texts and bid-input names of the rows of the page last read, one row a line:
     // what a repeated page is known by.
     QString m_pageRows;
+    // The keyword rows the walk has read; the bid inputs of the page last read that were not read
+    // (not whole, or no amount) and the first of them as the log line names it.
+    qsizetype m_rowsRead = 0;
+    int m_unreadBids = 0;
+    QString m_firstUnreadBid;
 };

@@ -5,6 +5,8 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 // The page walk, the page parse, the row parse and the form's own fields of the manage-listing pages.
@@ -36,26 +38,33 @@ QCoro::Task<bool> frmConnectSprinks::GetAllPageKeywordBidsd(QString sPage)
 {
     const QString label = QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: ");
     startPageWalk();
+    m_rowsRead = 0;
     if (!GetPageKeywordBids(sPage, QStringLiteral("1")))
         co_return false;
     pageRepeats(m_pageRows, label);
+    // The page's own range ("1-25 of 57") gives its size; the engine data file's only stands in
+    // when the page shows none.
     const double total = std::nearbyint(NumberText::leadingValue(GetNumberOfPages(sPage)));
-    if (total != 0 && m_DefaultKeywordSize == 0) {
+    const qsizetype shown = statedRange(sPage).size;
+    const double size = shown > 0 ? double(shown) : double(m_DefaultKeywordSize);
+    if (total != 0 && size == 0) {
         logError(label, QStringLiteral("The page size is 0."));
         co_return false;
     }
     // Halves go to the even neighbour (the default rounding mode). The count the page states is
     // bounded as every walk is, before it is taken as a number of pages.
-    const double pages = total == 0 ? 3 : std::nearbyint(total / m_DefaultKeywordSize + 1);
+    const double pages = total == 0 ? 3 : std::nearbyint(total / size + 1);
     if (!walkFits(pages, label))
         co_return false;
     const int count = int(qMax(-32768.0, pages));
     emit State(notChange(), notChange(), QLatin1Char('+') + QString::number(count + 3));
     const QString postURL = HttpAutoBid.URL();
-    for (int i = 1; sPage.contains(QLatin1String(">Next &gt;&gt;"), Qt::CaseInsensitive) && i <= count; ++i) {
+    // The walk goes on while the page links onward (within the bound of every walk), whatever the
+    // count said: a read that stopped at a next link would be no whole list.
+    for (int i = 1; sPage.contains(QLatin1String(">Next &gt;&gt;"), Qt::CaseInsensitive); ++i) {
         const QString next = QString::number(i + 1);
         emit State(QStringLiteral("Retrieving keywords from your account (") + next + QStringLiteral(" of ") +
-                       QString::number(count) + QStringLiteral(" pages) ..."),
+                       QString::number(qMax(count, i + 1)) + QStringLiteral(" pages) ..."),
                    notChange(), notChange());
         const QString body = pageSelection(m_hiddenFields, QString::number(i), next) + m_rowBidFields;
         if (!followPage(postURL, label, body))
@@ -68,21 +77,57 @@ QCoro::Task<bool> frmConnectSprinks::GetAllPageKeywordBidsd(QString sPage)
         if (!GetPageKeywordBids(sPage, next) || pageRepeats(m_pageRows, label))
             co_return false;
     }
+    // The pages ended short of the keywords they stated: the rest cannot be reached.
+    if (total > 0 && double(m_rowsRead) < total) {
+        logError(label, QStringLiteral("The pages end after ") + QString::number(m_rowsRead) +
+                            QStringLiteral(" of the ") + QString::number(total, 'f', 0) +
+                            QStringLiteral(" keywords they state."));
+        co_return false;
+    }
     co_return true;
+}
+
+frmConnectSprinks::PageRange frmConnectSprinks::statedRange(const QString& sPage) const
+{
+    // The page's own range: "<first>-<last> of ", then the total up to PageNumInforEnd.
+    static const QRegularExpression range(QStringLiteral("(\\d{1,9})\\s*-\\s*(\\d{1,9})\\s+of\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString end = marker(QStringLiteral("PageNumInforEnd"));
+    PageRange found;
+    if (end.isEmpty())
+        return found;
+    QRegularExpressionMatchIterator it = range.globalMatch(sPage);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype after = m.capturedEnd();
+        const qsizetype stop = sPage.indexOf(end, after, Qt::CaseInsensitive);
+        if (stop < 0)
+            break;
+        const QString total = sPage.mid(after, stop - after).trimmed();
+        if (total.isEmpty() || !total.front().isDigit())
+            continue;
+        found.found = true;
+        found.total = total;
+        const qint64 first = m.captured(1).toLongLong();
+        const qint64 last = m.captured(2).toLongLong();
+        found.size = first >= 1 && last >= first ? qsizetype(last - first + 1) : 0;
+        return found;
+    }
+    return found;
 }
 
 QString frmConnectSprinks::GetNumberOfPages(const QString& sPage) const
 {
-    const QString prefix = QStringLiteral("1-") + QString::number(m_DefaultKeywordSize) + QStringLiteral(" of ");
-    const qsizetype at = sPage.indexOf(prefix, 0, Qt::CaseInsensitive);
-    const QString text = at < 0 ? sPage : sPage.mid(at + prefix.size());
-    const qsizetype end = text.indexOf(marker(QStringLiteral("PageNumInforEnd")), 0, Qt::CaseInsensitive);
-    if (end < 0 || marker(QStringLiteral("PageNumInforEnd")).isEmpty()) {
+    const PageRange range = statedRange(sPage);
+    const QString end = marker(QStringLiteral("PageNumInforEnd"));
+    if (!range.found && !end.isEmpty() && sPage.contains(end, Qt::CaseInsensitive))
+        return QStringLiteral("0"); // a page that states no range
+    if (!range.found) {
         modCommon::WriteErrorLog(
             QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
         return QString();
     }
-    return QString::number(NumberText::leadingValue(text.left(end).trimmed()), 'g', 15);
+    return QString::number(NumberText::leadingValue(range.total), 'g', 15);
 }
 
 bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& sPageNo)
@@ -106,6 +151,8 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
     QString last = table.FindSection(rowStart, rowEnd); // the two heading rows
     m_rowBidFields.clear();
     m_pageRows.clear();
+    m_unreadBids = 0;
+    m_firstUnreadBid.clear();
     while (last.contains(rowStart, Qt::CaseInsensitive)) {
         const QString a = table.FindSection(rowStart, rowEnd);
         const QString b = table.FindSection(rowStart, rowEnd);
@@ -116,8 +163,15 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
         if (pair.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
             pair.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive))
             continue;
+        ++m_rowsRead; // a row of the list, also one without keyword text
         RetrieveKeywordAndField(pair, sPageNo);
     }
+    // One line a page, however many of its bid inputs went wrong.
+    if (m_unreadBids > 0)
+        logError(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: "),
+                 QString::number(m_unreadBids) + QStringLiteral(" bid(s) of page ") + sPageNo +
+                     QStringLiteral(" are no amount read whole (the first: ") + m_firstUnreadBid +
+                     QStringLiteral("); they are neither read nor posted."));
     return true;
 }
 
@@ -138,18 +192,17 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
     const QString input = PageCursor(nextCell()).FindSection(c.FieldStart(), c.FieldEnd());
     m_pageRows += keyword + QLatin1Char('\t') + c.FindName(input) + QLatin1Char('\n');
     if (!input.isEmpty()) {
-        const QString value = c.FindValue(input);
-        const QString read = modDSSock::decodeCharacterReferences(value);
-        if (isBidAmount(read)) {
+        const QString read = modDSSock::decodeCharacterReferences(c.FindValue(input));
+        // Only a value read within its own tag, and an amount, is taken and posted back as it
+        // came: the page change posts the page's bid inputs, and the engine takes what they hold.
+        if (clsConnect::IsWholeField(input) && isBidAmount(read)) {
             field.sBidName = c.FindName(input);
-            field.sBidValue = value;
+            field.sBidValue = read;
             m_rowBidFields += QLatin1Char('&') + c.FormValue(field.sBidName) + QLatin1Char('=') + c.FormValue(read);
-        } else {
-            // Neither the page change nor an update posts it: posted back, that text would become
-            // the keyword's bid on the engine. The keyword is read without a bid.
-            logError(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: "),
-                     QStringLiteral("The bid \"") + read + QStringLiteral("\" of the keyword \"") + keyword +
-                         QStringLiteral("\" is not an amount; it is neither read nor posted."));
+        } else if (m_unreadBids++ == 0) {
+            // The keyword is read without a bid.
+            m_firstUnreadBid = QStringLiteral("the bid \"") + read + QStringLiteral("\" of the keyword \"") + keyword +
+                               QLatin1Char('"');
         }
     }
     const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));

@@ -90,6 +90,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString& sPage, bool bFirstPage)
             break;
         RetrieveKeywordAndField(row);
     }
+    logBidInputsNotWhole(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: "), HttpAutoBid.URL());
     return true;
 }
 
@@ -139,12 +140,21 @@ void frmConnectXuppa::RetrieveKeywordAndField(const QString& sRow)
     const QString topBid = modDSSock::StripHTML(nextCell());
     nextCell();
     cell = PageCursor(nextCell());
-    nextInput(cell, field.sBidName, field.sBidValue);
+    const QString found = cell.FindSection(c.FieldStart(), c.FieldEnd());
+    const QString bidInput = wholeBidInput(found);
+    if (!bidInput.isEmpty()) {
+        field.sBidName = c.FindName(bidInput);
+        field.sBidValue = c.FindValue(bidInput);
+    }
     nextInput(cell, field.sFieldName, field.sFieldValue);
     nextInput(cell, field.sFieldname3, field.sFieldValue3);
     nextInput(cell, field.sFieldname4, field.sFieldValue4);
     nextInput(cell, field.sFieldName5, field.sFieldValue5);
-    c.AddToFieldCol(field, formFields(), keyword);
+    // A bid input that is not one whole tag swallowed the tag after it: the inputs after it cannot
+    // be told apart either. The keyword is read without a bid and gets no form row, so no update
+    // posts it.
+    if (bidInput == found)
+        c.AddToFieldCol(field, formFields(), keyword);
 
     auto oKeyword = std::make_shared<clsKeyword>();
     oKeyword->setKeyword(keyword);
