@@ -45,6 +45,14 @@ class tst_ConnectorAmounts : public QObject
 
     std::unique_ptr<ConnectorBench> bench;
 
+    // An update run that ends in success.
+    bool update()
+    {
+        bench->runToEnd(u"Update"_qs);
+        return bench->completions().size() == 1 &&
+               bench->completions().first().startsWith(u"UpdateBidsCompleted|0|"_qs);
+    }
+
 private slots:
     void cleanup()
     {
@@ -92,18 +100,14 @@ private slots:
 
         // Another keyword's change: the large bid goes back as it came, or not at all.
         red->setNewBid(userForm(0.6));
-        bench->runToEnd(u"Update"_qs);
-        QVERIFY2(bench->completions().size() == 1 &&
-                     bench->completions().first().startsWith(u"UpdateBidsCompleted|0|"_qs),
+        QVERIFY2(update(),
                  qPrintable(bench->completions().join(u'\n') + u'\n' + QString::fromUtf8(bench->env.errorLog())));
         QCOMPARE(held(model, u"red shoes"_qs), 0.6);
         QCOMPARE(held(model, u"big shoes"_qs), 1250.0);
 
         // The large bid itself changed, typed in the user's form.
         big->setNewBid(userForm(12345.5));
-        bench->runToEnd(u"Update"_qs);
-        QVERIFY2(bench->completions().size() == 1 &&
-                     bench->completions().first().startsWith(u"UpdateBidsCompleted|0|"_qs),
+        QVERIFY2(update(),
                  qPrintable(bench->completions().join(u'\n') + u'\n' + QString::fromUtf8(bench->env.errorLog())));
         QCOMPARE(held(model, u"big shoes"_qs), 12345.5);
         QCOMPARE(held(model, u"red shoes"_qs), 0.6);
