@@ -106,7 +106,10 @@ void LycosParty::applyBids(const SimRequest& request)
     const QList<SimKeywordRow> rows = model().rows;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QString bid = bodyText(request, QStringLiteral("bid_") + QString::number(i + 1));
-        if (!bid.isEmpty() && bid.toDouble() != rows.at(i).bid.toDouble())
+        // A bid is compared by its value ("1250.00" is the "1,250.00" shown); any other text by itself.
+        const std::optional<double> posted = SimEngineModel::bidValue(bid);
+        const std::optional<double> held = SimEngineModel::bidValue(rows.at(i).bid);
+        if (!bid.isEmpty() && (posted && held ? *posted != *held : bid != rows.at(i).bid))
             model().setBid(rows.at(i).keyword, bid);
     }
 }

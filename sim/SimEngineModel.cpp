@@ -2,6 +2,9 @@
 
 #include "Clock.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 SimKeywordRow& SimEngineModel::addKeyword(const QString& keyword, const QString& bid, const QString& url)
 {
     const QString number = QString::number(rows.size() + 1);
@@ -58,6 +61,23 @@ QString SimEngineModel::login(const QString& user, const QString& pass)
     m_sessions.insert(session, Clock::instance().now());
     m_sessionUsers.insert(session, user);
     return session;
+}
+
+std::optional<double> SimEngineModel::bidValue(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\$?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d+)?$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    QString digits = text;
+    digits.remove(QLatin1Char('$'));
+    digits.remove(QLatin1Char(','));
+    return QLocale::c().toDouble(digits);
+}
+
+QString SimEngineModel::shownBid(double value)
+{
+    QLocale shown(QLocale::English, QLocale::UnitedStates);
+    return shown.toString(value, 'f', 2);
 }
 
 bool SimEngineModel::setBid(const QString& keyword, const QString& bid)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // One keyword of an advertiser's account as a simulated engine holds it.
 struct SimKeywordRow
@@ -105,6 +106,13 @@ public:
     const QStringList& bidChanges() const { return m_bidChanges; }
     // How many bids have changed so far: a market that follows the bids knows when to look again.
     quint64 bidsChanged() const { return m_bidsChanged; }
+
+    // The value of a bid as an engine reads one posted to it and one it holds: an optional "$",
+    // digits (grouped in threes by "," or not), an optional "." and digits; nothing for any other
+    // text ("1250,00" is no bid to these engines).
+    static std::optional<double> bidValue(const QString& text);
+    // A bid as the engines' pages show it: two decimals, thousands grouped by "," ("1,250.00").
+    static QString shownBid(double value);
     // A bid the engine took by other means than setBid (a page that replaces a list).
     void noteBidChanged() { ++m_bidsChanged; }
     // Brings the rows' positions up to date with a market that follows the bids, before a page

@@ -51,7 +51,10 @@ void SprinksParty::applyBids(const SimRequest& request)
         QString bid = bodyText(request, QStringLiteral("bid_") + QString::number(i + 1));
         if (bid.startsWith(QLatin1Char('$')))
             bid.remove(0, 1);
-        if (!bid.isEmpty() && bid.toDouble() != rows.at(i).bid.toDouble())
+        // A bid is compared by its value ("1250.00" is the "1,250.00" shown); any other text by itself.
+        const std::optional<double> posted = SimEngineModel::bidValue(bid);
+        const std::optional<double> held = SimEngineModel::bidValue(rows.at(i).bid);
+        if (!bid.isEmpty() && (posted && held ? *posted != *held : bid != rows.at(i).bid))
             model().setBid(rows.at(i).keyword, bid);
     }
 }
@@ -79,8 +82,9 @@ QString SprinksParty::rowPair(qsizetype index) const
 {
     const SimKeywordRow& r = model().rows.at(index);
     const QString n = QString::number(index + 1);
-    const QString bid = options.shownBids.value(r.keyword, QString::number(r.bid.toDouble(), 'f', 2));
-    auto money = [](double v) -> QString { return QLatin1Char('$') + QString::number(v, 'f', 2); };
+    const std::optional<double> value = SimEngineModel::bidValue(r.bid);
+    const QString bid = options.shownBids.value(r.keyword, value ? SimEngineModel::shownBid(*value) : r.bid);
+    auto money = [](double v) -> QString { return QLatin1Char('$') + SimEngineModel::shownBid(v); };
     return QStringLiteral("<tr>") + cell(n) +
            cell(input(QStringLiteral("checkbox"), QStringLiteral("pause_") + n, QStringLiteral("1"))) +
            cell(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b>")) +
@@ -90,7 +94,7 @@ QString SprinksParty::rowPair(qsizetype index) const
                      ? QString(options.bidInputHtml.value(r.keyword)).replace(QStringLiteral("%n"), n)
                      : input(QStringLiteral("text"), QStringLiteral("bid_") + n, bid))) +
            cell(r.position + QStringLiteral(" of 10")) + QStringLiteral("</tr>\r\n<tr>") +
-           cell(money(r.bid.toDouble() + 0.10)) + cell(money(r.bid.toDouble() + 0.05)) + cell(QStringLiteral("n/a")) +
+           cell(money(value.value_or(0) + 0.10)) + cell(money(value.value_or(0) + 0.05)) + cell(QStringLiteral("n/a")) +
            cell(QString()) + cell(QString()) +
            cell(QStringLiteral("URL: <i>") + r.url.toHtmlEscaped() + QStringLiteral("</i>")) +
            QStringLiteral("</tr>\r\n");

@@ -20,7 +20,9 @@
 //                                  total" and a "Next >>" link while pages follow. A post with
 //                                  "selectPage=true" answers the page "pagenumber" (or "currentPage"
 //                                  when that is empty); the bid inputs posted ("bid_<n>") set bids,
-//                                  whatever text they hold.
+//                                  whatever text they hold (a bid equal in value to the one held
+//                                  changes nothing). Bids are shown as the engine shows them,
+//                                  thousands grouped ("$1,250.00").
 // A manage-listing request without the session cookie answers the login form. The model's failPage
 // answers that page without its form. The pages are UTF-8, declared by <meta charset>
 // (SimPageParty::Charset).

@@ -81,7 +81,7 @@ void XuppaParty::applyBids(const SimRequest& request)
         if (bid.startsWith(QLatin1Char('$')))
             bid.remove(0, 1);
         if (!bid.isEmpty())
-            model().setBid(r.keyword, money(bid.toDouble()));
+            model().setBid(r.keyword, money(SimEngineModel::bidValue(bid).value_or(bid.toDouble())));
     }
 }
 
@@ -122,12 +122,14 @@ QList<SimKeywordRow> XuppaParty::tableRows(int table) const
 QString XuppaParty::row(const SimKeywordRow& r) const
 {
     const QString id = r.listingId;
-    const double bid = r.bid.toDouble();
+    const double bid = SimEngineModel::bidValue(r.bid).value_or(r.bid.toDouble());
     return QStringLiteral("<tr>") + cell(input(QStringLiteral("checkbox"), QStringLiteral("chg_") + id, QString())) +
            cell(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b>")) +
            cell(r.status.isEmpty() ? QStringLiteral("Active") : r.status) + cell(r.position) +
-           cell(QStringLiteral("<i>$") + money(bid + 0.10) + QStringLiteral("</i>")) + cell(QStringLiteral("&nbsp;")) +
-           cell(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + id, money(bid)) +
+           cell(QStringLiteral("<i>$") + SimEngineModel::shownBid(bid + 0.10) + QStringLiteral("</i>")) +
+           cell(QStringLiteral("&nbsp;")) +
+           cell(QLatin1Char('$') +
+                input(QStringLiteral("text"), QStringLiteral("bid_") + id, SimEngineModel::shownBid(bid)) +
                 input(QStringLiteral("hidden"), QStringLiteral("kw_") + id, r.keyword) +
                 input(QStringLiteral("hidden"), QStringLiteral("lid_") + id, id) +
                 input(QStringLiteral("hidden"), QStringLiteral("old_") + id, money(bid)) +

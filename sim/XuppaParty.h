@@ -17,7 +17,8 @@
 //                                  "section", "page_no" and "sid", a heading row, then one row per
 //                                  keyword: the change mark "chg_<id>", the keyword, its status,
 //                                  position, top bid, a blank cell, and the bid input "bid_<id>"
-//                                  with "kw_<id>", "lid_<id>", "old_<id>" and "pos_<id>". Every page
+//                                  with "kw_<id>", "lid_<id>", "old_<id>" and "pos_<id>"; the top
+//                                  bid and the bid input show thousands grouped ("1,250.00"). Every page
 //                                  links ">Next": the table's next page, else the next table's
 //                                  first, after table 26 table 0 again.
 //   POST account_manage/text.cgi   sets the bid of every row posted with its mark "1" (unless the

@@ -18,6 +18,14 @@ std::optional<int> wholeNumber(const QString& sText)
     return n ? std::optional<int>(*n) : std::nullopt;
 }
 
+// An amount the user typed as the keyword holds it: two decimals in the user's form; a text that
+// holds no amount as it stands.
+QString heldForm(const QString& sText)
+{
+    const std::optional<double> value = modCommon::fileAmount(sText);
+    return value ? NumberText::formatPattern(*value, u"##0.00") : sText;
+}
+
 } // namespace
 
 namespace KeywordEdit {
@@ -118,7 +126,7 @@ QString KeywordEditRules::typedForm(const QString& sText) const
 
 std::optional<QString> KeywordEditRules::upperLimit(const QString& sText, float nLowerLimit) const
 {
-    if (!modCommon::IsValidNumber(sText))
+    if (!modCommon::typedAmount(sText))
         return refuse(QStringLiteral("Invalid 'Upper Limit' value. Please enter a valid Upper Limit bid value."),
                       vbCritical);
     const float value = modCommon::ParseAmount(sText);
@@ -138,11 +146,11 @@ std::optional<QString> KeywordEditRules::upperLimit(const QString& sText, float 
 
 std::optional<QString> KeywordEditRules::newBid(const QString& sText, float nUpperLimit) const
 {
-    if (!modCommon::IsValidNumber(sText))
+    if (!modCommon::typedAmount(sText))
         return refuse(QStringLiteral("Invalid 'New Bid' value. Please enter a valid new bid value."), vbCritical);
     const QString larger = m_kind == Kind::WithinRowLimits ? QStringLiteral("bigger") : QStringLiteral("larger");
     if (modCommon::ParseAmount(sText) > nUpperLimit &&
-        !confirmed(QStringLiteral("Are you sure you want to set 'New Bid' to '") + modCommon::RemoveDollorSign(sText) +
+        !confirmed(QStringLiteral("Are you sure you want to set 'New Bid' to '") + heldForm(sText) +
                        QStringLiteral("' which is ") + larger + QStringLiteral(" than your 'Upper Limit' value."),
                    vbInformation))
         return std::nullopt;
@@ -162,7 +170,7 @@ std::optional<QString> KeywordEditRules::validate(Field field, const QString& sT
     case Field::UpperLimit:
         return upperLimit(typedForm(sText), nLowerLimit);
     case Field::LowerLimit:
-        if (!modCommon::IsValidNumber(sText))
+        if (!modCommon::typedAmount(sText))
             return refuse(QStringLiteral("Invalid 'Lower Limit' value. Please enter a valid Lower Limit bid value."),
                           vbCritical);
         if (modCommon::ParseAmount(sText) > nUpperLimit)
@@ -201,10 +209,10 @@ void KeywordEditRules::apply(Field field, const QString& sText, clsKeyword& oKey
         oKeyword.setBackTarget(sText);
         break;
     case Field::UpperLimit:
-        oKeyword.setMaxBid(modCommon::RemoveDollorSign(sText));
+        oKeyword.setMaxBid(heldForm(sText));
         break;
     case Field::LowerLimit:
-        oKeyword.setMinBid(modCommon::RemoveDollorSign(sText));
+        oKeyword.setMinBid(heldForm(sText));
         break;
     case Field::NewBid:
         oKeyword.setNewBid(sText);

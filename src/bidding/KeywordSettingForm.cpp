@@ -12,10 +12,12 @@ namespace {
 
 using Field = KeywordSettingForm::Field;
 
-// The plain text of an amount the user may edit; "" for a text that is no plain number.
+// The plain text of a held amount the user may edit, in the user's form; "" for a text that holds no
+// amount.
 QString plainAmount(const QString& sAmount)
 {
-    return modCommon::IsValidNumber(sAmount) ? NumberText::plainText(modCommon::ParseAmount(sAmount)) : QString();
+    const std::optional<double> value = modCommon::fileAmount(sAmount);
+    return value && NumberText::fitsSingle(*value) ? NumberText::plainText(float(*value)) : QString();
 }
 
 QString twoDecimals(const QString& sAmount)
@@ -129,7 +131,7 @@ std::optional<KeywordSettingForm::Field> KeywordSettingForm::check(Values& value
         if (const QString refusal = m_rules.urlRefusal(values.url); !refusal.isEmpty())
             return refuse(refusal, Field::URL);
     }
-    if (in({AllSettings, UpperLimitOnly}) && !modCommon::IsValidNumber(values.maxBid))
+    if (in({AllSettings, UpperLimitOnly}) && !modCommon::typedAmount(values.maxBid))
         return refuse(QStringLiteral("Please specify your Upper limit bid amount."), Field::MaxBid);
     if (m_rules.upperLimitRefusal && in({AllSettings, UpperLimitOnly})) {
         if (const QString refusal = m_rules.upperLimitRefusal(values.maxBid); !refusal.isEmpty())
@@ -137,7 +139,7 @@ std::optional<KeywordSettingForm::Field> KeywordSettingForm::check(Values& value
     }
     if (m_rules.bLowerLimit) {
         if (in({AllSettings, LowerLimitOnly})) {
-            if (!modCommon::IsValidNumber(values.minBid))
+            if (!modCommon::typedAmount(values.minBid))
                 return refuse(QStringLiteral("Please specify your Lower limit bid amount."), Field::MinBid);
             if (modCommon::ParseAmount(m_sEngineMin) > modCommon::ParseAmount(values.minBid))
                 return refuse(QStringLiteral("The Lower Limit bid you have entered is smaller than the engine "

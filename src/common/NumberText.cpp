@@ -234,7 +234,9 @@ std::optional<float> localeValue(QStringView text)
     return float(*value);
 }
 
-QString formatPattern(double value, QStringView pattern, bool* ok)
+namespace {
+
+QString formatWithMark(double value, QStringView pattern, const QString& mark, bool* ok)
 {
     if (ok)
         *ok = std::isfinite(value);
@@ -317,8 +319,91 @@ QString formatPattern(double value, QStringView pattern, bool* ok)
     QString out = (value < 0 && !zero) ? QStringLiteral("-") : QString();
     out += integer;
     if (!fraction.isEmpty())
-        out += QLocale().decimalPoint() + fraction;
+        out += mark + fraction;
     return out;
+}
+
+} // namespace
+
+QString formatPattern(double value, QStringView pattern, bool* ok)
+{
+    return formatWithMark(value, pattern, QLocale().decimalPoint(), ok);
+}
+
+QString formatPointPattern(double value, QStringView pattern)
+{
+    return formatWithMark(value, pattern, QStringLiteral("."), nullptr);
+}
+
+std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStringView groups, bool exponent)
+{
+    QString out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-'))
+            out.append(QLatin1Char('-'));
+        ++i;
+    }
+    // The whole part: digits, grouped or not.
+    const qsizetype wholeStart = i;
+    QChar group;
+    qsizetype groupDigits = 0; // digits since the last group mark
+    while (i < n) {
+        const QChar c = text[i];
+        if (isAsciiDigit(c)) {
+            out.append(c);
+            ++groupDigits;
+            ++i;
+        } else if (!decimal.isEmpty() && text.sliced(i).startsWith(decimal)) {
+            break;
+        } else if (groups.contains(c) && (group.isNull() || c == group)) {
+            if (group.isNull()) {
+                // The first group: 1 to 3 digits, and not a lone 0.
+                if (groupDigits < 1 || groupDigits > 3 || (groupDigits == 1 && text[i - 1] == QLatin1Char('0')) ||
+                    text[wholeStart] == QLatin1Char('0'))
+                    return std::nullopt;
+                group = c;
+            } else if (groupDigits != 3) {
+                return std::nullopt;
+            }
+            groupDigits = 0;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    const bool grouped = !group.isNull();
+    if (grouped && groupDigits != 3)
+        return std::nullopt;
+    const bool whole = i > wholeStart;
+    bool fraction = false;
+    if (i < n && !decimal.isEmpty() && text.sliced(i).startsWith(decimal)) {
+        i += decimal.size();
+        out.append(QLatin1Char('.'));
+        while (i < n && isAsciiDigit(text[i])) {
+            out.append(text[i++]);
+            fraction = true;
+        }
+        if (!fraction)
+            return std::nullopt;
+    }
+    if (!whole && (!fraction || grouped))
+        return std::nullopt;
+    if (i < n && (!exponent || grouped || !readExponent(text, i, out)))
+        return std::nullopt;
+    if (i != n)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<double> digitsValue(const QString& digits)
+{
+    bool finite = false;
+    const double value = cValue(digits, &finite);
+    if (!finite)
+        return std::nullopt;
+    return value;
 }
 
 bool toInt16(double value, qint16* out, const QString& what, QString* error)

@@ -46,6 +46,19 @@ std::optional<double> plainNumber(QStringView text);
 // what the money routines read from them, without asking the locale.
 std::optional<float> plainAmount(QStringView text);
 
+// The number of an amount written with the decimal mark `decimal` and, between the groups of its
+// whole part, one of the marks in `groups` (the same one throughout), in the C locale's form
+// ("-1234.50"): an optional sign; the whole part, grouped (1 to 3 digits, not a lone 0, then groups
+// of exactly 3) or not; then the decimal mark and at least one digit. A number that is not grouped
+// may start at its decimal mark (".5") and, when `exponent` is set, carry an exponent ("E", an
+// optional sign, digits). Nothing for any other text: a mark out of place, a second decimal mark,
+// anything before or after the number.
+std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStringView groups, bool exponent);
+
+// The value of a number in the C locale's form as amountDigits gives it; nothing when it is beyond
+// the range of a double.
+std::optional<double> digitsValue(const QString& digits);
+
 // The value written with a pattern of "0" (a digit always shown), "#" (a digit shown only when
 // needed) and "." (the place of the locale's decimal mark): the integer part has at least as many
 // digits as the pattern has "0"s before the mark and no thousands separators; the decimals are as
@@ -54,6 +67,8 @@ std::optional<float> plainAmount(QStringView text);
 // (so 0.125 gives "0.13" and 1.005 gives "1.01"). Other characters of the pattern are ignored.
 // A value that is not finite gives "" and sets *ok to false.
 QString formatPattern(double value, QStringView pattern, bool* ok = nullptr);
+// The same with "." as the decimal mark whatever the locale: the form the engines take amounts in.
+QString formatPointPattern(double value, QStringView pattern);
 
 // The text of a single-precision amount: at most 7 significant digits, no trailing zeros, the
 // locale's decimal mark ("0.31", never "0.31000003").

@@ -176,15 +176,38 @@ bool FirstRun();
 
 // --- Money text and input validation ---
 // Money text holds one amount, possibly with "$", the pound or euro sign, "EUR" (any case) and
-// blanks, written with a decimal point or a decimal comma. "The user's locale" is QLocale().
+// blanks. Every amount is read once, to its value, in the form it is written, its thousands
+// separators included; a text that reads two ways with two values is no amount. Three forms:
+// - the user's form, what the user types (typedAmount): the locale's decimal mark and thousands
+//   separator ("1,234.50", "1.234,50", "1 234,50" with any blank under French), and a point as the
+//   decimal mark where it cannot group thousands;
+// - the held form, what the program holds and its files keep (fileAmount): the point form first
+//   ("1.50", as the pages give amounts and the files write numbers), then the user's form, then any
+//   form of a page or an older file that reads one way;
+// - the page form, what an engine writes (pageAmount): the point form first, then any form that
+//   reads one way ("1,000.00", "1.000,00", "0,35"; not "1,000"), whatever the user's locale.
+// "The user's locale" is QLocale().
 
-// The amount as a single-precision value; 0 when the text holds no readable amount (also when it
-// holds several separators, as "1,234.56", or a value beyond the single-precision range).
+// The amount of held money text (fileAmount) as a single-precision value; 0 when the text holds no
+// amount or one beyond the single-precision range.
 float ParseAmount(const QString& sAmount);
 
-// The amount as text with two decimals in the user's locale ("##0.00"), or the argument unchanged
-// when it holds no amount (also when it holds several separators). Never fails.
+// The amount of an engine's money text (pageAmount) as text with two decimals in the user's form
+// ("##0.00"), or the argument unchanged when it holds no amount. Never fails.
 QString RemoveDollorSign(const QString& sAmount);
+
+// The value of held money text: the program's own texts, its files' and what the user typed
+// before. Nothing for a text that holds no amount or reads two ways.
+std::optional<double> fileAmount(const QString& sAmount);
+
+// The value of an engine's money text, whatever the user's locale. Nothing for a text that holds no
+// amount or reads two ways ("1,000").
+std::optional<double> pageAmount(const QString& sAmount);
+
+// Held money text as an engine takes it: the amount's digits as written, "." the decimal mark,
+// nothing grouped, no currency sign ("0.5", "1000,00" -> "1000.00", "1.234,50" -> "1234.50"); ""
+// when the text holds no amount, so nothing is posted in place of what the user meant.
+QString postedAmount(const QString& sAmount);
 
 // RemoveDollorSign for the many amounts of a download: an amount in the program's own form behind
 // at most one "$" ("$12.50", "12.50") is answered on the spot where the user's locale gives such
@@ -202,13 +225,13 @@ private:
     bool m_plainKept = false;
 };
 
-// True when the text is a number in the user's locale, or is one after "EUR" is removed, commas
-// become points and one leading character that is not ".", "-" or a digit is dropped. Never fails.
+// True when the text holds an amount (fileAmount), or does after "EUR" is removed and one leading
+// character that is not ".", "-" or a digit is dropped. Never fails.
 bool IsCurrency(const QString& sText);
 
-// The amount of money text (currency signs and "EUR" dropped as ParseAmount drops them, commas
-// read as points) written with a pattern of "0", "#" and "." ("##0.00", "#0.00#", ...): "$0.80"
-// gives "0.80". The pattern applied to zero when the text cannot be read.
+// The amount of held money text (fileAmount) written with a pattern of "0", "#" and "." ("##0.00",
+// "#0.00#", ...) in the user's form: "$0.80" gives "0.80". The pattern applied to zero when the
+// text holds no amount.
 QString FormatAmount(const QString& sAmount, const QString& sFormat);
 
 // True when the text is a plain number in the user's locale: numeric, starting with a digit, its
@@ -216,9 +239,10 @@ QString FormatAmount(const QString& sAmount, const QString& sFormat);
 // single-precision range passes.
 bool IsValidNumber(const QString& sText);
 
-// The value of an amount the user typed: a plain number in the user's locale (IsValidNumber), or
-// one written with a decimal point where that point cannot be the locale's thousands mark ("0.65",
-// "1.5" or "12.50" under a decimal comma; not "1.234"). Nothing for any other text.
+// The value of an amount the user typed, in the user's form: a digit first, the locale's decimal
+// mark and thousands separators ("1,234.50"; "1.234,50"; "1 234,50" with a blank, a no-break or a
+// narrow no-break one), or a point as the decimal mark where it cannot group thousands ("0.65",
+// "12.50" or "1.234" under French; not "1.234" under German). Nothing for any other text.
 std::optional<double> typedAmount(const QString& sText);
 
 // An amount in the form the pages give it ("0.40": digits, one ".", digits) written with the

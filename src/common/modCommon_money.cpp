@@ -13,7 +13,16 @@ QChar ansiChar(char byte)
     return AnsiCodePage::decode(QByteArrayView(&byte, 1)).front();
 }
 
-// Money text without its currency signs and "EUR", with every "," made a ".".
+// The marks that group thousands in some written form or other: a blank, a no-break blank, a narrow
+// no-break blank (the French form) and an apostrophe.
+const QString blankGroups = QStringLiteral(" \u00A0\u202F");
+
+bool isBlankLike(QChar c)
+{
+    return blankGroups.contains(c);
+}
+
+// Money text without its currency signs and "EUR", and without blanks at either end.
 QString withoutCurrency(QString sText)
 {
     sText.remove(QLatin1Char('$'));
@@ -21,25 +30,80 @@ QString withoutCurrency(QString sText)
     sText.remove(ansiChar('\x80'));
     sText.remove(ansiChar('\xA3'));
     sText.remove(QLatin1String("EUR"), Qt::CaseInsensitive);
-    sText.replace(QLatin1Char(','), QLatin1Char('.'));
-    return sText;
+    qsizetype from = 0;
+    qsizetype to = sText.size();
+    while (from < to && isBlankLike(sText[from]))
+        ++from;
+    while (to > from && isBlankLike(sText[to - 1]))
+        --to;
+    return sText.mid(from, to - from);
+}
+
+// An amount in the point form: "." the decimal mark, nothing grouped ("1234.50", "-0.5", "1E+08").
+std::optional<QString> pointForm(QStringView s)
+{
+    return NumberText::amountDigits(s, u".", u"", true);
+}
+
+// An amount in the user's form: the locale's decimal mark and its thousands separator (any blank
+// where that is a blank: the French form is typed with a blank or a no-break one).
+std::optional<QString> userForm(QStringView s)
+{
+    const QLocale locale;
+    QString groups = locale.groupSeparator();
+    if (groups.size() == 1 && isBlankLike(groups.front()))
+        groups = blankGroups;
+    if (groups == locale.decimalPoint())
+        groups.clear();
+    return NumberText::amountDigits(s, locale.decimalPoint(), groups, true);
+}
+
+// An amount as a page or a file of any locale writes it: "." or "," the decimal mark, and the other
+// one, a blank or an apostrophe grouping thousands. A text that reads both ways with two values
+// ("1,000": a thousand, or one with three decimals) is no amount.
+std::optional<QString> writtenForm(QStringView s)
+{
+    static const QString commaGroups = QStringLiteral(",'") + blankGroups;
+    static const QString pointGroups = QStringLiteral(".'") + blankGroups;
+    const std::optional<QString> point = NumberText::amountDigits(s, u".", commaGroups, false);
+    const std::optional<QString> comma = NumberText::amountDigits(s, u",", pointGroups, false);
+    if (point && comma && NumberText::digitsValue(*point) != NumberText::digitsValue(*comma))
+        return std::nullopt;
+    return point ? point : comma;
+}
+
+// The amount of money text that the program holds or a file keeps (currency signs and "EUR"
+// dropped): the point form first, then the user's form, then any written form that reads one way.
+std::optional<QString> heldDigits(const QString& sAmount)
+{
+    if (std::optional<QString> digits = pointForm(sAmount))
+        return digits;
+    if (std::optional<QString> digits = userForm(sAmount))
+        return digits;
+    return writtenForm(sAmount);
+}
+
+// The amount of an engine's text: the point form first, then any written form that reads one way.
+// The user's locale has no say in how an engine writes.
+std::optional<QString> pageDigits(const QString& sAmount)
+{
+    if (std::optional<QString> digits = pointForm(sAmount))
+        return digits;
+    return writtenForm(sAmount);
 }
 
 // Money text as its amount is read: withoutCurrency, and every "Â" (left by a pound or euro sign
 // decoded in the wrong code page) removed.
 QString amountText(const QString& sAmount)
 {
-    QString rest = withoutCurrency(sAmount);
+    QString rest = sAmount;
     rest.remove(QChar(0x00C2), Qt::CaseInsensitive);
-    return rest;
+    return withoutCurrency(rest);
 }
 
-// After the commas became points, a text with more than one point holds several separators and
-// no single amount ("1,234.56" in every locale; the numeric test alone would take the points for
-// thousands separators where the decimal mark is a comma).
-bool holdsOneAmount(const QString& rest)
+std::optional<double> valueOf(const std::optional<QString>& digits)
 {
-    return rest.count(QLatin1Char('.')) <= 1 && NumberText::isNumeric(rest);
+    return digits ? NumberText::digitsValue(*digits) : std::nullopt;
 }
 
 // The position of the one "." of a text of digits and one "."; -1 for any other text.
@@ -76,23 +140,42 @@ namespace modCommon {
 
 float ParseAmount(const QString& sAmount)
 {
-    const QString rest = amountText(sAmount);
-    if (!holdsOneAmount(rest))
+    const std::optional<double> value = fileAmount(sAmount);
+    if (!value || !NumberText::fitsSingle(*value))
         return 0.0f;
-    bool ok = false;
-    const double value = NumberText::leadingValue(rest, &ok);
-    if (!ok || !NumberText::fitsSingle(value))
-        return 0.0f;
-    return float(value);
+    return float(*value);
 }
 
 QString RemoveDollorSign(const QString& sAmount)
 {
-    QString rest = withoutCurrency(sAmount);
+    QString rest = sAmount;
     rest.replace(QChar(0x00C2), QLatin1Char('.'), Qt::CaseInsensitive);
-    if (!holdsOneAmount(rest))
+    const std::optional<double> value = valueOf(pageDigits(withoutCurrency(rest)));
+    if (!value)
         return sAmount;
-    return NumberText::formatPattern(NumberText::leadingValue(rest), u"##0.00");
+    return NumberText::formatPattern(*value, u"##0.00");
+}
+
+std::optional<double> fileAmount(const QString& sAmount)
+{
+    return valueOf(heldDigits(amountText(sAmount)));
+}
+
+std::optional<double> pageAmount(const QString& sAmount)
+{
+    return valueOf(pageDigits(amountText(sAmount)));
+}
+
+QString postedAmount(const QString& sAmount)
+{
+    const std::optional<QString> digits = heldDigits(amountText(sAmount));
+    if (!digits)
+        return QString();
+    if (digits->contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        const std::optional<double> value = NumberText::digitsValue(*digits);
+        return value ? NumberText::formatPointPattern(*value, u"##0.00#") : QString();
+    }
+    return *digits;
 }
 
 DollarSignRemover::DollarSignRemover()
@@ -122,26 +205,26 @@ QString DollarSignRemover::operator()(QStringView sAmount) const
 
 bool IsCurrency(const QString& sText)
 {
-    if (NumberText::isNumeric(sText))
+    if (fileAmount(sText))
         return true;
+    // One leading character that cannot start an amount ("+", a currency sign of another land) is
+    // passed over.
     QString rest = sText;
     rest.remove(QLatin1String("EUR"), Qt::CaseInsensitive);
-    rest.replace(QLatin1Char(','), QLatin1Char('.'));
     if (!rest.isEmpty()) {
         const QChar first = rest.front();
         if (first != QLatin1Char('.') && first != QLatin1Char('-') && !(first >= u'0' && first <= u'9'))
             rest.remove(0, 1);
     }
-    return NumberText::isNumeric(rest);
+    return fileAmount(rest).has_value();
 }
 
 QString FormatAmount(const QString& sAmount, const QString& sFormat)
 {
-    bool read = false;
-    const double value = NumberText::leadingValue(amountText(sAmount), &read);
+    const std::optional<double> value = fileAmount(sAmount);
     bool formatted = false;
-    const QString out = NumberText::formatPattern(value, sFormat, &formatted);
-    if (read && formatted)
+    const QString out = NumberText::formatPattern(value.value_or(0.0), sFormat, &formatted);
+    if (value && formatted)
         return out;
     return NumberText::formatPattern(0.0, sFormat);
 }
@@ -165,21 +248,17 @@ bool IsValidNumber(const QString& sText)
 
 std::optional<double> typedAmount(const QString& sText)
 {
-    const QLocale locale;
-    QString text = sText;
-    const QString mark = locale.decimalPoint();
-    if (mark != QLatin1String(".")) {
-        // A point stands for the decimal mark unless it could group thousands: three digits after
-        // it, and something other than a lone "0" before it.
-        const qsizetype point = pointOfDecimal(text);
-        const bool grouping = locale.groupSeparator() == QLatin1String(".") && text.size() - point - 1 == 3 &&
-                              QStringView(text).left(point) != QLatin1String("0");
-        if (point > 0 && !grouping)
-            text.replace(point, 1, mark);
-    }
-    if (!IsValidNumber(text))
+    if (sText.isEmpty() || !(sText.front() >= u'0' && sText.front() <= u'9'))
         return std::nullopt;
-    return NumberText::localeNumber(text);
+    const std::optional<double> typed = valueOf(userForm(sText));
+    if (QLocale().decimalPoint() == QLatin1String("."))
+        return typed;
+    // A point stands for the decimal mark too, unless the text then reads two ways ("1.234" under a
+    // point that groups thousands).
+    const std::optional<double> pointed = valueOf(NumberText::amountDigits(sText, u".", u"", true));
+    if (typed && pointed && *typed != *pointed)
+        return std::nullopt;
+    return typed ? typed : pointed;
 }
 
 QString userAmountForm(const QString& sAmount)

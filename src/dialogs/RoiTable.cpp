@@ -39,13 +39,11 @@ bool isMonth(int row)
     return row >= 1 && row <= 12;
 }
 
-// A figure of a cell: a number in the user's format, else the money parser's reading, so that a
-// text that passed the entry check with another currency sign or "EUR" is read too.
+// A figure of a cell: its amount read once, as the program holds money text (the point form, the
+// user's form with its thousands separators, another currency sign or "EUR"); 0 for none.
 double figure(const QString& sText)
 {
-    if (const std::optional<double> value = NumberText::localeNumber(sText))
-        return *value;
-    return double(modCommon::ParseAmount(sText));
+    return modCommon::fileAmount(sText).value_or(0.0);
 }
 
 } // namespace

@@ -269,11 +269,10 @@ void frmAccount::Form_Load()
 
     m_bNewAccount = m_Account->name().isEmpty();
     if (!m_bNewAccount) {
-        if (modCommon::IsValidNumber(m_sEngineMinBid)) {
-            const std::optional<float> engineMin = NumberText::localeValue(m_sEngineMinBid);
-            if (engineMin && *engineMin > m_Account->MinBid())
-                m_Account->setMinBid(*engineMin);
-        }
+        // The engine's minimum as the engine data file writes it.
+        const std::optional<double> engineMin = modCommon::fileAmount(m_sEngineMinBid);
+        if (engineMin && NumberText::fitsSingle(*engineMin) && float(*engineMin) > m_Account->MinBid())
+            m_Account->setMinBid(float(*engineMin));
         txtAccountName->setText(m_Account->name());
         txtUserID->setText(m_Account->UserName());
         txtPassword->setText(m_Account->Password());

@@ -189,14 +189,14 @@ bool frmAccount::ValidForm()
         showField(txtPassword);
         return false;
     }
-    if (!modCommon::IsValidNumber(txtMaxBid->text())) {
+    if (!modCommon::typedAmount(txtMaxBid->text())) {
         MsgBox(QStringLiteral("Invalid 'Maximum Bid' bid Value. Please specify a valid 'Maximum Bid' bid amount.") +
                    bidTip(),
                vbCritical, windowTitle());
         showField(txtMaxBid, true);
         return false;
     }
-    if (!modCommon::IsValidNumber(txtMinBid->text())) {
+    if (!modCommon::typedAmount(txtMinBid->text())) {
         MsgBox(QStringLiteral("Invalid 'Minimum Bid' bid Value. Please specify a valid 'Minimum Bid' bid amount.") +
                    bidTip(),
                vbCritical, windowTitle());

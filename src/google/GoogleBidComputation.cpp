@@ -176,6 +176,7 @@ const QString theRange = QStringLiteral("the position range");
 const QString theStep = QStringLiteral("the bid step");
 const QString theBid = QStringLiteral("the current bid");
 const QString theLimit = QStringLiteral("the upper limit");
+const QString theLowerLimit = QStringLiteral("the lower limit");
 const QString theNewBid = QStringLiteral("the new bid");
 
 // The two positions of a range "a-b", before and after its first "-".
@@ -286,9 +287,19 @@ bool GoogleBidComputation::SetBidTo(clsKeyword& oKeyword)
 {
     oKeyword.setBidTo(oKeyword.Target());
     oKeyword.setRange(oKeyword.TargetRange());
-    if (oKeyword.Keyword().startsWith(QLatin1Char('-')) || !oKeyword.Show() || !isCurrency(oKeyword.MaxBid()) ||
-        !isCurrency(oKeyword.MinBid()))
+    if (oKeyword.Keyword().startsWith(QLatin1Char('-')) || !oKeyword.Show())
         return false;
+    // An optimised keyword whose limits hold no amount gets no new bid, and the log says why.
+    for (const auto& [limit, name] :
+         {std::pair{&oKeyword.MaxBid(), &theLimit}, std::pair{&oKeyword.MinBid(), &theLowerLimit}}) {
+        if (!isCurrency(*limit)) {
+            modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_SetBidTo error: ") +
+                                     modCommon::logExcerpt(oKeyword.Keyword()) + QStringLiteral(" gets no new bid: ") +
+                                     *name + QStringLiteral(" \"") + modCommon::logExcerpt(*limit, {}, 40) +
+                                     QStringLiteral("\" is no amount"));
+            return false;
+        }
+    }
     if (!m_bSchedle)
         return true;
     bool bid = false;

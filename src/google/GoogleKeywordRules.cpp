@@ -10,11 +10,12 @@ namespace {
 
 QString upperLimitRefusal(const QString& sMaxBid)
 {
-    bool readable = false;
-    if (!NumberText::fitsSingle(NumberText::leadingValue(sMaxBid, &readable)) || !readable)
+    // Read once, in the form the user typed it.
+    const std::optional<double> typed = modCommon::typedAmount(sMaxBid);
+    if (!typed || !NumberText::fitsSingle(*typed))
         return QStringLiteral("'") + sMaxBid +
                QStringLiteral("' is not a valid amount. Please specify your Upper limit bid amount.");
-    if (!(modCommon::ParseAmount(modCommon::FormatAmount(sMaxBid, QStringLiteral("##0.00"))) > 0))
+    if (!(modCommon::ParseAmount(NumberText::formatPattern(*typed, u"##0.00")) > 0))
         return QStringLiteral("'Upper Limit' value must be bigger than 0.");
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "EngineName.h"
 #include "KeywordResultsFile.h"
+#include "NumberText.h"
 #include "XmlReply.h"
 #include "clsConnect.h"
 #include "clsKeywords.h"
@@ -158,14 +159,9 @@ QString clsSearchKeyword::DecodeHTMLString(const QString& sText)
 
 QString clsSearchKeyword::RemoveDollorSignSK(const QString& sText)
 {
-    QString text = sText;
-    text.remove(QLatin1Char('$'));
-    text.remove(QChar(0x20AC));
-    text.remove(QChar(0x00A3));
-    text.remove(QStringLiteral("EUR"), Qt::CaseInsensitive);
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    text.remove(QLatin1Char(' '));
-    return modCommon::FormatAmount(text, QStringLiteral("#0.00"));
+    // Read once, as the engine wrote it ("$1,234.50", "1.234,50 EUR", "0,35"); 0 when it holds no
+    // amount or one that reads two ways.
+    return NumberText::formatPattern(modCommon::pageAmount(sText).value_or(0.0), u"#0.00");
 }
 
 // --- Cleaning of titles and URLs ---

@@ -21,7 +21,9 @@ bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow)
         return false;
     if (!bidChanged(oKeyword))
         return false;
-    return float(NumberText::leadingValue(oKeyword.NewBid())) >= nMinBid;
+    // The new bid read once, in the form it is held; one that holds no amount is not posted.
+    const std::optional<double> bid = modCommon::fileAmount(oKeyword.NewBid());
+    return bid && NumberText::fitsSingle(*bid) && float(*bid) >= nMinBid;
 }
 
 bool isXuppaRowChanged(const clsKeyword& oKeyword)

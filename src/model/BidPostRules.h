@@ -14,8 +14,8 @@ bool bidChanged(const clsKeyword& oKeyword);
 // Whether an update takes the keyword: it is shown (optimised) and its bid changed.
 bool isToUpdate(const clsKeyword& oKeyword);
 
-// Whether an update posts the keyword: its bid changed, its NewBid (the number it begins with) is
-// at least the minimum bid, and, where bRequireShow, it is shown.
+// Whether an update posts the keyword: its bid changed, its NewBid holds an amount (read as the
+// program holds it) of at least the minimum bid, and, where bRequireShow, it is shown.
 bool isBidToPost(const clsKeyword& oKeyword, float nMinBid, bool bRequireShow = true);
 
 // Whether a Xuppa bid form marks the keyword's row as changed: NewBid and CurBid differ as texts

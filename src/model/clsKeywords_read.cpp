@@ -153,8 +153,8 @@ private:
         if (m_amounts.isPlain(f[i - 1]))
             return m_texts.take(f, i);
         return memo.get(f[i - 1], [&fallback](const QString& s) {
-            const QString cleaned = modCommon::RemoveDollorSign(s);
-            return NumberText::isNumeric(cleaned) ? SharedText(cleaned) : fallback;
+            const std::optional<double> value = modCommon::fileAmount(s);
+            return value ? SharedText(NumberText::formatPattern(*value, u"##0.00")) : fallback;
         });
     }
 

@@ -460,9 +460,13 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colFie
                 pairs.append(formPair(pageText(*pair[0]), pageText(*pair[1]), m_pageCharset));
         }
         if (!row.sBidName.isEmpty()) {
+            // The bid as the engine wrote it or as EditKeywordFields put it, read once in the page's
+            // form; one that reads as no amount goes back as it came.
             QString bid = pageText(row.sBidValue);
-            if (sprinks && NumberText::isNumeric(bid))
-                bid = QLatin1Char('$') + modCommon::FormatAmount(bid, QStringLiteral("#0.00"));
+            if (sprinks) {
+                if (const std::optional<double> value = modCommon::pageAmount(bid))
+                    bid = QLatin1Char('$') + NumberText::formatPointPattern(*value, u"#0.00");
+            }
             pairs.append(formPair(pageText(row.sBidName), bid, m_pageCharset));
         }
         if (!row.sBidName2.isEmpty())
@@ -486,7 +490,17 @@ void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCol
                                      QStringLiteral(" NewBid: ") + modCommon::logExcerpt(keyword->NewBid()));
             continue;
         }
-        row->sBidValue = keyword->NewBid();
+        // The new bid in the engine's form; one that holds no amount leaves the bid as the page
+        // showed it.
+        const QString bid = modCommon::postedAmount(keyword->NewBid());
+        if (bid.isEmpty()) {
+            modCommon::WriteErrorLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
+                                     QStringLiteral("the new bid is no amount; the bid stays as the engine shows it") +
+                                     QStringLiteral("\r\nKeyword: ") + modCommon::logExcerpt(keyword->Keyword()) +
+                                     QStringLiteral(" NewBid: ") + modCommon::logExcerpt(keyword->NewBid()));
+        } else {
+            row->sBidValue = bid;
+        }
         if (!xuppa)
             continue;
         row->sFieldValue2 = BidPostRules::isXuppaRowChanged(*keyword) ? QStringLiteral("1") : QString();

@@ -191,6 +191,61 @@ private slots:
         QCOMPARE(env->messages.boxes[0].title, u"Espotting - Shop"_qs);
     }
 
+    // An amount typed in a grid of either window is read in the user's form, thousands separators
+    // included, and committed in the user's form; another locale's form is refused.
+    void typedAmountsInTheUsersForm_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result"); // the text committed, or "<refused>"
+        const QString refused = u"<refused>"_qs;
+        const struct
+        {
+            const char* locale;
+            QString typed;
+            QString result;
+        } cases[] = {
+            {"en_US", u"1,234.50"_qs, u"1234.50"_qs},
+            {"en_US", u"0.75"_qs, u"0.75"_qs},
+            {"en_US", u"0,75"_qs, refused},
+            {"de_DE", u"1.234,50"_qs, u"1234,50"_qs},
+            {"de_DE", u"0,75"_qs, u"0,75"_qs},
+            {"de_DE", u"0.75"_qs, u"0,75"_qs},
+            {"de_DE", u"1.234"_qs, refused},
+            {"fr_FR", u"1 234,50"_qs, u"1234,50"_qs},
+            {"fr_FR", u"1\u202F234,50"_qs, u"1234,50"_qs},
+            {"fr_FR", u"0,75"_qs, u"0,75"_qs},
+            {"fr_FR", u"1.234,50"_qs, refused},
+        };
+        for (const Kind kind : {Kind::WithinRowLimits, Kind::AtLeastEngineMinimum}) {
+            for (const Field field : {Field::NewBid, Field::LowerLimit}) {
+                for (const auto& c : cases) {
+                    QTest::addRow("%s, %s, %s, %s", kind == Kind::WithinRowLimits ? "pay-per-click" : "Google",
+                                  field == Field::NewBid ? "new bid" : "lower limit", c.locale, qPrintable(c.typed))
+                        << int(kind) << int(field) << QString::fromLatin1(c.locale) << c.typed << c.result;
+                }
+            }
+        }
+    }
+
+    void typedAmountsInTheUsersForm()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, field);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const KeywordEditRules rules(Kind(kind), 10, RunContext::user(), u"Shop"_qs, 0.05f);
+        const std::optional<QString> committed = rules.validate(Field(field), typed, 99999.0f, 0.0f);
+        QLocale::setDefault(before);
+        QCOMPARE(committed.value_or(u"<refused>"_qs), result);
+        QCOMPARE(env->messages.boxes.size(), committed ? 0 : 1);
+    }
+
     // A scheduled window's checks ask nobody: the default button answers.
     void hiddenQuestionsTakeTheDefault()
     {

@@ -202,8 +202,8 @@ private slots:
         QTest::newRow("one keyword: All Settings") << espotting << QString() << 1 << QString() << QString();
         QTest::newRow("several keywords: no mode") << espotting << QString() << 3 << u"mode=0"_qs << QString();
         QTest::newRow("Google: no lower limit") << u"Google"_qs << QString() << 1 << u"minBid="_qs << QString();
-        QTest::newRow("a limit that is no plain number")
-            << espotting << u"MaxBid=$1.00; MinBid=abc"_qs << 1 << u"maxBid=; minBid="_qs << QString();
+        QTest::newRow("a limit with a currency sign, and one that is no amount")
+            << espotting << u"MaxBid=$1.00; MinBid=abc"_qs << 1 << u"maxBid=1; minBid="_qs << QString();
         QTest::newRow("target, upper limit fall-back")
             << espotting << u"Target=3; TargetRange=upperlimit"_qs << 1
             << u"targetPosition=3; fallback=upper; high=; low="_qs << QString();
@@ -367,6 +367,62 @@ private slots:
         QCOMPARE(env->messages.boxes[0].buttons, vbOKOnly + icon);
         QCOMPARE(env->messages.boxes[0].title, u"Keyword Property"_qs);
         QCOMPARE(describe(v), describe(before)); // a refusal changes no value
+    }
+
+    // The upper limit is typed in the user's form, its thousands separators included, and held in the
+    // user's form; another locale's form is refused. A limit the files hold in the point form fills
+    // its box in the user's form under every locale.
+    void limitsInTheUsersForm_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held"); // MaxBid written; "" when the box is refused
+        const struct
+        {
+            const char* locale;
+            QString typed;
+            QString held;
+        } cases[] = {
+            {"en_US", u"1,234.50"_qs, u"1234.50"_qs},
+            {"en_US", u"0,75"_qs, QString()},
+            {"de_DE", u"1.234,50"_qs, u"1234,50"_qs},
+            {"de_DE", u"0.75"_qs, u"0,75"_qs},
+            {"de_DE", u"1.234"_qs, QString()},
+            {"fr_FR", u"1 234,50"_qs, u"1234,50"_qs},
+            {"fr_FR", u"1\u202F234,5"_qs, u"1234,50"_qs},
+            {"fr_FR", u"0,75"_qs, u"0,75"_qs},
+        };
+        for (const char* engine : {"Espotting", "Google"}) {
+            for (const auto& c : cases) {
+                QTest::addRow("%s, %s, %s", engine, c.locale, qPrintable(c.typed))
+                    << QString::fromLatin1(engine) << QString::fromLatin1(c.locale) << c.typed << c.held;
+            }
+        }
+    }
+
+    void limitsInTheUsersForm()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const std::shared_ptr<clsKeyword> keyword = keywordFromSpec(u"roses"_qs, baseKeyword + u"; MaxBid=1.50"_qs);
+        Values v;
+        QVERIFY(!form(engine).fill(*keyword, 1, v));
+        const QString shown = v.maxBid;
+        v.mode = Form::UpperLimitOnly;
+        v.maxBid = typed;
+        const std::optional<Field> refused = form(engine).check(v, RunContext::user(), u"Keyword Property"_qs);
+        if (!refused)
+            form(engine).write(v, false, *keyword, nullptr);
+        QLocale::setDefault(before);
+        QCOMPARE(shown, locale == u"en_US"_qs ? u"1.5"_qs : u"1,5"_qs);
+        QCOMPARE(refused.has_value(), held.isEmpty());
+        if (!held.isEmpty())
+            QCOMPARE(keyword->MaxBid(), held);
     }
 
     // A passed check leaves the step as its amount with two decimals, in the modes that check it.

@@ -5,11 +5,16 @@
 
 namespace {
 
-// "en": decimal point, "," thousands, "$". "de": decimal comma, "." thousands, the euro sign.
+// "en": decimal point, "," thousands, "$". "de": decimal comma, "." thousands, the euro sign. "fr":
+// decimal comma, a narrow no-break blank for thousands, the euro sign.
 void useLocale(const QString& name)
 {
-    QLocale::setDefault(name == u"de" ? QLocale(QLocale::German, QLocale::Germany)
-                                      : QLocale(QLocale::English, QLocale::UnitedStates));
+    if (name == u"de")
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    else if (name == u"fr")
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    else
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 const QString euro = QString(QChar(0x20AC));
@@ -197,7 +202,7 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<float>("amount");
-        for (const char* l : {"en", "de"}) {
+        for (const char* l : {"en", "de", "fr"}) {
             const QString locale = QString::fromLatin1(l);
             QTest::addRow("%s: dollar", l) << locale << "$1.25" << 1.25f;
             QTest::addRow("%s: pound", l) << locale << QString(pound + "0.50") << 0.5f;
@@ -207,8 +212,10 @@ private slots:
             QTest::addRow("%s: blanks around", l) << locale << "  $ 2.5 " << 2.5f;
             QTest::addRow("%s: negative", l) << locale << "-3.5" << -3.5f;
             QTest::addRow("%s: mis-decoded pound", l) << locale << QString(aCircumflex + pound + "0.5") << 0.5f;
-            QTest::addRow("%s: thousands and decimals", l) << locale << "1,234.56" << 0.0f;
-            QTest::addRow("%s: german thousands and decimals", l) << locale << "1.234,56" << 0.0f;
+            QTest::addRow("%s: thousands and decimals", l) << locale << "1,234.56" << 1234.56f;
+            QTest::addRow("%s: german thousands and decimals", l) << locale << "1.234,56" << 1234.56f;
+            QTest::addRow("%s: french thousands and decimals", l) << locale << u"1\u202F234,56"_qs << 1234.56f;
+            QTest::addRow("%s: thousands out of place", l) << locale << "12,34.56" << 0.0f;
             QTest::addRow("%s: several points", l) << locale << "1.2.3" << 0.0f;
             QTest::addRow("%s: letters", l) << locale << "abc" << 0.0f;
             QTest::addRow("%s: number then letters", l) << locale << "12abc" << 0.0f;
@@ -283,9 +290,21 @@ private slots:
                                    << "n/a";
         QTest::newRow("mis-decoded pound stays")
             << "en" << QString(aCircumflex + pound + "0.5") << QString(aCircumflex + pound + "0.5");
-        QTest::newRow("several separators stay") << "de"
-                                                 << "1.234,56"
-                                                 << "1.234,56";
+        QTest::newRow("thousands read, de") << "de"
+                                            << "1.234,56"
+                                            << "1234,56";
+        QTest::newRow("thousands read, en") << "en"
+                                            << "$1,000.00"
+                                            << "1000.00";
+        QTest::newRow("point form under french") << "fr"
+                                                 << "$1.50"
+                                                 << "1,50";
+        QTest::newRow("a thousand or one, stays") << "en"
+                                                  << "1,000"
+                                                  << "1,000";
+        QTest::newRow("several points stay") << "de"
+                                             << "1.2.3"
+                                             << "1.2.3";
         QTest::newRow("empty") << "en"
                                << ""
                                << "";
@@ -576,7 +595,7 @@ private slots:
         QTest::newRow("comma, en") << "en"
                                    << "0,65" << -1.0;
         QTest::newRow("thousands, en") << "en"
-                                       << "1,000" << -1.0;
+                                       << "1,000" << 1000.0;
         QTest::newRow("comma, de") << "de"
                                    << "0,65" << 0.65;
         QTest::newRow("point, de") << "de"
@@ -589,8 +608,10 @@ private slots:
                                                         << "1.234" << -1.0;
         QTest::newRow("three decimals after 0., de") << "de"
                                                      << "0.125" << 0.125;
-        QTest::newRow("a point and a comma, de") << "de"
-                                                 << "1.234,5" << -1.0;
+        QTest::newRow("thousands and a comma, de") << "de"
+                                                   << "1.234,5" << 1234.5;
+        QTest::newRow("a comma and a point, de") << "de"
+                                                 << "1,234.5" << -1.0;
         QTest::newRow("two points, de") << "de"
                                         << "1.2.3" << -1.0;
         QTest::newRow("whole, de") << "de"
@@ -609,6 +630,116 @@ private slots:
         useLocale(locale);
         const std::optional<double> read = modCommon::typedAmount(text);
         QCOMPARE(read.value_or(-1.0), value);
+    }
+
+    // Every amount is read once, to its value, in the form it is written: what the user types in the
+    // user's form, what the program holds and its files keep in the point form first, what an engine
+    // writes in any form that reads one way. -1: no amount.
+    void amountForms_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("typed");
+        QTest::addColumn<double>("held");
+        QTest::addColumn<double>("page");
+        struct Case
+        {
+            const char* name;
+            QString text;
+            double en[3], de[3], fr[3]; // typed, held, page
+        };
+        const QString nnbsp = u"\u202F"_qs;
+        const QString nbsp = u"\u00A0"_qs;
+        const Case cases[] = {
+            {"decimal comma", u"0,75"_qs, {-1, 0.75, 0.75}, {0.75, 0.75, 0.75}, {0.75, 0.75, 0.75}},
+            {"point form", u"1.50"_qs, {1.5, 1.5, 1.5}, {1.5, 1.5, 1.5}, {1.5, 1.5, 1.5}},
+            {"german grouped", u"1.234,50"_qs, {-1, 1234.5, 1234.5}, {1234.5, 1234.5, 1234.5}, {-1, 1234.5, 1234.5}},
+            {"french grouped, blank",
+             u"1 234,50"_qs,
+             {-1, 1234.5, 1234.5},
+             {-1, 1234.5, 1234.5},
+             {1234.5, 1234.5, 1234.5}},
+            {"french grouped, narrow blank",
+             u"1"_qs + nnbsp + u"234,50"_qs,
+             {-1, 1234.5, 1234.5},
+             {-1, 1234.5, 1234.5},
+             {1234.5, 1234.5, 1234.5}},
+            {"french grouped, no-break blank",
+             u"1"_qs + nbsp + u"234,50"_qs,
+             {-1, 1234.5, 1234.5},
+             {-1, 1234.5, 1234.5},
+             {1234.5, 1234.5, 1234.5}},
+            {"english grouped", u"1,000.00"_qs, {1000, 1000, 1000}, {-1, 1000, 1000}, {-1, 1000, 1000}},
+            {"millions",
+             u"1,234,567.89"_qs,
+             {1234567.89, 1234567.89, 1234567.89},
+             {-1, 1234567.89, 1234567.89},
+             {-1, 1234567.89, 1234567.89}},
+            {"a thousand or one, comma", u"1,000"_qs, {1000, 1000, -1}, {1, 1, -1}, {1, 1, -1}},
+            {"a thousand or one, point", u"1.000"_qs, {1, 1, 1}, {-1, 1, 1}, {1, 1, 1}},
+            {"three decimals after 0", u"0,125"_qs, {-1, 0.125, 0.125}, {0.125, 0.125, 0.125}, {0.125, 0.125, 0.125}},
+            {"a sign", u"$1,000.00"_qs, {-1, 1000, 1000}, {-1, 1000, 1000}, {-1, 1000, 1000}},
+            {"euro after", u"1.234,50 \u20AC"_qs, {-1, 1234.5, 1234.5}, {-1, 1234.5, 1234.5}, {-1, 1234.5, 1234.5}},
+            {"group out of place", u"12,34.5"_qs, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+            {"two marks of a kind", u"1.2.3"_qs, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+            {"mixed groups", u"1,234 567.5"_qs, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+            {"blank inside digits", u"12 34"_qs, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+            {"letters after", u"1,000.00x"_qs, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+            {"empty", u""_qs, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+        };
+        for (const Case& c : cases) {
+            QTest::addRow("%s, en", c.name) << u"en"_qs << c.text << c.en[0] << c.en[1] << c.en[2];
+            QTest::addRow("%s, de", c.name) << u"de"_qs << c.text << c.de[0] << c.de[1] << c.de[2];
+            QTest::addRow("%s, fr", c.name) << u"fr"_qs << c.text << c.fr[0] << c.fr[1] << c.fr[2];
+        }
+    }
+
+    void amountForms()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(double, typed);
+        QFETCH(double, held);
+        QFETCH(double, page);
+        useLocale(locale);
+        QCOMPARE(modCommon::typedAmount(text).value_or(-1.0), typed);
+        QCOMPARE(modCommon::fileAmount(text).value_or(-1.0), held);
+        QCOMPARE(modCommon::pageAmount(text).value_or(-1.0), page);
+        // What the user typed reads the same when the program holds it.
+        if (typed >= 0)
+            QCOMPARE(modCommon::fileAmount(text).value_or(-1.0), typed);
+        QCOMPARE(modCommon::ParseAmount(text), held >= 0 ? float(held) : 0.0f);
+        QCOMPARE(modCommon::IsCurrency(text), held >= 0);
+    }
+
+    // Held money text goes to an engine with its digits as written, "." the decimal mark and
+    // nothing grouped; a text that holds no amount gives "", so nothing stands in for it.
+    void postedAmount_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("posted");
+        for (const char* l : {"en", "de", "fr"}) {
+            const QString locale = QString::fromLatin1(l);
+            QTest::addRow("%s: point form as it stands", l) << locale << u"0.5"_qs << u"0.5"_qs;
+            QTest::addRow("%s: grouped", l) << locale << u"$1,000.00"_qs << u"1000.00"_qs;
+            QTest::addRow("%s: german grouped", l) << locale << u"1.234,50"_qs << u"1234.50"_qs;
+            QTest::addRow("%s: french grouped", l) << locale << u"1\u202F234,50"_qs << u"1234.50"_qs;
+            QTest::addRow("%s: exponent", l) << locale << u"1e3"_qs << u"1000.00"_qs;
+            QTest::addRow("%s: no amount", l) << locale << u"n/a"_qs << QString();
+        }
+        QTest::newRow("user's form, de") << u"de"_qs << u"1000,00"_qs << u"1000.00"_qs;
+        QTest::newRow("user's form, fr") << u"fr"_qs << u"0,75"_qs << u"0.75"_qs;
+        QTest::newRow("user's form, en") << u"en"_qs << u"1,000"_qs << u"1000"_qs;
+    }
+
+    void postedAmount()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, posted);
+        useLocale(locale);
+        QCOMPARE(modCommon::postedAmount(text), posted);
     }
 
     // An amount as the pages give it is shown with the user's decimal mark; other texts stand.

@@ -212,8 +212,9 @@ private slots:
         bench->addKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.55"_qs);     // posted
         bench->addKeyword(u"salt & pepper"_qs, u"0.30"_qs, u"0.45"_qs); // posted, "&" intact
         bench->addKeyword(u"blue shoes"_qs, u"$0.30"_qs, u"0.3"_qs);    // the same amount
-        bench->addKeyword(u"dollar"_qs, u"0.20"_qs, u"$0.40"_qs);       // reads 0: below the minimum
-        bench->addKeyword(u"green hat"_qs, u"0.20"_qs, u"0.25"_qs);     // refused by the engine
+        bench->addKeyword(u"dollar"_qs, u"0.20"_qs,
+                          u"$0.40"_qs); // read to its amount: posted (the engine has no such keyword)
+        bench->addKeyword(u"green hat"_qs, u"0.20"_qs, u"0.25"_qs); // refused by the engine
         bench->addKeyword(u"hidden"_qs, u"0.25"_qs, u"0.35"_qs);
         bench->keyword(u"hidden"_qs)->setShow(false);
 
@@ -225,7 +226,7 @@ private slots:
                               u"Get account balance ....|NotChange|NotChange"_qs,
                               u"\"red shoes\" update successfully|NotChange|NotChange"_qs,
                               u"\"salt & pepper\" update successfully|NotChange|NotChange"_qs,
-                              u"NotChange|+2|NotChange"_qs, u"NotChange|+2|NotChange"_qs,
+                              u"NotChange|+2|NotChange"_qs, u"\"dollar\" update failed.|NotChange|NotChange"_qs,
                               u"\"green hat\" update failed.|NotChange|NotChange"_qs, u"NotChange|+2|NotChange"_qs,
                               u"Keyword bids have been updated successfully.|0|NotChange"_qs}));
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"125.40"_qs});
@@ -233,7 +234,9 @@ private slots:
         QCOMPARE(bench->keyword(u"red shoes"_qs)->CurBid(), u"0.55"_qs);
         QCOMPARE(bench->keyword(u"green hat"_qs)->CurBid(), u"0.20"_qs);
         QCOMPARE(bench->keyword(u"dollar"_qs)->CurBid(), u"0.20"_qs);
-        QCOMPARE(bench->requestsTo(updatePath), 3);
+        QCOMPARE(bench->requestsTo(updatePath), 4);
+        // (The engine holds no keyword "dollar": it refuses the change, which went as its amount.)
+        QVERIFY(bench->server.requests().at(3).query.endsWith(u"&keyword=dollar&newbid=0.40"_qs));
         QCOMPARE(bench->requestsTo(listingPath), 0);
         const QString first = bench->server.requests().at(1).query;
         QVERIFY2(first.contains(u"&Password="_qs) && first.endsWith(u"&keyword=red+shoes&newbid=0.55"_qs),

@@ -274,7 +274,7 @@ private slots:
         model().faults.takeBidAs(u"red shoes"_qs, u"0.55"_qs);
         model().faults.refuseBid(u"green hat"_qs);
         ownerKeyword(u"red shoes"_qs, u"0.40"_qs, u"0.60"_qs, u"L1"_qs);   // confirmed as 0.55
-        ownerKeyword(u"blue shoes"_qs, u"0.30"_qs, u"$0.35"_qs, u"L2"_qs); // sent as it is
+        ownerKeyword(u"blue shoes"_qs, u"0.30"_qs, u"$0.35"_qs, u"L2"_qs); // sent as its amount
         ownerKeyword(u"green hat"_qs, u"0.20"_qs, u"0.25"_qs, u"L3"_qs);   // refused
         ownerKeyword(u"same"_qs, u"0.5"_qs, u"0.50"_qs, u"L9"_qs);
         ownerKeyword(u"zero"_qs, u"0.5"_qs, u"0"_qs, u"L9"_qs);
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(bench->keyword(u"red shoes"_qs)->NewBid(), u"0.60"_qs);
         QCOMPARE(bench->keyword(u"blue shoes"_qs)->CurBid(), u"0.35"_qs);
         QCOMPARE(bench->keyword(u"green hat"_qs)->CurBid(), u"0.20"_qs);
-        QCOMPARE(model().bidChanges(), (QStringList{u"red shoes=0.55"_qs, u"blue shoes=$0.35"_qs}));
+        QCOMPARE(model().bidChanges(), (QStringList{u"red shoes=0.55"_qs, u"blue shoes=0.35"_qs}));
         QVERIFY(bench->env.errorLog().contains("Keyword \"green hat\" update failed.\r\n"));
         const QString change = bench->server.requests().at(2).query;
         QVERIFY2(change.endsWith(u"&website_id=1001&term_id=L1&bid=0.60"_qs), qPrintable(change));

@@ -170,6 +170,36 @@ private slots:
         QLocale::setDefault(before);
         QCOMPARE(table.monthText(2), u"0,5;2;,25;1;100,00%"_qs);
     }
+
+    // An amount is read once, in the user's form with its thousands separators or in the point
+    // form: a return twice the investment is 100 %.
+    void amountsInEitherForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("invest");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<QString>("roi");
+        QTest::newRow("en_US grouped") << u"en_US"_qs << u"1,234.50"_qs << u"2469"_qs << u"100.00%"_qs;
+        QTest::newRow("de_DE grouped") << u"de_DE"_qs << u"1.234,50"_qs << u"2469"_qs << u"100,00%"_qs;
+        QTest::newRow("de_DE point form") << u"de_DE"_qs << u"1.5"_qs << u"3"_qs << u"100,00%"_qs;
+        QTest::newRow("fr_FR grouped by a blank") << u"fr_FR"_qs << u"1 234,50"_qs << u"2469"_qs << u"100,00%"_qs;
+        QTest::newRow("fr_FR point form") << u"fr_FR"_qs << u"1.5"_qs << u"3"_qs << u"100,00%"_qs;
+    }
+
+    void amountsInEitherForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, invest);
+        QFETCH(QString, back);
+        QFETCH(QString, roi);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        RoiTable table;
+        type(table, 2, invest, u"2"_qs, back);
+        const QString month = table.monthText(2);
+        QLocale::setDefault(before);
+        QCOMPARE(month.section(u';', 4), roi);
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_RoiTable)

@@ -535,6 +535,42 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(settingsFile(engine, name)), before);
     }
 
+    // The default bids are typed in the user's form, its thousands separators included, and stored
+    // in the files' point form; another locale's form is refused.
+    void defaultBidsInTheUsersForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected"); // MaxBid stored; "" when refused
+        QTest::newRow("en_US grouped") << u"en_US"_qs << u"1,234.50"_qs << u"1234.5"_qs;
+        QTest::newRow("en_US decimal comma") << u"en_US"_qs << u"0,75"_qs << QString();
+        QTest::newRow("de_DE grouped") << u"de_DE"_qs << u"1.234,50"_qs << u"1234.5"_qs;
+        QTest::newRow("de_DE a point that could group") << u"de_DE"_qs << u"1.234"_qs << QString();
+        QTest::newRow("fr_FR grouped by a blank") << u"fr_FR"_qs << u"1 234,50"_qs << u"1234.5"_qs;
+        QTest::newRow("fr_FR grouped by a narrow no-break blank") << u"fr_FR"_qs << u"1\u202F234,50"_qs << u"1234.5"_qs;
+        QTest::newRow("fr_FR decimal comma") << u"fr_FR"_qs << u"0,75"_qs << u"0.75"_qs;
+    }
+
+    void defaultBidsInTheUsersForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        open(overture, u"Main"_qs);
+        fillValid();
+        set(u"txtMaxBid"_qs, typed);
+        set(u"txtMinBid"_qs, u"0,10"_qs.replace(u',', QLocale().decimalPoint()));
+        clickOK();
+        QLocale::setDefault(before);
+        QCOMPARE(dialog->isVisible(), expected.isEmpty());
+        if (!expected.isEmpty()) {
+            QCOMPARE(env->messages.boxes.size(), 0);
+            QCOMPARE(stored(overture, u"Main"_qs, u"MaxBid"_qs), expected);
+        }
+    }
+
     // The scheduler box switches the interval, the report box, the formats and the recipient.
     void schedulerControls()
     {

@@ -215,9 +215,9 @@ private slots:
         row("not optimised", {}, apart + u"Show=0; MinBid=0.10; MaxBid=2.00"_qs, u"10"_qs, u"not computed"_qs,
             u" | 2 | UpperLimit | True"_qs);
         row("upper limit that is no amount", {}, apart + u"MinBid=0.10; MaxBid=abc"_qs, u"10"_qs, u"not computed"_qs,
-            u" | 2 | UpperLimit | True"_qs);
+            u" | 2 | UpperLimit | True"_qs, u"frmAutoBidGoogle_SetBidTo error: "_qs);
         row("no lower limit", {}, apart + u"MinBid=; MaxBid=2.00"_qs, u"10"_qs, u"not computed"_qs,
-            u" | 2 | UpperLimit | True"_qs);
+            u" | 2 | UpperLimit | True"_qs, u"frmAutoBidGoogle_SetBidTo error: "_qs);
         row("keyword cleaned for its results file", {}, third + u"2.00"_qs, u"10"_qs, w, u"1.20 | 1 |  | True"_qs, {},
             u"shoes: \"cheap\""_qs);
 
@@ -366,8 +366,8 @@ private slots:
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("listings");
         QTest::addColumn<QString>("newBid");
-        for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs}) {
-            const bool comma = locale == u"de_DE"_qs;
+        for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs, u"fr_FR"_qs}) {
+            const bool comma = locale != u"en_US"_qs;
             const auto form = [comma](QString amount) { return comma ? amount.replace(u'.', u',') : amount; };
             const QString step = u"; PreserveBidValue="_qs + form(u"0.10"_qs) + u"; MinBid=0.05; MaxBid="_qs;
             const QString unlisted = u"Target=1; CurPos=0; PreserveBidValue="_qs + form(u"0.05"_qs) +
@@ -393,6 +393,9 @@ private slots:
                 << u"Target=1; PreserveBidValue="_qs + form(u"0.05"_qs) + u"; MinBid=0.05; MaxBid="_qs +
                        form(u"2000.00"_qs) + u"; CurBid="_qs + form(u"1234.56"_qs)
                 << QString() << form(u"1234.61"_qs);
+            QTest::addRow("not listed, limits in the point form of the files, %s", qPrintable(locale))
+                << locale << u"Target=1; CurPos=0; PreserveBidValue=0.05; MinBid=0.05; MaxBid=1.50; CurBid=0.45"_qs
+                << QString() << form(u"0.50"_qs);
             QTest::addRow("the engine minimum, %s", qPrintable(locale))
                 << locale << u"Target=; CurBid=0.01; MinBid=0.01; MaxBid="_qs + form(u"1.00"_qs) << QString()
                 << form(u"0.05"_qs);
@@ -415,6 +418,30 @@ private slots:
         QCOMPARE(::outcome(pass.rows.value(0)), u"written"_qs);
         QCOMPARE(k->NewBid(), newBid);
         QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    // An optimised keyword whose limit holds no amount gets no new bid, and the log says which limit
+    // and why.
+    void aLimitThatIsNoAmountIsLogged_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("upper limit") << u"MaxBid=n/a; MinBid=0.05"_qs << u"the upper limit \"n/a\""_qs;
+        QTest::newRow("lower limit") << u"MaxBid=1.50; MinBid="_qs << u"the lower limit \"\""_qs;
+    }
+
+    void aLimitThatIsNoAmountIsLogged()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QString, logged);
+        Window win;
+        const auto k =
+            win.add(u"kw"_qs, u"Target=1; CurPos=0; PreserveBidValue=0.05; CurBid=0.45; NewBid=0.45; "_qs + fields);
+        const GoogleBidPass pass = win.computation.ChangeNewBid({u"kw"_qs});
+        QCOMPARE(::outcome(pass.rows.value(0)), u"not computed"_qs);
+        QCOMPARE(k->NewBid(), u"0.45"_qs);
+        QCOMPARE(QString::fromLatin1(env->errorLog()),
+                 u"frmAutoBidGoogle_SetBidTo error: kw gets no new bid: "_qs + logged + u" is no amount\r\n"_qs);
     }
 
     // A current bid that reads as nothing (no bid at all, letters, two decimal marks) takes the error

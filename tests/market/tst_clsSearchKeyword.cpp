@@ -380,6 +380,12 @@ private slots:
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("EUR 1,25"), QStringLiteral("1.25"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK(QString::fromUtf8("€0.5")), QStringLiteral("0.50"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("abc"), QStringLiteral("0.00"));
+        // A bid of a thousand and more is read whole, grouped as the engine wrote it; one that reads
+        // two ways ("1,000": a thousand, or one) is no amount.
+        QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("$1,234.50"), QStringLiteral("1234.50"));
+        QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("1.234,50 EUR"), QStringLiteral("1234.50"));
+        QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("$ 12,345"), QStringLiteral("0.00"));
+        QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("$12,345.00"), QStringLiteral("12345.00"));
     }
 
     void decodeHTMLString_data()

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsKeywords.h"
+#include "modCommon.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -249,6 +250,43 @@ private slots:
 
     // Equal texts of a file are held once; the rarely set fields take room only in the keywords
     // that hold one of them.
+    // A bid limit is read in the form the files wrote it, the point form first, whatever the user's
+    // locale: only a field that holds no amount takes the account's default (0.50 here).
+    void limitsAreReadInTheFilesForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("limit");
+        for (const char* locale : {"en_US", "de_DE", "fr_FR"}) {
+            const QString l = QString::fromLatin1(locale);
+            QTest::addRow("point form, %s", locale) << l << u"1.50"_qs << 1.5;
+            QTest::addRow("an older decimal comma, %s", locale) << l << u"1,50"_qs << 1.5;
+            QTest::addRow("grouped by commas, %s", locale) << l << u"1,234.50"_qs << 1234.5;
+            QTest::addRow("grouped by points, %s", locale) << l << u"1.234,50"_qs << 1234.5;
+            QTest::addRow("no amount, %s", locale) << l << u"n/a"_qs << 0.5;
+        }
+    }
+
+    void limitsAreReadInTheFilesForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(double, limit);
+        TestEnvironment::writeFile(accountPath(u"Espotting"_qs, u"KeywordsSetting.dat"_qs),
+                                   u"red shoes#|#"_qs.toLatin1() + field.toLatin1() +
+                                       "#|#0.10#|#True#|##|##|##|#0#|#1#|#\r\n");
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        clsKeywords col;
+        open(col, u"Espotting"_qs);
+        col.LoadKeywordsetting(0.5f, 0.05f, defaultURL);
+        const float read = col.Keywords().Count() == 1
+                               ? modCommon::ParseAmount((*col.Keywords().Item(u"red shoes"_qs))->MaxBid())
+                               : -1.0f;
+        QLocale::setDefault(before);
+        QCOMPARE(read, float(limit));
+    }
+
     void loadedKeywordsShareEqualTexts()
     {
         storeCanonicalFiles();

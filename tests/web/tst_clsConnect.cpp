@@ -13,6 +13,7 @@
 #include "clsAccount.h"
 #include "clsConnect.h"
 #include "clsKeywords.h"
+#include "modCommon.h"
 
 #include <QElapsedTimer>
 #include <QUrlQuery>
@@ -962,6 +963,7 @@ private slots:
         QTest::newRow("Xuppa, the same amount written otherwise is a change")
             << u"Xuppa(Bay9)"_qs << u"0.5"_qs << u"0.50"_qs << u"1"_qs;
         QTest::newRow("Xuppa, a dollar sign is a change") << u"Xuppa(Bay9)"_qs << u"0.50"_qs << u"$0.50"_qs << u"1"_qs;
+        // A new bid that holds no amount is not posted: the row keeps the bid the page showed.
         QTest::newRow("Xuppa, texts that differ in case only")
             << u"Xuppa(Bay9)"_qs << u"n/a"_qs << u"N/A"_qs << QString();
         QTest::newRow("Xuppa, no new bid") << u"Xuppa(Bay9)"_qs << QString() << u"0.50"_qs << u"1"_qs;
@@ -988,13 +990,14 @@ private slots:
         scraper->EditKeywordFields(keywords, fields);
 
         const clsField& row = fields.at(1);
-        QCOMPARE(row.sBidValue, newBid);
+        const bool amount = modCommon::fileAmount(newBid).has_value();
+        QCOMPARE(row.sBidValue, amount ? newBid : u"$0.50"_qs);
         QCOMPARE(row.sFieldValue2, flag);
         // The keyword keeps its bids: only the engine's answer changes CurBid.
         QCOMPARE(keyword->CurBid(), curBid);
         QCOMPARE(keyword->NewBid(), newBid);
         QCOMPARE(row.sFieldValue, u"7"_qs);
-        QVERIFY(env->errorLog().isEmpty());
+        QCOMPARE(env->errorLog().contains("the new bid is no amount; the bid stays as the engine shows it"), !amount);
     }
 
     void EditKeywordFieldsSkipsKeywordsWithoutARow()

@@ -54,9 +54,11 @@ void ConnectorStatusRelay::rankingProgress()
 
 QString ConnectorStatusRelay::balanceText(const QString& sBal)
 {
-    if (sBal.isEmpty() || !NumberText::isNumeric(sBal))
+    // The engine's amount, read once as the engine wrote it, whatever the user's locale.
+    const std::optional<double> balance = modCommon::pageAmount(sBal);
+    if (!balance)
         return QString();
-    return QStringLiteral("Balance: ") + modCommon::FormatAmount(sBal, QStringLiteral("###0.00#"));
+    return QStringLiteral("Balance: ") + NumberText::formatPattern(*balance, u"###0.00#");
 }
 
 void ConnectorStatusRelay::ShowBalance(clsAccount& oAccount, const QString& sBal)

@@ -133,9 +133,11 @@ void frmConnect7Search::RetrieveKeywordAndField(const QString& sRow, const QStri
     auto oKeyword = std::make_shared<clsKeyword>();
     oKeyword->setKeyword(keyword);
     oKeyword->setURL(url);
-    oKeyword->setCurBid(field.sBidValue);
+    // The bid read once, as the engine wrote it ("1,250.00" is 1250 whatever the user's locale).
+    const QString bid = modCommon::RemoveDollorSign(field.sBidValue);
+    oKeyword->setCurBid(bid);
     oKeyword->setCurPos(position);
     oKeyword->setFirstBid(modCommon::RemoveDollorSign(firstBid));
-    oKeyword->setNewBid(modCommon::RemoveDollorSign(field.sBidValue));
+    oKeyword->setNewBid(bid);
     c.AddKeywordValues(oKeyword, downloadTarget(), EngineName());
 }

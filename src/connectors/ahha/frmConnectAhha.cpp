@@ -142,7 +142,7 @@ QCoro::Task<> frmConnectAhha::postBid(std::shared_ptr<clsKeyword> oKeyword)
     QString reply;
     const QString url = service(QStringLiteral("UpdateBidByNumberKeyword")) + credentials() +
                         QStringLiteral("&numberKeyword=") + formValue(oKeyword->ListingId()) + QStringLiteral("&bid=") +
-                        formValue(oKeyword->NewBid());
+                        formValue(modCommon::postedAmount(oKeyword->NewBid()));
     co_await GetPage(reply, nullptr, url);
     const QString refused =
         QStringLiteral("<boolean xmlns=\"") + serviceNamespace() + QStringLiteral("\">false</boolean>");

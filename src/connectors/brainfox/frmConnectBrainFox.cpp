@@ -111,7 +111,7 @@ QCoro::Task<> frmConnectBrainFox::postBid(std::shared_ptr<clsKeyword> oKeyword)
     QString reply;
     const QString url = address(kManageURL) + QStringLiteral("/cgi-bin/manage.cgi?action=changebid&partner=") +
                         formValue(m_partner) + login() + QStringLiteral("&keyword=") + formValue(oKeyword->Keyword()) +
-                        QStringLiteral("&newbid=") + formValue(oKeyword->NewBid());
+                        QStringLiteral("&newbid=") + formValue(modCommon::postedAmount(oKeyword->NewBid()));
     co_await GetPage(reply, nullptr, url);
     reportBidChange(*oKeyword, reply == QLatin1String("SUCCESS"), true, reply);
 }

@@ -153,9 +153,10 @@ QCoro::Task<bool> frmConnectEpilot::beforeUpdateLoop()
 
 QCoro::Task<> frmConnectEpilot::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
-    const QString query = credentials(QStringLiteral("Password")) + QLatin1Char('&') +
-                          PartnerText::formPairs({{QStringLiteral("keyword"), oKeyword->Keyword()},
-                                                  {QStringLiteral("newbid"), oKeyword->NewBid()}});
+    const QString query =
+        credentials(QStringLiteral("Password")) + QLatin1Char('&') +
+        PartnerText::formPairs({{QStringLiteral("keyword"), oKeyword->Keyword()},
+                                {QStringLiteral("newbid"), modCommon::postedAmount(oKeyword->NewBid())}});
     QString reply;
     const QString url = page(QStringLiteral("updatebids.asp"), query);
     co_await GetPage(reply, nullptr, url);

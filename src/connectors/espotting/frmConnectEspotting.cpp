@@ -212,8 +212,9 @@ QCoro::Task<> frmConnectEspotting::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
     QString reply;
     const QString change = url(m_changePath) + QLatin1Char('?') + credentials() + QStringLiteral("&keyword=") +
-                           formValue(oKeyword->Keyword()) + QStringLiteral("&Bid=") + formValue(oKeyword->NewBid()) +
-                           QStringLiteral("&URL=") + formValue(oKeyword->URL());
+                           formValue(oKeyword->Keyword()) + QStringLiteral("&Bid=") +
+                           formValue(modCommon::postedAmount(oKeyword->NewBid())) + QStringLiteral("&URL=") +
+                           formValue(oKeyword->URL());
     co_await GetPage(reply, nullptr, change);
     reportBidChange(*oKeyword, reply == QLatin1String("1"), true, reply);
 }

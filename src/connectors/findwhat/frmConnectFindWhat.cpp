@@ -80,7 +80,7 @@ QString frmConnectFindWhat::changePage(const clsKeyword& oKeyword) const
     return page(QStringLiteral("submit_single_keyword_change.asp"),
                 {{QStringLiteral("website_id"), oKeyword.WebsiteID()},
                  {QStringLiteral("term_id"), oKeyword.ListingId()},
-                 {QStringLiteral("bid"), oKeyword.NewBid()}});
+                 {QStringLiteral("bid"), modCommon::postedAmount(oKeyword.NewBid())}});
 }
 
 QString frmConnectFindWhat::loginBody() const
@@ -324,7 +324,7 @@ bool frmConnectFindWhat::GetUpdateReturnData(clsKeyword& oKeyword, const QString
                                  notFound(code ? QStringLiteral("bid") : QStringLiteral("success_code")));
         return false;
     }
-    if (PartnerText::leadingInteger(*code) != 1 || !modCommon::IsCurrency(*bid))
+    if (PartnerText::leadingInteger(*code) != 1 || !modCommon::pageAmount(*bid))
         return false;
     oKeyword.setCurBid(modCommon::RemoveDollorSign(*bid));
     return true;

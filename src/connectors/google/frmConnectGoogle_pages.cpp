@@ -286,7 +286,8 @@ std::optional<QString> frmConnectGoogle::defaultBidOf(QStringView sPage)
     const QString cpcStart = engineKey(QStringLiteral("DefaultCPCStart"));
     const QString cpc = clsConnect::FindSection(sPage, at, cpcStart, engineKey(QStringLiteral("DefaultCPCEnd ")));
     const QString defaultBid = GetNumericFromHTMLString(cpc.mid(cpcStart.size()), EngineName());
-    if (!NumberText::isNumeric(defaultBid))
+    // The number in the point form the page reader gives ("0.50"), whatever the user's locale.
+    if (!modCommon::pageAmount(defaultBid))
         return std::nullopt;
     return defaultBid;
 }

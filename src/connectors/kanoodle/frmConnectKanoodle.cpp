@@ -250,7 +250,8 @@ bool frmConnectKanoodle::shouldPost(const clsKeyword& oKeyword) const
 QCoro::Task<> frmConnectKanoodle::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
     const QString bid = oKeyword->NewBid();
-    if (!NumberText::isNumeric(bid) || float(NumberText::leadingValue(bid)) < MinBid()) {
+    const std::optional<double> value = modCommon::fileAmount(bid);
+    if (!value || float(*value) < MinBid()) {
         m_invalid += modCommon::logExcerpt(oKeyword->Keyword()) + QLatin1Char('=') + modCommon::logExcerpt(bid) +
                      QStringLiteral("\r\n");
         co_return;
@@ -261,7 +262,7 @@ QCoro::Task<> frmConnectKanoodle::postBid(std::shared_ptr<clsKeyword> oKeyword)
                                 {QStringLiteral("phrase"), oKeyword->Keyword()},
                                 {QStringLiteral("url"), oKeyword->URL()}}) +
         QStringLiteral("/><Bid") +
-        XmlRequest::attributes({{QStringLiteral("bid"), modCommon::FormatAmount(bid, QStringLiteral("##0.00"))}}) +
+        XmlRequest::attributes({{QStringLiteral("bid"), NumberText::formatPointPattern(*value, u"##0.00")}}) +
         QStringLiteral("/>");
     const QString url = bidManagerURL(requestDocument(action, false));
     QString reply;
@@ -269,7 +270,7 @@ QCoro::Task<> frmConnectKanoodle::postBid(std::shared_ptr<clsKeyword> oKeyword)
     if (!ok) {
         m_failed += modCommon::logExcerpt(oKeyword->Keyword()) + QStringLiteral(" update failed(connect error), \r\n");
     } else if (reply.contains(QLatin1String("SetKeywordResponse success=\"true\""), Qt::CaseInsensitive)) {
-        oKeyword->setCurBid(modCommon::RemoveDollorSign(bid));
+        oKeyword->setCurBid(NumberText::formatPattern(*value, u"##0.00"));
     } else {
         m_failed += modCommon::logExcerpt(oKeyword->Keyword()) + QStringLiteral(" update failed(success=fail), ") +
                     logText(reply) + QStringLiteral("\r\n");

@@ -157,10 +157,11 @@ QCoro::Task<bool> frmConnectSearchFeed::beforeUpdateLoop()
 
 QCoro::Task<> frmConnectSearchFeed::postBid(std::shared_ptr<clsKeyword> oKeyword)
 {
-    const QString command = QStringLiteral("<SetBid") +
-                            XmlRequest::attributes({{QStringLiteral("keywordID"), oKeyword->ListingId()},
-                                                    {QStringLiteral("bid"), oKeyword->NewBid()}}) +
-                            QStringLiteral(" />");
+    const QString command =
+        QStringLiteral("<SetBid") +
+        XmlRequest::attributes({{QStringLiteral("keywordID"), oKeyword->ListingId()},
+                                {QStringLiteral("bid"), modCommon::postedAmount(oKeyword->NewBid())}}) +
+        QStringLiteral(" />");
     const QString reply = co_await post(command);
     const QString keyword = QStringLiteral("Keyword \"") + oKeyword->Keyword() + QLatin1Char('"');
     const QString logged = QStringLiteral("Keyword \"") + modCommon::logExcerpt(oKeyword->Keyword()) + QLatin1Char('"');

@@ -18,10 +18,12 @@ QString stripped(const QString& sCell)
     return modDSSock::StripHTML(sCell).trimmed();
 }
 
-// Whether a bid input's value is an amount of money ("0.25", "$0.25"), not below zero.
+// Whether a bid input's value is an amount of money as the engine writes it ("0.25", "$0.25",
+// "1,000.00"), not below zero; one that reads two ways ("1,000") is none.
 bool isBidAmount(const QString& sValue)
 {
-    return modCommon::IsCurrency(sValue) && modCommon::ParseAmount(sValue) >= 0;
+    const std::optional<double> value = modCommon::pageAmount(sValue);
+    return value && *value >= 0;
 }
 
 } // namespace
@@ -208,10 +210,10 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
     const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));
     const QString first = stripped(nextCell());
     QString second = stripped(nextCell());
-    if (!modCommon::IsCurrency(second))
+    if (!modCommon::pageAmount(second))
         second.clear();
     QString third = stripped(nextCell());
-    if (!modCommon::IsCurrency(third))
+    if (!modCommon::pageAmount(third))
         third.clear();
     nextCell();
     nextCell();

@@ -306,45 +306,82 @@ private slots:
         QCOMPARE((QStringList{dialog->txtCPC->text(), dialog->txtMaxBid->text(), dialog->txtURL->text()}), after);
     }
 
-    // Under a decimal comma the amounts are typed in the user's form, a point also where it cannot
-    // group thousands, and written back in the user's form ("1.234" could group thousands).
+    // The amounts are typed in the user's form, its thousands separators included (a French one a
+    // blank, a no-break or a narrow no-break blank), under a decimal comma a point also where it
+    // cannot group thousands, and written back in the user's form ("1.234" could group thousands
+    // under German).
     void amountsInTheUsersForm_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("cpc");
         QTest::addColumn<QString>("upper");
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("boxes"); // "?" in front: a Yes/No confirmation
         QTest::addColumn<QStringList>("after"); // CPC and upper-limit boxes after the check
-        QTest::newRow("commas") << u"0,65"_qs << u"1,5"_qs << QList<int>{} << QStringList{}
-                                << QStringList{u"0,65"_qs, u"1,50"_qs};
-        QTest::newRow("points") << u"0.65"_qs << u"2"_qs << QList<int>{} << QStringList{}
-                                << QStringList{u"0,65"_qs, u"2,00"_qs};
-        QTest::newRow("a point that could group thousands")
-            << QString() << u"1.234"_qs << QList<int>{}
+        for (const char* locale : {"de_DE", "fr_FR"}) {
+            const QString l = QString::fromLatin1(locale);
+            QTest::addRow("%s: commas", locale)
+                << l << u"0,65"_qs << u"1,5"_qs << QList<int>{} << QStringList{} << QStringList{u"0,65"_qs, u"1,50"_qs};
+            QTest::addRow("%s: points", locale)
+                << l << u"0.65"_qs << u"2"_qs << QList<int>{} << QStringList{} << QStringList{u"0,65"_qs, u"2,00"_qs};
+            QTest::addRow("%s: a CPC below one", locale) << l << u"0,75"_qs << u"0,75"_qs << QList<int>{}
+                                                         << QStringList{} << QStringList{u"0,75"_qs, u"0,75"_qs};
+            QTest::addRow("%s: the confirmation names the user's form", locale)
+                << l << QString() << u"5,01"_qs << QList<int>{vbNo}
+                << QStringList{u"?Are you sure you want to set 'Upper Limit' to '5,01'."_qs}
+                << QStringList{QString(), u"5,01"_qs};
+        }
+        QTest::newRow("de_DE: a point that could group thousands")
+            << u"de_DE"_qs << QString() << u"1.234"_qs << QList<int>{}
             << QStringList{u"'1.234' is not valid. Please enter a numeric value."_qs}
             << QStringList{QString(), u"1.234"_qs};
-        QTest::newRow("the confirmation names the user's form")
-            << QString() << u"5,01"_qs << QList<int>{vbNo}
-            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '5,01'."_qs}
-            << QStringList{QString(), u"5,01"_qs};
+        QTest::newRow("de_DE: thousands grouped")
+            << u"de_DE"_qs << u"0,75"_qs << u"1.234,50"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '1234,50'."_qs}
+            << QStringList{u"0,75"_qs, u"1234,50"_qs};
+        QTest::newRow("fr_FR: thousands grouped by a blank")
+            << u"fr_FR"_qs << u"0,75"_qs << u"1 234,50"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '1234,50'."_qs}
+            << QStringList{u"0,75"_qs, u"1234,50"_qs};
+        QTest::newRow("fr_FR: thousands grouped by a narrow no-break blank")
+            << u"fr_FR"_qs << u"0,75"_qs << u"1\u202F234,50"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '1234,50'."_qs}
+            << QStringList{u"0,75"_qs, u"1234,50"_qs};
+        QTest::newRow("fr_FR: thousands grouped by a no-break blank")
+            << u"fr_FR"_qs << u"0,75"_qs << u"1\u00A0234,50"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '1234,50'."_qs}
+            << QStringList{u"0,75"_qs, u"1234,50"_qs};
+        QTest::newRow("en_US: thousands grouped")
+            << u"en_US"_qs << u"0.75"_qs << u"1,234.50"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '1234.50'."_qs}
+            << QStringList{u"0.75"_qs, u"1234.50"_qs};
+        QTest::newRow("en_US: a decimal comma is no amount")
+            << u"en_US"_qs << u"0,75"_qs << u"1.50"_qs << QList<int>{}
+            << QStringList{u"'0,75' is not valid. Please enter a numeric value."_qs}
+            << QStringList{u"0,75"_qs, u"1.50"_qs};
+        QTest::newRow("fr_FR: a German grouping is no amount")
+            << u"fr_FR"_qs << u"0,75"_qs << u"1.234,50"_qs << QList<int>{}
+            << QStringList{u"'1.234,50' is not valid. Please enter a numeric value."_qs}
+            << QStringList{u"0,75"_qs, u"1.234,50"_qs};
     }
 
     void amountsInTheUsersForm()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, cpc);
         QFETCH(QString, upper);
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, boxes);
         QFETCH(QStringList, after);
         const QLocale before;
-        QLocale::setDefault(QLocale(u"de_DE"_qs));
+        QLocale::setDefault(QLocale(locale));
         openDialog(u"0.40"_qs, u"www.shop.example"_qs);
         type(u"blue shoes"_qs, cpc, upper, QString());
         for (int answer : answers)
             env->messages.answers.enqueue(answer);
         const bool passed = dialog->VerifyUserEnter();
         QLocale::setDefault(before);
-        QCOMPARE(passed, boxes.isEmpty());
+        QCOMPARE(passed, boxes.isEmpty() || answers == QList<int>{vbYes});
         QStringList shown;
         for (const ScriptedMessages::Box& box : std::as_const(env->messages.boxes))
             shown << (box.buttons == (vbQuestion | vbYesNo) ? u"?"_qs : QString()) + box.prompt;

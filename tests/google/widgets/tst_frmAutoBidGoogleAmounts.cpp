@@ -197,12 +197,16 @@ private slots:
         QTest::addColumn<QString>("edition");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("source"); // where the current bid comes from
+        QTest::addColumn<bool>("large");     // a bid above a thousand
         for (const QString& edition : {u"Google"_qs, u"Google(DE)"_qs}) {
-            for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs}) {
-                for (const QString& source : {u"a page"_qs, u"the files"_qs, u"typed"_qs})
-                    QTest::addRow("%s under %s, current bid from %s", qPrintable(edition), qPrintable(locale),
-                                  qPrintable(source))
-                        << edition << locale << source;
+            for (const QString& locale : {u"en_US"_qs, u"de_DE"_qs, u"fr_FR"_qs}) {
+                for (const QString& source :
+                     {u"a page"_qs, u"the files"_qs, u"the files in the point form"_qs, u"typed"_qs}) {
+                    for (const bool large : {false, true})
+                        QTest::addRow("%s under %s, current bid from %s%s", qPrintable(edition), qPrintable(locale),
+                                      qPrintable(source), large ? ", above a thousand" : "")
+                            << edition << locale << source << large;
+                }
             }
         }
     }
@@ -217,30 +221,40 @@ private slots:
         QFETCH(QString, edition);
         QFETCH(QString, locale);
         QFETCH(QString, source);
+        QFETCH(bool, large);
         QLocale::setDefault(QLocale(locale));
-        const auto form = [](QString amount) { return amount.replace(u'.', QLocale().decimalPoint()); };
+        const bool pointForm = source == u"the files in the point form"_qs;
+        const auto form = [pointForm](QString amount) {
+            return pointForm ? amount : amount.replace(u'.', QLocale().decimalPoint());
+        };
+        const QString curBid = large ? u"1234.40"_qs : u"0.40"_qs;
+        const QString limit = large ? u"2000.00"_qs : u"1.00"_qs;
+        const QString stepped = large ? u"1234.45"_qs : u"0.45"_qs;
         w = std::make_unique<GoogleRunWorld>();
         QVERIFY(w->start(edition));
         shell = std::make_unique<FakeShell>();
         SimGoogleAdGroup& shoes = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0)
                                       .addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
-        shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs);
+        shoes.addKeyword(u"red shoes"_qs, curBid);
         w->market.setListings(u"red shoes"_qs, MarketModel::market({u"0.90"_qs, u"0.60"_qs, u"0.30"_qs}, 0, ownURL));
         storeAccount(edition, source == u"a page"_qs);
-        storeKeywordSpecs(*account, {u"red shoes: CurBid=0.40; Target=1; MinBid=0.05; PreserveBidValue="_qs +
-                                     form(u"0.05"_qs) + u"; MaxBid="_qs + form(u"1.00"_qs) +
-                                     u"; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + ownURL});
+        storeKeywordSpecs(*account,
+                          {u"red shoes: CurBid="_qs + curBid + u"; Target=1; MinBid=0.05; PreserveBidValue="_qs +
+                           form(u"0.05"_qs) + u"; MaxBid="_qs + form(limit) +
+                           u"; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + ownURL});
 
         if (source == u"typed"_qs) {
             auto window = open(false);
             window->show();
             FlexGrid& g = *window->grid();
             const int upperLimit = window->keywordGrid().col(GoogleColumns::UpperLimit);
-            QWidget* editor = openCellEditor(g, 1, upperLimit, form(u"1.00"_qs));
+            QWidget* editor = openCellEditor(g, 1, upperLimit, form(limit));
             QVERIFY(editor);
+            if (large)
+                w->env.messages.answers.enqueue(vbYes); // a limit above 3 is confirmed
             QTest::keyClick(editor, Qt::Key_Return);
             QTRY_VERIFY(!g.EditorOpen());
-            QCOMPARE(g.TextMatrix(1, window->keywordGrid().col(GoogleColumns::NewBid)), form(u"0.45"_qs));
+            QCOMPARE(g.TextMatrix(1, window->keywordGrid().col(GoogleColumns::NewBid)), form(stepped));
             QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
             window->mnuRunMenuBidsItemsClick(4);
             QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
@@ -252,9 +266,10 @@ private slots:
                 return;
             window->unload();
         }
-        QCOMPARE(w->site->posts.size(), 1);
-        QCOMPARE(siteShoes(), QStringList{u"red shoes 0.45"_qs});
+        QVERIFY2(w->site->posts.size() == 1, w->env.errorLog().constData());
+        QCOMPARE(siteShoes(), QStringList{u"red shoes "_qs + stepped});
         QVERIFY2(!w->env.errorLog().contains("_Bidding error"), w->env.errorLog().constData());
+        QVERIFY2(!w->env.errorLog().contains("_SetBidTo error"), w->env.errorLog().constData());
     }
 
     void theUsersAmountsInTheUsersForm_data()
