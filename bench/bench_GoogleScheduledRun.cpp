@@ -112,7 +112,7 @@ public:
     EngineConnector* runConnector() const override { return connector.get(); }
     QString caption() const override { return QString(); }
     std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return campaigns; }
-    QString campaignGroupText() const override { return QStringLiteral(" ALL"); }
+    CampaignGroupChoice campaignGroupChoice() const override { return CampaignGroupChoice::everyGroup(); }
     void selectFirstCampaignGroup() override {}
     void PopulateCampaignGroups() override {}
     bool refill() override { return true; }
@@ -293,7 +293,7 @@ int main(int argc, char* argv[])
         qFatal("the read run ended %d, holding %d keywords of which it read %d of %d", readCode,
                window.keywords.Count(), read, keywordCount);
     // The keywords the run looks up: the optimised ones with a URL, by the keys they are held under.
-    const QStringList lookedUp = BidRunRules::optimisedWithURL(keywords, QStringLiteral(" ALL"));
+    const QStringList lookedUp = BidRunRules::optimisedWithURL(keywords);
     const double lookupMs = timeOnce([&] {
         clsRanking ranking(LookupLogin{window.account.UserName(), window.account.Password()}, RunContext::user());
         ranking.setKeywordsObject(&window.keywords);

@@ -30,12 +30,6 @@ template <class Pick> QStringList texts(const KeywordCollection& colKeywords, Pi
     return out;
 }
 
-bool inGroup(const clsKeyword& oKeyword, const QString& sCampaignGroup)
-{
-    return sCampaignGroup == AllGroups ||
-           modCommon::IsKeywordBelongCampaignAndGroup(oKeyword.WebsiteID(), oKeyword.ListingId(), sCampaignGroup);
-}
-
 } // namespace
 
 void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& account, bool bKeepAll,
@@ -70,15 +64,14 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
         modCommon::WriteErrorLog(rules.sAfterLine + QString::number(colKeywords.Count()));
 }
 
-QStringList optimisedWithURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup)
+QStringList optimisedWithURL(const KeywordCollection& colKeywords, const CampaignGroupChoice& group)
 {
-    return texts(colKeywords,
-                 [&](const clsKeyword& k) { return k.Show() && !k.URL().isEmpty() && inGroup(k, sCampaignGroup); });
+    return texts(colKeywords, [&](const clsKeyword& k) { return k.Show() && !k.URL().isEmpty() && group.admits(k); });
 }
 
-QStringList withURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup)
+QStringList withURL(const KeywordCollection& colKeywords, const CampaignGroupChoice& group)
 {
-    return texts(colKeywords, [&](const clsKeyword& k) { return !k.URL().isEmpty() && inGroup(k, sCampaignGroup); });
+    return texts(colKeywords, [&](const clsKeyword& k) { return !k.URL().isEmpty() && group.admits(k); });
 }
 
 QStringList toUpdate(const KeywordCollection& colKeywords)

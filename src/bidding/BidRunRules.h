@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CampaignGroupChoice.h"
 #include "clsKeywords.h"
 
 #include <QString>
@@ -41,11 +42,13 @@ void RemoveInActiveKeyword(KeywordCollection& colKeywords, const clsAccount& acc
 inline const QString AllGroups = QStringLiteral(" ALL");
 
 // The texts, in collection order, of the optimised keywords (Show) that have a URL and pass the
-// campaign/ad-group filter: " ALL" passes every keyword, "<campaign> -- <ad group>" those whose
-// WebsiteID and ListingId are that campaign and ad group (any case).
-QStringList optimisedWithURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup = AllGroups);
+// campaign/ad-group filter: every keyword, or those whose WebsiteID and ListingId are the campaign
+// and ad group chosen (any case).
+QStringList optimisedWithURL(const KeywordCollection& colKeywords,
+                             const CampaignGroupChoice& group = CampaignGroupChoice::everyGroup());
 // The texts of all keywords that have a URL and pass the filter.
-QStringList withURL(const KeywordCollection& colKeywords, const QString& sCampaignGroup = AllGroups);
+QStringList withURL(const KeywordCollection& colKeywords,
+                    const CampaignGroupChoice& group = CampaignGroupChoice::everyGroup());
 // The texts of the keywords an update takes (BidPostRules::isToUpdate: optimised, the new bid another
 // amount than the current bid).
 QStringList toUpdate(const KeywordCollection& colKeywords);

@@ -69,9 +69,9 @@ EngineConnector* BidRunner::connector() const
     return m_window.runConnector();
 }
 
-QString BidRunner::campaignGroup() const
+CampaignGroupChoice BidRunner::campaignGroup() const
 {
-    return BidRunRules::AllGroups;
+    return CampaignGroupChoice::everyGroup();
 }
 
 void BidRunner::attachConnector(EngineConnector* connector)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CampaignGroupChoice.h"
 #include "RunContext.h"
 #include "RunGuard.h"
 
@@ -210,7 +211,7 @@ protected:
     // A lookup was cancelled (before anything else).
     virtual void lookupCancelling() {}
     // The campaign/ad-group filter of the lookups.
-    virtual QString campaignGroup() const;
+    virtual CampaignGroupChoice campaignGroup() const;
 
     // --- What the kinds share ---
     BidRunWindow& window() const { return m_window; }

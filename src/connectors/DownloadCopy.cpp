@@ -62,8 +62,21 @@ qsizetype DownloadCopy::heldOf(int at, const clsKeyword* item, const KeywordColl
 {
     // The download keeps the copied keywords where they were and adds new ones after them, so a
     // keyword is nearly always found at its own place.
-    if (at <= int(m_held.size()) && m_held[size_t(at - 1)] == item)
+    if (at >= 1 && at <= int(m_held.size()) && m_held[size_t(at - 1)] == item)
         return at - 1;
+    // Elsewhere: the copy itself (whatever key it has now), else what was copied under its key.
+    if (!m_heldByItem) {
+        m_heldByItem.emplace();
+        for (size_t i = 0; i < m_held.size(); ++i)
+            m_heldByItem->emplace(m_held[i], i);
+    }
+    if (const auto it = m_heldByItem->find(item); item && it != m_heldByItem->end())
+        return qsizetype(it->second);
+    return heldUnder(key);
+}
+
+qsizetype DownloadCopy::heldUnder(const KeywordCollection::Key& key)
+{
     if (key.isEmpty())
         return -1;
     if (!m_heldByKey) {
@@ -75,27 +88,59 @@ qsizetype DownloadCopy::heldOf(int at, const clsKeyword* item, const KeywordColl
     return i ? qsizetype(*i) : -1;
 }
 
+std::shared_ptr<clsKeyword>* DownloadCopy::moveOwners(KeywordCollection& owner, qsizetype held,
+                                                      const KeywordCollection::Key& key)
+{
+    const std::shared_ptr<clsKeyword>& original = m_owners.at(int(held) + 1);
+    // Where the owner holds its keyword now: under its key as copied, or where it was put aside.
+    KeywordCollection::Key now = m_owners.keyPartsAt(int(held) + 1);
+    if (const auto aside = m_aside.find(original.get()); aside != m_aside.end()) {
+        now = aside->second;
+        m_aside.erase(aside);
+    }
+    std::shared_ptr<clsKeyword>* mine = owner.find(now);
+    if (!mine || *mine != original)
+        return nullptr; // the owner removed it, or holds another keyword there now
+    // The new key held by another of the owner's keywords as copied, whose own copy is under
+    // another key (the keys of the copy are unique): renamed or moved on the engine too, it
+    // follows when its copy is merged (names swapped, or a chain of renames). Until then it is put
+    // aside under a key no name makes.
+    if (std::shared_ptr<clsKeyword>* other = owner.find(key); other && *other != original) {
+        const qsizetype otherHeld = heldUnder(key);
+        if (otherHeld < 0 || m_owners.at(int(otherHeld) + 1) != *other)
+            return nullptr; // the owner's own keyword under that key: the copy's answer goes there
+        const KeywordCollection::Key aside(QChar(0x1c) + QString::number(++m_asideCount) + QChar(0x1c), key.tail);
+        if (!owner.rekey(key, aside))
+            return nullptr;
+        m_aside.emplace(other->get(), aside);
+    }
+    if (!owner.rekey(now, key))
+        return nullptr;
+    return owner.find(key);
+}
+
 void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_ptr<clsKeyword>& item,
                             const KeywordCollection::Key& key)
 {
     if (const qsizetype held = heldOf(at, item.get(), key); held >= 0) {
         const bool copy = m_held[size_t(held)] == item.get();
+        const KeywordCollection::Key& was = m_owners.keyPartsAt(int(held) + 1);
+        const bool moved = copy && !(was == key);
         // A copy the engine's answer left as it was has nothing to give: the owner's keyword is not
         // looked up.
-        if (copy && !item->hasEngineChanges())
+        if (copy && !moved && !item->hasEngineChanges())
             return;
-        std::shared_ptr<clsKeyword>* mine = owner.findAt(at, key);
-        bool moved = false;
-        if (const KeywordCollection::Key& was = m_owners.keyPartsAt(int(held) + 1);
-            !mine && copy && !(was == key) && owner.rekey(was, key)) {
-            // The download placed a keyword held under its text alone, or found it under another
-            // name or place (renamed or moved on the engine).
-            mine = owner.find(key);
-            moved = true;
-        }
+        std::shared_ptr<clsKeyword>* mine = nullptr;
+        // The download placed a keyword held under its text alone, or found it under another name
+        // or place (renamed or moved on the engine): the owner's own keyword goes there.
+        if (moved)
+            mine = moveOwners(owner, held, key);
+        const bool rekeyed = mine != nullptr;
+        if (!mine)
+            mine = owner.findAt(at, key);
         if (!mine || !*mine)
             return; // the owner removed it while the download ran
-        if (moved && (*mine)->Keyword() != item->Keyword())
+        if (rekeyed && (*mine)->Keyword() != item->Keyword())
             (*mine)->setKeyword(item->Keyword());
         if (copy)
             (*mine)->takeEngineChanges(*item);
@@ -106,6 +151,20 @@ void DownloadCopy::mergeOne(KeywordCollection& owner, int at, const std::shared_
         if (std::shared_ptr<clsKeyword>* mine = owner.find(key); mine && *mine)
             (*mine)->takeEngineAnswer(clsKeyword(), *item);
     }
+}
+
+void DownloadCopy::bringBackAside(KeywordCollection& owner)
+{
+    // A keyword put aside whose copy did not follow (the download let it go) goes back under its key.
+    for (const auto& [keyword, aside] : m_aside) {
+        for (int i = 1; i <= m_owners.Count(); ++i) {
+            if (m_owners.at(i).get() == keyword) {
+                owner.rekey(aside, m_owners.keyPartsAt(i));
+                break;
+            }
+        }
+    }
+    m_aside.clear();
 }
 
 bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice)
@@ -141,6 +200,7 @@ bool DownloadCopy::mergeSome(KeywordCollection& owner, SteppedWork::Slice& slice
     }
     if (!m_work.isEmpty())
         return false;
+    bringBackAside(owner);
     m_owners = {}; // the owner's list of keywords is its own again
     return true;
 }
@@ -161,6 +221,8 @@ bool DownloadCopy::letGoSome(SteppedWork::Slice& slice)
         return false;
     m_held.clear();
     m_heldByKey.reset();
+    m_heldByItem.reset();
+    m_aside.clear();
     m_owners = {};
     m_count = m_copied = m_merged = 0;
     return true;

@@ -82,9 +82,9 @@ frmConnectGoogle* GoogleRun::google() const
     return qobject_cast<frmConnectGoogle*>(connector());
 }
 
-QString GoogleRun::campaignGroup() const
+CampaignGroupChoice GoogleRun::campaignGroup() const
 {
-    return m_googleWindow.campaignGroupText();
+    return m_googleWindow.campaignGroupChoice();
 }
 
 void GoogleRun::prepareJob(EngineConnector&, Job job)
@@ -103,7 +103,7 @@ void GoogleRun::prepareJob(EngineConnector&, Job job)
         m_googleWindow.selectFirstCampaignGroup();
         connector->setCampaignGroup(BidRunRules::AllGroups);
     } else {
-        connector->setCampaignGroup(m_googleWindow.campaignGroupText());
+        connector->setCampaignGroup(m_googleWindow.campaignGroupChoice());
     }
 }
 
@@ -286,16 +286,25 @@ bool GoogleRun::RemoveUserEnterKeyword()
             if (group.bOutcomeUnknown)
                 unknown.insert({group.sCampaign.toCaseFolded(), group.sGroup.toCaseFolded()});
         }
+        // A keyword added is dropped only where the engine's list, read back after its ad group was
+        // posted, shows it did not take it. One of an ad group not posted (held back, no form) stays
+        // pending, in the window and the files, until its ad group can be posted.
+        const frmConnectGoogle* connector = google();
+        const QSet<std::pair<QString, QString>> readBack =
+            connector ? connector->readBackGroups() : QSet<std::pair<QString, QString>>();
+        m_nKeptPending = 0;
         KeywordCollection& colKeywords = keywords()->Keywords();
         for (int i = 1; i <= colKeywords.Count();) {
             const clsKeyword& k = *colKeywords.at(i);
-            if (k.source() == 1 && unknown.contains({k.WebsiteID().toCaseFolded(), k.ListingId().toCaseFolded()})) {
+            const std::pair<QString, QString> place{k.WebsiteID().toCaseFolded(), k.ListingId().toCaseFolded()};
+            if (k.source() == 1 && unknown.contains(place)) {
                 ++m_nKeptUnknown;
                 ++i;
-            } else if (k.source() == 1) {
+            } else if (k.source() == 1 && readBack.contains(place)) {
                 colKeywords.Remove(i);
                 bNoneDropped = false;
             } else {
+                m_nKeptPending += k.source() == 1 ? 1 : 0;
                 ++i;
             }
         }
@@ -332,6 +341,11 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
     const QString addKeywords = QStringLiteral("Add Keywords");
     // Added keywords kept because their post got no answer: what the user is told of the add.
     const bool bKeptUnknown = mode == UpdateModeAdd && m_nKeptUnknown > 0;
+    // Added keywords kept pending, as their ad group was not posted: the user is told why.
+    const QString pending =
+        mode == UpdateModeAdd && m_nKeptPending > 0
+            ? AddPending + withNotPosted(lErrorCode == 0 ? QString() : sErrorDescription) + AddPendingEnd
+            : QString();
     // Every ad group the add or the delete posted was read back as it was sent.
     const bool bAllKept = m_notPostedGroups.isEmpty();
 
@@ -352,8 +366,10 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             return;
         }
         // The box once the grid shows the keywords as they are now.
-        refillAfterJob(false, [this, mode, bAdded, bAllKept, addKeywords] {
-            if (mode == UpdateModeDelete && bAllKept)
+        refillAfterJob(false, [this, mode, bAdded, bAllKept, addKeywords, pending] {
+            if (mode == UpdateModeAdd && !(bAdded && bAllKept) && !pending.isEmpty())
+                context().ask(pending, vbInformation, addKeywords);
+            else if (mode == UpdateModeDelete && bAllKept)
                 context().ask(QStringLiteral("Keywords has been deleted successfully!"), vbInformation,
                               QStringLiteral("Delete Keywords"));
             else if (mode == UpdateModeDelete)
@@ -370,7 +386,10 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
 
     if (lErrorCode == 1) {
         if (mode == UpdateModeAdd) {
-            context().ask(bKeptUnknown ? AddOutcomeUnknown : sErrorDescription, vbInformation, addKeywords);
+            context().ask(bKeptUnknown        ? AddOutcomeUnknown
+                          : pending.isEmpty() ? sErrorDescription
+                                              : pending,
+                          vbInformation, addKeywords);
             endRun();
             return;
         }
@@ -395,10 +414,12 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             endRun();
             return;
         }
-        refillAfterJob(false, [this, mode, bAdded, bKeptUnknown, addKeywords, sErrorDescription] {
+        refillAfterJob(false, [this, mode, bAdded, bKeptUnknown, addKeywords, sErrorDescription, pending] {
             context().setStatus(StatusSink::Description, withNotPosted(sErrorDescription));
             if (bKeptUnknown)
                 context().ask(AddOutcomeUnknown, vbInformation, addKeywords);
+            else if (!pending.isEmpty() && bAdded)
+                context().ask(pending, vbInformation, addKeywords);
             else if (mode == UpdateModeAdd && !bAdded)
                 context().ask(QStringLiteral("Error: ") + sErrorDescription +
                                   QStringLiteral(". Some keywords can not be added."),

@@ -18,8 +18,8 @@ public:
     virtual ~GoogleRunWindow();
     // The campaigns, shared with the connector's run that works on them.
     virtual std::shared_ptr<clsAllCampaigns> runCampaigns() const = 0;
-    // The selector's text: " ALL", or "<campaign> -- <ad group>".
-    virtual QString campaignGroupText() const = 0;
+    // The selector's choice: every ad group, or one named by its campaign and its own name.
+    virtual CampaignGroupChoice campaignGroupChoice() const = 0;
     // Selects the selector's first item, when it has items.
     virtual void selectFirstCampaignGroup() = 0;
     // Refills the selector from the campaigns and selects " ALL".
@@ -80,6 +80,9 @@ public:
     static inline const QString AddOutcomeUnknown =
         QStringLiteral("No answer came back from Google, so it is not known whether the keywords were added. They are "
                        "kept, and their ad group is read at the next Get Bids before it is posted again.");
+    static inline const QString AddPending = QStringLiteral("The keywords were not added to Google yet: ");
+    static inline const QString AddPendingEnd =
+        QStringLiteral(". They are kept in the list and sent with their ad group once it can be posted.");
 
 protected:
     void prepareJob(EngineConnector& connector, Job job) override;
@@ -92,7 +95,7 @@ protected:
     void updatedLookupEnded() override;
     void lookupCancelling() override;
     QString lookupCompletedText() override;
-    QString campaignGroup() const override;
+    CampaignGroupChoice campaignGroup() const override;
 
 private:
     frmConnectGoogle* google() const;
@@ -113,6 +116,8 @@ private:
     // The ad groups the last update could not post (campaign and ad-group names).
     QList<GoogleGroupNotPosted> m_notPostedGroups;
     int m_nKeptUnknown = 0;
+    // Added keywords of ad groups the last add did not post, kept pending.
+    int m_nKeptPending = 0;
     // The lookup after an update tells how many ad groups that update could not post.
     bool m_bNotPostedAfterLookup = false;
 };

@@ -49,13 +49,13 @@ QList<GroupItem> groupItems(const clsAllCampaigns& oCampaigns)
         for (int g = 1; g <= groups.Count(); ++g) {
             const QString& group = groups.at(g).sName;
             items.append({campaign + separator + GoogleKeywordText::displayName(sEngine, group),
-                          oCampaign.name() + separator + group});
+                          oCampaign.name() + separator + group, CampaignGroupChoice::group(oCampaign.name(), group)});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const GroupItem& a, const GroupItem& b) {
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
     });
-    items.prepend({allGroups, allGroups});
+    items.prepend({allGroups, allGroups, CampaignGroupChoice::everyGroup()});
     return items;
 }
 
@@ -64,9 +64,9 @@ bool isGroup(const QString& sSelected)
     return !sSelected.isEmpty() && sSelected.compare(allGroups, Qt::CaseInsensitive) != 0;
 }
 
-std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const QString& sSelected)
+std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const CampaignGroupChoice& selected)
 {
-    if (sSelected.compare(allGroups, Qt::CaseInsensitive) == 0)
+    if (selected.bAll)
         return QString();
     std::optional<QString> text;
     const CampaignCollection& campaigns = oCampaigns.Campaigns();
@@ -74,8 +74,7 @@ std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const QStr
         const clsCampaign& oCampaign = campaigns.at(c);
         const AdGroupCollection& groups = oCampaign.Groups();
         for (int g = 1; g <= groups.Count(); ++g) {
-            const QString item = oCampaign.name() + separator + groups.at(g).sName;
-            if (item.compare(sSelected, Qt::CaseInsensitive) != 0)
+            if (!selected.admits(oCampaign.name(), groups.at(g).sName))
                 continue;
             const QString budget = NumberText::plainText(oCampaign.Budget());
             const QString cost = NumberText::plainText(oCampaign.Cost());

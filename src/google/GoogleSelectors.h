@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CampaignGroupChoice.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,12 +25,14 @@ const QStringList& periods();
 // The index of the first period equal to the text (any case); -1 for none.
 int periodIndex(const QString& sPeriod);
 
-// One item of the campaign and ad-group selector: what it shows, and the campaign and ad-group
-// names as stored ("<campaign> -- <group>", or " ALL"), which is what choosing it means.
+// One item of the campaign and ad-group selector: what it shows, the campaign and ad-group names
+// as stored joined ("<campaign> -- <group>", or " ALL"), and what choosing it means: the two names
+// apart, never found again by splitting a text.
 struct GroupItem
 {
     QString text;
     QString name;
+    CampaignGroupChoice choice;
 };
 // The items of the campaigns' engine: the names of a "Google(CN)" account are shown decoded, as its
 // keywords are (GoogleKeywordText::displayName); every other item shows its stored name. Sorted by
@@ -42,7 +46,7 @@ bool isGroup(const QString& sSelected);
 // ad group, "Budget: " and its campaign's budget, ", Cost: " and its cost (plain numbers in their
 // shortest form), or "B: " and ", C: " when that is longer than 24 characters; when several ad
 // groups match (any case) the last one stands. Nothing when none matches: the panel keeps its text.
-std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const QString& sSelected);
+std::optional<QString> balanceText(const clsAllCampaigns& oCampaigns, const CampaignGroupChoice& selected);
 
 // After the campaigns were read again from their file: every ad group that was marked changed
 // ("True") in the campaigns held before and is still there stays marked, so that an unsaved mark

@@ -1,5 +1,6 @@
 #include "GoogleAdGroup.h"
 
+#include "EscapedText.h"
 #include "modCommon.h"
 
 #include <QRegularExpression>
@@ -47,9 +48,11 @@ QString flagText(bool value)
 std::optional<GoogleAdGroup> GoogleAdGroup::fromLine(const QString& sLine)
 {
     QStringList parts;
-    if (sLine.contains(newSeparator))
+    if (sLine.contains(newSeparator)) {
         parts = sLine.split(newSeparator);
-    else if (sLine.contains(oldSeparator))
+        for (QString& part : parts)
+            part = EscapedText::fieldOfLine(part);
+    } else if (sLine.contains(oldSeparator))
         parts = oldRowFields(sLine.split(oldSeparator));
     else
         return std::nullopt;
@@ -76,5 +79,8 @@ QString GoogleAdGroup::toLine() const
     // A hold goes in a sixth field, only while it holds: a file without one reads as before.
     if (bHeld)
         fields << flagText(true);
+    // A name or URL holding the separator is escaped in its field, and reads back as it was.
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        fields[i] = EscapedText::fieldInLine(fields[i], i + 1 == fields.size());
     return fields.join(newSeparator);
 }

@@ -9,6 +9,7 @@
 // In Campaigns.dat an ad group is one line: its id, name, default cost per click, default URL and
 // changed flag ("True" or "False") joined by "#|#", and a sixth field "True" only while the ad group
 // is held back; older files join the first five by "-" (fromLine reads them; toLine writes "#|#").
+// A field that holds the separator is escaped in the line (EscapedText::fieldInLine).
 struct GoogleAdGroup
 {
     // The ad-group name, as the engine's campaign page shows it (numbered "(n)" where a campaign

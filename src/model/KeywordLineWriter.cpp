@@ -3,6 +3,7 @@
 #include "KeywordLineWriter.h"
 
 #include "AnsiCodePage.h"
+#include "EscapedText.h"
 #include "modCommon.h"
 
 #include <QThread>
@@ -29,6 +30,12 @@ namespace {
 
 const QLatin1String crlf("\r\n");
 constexpr QStringView separator = u"#|#";
+
+// Whether a field may not read back as itself: it holds a "|", a CR or the escape mark.
+bool mayNotReadBack(const QString& text)
+{
+    return text.contains(u'|') || text.contains(u'\r') || text.contains(EscapedText::escapeMark);
+}
 
 } // namespace
 
@@ -621,7 +628,7 @@ bool KeywordLineWriter::append(const QString& text, bool* suspect)
 {
     if (m_utf8) {
         if (suspect)
-            *suspect |= text.contains(u'|') || text.contains(u'\r');
+            *suspect |= mayNotReadBack(text);
         m_bytes.append(text.toUtf8());
         return true;
     }
@@ -687,11 +694,13 @@ inline bool encodeAscii(const char16_t* in, qsizetype n, char* out, bool& marks)
     __m128i found = _mm_setzero_si128();   // a "|" or a CR among the bytes
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i escape = _mm_set1_epi8('\x1e');
     // The bytes of two blocks of eight letters (or of four, in their low halves), looked at.
     const auto bytesOf = [&](__m128i first, __m128i second) {
         letters = _mm_or_si128(letters, _mm_or_si128(first, second));
         const __m128i bytes = _mm_packus_epi16(first, second);
-        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, cr)));
+        found = _mm_or_si128(found, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, cr)),
+                                                 _mm_cmpeq_epi8(bytes, escape)));
         return bytes;
     };
     const auto load = [&](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)); };
@@ -745,7 +754,7 @@ bool KeywordLineWriter::encode(const QString& text, char* out, bool& marks)
         const char16_t c = in[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             out[i] = char(c);
-            found |= c == u'|' || c == u'\r';
+            found |= c == u'|' || c == u'\r' || c == u'\x1e';
             continue;
         }
         const int b = AnsiCodePage::byteOf(QChar(c));
@@ -772,7 +781,7 @@ bool encodeAsciiText(const char16_t* in, qsizetype n, char* out, bool& marks)
         if (in[i] >= 0x80)
             return false;
         out[i] = char(in[i]);
-        found |= in[i] == u'|' || in[i] == u'\r';
+        found |= in[i] == u'|' || in[i] == u'\r' || in[i] == u'\x1e';
     }
     marks |= found;
     return true;
@@ -785,7 +794,7 @@ char* KeywordLineWriter::encodeUtf8(const QString& text, char* out, bool& marks)
     if (encodeAsciiText(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out, marks))
         return out + text.size();
     // Beyond ASCII: as the text's own conversion writes it.
-    marks |= text.contains(u'|') || text.contains(u'\r');
+    marks |= mayNotReadBack(text);
     const QByteArray bytes = text.toUtf8();
     std::memcpy(out, bytes.constData(), size_t(bytes.size()));
     return out + bytes.size();
@@ -795,26 +804,23 @@ QString KeywordLineWriter::cleanedLine(std::span<const QString* const> fields)
 {
     QStringList values;
     bool changed = false;
+    QString keyword; // the first field as written, but for its escape
     for (const QString* field : fields) {
         QString value = *field;
         if (value.contains(crlf)) {
             value.replace(crlf, QLatin1String(" "));
             changed = true;
         }
-        // A field splits wrongly when it holds the separator, or when it ends in "#|" and so
-        // makes one with the "#" of the separator after it (the last field has none after it).
+        if (values.isEmpty())
+            keyword = value;
+        // A field that would split the line wrongly is escaped: it reads back as it was.
         const bool last = values.size() + 1 == qsizetype(fields.size());
-        if (value.contains(separator) || (!last && value.endsWith(QLatin1String("#|")))) {
-            value.replace(QLatin1Char('|'), QLatin1Char(' '));
-            changed = true;
-        }
-        values.append(value);
+        values.append(EscapedText::fieldInLine(value, last));
     }
     const QString line = values.join(separator);
     if (changed) {
-        m_cleaned.append(m_label + QStringLiteral("the keyword \"") + values.front() +
-                         QStringLiteral("\" held a line break or the field separator; "
-                                        "it is written with blanks in their place"));
+        m_cleaned.append(m_label + QStringLiteral("the keyword \"") + keyword +
+                         QStringLiteral("\" held a line break; it is written with a blank in its place"));
     }
     return line;
 }

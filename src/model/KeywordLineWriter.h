@@ -22,8 +22,9 @@
 // A writer let go before leaves it to its thread to drop the rest and let the files go (the file
 // there as it was), which may also wait on a busy disk. A field is written
 // as it is unless it would not read back as the same field: a CR LF inside it (which would end the
-// line) becomes a blank, and so does every "|" of a field whose "|" would split the line
-// differently (the other fields keep theirs). Such a line is logged at commit().
+// line) becomes a blank, and such a line is logged at commit(); a field whose "|" would split the
+// line differently, or that holds the escape mark, is escaped (EscapedText::fieldInLine) and reads
+// back as it was (the other fields keep their text).
 // In Windows-1252 a piece that the code page cannot hold, or a first piece that would begin with the
 // bytes of a byte-order mark, stops the writing: end() tells the caller to write the whole file
 // again in UTF-8.
@@ -38,8 +39,8 @@ class KeywordLineWriter
 public:
     KeywordLineWriter(const QString& path, bool utf8, const QString& sLabel, KeywordFileWrite when);
 
-    // Each field goes straight into the file's bytes; a field holding a "|" or a CR, which may not
-    // read back as the same field, sends the line through cleanedLine.
+    // Each field goes straight into the file's bytes; a field holding a "|", a CR or the escape
+    // mark, which may not read back as the same field, sends the line through cleanedLine.
     void add(std::span<const QString* const> fields);
 
     // Ask the processor to fetch the fields' text objects, or their letters, for a line added a
@@ -146,9 +147,9 @@ private:
     // time, and tells in marks whether it holds a "|" or a CR. Returns the end of what it wrote.
     static char* encodeUtf8(const QString& text, char* out, bool& marks);
 
-    // The line of the fields as it reads back the same: a CR LF in a field becomes a blank, and so
-    // does every "|" of a field whose "|" would split the line differently. A line so changed is
-    // logged at commit().
+    // The line of the fields as it reads back the same: a CR LF in a field becomes a blank (a line
+    // so changed is logged at commit()), and a field whose "|" would split the line differently is
+    // escaped.
     QString cleanedLine(std::span<const QString* const> fields);
 
     static constexpr qsizetype pieceSize = 256 * 1024;

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <type_traits>
+
 namespace {
 
 const QString campaignsSection = QStringLiteral("Campaigns");
@@ -51,15 +53,32 @@ bool clsAllCampaigns::markGroupChanged(const QString& sCampaign, const QString& 
 
 void clsAllCampaigns::keepChangedMarks(const CampaignCollection& before)
 {
+    // A campaign or an ad group is the one of its id, whatever it is called now (the one of its id
+    // and its name, where ids repeat); one whose id is not known is found by its name.
+    const auto same = [](auto& items, const QString& sId, const QString& sName, auto idOf) {
+        using Item = std::remove_reference_t<decltype(items.at(1))>;
+        Item* named = items.find(sName);
+        if (!sId.isEmpty()) {
+            if (named && idOf(*named) == sId)
+                return named;
+            for (int i = 1; i <= items.Count(); ++i) {
+                if (idOf(items.at(i)) == sId)
+                    return &items.at(i);
+            }
+        }
+        return named && (sId.isEmpty() || idOf(*named).isEmpty()) ? named : nullptr;
+    };
     for (const clsCampaign& campaign : before.items()) {
-        clsCampaign* now = m_Campaigns.find(campaign.name());
+        clsCampaign* now =
+            same(m_Campaigns, campaign.ID(), campaign.name(), [](const clsCampaign& c) { return c.ID(); });
         if (!now)
             continue;
         for (const GoogleAdGroup& group : campaign.Groups().items()) {
             if (!group.bChanged)
                 continue;
-            if (GoogleAdGroup* same = now->Groups().find(group.sName))
-                same->bChanged = true;
+            if (GoogleAdGroup* mark =
+                    same(now->Groups(), group.sId, group.sName, [](const GoogleAdGroup& g) { return g.sId; }))
+                mark->bChanged = true;
         }
     }
 }

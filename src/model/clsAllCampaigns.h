@@ -38,7 +38,8 @@ public:
     bool markGroupChanged(const QString& sCampaign, const QString& sGroup);
 
     // Marks changed every ad group that is marked changed in `before` (found by campaign and ad-group
-    // name): what a list read anew keeps of the program's changes not yet posted.
+    // id, by name where there is none): what a list read anew keeps of the program's changes not yet
+    // posted, also where the engine renamed them.
     void keepChangedMarks(const CampaignCollection& before);
 
     // Empties the campaign list; the engine, account and period stay.

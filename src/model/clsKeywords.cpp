@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DateText.h"
 #include "EngineName.h"
+#include "EscapedText.h"
 #include "Globals.h"
 #include "NumberText.h"
 #include "modCommon.h"
@@ -24,29 +25,21 @@ void appendCell(QString& out, const QString& value, qsizetype width)
 }
 
 // Joins the campaign, the ad group and the text of a Google keyword's key. A campaign or ad-group
-// name that holds it (or the escape mark) has it escaped in the key, so a key never holds more than
-// two place marks before its text and two places are never one key.
+// name that holds it (or the escape mark) has it escaped in the key (EscapedText), so a key never
+// holds more than two place marks before its text and two places are never one key.
 constexpr QChar placeMark(u'\x1f');
-constexpr QChar escapeMark(u'\x1e');
-constexpr QChar escapedPlaceMark(u'\x1d');
 
-// A name as it stands in a key: the escape mark doubled, a place mark as the escape mark and
-// escapedPlaceMark.
 QString nameInKey(const QString& sName)
 {
-    if (!sName.contains(placeMark) && !sName.contains(escapeMark))
-        return sName;
-    QString escaped;
-    escaped.reserve(sName.size() + 4);
-    for (const QChar c : sName) {
-        if (c == escapeMark || c == placeMark) {
-            escaped += escapeMark;
-            escaped += c == placeMark ? escapedPlaceMark : escapeMark;
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
+    return EscapedText::escaped(sName, placeMark);
+}
+
+// The head of the key of a keyword held under its text alone (no place): none, unless the text
+// holds a place mark itself; then two place marks, so that the key is never read as a place and the
+// text that follows them is the whole text (placeHead never makes such a head: a place has a name).
+QString plainHead(const QString& sText)
+{
+    return sText.contains(placeMark) ? QString(2, placeMark) : QString();
 }
 
 // Where the text of a key begins: after its second place mark; -1 for a key that names no place.
@@ -69,7 +62,7 @@ QString clsKeywords::placeHead(const QString& sCampaign, const QString& sGroup)
 QString clsKeywords::googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText)
 {
     if (sCampaign.isEmpty() && sGroup.isEmpty())
-        return sText;
+        return plainHead(sText) + sText;
     return placeHead(sCampaign, sGroup) + sText;
 }
 
@@ -99,7 +92,9 @@ QString clsKeywords::keyOf(const QString& sEngine, const clsKeyword& k)
 KeywordCollection::Key clsKeywords::keyPartsOf(const QString& sEngine, const clsKeyword& k)
 {
     const auto [sCampaign, sGroup] = placeOf(sEngine, k);
-    return KeywordCollection::Key(placeHead(sCampaign, sGroup), k.Keyword());
+    const QString head = placeHead(sCampaign, sGroup);
+    return KeywordCollection::Key(head.isEmpty() && placesKeywords(sEngine) ? plainHead(k.Keyword()) : head,
+                                  k.Keyword());
 }
 
 QString clsKeywords::textOfKey(const QString& sKey)
@@ -117,12 +112,13 @@ QString clsKeywords::textOf(const QString& sKey) const
 
 bool clsKeywords::isPlacedKey(const QString& sKey)
 {
-    return textStart(sKey) >= 0;
+    // A key whose text begins right after two marks names no place (plainHead).
+    return textStart(sKey) > 2;
 }
 
 std::shared_ptr<clsKeyword>* clsKeywords::unplaced(KeywordCollection& keywords, const QString& sText)
 {
-    std::shared_ptr<clsKeyword>* held = keywords.find(sText);
+    std::shared_ptr<clsKeyword>* held = keywords.find(KeywordCollection::Key(plainHead(sText), sText));
     return held && *held && (*held)->WebsiteID().isEmpty() && (*held)->ListingId().isEmpty() ? held : nullptr;
 }
 
@@ -133,7 +129,7 @@ std::shared_ptr<clsKeyword>* clsKeywords::place(KeywordCollection& keywords, con
     if (!held)
         return nullptr;
     const KeywordCollection::Key key(placeHead(sCampaign.text(), sGroup.text()), (*held)->Keyword());
-    if (!keywords.rekey(sText, key))
+    if (!keywords.rekey(KeywordCollection::Key(plainHead(sText), sText), key))
         return nullptr;
     held = keywords.find(key);
     (*held)->setField(clsKeyword::Field::WebsiteID, sCampaign);

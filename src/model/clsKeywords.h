@@ -27,8 +27,8 @@ enum class KeywordFileWrite { Always, WhenChanged };
 // (AccountFolder): KeywordsSetting.dat, what the user decided for each keyword (limits, strategy,
 // schedule, URL, the bid to post), with its backup KeywordsSetting.bak, and Keywords.dat, what the
 // engine and the market lookup last reported. One keyword per line, fields joined by "#|#" (files
-// of an earlier version: ";"), lines ending in CR LF; Windows-1252, or UTF-8 behind a byte-order
-// mark when a keyword needs it.
+// of an earlier version: ";"; a field holding "#|#" escaped, EscapedText), lines ending in CR LF; Windows-1252, or
+// UTF-8 behind a byte-order mark when a keyword needs it.
 //
 // An account window loads an account with LoadKeywordsetting and FillKeywordsLookupValue(true),
 // merges a connector's download with FillKeywordsLookupValue(false), and saves with
@@ -78,7 +78,9 @@ public:
     static QString googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText);
     // The keyword text a Google or FindWhat key names (a key of another engine is a text, which may
     // hold any character: it is never read this way); whether a key names a keyword's place as
-    // well. Campaign and ad-group names are escaped in a key, so a key names one place and one text.
+    // well. Campaign and ad-group names are escaped in a key, so a key names one place and one text;
+    // the key of a text held under itself alone that holds the keys' mark begins with two marks, so
+    // it names no place and the whole text.
     static QString textOfKey(const QString& sKey);
     // The text of the keyword held under a key; for a key no keyword is held under, the text it
     // names on an engine that places keywords (placesKeywords), else the key itself.

@@ -4,6 +4,7 @@
 // comparison with the line a save would write, the loop over the lines with its log, and the
 // texts and amounts shared between keywords.
 
+#include "EscapedText.h"
 #include "NumberText.h"
 #include "TextFileLines.h"
 #include "clsKeyword.h"
@@ -107,6 +108,8 @@ public:
                 continue;
             }
             splitFields(line, m_fields);
+            if (line.contains(EscapedText::escapeMark))
+                unescapeFields();
             const LineOutcome outcome = m_why(m_fields);
             if (outcome.reason.isEmpty())
                 continue;
@@ -123,11 +126,28 @@ public:
     const RowsRead& result() const { return m_result; }
 
 private:
+    // The fields of a line holding the escape mark, each as the text it stands for (EscapedText). A
+    // line whose fields a save would escape otherwise is not read exactly: the save writes it anew.
+    void unescapeFields()
+    {
+        m_unescaped.resize(m_fields.size());
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            const QStringView field = m_fields[i];
+            if (!field.contains(EscapedText::escapeMark))
+                continue;
+            m_unescaped[i] = EscapedText::fieldOfLine(field);
+            const bool last = i + 1 == m_fields.size();
+            m_result.exact = m_result.exact && EscapedText::fieldInLine(m_unescaped[i], last) == field;
+            m_fields[i] = m_unescaped[i];
+        }
+    }
+
     const QString m_label;
     Why m_why;
     RowsRead m_result;
     int m_number = 0;
     Fields m_fields;
+    QList<QString> m_unescaped;
 };
 
 // Calls why(fields) for every line that is not empty; a line for which it answers a reason is

@@ -11,6 +11,7 @@
 
 // The rules of the account window's runs without the window: what a download leaves of the
 // keywords, where a run goes after a connector job, the one end of a scheduled run.
+
 class tst_BidRunRules : public QObject
 {
     Q_OBJECT
@@ -144,25 +145,35 @@ private slots:
 
     void campaignGroupFilter_data()
     {
-        QTest::addColumn<QString>("selector");
+        QTest::addColumn<CampaignGroupChoice>("selector");
         QTest::addColumn<QStringList>("optimised");
         QTest::addColumn<QStringList>("withURL");
-        QTest::newRow("every group") << u" ALL"_qs << QStringList{u"a"_qs, u"c"_qs}
-                                     << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
-        QTest::newRow("one ad group, any case")
-            << u"spring -- ROSES"_qs << QStringList{u"a"_qs} << QStringList{u"a"_qs, u"b"_qs};
-        QTest::newRow("a group of another campaign") << u"Autumn -- Roses"_qs << QStringList{} << QStringList{};
+        QTest::newRow("every group") << CampaignGroupChoice::everyGroup() << QStringList{u"a"_qs, u"c"_qs, u"d"_qs}
+                                     << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
+        QTest::newRow("one ad group, any case") << CampaignGroupChoice::group(u"spring"_qs, u"ROSES"_qs)
+                                                << QStringList{u"a"_qs} << QStringList{u"a"_qs, u"b"_qs};
+        QTest::newRow("a group of another campaign")
+            << CampaignGroupChoice::group(u"Autumn"_qs, u"Roses"_qs) << QStringList{} << QStringList{};
+        // The names are the campaign's and the ad group's as they stand, " -- " and all.
+        QTest::newRow("a campaign name holding \" -- \"")
+            << CampaignGroupChoice::group(u"Spring -- Roses"_qs, u"Tulips"_qs) << QStringList{u"d"_qs}
+            << QStringList{u"d"_qs};
+        QTest::newRow("an ad-group name holding \" -- \"")
+            << CampaignGroupChoice::group(u"Spring"_qs, u"Roses -- Tulips"_qs) << QStringList{} << QStringList{};
     }
 
     // The lookups take the keywords of the selected campaign and ad group (WebsiteID, ListingId).
     void campaignGroupFilter()
     {
-        QFETCH(QString, selector);
+        QFETCH(CampaignGroupChoice, selector);
         QFETCH(QStringList, optimised);
         QFETCH(QStringList, withURL);
         KeywordCollection keywords;
         const std::tuple<const char16_t*, bool, const char16_t*, const char16_t*> rows[] = {
-            {u"a", true, u"Spring", u"Roses"}, {u"b", false, u"Spring", u"Roses"}, {u"c", true, u"Spring", u"Tulips"}};
+            {u"a", true, u"Spring", u"Roses"},
+            {u"b", false, u"Spring", u"Roses"},
+            {u"c", true, u"Spring", u"Tulips"},
+            {u"d", true, u"Spring -- Roses", u"Tulips"}};
         for (const auto& [text, show, campaign, group] : rows) {
             auto k = std::make_shared<clsKeyword>();
             k->setKeyword(QString::fromUtf16(text));

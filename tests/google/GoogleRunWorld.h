@@ -87,6 +87,18 @@ struct GoogleRunWorld
         return campaigns.SaveCampaigns();
     }
 
+    // What the site holds: "<group id>: keyword=bid" per keyword, in the order of its campaigns and
+    // ad groups.
+    QStringList engineHolds() const
+    {
+        QStringList out;
+        for (const SimGoogleCampaign& campaign : site->account.campaigns)
+            for (const SimGoogleAdGroup& group : campaign.groups)
+                for (const SimGoogleKeyword& k : group.keywords)
+                    out << group.id + QStringLiteral(": ") + k.text + QLatin1Char('=') + group.bidOf(k);
+        return out;
+    }
+
     // The boxes shown so far, each as "title: prompt".
     QStringList boxes() const
     {

@@ -43,7 +43,7 @@ public:
     clsAllCampaigns campaigns;
     const clsEngine* engine = nullptr;
     ConnectorPtr connector;
-    QString selector = QStringLiteral(" ALL");
+    CampaignGroupChoice selector;
     QStringList trace;
     int updates = 0;
 
@@ -57,12 +57,12 @@ public:
     {
         return {std::shared_ptr<void>(), const_cast<clsAllCampaigns*>(&campaigns)};
     }
-    QString campaignGroupText() const override { return selector; }
-    void selectFirstCampaignGroup() override { selector = QStringLiteral(" ALL"); }
+    CampaignGroupChoice campaignGroupChoice() const override { return selector; }
+    void selectFirstCampaignGroup() override { selector = CampaignGroupChoice::everyGroup(); }
     void PopulateCampaignGroups() override
     {
         trace << QStringLiteral("campaigns");
-        selector = QStringLiteral(" ALL");
+        selector = CampaignGroupChoice::everyGroup();
     }
     bool refill() override
     {
@@ -547,7 +547,7 @@ private slots:
             QCOMPARE(completed.size(), 1);
             QCOMPARE(steps(), (QStringList{u"lookup"_qs, u"update 0"_qs}));
         } else {
-            window->selector = u" ALL"_qs;
+            window->selector = CampaignGroupChoice::everyGroup();
             run->setLookupType(BidRunner::LookupAutoBid);
             run->LookupInServerKeyword();
             QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && steps().size() == 3 && !run->Online(), 60000);
@@ -608,7 +608,7 @@ private slots:
         const auto sink = std::make_shared<Panel>();
         run->setScheduled(false, RunContext::user(sink));
         window->connector->setContext(RunContext::hidden());
-        window->selector = u"Brand Terms -- Boots"_qs;
+        window->selector = CampaignGroupChoice::group(u"Brand Terms"_qs, u"Boots"_qs);
         run->setUpdateMode(BidRunner::UpdateModeBids);
         run->UpdateBids();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !steps().isEmpty() && !run->Online(), 60000);
@@ -720,7 +720,7 @@ private slots:
                     w->server.setFault(r.path, SimFault::page(200, QByteArray()));
             });
         run->setScheduled(false, RunContext::user());
-        window->selector = u"Brand Terms -- Shoes"_qs;
+        window->selector = CampaignGroupChoice::group(u"Brand Terms"_qs, u"Shoes"_qs);
         run->setUpdateMode(BidRunner::UpdateModeAdd);
         run->UpdateBids();
         if (fault == u"stop"_qs) {
@@ -817,7 +817,7 @@ private slots:
         QCOMPARE(steps(), QStringList{u"read 0"_qs});
         QCOMPARE(window->keywords.Count(), 3);
 
-        window->selector = u" ALL"_qs;
+        window->selector = CampaignGroupChoice::everyGroup();
         run->setUpdateMode(BidRunner::UpdateModeBids);
         run->UpdateBids();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && steps().size() > 1 && !run->Online(), 60000);
@@ -897,7 +897,7 @@ private slots:
         QSignalSpy completedSpy(run.get(), &BidRunner::Completed);
         if (scheduled)
             run->guard().begin();
-        window->selector = u"Brand Terms -- Shoes"_qs;
+        window->selector = CampaignGroupChoice::group(u"Brand Terms"_qs, u"Shoes"_qs);
         run->setUpdateMode(mode);
         run->UpdateBids();
         if (fault == u"stop"_qs) {

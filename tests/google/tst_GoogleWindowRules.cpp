@@ -9,6 +9,7 @@
 // The rules of the Google account window without the window: what each of the 18 columns shows of a
 // keyword, the column widths, the stored column order of 18 items, and what the two selectors offer
 // and mean (the periods, the ad groups, the "Balance" panel's text).
+
 class tst_GoogleWindowRules : public QObject
 {
     Q_OBJECT
@@ -217,18 +218,21 @@ private slots:
 
     void balance_data()
     {
-        QTest::addColumn<QString>("selected");
+        QTest::addColumn<CampaignGroupChoice>("selected");
         QTest::addColumn<bool>("changes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("22 characters") << u"spring -- Shoes"_qs << true << u"Budget: 50, Cost: 12.5"_qs;
-        QTest::newRow("29 characters in the long form") << u"brand -- main"_qs << true << u"B: 1234.56, C: 987.65"_qs;
-        QTest::newRow(" ALL clears") << u" all"_qs << true << QString();
-        QTest::newRow("no such group keeps the panel") << u"spring -- Sandals"_qs << false << QString();
+        QTest::newRow("22 characters") << CampaignGroupChoice::group(u"spring"_qs, u"Shoes"_qs) << true
+                                       << u"Budget: 50, Cost: 12.5"_qs;
+        QTest::newRow("29 characters in the long form")
+            << CampaignGroupChoice::group(u"brand"_qs, u"main"_qs) << true << u"B: 1234.56, C: 987.65"_qs;
+        QTest::newRow(" ALL clears") << CampaignGroupChoice::everyGroup() << true << QString();
+        QTest::newRow("no such group keeps the panel")
+            << CampaignGroupChoice::group(u"spring"_qs, u"Sandals"_qs) << false << QString();
     }
 
     void balance()
     {
-        QFETCH(QString, selected);
+        QFETCH(CampaignGroupChoice, selected);
         QFETCH(bool, changes);
         QFETCH(QString, text);
         const std::optional<QString> got = GoogleSelectors::balanceText(campaigns(), selected);
@@ -249,7 +253,8 @@ private slots:
         row.sName = u"SHOES"_qs;
         twin.Groups().Add(row, row.sName);
         all.Campaigns().Add(twin, u"Spring2"_qs);
-        QCOMPARE(*GoogleSelectors::balanceText(all, u"spring -- shoes"_qs), u"Budget: 9, Cost: 3"_qs);
+        QCOMPARE(*GoogleSelectors::balanceText(all, CampaignGroupChoice::group(u"spring"_qs, u"shoes"_qs)),
+                 u"Budget: 9, Cost: 3"_qs);
     }
 
     // Reading the campaigns again keeps the marks of changed ad groups not yet sent.

@@ -740,15 +740,18 @@ private slots:
         QTest::newRow("line feed alone") << u"red\nshoes"_qs << u"red\nshoes"_qs << false;
         QTest::newRow("carriage return alone") << u"red\rshoes\r"_qs << u"red\rshoes\r"_qs << false;
         QTest::newRow("CR LF") << u"red\r\nshoes"_qs << u"red shoes"_qs << true;
-        QTest::newRow("separator") << u"red#|#shoes"_qs << u"red# #shoes"_qs << true;
-        QTest::newRow("half a separator at the end") << u"red shoes#|"_qs << u"red shoes# "_qs << true;
+        QTest::newRow("separator") << u"red#|#shoes"_qs << u"red#|#shoes"_qs << false;
+        QTest::newRow("half a separator at the end") << u"red shoes#|"_qs << u"red shoes#|"_qs << false;
+        QTest::newRow("the escape mark") << u"red\x1eshoes\x1e\x1d"_qs << u"red\x1eshoes\x1e\x1d"_qs << false;
         QTest::newRow("a bar that splits nothing") << u"red | shoes"_qs << u"red | shoes"_qs << false;
         QTest::newRow("semicolon") << u"red;shoes"_qs << u"red;shoes"_qs << false;
         // The same in a keyword long enough to be written sixteen letters at a time.
         QTest::newRow("CR LF in a long keyword")
             << u"a long keyword with a\r\nline break"_qs << u"a long keyword with a line break"_qs << true;
         QTest::newRow("separator in a long keyword")
-            << u"red#|#shoes in a long keyword"_qs << u"red# #shoes in a long keyword"_qs << true;
+            << u"red#|#shoes in a long keyword"_qs << u"red#|#shoes in a long keyword"_qs << false;
+        QTest::newRow("the escape mark in a long keyword")
+            << u"red\x1e\x1e shoes in a long keyword"_qs << u"red\x1e\x1e shoes in a long keyword"_qs << false;
         QTest::newRow("a bar in a long keyword that splits nothing")
             << u"a keyword long enough | with a bar"_qs << u"a keyword long enough | with a bar"_qs << false;
     }
@@ -770,7 +773,7 @@ private slots:
             col.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, u"Unknow"_qs);
             col.SaveKeywords();
         }
-        QCOMPARE(env->errorLog().contains("held a line break or the field separator"), logged);
+        QCOMPARE(env->errorLog().contains("held a line break; it is written with a blank in its place"), logged);
         auto col = load(u"Espotting"_qs);
         QCOMPARE(textsOf(*col), (QStringList{readBack, u"after"_qs}));
         for (const auto& k : col->Keywords().items()) {
@@ -779,16 +782,16 @@ private slots:
         }
     }
 
-    void onlyTheFieldThatSplitsTheLineIsCleaned_data()
+    void aFieldThatWouldSplitTheLineReadsBack_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("separator") << u"1#|#2"_qs << u"1# #2"_qs;
-        QTest::newRow("half a separator at the end") << u"2#|"_qs << u"2# "_qs;
+        QTest::newRow("separator") << u"1#|#2"_qs << u"1#|#2"_qs;
+        QTest::newRow("half a separator at the end") << u"2#|"_qs << u"2#|"_qs;
         QTest::newRow("a bar that splits nothing") << u"1|2"_qs << u"1|2"_qs;
     }
 
-    void onlyTheFieldThatSplitsTheLineIsCleaned()
+    void aFieldThatWouldSplitTheLineReadsBack()
     {
         QFETCH(QString, target);
         QFETCH(QString, readBack);
@@ -1426,7 +1429,7 @@ private slots:
             QCOMPARE(inSteps.file.startsWith("\xEF\xBB\xBF"), odd.startsWith(u'\u03A9'));
             const QByteArray field = values ? "#|#0.40#|#" : "#|#1.00#|#";
             QVERIFY(inSteps.file.contains(odd.startsWith(u'\u03A9') ? "\xCE\xA9 shoes#|#" : field));
-            QCOMPARE(inSteps.log.contains("held a line break or the field separator"), odd.contains(u'|'));
+            QVERIFY(!inSteps.log.contains("held a line break"));
             QVERIFY(inSteps.file.contains(values ? "keyword 507#|#" : "keyword 507#|#0.5#|#0.05#|#True#|#"));
             QCOMPARE(inSteps.log.contains(values ? "SaveKeywords finished: 601" : "SaveKeywordsSetting finished: 601"),
                      true);

@@ -98,7 +98,9 @@ private slots:
         QTest::newRow("a bar that splits nothing") << u"|"_qs << u"|"_qs << false << QString();
         QTest::newRow("a carriage return alone") << u"\r"_qs << u"\r"_qs << false << QString();
         QTest::newRow("CR LF: a blank") << u"\r\n"_qs << u" "_qs << false << QString();
-        QTest::newRow("the separator: a blank for its bar") << u"#|#"_qs << u"# #"_qs << false << QString();
+        // A field that would split the line is escaped: its bar as U+001E U+001D, an escape mark doubled.
+        QTest::newRow("the separator: its bar escaped") << u"#|#"_qs << u"#\x1e\x1d#"_qs << false << QString();
+        QTest::newRow("the escape mark: doubled") << u"\x1e"_qs << u"\x1e\x1e"_qs << false << QString();
         QTest::newRow("Ω: the file in UTF-8") << u"Ω"_qs << u"Ω"_qs << true << QString();
         const QString omega = u"Ω"_qs;
         QTest::newRow("UTF-8: ASCII only") << QString() << QString() << true << omega;
@@ -110,7 +112,7 @@ private slots:
             << QString(QChar(0xD800)) << u"?"_qs << true << omega;
         QTest::newRow("UTF-8: a bar that splits nothing") << u"|"_qs << u"|"_qs << true << omega;
         QTest::newRow("UTF-8: a carriage return alone") << u"\r"_qs << u"\r"_qs << true << omega;
-        QTest::newRow("UTF-8: the separator: a blank for its bar") << u"#|#"_qs << u"# #"_qs << true << omega;
+        QTest::newRow("UTF-8: the separator: its bar escaped") << u"#|#"_qs << u"#\x1e\x1d#"_qs << true << omega;
     }
 
     void everyLetterOfAFieldIsWritten()
@@ -455,7 +457,7 @@ private slots:
         }) << 27 << false;
         QTest::newRow("a keyword only UTF-8 holds in the last part")
             << 40000 << Edit([](Keywords& k) { k[39000]->setKeyword(u"последний"_qs); }) << 0 << true;
-        QTest::newRow("lines to clean in the first and the last part") << 40000 << Edit([](Keywords& k) {
+        QTest::newRow("a line to clean in the first part, one to escape in the last") << 40000 << Edit([](Keywords& k) {
             k[5]->setKeyword(u"first\r\nline"_qs);
             k[39000]->setKeyword(u"last#|#line"_qs);
         }) << 0 << false;
@@ -500,10 +502,10 @@ private slots:
             QString text = k->Keyword();
             if (text.contains(u"\r\n"_qs))
                 text.replace(u"\r\n"_qs, u" "_qs);
-            if (text.contains(u"#|#"_qs))
-                text.replace(u'|', u' ');
             if (text != k->Keyword())
                 cleaned.append(u"\""_qs + text + u"\""_qs);
+            if (text.contains(u"#|#"_qs)) // escaped, not logged
+                text.replace(u"|"_qs, u"\x1e\x1d"_qs);
             expected.append({text, k->CurBid()});
         }
         const QByteArray bytes = fileOf(expected, utf8);

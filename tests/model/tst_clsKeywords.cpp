@@ -121,6 +121,32 @@ private slots:
                  u"not held"_qs + QChar(0x1f) + u"x"_qs + QChar(0x1f) + u"y"_qs);
     }
 
+    // A Google keyword held under its text alone (placed in no ad group yet, as an older file holds
+    // it) whose text holds the keys' mark twice has a key of its own: it names the whole text and no
+    // place, and it is not the key of the place its parts would name.
+    void aTextAloneHoldingTheKeysMark()
+    {
+        const QChar mark(0x1f);
+        const QString text = u"a"_qs + mark + u"b"_qs + mark + u"c"_qs;
+        clsKeywords col;
+        col.setEngine(u"Google"_qs);
+        col.AddKeyword(keyword(text));
+        auto placed = keyword(u"c"_qs);
+        placed->setWebsiteID(u"a"_qs);
+        placed->setListingId(u"b"_qs);
+        col.AddKeyword(placed);
+        QCOMPARE(col.Count(), 2);
+        const QString key = col.Keywords().keyAt(1);
+        QCOMPARE(key, clsKeywords::keyOf(u"Google"_qs, *col.Keywords().at(1)));
+        QCOMPARE(clsKeywords::textOfKey(key), text);
+        QVERIFY(!clsKeywords::isPlacedKey(key));
+        QCOMPARE(col.textOf(key), text);
+        QVERIFY(clsKeywords::unplaced(col.Keywords(), text));
+        QVERIFY(clsKeywords::place(col.Keywords(), text, SharedText(u"Hats"_qs), SharedText(u"Caps"_qs)));
+        QCOMPARE(clsKeywords::textOfKey(col.Keywords().keyAt(1)), text);
+        QCOMPARE(col.Keywords().at(1)->WebsiteID(), u"Hats"_qs);
+    }
+
     void updateObject_data()
     {
         QTest::addColumn<QString>("key");

@@ -253,7 +253,10 @@ GoogleKeywordGroups::Choice GoogleKeywordGroups::choose(const clsCampaign& campa
 
 bool GoogleKeywordGroups::examine(clsKeyword& keyword)
 {
-    if (!keyword.UpdateNumber().isEmpty())
+    // "Over Budget", which the read gave the keyword (its bid is kept), stays: the update does not
+    // change that; every other status is cleared.
+    if (!keyword.UpdateNumber().isEmpty() &&
+        keyword.UpdateNumber().compare(QLatin1String("Over Budget"), Qt::CaseInsensitive) != 0)
         keyword.setUpdateNumber(QString());
     if (!keyword.Show())
         return false; // its line is quoted, whatever its bid

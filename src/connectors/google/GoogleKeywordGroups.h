@@ -50,18 +50,16 @@ public:
     };
     // Examines the ad group for its update and says what is done with it: the one step that decides
     // whether its list is posted. It writes the ad group's keywords: each keyword's UpdateNumber is
-    // cleared; a shown keyword's NewBid (not a negative keyword's) is capped at an
-    // upper limit that reads as a positive amount, and then keeps the limit's text. An ad group
-    // that would be sent but holds a keyword or URL the list cannot carry
-    // (GoogleKeywordText::postProblem: the engine shows it, or an older file held it) is held back:
-    // posting the list without it would delete it on the engine. Its keywords' UpdateNumber
-    // becomes "Not posted" and the error log says which keyword held the ad group back and why.
-    // An ad group that would be sent but is held (its last read did not show all its keyword pages,
-    // or no answer came back to its last post) is not posted either: its list would replace the
-    // engine's with a part of it. Its keywords' UpdateNumber becomes "Not posted".
-    // Amounts are compared by their value, whatever form the texts hold them in (the page's "0.50",
-    // the user's "0,50"): a bid equals CurBid when it is the same number of cents.
-    // *sReason (when given) receives why an ad group is held back or not posted.
+    // cleared (but "Over Budget", which the read set); a shown keyword's NewBid (not a negative keyword's) is capped at
+    // an upper limit that reads as a positive amount, and then keeps the limit's text. An ad group that would be sent
+    // but holds a keyword or URL the list cannot carry (GoogleKeywordText::postProblem: the engine shows it, or an
+    // older file held it) is held back: posting the list without it would delete it on the engine. Its keywords'
+    // UpdateNumber becomes "Not posted" and the error log says which keyword held the ad group back and why. An ad
+    // group that would be sent but is held (its last read did not show all its keyword pages, or no answer came back to
+    // its last post) is not posted either: its list would replace the engine's with a part of it. Its keywords'
+    // UpdateNumber becomes "Not posted". Amounts are compared by their value, whatever form the texts hold them in (the
+    // page's "0.50", the user's "0,50"): a bid equals CurBid when it is the same number of cents. *sReason (when given)
+    // receives why an ad group is held back or not posted.
     Choice choose(const clsCampaign& campaign, const GoogleAdGroup& group, QString* sReason = nullptr);
     // One keyword as choose examines it: its UpdateNumber cleared, its NewBid capped as said there;
     // true when it is shown and its NewBid is another amount than its CurBid.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CampaignGroupChoice.h"
 #include "GoogleKeywordGroups.h"
 #include "ScrapingConnector.h"
 #include "clsAllCampaigns.h"
@@ -71,6 +72,9 @@ public:
     // not whole: "Not posted"), no edit page, no form, no keyword page read back after the second
     // attempt, or a read-back that does not show what was sent ("Failed").
     const QList<GoogleGroupNotPosted>& notPostedGroups() const { return m_notPostedGroups; }
+    // The ad groups the last update run posted and read back (what the engine holds of them is
+    // known), each as its campaign's name and its own, case folded.
+    const QSet<std::pair<QString, QString>>& readBackGroups() const { return m_readBackGroups; }
     // The bids the next updates post for the keywords on the engine (GoogleKeywordGroups::Bids):
     // New for an update of the bids, Held for an add or a delete.
     void setBidsPosted(GoogleKeywordGroups::Bids bids) { m_bidsPosted = bids; }
@@ -80,9 +84,20 @@ public:
     // until it has ended, also when the owner lets them go meanwhile (a window that closes).
     clsAllCampaigns* AllCampaigns() const { return m_AllCampaigns.get(); }
     void setAllCampaigns(std::shared_ptr<clsAllCampaigns> oNewValue) { m_AllCampaigns = std::move(oNewValue); }
-    // The target of the next update: "campaign -- group", or " ALL" for every ad group.
+    // The target of the next update: "campaign -- group", or " ALL" for every ad group. Given as
+    // text, one ad group is named by the text split at its first " -- "; given as a choice, by the
+    // choice's two names, whatever they hold.
     QString CampaignGroup() const { return m_CampaignGroup; }
-    void setCampaignGroup(const QString& sNewValue) { m_CampaignGroup = sNewValue; }
+    void setCampaignGroup(const QString& sNewValue)
+    {
+        m_CampaignGroup = sNewValue;
+        m_campaignGroupChoice.reset();
+    }
+    void setCampaignGroup(const CampaignGroupChoice& choice)
+    {
+        m_CampaignGroup = choice.text();
+        m_campaignGroupChoice = choice;
+    }
     // True: the next update does not read the campaign list first (set after a read run); the
     // update sets it back to False.
     bool GetBidBeforeUpdate() const { return m_GetBidBeforeUpdate; }
@@ -166,8 +181,9 @@ private:
         QString id;
         QString name;
         std::optional<QString> former;
-        float budget = 0;
-        float cost = 0;
+        // Nothing where the cell holds no number: not known.
+        std::optional<float> budget;
+        std::optional<float> cost;
     };
     QList<CampaignRow> campaignRows(QStringView sPage);
     // One ad-group row of a campaign page: its id (empty when its first cell has no input), the name
@@ -236,7 +252,7 @@ private:
     // the period's own list comes after it. Logs under sLabel when it cannot be read.
     QCoro::Task<void> readDayCosts(QString& sPage, const QString& sLabel);
     // What the campaign cost today (its own cost when the period shown is today); nothing when
-    // today's list did not show it.
+    // today's list did not show it, or showed no number for it.
     std::optional<float> dayCost(const clsCampaign& campaign) const;
     // The campaigns of the campaign list page, added to (or, by name, updated in) the list.
     void GetCampaignCol(const QString& sPage, CampaignCollection& campaigns);
@@ -278,14 +294,19 @@ private:
     // --- Renames and moves on the engine (frmConnectGoogle_names.cpp) ---
 
     // The name of a campaign of id sId the page shows as sName, whose cell an earlier version read
-    // as sFormer (nothing when the same): what a read or an update goes on with. A campaign is held
-    // under a former name when a former reading of its cell named it so, or when the campaign of its
-    // id is held under another name (renamed on the engine) and none under sName. A read renames the
-    // keywords of its copy (each re-keyed at its place, keeping its strategy) and notes the former
-    // name for the ad groups held; an update goes on with the held name, so the campaign is not held
-    // twice until the next read renames it.
+    // as sFormer (nothing when the same): what a read or an update goes on with. The campaign held of
+    // the row is the one of its id, else the one a former reading of its cell named. A read notes
+    // its former name (for its ad groups held, and for its keywords, which applyRenames renames);
+    // an update goes on with the held name, so the campaign is not held twice until the next read
+    // renames it, and leaves out ("") a row of another id shown under the name of a campaign held.
     QString campaignName(CampaignCollection& campaigns, const QString& sId, const std::optional<QString>& sFormer,
                          const QString& sName);
+    static const clsCampaign* campaignOfId(const CampaignCollection& campaigns, const QString& sId);
+    // The keywords of the read's copy take the campaign and ad-group names the pages show now, all
+    // at once (each re-keyed at its place, keeping its strategy): names swapped or renamed in a
+    // chain put no keyword under another's key. A keyword whose new key another keyword holds that
+    // the engine did not rename stays where it was.
+    void applyRenames();
     // After a whole read: a keyword the read did not find in its ad group whose text it found only
     // as new in another ad group (nHeld: the keywords held before the keyword pages; those after
     // them are new) was moved there on the engine. The keyword held takes the new place (re-keyed at
@@ -295,13 +316,14 @@ private:
     // The campaign the owner holds of a campaign read: the one the read found renamed, else the one
     // of its name, unless that has another id, else the one of its id; nullptr when none.
     const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
-    // The ad group of id sId held in before under a name that is none of the keys the campaign page
-    // gives its ad groups now (it was renamed on the engine); nullptr when there is none.
-    static const GoogleAdGroup* groupOfId(const AdGroupCollection& before, const QString& sId, const QStringList& keys);
-    // The ad group held under its former key sFormer (nullptr when none); the read's keywords take
-    // the key the page shows unless that key is held too.
-    const GoogleAdGroup* adoptGroup(const AdGroupCollection& before, const clsCampaign& campaign,
-                                    const QString& sFormer, const QString& sKey);
+    // The ad group held in before of an ad-group row of id sId shown under the key sKey (whose cell an
+    // earlier version read as the key sFormer): the one of its id, else the one of its former key,
+    // else the one of its key unless that one has another id; nullptr when none.
+    static const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const QString& sId,
+                                          const std::optional<QString>& sFormer, const QString& sKey);
+    // Notes that the ad group held under sFormer in the campaign (held under its former name) is
+    // shown under sKey now, for applyRenames.
+    void noteGroupRename(const clsCampaign& campaign, const QString& sFormer, const QString& sKey);
     // The read's keyword held under its former text in an ad group (or under that text alone) takes
     // the text the page shows, keeping its settings.
     void adoptKeyword(const QString& sCampaign, const QString& sGroup, const QString& sFormer, const QString& sKeyword);
@@ -367,6 +389,12 @@ private:
         CampaignCollection campaigns;
         QSet<QString> unreadCampaigns;
         QHash<QString, QString> formerNames;
+        // The renames applyRenames gives the keywords: campaigns by their former name (case folded),
+        // ad groups by their campaign's and their own former names (case folded).
+        QHash<QString, QString> campaignRenames;
+        QHash<std::pair<QString, QString>, QString> groupRenames;
+        // The keys (case folded) of the keyword rows the read returned.
+        QSet<QString> returned;
     };
     std::optional<GoogleRead> m_read;
     // Today's cost of the campaigns by id (and by name, for a row without one), read when the
@@ -378,18 +406,23 @@ private:
         QHash<QString, float> byName;
     };
     DayCosts m_dayCosts;
+    // The campaigns (by name, case folded) whose budget, or whose cost in the period shown, the
+    // campaign list showed as no number: what it is not known, as the log says.
+    QHash<QString, QString> m_figuresNotKnown;
     // The engine answered a page of this run with the login page.
     bool m_sessionEnded = false;
 
     std::shared_ptr<clsAllCampaigns> m_AllCampaigns;
     QStringList m_UpdateKeywords;
     QList<GoogleGroupNotPosted> m_notPostedGroups;
+    QSet<std::pair<QString, QString>> m_readBackGroups;
     GoogleKeywordGroups::Bids m_bidsPosted = GoogleKeywordGroups::Bids::New;
     // Why the ad group last tried was not posted.
     QString m_postProblem;
     // A page of the last read-back showed no bid column (its bids read as the default).
     bool m_readBackWithoutBids = false;
     QString m_CampaignGroup;
+    std::optional<CampaignGroupChoice> m_campaignGroupChoice;
     bool m_GetBidBeforeUpdate = false;
     QString m_sLoginURL;
     // The update's step (for its error line) and what was wrong with an edit form.

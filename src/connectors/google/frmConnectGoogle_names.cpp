@@ -2,48 +2,19 @@
 
 #include "EngineName.h"
 
-// Campaigns, ad groups and keywords renamed or moved on the engine: a read finds them again under
-// their new names and places, in its own copy of the campaigns and the keywords, so what the owner
-// held of them (an ad group's changed mark, a keyword's strategy) goes with them when the read is
-// applied at its end.
-
-namespace {
-
-// The keywords of a campaign (sGroup null) or of an ad group of the campaign sCampaign held under a
-// former name take the name the page shows, and are held under their new place.
-void renameInKeywords(KeywordCollection& keywords, const QString& sCampaign, const QString* sGroup,
-                      const QString& sFormer, const QString& sName)
-{
-    for (int i = 1; i <= keywords.Count(); ++i) {
-        clsKeyword* k = keywords.at(i).get();
-        if (!k)
-            continue;
-        const QString campaign = k->WebsiteID();
-        const QString group = k->ListingId();
-        if (!sGroup && campaign.compare(sFormer, Qt::CaseInsensitive) == 0)
-            k->setWebsiteID(sName);
-        else if (sGroup && campaign.compare(sCampaign, Qt::CaseInsensitive) == 0 &&
-                 group.compare(sFormer, Qt::CaseInsensitive) == 0)
-            k->setListingId(sName);
-        else
-            continue;
-        const QString held = keywords.keyAt(i);
-        const KeywordCollection::Key key(clsKeywords::placeHead(k->WebsiteID(), k->ListingId()), k->Keyword());
-        if (held != key.text() && clsKeywords::isPlacedKey(held) && !keywords.rekey(held, key)) {
-            k->setWebsiteID(campaign); // the new place is taken: the keyword stays where it was
-            k->setListingId(group);
-        }
-    }
-}
-
-} // namespace
+// Campaigns, ad groups and keywords renamed or moved on the engine: a read finds them again by their
+// ids (a name is only how the engine shows them), in its own copy of the campaigns and the
+// keywords, so what the owner held of them (an ad group's changed mark, a keyword's strategy) goes
+// with them when the read is applied at its end. Names swapped between two campaigns or two ad
+// groups, or renamed in a chain within one read, move every keyword to its own new place.
 
 void frmConnectGoogle::adoptKeyword(const QString& sCampaign, const QString& sGroup, const QString& sFormer,
                                     const QString& sKeyword)
 {
     KeywordCollection& keywords = downloadTarget();
     const KeywordCollection::Key key(clsKeywords::placeHead(sCampaign, sGroup), sKeyword);
-    for (const QString& former : {clsKeywords::googleKey(sCampaign, sGroup, sFormer), sFormer}) {
+    for (const QString& former :
+         {clsKeywords::googleKey(sCampaign, sGroup, sFormer), clsKeywords::googleKey(QString(), QString(), sFormer)}) {
         if (keywords.rekey(former, key)) {
             (*keywords.find(key))->setKeyword(sKeyword);
             return;
@@ -59,31 +30,93 @@ QString frmConnectGoogle::campaignName(CampaignCollection& campaigns, const QStr
     if (!m_AllCampaigns)
         return sName;
     CampaignCollection& held = m_AllCampaigns->Campaigns();
-    // The campaign held under another name: the one a former reading of the cell named, or the one
-    // of the same id (renamed on the engine), when no campaign is held under the name shown.
-    std::optional<QString> former = sFormer;
-    if (!former && !sId.isEmpty() && !held.find(sName)) {
-        for (int i = 1; i <= held.Count(); ++i) {
-            if (held.at(i).ID() == sId) {
-                former = held.keyAt(i);
-                break;
-            }
-        }
+    // The campaign held of the row: the one of its id, else the one a former reading of its cell
+    // named.
+    const clsCampaign* same = campaignOfId(held, sId);
+    if (!same && sFormer)
+        same = held.find(*sFormer);
+    // An update reads into the owner's list: a campaign held under another name keeps it (its
+    // keywords are held under it) until a read renames them together. A row of another id shown
+    // under the name of a campaign held is another campaign, which the update leaves alone.
+    if (&campaigns == &held) {
+        if (same)
+            return same->name();
+        const clsCampaign* named = held.find(sName);
+        return named && !named->ID().isEmpty() && !sId.isEmpty() && named->ID() != sId ? QString() : sName;
     }
-    if (!former)
-        return sName;
-    // An update reads into the owner's list: a campaign held under the former name keeps it (its
-    // keywords are held under it) until a read renames them together.
-    if (&campaigns == &held)
-        return held.find(*former) && !held.find(sName) ? *former : sName;
     // A read fills a list of its own, which replaces the owner's at the run's end: the campaign held
     // under the former name is noted (its ad groups are found again), and the read's keywords take
-    // the name the page shows, so they are found again too.
-    if (m_read && held.find(*former) && !held.find(sName)) {
-        m_read->formerNames.insert(sName, *former);
-        renameInKeywords(downloadTarget(), QString(), nullptr, *former, sName);
+    // the name the page shows before its keyword pages are read (applyRenames).
+    if (m_read && same && same->name() != sName) {
+        m_read->formerNames.insert(sName, same->name());
+        m_read->campaignRenames.insert(same->name().toCaseFolded(), sName);
     }
     return sName;
+}
+
+const clsCampaign* frmConnectGoogle::campaignOfId(const CampaignCollection& campaigns, const QString& sId)
+{
+    if (sId.isEmpty())
+        return nullptr;
+    for (const clsCampaign& campaign : campaigns.items()) {
+        if (campaign.ID() == sId)
+            return &campaign;
+    }
+    return nullptr;
+}
+
+void frmConnectGoogle::applyRenames()
+{
+    if (!m_read || (m_read->campaignRenames.isEmpty() && m_read->groupRenames.isEmpty()))
+        return;
+    KeywordCollection& keywords = downloadTarget();
+    struct Move
+    {
+        KeywordCollection::Key from;
+        KeywordCollection::Key aside;
+        KeywordCollection::Key to;
+        clsKeyword* keyword;
+        QString campaign;
+        QString group;
+    };
+    QList<Move> moves;
+    for (int i = 1; i <= keywords.Count(); ++i) {
+        clsKeyword* k = keywords.at(i).get();
+        if (!k)
+            continue;
+        const QString campaign = k->WebsiteID();
+        const QString group = k->ListingId();
+        const QString folded = campaign.toCaseFolded();
+        const QString newCampaign = m_read->campaignRenames.value(folded, campaign);
+        const QString newGroup = m_read->groupRenames.value({folded, group.toCaseFolded()}, group);
+        if (newCampaign == campaign && newGroup == group)
+            continue;
+        k->setWebsiteID(newCampaign);
+        k->setListingId(newGroup);
+        const KeywordCollection::Key& held = keywords.keyPartsAt(i);
+        if (!clsKeywords::isPlacedKey(held.text()))
+            continue; // held under its text alone: the read places it
+        const KeywordCollection::Key aside(QChar(0x1c) + QString::number(moves.size()) + QChar(0x1c), k->Keyword());
+        moves.append({held, aside, KeywordCollection::Key(clsKeywords::placeHead(newCampaign, newGroup), k->Keyword()),
+                      k, campaign, group});
+    }
+    // Every keyword renamed is first put aside, then put at its new place: names swapped or renamed
+    // in a chain put no keyword under another's key.
+    for (Move& move : moves) {
+        if (!keywords.rekey(move.from, move.aside))
+            move.aside = move.from;
+    }
+    for (const Move& move : moves) {
+        if (keywords.rekey(move.aside, move.to))
+            continue;
+        // The new place is taken by a keyword the engine did not rename: this one stays where it was.
+        move.keyword->setWebsiteID(move.campaign);
+        move.keyword->setListingId(move.group);
+        if (!keywords.rekey(move.aside, move.from))
+            logError(QStringLiteral("frmConnectGoogle_GetBids: "),
+                     QStringLiteral("the keyword ") + move.keyword->Keyword() +
+                         QStringLiteral(" cannot take its new place nor its former one"));
+    }
 }
 
 void frmConnectGoogle::followMovedKeywords(int nHeld)
@@ -108,8 +141,12 @@ void frmConnectGoogle::followMovedKeywords(int nHeld)
     for (int i = 1; i <= nHeld; ++i) {
         const clsKeyword* k = keywords.at(i).get();
         // Not returned by this read, and placed: a keyword added here and not yet posted (1) stays.
-        if (k && (k->source() == 3 || k->source() == 0) && !k->WebsiteID().isEmpty() &&
-            found.contains(k->Keyword().toCaseFolded()))
+        // One an earlier read returned (2: the update after it read it back) and this one did not
+        // is known from before too.
+        const bool earlier =
+            k && (k->source() == 3 || k->source() == 0 ||
+                  (k->source() == 2 && m_read && !m_read->returned.contains(keywords.keyAt(i).toCaseFolded())));
+        if (earlier && !k->WebsiteID().isEmpty() && found.contains(k->Keyword().toCaseFolded()))
             note(dropped, *k, i);
     }
     QList<std::pair<int, int>> moves; // (new place, held place)
@@ -154,29 +191,30 @@ const clsCampaign* frmConnectGoogle::heldCampaign(const clsCampaign& campaign) c
     return nullptr; // a campaign of that name held was another one
 }
 
-const GoogleAdGroup* frmConnectGoogle::groupOfId(const AdGroupCollection& before, const QString& sId,
-                                                 const QStringList& keys)
+const GoogleAdGroup* frmConnectGoogle::heldGroup(const AdGroupCollection& before, const QString& sId,
+                                                 const std::optional<QString>& sFormer, const QString& sKey)
 {
-    if (sId.isEmpty())
-        return nullptr;
-    for (int i = 1; i <= before.Count(); ++i) {
-        const GoogleAdGroup& group = before.at(i);
-        if (group.sId != sId)
-            continue;
-        const QString name = before.keyAt(i);
-        const bool shown = std::any_of(keys.begin(), keys.end(), [&name](const QString& key) {
-            return key.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        return shown ? nullptr : &group;
+    if (!sId.isEmpty()) {
+        if (const GoogleAdGroup* named = before.find(sKey); named && named->sId == sId)
+            return named;
+        for (const GoogleAdGroup& group : before.items()) {
+            if (group.sId == sId)
+                return &group;
+        }
     }
-    return nullptr;
+    if (sFormer) {
+        if (const GoogleAdGroup* named = before.find(*sFormer))
+            return named;
+    }
+    const GoogleAdGroup* named = before.find(sKey);
+    // Under its name, unless the engine's ids tell it is another ad group.
+    return named && (named->sId.isEmpty() || sId.isEmpty() || named->sId == sId) ? named : nullptr;
 }
 
-const GoogleAdGroup* frmConnectGoogle::adoptGroup(const AdGroupCollection& before, const clsCampaign& campaign,
-                                                  const QString& sFormer, const QString& sKey)
+void frmConnectGoogle::noteGroupRename(const clsCampaign& campaign, const QString& sFormer, const QString& sKey)
 {
-    const GoogleAdGroup* held = before.find(sFormer);
-    if (held && !before.find(sKey))
-        renameInKeywords(downloadTarget(), campaign.name(), &sKey, sFormer, sKey);
-    return held;
+    if (!m_read || sFormer == sKey)
+        return;
+    const QString heldCampaignName = m_read->formerNames.value(campaign.name(), campaign.name());
+    m_read->groupRenames.insert({heldCampaignName.toCaseFolded(), sFormer.toCaseFolded()}, sKey);
 }

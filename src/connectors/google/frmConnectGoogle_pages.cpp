@@ -7,6 +7,9 @@
 #include "modCommon.h"
 #include "modDSSock.h"
 
+#include <algorithm>
+#include <cmath>
+
 // The page readers: the campaign list, a campaign's ad groups, an ad group's defaults and keyword
 // pages, the next-page link, the numbers of the cells. Each goes from a page's text to typed rows and
 // changes nothing.
@@ -182,11 +185,16 @@ private:
     qsizetype m_at = 0;
 };
 
-// The number a page cell holds as a single-precision value (0 when none).
-float amountOf(const QString& sNumber)
+// The number a page cell holds as a single-precision value; nothing when it holds none (no digit,
+// "nan") or one beyond that range: an amount not known.
+std::optional<float> amountOf(const QString& sNumber)
 {
-    const double value = NumberText::leadingValue(sNumber);
-    return NumberText::fitsSingle(value) ? float(value) : 0.0f;
+    const bool digit = std::any_of(sNumber.cbegin(), sNumber.cend(), [](QChar c) { return c.isDigit(); });
+    bool ok = false;
+    const double value = digit ? NumberText::leadingValue(sNumber, &ok) : 0.0;
+    if (!ok || !std::isfinite(value) || !NumberText::fitsSingle(value))
+        return std::nullopt;
+    return float(value);
 }
 
 // The statistics cells of a keyword row, after its bid and URL cells: clicks, impressions, CTR,

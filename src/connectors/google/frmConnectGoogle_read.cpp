@@ -94,6 +94,8 @@ QCoro::Task<bool> frmConnectGoogle::readRun()
         modCommon::WriteErrorLog(QStringLiteral("Get Campaigns Failed 3"));
         co_return fail(3, QStringLiteral("Get AdGroups Failed "));
     }
+    // The read's keywords take the names the pages show now, all at once.
+    applyRenames();
 
     stampLogin();
     m_step = StepKeywords;
@@ -222,18 +224,23 @@ QCoro::Task<void> frmConnectGoogle::readDayCosts(QString& sPage, const QString& 
         co_return;
     }
     for (const CampaignRow& row : campaignRows(sPage)) {
+        if (!row.cost)
+            continue; // not known
         if (!row.id.isEmpty())
-            m_dayCosts.byId.insert(row.id, row.cost);
+            m_dayCosts.byId.insert(row.id, *row.cost);
         if (!row.name.isEmpty())
-            m_dayCosts.byName.insert(row.name, row.cost);
+            m_dayCosts.byName.insert(row.name, *row.cost);
     }
     sPage.clear();
 }
 
 std::optional<float> frmConnectGoogle::dayCost(const clsCampaign& campaign) const
 {
-    if (m_dayCosts.byPeriod)
+    if (m_dayCosts.byPeriod) {
+        if (m_figuresNotKnown.value(campaign.name().toCaseFolded()).contains(QLatin1String("cost")))
+            return std::nullopt;
         return campaign.Cost();
+    }
     if (const auto it = m_dayCosts.byId.constFind(campaign.ID());
         !campaign.ID().isEmpty() && it != m_dayCosts.byId.cend())
         return *it;
@@ -244,14 +251,29 @@ std::optional<float> frmConnectGoogle::dayCost(const clsCampaign& campaign) cons
 
 void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)
 {
+    m_figuresNotKnown.clear();
     for (const CampaignRow& row : campaignRows(sPage)) {
         clsCampaign campaign;
         campaign.setID(row.id);
         campaign.setname(campaignName(campaigns, row.id, row.former, row.name));
-        campaign.setBudget(row.budget);
-        campaign.setCost(row.cost);
+        campaign.setBudget(row.budget.value_or(0));
+        campaign.setCost(row.cost.value_or(0));
         if (campaign.name().isEmpty())
             continue; // a campaign is known by its name
+        // A budget or a cost the list shows as no number is not known: the campaign's keywords keep
+        // their bids (GetGroupKeywordByPage), and the log says why.
+        QStringList notKnown;
+        if (!row.budget)
+            notKnown << QStringLiteral("budget");
+        if (!row.cost)
+            notKnown << QStringLiteral("cost");
+        if (!notKnown.isEmpty()) {
+            m_figuresNotKnown.insert(campaign.name().toCaseFolded(), notKnown.join(QStringLiteral(" and ")));
+            logError(QStringLiteral("frmConnectGoogle_GetCampaignCol error: "),
+                     QStringLiteral("the campaign list shows no number for the ") +
+                         notKnown.join(QStringLiteral(" and ")) + QStringLiteral(" of the campaign ") +
+                         campaign.name() + QStringLiteral(": its keywords keep their bids"));
+        }
         AddOrUpdateCampaign(campaigns, campaign);
     }
 }
@@ -317,12 +339,13 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         const GroupRow& row = rows->at(i);
         // A group read again starts from what was held of it (its defaults and changed flag), so a
         // keyword page that cannot be read leaves its defaults, and reading its keywords sets them
-        // anew; the changed flag stays until a post of the group is read back.
-        const GoogleAdGroup* held = before.find(key);
-        if (!held && row.former)
-            held = adoptGroup(before, campaign, *row.former + key.mid(row.name.size()), key);
-        if (const GoogleAdGroup* same = !held ? groupOfId(before, row.id, keys) : nullptr)
-            held = adoptGroup(before, campaign, same->sName, key); // renamed on the engine
+        // anew; the changed flag stays until a post of the group is read back. The group held is
+        // the one of its id, whatever name it was held under (renamed on the engine).
+        const std::optional<QString> former =
+            row.former ? std::optional<QString>(*row.former + key.mid(row.name.size())) : std::nullopt;
+        const GoogleAdGroup* held = heldGroup(before, row.id, former, key);
+        if (held)
+            noteGroupRename(campaign, held->sName, key);
         GoogleAdGroup group = held ? *held : GoogleAdGroup();
         group.sName = key;
         group.sId = row.id;
@@ -443,7 +466,8 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
     // The daily budget against today's cost: a keyword of a campaign whose cost today is not known
     // keeps its bid, as one whose budget is spent.
     const std::optional<float> cost = dayCost(campaign);
-    const bool overBudget = !cost || !(campaign.Budget() > *cost);
+    const bool budgetKnown = !m_figuresNotKnown.value(campaign.name().toCaseFolded()).contains(QLatin1String("budget"));
+    const bool overBudget = !cost || !budgetKnown || !(campaign.Budget() > *cost);
     const QString status = overBudget ? QStringLiteral("Over Budget") : QStringLiteral("Success");
     // The names that place the page's keywords (and make their keys), shared by all of them.
     const SharedText campaignName(campaign.name());
@@ -457,6 +481,8 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
         keyword->setField(clsKeyword::Field::WebsiteID, campaignName);
         keyword->setField(clsKeyword::Field::ListingId, groupName);
         keyword->setsource(2);
+        if (m_read && !bUpdate)
+            m_read->returned.insert(clsKeywords::keyOf(engine, *keyword).toCaseFolded());
         if (bUpdate)
             MergeUpdatedKeyword(*keyword);
         else
@@ -466,9 +492,9 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
     if (bUpdate && count > 0 && !page.bidColumn)
         m_readBackWithoutBids = true;
     if (count > 0 && overBudget)
-        modCommon::WriteErrorLog(QStringLiteral("Over Budget - Campaingn: ") + logText(campaign.name()) +
-                                 QStringLiteral(" - Budget: ") + NumberText::plainText(campaign.Budget()) +
-                                 QStringLiteral(", Cost: ") +
-                                 (cost ? NumberText::plainText(*cost) : QStringLiteral("not known")));
+        modCommon::WriteErrorLog(
+            QStringLiteral("Over Budget - Campaingn: ") + logText(campaign.name()) + QStringLiteral(" - Budget: ") +
+            (budgetKnown ? NumberText::plainText(campaign.Budget()) : QStringLiteral("not known")) +
+            QStringLiteral(", Cost: ") + (cost ? NumberText::plainText(*cost) : QStringLiteral("not known")));
     return count;
 }

@@ -43,6 +43,7 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
                QStringLiteral("12"));
     m_UpdateKeywords.clear();
     m_notPostedGroups.clear();
+    m_readBackGroups.clear();
     m_sessionEnded = false;
     bool result = false;
     if (m_AllCampaigns) {
@@ -70,7 +71,8 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
         // The engine's minimum bid (0.05 when the engine data file gives none).
         const std::optional<qint64> minimum = GoogleKeywordGroups::centsOf(engineKey(QStringLiteral("MinBid")));
         m_groups.setMinimumBid(minimum.value_or(5));
-        if (sameText(m_CampaignGroup, allGroups()))
+        const bool all = m_campaignGroupChoice ? m_campaignGroupChoice->bAll : sameText(m_CampaignGroup, allGroups());
+        if (all)
             result = co_await UpdateAllGroup();
         else
             result = co_await UpdateSelectedGroup();
@@ -323,9 +325,12 @@ QString frmConnectGoogle::groupAddress(const QString& sKey, const clsCampaign& c
 QCoro::Task<bool> frmConnectGoogle::UpdateSelectedGroup()
 {
     emit State(notChange(), notChange(), QStringLiteral("9"));
-    QString campaignName;
-    QString groupName;
-    modCommon::GetSeparateCampGrp(m_CampaignGroup, campaignName, groupName);
+    // The ad group as its owner chose it, its two names apart; a target given as text is split at
+    // its " -- ".
+    QString campaignName = m_campaignGroupChoice ? m_campaignGroupChoice->sCampaign : QString();
+    QString groupName = m_campaignGroupChoice ? m_campaignGroupChoice->sGroup : QString();
+    if (!m_campaignGroupChoice)
+        modCommon::GetSeparateCampGrp(m_CampaignGroup, campaignName, groupName);
     if (campaignName.isEmpty() && groupName.isEmpty())
         co_return false;
     clsCampaign* campaign = m_AllCampaigns->Campaigns().find(campaignName);
@@ -407,6 +412,8 @@ QCoro::Task<bool> frmConnectGoogle::UpdateAllGroup()
 
 void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const GoogleAdGroup& group, GroupPost outcome)
 {
+    if (outcome == GroupPost::Posted || outcome == GroupPost::NotKept)
+        m_readBackGroups.insert({campaign.name().toCaseFolded(), group.sName.toCaseFolded()});
     if (outcome != GroupPost::Nothing && outcome != GroupPost::Posted)
         m_notPostedGroups.append({campaign.name(), group.sName, m_postProblem, outcome == GroupPost::Unknown});
 }

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Where an item of the campaign selector keeps what it means.
+constexpr int choiceRole = Qt::UserRole + 1;
+
 // The designed left edge and width of each control, in twips, and the gap kept between controls
 // that had to grow.
 constexpr int labelLeft = 60;
@@ -188,9 +191,13 @@ void GoogleCategoryBar::PopulateCampaignGroups(const clsAllCampaigns* oCampaigns
         cboCampaignGroups->clear();
         const QList<GoogleSelectors::GroupItem> items =
             oCampaigns ? GoogleSelectors::groupItems(*oCampaigns)
-                       : QList<GoogleSelectors::GroupItem>{{GoogleSelectors::allGroups, GoogleSelectors::allGroups}};
-        for (const GoogleSelectors::GroupItem& item : items)
+                       : QList<GoogleSelectors::GroupItem>{{GoogleSelectors::allGroups, GoogleSelectors::allGroups,
+                                                            CampaignGroupChoice::everyGroup()}};
+        for (const GoogleSelectors::GroupItem& item : items) {
             cboCampaignGroups->addItem(item.text, item.name);
+            cboCampaignGroups->setItemData(cboCampaignGroups->count() - 1, QVariant::fromValue(item.choice),
+                                           choiceRole);
+        }
         cboCampaignGroups->setCurrentIndex(-1);
     }
     if (cboCampaignGroups->count() > 0)
@@ -210,16 +217,40 @@ bool GoogleCategoryBar::chooseGroup(const QString& sText)
     return true;
 }
 
+bool GoogleCategoryBar::chooseGroup(const CampaignGroupChoice& choice)
+{
+    for (int index = 0; index < cboCampaignGroups->count(); ++index) {
+        const CampaignGroupChoice item = cboCampaignGroups->itemData(index, choiceRole).value<CampaignGroupChoice>();
+        const bool same = item.bAll == choice.bAll && (choice.bAll || item.admits(choice.sCampaign, choice.sGroup));
+        if (!same)
+            continue;
+        if (index == cboCampaignGroups->currentIndex())
+            groupChosen(index); // chosen again, as a click on the item would
+        else
+            cboCampaignGroups->setCurrentIndex(index);
+        return true;
+    }
+    return false;
+}
+
 QString GoogleCategoryBar::selectedGroup() const
 {
     return cboCampaignGroups->currentData().toString();
+}
+
+CampaignGroupChoice GoogleCategoryBar::selectedChoice() const
+{
+    const int index = cboCampaignGroups->currentIndex();
+    if (index < 0)
+        return CampaignGroupChoice::group(QString(), QString());
+    return cboCampaignGroups->itemData(index, choiceRole).value<CampaignGroupChoice>();
 }
 
 void GoogleCategoryBar::groupChosen(int index)
 {
     if (index < 0)
         return;
-    cmdAdd->setEnabled(GoogleSelectors::isGroup(selectedGroup()));
+    cmdAdd->setEnabled(!selectedChoice().bAll);
     Q_EMIT cboCampaignGroups_Click();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CampaignGroupChoice.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -40,9 +42,15 @@ public:
     // Chooses the item of this stored name (any case) when there is one, as the user would; false when
     // there is none.
     bool chooseGroup(const QString& sText);
+    // Chooses the item of this campaign and ad group (any case; " ALL" for every group); false when
+    // there is none.
+    bool chooseGroup(const CampaignGroupChoice& choice);
     // The chosen item's stored name, " ALL" or "<campaign> -- <group>" as the campaigns hold them
     // (what the item shows may be decoded).
     QString selectedGroup() const;
+    // What the chosen item means: every group, or the campaign and the ad group it names. With no
+    // item chosen, an ad group of no name.
+    CampaignGroupChoice selectedChoice() const;
     bool fillingGroups() const { return m_bFillingGroups; }
 
     // The eight periods, none chosen.

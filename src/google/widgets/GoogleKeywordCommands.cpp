@@ -63,20 +63,26 @@ void GoogleKeywordCommands::keywordsReplaced()
 
 void GoogleKeywordCommands::AddNewListings()
 {
-    const QString selector = m_actions.selectedGroup();
-    if (selector.compare(QStringLiteral(" ALL"), Qt::CaseInsensitive) == 0 || m_actions.Online() || m_addDialog)
+    CampaignGroupChoice chosen;
+    if (m_chosenGroup) {
+        chosen = m_chosenGroup();
+    } else {
+        const QString selector = m_actions.selectedGroup();
+        chosen.bAll = selector.compare(QStringLiteral(" ALL"), Qt::CaseInsensitive) == 0;
+        if (!chosen.bAll)
+            modCommon::GetSeparateCampGrp(selector, chosen.sCampaign, chosen.sGroup);
+    }
+    if (chosen.bAll || m_actions.Online() || m_addDialog)
         return;
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_AddNewListings: "), [&] {
         clsKeywords* keywords = m_state.keywords();
         clsAllCampaigns* campaigns = m_state.campaigns.get();
-        QString sCampaign;
-        QString sGroup;
-        modCommon::GetSeparateCampGrp(selector, sCampaign, sGroup);
+        const QString sCampaign = chosen.sCampaign;
         clsCampaign* campaign = campaigns ? campaigns->Campaigns().find(sCampaign) : nullptr;
-        GoogleAdGroup* group = campaign ? campaign->Groups().find(sGroup) : nullptr;
+        GoogleAdGroup* group = campaign ? campaign->Groups().find(chosen.sGroup) : nullptr;
         if (!keywords || !group) {
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_AddNewListings: no ad group ") +
-                                     modCommon::logExcerpt(selector));
+                                     modCommon::logExcerpt(chosen.text()));
             return;
         }
         auto* dialog = new frmAddGoogleKeywords(&m_window);

@@ -2,12 +2,14 @@
 
 #include "AccountWindowActions.h"
 #include "AccountWindowState.h"
+#include "CampaignGroupChoice.h"
 #include "RunContext.h"
 #include "frmKeywordSetting.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class KeywordGrid;
@@ -54,6 +56,10 @@ public:
                           KeywordGrid& grid, ShellWindow* shell);
     ~GoogleKeywordCommands();
 
+    // The ad group chosen in the window, its campaign and its own name apart (see
+    // CampaignGroupChoice); until it is given, the window's selectedGroup() text split at " -- ".
+    void setChosenGroup(std::function<CampaignGroupChoice()> chosen) { m_chosenGroup = std::move(chosen); }
+
     void AddNewListings();
     void DeleteKeywords();
     void KeywordsSetting();
@@ -82,6 +88,7 @@ private:
     AccountWindowActions& m_actions;
     KeywordGrid& m_grid;
     ShellWindow* m_shell;
+    std::function<CampaignGroupChoice()> m_chosenGroup;
     QPointer<frmAddGoogleKeywords> m_addDialog;
     QPointer<frmKeywordSetting> m_settingDialog;
 };

@@ -172,13 +172,13 @@ void frmAutoBidGoogle::RefreshForm()
         return;
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RefreshForm error: "), [this] {
         // The campaigns as the run left them, with the ad groups this window marked changed.
-        const QString sGroup = picCategory->selectedGroup();
+        const CampaignGroupChoice chosen = picCategory->selectedChoice();
         std::shared_ptr<clsAllCampaigns> oBefore = std::move(accountState().campaigns);
         loadCampaigns();
         if (oBefore)
             GoogleSelectors::keepChangedMarks(*oBefore, *accountState().campaigns);
         PopulateCampaignGroups();
-        picCategory->chooseGroup(sGroup);
+        picCategory->chooseGroup(chosen);
         picCategory->SelectTimePeriod(*accountState().campaigns);
 
         loadKeywords();
@@ -207,6 +207,11 @@ QString frmAutoBidGoogle::selectedGroup() const
     return picCategory->selectedGroup();
 }
 
+CampaignGroupChoice frmAutoBidGoogle::campaignGroupChoice() const
+{
+    return picCategory->selectedChoice();
+}
+
 void frmAutoBidGoogle::cboCampaignGroups_Click()
 {
     RunGuard::trap(QStringLiteral("cboCampaignGroups_Click_Error: "), [this] {
@@ -215,7 +220,7 @@ void frmAutoBidGoogle::cboCampaignGroups_Click()
         if (accountState().bSchedle || !shell() || !accountState().campaigns)
             return; // a hidden run leaves the panel of the window the user looks at alone
         if (const std::optional<QString> text =
-                GoogleSelectors::balanceText(*accountState().campaigns, picCategory->selectedGroup()))
+                GoogleSelectors::balanceText(*accountState().campaigns, picCategory->selectedChoice()))
             shell()->setPanelText(QStringLiteral("Balance"), *text);
     });
 }

@@ -146,7 +146,7 @@ private:
     // Run Bids 4: the update of the chosen ad group, when the grid shows a keyword.
     void startUpdate() override;
     std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return accountState().campaigns; }
-    QString campaignGroupText() const override { return selectedGroup(); }
+    CampaignGroupChoice campaignGroupChoice() const override;
     void selectFirstCampaignGroup() override;
     // Refills the campaign/ad-group selector from the campaigns and selects " ALL".
     void PopulateCampaignGroups() override;

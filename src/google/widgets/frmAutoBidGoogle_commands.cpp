@@ -21,6 +21,7 @@ bool frmAutoBidGoogle::applySettingsInSteps(const frmKeywordSetting::Chosen& cho
 void frmAutoBidGoogle::setUpCommands()
 {
     m_commands = std::make_unique<GoogleKeywordCommands>(*this, accountState(), *this, keywordGrid(), shell());
+    m_commands->setChosenGroup([this] { return picCategory->selectedChoice(); });
     connect(picCategory, &GoogleCategoryBar::cmdAdd_Click, this, [this] {
         load();
         if (!refusedWhileRunHolds())

@@ -18,9 +18,9 @@
 KeywordAccountWindow::FillRules frmAutoBidGoogle::fillRules(bool bHighlight)
 {
     FillRules rules{QStringLiteral("frmAutoBidGoogle_PopulateKeywords error:  "), {}, {}};
-    auto filter = std::make_shared<const modCommon::CampaignGroupFilter>(picCategory->selectedGroup());
-    if (!filter->all())
-        rules.filter = [filter](const clsKeyword& k) { return filter->admits(k); };
+    const CampaignGroupChoice chosen = picCategory->selectedChoice();
+    if (!chosen.bAll)
+        rules.filter = [chosen](const clsKeyword& k) { return chosen.admits(k); };
     if (bHighlight) {
         auto colours = std::make_shared<const NewBidColours>();
         rules.rowAdded = [this, colours, newBid = keywordGrid().col(GoogleColumns::NewBid)](int row,

@@ -104,16 +104,7 @@ class tst_frmAutoBidGoogleAddDelete : public QObject
         return out;
     }
 
-    // What the engine holds: "<group id>: keyword=bid" per keyword, in the groups' order.
-    QStringList engineHolds() const
-    {
-        QStringList out;
-        for (const SimGoogleCampaign& campaign : w->site->account.campaigns)
-            for (const SimGoogleAdGroup& group : campaign.groups)
-                for (const SimGoogleKeyword& k : group.keywords)
-                    out << group.id + u": "_qs + k.text + u'=' + group.bidOf(k);
-        return out;
-    }
+    QStringList engineHolds() const { return w->engineHolds(); }
 
     void addToShoes(const QString& keyword)
     {
@@ -201,6 +192,57 @@ private slots:
         QVERIFY(post.lines.contains(u"red shoes ** 0.40"_qs) || post.lines.contains(u"red shoes"_qs));
         QCOMPARE(boxes(), QStringList{box});
         QCOMPARE(held(), after);
+    }
+
+    // "Shoes" holds a keyword at 0.03, below the edition's minimum of 0.05: the add cannot post its
+    // list at the bids the engine holds. The keyword added is not dropped: the user is told why it
+    // was not added, it stays in the window and the account's files, pending, and the Update Bids
+    // that posts the ad group (once the user gave that keyword a bid the engine takes) takes it to
+    // the engine.
+    void aKeywordAddedStaysUntilItsAdGroupIsPosted()
+    {
+        openAccount();
+        w->site->account.group(u"11"_qs, u"21"_qs)->addKeyword(u"cheap shoes"_qs, u"0.03"_qs);
+        w->env.messages.answers.enqueue(vbNo); // no lookup after Get Bids
+        window->mnuRunMenuBidsItemsClick(1);
+        waitForTheRun();
+        QVERIFY(held().contains(u"cheap shoes"_qs));
+        w->env.messages.boxes.clear();
+
+        addToShoes(u"green shoes"_qs);
+        QVERIFY2(w->site->posts.isEmpty(), qPrintable(posted().join(u'\n')));
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().constFirst().startsWith(u"Add Keywords: The keywords were not added to Google yet: "_qs) &&
+                     boxes().constFirst().contains(u"Brand Terms -- Shoes"_qs) &&
+                     boxes().constFirst().endsWith(u"They are kept in the list and sent with their ad group once it "
+                                                   u"can be posted."_qs),
+                 qPrintable(boxes().join(u'\n')));
+        const std::shared_ptr<clsKeyword>* green =
+            keywordOfText(window->keywordsObject()->Keywords(), u"green shoes"_qs);
+        QVERIFY(green);
+        QCOMPARE((*green)->source(), 1);
+        window->SaveKeywords();
+        {
+            clsKeywords stored;
+            stored.setEngine(u"Google"_qs);
+            stored.setAccountName(u"Brand Terms"_qs);
+            stored.LoadKeywordsetting(2.0f, 0.05f, ownURL);
+            const std::shared_ptr<clsKeyword>* kept = keywordOfText(stored.Keywords(), u"green shoes"_qs);
+            QVERIFY(kept);
+            QCOMPARE((*kept)->source(), 1);
+            QCOMPARE((*kept)->NewBid(), u"0.70"_qs);
+        }
+
+        // The user gives "cheap shoes" a bid the engine takes; Update Bids posts the ad group.
+        keywordOfText(window->keywordsObject()->Keywords(), u"cheap shoes"_qs)->get()->setNewBid(u"0.06"_qs);
+        QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+        window->mnuRunMenuBidsItemsClick(4);
+        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
+        QCOMPARE(siteHolds(u"21"_qs), (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"cheap shoes 0.06"_qs,
+                                                   u"green shoes 0.70"_qs}));
+        green = keywordOfText(window->keywordsObject()->Keywords(), u"green shoes"_qs);
+        QVERIFY(green);
+        QCOMPARE((*green)->source(), 2);
     }
 
     // A keyword line holding the list's separator ("inject ** 4.99" with the upper limit 1) is refused
