@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
+#include "frmAccount.h"
 #include "frmAddGoogleKeywords.h"
 #include "frmAutoBid.h"
 #include "frmAutoBidGoogle.h"
@@ -77,6 +78,57 @@ private slots:
         select(u"Espotting"_qs, u"Pond Shop"_qs);
         QCOMPARE(shown(), window); // the same window, re-targeted
         QCOMPARE(window->gridRows(), 2);
+    }
+
+    // The caption names the account shown, as a frame names its maximised document, whichever way
+    // the account came to be shown: clicked again under the tutorial, renamed (its window made
+    // anew), or new with a first download that fails.
+    void theCaptionNamesTheAccountShown_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("clicked under the tutorial")
+            << u"tutorial"_qs << u"Vantric Quorlen - [Espotting - Garden Shop]"_qs;
+        QTest::newRow("renamed") << u"rename"_qs << u"Vantric Quorlen - [Espotting - Garden Store]"_qs;
+        QTest::newRow("new, its first download failing")
+            << u"new account"_qs << u"Vantric Quorlen - [Espotting - Pond Corner]"_qs;
+    }
+
+    void theCaptionNamesTheAccountShown()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, caption);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        select(u"Espotting"_qs, u"Garden Shop"_qs);
+        QTRY_COMPARE(form->windowTitle(), u"Vantric Quorlen - [Espotting - Garden Shop]"_qs);
+
+        if (road == u"tutorial"_qs) {
+            form->showTutorial();
+            QTRY_COMPARE(form->windowTitle(), u"Vantric Quorlen - [Tutorials]"_qs);
+            form->tvwAccount_NodeClick(accountNode(u"Espotting"_qs, u"Garden Shop"_qs));
+        } else {
+            const bool bNew = road == u"new account"_qs;
+            if (bNew) {
+                env->messages.answers.enqueue(vbYes); // download the keywords: the login fails
+                form->AddAccount();
+            } else {
+                form->EditAccount();
+            }
+            auto* dialog = form->findChild<frmAccount*>();
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(u"txtAccountName"_qs)->setText(bNew ? u"Pond Corner"_qs : u"Garden Store"_qs);
+            for (const auto& [field, text] : {std::pair{"txtUserID", u"user"_qs}, std::pair{"txtPassword", u"pw"_qs},
+                                              std::pair{"txtMaxBid", u"1.00"_qs}, std::pair{"txtMinBid", u"0.20"_qs},
+                                              std::pair{"txtURL", u"www.shop.example"_qs}})
+                dialog->findChild<QLineEdit*>(QLatin1String(field))->setText(text);
+            dialog->findChild<QPushButton*>(u"cmdOK"_qs)->click();
+            if (bNew) {
+                QTRY_VERIFY_WITH_TIMEOUT((env->clock.advance(1000), !shown()->Online()), 20000);
+                QVERIFY(env->errorLog().contains("Pond Corner: Engine=Espotting GetBidCompleted()"));
+            }
+        }
+        QTRY_COMPARE(form->windowTitle(), caption);
     }
 
     void deletingTheShownAccountWritesNoneOfItsFiles()
