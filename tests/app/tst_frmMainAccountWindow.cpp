@@ -3,6 +3,7 @@
 #include "FlexGrid.h"
 #include "GoogleAddDialog.h"
 #include "GoogleCategoryBar.h"
+#include "KeywordAccountWindow.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "clsAllCampaigns.h"
@@ -39,6 +40,46 @@ class tst_frmMainAccountWindow : public QObject, private MainWindowFixture
         }
         store.SaveKeywordsSetting(1, 0.05f, u"http://shop.example"_qs, QString());
         store.SaveKeywords();
+    }
+
+    // Keywords whose figures are wider than a column's share of a small grid.
+    static void storeFigures(const QString& engine, const QString& name)
+    {
+        clsKeywords store;
+        store.setEngine(engine);
+        store.setAccountName(name);
+        for (const QString& text : {u"roses"_qs, u"tulips"_qs}) {
+            auto keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(text);
+            for (auto set : {&clsKeyword::setCurBid, &clsKeyword::setNextBid, &clsKeyword::setCurPos,
+                             &clsKeyword::setFirstBid, &clsKeyword::setSecondBid, &clsKeyword::setThirdBid,
+                             &clsKeyword::setFourthBid, &clsKeyword::setFifthBid, &clsKeyword::setCount})
+                (keyword.get()->*set)(u"12345.67"_qs);
+            store.AddKeyword(keyword);
+        }
+        store.SaveKeywordsSetting(1, 0.05f, u"http://shop.example"_qs, QString());
+        store.SaveKeywords();
+    }
+
+    // The centred columns of the grid of the window shown that are narrower than a text of theirs
+    // in view, as "caption: text"; the check boxes aside.
+    QStringList cutFigures() const
+    {
+        QStringList cut;
+        auto* window = qobject_cast<KeywordAccountWindow*>(accountWindows()->current());
+        if (!window)
+            return {u"no account window"_qs};
+        const FlexGrid& grid = window->keywordGrid().grid();
+        for (int col = 0; col < grid.Cols(); ++col) {
+            if (grid.ColWidth(col) == 0 || grid.ColDataType(col) == FlexGrid::DataType::Boolean ||
+                (grid.ColAlignment(col) & Qt::AlignLeft))
+                continue;
+            for (int row = 1; row < grid.Rows(); ++row) {
+                if (grid.ColWidth(col) < grid.TextWidth(grid.TextMatrix(row, col)))
+                    cut << grid.TextMatrix(0, col) + u": "_qs + grid.TextMatrix(row, col);
+            }
+        }
+        return cut;
     }
 
     void select(const QString& engine, const QString& name)
@@ -129,6 +170,25 @@ private slots:
             }
         }
         QTRY_COMPARE(form->windowTitle(), caption);
+    }
+
+    // Every open of an account, first or later, fits each figure column to its widest text: the
+    // first, after the window stood behind the other kind's window, and back from the tutorial.
+    void figuresShowWholeOnEveryOpen()
+    {
+        storeFigures(u"Espotting"_qs, u"Garden Shop"_qs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (const QString& before : {QString(), u"the Google window"_qs, u"the tutorial"_qs}) {
+            if (before == u"the Google window"_qs)
+                select(u"Google"_qs, u"Spring Sale"_qs);
+            else if (before == u"the tutorial"_qs)
+                form->showTutorial();
+            QTest::qWait(20);
+            select(u"Espotting"_qs, u"Garden Shop"_qs);
+            QTRY_VERIFY2(shown() && shown()->gridRows() > 1, qPrintable(before));
+            QTRY_VERIFY2(cutFigures().isEmpty(), qPrintable(before + u": "_qs + cutFigures().join(u", "_qs)));
+        }
     }
 
     void deletingTheShownAccountWritesNoneOfItsFiles()
