@@ -9,8 +9,6 @@
 #include "frmSendMail.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
-
 #include <memory>
 
 namespace {
@@ -145,16 +143,11 @@ private slots:
         QFETCH(QStringList, texts);
         add(u"plain"_qs, u"AutoBid=True; CurBid=0.50; NewBid=0.31; CurPos=2; NewPos=2"_qs);
         add(u"the keyword"_qs, u"AutoBid=True; "_qs + spec);
-        const QStringList lines = RunReport(account, keywords).EamilTextReport().split(u"\r\n"_qs);
+        const QString body = RunReport(account, keywords).EamilTextReport();
         const QStringList headings = {u"Keyword"_qs, u"CurBid"_qs, u"NewBid"_qs, u"Change"_qs,
                                       u"CurPos"_qs,  u"NewPos"_qs, u"Change"_qs};
-        const QString headingLine = lines.filter(QRegularExpression(u"^Keyword "_qs)).value(0);
-        const auto line = [&](const QString& keyword) {
-            return lines.filter(QRegularExpression(u"^"_qs + keyword + u" "_qs)).value(0);
-        };
-        QCOMPARE(textsUnderHeadings(headingLine, headings, line(u"the keyword"_qs)),
-                 QStringList{u"the keyword"_qs} + texts);
-        QCOMPARE(textsUnderHeadings(headingLine, headings, line(u"plain"_qs)),
+        QCOMPARE(keywordLineTexts(body, headings, u"the keyword"_qs), QStringList{u"the keyword"_qs} + texts);
+        QCOMPARE(keywordLineTexts(body, headings, u"plain"_qs),
                  (QStringList{u"plain"_qs, u"0.50"_qs, u"0.31"_qs, u"-0.19"_qs, u"2"_qs, u"2"_qs, u"0"_qs}));
     }
 

@@ -8,8 +8,6 @@
 #include "clsAllCampaigns.h"
 #include "clsPreference.h"
 
-#include <QRegularExpression>
-
 #include <memory>
 
 namespace {
@@ -194,16 +192,11 @@ private slots:
         add(u"the keyword"_qs, group + spec);
         add(u"plain"_qs, group + u"OldBid=0.30; CurBid=0.30; MaxBid=0.50; CurPos=1; BidTo=1; UpdateNumber=Success"_qs);
         const GoogleRunReport report(&account, keywords, &campaigns, {u"the keyword"_qs, u"plain"_qs});
-        const QStringList lines = report.EmailTextReport(QString()).split(u"\r\n"_qs);
+        const QString body = report.EmailTextReport(QString());
         const QStringList headings = {u"Keyword"_qs, u"CurBid"_qs, u"NewBid"_qs, u"Change"_qs,
                                       u"CurPos"_qs,  u"Target"_qs, u"Status"_qs};
-        const QString headingLine = lines.filter(QRegularExpression(u"^Keyword "_qs)).value(0);
-        const auto line = [&](const QString& keyword) {
-            return lines.filter(QRegularExpression(u"^"_qs + keyword + u" "_qs)).value(0);
-        };
-        QCOMPARE(textsUnderHeadings(headingLine, headings, line(u"the keyword"_qs)),
-                 QStringList{u"the keyword"_qs} + texts);
-        QCOMPARE(textsUnderHeadings(headingLine, headings, line(u"plain"_qs)),
+        QCOMPARE(keywordLineTexts(body, headings, u"the keyword"_qs), QStringList{u"the keyword"_qs} + texts);
+        QCOMPARE(keywordLineTexts(body, headings, u"plain"_qs),
                  (QStringList{u"plain"_qs, u"0.30"_qs, u"0.30"_qs, u"0.00"_qs, u"1"_qs, u"1"_qs, u"Success"_qs}));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -28,4 +29,17 @@ inline QStringList textsUnderHeadings(const QString& headingLine, const QStringL
         texts << (startsAfterBlank && startsAtPlace && endsBeforeNext ? text : u'?' + line.mid(at));
     }
     return texts;
+}
+
+// The texts under the headings of a keyword's line in a text report's body: its heading line is the
+// one that begins with the first heading and a blank, the keyword's the one that begins with the
+// keyword and a blank.
+inline QStringList keywordLineTexts(const QString& body, const QStringList& headings, const QString& keyword)
+{
+    const QStringList lines = body.split(QStringLiteral("\r\n"));
+    const auto line = [&](const QString& start) {
+        return lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(start) + QLatin1Char(' ')))
+            .value(0);
+    };
+    return textsUnderHeadings(line(headings.value(0)), headings, line(keyword));
 }
