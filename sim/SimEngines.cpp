@@ -113,6 +113,82 @@ QList<SimKeywordRow> folderKeywords(const QString& folder)
     return rows;
 }
 
+// A keyword of a Google account's folder: its ad group (by campaign and group name), its bid as
+// Keywords.dat holds it (its Max CPC) and its URL as KeywordsSetting.dat holds it.
+struct FolderGoogleKeyword
+{
+    QString campaign;
+    QString group;
+    QString text;
+    QString bid;
+    QString url;
+};
+
+QString groupKey(const QString& campaign, const QString& group)
+{
+    return campaign.toCaseFolded() + QLatin1Char('\n') + group.toCaseFolded();
+}
+
+// The keywords of a Google account's folder, by the lines of Keywords.dat (keyword, Max CPC in the
+// third field, ad group and campaign in the twelfth and thirteenth) with the URL of the same
+// keyword's line in KeywordsSetting.dat (thirteenth field; campaign and ad group last).
+QList<FolderGoogleKeyword> folderGoogleKeywords(const QString& folder)
+{
+    QHash<QString, QString> urls;
+    for (const QString& line : fileLines(folder + QStringLiteral("/KeywordsSetting.dat"))) {
+        const QStringList f = fields(line);
+        if (f.size() > 21)
+            urls.insert(groupKey(f[20], f[21]) + QLatin1Char('\n') + f[0].toCaseFolded(), f[12]);
+    }
+    QList<FolderGoogleKeyword> keywords;
+    for (const QString& line : fileLines(folder + QStringLiteral("/Keywords.dat"))) {
+        const QStringList f = fields(line);
+        if (f.size() < 13 || f[0].isEmpty() || f[11].isEmpty() || f[12].isEmpty())
+            continue;
+        keywords.append(
+            {f[12], f[11], f[0], f[2], urls.value(groupKey(f[12], f[11]) + QLatin1Char('\n') + f[0].toCaseFolded())});
+    }
+    return keywords;
+}
+
+// The Google account as the demo's accounts of its engine (the folders under engineFolder) left
+// it: in every ad group they hold (campaign and group by name), each keyword at the bid and URL
+// they hold, the keywords they hold that the group lacks added and those they no longer hold
+// removed. A keyword at its group's default keeps it. So a restarted simulator shows the bids the
+// demo's runs posted last, as the accounts' grids do.
+void takeFolders(SimGoogleAccount& account, const QString& engineFolder)
+{
+    const QDir folder(engineFolder);
+    QHash<QString, QList<FolderGoogleKeyword>> byGroup;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const FolderGoogleKeyword& k : folderGoogleKeywords(folder.filePath(name)))
+            byGroup[groupKey(k.campaign, k.group)].append(k);
+    }
+    for (SimGoogleCampaign& campaign : account.campaigns) {
+        for (SimGoogleAdGroup& group : campaign.groups) {
+            const auto held = byGroup.constFind(groupKey(campaign.name, group.name));
+            if (held == byGroup.cend())
+                continue;
+            std::erase_if(group.keywords, [&](const SimGoogleKeyword& k) {
+                return std::none_of(held->cbegin(), held->cend(), [&](const FolderGoogleKeyword& f) {
+                    return f.text.compare(k.text, Qt::CaseInsensitive) == 0;
+                });
+            });
+            for (const FolderGoogleKeyword& f : *held) {
+                SimGoogleKeyword* k = group.keyword(f.text);
+                if (!k)
+                    k = &group.addKeyword(f.text);
+                if (k->isNegative())
+                    continue;
+                if (!f.bid.isEmpty() && f.bid.toDouble() != group.bidOf(*k).toDouble())
+                    k->bid = f.bid;
+                if (!f.url.isEmpty() && f.url != group.urlOf(*k))
+                    k->url = f.url;
+            }
+        }
+    }
+}
+
 QString amount(double value)
 {
     return QString::number(qMax(0.01, value), 'f', 2);
@@ -131,12 +207,15 @@ void SimEngines::demoAccounts(const QString& accountsFolder)
         m->balance = QStringLiteral("125.40");
         if (!m->rows.isEmpty())
             continue;
+        // The first account of the engine that holds keywords (an account the user added to the
+        // demo may hold none yet).
         const QDir engineFolder(accountsFolder + QLatin1Char('/') + m->engineName);
-        const QStringList accounts = engineFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        if (accounts.isEmpty())
-            continue;
-        for (const SimKeywordRow& row : folderKeywords(engineFolder.filePath(accounts.first())))
-            m->addKeyword(row.keyword, row.bid, row.url);
+        for (const QString& account : engineFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            for (const SimKeywordRow& row : folderKeywords(engineFolder.filePath(account)))
+                m->addKeyword(row.keyword, row.bid, row.url);
+            if (!m->rows.isEmpty())
+                break;
+        }
     }
     // Kanoodle's demo account is a large one, read in many pages: more keywords of the same site.
     if (hasModel(QStringLiteral("Kanoodle.com"))) {
@@ -156,6 +235,7 @@ void SimEngines::demoAccounts(const QString& accountsFolder)
         if (!google || google->model().engineName != QLatin1String("Google"))
             continue;
         google->account.fillDemo();
+        takeFolders(google->account, accountsFolder + QStringLiteral("/Google"));
         SimEngineModel& m = google->model();
         m.otherLogins.insert(QStringLiteral("spring"), QStringLiteral("demo"));
         google->campaignsOfLogin.insert(QStringLiteral("demo"), {QStringLiteral("11")});

@@ -34,7 +34,10 @@ public:
     void setDataFile(const QString& dataFile) { m_dataFile = dataFile; }
 
     // Gives each model of installAll the demo's login and the keywords of the demo's account of its
-    // engine (data/demo/Accounts/<engine>/<account>, under accountsFolder).
+    // engine (data/demo/Accounts/<engine>/<account>, under accountsFolder), at the bids the account
+    // holds; the Google account's ad groups take the keywords and bids of the demo's Google accounts
+    // there. Given the folder of the demo's program, the engines start from what its accounts hold
+    // (the bids its runs posted last).
     void demoAccounts(const QString& accountsFolder);
     // The market of every keyword the models hold: the accounts' own listings, at their URLs and
     // bids, between rival listings above and below, so a lookup of any demo account finds its own

@@ -1,10 +1,12 @@
 #include "AccountTreePane.h"
 
+#include "ClockTimer.h"
 #include "ImageList.h"
 #include "ReportListView.h"
 #include "ScreenPointer.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,6 +84,10 @@ AccountTreePane::AccountTreePane(QWidget* parent) : QWidget(parent)
     connect(tvwAccount, &QTreeWidget::itemDoubleClicked, this, [this] { emit treeDoubleClicked(); });
     connect(tvwAccount, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { emit treeMenuRequested(tvwAccount->viewport()->mapToGlobal(pos)); });
+    m_typedChoice = new ClockTimer(this);
+    m_typedChoice->setObjectName(QStringLiteral("typedChoice"));
+    m_typedChoice->setSingleShot(true);
+    connect(m_typedChoice, &ClockTimer::timeout, this, &AccountTreePane::chooseByKey);
 
     lblURLs = new QLabel(QStringLiteral("Competitor Watch URL"), this);
     lblURLs->setObjectName(QStringLiteral("lblURLs"));
@@ -204,11 +210,15 @@ bool AccountTreePane::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // The keyboard moves the selection like a click: the node click follows once the tree has
-        // moved it.
-        QTimer::singleShot(0, this, [this] {
-            if (QTreeWidgetItem* node = tvwAccount->currentItem())
-                emit nodeChosenByKey(node);
-        });
+        // moved it. A name typed into the tree moves it letter by letter (the tree's search): the
+        // node it ends on is chosen once the typing pauses, not each node the search passes.
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (typesIntoSearch(*keyEvent)) {
+            m_typedChoice->start(QApplication::keyboardInputInterval());
+        } else if (!movesNothing(*keyEvent)) {
+            m_typedChoice->stop();
+            QTimer::singleShot(0, this, &AccountTreePane::chooseByKey);
+        }
     } else if (watched == tvwAccount && event->type() == QEvent::FocusOut) {
         // A menu opened from the menu bar, the toolbar or the tree takes the focus only while it is
         // open: its command acts on the node the user selected, so the selection stays.
@@ -217,6 +227,35 @@ bool AccountTreePane::eventFilter(QObject* watched, QEvent* event)
             emit treeFocusLost();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool AccountTreePane::typesIntoSearch(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    return !text.isEmpty() && text.front().isPrint() &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool AccountTreePane::movesNothing(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AccountTreePane::chooseByKey()
+{
+    if (QTreeWidgetItem* node = tvwAccount->currentItem())
+        emit nodeChosenByKey(node);
 }
 
 MainSplitter::MainSplitter(QWidget* leftPane, QWidget* documents, QWidget* parent) : QSplitter(Qt::Horizontal, parent)

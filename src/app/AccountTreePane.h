@@ -4,6 +4,8 @@
 #include <QSplitter>
 #include <QWidget>
 
+class ClockTimer;
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 class QTreeWidget;
@@ -38,7 +40,8 @@ public:
 
 signals:
     void nodeClicked(QTreeWidgetItem* node);
-    // The keyboard moved the tree's selection to the node.
+    // The keyboard moved the tree's selection to the node: a navigation key at once, a name typed
+    // into the tree once the typing pauses (for the application's keyboard input interval).
     void nodeChosenByKey(QTreeWidgetItem* node);
     void treeKeyDown(int key);
     void treeDoubleClicked();
@@ -55,6 +58,13 @@ protected:
 
 private:
     void cmdArrow_Click();
+    // Whether a key types into the tree's search for a node by its name (a printable character
+    // without a command modifier).
+    static bool typesIntoSearch(const QKeyEvent& event);
+    // Whether a key alone neither types nor moves (a modifier, such as the shift key before a
+    // capital letter of a typed name).
+    static bool movesNothing(const QKeyEvent& event);
+    void chooseByKey();
     int px(double twips) const;
     int twips(int pixels) const;
 
@@ -62,6 +72,8 @@ private:
     QLabel* lblURLs;
     QToolButton* cmdArrow;
     ReportListView* lvwURLs;
+    // Chooses the node a typed name ended on once the typing pauses.
+    ClockTimer* m_typedChoice;
     QIcon ImgUP;
     QIcon imgDown;
     bool m_bURLBoxStatus = false;

@@ -131,6 +131,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     MDIClient = new QMdiArea(this);
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
+    connect(MDIClient, &QMdiArea::subWindowActivated, this, &frmMain::captionMayHaveChanged);
     m_splitter = new MainSplitter(picLeft, MDIClient, this);
     setCentralWidget(m_splitter);
 
@@ -182,6 +183,12 @@ frmMain::~frmMain()
     // The pane's controls go after this window's members: their last events reach no handler.
     disconnect(picLeft, nullptr, this, nullptr);
     disconnect(m_commands, nullptr, this, nullptr);
+    for (const QMdiSubWindow* document : MDIClient->subWindowList()) {
+        if (document->widget())
+            disconnect(document->widget(), nullptr, this, nullptr);
+    }
+    disconnect(MDIClient, nullptr, this, nullptr);
+    MDIClient = nullptr; // the caption is no longer written
 }
 
 QTreeWidget* frmMain::tree() const
@@ -511,6 +518,45 @@ void frmMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         tmrTrayIcon->start();
+    // The document area writes the caption too, as documents come and go; where what it wrote
+    // does not name the document in front, the caption is written again.
+    if (event->type() == QEvent::WindowTitleChange && windowTitle() != caption())
+        captionMayHaveChanged();
+}
+
+QString frmMain::caption() const
+{
+    const QString title = QStringLiteral("Vantric Quorlen");
+    const QMdiSubWindow* front = MDIClient ? MDIClient->currentSubWindow() : nullptr;
+    const QWidget* document = front ? front->widget() : nullptr;
+    if (!document || !front->isMaximized() || document->windowTitle().isEmpty())
+        return title;
+    return title + QStringLiteral(" - [") + document->windowTitle() + QLatin1Char(']');
+}
+
+void frmMain::captionMayHaveChanged()
+{
+    if (!MDIClient)
+        return; // the window is being made or taken down: its caption is its title alone
+    // The caption follows the caption of the document in front.
+    if (QMdiSubWindow* front = MDIClient->currentSubWindow(); front && front->widget())
+        connect(front->widget(), &QWidget::windowTitleChanged, this, &frmMain::captionMayHaveChanged,
+                Qt::UniqueConnection);
+    if (m_bCaptionQueued)
+        return;
+    m_bCaptionQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bCaptionQueued = false;
+        if (!MDIClient)
+            return;
+        // The document's frame takes the document's caption, which the document area writes after
+        // the program's title while the document fills the area.
+        if (QMdiSubWindow* front = MDIClient->currentSubWindow();
+            front && front->widget() && front->windowTitle() != front->widget()->windowTitle())
+            front->setWindowTitle(front->widget()->windowTitle());
+        if (const QString wanted = caption(); windowTitle() != wanted)
+            setWindowTitle(wanted);
+    });
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent* event)

@@ -198,6 +198,13 @@ private:
     // Tells the user, once per file, of the files that could not be read (their readers logged it,
     // UnreadFiles).
     void tellUnreadFiles(const QStringList& paths);
+    // The caption: "Vantric Quorlen", and while a document (an account window, the tutorial) fills
+    // the document area, " - [", its caption and "]" ("Vantric Quorlen - [Google - Brand Terms]").
+    QString caption() const;
+    // Writes the caption again once the events in hand have run (the document in front or its
+    // caption may have changed).
+    void captionMayHaveChanged();
+    bool m_bCaptionQueued = false;
     // Reads the engine data file again into the engine definitions the windows share.
     void reloadEngineData();
     // The end of the engine check list (Engingsetting): after OK the tree file is saved and the tree
@@ -271,7 +278,7 @@ private:
     MainCommands* m_commands;
     AccountTreePane* picLeft;
     MainSplitter* m_splitter;
-    QMdiArea* MDIClient;
+    QMdiArea* MDIClient = nullptr;
     MainStatusBar* stbStatus;
     AccountWindowHost* m_accountWindows;
     Scheduler* m_scheduler;

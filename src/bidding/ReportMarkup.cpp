@@ -175,6 +175,23 @@ QString htmlFooter(const clsPreference& preference)
     return footer + QStringLiteral("</center>") + crlf;
 }
 
+QList<int> textColumnWidths(QList<int> nWidths, const QList<QStringList>& rows)
+{
+    for (const QStringList& row : rows) {
+        for (qsizetype i = 0; i < qMin(row.size(), nWidths.size()); ++i)
+            nWidths[i] = qMax(nWidths[i], int(row[i].size()) + 1);
+    }
+    return nWidths;
+}
+
+QString textColumns(const QStringList& texts, const QList<int>& nWidths)
+{
+    QString line;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        line += texts[i].leftJustified(nWidths.value(i), QLatin1Char(' '));
+    return line;
+}
+
 QString textFooter(const clsPreference& preference)
 {
     const QString tabs(5, QLatin1Char('\t'));

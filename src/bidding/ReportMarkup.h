@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstring>
@@ -127,6 +129,14 @@ QString logo(const clsPreference& preference, const QString& sPosition);
 // The centred footer: the logo when it goes at the bottom, then who generated the report, the
 // company linked to its web site and the e-mail address.
 QString htmlFooter(const clsPreference& preference);
+
+// The columns of a text report's keyword table, each as wide as the width given for it or, where a
+// text of the column is as long or longer, one character wider than its longest text (the texts of
+// the rows, in the order of the widths; the headings included), so that every text of a column
+// starts under its heading, whatever the rows hold ("3(Outbid)", "+0.05", ">UpperLimit").
+QList<int> textColumnWidths(QList<int> nWidths, const QList<QStringList>& rows);
+// The texts of one line of such a table, each followed by spaces up to its column's width.
+QString textColumns(const QStringList& texts, const QList<int>& nWidths);
 
 // The footer of a text report: the reporter, the company and the web site, each after five TABs,
 // the last without a line break.

@@ -158,18 +158,23 @@ QString RunReport::EamilTextReport()
         body += QStringLiteral("No Keyword to be changed during this session.");
     } else {
         body += QStringLiteral("Following Keyword bids have been changed:") + crlf + crlf;
-        body += filled(QStringLiteral("Keyword"), 38) + QStringLiteral("CurBid NewBid Change CurPos NewPos Change ") +
-                QString(76, QLatin1Char('=')) + crlf;
+        // Each column at least 7 wide, wider where a text of it needs more, so that a position
+        // marked outbid or a raise with its sign leaves the columns after it in place.
+        const QStringList captions = {QStringLiteral("CurBid"), QStringLiteral("NewBid"), QStringLiteral("Change"),
+                                      QStringLiteral("CurPos"), QStringLiteral("NewPos"), QStringLiteral("Change")};
+        QList<QStringList> rows;
         for (const Line& line : lines) {
             const clsKeyword& k = *line.keyword;
-            body += filled(k.Keyword().left(38), 38);
-            body += filled(gridForm(k.CurBid()), 7);
-            body += filled(gridForm(k.NewBid()), 7);
-            body += (line.change > 0 ? QStringLiteral("+") : QString()) + filled(line.changeText, 7);
-            body += filled(k.CurPos(), 7);
-            body += k.NewPos() + (line.outbid ? QStringLiteral("(Outbid)") : QString()) +
-                    QString(qMax(0, 7 - int(k.NewPos().size())), QLatin1Char(' '));
-            body += filled(line.positionDelta, 7);
+            rows.append({gridForm(k.CurBid()), gridForm(k.NewBid()),
+                         (line.change > 0 ? QStringLiteral("+") : QString()) + line.changeText, k.CurPos(),
+                         k.NewPos() + (line.outbid ? QStringLiteral("(Outbid)") : QString()), line.positionDelta});
+        }
+        const QList<int> widths = textColumnWidths(QList<int>(captions.size(), 7), rows + QList<QStringList>{captions});
+        body += filled(QStringLiteral("Keyword"), 38) + textColumns(captions, widths) + QString(76, QLatin1Char('=')) +
+                crlf;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const clsKeyword& k = *lines[i].keyword;
+            body += filled(k.Keyword().left(38), 38) + textColumns(rows[i], widths);
             if (k.Keyword().size() > 38)
                 body += crlf + k.Keyword().mid(38);
             body += crlf;

@@ -220,16 +220,24 @@ QString GoogleRunReport::EmailTextReport(const QString& sMessage) const
         body += QStringLiteral("Following Keyword bids have been changed:") + crlf + crlf;
     }
     if (!m_colUpdateKeywords.isEmpty() || !listed.isEmpty()) {
-        body += filled(QStringLiteral("Keyword"), 38);
-        for (const QString& heading : headings)
-            body += heading + QStringLiteral("    ");
-        body += crlf + rule + crlf;
+        // Each column at least 10 wide, wider where a text of it needs more, so that a raise with
+        // its sign or a long status leaves the columns after it in place.
+        QList<QStringList> cells;
         for (const Row& row : listed) {
+            QStringList values = row.values;
+            if (row.bRaised && values.size() > 2)
+                values[2].prepend(QLatin1Char('+'));
+            cells.append(values);
+        }
+        const QList<int> widths =
+            textColumnWidths(QList<int>(headings.size(), 10), cells + QList<QStringList>{headings});
+        body += filled(QStringLiteral("Keyword"), 38) + textColumns(headings, widths);
+        body += crlf + rule + crlf;
+        for (qsizetype r = 0; r < listed.size(); ++r) {
+            const Row& row = listed[r];
             if (!row.sHeading.isEmpty())
                 body += row.sHeading + crlf + crlf;
-            body += filled(row.sKeyword.left(38), 38);
-            for (qsizetype i = 0; i < row.values.size(); ++i)
-                body += (i == 2 && row.bRaised ? QStringLiteral("+") : QString()) + filled(row.values[i], 10);
+            body += filled(row.sKeyword.left(38), 38) + textColumns(cells[r], widths);
             if (row.sKeyword.size() > 38)
                 body += crlf + row.sKeyword.mid(38);
             body += crlf;

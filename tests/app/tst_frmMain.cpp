@@ -922,15 +922,16 @@ private slots:
     // The "AutoRun" panel is written again at the end of every batch, as ShowAutoRunState gives it
     // for the account shown, from the scheduler's clock: a run of the shown account counts its next
     // run from the run's end, so after a 24-hour interval's run the panel names tomorrow's time,
-    // earlier in the day than the clock (as a demo account that never ran shows it at 4 PM).
+    // with tomorrow's date (as a demo account that never ran shows it at 4 PM).
     void theAutoRunPanelIsWrittenAfterEveryBatch_data()
     {
         QTest::addColumn<float>("hours");
         QTest::addColumn<QString>("before"); // the account never ran: due at once
         QTest::addColumn<QString>("text");
-        QTest::newRow("24 hours") << 24.0f << u"Next AutoBid: 03:51 PM"_qs << u"Next AutoBid: 03:53 PM"_qs;
-        // Overdue beyond its interval (counted from a day ago), the panel shows a time gone by.
-        QTest::newRow("1 hour") << 1.0f << u"Next AutoBid: 04:51 PM"_qs << u"Next AutoBid: 04:53 PM"_qs;
+        QTest::newRow("24 hours") << 24.0f << u"Next AutoBid: 03:51 PM"_qs << u"Next AutoBid: 3/3/2026 03:53 PM"_qs;
+        // Overdue beyond its interval (counted from a day ago), the panel shows a time gone by, on
+        // the day before.
+        QTest::newRow("1 hour") << 1.0f << u"Next AutoBid: 3/1/2026 04:51 PM"_qs << u"Next AutoBid: 04:53 PM"_qs;
     }
 
     void theAutoRunPanelIsWrittenAfterEveryBatch()

@@ -3,10 +3,12 @@
 #include "FlexGrid.h"
 #include "GoogleAddDialog.h"
 #include "GoogleCategoryBar.h"
+#include "KeywordAccountWindow.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
+#include "frmAccount.h"
 #include "frmAddGoogleKeywords.h"
 #include "frmAutoBid.h"
 #include "frmAutoBidGoogle.h"
@@ -38,6 +40,46 @@ class tst_frmMainAccountWindow : public QObject, private MainWindowFixture
         }
         store.SaveKeywordsSetting(1, 0.05f, u"http://shop.example"_qs, QString());
         store.SaveKeywords();
+    }
+
+    // Keywords whose figures are wider than a column's share of a small grid.
+    static void storeFigures(const QString& engine, const QString& name)
+    {
+        clsKeywords store;
+        store.setEngine(engine);
+        store.setAccountName(name);
+        for (const QString& text : {u"roses"_qs, u"tulips"_qs}) {
+            auto keyword = std::make_shared<clsKeyword>();
+            keyword->setKeyword(text);
+            for (auto set : {&clsKeyword::setCurBid, &clsKeyword::setNextBid, &clsKeyword::setCurPos,
+                             &clsKeyword::setFirstBid, &clsKeyword::setSecondBid, &clsKeyword::setThirdBid,
+                             &clsKeyword::setFourthBid, &clsKeyword::setFifthBid, &clsKeyword::setCount})
+                (keyword.get()->*set)(u"12345.67"_qs);
+            store.AddKeyword(keyword);
+        }
+        store.SaveKeywordsSetting(1, 0.05f, u"http://shop.example"_qs, QString());
+        store.SaveKeywords();
+    }
+
+    // The centred columns of the grid of the window shown that are narrower than a text of theirs
+    // in view, as "caption: text"; the check boxes aside.
+    QStringList cutFigures() const
+    {
+        QStringList cut;
+        auto* window = qobject_cast<KeywordAccountWindow*>(accountWindows()->current());
+        if (!window)
+            return {u"no account window"_qs};
+        const FlexGrid& grid = window->keywordGrid().grid();
+        for (int col = 0; col < grid.Cols(); ++col) {
+            if (grid.ColWidth(col) == 0 || grid.ColDataType(col) == FlexGrid::DataType::Boolean ||
+                (grid.ColAlignment(col) & Qt::AlignLeft))
+                continue;
+            for (int row = 1; row < grid.Rows(); ++row) {
+                if (grid.ColWidth(col) < grid.TextWidth(grid.TextMatrix(row, col)))
+                    cut << grid.TextMatrix(0, col) + u": "_qs + grid.TextMatrix(row, col);
+            }
+        }
+        return cut;
     }
 
     void select(const QString& engine, const QString& name)
@@ -77,6 +119,76 @@ private slots:
         select(u"Espotting"_qs, u"Pond Shop"_qs);
         QCOMPARE(shown(), window); // the same window, re-targeted
         QCOMPARE(window->gridRows(), 2);
+    }
+
+    // The caption names the account shown, as a frame names its maximised document, whichever way
+    // the account came to be shown: clicked again under the tutorial, renamed (its window made
+    // anew), or new with a first download that fails.
+    void theCaptionNamesTheAccountShown_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("clicked under the tutorial")
+            << u"tutorial"_qs << u"Vantric Quorlen - [Espotting - Garden Shop]"_qs;
+        QTest::newRow("renamed") << u"rename"_qs << u"Vantric Quorlen - [Espotting - Garden Store]"_qs;
+        QTest::newRow("new, its first download failing")
+            << u"new account"_qs << u"Vantric Quorlen - [Espotting - Pond Corner]"_qs;
+    }
+
+    void theCaptionNamesTheAccountShown()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, caption);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        select(u"Espotting"_qs, u"Garden Shop"_qs);
+        QTRY_COMPARE(form->windowTitle(), u"Vantric Quorlen - [Espotting - Garden Shop]"_qs);
+
+        if (road == u"tutorial"_qs) {
+            form->showTutorial();
+            QTRY_COMPARE(form->windowTitle(), u"Vantric Quorlen - [Tutorials]"_qs);
+            form->tvwAccount_NodeClick(accountNode(u"Espotting"_qs, u"Garden Shop"_qs));
+        } else {
+            const bool bNew = road == u"new account"_qs;
+            if (bNew) {
+                env->messages.answers.enqueue(vbYes); // download the keywords: the login fails
+                form->AddAccount();
+            } else {
+                form->EditAccount();
+            }
+            auto* dialog = form->findChild<frmAccount*>();
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(u"txtAccountName"_qs)->setText(bNew ? u"Pond Corner"_qs : u"Garden Store"_qs);
+            for (const auto& [field, text] : {std::pair{"txtUserID", u"user"_qs}, std::pair{"txtPassword", u"pw"_qs},
+                                              std::pair{"txtMaxBid", u"1.00"_qs}, std::pair{"txtMinBid", u"0.20"_qs},
+                                              std::pair{"txtURL", u"www.shop.example"_qs}})
+                dialog->findChild<QLineEdit*>(QLatin1String(field))->setText(text);
+            dialog->findChild<QPushButton*>(u"cmdOK"_qs)->click();
+            if (bNew) {
+                QTRY_VERIFY_WITH_TIMEOUT((env->clock.advance(1000), !shown()->Online()), 20000);
+                QVERIFY(env->errorLog().contains("Pond Corner: Engine=Espotting GetBidCompleted()"));
+            }
+        }
+        QTRY_COMPARE(form->windowTitle(), caption);
+    }
+
+    // Every open of an account, first or later, fits each figure column to its widest text: the
+    // first, after the window stood behind the other kind's window, and back from the tutorial.
+    void figuresShowWholeOnEveryOpen()
+    {
+        storeFigures(u"Espotting"_qs, u"Garden Shop"_qs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (const QString& before : {QString(), u"the Google window"_qs, u"the tutorial"_qs}) {
+            if (before == u"the Google window"_qs)
+                select(u"Google"_qs, u"Spring Sale"_qs);
+            else if (before == u"the tutorial"_qs)
+                form->showTutorial();
+            QTest::qWait(20);
+            select(u"Espotting"_qs, u"Garden Shop"_qs);
+            QTRY_VERIFY2(shown() && shown()->gridRows() > 1, qPrintable(before));
+            QTRY_VERIFY2(cutFigures().isEmpty(), qPrintable(before + u": "_qs + cutFigures().join(u", "_qs)));
+        }
     }
 
     void deletingTheShownAccountWritesNoneOfItsFiles()

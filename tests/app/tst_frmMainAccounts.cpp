@@ -13,6 +13,7 @@
 #include "frmMain.h"
 #include "frmTutorial.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,6 +102,24 @@ class tst_frmMainAccounts : public QObject, MainWindowFixture
         QVERIFY(box()->topLevelItem(0)->isSelected());
     }
 
+    // Types a text into the account tree as a keyboard sends it, the events of each key handled
+    // before the next comes: a capital letter after a press of the shift key.
+    void typeIntoTheTree(const QString& text)
+    {
+        for (const QChar c : text) {
+            const char key = c.toLatin1();
+            if (c.isUpper()) {
+                QTest::keyPress(tree(), Qt::Key_Shift);
+                QCoreApplication::processEvents();
+                QTest::keyClick(tree(), key, Qt::ShiftModifier);
+                QTest::keyRelease(tree(), Qt::Key_Shift);
+            } else {
+                QTest::keyClick(tree(), key);
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+
     bool tutorialShown() const
     {
         return documents()->activeSubWindow() &&
@@ -179,6 +198,56 @@ private slots:
         QCOMPARE(shownAccount(), u"Brand Terms"_qs);
         QVERIFY(documents()->activeSubWindow());
         QCOMPARE(documents()->activeSubWindow()->widget(), currentWindow());
+    }
+
+    // --- Typing into the tree ---
+
+    // A name typed into the tree (a capital letter with the shift key pressed first, as a keyboard
+    // sends it) opens the account the name ends on once the typing pauses: not before, and not the
+    // accounts the tree's search passes on the way ("Spring Sale" on the way to "Spring Fair").
+    void aTypedNameOpensTheAccountItEndsOn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("window"); // the window that shows it, made now or re-targeted
+        QTest::newRow("past an account of the same beginning") << u"Spring Fair"_qs << u"Spring Fair"_qs << u"ppc2"_qs;
+        QTest::newRow("the first of its beginning") << u"Spring S"_qs << u"Spring Sale"_qs << u"google1"_qs;
+        QTest::newRow("in small letters") << u"garden"_qs << u"Garden Shop"_qs << u"ppc2"_qs;
+    }
+
+    void aTypedNameOpensTheAccountItEndsOn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        QFETCH(QString, window);
+        storeAccount(u"Espotting"_qs, u"Spring Fair"_qs, u"fair-user"_qs);
+        loadWithDialogs();
+        clsMain::addAccountNode(tree(), u"Espotting"_qs, u"Spring Fair"_qs);
+        select(rootNode());
+        log.clear();
+
+        typeIntoTheTree(typed);
+        QCOMPARE(shownAccount(), u"Brand Terms"_qs); // still typing
+        QVERIFY(log.filter(u".setAccount"_qs).isEmpty());
+        QCOMPARE(tree()->currentItem()->text(0), opened);
+
+        env->clock.advance(QApplication::keyboardInputInterval());
+        QCOMPARE(shownAccount(), opened);
+        QCOMPARE(log.filter(u".setAccount"_qs), QStringList{window + u".setAccount"_qs});
+    }
+
+    // A key that moves the selection opens the account at once; the shift key alone opens nothing.
+    void aKeyThatMovesTheSelectionOpensAtOnce()
+    {
+        loadWithDialogs();
+        select(accountNode(u"Google"_qs, u"Brand Terms"_qs));
+        QTest::keyClick(tree(), Qt::Key_Shift);
+        QCoreApplication::processEvents();
+        QCOMPARE(shownAccount(), u"Brand Terms"_qs);
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(tree()->currentItem()->text(0), u"Spring Sale"_qs);
+        QCOMPARE(shownAccount(), u"Spring Sale"_qs);
     }
 
     // --- New account ---

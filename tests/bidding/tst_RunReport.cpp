@@ -3,12 +3,12 @@
 #include "RunReport.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TextColumns.h"
 #include "clsAccount.h"
 #include "clsPreference.h"
 #include "frmSendMail.h"
 
 #include <QJsonArray>
-
 #include <memory>
 
 namespace {
@@ -116,6 +116,39 @@ private slots:
         account.setReportFormat(format);
         const QString body = RunReport(account, keywords).BuildEmailReport();
         QCOMPARE(body, QString::fromUtf8(TestEnvironment::readFile(fixture(golden))));
+    }
+
+    // Every text of a keyword's line in the text body stands under its heading, whatever the
+    // position, the bid change or the position change hold: a position marked outbid, a raise
+    // with its sign, a two-digit position; the line of an unmarked keyword beside it too.
+    void textColumnsStayUnderTheirHeadings_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QStringList>("texts"); // CurBid, NewBid, Change, CurPos, NewPos, Change
+        QTest::newRow("outbid") << u"CurBid=0.45; NewBid=0.45; CurPos=4; NewPos=5; BidTo=2-4"_qs
+                                << QStringList{u"0.45"_qs, u"0.45"_qs, u"0.00"_qs, u"4"_qs, u"5(Outbid)"_qs, u"-1"_qs};
+        QTest::newRow("outbid at a two-digit position")
+            << u"CurBid=0.45; NewBid=0.40; CurPos=9; NewPos=12; BidTo=3"_qs
+            << QStringList{u"0.45"_qs, u"0.40"_qs, u"-0.05"_qs, u"9"_qs, u"12(Outbid)"_qs, u"-3"_qs};
+        QTest::newRow("a raise") << u"CurBid=0.30; NewBid=0.61; CurPos=5; NewPos=1"_qs
+                                 << QStringList{u"0.30"_qs, u"0.61"_qs, u"+0.31"_qs, u"5"_qs, u"1"_qs, u"4"_qs};
+        QTest::newRow("a raise, outbid") << u"CurBid=0.30; NewBid=0.35; CurPos=7; NewPos=6; BidTo=1-2"_qs
+                                         << QStringList{u"0.30"_qs, u"0.35"_qs,      u"+0.05"_qs,
+                                                        u"7"_qs,    u"6(Outbid)"_qs, u"1"_qs};
+    }
+
+    void textColumnsStayUnderTheirHeadings()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QStringList, texts);
+        add(u"plain"_qs, u"AutoBid=True; CurBid=0.50; NewBid=0.31; CurPos=2; NewPos=2"_qs);
+        add(u"the keyword"_qs, u"AutoBid=True; "_qs + spec);
+        const QString body = RunReport(account, keywords).EamilTextReport();
+        const QStringList headings = {u"Keyword"_qs, u"CurBid"_qs, u"NewBid"_qs, u"Change"_qs,
+                                      u"CurPos"_qs,  u"NewPos"_qs, u"Change"_qs};
+        QCOMPARE(keywordLineTexts(body, headings, u"the keyword"_qs), QStringList{u"the keyword"_qs} + texts);
+        QCOMPARE(keywordLineTexts(body, headings, u"plain"_qs),
+                 (QStringList{u"plain"_qs, u"0.50"_qs, u"0.31"_qs, u"-0.19"_qs, u"2"_qs, u"2"_qs, u"0"_qs}));
     }
 
     void otherFormatGivesAnEmptyBody()

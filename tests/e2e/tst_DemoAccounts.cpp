@@ -4,6 +4,7 @@
 #include "FlexGrid.h"
 #include "RoadWorld.h"
 #include "SecretStore.h"
+#include "SimServer.h"
 #include "TestMain.h"
 #include "clsAccount.h"
 #include "clsKeyword.h"
@@ -43,6 +44,29 @@ QList<QPair<QString, QString>> demoTree()
     }
     return accounts;
 }
+
+// The demo's engines as the simulator starts them from the account folders given.
+class DemoSimulator
+{
+public:
+    explicit DemoSimulator(const QString& accountsFolder)
+    {
+        m_engines.setDataFile(TestEnvironment::sourceDir() + u"/data/rovore.dat"_qs);
+        m_engines.installAll(m_server);
+        m_engines.demoAccounts(accountsFolder);
+        m_engines.demoMarket(m_market);
+    }
+    // The engine's row of a keyword (nullptr when it holds none).
+    const SimKeywordRow* row(const QString& engine, const QString& keyword)
+    {
+        return std::as_const(m_engines.model(engine)).row(keyword);
+    }
+
+private:
+    SimServer m_server;
+    MarketModel m_market;
+    SimEngines m_engines;
+};
 
 } // namespace
 
@@ -263,6 +287,34 @@ private slots:
             QCOMPARE((*held)->CurBid().toDouble(), bid.toDouble());
         }
     }
+    // The demo restarted after its first batch: a simulator given the accounts the batch left in the
+    // program folder (as the demo's script gives it the demo's own) holds every keyword at the bid
+    // the account shows, on the Espotting engine and in the AdWords ad groups, where a simulator of
+    // the shipped accounts holds some at the bids before the runs' posts.
+    void aRestartedSimulatorHoldsTheBidsTheRunsPosted()
+    {
+        QVERIFY(w->runBatch(60000));
+        DemoSimulator restarted(w->env.programPath(u"Accounts"_qs));
+        DemoSimulator shipped(demoFolder() + u"/Accounts"_qs);
+        for (const auto& [engine, name] :
+             {std::pair{u"Espotting"_qs, u"Garden Shop"_qs}, std::pair{u"Google"_qs, u"Brand Terms"_qs}}) {
+            const std::unique_ptr<clsKeywords> stored = w->storedKeywords(engine, name);
+            int posted = 0;
+            for (int i = 1; i <= stored->Keywords().Count(); ++i) {
+                const clsKeyword& k = *stored->Keywords().at(i);
+                if (k.Keyword().startsWith(u'-'))
+                    continue; // a negative keyword has no bid
+                const SimKeywordRow* held = restarted.row(engine, k.Keyword());
+                QVERIFY2(held, qPrintable(k.Keyword()));
+                QCOMPARE(held->bid.toDouble(), k.CurBid().toDouble());
+                const SimKeywordRow* before = shipped.row(engine, k.Keyword());
+                QVERIFY2(before, qPrintable(k.Keyword()));
+                posted += before->bid.toDouble() != held->bid.toDouble() ? 1 : 0;
+            }
+            QVERIFY2(posted > 0, qPrintable(name));
+        }
+    }
+
     // A scheduled demo account is due at the first tick wherever the demo runs: its last run must
     // read in any locale (a date in one locale's form is read as "now" elsewhere, and the account
     // then waits a day).

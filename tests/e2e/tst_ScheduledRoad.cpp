@@ -494,7 +494,7 @@ private slots:
                 rule + u"\r\n"_qs,
             googleHeading(u"Shoes"_qs) +
                 u"\r\n\r\n"
-                "red shoes                             0.40      0.50      +0.10      3         1         Success   \r\n"_qs,
+                "red shoes                             0.40      0.50      +0.10     3         1         Success   \r\n"_qs,
             googleHeading(u"Boots"_qs) +
                 u"\r\n\r\n"
                 "blue boots                            0.30      0.30      0.00                2         Success   \r\n"

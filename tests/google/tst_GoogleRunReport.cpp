@@ -3,6 +3,7 @@
 #include "KeywordSpec.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TextColumns.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsPreference.h"
@@ -162,6 +163,41 @@ private slots:
         QCOMPARE(report.EmailTextReport(message),
                  QString::fromUtf8(TestEnvironment::readFile(fixture(golden + u".txt"_qs))));
         QCOMPARE(env->errorLog(), QByteArray());
+    }
+
+    // Every text of a keyword's line in the text body stands under its heading, whatever the
+    // change and the status hold: a raise with its sign, ">UpperLimit", a status of more than ten
+    // characters; the line of a plain keyword beside it too.
+    void textColumnsStayUnderTheirHeadings_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QStringList>("texts"); // CurBid, NewBid, Change, CurPos, Target, Status
+        QTest::newRow("a raise")
+            << u"OldBid=0.40; CurBid=0.55; MaxBid=1.00; CurPos=2; BidTo=1-3; UpdateNumber=Success"_qs
+            << QStringList{u"0.40"_qs, u"0.55"_qs, u"+0.15"_qs, u"2"_qs, u"1-3"_qs, u"Success"_qs};
+        QTest::newRow("held at the upper limit")
+            << u"OldBid=0.80; CurBid=0.80; MaxBid=0.80; CurPos=5; BidTo=1-3; UpdateNumber=Success"_qs
+            << QStringList{u"0.80"_qs, u"0.80"_qs, u">UpperLimit"_qs, u"5"_qs, u"1-3"_qs, u"Success"_qs};
+        QTest::newRow("a long status")
+            << u"OldBid=0.50; CurBid=0.45; MaxBid=1.00; CurPos=4; BidTo=3; UpdateNumber=Over Budget"_qs
+            << QStringList{u"0.50"_qs, u"0.45"_qs, u"-0.05"_qs, u"4"_qs, u"3"_qs, u"Over Budget"_qs};
+    }
+
+    void textColumnsStayUnderTheirHeadings()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QStringList, texts);
+        addCampaign(campaigns, u"Spring"_qs, 50.0f, 1234.5f);
+        const QString group = u"WebsiteID=Spring; ListingId=Roses; "_qs;
+        add(u"the keyword"_qs, group + spec);
+        add(u"plain"_qs, group + u"OldBid=0.30; CurBid=0.30; MaxBid=0.50; CurPos=1; BidTo=1; UpdateNumber=Success"_qs);
+        const GoogleRunReport report(&account, keywords, &campaigns, {u"the keyword"_qs, u"plain"_qs});
+        const QString body = report.EmailTextReport(QString());
+        const QStringList headings = {u"Keyword"_qs, u"CurBid"_qs, u"NewBid"_qs, u"Change"_qs,
+                                      u"CurPos"_qs,  u"Target"_qs, u"Status"_qs};
+        QCOMPARE(keywordLineTexts(body, headings, u"the keyword"_qs), QStringList{u"the keyword"_qs} + texts);
+        QCOMPARE(keywordLineTexts(body, headings, u"plain"_qs),
+                 (QStringList{u"plain"_qs, u"0.30"_qs, u"0.30"_qs, u"0.00"_qs, u"1"_qs, u"1"_qs, u"Success"_qs}));
     }
 
     void change_data()

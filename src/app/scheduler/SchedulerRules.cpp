@@ -1,5 +1,6 @@
 #include "SchedulerRules.h"
 
+#include "DateText.h"
 #include "clsAccount.h"
 
 #include <QLocale>
@@ -74,8 +75,10 @@ std::optional<QString> autoRunText(bool bSchedulerRunning, const clsAccount* acc
     const qint64 late = minutesBetween(lastRun.addSecs(interval * 60), now);
     if (late > 0 && float(late) <= intervalForDue(account->Hours()))
         return QStringLiteral("AutoBid is in queue");
-    return QStringLiteral("Next AutoBid: ") +
-           QLocale::c().toString(lastRun.addSecs((interval + 1) * 60).time(), QStringLiteral("hh:mm AP"));
+    // A run on another day than today (tomorrow's, or one gone by) names its day before the time.
+    const QDateTime next = lastRun.addSecs((interval + 1) * 60);
+    const QString day = next.date() == now.date() ? QString() : DateText::shortDate(next.date()) + QLatin1Char(' ');
+    return QStringLiteral("Next AutoBid: ") + day + QLocale::c().toString(next.time(), QStringLiteral("hh:mm AP"));
 }
 
 } // namespace SchedulerRules

@@ -33,8 +33,9 @@ bool IsAccountReady(const clsAccount& oAccount);
 
 // The "AutoRun" panel's text: "AutoBid is running..." during a batch; for the account of the
 // current node "AutoBid is off", "AutoBid is in queue" (overdue by at most its interval) or
-// "Next AutoBid: hh:mm AM/PM"; nothing (the panel stays as it is) for a scheduler on with no
-// interval. No account (no account node chosen) reads as off.
+// "Next AutoBid: hh:mm AM/PM" (the time of a run on another day than today after its date in the
+// user's short format: "Next AutoBid: 3/3/2026 05:30 PM"); nothing (the panel stays as it is) for a scheduler on with
+// no interval. No account (no account node chosen) reads as off.
 std::optional<QString> autoRunText(bool bSchedulerRunning, const clsAccount* account, const QDateTime& now);
 
 } // namespace SchedulerRules

@@ -66,21 +66,31 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     connect(m_model, &QAbstractItemModel::modelReset, this, stale);
     // New rows may need more room than their captions: the widths are fitted again, once for the
     // rows of one fill.
-    const auto refit = [this] {
-        if (m_fittedWidths.isEmpty() || m_refitQueued)
-            return;
-        m_refitQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refitQueued = false;
-            setColWidthsToFit(m_fittedWidths, m_fittedKept, m_fittedWhole);
-        });
-    };
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, refit);
-    connect(m_model, &QAbstractItemModel::modelReset, this, refit);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::refitSoon);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::refitSoon);
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &FlexGrid::showScrollTip);
 }
 
 FlexGrid::~FlexGrid() = default;
+
+void FlexGrid::refitSoon()
+{
+    if (m_fittedWidths.isEmpty() || m_refitQueued)
+        return;
+    m_refitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refitQueued = false;
+        setColWidthsToFit(m_fittedWidths, m_fittedKept, m_fittedWhole);
+    });
+}
+
+void FlexGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // Widths fitted while the grid was hidden (behind another document, its window re-targeted or
+    // laid out meanwhile) could not measure the texts: they are fitted again to the rows in view.
+    refitSoon();
+}
 
 int FlexGrid::logical(int col) const
 {

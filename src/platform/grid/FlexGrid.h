@@ -135,8 +135,9 @@ public:
     // `kept` (by position) gives nothing back, and keeps at least the width wanted. What is still too
     // wide then scrolls sideways. A column the user has sized (by dragging or double-clicking its
     // header's edge) keeps the user's width through every later fitting, until the columns are made
-    // again (setCols). The widths are fitted again when the sort mark moves to another column and
-    // after rows were added or the grid was emptied (once the rows of one fill are in). A column
+    // again (setCols). The widths are fitted again when the sort mark moves to another column,
+    // after rows were added or the grid was emptied (once the rows of one fill are in) and when the
+    // grid is shown again (a grid out of sight measures no text). A column
     // marked in `whole` (by position) shows its texts whole: however little is wanted for it, it
     // keeps the width of the widest text in view (figures, statuses), and the grid scrolls instead.
     void setColWidthsToFit(const QList<int>& wanted, const QList<bool>& kept = {}, const QList<bool>& whole = {});
@@ -248,8 +249,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Fits the widths again (as last wanted) once the events in hand have run, when they were
+    // fitted before.
+    void refitSoon();
     friend class FlexGridDelegate;
 
     int logical(int col) const;

@@ -144,6 +144,12 @@ private slots:
         QTest::newRow("before the interval") << false << true << 2.0f << at(14, 10) << u"Next AutoBid: 03:31 PM"_qs;
         QTest::newRow("late by less than it") << false << true << 2.0f << at(15, 40) << u"AutoBid is in queue"_qs;
         QTest::newRow("late by more than it") << false << true << 2.0f << at(17, 40) << u"Next AutoBid: 03:31 PM"_qs;
+        // A run on another day than today names its day.
+        QTest::newRow("tomorrow") << false << true << 24.0f << at(14, 10) << u"Next AutoBid: 3/3/2026 01:31 PM"_qs;
+        QTest::newRow("yesterday, gone by")
+            << false << true << 2.0f << at(0, 30).addDays(1) << u"Next AutoBid: 3/2/2026 03:31 PM"_qs;
+        QTest::newRow("today after midnight")
+            << false << true << 11.0f << at(0, 30).addDays(1) << u"Next AutoBid: 12:31 AM"_qs;
     }
 
     void thePanelTellsTheNextRun()
