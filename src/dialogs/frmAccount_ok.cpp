@@ -115,7 +115,7 @@ bool frmAccount::NewAccount()
 
 bool frmAccount::folderTaken(const QString& sName)
 {
-    if (!QFileInfo::exists(AccountFolder::path(m_Account->Engine(), sName)))
+    if (!QFileInfo(AccountFolder::path(m_Account->Engine(), sName)).isDir())
         return false;
     MsgBox(QStringLiteral("A folder of the name ") + sName + QStringLiteral(" is already among the ") +
                m_Account->Engine() + QStringLiteral(" accounts' folders. Please specify a different Account name."),
