@@ -2,6 +2,7 @@
 
 #include "AccountWindow.h"
 #include "EngineName.h"
+#include "RunReport.h"
 #include "ShellWindow.h"
 #include "WindowFactory.h"
 #include "clsAccount.h"
@@ -103,6 +104,17 @@ AccountWindowHost::Shown AccountWindowHost::showAccount(const std::shared_ptr<cl
         sub->raise();
     }
     return bSameAccount ? Shown::SameAccount : Shown::Other;
+}
+
+void AccountWindowHost::runSkipped(const std::shared_ptr<clsAccount>& oAccount, const QString& sWhy)
+{
+    m_shell.setPanelText(StatusSink::Description, sWhy);
+    if (!oAccount->SentReport())
+        return;
+    QString body = sWhy + QStringLiteral("\r\n");
+    if (oAccount->ReportFormat() != clsAccount::PlainText)
+        body = QStringLiteral("<html><body><p>") + sWhy.toHtmlEscaped() + QStringLiteral("</p></body></html>");
+    RunReport::SentEmail(*oAccount, body, QStringLiteral("frmMain_AutoBid error:  "), false);
 }
 
 bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)

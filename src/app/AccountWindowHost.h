@@ -69,6 +69,9 @@ public:
     bool startRun(const std::shared_ptr<clsAccount>& oAccount) override;
     void abandonRun() override;
     void finishRun(const std::shared_ptr<clsAccount>& oAccount) override;
+    // The reason goes to the first status panel and, when the account asks for a mailed report,
+    // to its report's recipient in the report's format.
+    void runSkipped(const std::shared_ptr<clsAccount>& oAccount, const QString& sWhy) override;
 
 signals:
     // The hidden window of the scheduled run raised Completed.

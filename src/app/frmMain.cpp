@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "AccountChange.h"
 #include "AccountTreeFile.h"
 #include "AccountTreePane.h"
 #include "AccountWindow.h"
@@ -385,6 +386,7 @@ void frmMain::loadAfterPause()
         return;       // closed meanwhile (from the tray icon's menu)
     completeWindow(); // when the pause let no event through
 
+    AccountChange::recover(); // an account change a program that ended left half done
     m_oAccountTree = std::make_unique<clsMain>(tree());
     m_oAccountTree->setEngineObject(m_oEngine);
     const bool loaded = m_oAccountTree->loadProject(tree());

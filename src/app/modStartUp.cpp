@@ -5,9 +5,11 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "SecretStore.h"
 #include "SessionBusConnect.h"
 #include "WindowFactory.h"
 #include "frmMain.h"
+#include "frmSiteStats.h"
 #include "frmSplash.h"
 #include "modCommon.h"
 
@@ -95,6 +97,8 @@ bool Main()
     IniFile::readAhead(g_sEngineDataFile); // parsed while the main window is made, read at its load
     keepErrorLogSmall();
     modCommon::WriteErrorLog(logHeader(Globals::applicationTitle()));
+    frmSiteStats::removeLeftoverLoginPages(); // a login page holds a password
+    SecretStore::handOverPending();           // what the credential store missed in an earlier run goes there now
     if (modCommon::FirstRun())
         runWizard();
 

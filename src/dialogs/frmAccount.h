@@ -91,6 +91,9 @@ private:
     // Moves the account's folder to the new name and saves it there; false, with the folder and
     // the account as they were where possible, when that failed.
     bool renameTo(const QString& sNewName);
+    // Whether a folder of the name is among the engine's account folders (an account no tree names
+    // left it): the user is told, and the name is refused.
+    bool folderTaken(const QString& sName);
     void FormToAccount(const QString& sName);
     // Saves the account's settings; a failure the user must hear of is shown (title "Account").
     bool saveAccount();

@@ -2,6 +2,7 @@
 // order, and the copy of the fields into the account.
 #include "frmAccount.h"
 
+#include "AccountChange.h"
 #include "AccountFolder.h"
 #include "Clock.h"
 #include "DurableSteps.h"
@@ -90,14 +91,36 @@ bool frmAccount::NewAccount()
         return false;
     if (!ValidForm())
         return false;
+    // A new account starts on files it writes itself, never on a folder some other account left.
+    const QString engine = m_Account->Engine();
+    if (folderTaken(name) || !AccountChange::begin(AccountChange::Kind::New, engine, name))
+        return false;
+    DurableSteps::passed(QStringLiteral("account change noted"));
     FormToAccount(name);
     if (!saveAccount()) {
         modCommon::WriteErrorLog(QStringLiteral("NewAccount error: the settings of the account ") + name +
                                  QStringLiteral(" could not be saved"));
+        AccountFolder::remove(engine, name);
+        clsAccount::forgetPassword(engine, name);
+        m_Account->setname(QString());
+        AccountChange::end();
         return false;
     }
+    DurableSteps::passed(QStringLiteral("account settings saved"));
     if (m_shell)
-        m_shell->addAccount(m_Account->Engine(), name);
+        m_shell->addAccount(engine, name);
+    AccountChange::end();
+    return true;
+}
+
+bool frmAccount::folderTaken(const QString& sName)
+{
+    if (!QFileInfo(AccountFolder::path(m_Account->Engine(), sName)).isDir())
+        return false;
+    MsgBox(QStringLiteral("A folder of the name ") + sName + QStringLiteral(" is already among the ") +
+               m_Account->Engine() + QStringLiteral(" accounts' folders. Please specify a different Account name."),
+           vbOKOnly, windowTitle());
+    showField(txtAccountName);
     return true;
 }
 
@@ -133,13 +156,8 @@ bool frmAccount::renameTo(const QString& sNewName)
 {
     const QString engine = m_Account->Engine();
     const QString oldName = m_Account->name();
-    if (QFileInfo::exists(AccountFolder::path(engine, sNewName))) {
-        MsgBox(QStringLiteral("A folder of the name ") + sNewName + QStringLiteral(" is already among the ") + engine +
-                   QStringLiteral(" accounts' folders. Please specify a different Account name."),
-               vbOKOnly, windowTitle());
-        showField(txtAccountName);
+    if (folderTaken(sNewName))
         return false;
-    }
     if (m_shell && !m_shell->releaseAccount(engine, oldName)) {
         MsgBox(QStringLiteral("The account can not be renamed while a run works on it or the scheduler is "
                               "running. Please try again when the runs have completed."),
@@ -148,10 +166,15 @@ bool frmAccount::renameTo(const QString& sNewName)
     }
     // In an order that leaves, wherever the program ends, a tree that names a whole folder: the
     // folder is copied under the new name and the settings saved there before the tree names it,
-    // and the old folder goes only once the tree is saved.
+    // and the old folder goes only once the tree is saved. The change is noted first, so that the
+    // next start finishes or undoes what a program that ended left of it.
+    if (!AccountChange::begin(AccountChange::Kind::Rename, engine, oldName, sNewName))
+        return false;
+    DurableSteps::passed(QStringLiteral("account change noted"));
     QString problem;
     if (!AccountFolder::copy(engine, oldName, sNewName, &problem)) {
         modCommon::WriteErrorLog(QStringLiteral("EditAccount error: ") + problem);
+        AccountChange::end();
         MsgBox(problem + QStringLiteral("."), vbCritical, windowTitle());
         return false;
     }
@@ -160,9 +183,10 @@ bool frmAccount::renameTo(const QString& sNewName)
     if (!saveAccount()) {
         modCommon::WriteErrorLog(QStringLiteral("EditAccount error: the settings of the account ") + sNewName +
                                  QStringLiteral(" could not be saved; the account keeps the name ") + oldName);
-        AccountFolder::remove(engine, sNewName);
         clsAccount::forgetPassword(engine, sNewName);
+        AccountFolder::remove(engine, sNewName);
         m_Account->setname(oldName);
+        AccountChange::end();
         return false;
     }
     // The old settings file came along in the copy; the password is stored under the new name.
@@ -170,10 +194,14 @@ bool frmAccount::renameTo(const QString& sNewName)
     DurableSteps::passed(QStringLiteral("account settings saved"));
     if (m_shell)
         m_shell->renameAccount(engine, oldName, sNewName);
+    // The password before the folder: a program that ends between the two leaves the folder, by
+    // which the next start finds what is left to do.
+    clsAccount::forgetPassword(engine, oldName);
+    DurableSteps::passed(QStringLiteral("old password forgotten"));
     if (!AccountFolder::remove(engine, oldName, &problem))
         modCommon::WriteErrorLog(QStringLiteral("EditAccount error: ") + problem);
-    clsAccount::forgetPassword(engine, oldName);
     DurableSteps::passed(QStringLiteral("old account folder removed"));
+    AccountChange::end();
     return true;
 }
 

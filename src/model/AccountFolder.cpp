@@ -64,6 +64,11 @@ bool create(const QString& sEngine, const QString& sAccount, QString* sProblem)
 
 namespace {
 
+QString copyEnding()
+{
+    return QStringLiteral(".copy");
+}
+
 // Copies the folder's files and subfolders into `to`, made owner-only; false at the first that fails.
 bool copyTree(const QString& from, const QString& to)
 {
@@ -98,7 +103,7 @@ bool copy(const QString& sEngine, const QString& sFrom, const QString& sTo, QStr
         return true;
     AtomicFile::settleAll(); // a file saved in the background is in place before its folder is copied
     // A leading dot: no account has this name. What a copy cut short left there goes first.
-    const QString staging = QFileInfo(to).absolutePath() + QStringLiteral("/.") + sTo + QStringLiteral(".copy");
+    const QString staging = QFileInfo(to).absolutePath() + QStringLiteral("/.") + sTo + copyEnding();
     QDir(staging).removeRecursively();
     if (copyTree(from, staging) && QDir().rename(staging, to))
         return true;
@@ -123,6 +128,48 @@ bool remove(const QString& sEngine, const QString& sAccount, QString* sProblem)
         *sProblem = QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
                     QStringLiteral(" cannot be removed whole");
     return false;
+}
+
+bool removeFiles(const QString& sEngine, const QString& sAccount, QString* sProblem)
+{
+    const QString folder = path(sEngine, sAccount, sProblem);
+    if (folder.isEmpty())
+        return false;
+    AtomicFile::settleAll(); // no file saved in the background comes back after it
+    bool ok = true;
+    const QStringList files{sAccount + QStringLiteral(".dat"),
+                            QStringLiteral("KeywordsSetting.dat"),
+                            QStringLiteral("KeywordsSetting.bak"),
+                            QStringLiteral("Keywords.dat"),
+                            QStringLiteral("URLs.dat"),
+                            QStringLiteral("Campaigns.dat")};
+    for (const QString& name : files) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (file.exists() && !file.remove()) {
+            if (sProblem)
+                *sProblem = QStringLiteral("The file ") + QDir::toNativeSeparators(file.fileName()) +
+                            QStringLiteral(" cannot be removed: ") + file.errorString();
+            ok = false;
+        }
+    }
+    QDir().rmdir(folder);
+    return ok;
+}
+
+QStringList removeUnfinishedCopies()
+{
+    QStringList removed;
+    const QDir accounts(Folders::programPath(QStringLiteral("Accounts")));
+    for (const QString& engine : accounts.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir engineDir(accounts.filePath(engine));
+        for (const QString& name : engineDir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(copyEnding()))
+                continue;
+            if (QDir(engineDir.filePath(name)).removeRecursively())
+                removed << engineDir.filePath(name);
+        }
+    }
+    return removed;
 }
 
 } // namespace AccountFolder

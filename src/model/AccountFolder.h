@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The folder of an account, Accounts/<engine>/<account> in the program folder, which holds its
 // settings file, keyword files, competitor URL list and campaigns. Engine and account names become
@@ -39,5 +40,14 @@ bool copy(const QString& sEngine, const QString& sFrom, const QString& sTo, QStr
 // False, with the reason in *sProblem, when a name is refused or something in it could not be
 // removed.
 bool remove(const QString& sEngine, const QString& sAccount, QString* sProblem = nullptr);
+
+// Removes the files the program keeps in the account's folder (its settings file, keyword files,
+// competitor URL list and campaigns), then the folder when nothing else is in it: a file of another
+// kind keeps the folder. False, with the reason in *sProblem, when a name is refused or a file could
+// not be removed (the others are still tried).
+bool removeFiles(const QString& sEngine, const QString& sAccount, QString* sProblem = nullptr);
+
+// Removes what copies cut short (copy) left among the engines' folders; the paths removed.
+QStringList removeUnfinishedCopies();
 
 } // namespace AccountFolder

@@ -263,7 +263,11 @@ bool clsAccount::SaveSettings(QString* sUserMessage)
 
     write(loginDetail, "UserName", m_UserName);
     QString error;
-    if (SecretStore::write(passwordSecret(m_Engine, m_name), Password(), &error)) {
+    const QString password = Password();
+    if (m_passwordPending && m_passwordSecret == passwordSecret(m_Engine, m_name)) {
+        // Read, not set, and the secret store has not given it yet: what the store holds stays, and
+        // so does a copy in the file; an empty stand-in never removes it.
+    } else if (SecretStore::write(passwordSecret(m_Engine, m_name), password, &error)) {
         changes.append({loginDetail, QStringLiteral("PassWord"), std::nullopt});
     } else {
         modCommon::WriteErrorLog(

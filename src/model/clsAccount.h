@@ -117,9 +117,10 @@ public:
     // and dates with four-digit years, in one atomic save: each key is replaced where it stands (a
     // new one added at the end of its section, a new section at the end of the file) and every other
     // line stays as it was; a save that fails leaves the whole previous file. The password goes to
-    // the secret store and any copy in the file is removed. False, with a log line, when a value
-    // holding a line break or the password could not be stored (the other keys are still written),
-    // when the file could not be written, and when it could not be read (at this object's
+    // the secret store and any copy in the file is removed; a password read and not given by the
+    // secret store yet (it has not answered) is left as the stores hold it. False, with a log line,
+    // when a value holding a line break or the password could not be stored (the other keys are
+    // still written), when the file could not be written, and when it could not be read (at this object's
     // GetSettings or since; nothing is written then); with *sUserMessage (when given) saying why
     // when the names cannot name the account's folder (nothing is written then), which the window
     // that saves shows the user (title "Account"): the account itself shows nothing.

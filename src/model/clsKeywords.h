@@ -224,6 +224,13 @@ public:
     // False when there is no backup or the copy failed.
     bool RestoreKeywordsSetting();
 
+    // Why the keywords held cannot be saved: a file of the pair could not be read, or the settings
+    // file was read and not understood, when they were loaded (the other file, written from them,
+    // would lose what that one holds). "" when they can.
+    QString unsavedReason() const;
+    // The settings file held text but not one keyword when it was last loaded.
+    bool settingsNotUnderstood() const { return m_settingsNotUnderstood; }
+
     // The account folder and the paths of the three files ("" when the names cannot name a folder).
     QString accountFolder() const;
     QString settingsFilePath() const;

@@ -12,6 +12,7 @@
 #include "clsKeywords_files.h"
 #include "modCommon.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -447,4 +448,20 @@ bool clsKeywords::RestoreKeywordsSetting()
     modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordsSetting_Error: ") + error + crlf +
                              QStringLiteral("Filepath: ") + folder);
     return false;
+}
+
+QString clsKeywords::unsavedReason() const
+{
+    const QString settings = settingsFilePath();
+    const QString values = valuesFilePath();
+    const auto named = [](const QString& path) -> QString {
+        return QStringLiteral("the file ") + QDir::toNativeSeparators(path);
+    };
+    if (m_settingsNotUnderstood)
+        return named(settings) + QStringLiteral(" holds nothing the program can read");
+    if (m_settingsNotLoaded || (!settings.isEmpty() && UnreadFiles::isUnread(settings)))
+        return named(settings) + QStringLiteral(" could not be read");
+    if (m_valuesNotLoaded || (!values.isEmpty() && UnreadFiles::isUnread(values)))
+        return named(values) + QStringLiteral(" could not be read");
+    return QString();
 }

@@ -15,6 +15,7 @@ struct Overrides
     QString windowsDir;
     QString registryFile;
     QString secretFile;
+    QString runtimeDir;
 };
 
 Overrides& overrides()
@@ -105,6 +106,19 @@ QString Folders::secretFile()
     return resolveConfigFile(overrides().secretFile, "QUORLEN_SECRET_FILE", QStringLiteral("secrets.json"));
 }
 
+QString Folders::runtimeDir()
+{
+    static ResolvedDir dir("QUORLEN_RUNTIME_DIR", []() -> QString {
+#ifndef Q_OS_WIN
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists())
+            return runtime + QStringLiteral("/Quorlen");
+#endif
+        return programDir();
+    });
+    return dir.get(overrides().runtimeDir);
+}
+
 void Folders::setProgramDir(const QString& path)
 {
     overrides().programDir = path;
@@ -123,6 +137,11 @@ void Folders::setRegistryFile(const QString& path)
 void Folders::setSecretFile(const QString& path)
 {
     overrides().secretFile = path;
+}
+
+void Folders::setRuntimeDir(const QString& path)
+{
+    overrides().runtimeDir = path;
 }
 
 QString Folders::programPath(const QString& relative)

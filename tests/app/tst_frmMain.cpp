@@ -1026,10 +1026,14 @@ private slots:
         QCOMPARE(made.size(), 1);
         QCOMPARE(made[0]->account->name(), u"Spring Sale"_qs);
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), queued);
-        QCOMPARE(schedulerLog(), (QStringList{u"Scheduler: 1/2"_qs, u"frmMain_AutoBid start ..."_qs,
-                                              u"Scheduler: 2/2"_qs, u"frmMain_AutoBid start ..."_qs,
-                                              u"Scheduler_AutoBid start for account: Spring Sale on "_qs +
-                                                  DateText::generalDate(queued)}));
+        // The user hears which account was skipped and why, in the log and the status bar.
+        const QString skipped = u"The account Brand Terms of Google is skipped: it has no password."_qs;
+        QCOMPARE(panel("Description")->text(), skipped);
+        QCOMPARE(
+            schedulerLog(),
+            (QStringList{u"Scheduler: 1/2"_qs, u"frmMain_AutoBid start ..."_qs, u"Scheduler: "_qs + skipped,
+                         u"Scheduler: 2/2"_qs, u"frmMain_AutoBid start ..."_qs,
+                         u"Scheduler_AutoBid start for account: Spring Sale on "_qs + DateText::generalDate(queued)}));
     }
 
     void aRunWithoutEndIsGivenUp()

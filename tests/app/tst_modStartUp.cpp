@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
 
@@ -122,6 +123,27 @@ private slots:
         QVERIFY2(log.startsWith(kept ? old + expected : expected), log.left(200).constData());
         QVERIFY(modStartUp::mainWindow());
         QVERIFY(modStartUp::mainWindow()->isVisible());
+    }
+
+    // A login page of the statistics service holds a password: one that a run cut off within the
+    // page's life left behind, in the runtime folder or (earlier versions) the program folder, is
+    // removed at the start and the removal logged; other files stay.
+    void leftoverLoginPagesAreRemoved()
+    {
+        setVersion(u"3.0.1"_qs);
+        const QStringList pages{env->runtimeDir() + u"/StatsLogin-a1B2c3.html"_qs,
+                                env->programPath(u"StatsLogin-Zz9yX8.html"_qs)};
+        for (const QString& page : pages)
+            TestEnvironment::writeFile(page, "<input type=\"hidden\" name=\"password\" value=\"pw-7\">");
+        TestEnvironment::writeFile(env->programPath(u"StatsLogin-notes.txt"_qs), "kept");
+        QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
+        for (const QString& page : pages) {
+            QVERIFY2(!QFileInfo::exists(page), qPrintable(page));
+            QVERIFY(env->errorLog().contains(QDir::toNativeSeparators(page).toUtf8()));
+        }
+        QVERIFY(QFileInfo::exists(env->programPath(u"StatsLogin-notes.txt"_qs)));
+        QVERIFY(!env->errorLog().contains("pw-7"));
     }
 
     void anotherFileNameIsNotTheErrorLog()

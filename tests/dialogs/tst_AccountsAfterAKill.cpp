@@ -1,3 +1,4 @@
+#include "AccountChange.h"
 #include "AccountTreeFile.h"
 #include "AppFixtures.h"
 #include "AppWindows.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -127,7 +129,8 @@ int runUntilKilled()
 // command changed them: a new account made, an account renamed, an account deleted. The real main
 // window and account dialog run in a helper process, which is killed at each point the files pass
 // (and after OK); at the next start the tree names each account whose folder is there whole, with
-// its settings and password, and names the account by the name of that folder.
+// its settings and password, and names the account by the name of that folder; the start then
+// finishes or undoes the change, so that no other folder and no password of an account gone stays.
 class tst_AccountsAfterAKill : public QObject
 {
     Q_OBJECT
@@ -168,17 +171,29 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("step");
         QTest::addColumn<QStringList>("named"); // the Espotting accounts of the tree file
+        QTest::addColumn<bool>("recovered");    // the next start finishes or undoes the change
         const QStringList garden{gardenShop};
-        QTest::newRow("new, tree saved") << u"new"_qs << u"account tree saved"_qs
-                                         << QStringList{gardenShop, holidayDeals};
-        QTest::newRow("new, after OK") << u"new"_qs << afterOK << QStringList{gardenShop, holidayDeals};
-        QTest::newRow("rename, folder copied") << u"rename"_qs << u"account folder copied"_qs << garden;
-        QTest::newRow("rename, settings saved") << u"rename"_qs << u"account settings saved"_qs << garden;
-        QTest::newRow("rename, tree saved") << u"rename"_qs << u"account tree saved"_qs << QStringList{shopTwo};
+        const QStringList both{gardenShop, holidayDeals};
+        const QStringList renamed{shopTwo};
+        QTest::newRow("new, change noted") << u"new"_qs << u"account change noted"_qs << garden << true;
+        QTest::newRow("new, settings saved") << u"new"_qs << u"account settings saved"_qs << garden << true;
+        QTest::newRow("new, tree saved") << u"new"_qs << u"account tree saved"_qs << both << true;
+        QTest::newRow("new, after OK") << u"new"_qs << afterOK << both << false;
+        QTest::newRow("rename, change noted") << u"rename"_qs << u"account change noted"_qs << garden << true;
+        QTest::newRow("rename, folder copied") << u"rename"_qs << u"account folder copied"_qs << garden << true;
+        QTest::newRow("rename, settings saved") << u"rename"_qs << u"account settings saved"_qs << garden << true;
+        QTest::newRow("rename, tree saved") << u"rename"_qs << u"account tree saved"_qs << renamed << true;
+        QTest::newRow("rename, old password forgotten")
+            << u"rename"_qs << u"old password forgotten"_qs << renamed << true;
         QTest::newRow("rename, old folder removed")
-            << u"rename"_qs << u"old account folder removed"_qs << QStringList{shopTwo};
-        QTest::newRow("rename, after OK") << u"rename"_qs << afterOK << QStringList{shopTwo};
-        QTest::newRow("delete, tree saved") << u"delete"_qs << u"account tree saved"_qs << QStringList();
+            << u"rename"_qs << u"old account folder removed"_qs << renamed << true;
+        QTest::newRow("rename, after OK") << u"rename"_qs << afterOK << renamed << false;
+        QTest::newRow("delete, change noted") << u"delete"_qs << u"account change noted"_qs << garden << true;
+        QTest::newRow("delete, tree saved") << u"delete"_qs << u"account tree saved"_qs << QStringList() << true;
+        QTest::newRow("delete, password forgotten")
+            << u"delete"_qs << u"account password forgotten"_qs << QStringList() << true;
+        QTest::newRow("delete, files removed") << u"delete"_qs << u"account files removed"_qs << QStringList() << true;
+        QTest::newRow("delete, after OK") << u"delete"_qs << afterOK << QStringList() << false;
     }
 
     void theTreeNamesWholeAccounts()
@@ -186,6 +201,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, step);
         QFETCH(QStringList, named);
+        QFETCH(bool, recovered);
 
         QProcess helper;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -232,6 +248,61 @@ private slots:
                 shown << clsMain::nodeAccount(node);
         }
         QCOMPARE(shown, named);
+
+        // The tree and the folders agree: no folder of an account the tree does not name, no copy
+        // cut short, no password of an account that is gone; the log says what the start did.
+        const QDir engineFolder(env->programPath(u"Accounts/Espotting"_qs));
+        QCOMPARE(engineFolder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), named);
+        QVERIFY(!QFileInfo::exists(AccountChange::path()));
+        SecretStore::forgetKept();
+        for (const QString& name : {gardenShop, shopTwo, holidayDeals}) {
+            if (!named.contains(name))
+                QVERIFY2(!SecretStore::read(clsAccount::passwordSecret(espotting, name)), qPrintable(name));
+        }
+        QCOMPARE(env->errorLog().contains("AccountChange: the "), recovered);
+    }
+
+    // A new account never starts on files it did not write: a folder of its name that no account
+    // of the tree names (an older version's, or one copied there) refuses the name.
+    void aNewAccountRefusesAFolderItDidNotWrite()
+    {
+        TestEnvironment::writeFile(env->programPath(u"Accounts/Espotting/Holiday Deals/KeywordsSetting.dat"_qs),
+                                   "old keyword#|#9.99\r\n");
+        frmTrayIcon::setTrayIconMaker([] { return new FakeTrayIcon(true); });
+        AppWindows::install(WindowFactory::instance());
+        frmMain form;
+        form.Form_Load();
+        env->clock.turnAndAdvance(1000); // the load's pause
+        auto* tree = form.findChild<QTreeWidget*>(u"tvwAccount"_qs);
+        QTreeWidgetItem* account = clsMain::findAccountNode(tree, espotting, gardenShop);
+        tree->setCurrentItem(account);
+        bool tried = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmAccount*>(QApplication::activeModalWidget());
+            const auto set = [dialog](const char* name, const QString& text) {
+                dialog->findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+            };
+            set("txtAccountName", holidayDeals);
+            set("txtUserID", u"holiday-user"_qs);
+            set("txtPassword", u"holiday-pw"_qs);
+            set("txtMaxBid", u"1.00"_qs);
+            set("txtMinBid", u"0.50"_qs);
+            set("txtURL", u"www.holiday.example"_qs);
+            dialog->findChild<QPushButton*>(u"cmdOK"_qs)->click();
+            QVERIFY(dialog->isVisible()); // refused: the dialog stays
+            dialog->reject();
+            tried = true;
+        });
+        form.mnuFileItems_Click(1);
+        QTRY_VERIFY(tried);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QVERIFY2(env->messages.boxes[0].prompt.startsWith(u"A folder of the name Holiday Deals is already"_qs),
+                 qPrintable(env->messages.boxes[0].prompt));
+        QCOMPARE(AccountTreeFile::accounts(espotting), QStringList{gardenShop});
+        QVERIFY(!QFileInfo::exists(clsAccount::AccountSettingsFile(espotting, holidayDeals)));
+        QCOMPARE(
+            TestEnvironment::readFile(env->programPath(u"Accounts/Espotting/Holiday Deals/KeywordsSetting.dat"_qs)),
+            QByteArray("old keyword#|#9.99\r\n"));
     }
 };
 

@@ -396,7 +396,9 @@ private slots:
         QCOMPARE(w->env.messages.boxes.constLast().prompt,
                  u"The file "_qs + settings +
                      u" could not be read (Permission denied). The program leaves it as it is and saves nothing "
-                     u"over it until it can be read."_qs);
+                     u"over it until it can be read.\r\n\r\nThe keyword changes of this account cannot be saved "
+                     u"until the file can be read again: the file "_qs +
+                     settings + u" could not be read."_qs);
         w->env.messages.onShow = nullptr;
         ReadFailure::clear();
     }

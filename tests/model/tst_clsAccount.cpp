@@ -525,6 +525,28 @@ private slots:
         QVERIFY(saved.contains("UserName="));
     }
 
+    // A save of settings whose password the secret store has not given yet (it said nothing within
+    // its wait) leaves the stored password as it is: the empty stand-in removes nothing.
+    void aPasswordNotGivenYetIsNotOverwritten()
+    {
+        TestEnvironment::writeFile(settingsFile(), "[Login Detail]\r\nUserName=shop-user\r\n");
+        LaterSecrets store;
+        const QString secret = clsAccount::passwordSecret(u"Espotting"_qs, u"Shop"_qs);
+        store.secrets.insert(secret, u"s3cret"_qs);
+        const std::shared_ptr<clsAccount> run = clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs);
+        QCOMPARE(run->Password(), QString()); // asked, not answered
+        env->clock.advance(5000);             // the store says nothing within its wait
+        run->setBalance(u"12.50"_qs);
+        QVERIFY(run->SaveSettings());
+        store.answer();
+        QCOMPARE(store.secrets.value(secret), u"s3cret"_qs);
+        QVERIFY(!TestEnvironment::readFile(env->secretFile()).contains(secret.toUtf8()));
+        SecretStore::forgetKept();
+        QCOMPARE(clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs)->Password(), QString()); // asked again
+        store.answer();
+        QCOMPARE(clsAccount::withSettings(u"Espotting"_qs, u"Shop"_qs)->Password(), u"s3cret"_qs);
+    }
+
     // Reading the settings as the scheduler does for its due test every minute reads no password;
     // the password is read once, when it is first asked for, and not again in the run.
     void thePasswordIsReadWhenItIsNeeded()

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 // The secret store as tests and headless machines use it: the owner-only file.
@@ -20,7 +21,6 @@ private slots:
     void theCredentialStoreIsNeverAskedHere()
     {
         QVERIFY(!SecretStore::systemStoreEnabled());
-        SecretStore::setSystemStoreEnabled(true);
         const QByteArray before = qgetenv("QUORLEN_SECRET_STORE");
         qputenv("QUORLEN_SECRET_STORE", "file");
         QVERIFY(!SecretStore::systemStoreEnabled());
@@ -57,6 +57,87 @@ private slots:
         bool doneAtOnce = false;
         SecretStore::readAhead({u"A"_qs, u"B"_qs}, &context, [&] { doneAtOnce = true; });
         QVERIFY(doneAtOnce);
+    }
+
+    // One current secret per name, however slow the credential store: a write or a remove returns
+    // at once (no event is delivered meanwhile) and is kept in the file until the store has taken
+    // it; a read prefers it to the older value the store still holds, also at the next start when
+    // the store never answered (the program ended first); when the store answers, the newer value
+    // (or the removal) goes there and leaves the file.
+    void oneCurrentSecretHoweverSlowTheStore_data()
+    {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<bool>("removed");
+        for (const bool removed : {false, true}) {
+            const QByteArray what = removed ? "remove, " : "write, ";
+            QTest::newRow(QByteArray(what + "store answers late").constData()) << u"late"_qs << removed;
+            QTest::newRow(QByteArray(what + "store never answers").constData()) << u"never"_qs << removed;
+            QTest::newRow(QByteArray(what + "store answers after the wait").constData())
+                << u"after the wait"_qs << removed;
+        }
+    }
+
+    void oneCurrentSecretHoweverSlowTheStore()
+    {
+        QFETCH(QString, answers);
+        QFETCH(bool, removed);
+        const QString name = u"Account/Espotting/Shop/Password"_qs;
+        const std::optional<QString> current = removed ? std::nullopt : std::optional<QString>(u"new-7"_qs);
+        QHash<QString, QString> held{{name, u"old-3"_qs}};
+        {
+            LaterSecrets store;
+            store.secrets = held;
+            bool eventDelivered = false;
+            QTimer::singleShot(0, this, [&] { eventDelivered = true; });
+            QVERIFY(removed ? SecretStore::remove(name) : SecretStore::write(name, u"new-7"_qs));
+            QVERIFY(!eventDelivered);
+            QCOMPARE(SecretStore::read(name), current);
+            QCOMPARE(store.allReads, 0);
+            if (answers == u"after the wait"_qs)
+                env->clock.advance(5000);
+            if (answers != u"never"_qs)
+                QCOMPARE(store.answer(), 1);
+            QCOMPARE(SecretStore::read(name), current);
+            held = store.secrets;
+        } // the program ends; a pending change the store never answered is lost with it
+
+        SecretStore::forgetKept(); // the next start
+        LaterSecrets store;
+        store.secrets = held;
+        SecretStore::handOverPending();
+        QObject context;
+        bool done = false;
+        SecretStore::readAhead({name}, &context, [&] { done = true; });
+        store.answer();
+        QVERIFY(done);
+        QCOMPARE(SecretStore::read(name), current);
+        QVERIFY(SecretStore::isKnown(name));
+        QCOMPARE(store.waiting(), 0);
+        QCOMPARE(store.secrets.contains(name), !removed);
+        if (!removed)
+            QCOMPARE(store.secrets.value(name), u"new-7"_qs);
+        QCOMPARE(TestEnvironment::readFile(env->secretFile()).simplified(), QByteArray("{ }"));
+        QVERIFY(!env->errorLog().contains("new-7"));
+    }
+
+    // A store that says nothing within its wait leaves the name unknown (a run does not log in with
+    // nothing); reading it ahead asks again, and a late answer is taken.
+    void aSilentStoreLeavesTheNameUnknown()
+    {
+        LaterSecrets store;
+        store.secrets.insert(u"A"_qs, u"a-1"_qs);
+        QObject context;
+        int done = 0;
+        SecretStore::readAhead({u"A"_qs}, &context, [&] { ++done; });
+        env->clock.advance(5000);
+        QCOMPARE(done, 1);
+        QVERIFY(!SecretStore::isKnown(u"A"_qs));
+        QVERIFY(!SecretStore::read(u"A"_qs));
+        SecretStore::readAhead({u"A"_qs}, &context, [&] { ++done; });
+        QCOMPARE(store.answer(), 2); // the first read, late, and the second
+        QCOMPARE(done, 2);
+        QVERIFY(SecretStore::isKnown(u"A"_qs));
+        QCOMPARE(SecretStore::read(u"A"_qs), std::optional<QString>(u"a-1"_qs));
     }
 
     void roundTrip()

@@ -10,9 +10,9 @@
 #include <optional>
 #include <utility>
 
-// A secret store in memory, in place of the real ones while it lives, that counts its reads by name.
-// An empty secret written removes the name, as the real stores do. A suite that needs to know more of
-// a read overrides noticeRead.
+// A credential store in memory, in place of the system's while it lives, that counts its reads by
+// name. An empty secret written removes the name, as the real stores do. A suite that needs to know
+// more of a read overrides noticeRead.
 class MemorySecrets : public SecretStore::Replacement
 {
 public:
@@ -50,8 +50,11 @@ protected:
     virtual void noticeRead(const QString&) {}
 };
 
-// A secret store in memory that answers later, as the system's credential store does: a read is
-// answered when the test calls answer() (reads are counted as MemorySecrets counts them).
+// A credential store in memory that answers later, as the system's does: reads, writes and removes
+// are answered, in the order they were asked, when the test calls answer(); until then the store
+// holds what it held (reads are counted as MemorySecrets counts them). A store that never answers
+// is one whose answer() is never called; one that answers after the program's wait has given up is
+// one whose answer() comes after the clock has passed that wait.
 class LaterSecrets : public MemorySecrets
 {
 public:
@@ -59,19 +62,38 @@ public:
     {
         ++reads[name];
         ++allReads;
-        m_pending.append({name, std::move(answer)});
+        m_pending.append([this, name, answer] {
+            answer(secrets.contains(name) ? std::optional<QString>(secrets.value(name)) : std::nullopt, QString());
+        });
+        return true;
+    }
+    bool writeLater(const QString& name, const QString& secret, std::function<void(bool, QString)> done) override
+    {
+        m_pending.append([this, name, secret, done] {
+            secrets.insert(name, secret);
+            done(true, QString());
+        });
+        return true;
+    }
+    bool removeLater(const QString& name, std::function<void(bool, QString)> done) override
+    {
+        m_pending.append([this, name, done] {
+            secrets.remove(name);
+            done(true, QString());
+        });
         return true;
     }
 
-    // Answers every read asked so far; the number answered.
+    // Answers everything asked so far; the number answered.
     int answer()
     {
         const auto pending = std::exchange(m_pending, {});
-        for (const auto& [name, give] : pending)
-            give(secrets.contains(name) ? std::optional<QString>(secrets.value(name)) : std::nullopt, QString());
+        for (const auto& give : pending)
+            give();
         return int(pending.size());
     }
+    int waiting() const { return int(m_pending.size()); }
 
 private:
-    QList<std::pair<QString, std::function<void(std::optional<QString>, QString)>>> m_pending;
+    QList<std::function<void()>> m_pending;
 };

@@ -30,6 +30,7 @@ TestEnvironment::TestEnvironment()
     Folders::setWindowsDir(windowsDir());
     Folders::setRegistryFile(registryFile());
     Folders::setSecretFile(secretFile());
+    Folders::setRuntimeDir(runtimeDir());
     SecretStore::setSystemStoreEnabled(false);
     SecretStore::forgetKept();
     Globals::initialise();
@@ -61,6 +62,7 @@ TestEnvironment::~TestEnvironment()
     Folders::setWindowsDir(QString());
     Folders::setRegistryFile(QString());
     Folders::setSecretFile(QString());
+    Folders::setRuntimeDir(QString());
     SecretStore::setSystemStoreEnabled(true);
 }
 
@@ -77,6 +79,11 @@ QString TestEnvironment::windowsDir() const
 QString TestEnvironment::registryFile() const
 {
     return m_dir.path() + QStringLiteral("/registry.ini");
+}
+
+QString TestEnvironment::runtimeDir() const
+{
+    return m_dir.path() + QStringLiteral("/runtime");
 }
 
 QString TestEnvironment::secretFile() const

@@ -27,6 +27,8 @@ public:
     QString windowsDir() const;
     QString registryFile() const;
     QString secretFile() const;
+    // The user's runtime folder of the test (short-lived private files).
+    QString runtimeDir() const;
     QString root() const { return m_dir.path(); }
 
     // A path in the program folder.

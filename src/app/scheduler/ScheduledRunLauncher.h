@@ -18,6 +18,10 @@ public:
     // no window could be made or a window is at work on the account (the launcher logs why);
     // nothing is left running then.
     virtual bool startRun(const std::shared_ptr<clsAccount>& oAccount) = 0;
+    // The account was passed over without a run, for the reason given (a sentence such as "The
+    // account Shop of Espotting is skipped: it has no password."): the user is told where he looks
+    // (the status bar) and, when the account asks for a mailed report, by mail.
+    virtual void runSkipped(const std::shared_ptr<clsAccount>& oAccount, const QString& sWhy) = 0;
     // Stops the run in progress (its job is disconnected); its end is no longer reported.
     virtual void abandonRun() = 0;
     // Ends the run in progress: the hidden window is unloaded, and an interactive window that shows

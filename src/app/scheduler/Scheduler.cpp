@@ -57,6 +57,7 @@ void Scheduler::tick()
         return;
     }
     m_colScheduledAccounts.clear();
+    m_previousRuns.clear();
     const QDateTime now = Clock::instance().now();
     const QList<QPair<QString, QString>> accounts = m_accounts ? m_accounts() : QList<QPair<QString, QString>>();
     for (const auto& [engine, name] : accounts) {
@@ -64,6 +65,7 @@ void Scheduler::tick()
         if (!account ||
             !SchedulerRules::isDue(account->SchedulerEnable(), account->Hours(), account->LastLookup(), now))
             continue;
+        m_previousRuns.insert(account.get(), account->LastLookup());
         account->setLastLookup(now);
         account->SaveLastLookupTime();
         m_colScheduledAccounts.append(account);
@@ -134,14 +136,36 @@ bool Scheduler::autoBid(const std::shared_ptr<clsAccount>& oAccount)
     // Read at the tick, the account may have been changed since (the account dialog, while an
     // earlier account of the batch ran): it runs with its settings as they are now.
     oAccount->GetSettings();
-    if (!SchedulerRules::IsAccountReady(*oAccount))
+    const QString why = SchedulerRules::whyNotReady(*oAccount);
+    if (!why.isEmpty()) {
+        skip(oAccount, why);
         return false;
+    }
     if (!m_launcher.startRun(oAccount))
         return false;
     modCommon::WriteErrorLog(QStringLiteral("Scheduler_AutoBid start for account: ") + oAccount->name() +
                              QStringLiteral(" on ") + DateText::generalDate(Clock::instance().now()));
     m_nScheduledStartMs = Clock::instance().elapsedMs();
     return true;
+}
+
+void Scheduler::skip(const std::shared_ptr<clsAccount>& oAccount, const QString& sWhy)
+{
+    QString text = QStringLiteral("The account ") + oAccount->name() + QStringLiteral(" of ") + oAccount->Engine() +
+                   QStringLiteral(" is skipped: ");
+    const bool bUnsettled = oAccount->Password().isEmpty() &&
+                            !SecretStore::isKnown(clsAccount::passwordSecret(oAccount->Engine(), oAccount->name()));
+    if (bUnsettled && m_previousRuns.contains(oAccount.get())) {
+        // No login with an empty password, and no wait of an interval for a store that was slow.
+        oAccount->setLastLookup(m_previousRuns.value(oAccount.get()));
+        oAccount->SaveLastLookupTime();
+        text += QStringLiteral("its password could not be read, as the system's credential store has not "
+                               "answered. It is tried again at the next minute.");
+    } else {
+        text += sWhy + QStringLiteral(".");
+    }
+    modCommon::WriteErrorLog(QStringLiteral("Scheduler: ") + text);
+    m_launcher.runSkipped(oAccount, text);
 }
 
 void Scheduler::runCompleted()

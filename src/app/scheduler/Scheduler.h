@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -57,7 +59,8 @@ public:
     void finishRun();
     // Moves through the queue to the next account that starts, or ends the batch.
     void runNext();
-    // Starts the account's run: false when it is skipped (not ready, no window).
+    // Starts the account's run: false when it is skipped (not ready, no window). An account that
+    // is not ready is logged with the reason, and the launcher tells the user.
     bool autoBid(const std::shared_ptr<clsAccount>& oAccount);
 
 signals:
@@ -76,7 +79,13 @@ private:
     ClockTimer* const tmrScheduler;
     ClockTimer* const tmrNext;
 
+    // Tells why the account may not run; an account whose password the secret store has not given
+    // (it did not answer) gets its last run time back, so it is due again at the next tick.
+    void skip(const std::shared_ptr<clsAccount>& oAccount, const QString& sWhy);
+
     QList<std::shared_ptr<clsAccount>> m_colScheduledAccounts;
+    // The last run time of each queued account before the tick stamped it.
+    QHash<const clsAccount*, QDateTime> m_previousRuns;
     int m_nScheduledIndex = 0;
     bool m_bSchedulerRunning = false;
     bool m_bStopped = false;

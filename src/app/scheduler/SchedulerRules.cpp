@@ -53,13 +53,20 @@ bool isDue(bool schedulerEnable, float hours, const QDateTime& lastLookup, const
 
 bool IsAccountReady(const clsAccount& oAccount)
 {
+    return whyNotReady(oAccount).isEmpty();
+}
+
+QString whyNotReady(const clsAccount& oAccount)
+{
     if (oAccount.UserName().isEmpty())
-        return false;
+        return QStringLiteral("it has no user name");
     if (oAccount.Password().isEmpty())
-        return false;
+        return QStringLiteral("it has no password");
     if (oAccount.MaxBid() == 0.0f && oAccount.MinBid() == 0.0f)
-        return false;
-    return oAccount.MaxBid() >= oAccount.MinBid();
+        return QStringLiteral("its maximum and minimum bid are both 0");
+    if (oAccount.MaxBid() < oAccount.MinBid())
+        return QStringLiteral("its maximum bid is below its minimum bid");
+    return QString();
 }
 
 std::optional<QString> autoRunText(bool bSchedulerRunning, const clsAccount* account, const QDateTime& now)

@@ -30,6 +30,9 @@ bool isDue(bool schedulerEnable, float hours, const QDateTime& lastLookup, const
 // Whether the account may run unattended: a user name, a password, bid limits not both 0 and the
 // upper limit at least the lower one; checked in that order.
 bool IsAccountReady(const clsAccount& oAccount);
+// Why the account may not run unattended, the first test that fails in IsAccountReady's order
+// ("it has no password"); "" when it may.
+QString whyNotReady(const clsAccount& oAccount);
 
 // The "AutoRun" panel's text: "AutoBid is running..." during a batch; for the account of the
 // current node "AutoBid is off", "AutoBid is in queue" (overdue by at most its interval) or

@@ -27,13 +27,22 @@ void HeldKeywords::load(const std::shared_ptr<clsAccount>& oAccount)
     oKeywords->setAccountName(oAccount->name());
     oKeywords->LoadKeywordsetting(oAccount->MaxBid(), oAccount->MinBid(), oAccount->URL());
     oKeywords->FillKeywordsLookupValue(true);
-    // A keyword file that could not be read is left alone by the saves (its reader logged it); the
-    // user hears of it once, a scheduled run only logs it.
+    // A keyword file that could not be read (or was not understood) is left alone by the saves (its
+    // reader logged it), and so is its pair: the user hears why, and that the account's keyword
+    // changes cannot be saved meanwhile; a scheduled run only logs it.
     if (!m_context.silent()) {
+        QStringList told;
         for (const QString& path : {oKeywords->settingsFilePath(), oKeywords->valuesFilePath()}) {
             if (const QString problem = path.isEmpty() ? QString() : UnreadFiles::takeMessage(path); !problem.isEmpty())
-                m_context.ask(problem, vbExclamation);
+                told << problem;
         }
+        // Said with the first word of an unreadable file, and at each load of a settings file not
+        // understood (the window shows no keywords); a save refused later says it again.
+        const QString why = oKeywords->unsavedReason();
+        if (!why.isEmpty() && (!told.isEmpty() || oKeywords->settingsNotUnderstood()))
+            told << unsavedText(why);
+        if (!told.isEmpty())
+            m_context.ask(told.join(QStringLiteral("\r\n\r\n")), vbExclamation);
     }
     hold(std::move(oKeywords), oAccount);
 }
@@ -44,6 +53,27 @@ void HeldKeywords::hold(std::unique_ptr<clsKeywords> oKeywords, const std::share
     m_oAccount = oAccount;
     m_bKeywordsChanged = false;
     m_bSettingsChanged = false;
+    m_bToldUnsaved = false;
+}
+
+QString HeldKeywords::unsavedText(const QString& sWhy)
+{
+    return QStringLiteral("The keyword changes of this account cannot be saved until the file can be read again: ") +
+           sWhy + QStringLiteral(".");
+}
+
+void HeldKeywords::tellIfUnsaved()
+{
+    if (m_bToldUnsaved || m_context.silent() || !m_oKeywords || (!m_bKeywordsChanged && !m_bSettingsChanged))
+        return;
+    const QString why = m_oKeywords->unsavedReason();
+    if (why.isEmpty())
+        return;
+    m_bToldUnsaved = true;
+    m_context.ask(QStringLiteral("Your keyword changes were not saved. ") + unsavedText(why) +
+                      QStringLiteral(" Until then they are kept in this window only, and are lost when the account "
+                                     "is loaded again or the program closes."),
+                  vbExclamation);
 }
 
 void HeldKeywords::release()
@@ -103,6 +133,7 @@ void HeldKeywords::save(bool bOnlyChanged, KeywordFileWrite when, const QString&
         m_bKeywordsChanged = false;
     if (saved.settings)
         m_bSettingsChanged = false;
+    tellIfUnsaved();
 }
 
 void HeldKeywords::saveSettings(const QString& sCallFrom)
@@ -110,6 +141,7 @@ void HeldKeywords::saveSettings(const QString& sCallFrom)
     if (writable() &&
         m_oKeywords->SaveKeywordsSetting(m_oAccount->MaxBid(), m_oAccount->MinBid(), m_oAccount->URL(), sCallFrom))
         m_bSettingsChanged = false;
+    tellIfUnsaved();
 }
 
 QList<SteppedWork::Part> HeldKeywords::saveSettingsParts()
@@ -169,8 +201,10 @@ QList<SteppedWork::Part> HeldKeywords::saveChangedParts()
 std::function<void(bool)> HeldKeywords::setAgainIfFailed(const clsKeywords* keywords, bool HeldKeywords::*flag)
 {
     return [this, keywords, flag](bool bSaved) {
-        if (!bSaved && m_oKeywords.get() == keywords)
-            this->*flag = true;
+        if (bSaved || m_oKeywords.get() != keywords)
+            return;
+        this->*flag = true;
+        tellIfUnsaved();
     };
 }
 

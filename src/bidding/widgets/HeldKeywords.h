@@ -90,6 +90,10 @@ private:
     // The end of a save in parts of `keywords`' file whose change flag is `flag`: a save that failed
     // sets the flag again, while the window still holds those keywords.
     std::function<void(bool)> setAgainIfFailed(const clsKeywords* keywords, bool HeldKeywords::*flag);
+    // After a save that left a change unsaved because a file of the pair is unreadable (or was not
+    // understood): the user is told why, once for the keywords held (a scheduled run only logs).
+    void tellIfUnsaved();
+    static QString unsavedText(const QString& sWhy);
 
     ShellWindow* m_shell;
     bool m_bScheduled = false;
@@ -98,4 +102,5 @@ private:
     std::shared_ptr<clsAccount> m_oAccount;
     bool m_bKeywordsChanged = false;
     bool m_bSettingsChanged = false;
+    bool m_bToldUnsaved = false; // the user was told that changes of the keywords held were not saved
 };

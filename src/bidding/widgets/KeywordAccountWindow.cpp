@@ -291,6 +291,7 @@ bool KeywordAccountWindow::writeSettingsInSteps(const frmKeywordSetting::Chosen&
         if (to == keys.size())
             hourglass->reset();
     };
+    then << m_state.held.saveSettingsParts();
     return startCommand(QList<SteppedWork::Part>{{keys.size(), write}} + then, std::move(done));
 }
 

@@ -162,8 +162,9 @@ protected:
     void setOptimizeInSteps(bool bShow);
     // The keyword property dialog's OK in steps: the values chosen written into the keyword of each
     // key (frmKeywordSetting::writeSetting; a changed URL marks its ad group in campaigns, when
-    // given) under the hourglass, then the parts that follow (the rows' refresh, a save); done()
-    // after the last. False while another command works.
+    // given) under the hourglass, then the parts that follow (the rows' refresh), then the save of
+    // the settings file, so that what the user confirmed is on disk at the end of the OK;
+    // done() after the last. False while another command works.
     bool writeSettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
                               clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
                               std::function<void()> done = {});

@@ -13,8 +13,7 @@
 
 bool frmAutoBidGoogle::applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
 {
-    writeSettingsInSteps(chosen, keys, allCampaigns(), m_rows.refreshSelectedParts(),
-                         [this] { accountState().held.setSettingsChanged(); });
+    writeSettingsInSteps(chosen, keys, allCampaigns(), m_rows.refreshSelectedParts());
     return true;
 }
 

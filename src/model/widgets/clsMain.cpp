@@ -1,5 +1,6 @@
 #include "clsMain.h"
 
+#include "AccountChange.h"
 #include "AccountFolder.h"
 #include "AccountTreeFile.h"
 #include "AtomicFile.h"
@@ -300,8 +301,12 @@ bool clsMain::DeleteAccount()
     const QString path = clsAccount::AccountSettingsFile(engine, account, &problem);
     if (path.isEmpty())
         return fail(problem);
-    // The node and the tree file go first: wherever the program ends from here on, the tree names
-    // no folder that is gone.
+    // Noted first, so that the next start finishes what a program that ended left of it. The node
+    // and the tree file go next: wherever the program ends from here on, the tree names no folder
+    // that is gone.
+    if (!AccountChange::begin(AccountChange::Kind::Delete, engine, account))
+        return false;
+    DurableSteps::passed(QStringLiteral("account change noted"));
     step = QStringLiteral("frmMain.tvwAccount.Nodes.Remove ...");
     delete node;
     m_SelectNode = next;
@@ -309,24 +314,15 @@ bool clsMain::DeleteAccount()
     if (SaveAccount())
         DurableSteps::passed(QStringLiteral("account tree saved"));
 
-    step = QStringLiteral("DeleteAccount sPath =") + path;
-    if (QFileInfo(path).isFile()) {
-        step = QStringLiteral("DeleteAccount sPath ...2") + path;
-        QFile file(path);
-        if (!file.remove())
-            fail(file.errorString());
-    }
     clsAccount::forgetPassword(engine, account);
-    // The account's other files go too: a new account of the same name starts empty instead of
-    // taking over the deleted one's keywords, competitors and campaigns. A file of another kind
-    // keeps the folder.
-    AtomicFile::settleAll(); // no file saved in the background comes back after it
-    for (const char* name :
-         {"KeywordsSetting.dat", "KeywordsSetting.bak", "Keywords.dat", "URLs.dat", "Campaigns.dat"}) {
-        QFile file(AccountFolder::filePath(engine, account, QLatin1String(name)));
-        if (file.exists() && !file.remove())
-            fail(file.errorString());
-    }
-    QDir().rmdir(QFileInfo(path).absolutePath());
+    DurableSteps::passed(QStringLiteral("account password forgotten"));
+    // The settings file and the account's other files go: a new account of the same name starts
+    // empty instead of taking over the deleted one's keywords, competitors and campaigns. A file of
+    // another kind keeps the folder.
+    step = QStringLiteral("DeleteAccount sPath ...2") + path;
+    if (!AccountFolder::removeFiles(engine, account, &problem))
+        fail(problem);
+    DurableSteps::passed(QStringLiteral("account files removed"));
+    AccountChange::end();
     return true;
 }

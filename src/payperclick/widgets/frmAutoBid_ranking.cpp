@@ -91,9 +91,7 @@ void frmAutoBid::KeywordsSetting()
             return;
         }
         // OK's writes, the rows' refresh and the settings' save, in steps.
-        QList<SteppedWork::Part> then = refreshSelectedParts();
-        then << accountState().held.saveSettingsParts();
-        writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, then);
+        writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, refreshSelectedParts());
     });
     dialog->open();
 }

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,8 +224,10 @@ void frmSiteStats::openLoginPage()
 {
     // Owned by the application, not by this window: the browser may read the page after the window
     // has closed. A temporary file is made readable by its owner alone.
-    auto* page = new QTemporaryFile(Folders::programPath(QStringLiteral("StatsLogin-XXXXXX.html")),
-                                    QCoreApplication::instance());
+    // It goes in the runtime folder, which is never backed up; one left by a program cut off within
+    // its life goes at the next start (removeLeftoverLoginPages).
+    const QString name = loginPageFiles().replace(QLatin1Char('*'), QStringLiteral("XXXXXX"));
+    auto* page = new QTemporaryFile(Folders::runtimeDir() + QLatin1Char('/') + name, QCoreApplication::instance());
     if (!page->open() || page->write(loginPage(txtUsername->text(), txtPassword->text()).toUtf8()) < 0 ||
         !page->flush()) {
         modCommon::WriteErrorLog(QStringLiteral("frmSiteStats_cmdLogin_Click error: the login page cannot be "
@@ -240,6 +244,29 @@ void frmSiteStats::openLoginPage()
     life->start(loginPageLife);
     ShellService::noteWrittenFile(page->fileName());
     showOpened(modCommon::ExecuteFile(page->fileName(), modCommon::swShowNormal) != 0, loginAddress());
+}
+
+QString frmSiteStats::loginPageFiles()
+{
+    return QStringLiteral("StatsLogin-*.html");
+}
+
+void frmSiteStats::removeLeftoverLoginPages()
+{
+    for (const QString& folder : {Folders::runtimeDir(), Folders::programDir()}) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({loginPageFiles()}, QDir::Files | QDir::Hidden)) {
+            const QString path = dir.filePath(name);
+            if (QFile::remove(path))
+                modCommon::WriteErrorLog(QStringLiteral("frmSiteStats: a login page left by an earlier run was "
+                                                        "removed: ") +
+                                         QDir::toNativeSeparators(path));
+            else
+                modCommon::WriteErrorLog(QStringLiteral("frmSiteStats error: a login page left by an earlier run "
+                                                        "cannot be removed: ") +
+                                         QDir::toNativeSeparators(path));
+        }
+    }
 }
 
 void frmSiteStats::cmdSignup_Click()

@@ -34,8 +34,14 @@ public:
     // The page that logs in: a form the browser posts to loginAddress at once, with the login and
     // the service's fixed fields, every value HTML-escaped.
     static QString loginPage(const QString& sUserName, const QString& sPassword);
-    // How long the written login page stays, in milliseconds.
+    // How long the written login page stays, in milliseconds. It is written in the user's runtime
+    // folder (Folders::runtimeDir) as loginPageFiles names it.
     static constexpr int loginPageLife = 60000;
+    static QString loginPageFiles();
+    // Removes the login pages a program that ended within their life (killed, cut off) left in the
+    // runtime folder or, from earlier versions, in the program folder; each is logged. Called at
+    // the start, before any window could have written one.
+    static void removeLeftoverLoginPages();
     // The root page and the feature page of the service's web site.
     static QString homeAddress();
     static QString featureAddress();

@@ -26,6 +26,12 @@ public:
         calls << u"start "_qs + oAccount->name();
         return !refused.contains(oAccount->name());
     }
+    void runSkipped(const std::shared_ptr<clsAccount>& oAccount, const QString& sWhy) override
+    {
+        calls << u"skip "_qs + oAccount->name();
+        skipped << sWhy;
+    }
+    QStringList skipped;
     void abandonRun() override { calls << u"abandon"_qs; }
     void finishRun(const std::shared_ptr<clsAccount>& oAccount) override { calls << u"finish "_qs + oAccount->name(); }
 };
@@ -195,9 +201,12 @@ private slots:
         env->clock.advance(999);
         QCOMPARE(launcher.calls.size(), 1); // the finishing step comes a second after the end
         env->clock.advance(1);
-        // The two accounts that cannot start are passed over in one go, without the batch stalling.
-        QCOMPARE(launcher.calls,
-                 (QStringList{u"start First"_qs, u"finish First"_qs, u"start No Window"_qs, u"start Last"_qs}));
+        // The two accounts that cannot start are passed over in one go, without the batch stalling;
+        // the one that is not ready is named, with the reason.
+        QCOMPARE(launcher.calls, (QStringList{u"start First"_qs, u"finish First"_qs, u"skip No Password"_qs,
+                                              u"start No Window"_qs, u"start Last"_qs}));
+        const QString skipped = u"The account No Password of Espotting is skipped: it has no password."_qs;
+        QCOMPARE(launcher.skipped, QStringList{skipped});
         scheduler.runCompleted();
         env->clock.advance(1000);
         QVERIFY(!scheduler.isRunning());
@@ -206,9 +215,10 @@ private slots:
         QCOMPARE(
             schedulerLog(),
             (QStringList{u"Scheduler: 1/4"_qs, u"frmMain_AutoBid start ..."_qs, u"Auto Bids End for Account: First"_qs,
-                         u"Scheduler: 2/4"_qs, u"frmMain_AutoBid start ..."_qs, u"Scheduler: 3/4"_qs,
-                         u"frmMain_AutoBid start ..."_qs, u"Scheduler: 4/4"_qs, u"frmMain_AutoBid start ..."_qs,
-                         u"Auto Bids End for Account: Last"_qs, u"Scheduler: 5/4"_qs, u"Scheduler completed."_qs}));
+                         u"Scheduler: 2/4"_qs, u"frmMain_AutoBid start ..."_qs, u"Scheduler: "_qs + skipped,
+                         u"Scheduler: 3/4"_qs, u"frmMain_AutoBid start ..."_qs, u"Scheduler: 4/4"_qs,
+                         u"frmMain_AutoBid start ..."_qs, u"Auto Bids End for Account: Last"_qs, u"Scheduler: 5/4"_qs,
+                         u"Scheduler completed."_qs}));
     }
 
     // The secrets are read ahead when the scheduler starts, and the password of a due account is
@@ -218,17 +228,51 @@ private slots:
     {
         LaterSecrets secrets;
         store(u"First"_qs, 1, env->clock.now().addDays(-1));
-        SecretStore::forgetKept(); // a new run of the program: no secret is known yet
+        QCOMPARE(secrets.answer(), 1); // the store takes the password
+        SecretStore::forgetKept();     // a new run of the program: no secret is known yet
         RecordingLauncher launcher;
         Scheduler scheduler([] { return QList<QPair<QString, QString>>{{u"Espotting"_qs, u"First"_qs}}; }, launcher);
         scheduler.start();
         QCOMPARE(secrets.allReads, 3); // the account's password and the two of the preferences
+        // The store says nothing within its wait of the start: the due account's password is asked
+        // again at the tick.
         env->clock.advance(60 * 1000);
         QVERIFY(scheduler.isRunning());
         QVERIFY(launcher.calls.isEmpty());
-        QCOMPARE(secrets.answer(), 3);
+        QCOMPARE(secrets.allReads, 4);
+        QCOMPARE(secrets.answer(), 4);
         QCOMPARE(launcher.calls, QStringList{u"start First"_qs});
-        QCOMPARE(secrets.allReads, 3);
+        QCOMPARE(secrets.allReads, 4);
+    }
+
+    // A due account whose password the secret store has not given (it said nothing within its
+    // wait) is not run with an empty password: it is named with the reason, in the log, the status
+    // and its report mail, and it keeps its last run time, so the next tick takes it again; by then
+    // the store answers and it runs.
+    void anAccountWhosePasswordIsNotSettledIsDueAgain()
+    {
+        const QDateTime lastRun = env->clock.now().addDays(-1);
+        LaterSecrets secrets;
+        store(u"First"_qs, 1, lastRun);
+        QCOMPARE(secrets.answer(), 1); // the store takes the password
+        SecretStore::forgetKept();     // a new run of the program: no secret is known yet
+        RecordingLauncher launcher;
+        Scheduler scheduler([] { return QList<QPair<QString, QString>>{{u"Espotting"_qs, u"First"_qs}}; }, launcher);
+        scheduler.start();
+        env->clock.advance(60 * 1000); // due: the batch waits for the store, which says nothing
+        env->clock.advance(5000);
+        QCOMPARE(launcher.calls, QStringList{u"skip First"_qs});
+        QCOMPARE(launcher.skipped.size(), 1);
+        QVERIFY2(launcher.skipped[0].startsWith(u"The account First of Espotting is skipped: its password could "
+                                                u"not be read"_qs),
+                 qPrintable(launcher.skipped[0]));
+        QVERIFY(env->errorLog().contains(("Scheduler: " + launcher.skipped[0]).toUtf8()));
+        QVERIFY(!scheduler.isRunning());
+        QCOMPARE(clsAccount::withSettings(u"Espotting"_qs, u"First"_qs)->LastLookup().secsTo(lastRun), 0);
+
+        secrets.answer(); // late: the store answers now
+        env->clock.advance(55 * 1000);
+        QCOMPARE(launcher.calls, (QStringList{u"skip First"_qs, u"start First"_qs}));
     }
 
     void theScheduleWaitsForTheEngineDataAndStopsForGood()

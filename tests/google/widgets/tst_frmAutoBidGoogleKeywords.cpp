@@ -156,8 +156,8 @@ private slots:
 
     // The dialog's OK on many rows works in steps: the window is busy and shows its progress, its
     // grid takes no input and no second command starts; the keywords are written, the rows
-    // rewritten and their new bids computed, to the end or, when the window saves or closes
-    // mid-way, at once, so that the files hold the whole result.
+    // rewritten and their new bids computed, and the settings file saved, to the end or, when the
+    // window saves or closes mid-way, at once, so that the files hold the whole result.
     void propertyOKInSteps_data()
     {
         QTest::addColumn<QString>("end");
@@ -215,10 +215,9 @@ private slots:
         QCOMPARE(column(GoogleColumns::NewBid), u"0.30 0.30 0.30 0.30 0.30"_qs);
         QCOMPARE(column(GoogleColumns::Optimize), u"-1 -1 -1 -1 -1"_qs); // Disable Optimize refused
         QVERIFY(newBids != column(GoogleColumns::NewBid));
-        if (end == u"end"_qs) {
-            QVERIFY(window->heldKeywords().settingsChanged());
-            return;
-        }
+        // The settings file holds what OK confirmed, however the steps ended: a crash right after
+        // them loses no strategy.
+        QVERIFY(!window->heldKeywords().settingsChanged());
         clsKeywords stored;
         stored.setEngine(u"Google"_qs);
         stored.setAccountName(u"Shop"_qs);

@@ -216,7 +216,8 @@ private slots:
 
     // A keyword file the window could not read is not written when it leaves the account, even with
     // a change waiting, and neither is its pair, written from keywords that lack the file's: the user
-    // is told once, naming the file, and the log says why they stayed.
+    // is told at the load, naming the file, that the account's keyword changes cannot be saved
+    // meanwhile, and again when a change is not saved; the log says why they stayed.
     void keywordFilesItCouldNotReadStayAtTheSwitch_data()
     {
         QTest::addColumn<bool>("values"); // Keywords.dat, else KeywordsSetting.dat
@@ -250,21 +251,29 @@ private slots:
 
         auto window = open(garden);
         QCOMPARE(env->messages.boxes.size(), 1);
+        const QString unsaved = u"The keyword changes of this account cannot be saved until the file can be read "
+                                u"again: the file "_qs +
+                                path + u" could not be read."_qs;
         QCOMPARE(env->messages.boxes[0].prompt,
                  u"The file "_qs + path + u" could not be read ("_qs +
                      (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
-                     u"). The program leaves it as it is and saves nothing over it until it can be read."_qs);
+                     u"). The program leaves it as it is and saves nothing over it until it can be read."_qs +
+                     u"\r\n\r\n"_qs + unsaved);
         auto keyword = std::make_shared<clsKeyword>(); // as a download brings it
         keyword->setKeyword(u"lilies"_qs);
         window->keywordsObject()->AddKeyword(keyword);
         window->heldKeywords().setSettingsChanged();
         window->heldKeywords().setKeywordsChanged();
-        window->setAccount(shoes);
+        window->setAccount(shoes); // the changes are not saved: the user is told where it happens
         window->ResetForm();
+        QCOMPARE(env->messages.boxes.size(), 2);
+        QCOMPARE(env->messages.boxes[1].prompt, u"Your keyword changes were not saved. "_qs + unsaved +
+                                                    u" Until then they are kept in this window only, and are lost "
+                                                    u"when the account is loaded again or the program closes."_qs);
         window->setAccount(garden); // back again: told no more
         window->ResetForm();
         window->unload();
-        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes.size(), 2);
 
         QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         QCOMPARE(TestEnvironment::readFile(pair), pairBefore);
@@ -296,6 +305,22 @@ private slots:
                               u" holds nothing the program can read; it is kept as "_qs + path +
                               u".bad before it is replaced"_qs));
         QVERIFY(env->messages.boxes.isEmpty());
+    }
+
+    // A settings file that holds text but not one keyword opens the account without keywords: the
+    // user is told why at once, and that its keyword changes cannot be saved meanwhile.
+    void aSettingsFileItCouldNotUnderstandIsToldAtTheLoad()
+    {
+        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 0.5f, 0.05f, QString(), u"gardener"_qs);
+        storeKeywords(*garden, {{u"roses"_qs}});
+        const QString path = AccountFolder::filePath(garden->Engine(), garden->name(), u"KeywordsSetting.dat"_qs);
+        TestEnvironment::writeFile(path, QByteArray("PK\x03\x04 not keyword settings\r\n"));
+        auto window = open(garden);
+        QCOMPARE(window->keywordsObject()->Keywords().Count(), 0);
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The keyword changes of this account cannot be saved until the file can be read again: the file "_qs +
+                     path + u" holds nothing the program can read."_qs);
     }
 
     // An account deleted from the tree while the window shows it keeps its files deleted, whether

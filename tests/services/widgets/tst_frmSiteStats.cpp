@@ -154,8 +154,8 @@ private slots:
         QVERIFY(control<QGroupBox>("fraDescription")->isVisible());
     }
 
-    // The browser is given a page only the user can read, never an address or a command line with
-    // the password; the page goes a minute later.
+    // The browser is given a page only the user can read, in the user's runtime folder (never backed
+    // up), never an address or a command line with the password; the page goes a minute later.
     void theLoginOpensTheStatisticsPageInTheBrowser()
     {
         showForm();
@@ -168,7 +168,7 @@ private slots:
         const QString page = shellTarget();
         QVERIFY2(!page.contains(u"pw"_qs), qPrintable(page));
         QVERIFY(QFileInfo(page).isFile());
-        QVERIFY(page.startsWith(env->programDir() + u"/"_qs));
+        QVERIFY2(page.startsWith(env->runtimeDir() + u"/StatsLogin-"_qs), qPrintable(page));
         QCOMPARE(QFile(page).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                               QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
