@@ -8,6 +8,8 @@
 #include "NumberText.h"
 #include "modCommon.h"
 
+#include <array>
+
 namespace {
 
 const QLatin1String crlf("\r\n");
@@ -63,7 +65,26 @@ QString clsKeywords::placeHead(const QString& sCampaign, const QString& sGroup)
 {
     if (sCampaign.isEmpty() && sGroup.isEmpty())
         return QString();
-    return nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark;
+    // The heads made last, each found again by where its names' texts lie (keywords read from one
+    // file share their names' texts): the keywords of one place share one head, made once, and
+    // a key compared with another of its place finds the same head at once. The names are compared
+    // all the same, so a text met again at the place of another gives no wrong head.
+    struct Made
+    {
+        QString campaign;
+        QString group;
+        QString head;
+    };
+    constexpr size_t madeCount = 1024;
+    thread_local std::array<Made, madeCount> made;
+    const auto at = (quintptr(sCampaign.constData()) ^ (quintptr(sGroup.constData()) >> 4)) * 0x9E3779B97F4A7C15ULL;
+    Made& slot = made[size_t(at >> 54) % madeCount];
+    if (slot.head.isEmpty() || slot.campaign != sCampaign || slot.group != sGroup) {
+        // Copies of the names' characters: a name given as a view of another's text keeps none.
+        slot = Made{QString(sCampaign.constData(), sCampaign.size()), QString(sGroup.constData(), sGroup.size()),
+                    nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark};
+    }
+    return slot.head;
 }
 
 QString clsKeywords::googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText)
