@@ -23,6 +23,14 @@ inline double threadMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The processor time of the whole process, every thread of it, in ms.
+inline double processMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The time the calling thread has waited for a processor while it could run, in ms, from the
 // system's scheduler statistics (0 where the system keeps none).
 inline double threadQueuedMs()

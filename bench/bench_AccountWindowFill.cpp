@@ -14,9 +14,15 @@
 // with nothing changed, with the last keyword changed in both files and with a keyword near the top
 // changed in both, against the best of as many synced writes of the same bytes in the same run (a
 // temporary file forced to disk and renamed over the file); then the leave itself.
-// Memory, in fresh processes of this program: the resident size (VmRSS) and the heap once the
-// window has opened the account of 100,000 keywords and painted its grid, less the same once a
-// window has opened an account without keywords; per keyword.
+// The open as a user meets it, in fresh processes of this program (three runs): from making the
+// window to its painted grid, on the clock and in processor time, against a baseline in a fresh
+// process of its own: the account's two keyword files read whole and each keyword's field texts
+// made.
+// Memory, in the same fresh processes: the resident size (VmRSS) and the heap once the window has
+// opened the account of 100,000 keywords and painted its grid, less the same once a window has
+// opened an account without keywords; per keyword.
+// "--store" stores the account in a folder that stays and names it, for a profiler's run of
+// "--open <folder> <account>".
 
 #include "BenchFolders.h"
 #include "BenchMemory.h"
@@ -53,6 +59,15 @@ using Texts = std::vector<std::unique_ptr<SharedText[]>>;
 std::shared_ptr<clsAccount> shopAccount(const QString& name)
 {
     return benchAccount(QStringLiteral("Espotting"), name, QStringLiteral("http://www.example-shop.com/"));
+}
+// The files the window reads to open the account: its keyword files.
+QStringList accountFiles(const QString& name)
+{
+    const std::shared_ptr<clsAccount> account = shopAccount(name);
+    clsKeywords store;
+    store.setEngine(account->Engine());
+    store.setAccountName(account->name());
+    return {store.settingsFilePath(), store.valuesFilePath()};
 }
 const QString bigAccount = QStringLiteral("Bench Shop");
 const QString emptyAccount = QStringLiteral("Empty Shop");
@@ -103,13 +118,22 @@ int main(int argc, char* argv[])
         return openAndReport<frmAutoBid>(
             args[2], [&] { return shopAccount(args[3]); },
             [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); });
+    if (args.size() == 4 && args[1] == QLatin1String("--read"))
+        return readAndReport(args[2], [&] { return accountFiles(args[3]); });
     QTemporaryDir folder;
     useBenchFolders(folder);
 
     const std::shared_ptr<clsAccount> account = shopAccount(bigAccount);
     storeBenchKeywords(*account, rowCount);
+    // A stored account to open by hand (a profiler's run of "--open <folder> <account>").
+    if (args.size() == 2 && args[1] == QLatin1String("--store")) {
+        folder.setAutoRemove(false);
+        std::printf("%s %s\n", qPrintable(folder.path()), qPrintable(bigAccount));
+        return 0;
+    }
     const OpenMemory openEmpty = openMemory({QStringLiteral("--open"), folder.path(), emptyAccount}, 0);
-    const OpenMemory openBig = openMemory({QStringLiteral("--open"), folder.path(), bigAccount}, rowCount);
+    const FreshOpens<3> fresh = freshOpens<3>(folder.path(), bigAccount, rowCount);
+    const OpenMemory openBig = fresh.opens[0];
 
     frmAutoBid window(nullptr);
     window.resize(1200, 800);
@@ -245,6 +269,7 @@ int main(int argc, char* argv[])
     std::printf("goal: a leave with nothing changed writes no file; a leave with a change (last or top), and the\n"
                 "save, within 2.00 x the synced write\n");
 
+    printFreshOpens(fresh, rowCount);
     printOpenMemory(openBig, openEmpty, rowCount);
     return 0;
 }

@@ -8,22 +8,31 @@
 //    test over all 100,000 keywords.
 // Both fills start from another ad group shown, as the user goes from item to item, and include the
 // New Bid colours; the repaint that follows is timed on its own. Each figure is the best of 5 runs.
+// The window's new-bid pass over every row shown, against the same computation over the keywords
+// alone, by their keys (best of 5 each).
 // Then opening the account again as the window does it (RefreshForm: both keyword files read, the
 // grid filled, every row's new bid coloured, one repaint), against loading the same files as the
 // window loads them and building the cell texts of the keywords as above; on both sides the
 // keywords of the open before are let go in the time. The same for an account stored by an earlier
 // version (settings lines of 20 fields, naming no ad group): its first open, which may write its
 // files once, and the opens after it.
-// Memory, in fresh processes of this program: the resident size (VmRSS) and the heap once the
-// window has opened the account of 100,000 keywords and painted its grid, less the same once a
-// window has opened an account without keywords; per keyword.
+// The open as a user meets it, in fresh processes of this program (three runs): from making the
+// window to its painted grid, on the clock and in processor time, against a baseline in a fresh
+// process of its own: the account's three files read whole and each keyword's field texts made.
+// Memory, in the same fresh processes: the resident size (VmRSS) and the heap once the window has
+// opened the account of 100,000 keywords and painted its grid, less the same once a window has
+// opened an account without keywords; per keyword.
+// "--store" stores the account in a folder that stays and names it, for a profiler's run of
+// "--open <folder> <account>".
 
 #include "BenchFolders.h"
 #include "BenchMemory.h"
 #include "BenchWindows.h"
 #include "FlexGrid.h"
+#include "GoogleBidComputation.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
+#include "GoogleKeywordRows.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
@@ -69,6 +78,19 @@ const QString emptyAccount = QStringLiteral("Empty Garden");
 std::shared_ptr<clsAccount> gardenAccount(const QString& name)
 {
     return benchAccount(QStringLiteral("Google"), name, QStringLiteral("http://www.example-garden.com/"));
+}
+
+// The files the window reads to open the account: its keyword files and its campaigns.
+QStringList accountFiles(const QString& name)
+{
+    const std::shared_ptr<clsAccount> account = gardenAccount(name);
+    clsKeywords store;
+    store.setEngine(account->Engine());
+    store.setAccountName(account->name());
+    clsAllCampaigns campaigns;
+    campaigns.setEngine(account->Engine());
+    campaigns.setAccountName(account->name());
+    return {store.settingsFilePath(), store.valuesFilePath(), campaigns.campaignsFile()};
 }
 
 // The account's settings file as an earlier version wrote it: the first 20 fields of each line.
@@ -155,13 +177,22 @@ int main(int argc, char* argv[])
         return openAndReport<frmAutoBidGoogle>(
             args[2], [&] { return gardenAccount(args[3]); },
             [](frmAutoBidGoogle& w) -> FlexGrid& { return *w.grid(); });
+    if (args.size() == 4 && args[1] == QLatin1String("--read"))
+        return readAndReport(args[2], [&] { return accountFiles(args[3]); });
     QTemporaryDir folder;
     useBenchFolders(folder);
 
     const std::shared_ptr<clsAccount> account = gardenAccount(bigAccount);
     storeGoogleBenchAccount(*account, rowCount, groupCount);
+    // A stored account to open by hand (a profiler's run of "--open <folder> <account>").
+    if (args.size() == 2 && args[1] == QLatin1String("--store")) {
+        folder.setAutoRemove(false);
+        std::printf("%s %s\n", qPrintable(folder.path()), qPrintable(bigAccount));
+        return 0;
+    }
     const OpenMemory openEmpty = openMemory({QStringLiteral("--open"), folder.path(), emptyAccount}, 0);
-    const OpenMemory openBig = openMemory({QStringLiteral("--open"), folder.path(), bigAccount}, rowCount);
+    const FreshOpens<3> fresh = freshOpens<3>(folder.path(), bigAccount, rowCount);
+    const OpenMemory openBig = fresh.opens[0];
 
     frmAutoBidGoogle window(nullptr);
     window.resize(1200, 800);
@@ -225,8 +256,39 @@ int main(int argc, char* argv[])
                 groupFill / groupScan, (groupFill + groupPaint) / groupScan);
     std::printf("goal: within 1.20 x the scan\n");
 
-    // Opening the account again, with every keyword shown.
+    // The window's new-bid pass over every row, against the computation over the keywords alone.
     choose(all);
+    QStringList keys;
+    keys.reserve(keywords.Count());
+    for (int i = 1; i <= keywords.Count(); ++i)
+        keys.append(keywords.keyAt(i));
+    double windowPass = 1e9;
+    double computationPass = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        GoogleBidPass computed;
+        computationPass =
+            std::min(computationPass, timeOnce([&] {
+                         GoogleBidComputation computation(window.keywordsObject()->Keywords(), account->Engine());
+                         computation.setLastPosition(window.lastPosition());
+                         computation.setMinBid(window.minBid());
+                         computed = computation.ChangeNewBid(keys);
+                     }));
+        if (computed.iFailedRow >= 0 || computed.rows.size() != rowCount)
+            qFatal("the computation stopped at row %lld", qlonglong(computed.iFailedRow));
+        GoogleBidPass passed;
+        windowPass = std::min(windowPass, timeOnce([&] { passed = window.keywordRows().ChangeNewBid(false); }));
+        if (passed.iFailedRow >= 0 || passed.rows.size() != rowCount)
+            qFatal("the window's pass stopped at row %lld", qlonglong(passed.iFailedRow));
+    }
+    std::printf("New bids of every row, ms; best of %d runs. Window = its new-bid pass over the %d rows shown (the\n"
+                "computation, the New Bid cells and colours written); computation = the same computation over the\n"
+                "keywords alone, by their keys.\n",
+                runs, rowCount);
+    std::printf("%10s %12s %7s\n", "window", "computation", "ratio");
+    std::printf("%10.1f %12.1f %7.2f\n", windowPass, computationPass, windowPass / computationPass);
+    std::printf("goal: within 1.50 x the computation\n");
+
+    // Opening the account again, with every keyword shown.
     const OpenTimes opens = timeOpens(window, *account, texts);
     window.unload();
 
@@ -257,6 +319,7 @@ int main(int argc, char* argv[])
                 oldOpens.window / oldOpens.baseline, firstOpen);
     std::printf("goal: open within 1.50 x the baseline and under 1,000 ms\n");
 
+    printFreshOpens(fresh, rowCount);
     printOpenMemory(openBig, openEmpty, rowCount);
     return 0;
 }

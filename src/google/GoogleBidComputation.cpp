@@ -228,7 +228,7 @@ GoogleBidPass GoogleBidComputation::ChangeNewBid(const QStringList& rowKeys)
     if (m_keywords.Count() != 0) {
         pass.rows.reserve(rowKeys.size());
         for (qsizetype i = 0; i < rowKeys.size(); ++i) {
-            std::optional<GoogleBidRow> row = computeRow(rowKeys[i]);
+            std::optional<GoogleBidRow> row = computeRow(rowKeys[i], int(i + 1));
             if (!row) {
                 pass.iFailedRow = i;
                 break;
@@ -256,9 +256,9 @@ void GoogleBidComputation::endPass()
     m_hold.reset();
 }
 
-std::optional<GoogleBidRow> GoogleBidComputation::computeRow(const QString& sKey)
+std::optional<GoogleBidRow> GoogleBidComputation::computeRow(const QString& sKey, int place, clsKeyword** found)
 {
-    const std::optional<std::shared_ptr<clsKeyword>> item = m_keywords.Item(sKey);
+    const std::shared_ptr<clsKeyword>* item = m_keywords.findAt(place, sKey);
     if (!item || !*item) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_ChangeNewBid error: Invalid procedure call or "
                                                 "argument: no keyword \"") +
@@ -267,6 +267,8 @@ std::optional<GoogleBidRow> GoogleBidComputation::computeRow(const QString& sKey
         return std::nullopt;
     }
     clsKeyword& keyword = **item;
+    if (found)
+        *found = &keyword;
     GoogleBidRow row{sKey, SetBidTo(keyword), false, {}};
     if (row.bComputed && m_withoutMarket.contains(sKey)) {
         // The bid held, within the limits every bid posted keeps: the upper limit and the engine's minimum.
@@ -472,9 +474,10 @@ bool GoogleNewBidPass::beginPass()
     return m_keywords.Count() != 0;
 }
 
-std::optional<BidCells> GoogleNewBidPass::passRow(const QString& sKey, int)
+std::optional<BidCells> GoogleNewBidPass::passRow(const QString& sKey, int row)
 {
-    std::optional<GoogleBidRow> done = m_computation.computeRow(sKey);
+    clsKeyword* keyword = nullptr;
+    std::optional<GoogleBidRow> done = m_computation.computeRow(sKey, row, &keyword);
     if (!done) {
         if (m_result)
             m_result->iFailedRow = m_visited;
@@ -484,10 +487,8 @@ std::optional<BidCells> GoogleNewBidPass::passRow(const QString& sKey, int)
     BidCells cells;
     if (done->bWritten)
         cells.NewBid = modCommon::userAmountForm(done->NewBid);
-    if (done->bComputed) {
-        if (const std::shared_ptr<clsKeyword>* item = m_keywords.find(sKey); item && *item)
-            cells.NewBidColour = NewBidRules::HighLightNewBid(**item);
-    }
+    if (done->bComputed && keyword)
+        cells.NewBidColour = NewBidRules::HighLightNewBid(*keyword);
     if (m_result)
         m_result->rows.append(std::move(*done));
     return cells;

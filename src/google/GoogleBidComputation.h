@@ -84,8 +84,10 @@ public:
     // texts read kept until endPass().
     void beginPass();
     // One row of a pass in steps (none when the collection is empty); nothing, logged, when the
-    // collection does not hold the key: the pass stops there.
-    std::optional<GoogleBidRow> computeRow(const QString& sKey);
+    // collection does not hold the key: the pass stops there. The keyword is looked for first at the
+    // 1-based place given (where a pass in collection order finds it), then by its key. The keyword
+    // computed is given in *keyword when asked for.
+    std::optional<GoogleBidRow> computeRow(const QString& sKey, int place = 0, clsKeyword** keyword = nullptr);
     // The end of a pass in steps: the pointer put back, the texts read let go.
     void endPass();
 

@@ -9,6 +9,8 @@
 #include "NumberText.h"
 #include "modCommon.h"
 
+#include <array>
+
 namespace {
 
 const QLatin1String crlf("\r\n");
@@ -56,7 +58,37 @@ QString clsKeywords::placeHead(const QString& sCampaign, const QString& sGroup)
 {
     if (sCampaign.isEmpty() && sGroup.isEmpty())
         return QString();
-    return nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark;
+    // The heads made last, each found again by where its names' texts lie (keywords read from one
+    // file share their names' texts): the keywords of one place share one head, made once, and
+    // a key compared with another of its place finds the same head at once. The names are compared
+    // all the same, so a text met again at the place of another gives no wrong head. Four heads
+    // share a set; a new one takes the place of the one made longest ago.
+    struct Made
+    {
+        QString campaign;
+        QString group;
+        QString head;
+    };
+    constexpr size_t ways = 4;
+    constexpr size_t setCount = 256;
+    struct Set
+    {
+        std::array<Made, ways> made;
+        size_t next = 0;
+    };
+    thread_local std::array<Set, setCount> sets;
+    const auto at = (quintptr(sCampaign.constData()) ^ (quintptr(sGroup.constData()) >> 4)) * 0x9E3779B97F4A7C15ULL;
+    Set& set = sets[size_t(at >> 56) % setCount];
+    for (const Made& made : set.made) {
+        if (!made.head.isEmpty() && made.campaign == sCampaign && made.group == sGroup)
+            return made.head;
+    }
+    Made& slot = set.made[set.next];
+    set.next = (set.next + 1) % ways;
+    // Copies of the names' characters: a name given as a view of another's text keeps none.
+    slot = Made{QString(sCampaign.constData(), sCampaign.size()), QString(sGroup.constData(), sGroup.size()),
+                nameInKey(sCampaign) + placeMark + nameInKey(sGroup) + placeMark};
+    return slot.head;
 }
 
 QString clsKeywords::googleKey(const QString& sCampaign, const QString& sGroup, const QString& sText)

@@ -4,6 +4,7 @@
 // comparison with the line a save would write, the loop over the lines with its log, and the
 // texts and amounts shared between keywords.
 
+#include "CharScan.h"
 #include "EscapedText.h"
 #include "NumberText.h"
 #include "TextFileLines.h"
@@ -14,9 +15,13 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 namespace KeywordFiles {
 
@@ -28,11 +33,11 @@ using Fields = QVarLengthArray<QStringView, maxFields>;
 inline void splitFields(QStringView line, Fields& fields)
 {
     fields.clear();
-    const QChar* c = line.data();
+    const char16_t* c = line.utf16();
     const qsizetype n = line.size();
     qsizetype from = 0;
-    // From one "#" to the next: the search for a character runs many at a time.
-    for (qsizetype i = line.indexOf(u'#'); i >= 0 && i + 2 < n; i = line.indexOf(u'#', i)) {
+    // From one "#" to the next: the search runs many characters at a time.
+    for (qsizetype i = findChar(c, 0, n, u'#'); i + 2 < n; i = findChar(c, i, n, u'#')) {
         if (c[i + 1] == u'|' && c[i + 2] == u'#') {
             fields.append(line.sliced(from, i - from));
             i += 3;
@@ -42,14 +47,30 @@ inline void splitFields(QStringView line, Fields& fields)
         }
     }
     if (fields.isEmpty()) {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (c[i] == u';') {
-                fields.append(line.sliced(from, i - from));
-                from = i + 1;
-            }
+        for (qsizetype i = findChar(c, 0, n, u';'); i < n; i = findChar(c, i + 1, n, u';')) {
+            fields.append(line.sliced(from, i - from));
+            from = i + 1;
         }
     }
     fields.append(line.sliced(from));
+}
+
+// Whether two texts hold the same characters: compared on the spot, without a call for the short
+// texts most fields hold.
+inline bool sameText(QStringView a, QStringView b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    if (n > 8)
+        return std::memcmp(x, y, size_t(n) * sizeof(char16_t)) == 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
 }
 
 // Whether a line split by splitFields holds exactly the fields given, joined by "#|#".
@@ -61,7 +82,7 @@ inline bool sameLine(const Fields& read, std::span<const QString* const> fields)
     if (read.size() > 1 && read[1].data() != read[0].data() + read[0].size() + 3)
         return false;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (QStringView(*fields[i]) != read[qsizetype(i)])
+        if (!sameText(*fields[i], read[qsizetype(i)]))
             return false;
     }
     return true;
@@ -161,6 +182,65 @@ template <typename Why> RowsRead readRows(TextFileLines& lines, const QString& s
     return reader.result();
 }
 
+// Texts made once for the values met again: a value found here gets the text made for it the first
+// time, so equal values share one node. The table is looked up by a hash of the value's length and
+// its first and last eight characters, taken in a few instructions (a field is a few characters;
+// where it is longer, its ends tell it from the others well enough), and a place is compared only
+// when it holds a value of the same hash. A value is looked for in a few places from its own; when
+// all of them hold others it is made on its own, as it is once the table holds `slotCount` values.
+class SharedTextTable
+{
+public:
+    static constexpr size_t slotCount = 16384;
+
+    // The text of a value that is not empty.
+    SharedText operator()(QStringView value)
+    {
+        if (m_slots.empty()) {
+            m_slots.resize(slotCount);
+            m_tags.resize(slotCount);
+        }
+        const quint64 h = hashOf(value);
+        const size_t home = size_t(h >> (64 - std::countr_zero(slotCount)));
+        const quint16 tag = quint16(h | 1); // 0 marks a free place
+        for (size_t probe = 0; probe < probes; ++probe) {
+            const size_t at = (home + probe) & (slotCount - 1);
+            if (m_tags[at] == 0) {
+                m_tags[at] = tag;
+                m_slots[at] = SharedText(value.toString());
+                return m_slots[at];
+            }
+            if (m_tags[at] == tag && sameText(m_slots[at].text(), value))
+                return m_slots[at];
+        }
+        return SharedText(value.toString());
+    }
+
+private:
+    static constexpr size_t probes = 4;
+
+    static quint64 hashOf(QStringView value)
+    {
+        const char16_t* c = value.utf16();
+        const qsizetype n = value.size();
+        quint64 words[4] = {0, 0, 0, 0};
+        if (n >= 8) {
+            std::memcpy(words, c, 16);
+            std::memcpy(words + 2, c + n - 8, 16);
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                words[i / 4] |= quint64(c[i]) << (16 * (i % 4));
+        }
+        quint64 h = quint64(n) * 0x9E3779B97F4A7C15ULL;
+        for (const quint64 word : words)
+            h = (h ^ word) * 0xC2B2AE3D27D4EB4FULL;
+        return h ^ (h >> 29);
+    }
+
+    std::vector<SharedText> m_slots;
+    std::vector<quint16> m_tags;
+};
+
 // The texts of the fields read. Keyword files repeat most of their values (amounts, flags, times,
 // URLs) from keyword to keyword: a field equal to the same field of the line before shares that
 // line's text, and any other value seen before shares the text made for it then.
@@ -172,8 +252,8 @@ public:
     {
         SharedText& last = m_last[i - 1];
         const QStringView value = fields[i - 1];
-        if (QStringView(last.text()) != value)
-            last = shared(value);
+        if (!sameText(last.text(), value))
+            last = value.isEmpty() ? SharedText() : m_seen(value);
         return last;
     }
 
@@ -181,31 +261,39 @@ public:
     static SharedText unique(const Fields& fields, int i) { return SharedText(fields[i - 1].toString()); }
 
 private:
-    SharedText shared(QStringView value) { return value.isEmpty() ? SharedText() : m_seen(value); }
-
     SharedText m_last[maxFields];
-    SharedTextPool m_seen;
+    SharedTextTable m_seen;
 };
 
 // Results of a conversion remembered by their input text: a file holds few distinct values.
 template <typename V> class Memo
 {
 public:
-    // The result for the text, valid until the next call.
+    Memo() = default;
+    Memo(const Memo&) = delete; // m_last points into its own table
+    Memo& operator=(const Memo&) = delete;
+
+    // The result for the text, valid until the next call. The text of the call before is
+    // recognised without a lookup: a field mostly holds what it held on the line before.
     template <typename Compute> const V& get(QStringView key, Compute compute)
     {
-        const auto it = m_values.find(key);
-        if (it != m_values.end())
-            return it->second;
+        if (m_last != m_values.end() && sameText(m_last->first, key))
+            return m_last->second;
+        m_last = m_values.find(key);
+        if (m_last != m_values.end())
+            return m_last->second;
         if (m_values.size() >= maxEntries)
             m_values.clear();
         const QString text = key.toString();
-        return m_values.emplace(text, compute(text)).first->second;
+        m_last = m_values.emplace(text, compute(text)).first;
+        return m_last->second;
     }
 
 private:
     static constexpr size_t maxEntries = 4096;
-    std::unordered_map<QString, V, TextHash, TextEqual> m_values;
+    using Values = std::unordered_map<QString, V, TextHash, TextEqual>;
+    Values m_values;
+    typename Values::iterator m_last = m_values.end();
 };
 
 // The money routines with their results remembered. A plain amount ("12.50": digits without a

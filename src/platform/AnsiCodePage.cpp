@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -28,28 +32,30 @@ bool isPlainLatin1(QStringView text)
     return other == 0;
 }
 
-// True when no byte lies in 0x80..0x9F, the only bytes whose Windows-1252 character is not the
-// Latin-1 one; checked eight bytes at a time.
-bool isLatin1Text(QByteArrayView bytes)
+// Writes each byte as its Latin-1 character; true when a byte lies in 0x80..0x9F. Sixteen bytes at
+// a time where the processor offers it.
+bool widenLatin1(const unsigned char* src, qsizetype n, char16_t* dst)
 {
-    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
     qsizetype i = 0;
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, src + i, 8);
-        // A zero byte of x is a byte of the form 100x xxxx.
-        const quint64 x = (word & 0xE0E0E0E0E0E0E0E0ULL) ^ highs;
-        if ((x - ones) & ~x & highs)
-            return false;
+    bool high = false;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i topThree = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    __m128i seen = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi8(_mm_and_si128(v, topThree), c1));
     }
+    high = _mm_movemask_epi8(seen) != 0;
+#endif
     for (; i < n; ++i) {
-        if ((src[i] & 0xE0) == 0x80)
-            return false;
+        dst[i] = src[i];
+        high |= (src[i] & 0xE0) == 0x80;
     }
-    return true;
+    return high;
 }
 
 } // namespace
@@ -65,20 +71,16 @@ QString decode(QByteArrayView bytes)
 
 void decode(QByteArrayView bytes, QString& out)
 {
-    if (isLatin1Text(bytes)) {
+    if (bytes.isEmpty()) {
         out = QString::fromLatin1(bytes);
         return;
     }
+    // One pass: every byte as its Latin-1 character, into the storage out holds already, and
+    // whether any lies in 0x80..0x9F; only then a second pass over those (rare in practice).
     out.resize(bytes.size());
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
-    // Latin-1 for every byte, then the bytes 0x80..0x9F (rare in practice) from the table.
-    bool high = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        dst[i] = src[i];
-        high |= (src[i] & 0xE0) == 0x80;
-    }
-    if (!high)
+    if (!widenLatin1(src, bytes.size(), dst))
         return;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (src[i] >= 0x80 && src[i] < 0xA0)

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -47,13 +48,19 @@ inline quint32 hashOf(QStringView head, QStringView tail)
     fold(head, tail, folded);
     return quint32(qHash(QStringView(folded.data(), folded.size()), QHashSeed::globalSeed()));
 }
+// Whether two views hold the same text: one text seen twice (a head shared by the keys of one
+// place) is recognised without a look at its characters.
+inline bool sameView(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
 // Whether head1 + tail1 is the text head2 + tail2, split where either is.
 inline bool joinedEqual(QStringView head1, QStringView tail1, QStringView head2, QStringView tail2)
 {
     if (head1.size() + tail1.size() != head2.size() + tail2.size())
         return false;
     if (head1.size() == head2.size())
-        return head1 == head2 && tail1 == tail2;
+        return sameView(head1, head2) && sameView(tail1, tail2);
     if (head1.size() > head2.size()) {
         std::swap(head1, head2);
         std::swap(tail1, tail2);
@@ -165,7 +172,7 @@ public:
         std::swap(m_indexLater, other.m_indexLater);
         m_lookUpIn.swap(other.m_lookUpIn);
         m_heads.swap(other.m_heads);
-        m_lastHead.swap(other.m_lastHead);
+        m_recentHeads.swap(other.m_recentHeads);
     }
 
     int Count() const { return int(m_items.size() - m_removed); }
@@ -481,7 +488,7 @@ public:
         m_indexLater = false;
         m_lookUpIn.reset();
         m_heads.clear();
-        m_lastHead.clear();
+        m_recentHeads = {};
     }
 
     // Calls f(item) for every item, in order. The entries lie apart on the heap: the walk fetches
@@ -575,16 +582,19 @@ private:
     static Slot slotOf(const Entry& e) { return {e.hash, reinterpret_cast<quintptr>(&e)}; }
     static Slot slotOf(const Probe& probe, quint32 hash) { return {hash, reinterpret_cast<quintptr>(&probe) | 1}; }
 
-    // The key as the entry holds it: a head held once for every key that shares it.
+    // The key as the entry holds it: a head held once for every key that shares it. The heads given
+    // last are recognised by where their text lies (keys made for one place share their head's
+    // text), each without a lookup.
     Key held(const Key& key)
     {
         if (key.head.isEmpty())
             return key;
-        if (QStringView(key.head).data() != QStringView(m_lastHead).data() || key.head.size() != m_lastHead.size()) {
+        QString& recent = m_recentHeads[(quintptr(key.head.constData()) >> 4) % m_recentHeads.size()];
+        if (recent.constData() != key.head.constData() || recent.size() != key.head.size()) {
             const auto it = m_heads.constFind(key.head);
-            m_lastHead = it != m_heads.cend() ? *it : *m_heads.insert(key.head);
+            recent = it != m_heads.cend() ? *it : *m_heads.insert(key.head);
         }
-        return Key(m_lastHead, key.tail);
+        return Key(recent, key.tail);
     }
 
     // Puts the entry into the index under its key; false (nothing changed) when another holds it.
@@ -738,7 +748,7 @@ private:
     mutable qsizetype m_removed = 0;
     // The entries before this place are where their pos says and none of them is removed.
     mutable qsizetype m_placed = 0;
-    // The heads of the keys, each held once (held()), and the one last given.
+    // The heads of the keys, each held once (held()), and those given last.
     QSet<QString> m_heads;
-    QString m_lastHead;
+    std::array<QString, 64> m_recentHeads;
 };

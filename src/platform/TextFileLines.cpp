@@ -3,6 +3,7 @@
 #include "ReadFailure.h"
 
 #include "AnsiCodePage.h"
+#include "CharScan.h"
 
 namespace {
 
@@ -36,17 +37,19 @@ bool TextFileLines::next(QStringView& line)
                 m_pos = lf < 0 ? m_text.size() : m_pos + lf + 1;
                 return true;
             }
+            const char16_t* const c = rest.utf16();
+            const qsizetype n = rest.size();
             qsizetype from = 0;
             for (;;) {
-                const qsizetype cr = rest.indexOf(u'\r', from);
-                if (cr < 0) {
+                const qsizetype cr = findChar(c, from, n, u'\r');
+                if (cr == n) {
                     // Only the end of the file has a line without CR LF.
                     line = rest;
                     m_pos = m_text.size();
                     m_unended = true;
                     return true;
                 }
-                if (cr + 1 < rest.size() && rest[cr + 1] == u'\n') {
+                if (cr + 1 < n && c[cr + 1] == u'\n') {
                     line = rest.first(cr);
                     m_pos += cr + 2;
                     return true;

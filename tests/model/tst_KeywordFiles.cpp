@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "clsKeywords.h"
+#include "clsKeywords_reading.h"
 #include "modCommon.h"
 
 #include <QFile>
@@ -177,6 +178,73 @@ class tst_KeywordFiles : public QObject
     }
 
 private slots:
+    // A line is split at every "#|#", the search taking many characters at a time: separators and
+    // lone "#" at every place around such a stride, runs of "#", a line of ";" fields.
+    void fieldsOfALine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("empty") << QString() << QStringList{QString()};
+        QTest::newRow("one field") << u"red shoes"_qs << QStringList{u"red shoes"_qs};
+        QTest::newRow("empty fields") << u"#|##|#"_qs << QStringList{QString(), QString(), QString()};
+        QTest::newRow("a run of #") << u"a####|####b"_qs << QStringList{u"a###"_qs, u"###b"_qs};
+        QTest::newRow("#| at the end") << u"abcdefgh#|"_qs << QStringList{u"abcdefgh#|"_qs};
+        QTest::newRow("; without #|#") << u"a;b;;c#d"_qs << QStringList{u"a"_qs, u"b"_qs, QString(), u"c#d"_qs};
+        QTest::newRow("; beside #|#") << u"a;b#|#c"_qs << QStringList{u"a;b"_qs, u"c"_qs};
+        for (int at = 0; at < 20; ++at) {
+            const QString head(at, u'k');
+            QTest::addRow("#|# after %d characters", at)
+                << head + u"#|#x#y#|#"_qs + head << QStringList{head, u"x#y"_qs, head};
+            QTest::addRow("# after %d characters", at)
+                << head + u"#|x" + head + u"#" << QStringList{head + u"#|x" + head + u"#"};
+        }
+    }
+
+    void fieldsOfALine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        KeywordFiles::Fields split;
+        KeywordFiles::splitFields(line, split);
+        QStringList got;
+        for (const QStringView field : split)
+            got.append(field.toString());
+        QCOMPARE(got, fields);
+    }
+
+    // The texts of the fields read: a value met again shares the text made for it, also after
+    // other values in between; values that begin and end alike and have the same length (the
+    // hash takes their ends) are told apart; far more values than the table holds each keep their
+    // own text.
+    void fieldTextsShareValuesMetAgain()
+    {
+        KeywordFiles::FieldTexts texts;
+        KeywordFiles::Fields fields;
+        const auto take = [&](const QString& value) {
+            KeywordFiles::splitFields(value, fields);
+            return texts.take(fields, 1);
+        };
+        const SharedText first = take(u"0.50"_qs);
+        take(u"0.75"_qs);
+        QVERIFY(take(u"0.50"_qs).sharesWith(first));
+        QVERIFY(take(QString()).isNull());
+
+        const QString a = u"http://www.example.com/a/products/12345678"_qs;
+        const QString b = u"http://www.example.com/b/products/12345678"_qs;
+        const SharedText atA = take(a);
+        const SharedText atB = take(b);
+        QCOMPARE(atA.text(), a);
+        QCOMPARE(atB.text(), b);
+        take(u"x"_qs);
+        QVERIFY(take(a).sharesWith(atA));
+        QVERIFY(take(b).sharesWith(atB));
+
+        for (int i = 0; i < 40000; ++i) {
+            const QString value = u"v"_qs + QString::number(i % 20000);
+            QCOMPARE(take(value).text(), value);
+        }
+    }
+
     void init()
     {
         env = std::make_unique<TestEnvironment>();

@@ -92,6 +92,27 @@ private slots:
                                                        << QStringList{u"a"_qs + mark, u"b"_qs, u"t"_qs};
     }
 
+    // The head of a place is made once and given again for the same names, found by where their
+    // texts lie: names in one buffer changed between two calls still give each its own head.
+    void headOfAPlaceMetAgain()
+    {
+        const QString campaign = u"Summer"_qs;
+        const QString group = u"Hats"_qs;
+        const QString head = clsKeywords::placeHead(campaign, group);
+        QCOMPARE(clsKeywords::placeHead(campaign, group).constData(), head.constData());
+        QCOMPARE(clsKeywords::placeHead(u"Summ"_qs + u"er"_qs, u"Hats"_qs), head);
+
+        char16_t names[] = u"Summer";
+        const QString inPlace = QString::fromRawData(reinterpret_cast<const QChar*>(names), 6);
+        QCOMPARE(clsKeywords::placeHead(inPlace, group), head);
+        names[0] = u'W';
+        names[1] = u'i';
+        names[2] = u'n';
+        names[3] = u't';
+        QCOMPARE(clsKeywords::placeHead(inPlace, group), clsKeywords::placeHead(u"Winter"_qs, group));
+        QVERIFY(clsKeywords::placeHead(inPlace, group) != head);
+    }
+
     void keysOfPlaces()
     {
         QFETCH(QStringList, first);

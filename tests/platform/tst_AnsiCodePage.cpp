@@ -18,14 +18,16 @@ private slots:
         QVERIFY(lossless);
     }
 
-    // Long texts are checked for the bytes 0x80..0x9F eight at a time: such a byte is found at
-    // every place, next to the bytes closest to that range.
+    // Long texts are decoded and checked for the bytes 0x80..0x9F many at a time: such a byte is
+    // found at every place (in the strides and in the bytes after the last), next to the bytes
+    // closest to that range.
     void highByteFoundAnywhereInALongText()
     {
-        const QByteArray plain("\x7F\xA0\x00\xE0\x60\xFF"
-                               "ab\x7F\xA0\xC0\x20\xBF\xDF"
-                               "cd\x01\x40z",
-                               19);
+        const QByteArray some("\x7F\xA0\x00\xE0\x60\xFF"
+                              "ab\x7F\xA0\xC0\x20\xBF\xDF"
+                              "cd\x01\x40z",
+                              19);
+        const QByteArray plain = some + some;
         const QString latin1 = QString::fromLatin1(plain);
         QCOMPARE(AnsiCodePage::decode(plain), latin1);
         for (qsizetype at = 0; at < plain.size(); ++at) {

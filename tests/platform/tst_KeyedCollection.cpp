@@ -659,6 +659,29 @@ private slots:
         QCOMPARE(QStringView(copy.keyPartsAt(4).head).data(), QStringView(first).data());
         QCOMPARE(*copy.Item(u"campaign|group|2"_qs), 20);
     }
+
+    // Keys of several places given in turn (a file lists its keywords so) still hold each head
+    // once, whether each key brings the head's text of its own or one text given again; a key in
+    // parts that shares the held head is found at its place, another head of the same length is not.
+    void headsGivenInTurnAreHeldOnceEach()
+    {
+        using Key = KeyedCollection<int>::Key;
+        KeyedCollection<int> c;
+        const QStringList heads{u"North|Hats|"_qs, u"South|Caps|"_qs, u"North|Caps|"_qs};
+        for (int i = 0; i < 30; ++i) {
+            const QString& given = heads[i % 3];
+            const QString head = i % 2 ? given : QString(given.constData(), given.size()); // a copy of its own
+            QVERIFY(c.Add(i, Key(head, QString::number(i))));
+        }
+        for (int i = 4; i <= 30; ++i)
+            QCOMPARE(QStringView(c.keyPartsAt(i).head).data(),
+                     QStringView(c.keyPartsAt(i % 3 ? i % 3 : 3).head).data());
+        const Key& held = c.keyPartsAt(5);
+        QCOMPARE(*c.findAt(5, Key(held.head, held.tail)), 4);
+        QCOMPARE(*c.findAt(5, Key(QString(held.head.constData(), held.head.size()), u"4"_qs)), 4);
+        QVERIFY(!c.findAt(5, Key(u"South|Hats|"_qs, u"4"_qs)));
+        QCOMPARE(*c.findAt(1, Key(u"SOUTH|caps|"_qs, u"4"_qs)), 4); // not at the place given: by its key
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_KeyedCollection)

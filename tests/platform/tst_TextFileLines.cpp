@@ -51,6 +51,15 @@ private slots:
             << QByteArray("\xEF\xBB\xBF") + u"обувь\r\n运动鞋"_qs.toUtf8() << QStringList{u"обувь"_qs, u"运动鞋"_qs};
         QTest::newRow("a byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
         QTest::newRow("two bytes") << QByteArray("ab") << QStringList{"ab"};
+        // Line ends are looked for many characters at a time: lines of every length around such a
+        // stride, and a lone CR at every place in one.
+        QByteArray strides;
+        QStringList strideLines;
+        for (int n = 0; n < 20; ++n) {
+            strideLines << QString(n, u'a') << QString(n, u'b') + u"\r"_qs + QString(19 - n, u'c');
+            strides += QByteArray(n, 'a') + "\r\n" + QByteArray(n, 'b') + "\r" + QByteArray(19 - n, 'c') + "\r\n";
+        }
+        QTest::newRow("lines around the stride") << strides << strideLines;
     }
 
     void lines()
