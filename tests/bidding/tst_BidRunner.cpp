@@ -1,4 +1,5 @@
 #include "BidRunner.h"
+#include "CampaignGroupChoice.h"
 #include "FakeConnector.h"
 #include "MarketTestSupport.h"
 #include "TestMain.h"
@@ -71,7 +72,7 @@ public:
 class RecordingRun : public BidRunner
 {
 public:
-    QString group = QStringLiteral(" ALL");
+    CampaignGroupChoice group = CampaignGroupChoice::everyGroup();
 
     explicit RecordingRun(RecordingWindow& window)
         : BidRunner(window, testLabels(), {u"no keyword"_qs, u"no selection"_qs, u"no URL for '"_qs, u"'"_qs}),
@@ -116,7 +117,7 @@ protected:
     void lookupEnded(const QDateTime&) override { m_window.note(QStringLiteral("looked up")); }
     void autoBidLookupEnded() override { UpdateBids(); }
     void lookupCancelling() override { m_window.note(QStringLiteral("cancelled")); }
-    QString campaignGroup() const override { return group; }
+    CampaignGroupChoice campaignGroup() const override { return group; }
 
 private:
     static Labels testLabels()
@@ -189,7 +190,7 @@ private slots:
     {
         QTest::addColumn<bool>("getBidsFirst");
         QTest::addColumn<int>("getBidsCode");
-        QTest::addColumn<QString>("group");  // the campaign/ad-group filter of the lookups
+        QTest::addColumn<CampaignGroupChoice>("group"); // the campaign/ad-group filter of the lookups
         QTest::addColumn<QString>("window"); // "refill fails", "recompute ends", "recompute throws", "no connector"
         QTest::addColumn<QStringList>("trace");
         QTest::addColumn<QString>("logged"); // a line the run wrote, or ""
@@ -197,23 +198,25 @@ private slots:
         const QStringList lookup = {u"save idle"_qs, u"lookup lookup"_qs, u"looked up idle"_qs};
         const QStringList compute = {u"refill idle"_qs, u"recompute idle"_qs};
         const QStringList update = {u"save idle"_qs, u"update 0 idle"_qs};
-        QTest::newRow("download, lookup, update")
-            << true << 0 << u" ALL"_qs << QString() << download + lookup + compute + update << u"updated 0"_qs;
-        QTest::newRow("lookup, update") << false << 0 << u" ALL"_qs << QString() << lookup + compute + update
-                                        << u"Lookup_completed: Shop at ..."_qs;
+        QTest::newRow("download, lookup, update") << true << 0 << CampaignGroupChoice::everyGroup() << QString()
+                                                  << download + lookup + compute + update << u"updated 0"_qs;
+        QTest::newRow("lookup, update") << false << 0 << CampaignGroupChoice::everyGroup() << QString()
+                                        << lookup + compute + update << u"Lookup_completed: Shop at ..."_qs;
         QTest::newRow("a failed download ends the run")
-            << true << 200200 << u" ALL"_qs << QString() << QStringList{u"save idle"_qs, u"get bids 200200 idle"_qs}
-            << u"downloaded 200200"_qs;
+            << true << 200200 << CampaignGroupChoice::everyGroup() << QString()
+            << QStringList{u"save idle"_qs, u"get bids 200200 idle"_qs} << u"downloaded 200200"_qs;
         QTest::newRow("no keyword passes the filter")
-            << true << 0 << u"Spring -- Roses"_qs << QString() << download << QString();
+            << true << 0 << CampaignGroupChoice::group(u"Spring"_qs, u"Roses"_qs) << QString() << download << QString();
         QTest::newRow("a refill that fails stops the chain")
-            << false << 0 << u" ALL"_qs << u"refill fails"_qs << lookup + QStringList{u"refill idle"_qs} << QString();
+            << false << 0 << CampaignGroupChoice::everyGroup() << u"refill fails"_qs
+            << lookup + QStringList{u"refill idle"_qs} << QString();
         QTest::newRow("a computation that ends the run stops the chain")
-            << false << 0 << u" ALL"_qs << u"recompute ends"_qs << lookup + compute << QString();
+            << false << 0 << CampaignGroupChoice::everyGroup() << u"recompute ends"_qs << lookup + compute << QString();
         QTest::newRow("a computation that throws is logged and ends the run")
-            << false << 0 << u" ALL"_qs << u"recompute throws"_qs << lookup + compute
+            << false << 0 << CampaignGroupChoice::everyGroup() << u"recompute throws"_qs << lookup + compute
             << u"lookup completed: the pass broke"_qs;
-        QTest::newRow("no connector") << true << 0 << u" ALL"_qs << u"no connector"_qs << QStringList{u"save idle"_qs}
+        QTest::newRow("no connector") << true << 0 << CampaignGroupChoice::everyGroup() << u"no connector"_qs
+                                      << QStringList{u"save idle"_qs}
                                       << u"getbids: the engine Kanoodle.com has no connector"_qs;
     }
 
@@ -223,7 +226,7 @@ private slots:
     {
         QFETCH(bool, getBidsFirst);
         QFETCH(int, getBidsCode);
-        QFETCH(QString, group);
+        QFETCH(CampaignGroupChoice, group);
         QFETCH(QString, window);
         QFETCH(QStringList, trace);
         QFETCH(QString, logged);
