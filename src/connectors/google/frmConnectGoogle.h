@@ -254,7 +254,6 @@ private:
     // renames it, and leaves out ("") a row of another id shown under the name of a campaign held.
     QString campaignName(CampaignCollection& campaigns, const QString& sId, const std::optional<QString>& sFormer,
                          const QString& sName);
-    static const clsCampaign* campaignOfId(const CampaignCollection& campaigns, const QString& sId);
     // The keywords of the read's copy take the campaign and ad-group names the pages show now, all
     // at once (each re-keyed at its place, keeping its strategy): names swapped or renamed in a
     // chain put no keyword under another's key. A keyword whose new key another keyword holds that
@@ -269,11 +268,6 @@ private:
     // The campaign the owner holds of a campaign read: the one the read found renamed, else the one
     // of its name, unless that has another id, else the one of its id; nullptr when none.
     const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
-    // The ad group held in before of an ad-group row of id sId shown under the key sKey (whose cell an
-    // earlier version read as the key sFormer): the one of its id, else the one of its former key,
-    // else the one of its key unless that one has another id; nullptr when none.
-    static const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const QString& sId,
-                                          const std::optional<QString>& sFormer, const QString& sKey);
     // Notes that the ad group held under sFormer in the campaign (held under its former name) is
     // shown under sKey now, for applyRenames.
     void noteGroupRename(const clsCampaign& campaign, const QString& sFormer, const QString& sKey);

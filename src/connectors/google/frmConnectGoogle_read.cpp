@@ -1,5 +1,7 @@
 #include "frmConnectGoogle.h"
 
+#include "GoogleRenames.h"
+
 #include "clsKeywords.h"
 
 #include "Clock.h"
@@ -343,7 +345,7 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         // the one of its id, whatever name it was held under (renamed on the engine).
         const std::optional<QString> former =
             row.former ? std::optional<QString>(*row.former + key.mid(row.name.size())) : std::nullopt;
-        const GoogleAdGroup* held = heldGroup(before, row.id, former, key);
+        const GoogleAdGroup* held = GoogleRenames::heldGroup(before, row.id, former, key);
         if (held)
             noteGroupRename(campaign, held->sName, key);
         GoogleAdGroup group = held ? *held : GoogleAdGroup();
