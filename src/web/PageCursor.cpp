@@ -1,15 +1,15 @@
 #include "PageCursor.h"
 
-#include "clsConnect.h"
+#include "PageScanner.h"
 
 QString PageCursor::FindSection(const QString& sSTART, const QString& sEnd)
 {
-    return clsConnect::sectionView(m_text, m_at, sSTART, sEnd, false, m_missing).toString();
+    return PageScanner::sectionView(m_text, m_at, sSTART, sEnd, false, m_missing).toString();
 }
 
 QString PageCursor::FindSectionA(const QString& sSTART, const QString& sEnd)
 {
-    return clsConnect::sectionView(m_text, m_at, sSTART, sEnd, true, m_missing).toString();
+    return PageScanner::sectionView(m_text, m_at, sSTART, sEnd, true, m_missing).toString();
 }
 
 bool PageCursor::contains(const QString& sText, Qt::CaseSensitivity cs) const
@@ -22,7 +22,7 @@ bool PageCursor::contains(const QString& sText, Qt::CaseSensitivity cs) const
         return last.at >= 0;
     qsizetype found = -1;
     if (cs == Qt::CaseInsensitive) {
-        found = clsConnect::findMarker(m_text, sText, at);
+        found = PageScanner::findMarker(m_text, sText, at);
     } else {
         found = QStringView(m_text).indexOf(sText, at, cs);
     }
@@ -32,5 +32,5 @@ bool PageCursor::contains(const QString& sText, Qt::CaseSensitivity cs) const
 
 qsizetype PageCursor::indexOf(const QString& sText) const
 {
-    return clsConnect::findMarker(m_text, sText, qMin(m_at, m_text.size()));
+    return PageScanner::findMarker(m_text, sText, qMin(m_at, m_text.size()));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "clsConnect.h"
+#include "PageScanner.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <limits>
 
-// A page text read from the front, section after section, as clsConnect::FindSection reads it: each
+// A page text read from the front, section after section, as PageScanner::FindSection reads it: each
 // section read moves the cursor past its end marker, and what is left of the page is never copied,
 // so a walk over the n rows of a page costs one pass over it, not n copies of its rest.
 //
@@ -40,7 +40,7 @@ public:
 private:
     QString m_text;
     qsizetype m_at = 0;
-    clsConnect::MissingEnd m_missing; // an end marker known to be missing from a place on
+    PageScanner::MissingEnd m_missing; // an end marker known to be missing from a place on
     // The last search of contains: the text, its case rule, where it began and where it found the
     // text (-1: nowhere from there on).
     struct Found

@@ -90,6 +90,7 @@ bool frmConnectGoogle::readEngineKeys()
     c.setValueStart(engineKey(QStringLiteral("ValueStart")));
     c.setEngineName(EngineName());
     m_sLoginURL = engineKey(QStringLiteral("LoginURL"));
+    m_pages = GooglePages(m_keys, EngineName());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CampaignGroupChoice.h"
 #include "GoogleKeywordGroups.h"
+#include "GooglePages.h"
 #include "ScrapingConnector.h"
 #include "clsAllCampaigns.h"
 
@@ -171,59 +172,11 @@ private:
     // A progress maximum as the State protocol carries it (at most 32767).
     static QString progressText(qint64 nMax);
 
-    // --- The page readers (frmConnectGoogle_pages.cpp): a page's text to typed rows ---
-
-    // One campaign row of the campaign list: the campaign's id (its first input's value), the name
-    // it shows (and the name an earlier version read from its cell, when another), its budget and
-    // its cost in the list's period.
-    struct CampaignRow
-    {
-        QString id;
-        QString name;
-        std::optional<QString> former;
-        // Nothing where the cell holds no number: not known.
-        std::optional<float> budget;
-        std::optional<float> cost;
-    };
-    QList<CampaignRow> campaignRows(QStringView sPage);
-    // One ad-group row of a campaign page: its id (empty when its first cell has no input), the name
-    // it shows and the name an earlier version read from its cell, when another. Rows without a
-    // name are passed over.
-    struct GroupRow
-    {
-        QString id;
-        QString name;
-        std::optional<QString> former;
-    };
-    // The ad-group rows of a campaign page; nothing without the ad-group table.
-    std::optional<QList<GroupRow>> groupRows(QStringView sPage);
-    // The default bid an ad group's page shows, as number text; nothing when it shows none.
-    std::optional<QString> defaultBidOf(QStringView sPage);
-    // The default URL an ad group's page shows ("" without its table).
-    QString defaultURLOf(QStringView sPage);
-    // One keyword row of a keyword page: the keyword with its bid, URL and statistics (the defaults
-    // where the table has no bid or URL column), and the text an earlier version read from its cell,
-    // when another.
-    struct KeywordRow
-    {
-        std::shared_ptr<clsKeyword> keyword;
-        std::optional<QString> former;
-    };
-    // A keyword page: whether its keyword table is there and closed (else it is no whole page and
-    // has no rows), whether the table has a bid column, and its keyword rows.
-    struct KeywordPage
-    {
-        bool whole = false;
-        bool bidColumn = false;
-        QList<KeywordRow> rows;
-    };
-    KeywordPage keywordPage(QStringView sPage, const QString& sDefaultBid, const QString& sDefaultURL);
-    bool hasKeywordTable(QStringView sPage) const;
-    // Whether a page is the login page (it holds the login form's start marker), the engine's error
-    // page (its title).
-    bool isLoginPage(QStringView sPage) const;
-    static bool isErrorPage(QStringView sPage);
-    static const QString& errorPageTitle();
+    // The rows the page readers (GooglePages, made when the engine's keys are read) give.
+    using CampaignRow = GooglePages::CampaignRow;
+    using GroupRow = GooglePages::GroupRow;
+    using KeywordRow = GooglePages::KeywordRow;
+    using KeywordPage = GooglePages::KeywordPage;
 
     // --- The read (frmConnectGoogle_read.cpp): the walk over the pages ---
 
@@ -301,7 +254,6 @@ private:
     // renames it, and leaves out ("") a row of another id shown under the name of a campaign held.
     QString campaignName(CampaignCollection& campaigns, const QString& sId, const std::optional<QString>& sFormer,
                          const QString& sName);
-    static const clsCampaign* campaignOfId(const CampaignCollection& campaigns, const QString& sId);
     // The keywords of the read's copy take the campaign and ad-group names the pages show now, all
     // at once (each re-keyed at its place, keeping its strategy): names swapped or renamed in a
     // chain put no keyword under another's key. A keyword whose new key another keyword holds that
@@ -316,11 +268,6 @@ private:
     // The campaign the owner holds of a campaign read: the one the read found renamed, else the one
     // of its name, unless that has another id, else the one of its id; nullptr when none.
     const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
-    // The ad group held in before of an ad-group row of id sId shown under the key sKey (whose cell an
-    // earlier version read as the key sFormer): the one of its id, else the one of its former key,
-    // else the one of its key unless that one has another id; nullptr when none.
-    static const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const QString& sId,
-                                          const std::optional<QString>& sFormer, const QString& sKey);
     // Notes that the ad group held under sFormer in the campaign (held under its former name) is
     // shown under sKey now, for applyRenames.
     void noteGroupRename(const clsCampaign& campaign, const QString& sFormer, const QString& sKey);
@@ -373,6 +320,7 @@ private:
     void MergeUpdatedKeyword(const clsKeyword& read);
 
     QHash<QString, QString> m_keys;
+    GooglePages m_pages;
     // The update's keywords by ad group.
     GoogleKeywordGroups m_groups;
     ConnectorResult m_result;

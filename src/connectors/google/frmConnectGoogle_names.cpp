@@ -1,27 +1,18 @@
 #include "frmConnectGoogle.h"
 
-#include "EngineName.h"
+#include "GoogleRenames.h"
 
 // Campaigns, ad groups and keywords renamed or moved on the engine: a read finds them again by their
 // ids (a name is only how the engine shows them), in its own copy of the campaigns and the
 // keywords, so what the owner held of them (an ad group's changed mark, a keyword's strategy) goes
 // with them when the read is applied at its end. Names swapped between two campaigns or two ad
-// groups, or renamed in a chain within one read, move every keyword to its own new place.
+// groups, or renamed in a chain within one read, move every keyword to its own new place. The rules
+// are GoogleRenames'; here they are applied to the run's read.
 
 void frmConnectGoogle::adoptKeyword(const QString& sCampaign, const QString& sGroup, const QString& sFormer,
                                     const QString& sKeyword)
 {
-    KeywordCollection& keywords = downloadTarget();
-    const KeywordCollection::Key key(clsKeywords::placeHead(sCampaign, sGroup), sKeyword);
-    for (const QString& former :
-         {clsKeywords::googleKey(sCampaign, sGroup, sFormer), clsKeywords::googleKey(QString(), QString(), sFormer)}) {
-        if (keywords.rekey(former, key)) {
-            (*keywords.find(key))->setKeyword(sKeyword);
-            return;
-        }
-        if (keywords.Exists(former) || keywords.Exists(key))
-            return;
-    }
+    GoogleRenames::adoptKeyword(downloadTarget(), sCampaign, sGroup, sFormer, sKeyword);
 }
 
 QString frmConnectGoogle::campaignName(CampaignCollection& campaigns, const QString& sId,
@@ -32,7 +23,7 @@ QString frmConnectGoogle::campaignName(CampaignCollection& campaigns, const QStr
     CampaignCollection& held = m_AllCampaigns->Campaigns();
     // The campaign held of the row: the one of its id, else the one a former reading of its cell
     // named.
-    const clsCampaign* same = campaignOfId(held, sId);
+    const clsCampaign* same = GoogleRenames::campaignOfId(held, sId);
     if (!same && sFormer)
         same = held.find(*sFormer);
     // An update reads into the owner's list: a campaign held under another name keeps it (its
@@ -54,161 +45,33 @@ QString frmConnectGoogle::campaignName(CampaignCollection& campaigns, const QStr
     return sName;
 }
 
-const clsCampaign* frmConnectGoogle::campaignOfId(const CampaignCollection& campaigns, const QString& sId)
-{
-    if (sId.isEmpty())
-        return nullptr;
-    for (const clsCampaign& campaign : campaigns.items()) {
-        if (campaign.ID() == sId)
-            return &campaign;
-    }
-    return nullptr;
-}
-
 void frmConnectGoogle::applyRenames()
 {
-    if (!m_read || (m_read->campaignRenames.isEmpty() && m_read->groupRenames.isEmpty()))
+    if (!m_read)
         return;
-    KeywordCollection& keywords = downloadTarget();
-    struct Move
-    {
-        KeywordCollection::Key from;
-        KeywordCollection::Key aside;
-        KeywordCollection::Key to;
-        clsKeyword* keyword;
-        QString campaign;
-        QString group;
-    };
-    QList<Move> moves;
-    for (int i = 1; i <= keywords.Count(); ++i) {
-        clsKeyword* k = keywords.at(i).get();
-        if (!k)
-            continue;
-        const QString campaign = k->WebsiteID();
-        const QString group = k->ListingId();
-        const QString folded = campaign.toCaseFolded();
-        const QString newCampaign = m_read->campaignRenames.value(folded, campaign);
-        const QString newGroup = m_read->groupRenames.value({folded, group.toCaseFolded()}, group);
-        if (newCampaign == campaign && newGroup == group)
-            continue;
-        k->setWebsiteID(newCampaign);
-        k->setListingId(newGroup);
-        const KeywordCollection::Key& held = keywords.keyPartsAt(i);
-        if (!clsKeywords::isPlacedKey(held.text()))
-            continue; // held under its text alone: the read places it
-        const KeywordCollection::Key aside(QChar(0x1c) + QString::number(moves.size()) + QChar(0x1c), k->Keyword());
-        moves.append({held, aside, KeywordCollection::Key(clsKeywords::placeHead(newCampaign, newGroup), k->Keyword()),
-                      k, campaign, group});
-    }
-    // Every keyword renamed is first put aside, then put at its new place: names swapped or renamed
-    // in a chain put no keyword under another's key.
-    for (Move& move : moves) {
-        if (!keywords.rekey(move.from, move.aside))
-            move.aside = move.from;
-    }
-    for (const Move& move : moves) {
-        if (keywords.rekey(move.aside, move.to))
-            continue;
-        // The new place is taken by a keyword the engine did not rename: this one stays where it was.
-        move.keyword->setWebsiteID(move.campaign);
-        move.keyword->setListingId(move.group);
-        if (!keywords.rekey(move.aside, move.from))
-            logError(QStringLiteral("frmConnectGoogle_GetBids: "),
-                     QStringLiteral("the keyword ") + move.keyword->Keyword() +
-                         QStringLiteral(" cannot take its new place nor its former one"));
-    }
+    const GoogleRenames::Renames renames{m_read->campaignRenames, m_read->groupRenames};
+    for (const clsKeyword* stuck : GoogleRenames::applyRenames(downloadTarget(), renames))
+        logError(QStringLiteral("frmConnectGoogle_GetBids: "),
+                 QStringLiteral("the keyword ") + stuck->Keyword() +
+                     QStringLiteral(" cannot take its new place nor its former one"));
 }
 
 void frmConnectGoogle::followMovedKeywords(int nHeld)
 {
     KeywordCollection& keywords = downloadTarget();
-    if (keywords.Count() <= nHeld)
-        return; // nothing new
-    // By text (any letter case): the place of the one keyword of that text, or -1 for several.
-    const auto note = [](QHash<QString, int>& places, const clsKeyword& k, int at) {
-        const QString text = k.Keyword().toCaseFolded();
-        if (const auto it = places.find(text); it != places.end())
-            *it = -1;
-        else
-            places.insert(text, at);
-    };
-    QHash<QString, int> found;
-    for (int i = nHeld + 1; i <= keywords.Count(); ++i) {
-        if (const clsKeyword* k = keywords.at(i).get(); k && k->source() == 2 && !k->Keyword().isEmpty())
-            note(found, *k, i);
-    }
-    QHash<QString, int> dropped;
-    for (int i = 1; i <= nHeld; ++i) {
-        const clsKeyword* k = keywords.at(i).get();
-        // Not returned by this read, and placed: a keyword added here and not yet posted (1) stays.
-        // One an earlier read returned (2: the update after it read it back) and this one did not
-        // is known from before too.
-        const bool earlier =
-            k && (k->source() == 3 || k->source() == 0 ||
-                  (k->source() == 2 && m_read && !m_read->returned.contains(keywords.keyAt(i).toCaseFolded())));
-        if (earlier && !k->WebsiteID().isEmpty() && found.contains(k->Keyword().toCaseFolded()))
-            note(dropped, *k, i);
-    }
-    QList<std::pair<int, int>> moves; // (new place, held place)
-    for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
-        const int at = found.value(it.key(), -1);
-        if (it.value() > 0 && at > 0)
-            moves.append({at, it.value()});
-    }
-    // From the last new place, so the places still to come do not move.
-    std::sort(moves.begin(), moves.end(), std::greater<>());
     const QString engine = EngineName();
-    for (const auto& [at, heldAt] : moves) {
-        const std::shared_ptr<clsKeyword> read = keywords.at(at);
-        const KeywordCollection::Key key = keywords.keyPartsAt(at);
-        const KeywordCollection::Key former = keywords.keyPartsAt(heldAt);
-        keywords.Remove(at);
-        if (!keywords.rekey(former, key)) {
-            keywords.Add(read, key, at <= keywords.Count() ? at : 0);
-            continue;
-        }
-        // The owner's keyword follows at the merge (the copy's keyword was held under another key).
+    // The owner's keyword follows at the merge (the copy's keyword was held under another key).
+    for (const std::shared_ptr<clsKeyword>& read :
+         GoogleRenames::followMovedKeywords(keywords, nHeld, m_read ? &m_read->returned : nullptr))
         scraper().AddKeywordValues(read, keywords, engine);
-    }
 }
 
 const clsCampaign* frmConnectGoogle::heldCampaign(const clsCampaign& campaign) const
 {
     if (!m_AllCampaigns)
         return nullptr;
-    const CampaignCollection& held = m_AllCampaigns->Campaigns();
-    if (m_read) {
-        if (const auto former = m_read->formerNames.constFind(campaign.name()); former != m_read->formerNames.cend())
-            return held.find(*former);
-    }
-    const clsCampaign* named = held.find(campaign.name());
-    if (named && (named->ID().isEmpty() || campaign.ID().isEmpty() || named->ID() == campaign.ID()))
-        return named;
-    for (int i = 1; i <= held.Count(); ++i) {
-        if (!campaign.ID().isEmpty() && held.at(i).ID() == campaign.ID())
-            return &held.at(i);
-    }
-    return nullptr; // a campaign of that name held was another one
-}
-
-const GoogleAdGroup* frmConnectGoogle::heldGroup(const AdGroupCollection& before, const QString& sId,
-                                                 const std::optional<QString>& sFormer, const QString& sKey)
-{
-    if (!sId.isEmpty()) {
-        if (const GoogleAdGroup* named = before.find(sKey); named && named->sId == sId)
-            return named;
-        for (const GoogleAdGroup& group : before.items()) {
-            if (group.sId == sId)
-                return &group;
-        }
-    }
-    if (sFormer) {
-        if (const GoogleAdGroup* named = before.find(*sFormer))
-            return named;
-    }
-    const GoogleAdGroup* named = before.find(sKey);
-    // Under its name, unless the engine's ids tell it is another ad group.
-    return named && (named->sId.isEmpty() || sId.isEmpty() || named->sId == sId) ? named : nullptr;
+    static const QHash<QString, QString> none;
+    return GoogleRenames::heldCampaign(m_AllCampaigns->Campaigns(), m_read ? m_read->formerNames : none, campaign);
 }
 
 void frmConnectGoogle::noteGroupRename(const clsCampaign& campaign, const QString& sFormer, const QString& sKey)

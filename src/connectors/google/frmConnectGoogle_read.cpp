@@ -1,5 +1,7 @@
 #include "frmConnectGoogle.h"
 
+#include "GoogleRenames.h"
+
 #include "clsKeywords.h"
 
 #include "Clock.h"
@@ -167,12 +169,12 @@ QCoro::Task<bool> frmConnectGoogle::readAdGroup(clsCampaign& campaign, GoogleAdG
     QString page;
     QStringList headers;
     co_await GetPage(page, &headers, url);
-    if (isErrorPage(page)) {
-        modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error1: ") + errorPageTitle());
+    if (GooglePages::isErrorPage(page)) {
+        modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error1: ") + GooglePages::errorPageTitle());
         co_await pause(5);
         co_await GetPage(page, &headers, url);
     }
-    if (page.isEmpty() || isErrorPage(page)) {
+    if (page.isEmpty() || GooglePages::isErrorPage(page)) {
         modCommon::WriteErrorLog(QStringLiteral("Get Google AgGroup error2: page is empty or error"));
         co_return false;
     }
@@ -223,7 +225,7 @@ QCoro::Task<void> frmConnectGoogle::readDayCosts(QString& sPage, const QString& 
         campaignListLost(sLabel, QStringLiteral("today's campaign list (the costs the budgets are compared with)"));
         co_return;
     }
-    for (const CampaignRow& row : campaignRows(sPage)) {
+    for (const CampaignRow& row : m_pages.campaignRows(sPage)) {
         if (!row.cost)
             continue; // not known
         if (!row.id.isEmpty())
@@ -252,7 +254,7 @@ std::optional<float> frmConnectGoogle::dayCost(const clsCampaign& campaign) cons
 void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)
 {
     m_figuresNotKnown.clear();
-    for (const CampaignRow& row : campaignRows(sPage)) {
+    for (const CampaignRow& row : m_pages.campaignRows(sPage)) {
         clsCampaign campaign;
         campaign.setID(row.id);
         campaign.setname(campaignName(campaigns, row.id, row.former, row.name));
@@ -322,7 +324,7 @@ QCoro::Task<bool> frmConnectGoogle::GetGroup(CampaignCollection& campaigns)
 
 bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& campaign)
 {
-    const std::optional<QList<GroupRow>> rows = groupRows(sPage);
+    const std::optional<QList<GroupRow>> rows = m_pages.groupRows(sPage);
     if (!rows) {
         logError(QStringLiteral("frmConnectGoogle_GetCampaignGroups error: "),
                  QStringLiteral("the campaign page of ") + campaign.name() + QStringLiteral(" has no ad-group table"));
@@ -343,7 +345,7 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         // the one of its id, whatever name it was held under (renamed on the engine).
         const std::optional<QString> former =
             row.former ? std::optional<QString>(*row.former + key.mid(row.name.size())) : std::nullopt;
-        const GoogleAdGroup* held = heldGroup(before, row.id, former, key);
+        const GoogleAdGroup* held = GoogleRenames::heldGroup(before, row.id, former, key);
         if (held)
             noteGroupRename(campaign, held->sName, key);
         GoogleAdGroup group = held ? *held : GoogleAdGroup();
@@ -363,11 +365,11 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
         co_return false;
     const QString label = bUpdate ? QStringLiteral("frmConnectGoogle_UpdateAllGroup: ")
                                   : QStringLiteral("frmGoogle_GetGroupKeywords_Error: ");
-    if (isLoginPage(sPage)) {
+    if (m_pages.isLoginPage(sPage)) {
         notWhole(label, sPage, group.sName, 1);
         co_return false;
     }
-    const std::optional<QString> defaultBid = defaultBidOf(sPage);
+    const std::optional<QString> defaultBid = m_pages.defaultBidOf(sPage);
     if (!defaultBid) {
         logError(QStringLiteral("frmGoogle_GetGroupKeywords_Error: "),
                  QStringLiteral("the page of the ad group ") + group.sName + QStringLiteral(" shows no default bid"));
@@ -375,12 +377,12 @@ QCoro::Task<bool> frmConnectGoogle::GetGroupKeywords(QString sPage, clsCampaign&
     }
     // The defaults are taken only from a page that shows its keyword table whole: a page cut
     // before its end may have cut the default URL too.
-    if (!hasKeywordTable(sPage)) {
+    if (!m_pages.hasKeywordTable(sPage)) {
         notWhole(label, sPage, group.sName, 1);
         co_return false;
     }
     group.sDefaultBid = *defaultBid;
-    group.sDefaultURL = defaultURLOf(sPage);
+    group.sDefaultURL = m_pages.defaultURLOf(sPage);
     const bool whole = co_await walkKeywordPages(sPage, campaign, group, bUpdate, label, count);
     // Only the read-back of a post that shows every page of the group's rows clears the changed
     // flag: the engine took the owner's changes. A read run sends nothing, and a post whose answer
@@ -444,10 +446,10 @@ void frmConnectGoogle::notWhole(const QString& sLabel, QStringView sPage, const 
     QString what;
     if (sPage.isEmpty()) {
         what = QStringLiteral("is empty");
-    } else if (isLoginPage(sPage)) {
+    } else if (m_pages.isLoginPage(sPage)) {
         what = QStringLiteral("is the login page");
         sessionEnded();
-    } else if (isErrorPage(sPage)) {
+    } else if (GooglePages::isErrorPage(sPage)) {
         what = QStringLiteral("is the engine's error page");
     } else {
         what = QStringLiteral("is cut short (no whole keyword table)");
@@ -460,7 +462,7 @@ int frmConnectGoogle::GetGroupKeywordByPage(const QString& sPage, const clsCampa
                                             const QString& sGroupName, const QString& sDefaultBid,
                                             const QString& sDefaultURL, bool bUpdate, bool* bTable)
 {
-    const KeywordPage page = keywordPage(sPage, sDefaultBid, sDefaultURL);
+    const KeywordPage page = m_pages.keywordPage(sPage, sDefaultBid, sDefaultURL);
     if (bTable)
         *bTable = page.whole;
     // The daily budget against today's cost: a keyword of a campaign whose cost today is not known

@@ -144,7 +144,7 @@ frmConnectGoogle::groupForm(const clsCampaign& campaign, const GoogleAdGroup& gr
     m_stepLabel = QStringLiteral("GetFormFields ...") + action;
     if (!form || action.isEmpty()) {
         m_postProblem = QStringLiteral("its edit page holds no form to post");
-        if (isLoginPage(page)) {
+        if (m_pages.isLoginPage(page)) {
             sessionEnded();
             m_postProblem = QStringLiteral("the session has ended");
             logError(sLabel, QStringLiteral("the session has ended: the edit page of ") + campaign.name() +
