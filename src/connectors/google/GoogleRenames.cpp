@@ -130,9 +130,10 @@ const clsCampaign* campaignOfId(const CampaignCollection& campaigns, const QStri
 {
     if (sId.isEmpty())
         return nullptr;
-    for (const clsCampaign& campaign : campaigns.items()) {
-        if (campaign.ID() == sId)
-            return &campaign;
+    // By place, so that what is returned lies in the collection (items() gives copies).
+    for (int i = 1; i <= campaigns.Count(); ++i) {
+        if (campaigns.at(i).ID() == sId)
+            return &campaigns.at(i);
     }
     return nullptr;
 }
@@ -158,9 +159,9 @@ const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const QString& s
     if (!sId.isEmpty()) {
         if (const GoogleAdGroup* named = before.find(sKey); named && named->sId == sId)
             return named;
-        for (const GoogleAdGroup& group : before.items()) {
-            if (group.sId == sId)
-                return &group;
+        for (int i = 1; i <= before.Count(); ++i) {
+            if (before.at(i).sId == sId)
+                return &before.at(i);
         }
     }
     if (sFormer) {
