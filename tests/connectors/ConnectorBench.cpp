@@ -124,12 +124,12 @@ bool ConnectorBench::waitForCompletion(int ms)
     return !completions().isEmpty();
 }
 
-void ConnectorBench::runToEnd(const QString& action)
+void ConnectorBench::runToEnd(const QString& action, int ms)
 {
     events.clear();
     seen = server.requests().size();
     run(action);
-    QVERIFY(waitForCompletion());
+    QVERIFY(waitForCompletion(ms));
 }
 
 void ConnectorBench::getBids()

@@ -78,7 +78,7 @@ public:
     bool waitForCompletion(int ms = 10000);
 
     // Runs the action from an empty record, the requests so far seen, and waits for its completion.
-    void runToEnd(const QString& action);
+    void runToEnd(const QString& action, int ms = 10000);
     // A download that must succeed (runToEnd); then the record is emptied again and the requests so
     // far are seen.
     void getBids();

@@ -328,7 +328,8 @@ private slots:
         party->options.statedKeywordPages = 2000;
         bench->addKeyword(u"kept keyword"_qs, u"0.40"_qs);
         const QStringList before = bench->snapshot();
-        bench->runToEnd(u"GetBids"_qs);
+        // Five thousand pages: more time than a short run needs on a slow or sanitized build.
+        bench->runToEnd(u"GetBids"_qs, 180000);
         checkSiteNotRead(before);
         QVERIFY(requestsSince(keywordsPath).size() < 5010);
         QVERIFY2(bench->env.errorLog().contains("frmConnectLycos_GetWebSiteKeywordBid error: The pages go on beyond "
