@@ -13,8 +13,8 @@ QChar ansiChar(char byte)
     return AnsiCodePage::decode(QByteArrayView(&byte, 1)).front();
 }
 
-// The marks that group thousands in some written form or other: a blank, a no-break blank, a narrow
-// no-break blank (the French form) and an apostrophe.
+// The blanks that group thousands in some written form or other: a blank, a no-break blank and a
+// narrow no-break blank (the French form).
 const QString blankGroups = QStringLiteral(" \u00A0\u202F");
 
 bool isBlankLike(QChar c)
@@ -255,7 +255,7 @@ std::optional<double> typedAmount(const QString& sText)
         return typed;
     // A point stands for the decimal mark too, unless the text then reads two ways ("1.234" under a
     // point that groups thousands).
-    const std::optional<double> pointed = valueOf(NumberText::amountDigits(sText, u".", u"", true));
+    const std::optional<double> pointed = valueOf(pointForm(sText));
     if (typed && pointed && *typed != *pointed)
         return std::nullopt;
     return typed ? typed : pointed;
