@@ -313,9 +313,6 @@ private:
     // Reads the ad group's keyword page back after a post whose answer did not come: Posted or
     // NotKept when the read shows it whole, else Unknown (the group held back until a read).
     QCoro::Task<GroupPost> readBackUnanswered(clsCampaign& campaign, GoogleAdGroup& group, const SentLines& sent);
-    // The ad group examined for the update (GoogleKeywordGroups::choose), then its bulk keyword
-    // text; "" when it has nothing to send or is held back.
-    QString CreateUpdatePostString(const clsCampaign& campaign, const GoogleAdGroup& group);
     void MarkGroupKeywordsFailed(const clsCampaign& campaign, const GoogleAdGroup& group);
     void MergeUpdatedKeyword(const clsKeyword& read);
 

@@ -418,13 +418,6 @@ void frmConnectGoogle::noteGroupPost(const clsCampaign& campaign, const GoogleAd
         m_notPostedGroups.append({campaign.name(), group.sName, m_postProblem, outcome == GroupPost::Unknown});
 }
 
-QString frmConnectGoogle::CreateUpdatePostString(const clsCampaign& campaign, const GoogleAdGroup& group)
-{
-    if (m_groups.choose(campaign, group) != GoogleKeywordGroups::Choice::Post)
-        return QString();
-    return m_groups.bulkText(campaign, group);
-}
-
 void frmConnectGoogle::MarkGroupKeywordsFailed(const clsCampaign& campaign, const GoogleAdGroup& group)
 {
     m_groups.setStatus(campaign, group, QStringLiteral("Failed"));

@@ -85,16 +85,14 @@ public:
     // --- What the grid's editing, the ranking list and the runs work with ---
     RunState state() const { return m_runner.state(); }
     void setState(RunState state) { m_runner.setState(state); }
-    GoogleRun& runner() { return m_runner; }
     FlexGrid* grid() const { return grdBidsManage; }
     ReportListView* rankingList() const { return lvwRanking; }
     GoogleCategoryBar* categoryBar() const { return picCategory; }
     clsAllCampaigns* allCampaigns() const { return accountState().campaigns.get(); }
     int lastPosition() const { return accountState().limits.iLastPosition; }
     float minBid() const { return accountState().limits.sngMinBid; }
-    // True while the grid is refilled; the grid row chosen at the last selection change (0 before).
+    // True while the grid is refilled.
     bool populating() const { return accountState().bPopulating; }
-    int selectedRow() const { return m_rows.events().selectedRow(); }
 
     // --- What the window's parts ask of it besides what the base does (AccountWindowActions) ---
     // Rewrites the selected rows from their keywords and recomputes their new bids.
