@@ -116,6 +116,43 @@ void KeywordAccountWindow::ShowButtonItemsClick(int Index)
     refill();
 }
 
+std::shared_ptr<clsAllCampaigns> KeywordAccountWindow::takeCampaigns(std::shared_ptr<clsAllCampaigns> campaigns)
+{
+    std::swap(m_state.campaigns, campaigns);
+    return campaigns;
+}
+
+void KeywordAccountWindow::showEveryKeyword()
+{
+    m_state.bShowAll = true;
+    if (!m_state.bSchedle && m_shell)
+        m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
+}
+
+void KeywordAccountWindow::holdAccountKeywords()
+{
+    m_state.held.load(m_state.account);
+}
+
+void KeywordAccountWindow::saveKeywordsLeft(const QString& sCallFrom)
+{
+    m_state.held.save(false, KeywordFileWrite::WhenChanged, sCallFrom);
+}
+
+void KeywordAccountWindow::backUpKeywordSettings(bool bBothFiles)
+{
+    if (bBothFiles)
+        m_state.held.save(false);
+    else
+        m_state.held.saveSettings();
+    m_state.held.backupSettings();
+}
+
+void KeywordAccountWindow::saveKeywordValues()
+{
+    m_state.held.saveValues();
+}
+
 void KeywordAccountWindow::showEvent(QShowEvent* event)
 {
     load();

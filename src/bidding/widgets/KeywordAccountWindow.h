@@ -240,12 +240,29 @@ protected:
     void showProgress(int nMaximum) override;
     bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
 
-    // What the window holds (AccountWindowState), the main window it reports to (may be null) and
-    // its three panes.
-    AccountWindowState& accountState() { return m_state; }
+    // What the window holds (AccountWindowState; a kind reads it, and changes it through the
+    // methods below), the main window it reports to (may be null) and its three panes.
     const AccountWindowState& accountState() const { return m_state; }
     ShellWindow* shell() const { return m_shell; }
     KeywordPanes* panes() const { return m_panes; }
+
+    // --- What a kind changes of the state ---
+    // The engine's limits, as read for the account.
+    void setLimits(const AccountWindowState::Limits& limits) { m_state.limits = limits; }
+    // Holds these campaigns (nullptr: none); returns those held before.
+    std::shared_ptr<clsAllCampaigns> takeCampaigns(std::shared_ptr<clsAllCampaigns> campaigns);
+    // Every keyword shown, the main window's first Show item checked (interactive windows).
+    void showEveryKeyword();
+    // Holds the keywords of the account shown, from its files (HeldKeywords::load).
+    void holdAccountKeywords();
+    // What the window leaves, saved: both keyword files, each only where it does not hold already
+    // what it would write (sCallFrom: HeldKeywords::save).
+    void saveKeywordsLeft(const QString& sCallFrom = {});
+    // Keywords 12 and 17: both keyword files (bBothFiles) or the settings file alone written,
+    // whatever their flags say, then the settings file copied to its backup.
+    void backUpKeywordSettings(bool bBothFiles);
+    // The looked-up values (the values file) written, whatever its flag says.
+    void saveKeywordValues();
 
 private:
     void commandProgress(qsizetype done, qsizetype total);

@@ -51,7 +51,9 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     grdBidsManage->setGeometry(twips(60), twips(480), twips(11715), twips(3855));
     panes()->splitter()->setGeometry(twips(60), twips(4385), twips(11715), twips(50));
     lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));
-    accountState().limits.iLastPosition = 15;
+    AccountWindowState::Limits limits;
+    limits.iLastPosition = 15;
+    setLimits(limits);
     attachRunner(m_runner);
 
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
@@ -80,9 +82,7 @@ void frmAutoBidGoogle::Form_Load()
             lvwRanking->addColumn(QStringLiteral("URL"), QStringLiteral("Display URL"), room / 2);
         }
 
-        accountState().bShowAll = true;
-        if (!accountState().bSchedle && shell())
-            shell()->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
+        showEveryKeyword();
         panes()->placeSplitterAtDefault();
         panes()->layout();
         ResetForm();
@@ -102,7 +102,7 @@ void frmAutoBidGoogle::ResetForm()
         }
         // What the window leaves is saved for the account it belongs to.
         finishCommand();
-        accountState().held.save(false, KeywordFileWrite::WhenChanged, QStringLiteral("Unknow"));
+        saveKeywordsLeft(QStringLiteral("Unknow"));
 
         const QString sEngine = accountState().account->Engine();
         GoogleKeywordRows::keyRows(keywordGrid(), sEngine);
@@ -127,12 +127,14 @@ void frmAutoBidGoogle::readEngineSettings(const QString& sEngine)
     const std::optional<double> lastPosition =
         NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition")));
     const std::optional<qint16> rounded = lastPosition ? NumberText::wholeInt16(*lastPosition) : std::nullopt;
-    accountState().limits.iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
-    keywordGrid().FillTargetCombo(accountState().limits.iLastPosition);
+    AccountWindowState::Limits limits;
+    limits.iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
+    keywordGrid().FillTargetCombo(limits.iLastPosition);
 
     const std::optional<double> minBid =
         NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid")));
-    accountState().limits.sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
+    limits.sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
+    setLimits(limits);
 }
 
 void frmAutoBidGoogle::loadCampaigns()
@@ -148,7 +150,7 @@ void frmAutoBidGoogle::loadCampaigns()
         if (const QString problem = UnreadFiles::takeMessage(oCampaigns->campaignsFile()); !problem.isEmpty())
             accountState().context.ask(problem, vbExclamation, windowTitle());
     }
-    accountState().campaigns = std::move(oCampaigns);
+    takeCampaigns(std::move(oCampaigns));
 }
 
 void frmAutoBidGoogle::saveCampaigns()
@@ -162,7 +164,7 @@ void frmAutoBidGoogle::loadKeywords()
 {
     finishCommand(); // the keywords held are given up
     m_commands->keywordsReplaced();
-    accountState().held.load(accountState().account);
+    holdAccountKeywords();
     fillGrid(true);
 }
 
@@ -173,7 +175,7 @@ void frmAutoBidGoogle::RefreshForm()
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RefreshForm error: "), [this] {
         // The campaigns as the run left them, with the ad groups this window marked changed.
         const CampaignGroupChoice chosen = picCategory->selectedChoice();
-        std::shared_ptr<clsAllCampaigns> oBefore = std::move(accountState().campaigns);
+        std::shared_ptr<clsAllCampaigns> oBefore = takeCampaigns(nullptr);
         loadCampaigns();
         if (oBefore)
             GoogleSelectors::keepChangedMarks(*oBefore, *accountState().campaigns);
@@ -257,11 +259,7 @@ void frmAutoBidGoogle::mnuKeywordsItemClick(int Index)
         return;
     if (refusedWhileRunHolds() || !keywordsObject())
         return;
-    if (Index == 12)
-        accountState().held.save(false);
-    else
-        accountState().held.saveSettings();
-    accountState().held.backupSettings();
+    backUpKeywordSettings(Index == 12);
 }
 
 void frmAutoBidGoogle::HightLightCompetitorsURL()

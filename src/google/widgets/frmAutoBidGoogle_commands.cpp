@@ -46,8 +46,7 @@ bool frmAutoBidGoogle::keywordCommand(int Index)
             return true;
         m_commands->KeywordsSetting();
         // The next save writes both files, whatever the dialog's answer.
-        accountState().held.setKeywordsChanged();
-        accountState().held.setSettingsChanged();
+        keywordsChanged(true);
         return true;
     case 11:
         m_commands->Exportkeywords();

@@ -62,9 +62,7 @@ void frmAutoBid::Form_Load()
     lvwRanking->addColumn(QStringLiteral("URL"), QStringLiteral("URL"), listWidth * 2 / 5);
     lvwRanking->addColumn(QStringLiteral("Bid$"), QStringLiteral("Bid$"), Twips::toPixels(this, 700));
 
-    accountState().bShowAll = true;
-    if (!accountState().bSchedle && shell())
-        shell()->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
+    showEveryKeyword();
 
     ResetForm();
 
@@ -86,7 +84,7 @@ void frmAutoBid::ResetForm()
         return;
     }
     finishCommand(); // the keywords are saved, then given up
-    accountState().held.save(false, KeywordFileWrite::WhenChanged);
+    saveKeywordsLeft();
 
     const QString sEngine = accountState().account->Engine();
     setWindowTitle(sEngine + QStringLiteral(" - ") + accountState().account->name());
@@ -100,12 +98,14 @@ void frmAutoBid::ResetForm()
     else
         m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 
-    accountState().limits.sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
+    AccountWindowState::Limits limits;
+    limits.sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
     const QString sLastPosition = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition"));
-    accountState().limits.iLastPosition = NumberText::wholeInt16(NumberText::leadingValue(sLastPosition)).value_or(0);
-    if (accountState().limits.iLastPosition == 0)
-        accountState().limits.iLastPosition = 10;
-    m_grid.FillTargetCombo(accountState().limits.iLastPosition);
+    limits.iLastPosition = NumberText::wholeInt16(NumberText::leadingValue(sLastPosition)).value_or(0);
+    if (limits.iLastPosition == 0)
+        limits.iLastPosition = 10;
+    setLimits(limits);
+    m_grid.FillTargetCombo(limits.iLastPosition);
 
     loadKeywords();
     m_runner.setState(Busy::Idle);
@@ -123,7 +123,7 @@ void frmAutoBid::RefreshForm()
 void frmAutoBid::loadKeywords()
 {
     finishCommand(); // the keywords held are given up
-    accountState().held.load(accountState().account);
+    holdAccountKeywords();
     m_runner.clearWithoutMarket();
     fillHighlighted();
 }
@@ -185,18 +185,15 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
             .Exportkeywords(keywords());
         break;
     case 12:
-        if (keywords() && accountState().held.accountExists()) {
-            accountState().held.save(false);
-            accountState().held.backupSettings();
-        }
+        if (keywords() && accountState().held.accountExists())
+            backUpKeywordSettings(true);
         break;
     case 14:
     case 15:
         setOptimizeInSteps(Index == 14);
         break;
     case 17:
-        accountState().held.saveSettings();
-        accountState().held.backupSettings();
+        backUpKeywordSettings(false);
         break;
     case 18:
         RestoreKeywordSettings();

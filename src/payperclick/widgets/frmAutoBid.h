@@ -135,7 +135,7 @@ private:
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
     // Writes the looked-up values (Keywords.dat) of an account still in the tree.
-    void saveLookupValues() override { accountState().held.saveValues(); }
+    void saveLookupValues() override { saveKeywordValues(); }
     // Run Bids 4: the e-mailed report of a scheduled run, then the update.
     void startUpdate() override { m_runner.LimitKeywordUpdate(); }
 

@@ -36,7 +36,7 @@ QList<SteppedWork::Part> frmAutoBid::changeNewBidParts(bool bSelectedOnly)
         return {};
     auto pass = std::make_shared<PayPerClickBidPass>(bidOptimiser(), keywords()->Keywords());
     return KeywordPasses::newBidParts(m_grid, passRows(bSelectedOnly), pass, bidColumns,
-                                      [this] { accountState().held.setSettingsChanged(); });
+                                      [this] { setSettingsChanged(); });
 }
 
 void frmAutoBid::HighLightNewBid(int lRow)
