@@ -220,11 +220,6 @@ void KeywordAccountWindow::refreshRanking()
     m_panes->refreshRanking();
 }
 
-QList<int> KeywordAccountWindow::passRows(bool bSelectedOnly) const
-{
-    return m_panes->keywordGrid().passRows(bSelectedOnly);
-}
-
 void KeywordAccountWindow::LookUpSelectedKeyword()
 {
     const FlexGrid* grid = m_panes->grid();
@@ -278,11 +273,6 @@ void KeywordAccountWindow::commandProgress(qsizetype done, qsizetype total)
     m_shell->setProgress(int(done * maximum / total), int(maximum));
 }
 
-void KeywordAccountWindow::onRows(const std::function<void()>& work)
-{
-    m_panes->keywordGrid().onRows(work);
-}
-
 void KeywordAccountWindow::setOptimizeInSteps(bool bShow)
 {
     clsKeywords* keywords = m_state.held.keywords();
@@ -294,7 +284,7 @@ void KeywordAccountWindow::setOptimizeInSteps(bool bShow)
     KeywordGrid& grid = m_panes->keywordGrid();
     SteppedWork::Part part{selected->count(), [this, selected, bShow, keywords, &grid](qsizetype from, qsizetype to) {
                                RunGuard::trap(QStringLiteral("SetOptimize_Error: "), [&] {
-                                   onRows([&] {
+                                   grid.onRows([&] {
                                        std::array<int, 256> rows;
                                        for (qsizetype at = from; at < to; at += qsizetype(rows.size())) {
                                            const std::span<int> some(rows.data(),

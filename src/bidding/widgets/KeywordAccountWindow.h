@@ -67,7 +67,6 @@ public:
     void setSchedle(bool bScheduled) override;
     // Show 1: every keyword; 2: only the optimised ones. The grid is filled again.
     void ShowButtonItemsClick(int Index) override;
-    bool scheduled() const { return m_state.bSchedle; }
     // The reload's boxes are held while it runs and shown from the event loop afterwards.
     void refreshAfterRun() override;
     // The keyword collection shown (nullptr before the first account is loaded) and its holder,
@@ -144,8 +143,6 @@ protected:
     // is given the account; false when nothing more is to be done: after that load, while a job
     // works (the keywords it works on are not replaced under it) and without an account.
     bool beginRefresh();
-    // The rows of a bid pass: every data row in grid order, or the selected rows in selection order.
-    QList<int> passRows(bool bSelectedOnly) const;
     // Lookup Selected over the grid's selected rows, in selection order: each row's key and its cells
     // of the window's "Destination URL" and "Optimize" columns.
     void LookUpSelectedKeyword();
@@ -223,9 +220,6 @@ protected:
     // The new bids of every row in grid order, as parts of a command.
     virtual QList<SteppedWork::Part> recomputeParts() = 0;
 
-    // The work on rows [from, to) of a part, with the grid's drawing suspended for the slice (the
-    // view hears of the slice's changes at once at its end).
-    void onRows(const std::function<void()>& work);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- What every runner asks of the window (BidRunWindow) ---

@@ -141,7 +141,7 @@ bool frmAutoBid::fillHighlighted()
 
 void frmAutoBid::RestoreKeywordSettings()
 {
-    if (!keywords() || !accountState().account)
+    if (!keywordsObject() || !accountState().account)
         return;
     if (Online()) {
         // The connector or the lookup at work holds the keywords: they are not replaced under it.
@@ -154,7 +154,7 @@ void frmAutoBid::RestoreKeywordSettings()
     RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [this] {
         accountState().context.setStatus(StatusSink::Description,
                                          QStringLiteral("Please wait while restore keyword settings ..."));
-        if (keywords()->RestoreKeywordsSetting()) {
+        if (keywordsObject()->RestoreKeywordsSetting()) {
             loadKeywords();
             m_runner.setState(Busy::Idle);
             UpdateMainUI();
@@ -182,10 +182,10 @@ void frmAutoBid::mnuKeywordsItemClick(int Index)
         break;
     case 11:
         KeywordReports(m_grid, accountState().account.get(), accountState().context, windowTitle())
-            .Exportkeywords(keywords());
+            .Exportkeywords(keywordsObject());
         break;
     case 12:
-        if (keywords() && accountState().held.accountExists())
+        if (keywordsObject() && accountState().held.accountExists())
             backUpKeywordSettings(true);
         break;
     case 14:

@@ -110,7 +110,6 @@ protected:
 private:
     // Form_Load, once: grid set-up, ranking list columns, show-all, ResetForm, the splitter.
     void Form_Load() override;
-    clsKeywords* keywords() const { return accountState().held.keywords(); }
     // Loads the account's keywords from its files and fills the grid (re-targeting, refresh,
     // restore).
     void loadKeywords();

@@ -15,7 +15,7 @@ const KeywordPasses::BidColumns bidColumns{KeywordColumns::NewBid, KeywordColumn
 
 BidOptimiser frmAutoBid::bidOptimiser()
 {
-    BidOptimiser optimiser(keywords()->Keywords(),
+    BidOptimiser optimiser(keywordsObject()->Keywords(),
                            accountState().account ? accountState().account->Engine() : QString());
     optimiser.setMinBid(accountState().limits.sMinBid);
     optimiser.setLastPosition(accountState().limits.iLastPosition);
@@ -32,16 +32,16 @@ void frmAutoBid::ChangeNewBid(bool bSelectedOnly)
 
 QList<SteppedWork::Part> frmAutoBid::changeNewBidParts(bool bSelectedOnly)
 {
-    if (!keywords())
+    if (!keywordsObject())
         return {};
-    auto pass = std::make_shared<PayPerClickBidPass>(bidOptimiser(), keywords()->Keywords());
-    return KeywordPasses::newBidParts(m_grid, passRows(bSelectedOnly), pass, bidColumns,
+    auto pass = std::make_shared<PayPerClickBidPass>(bidOptimiser(), keywordsObject()->Keywords());
+    return KeywordPasses::newBidParts(m_grid, m_grid.passRows(bSelectedOnly), pass, bidColumns,
                                       [this] { setSettingsChanged(); });
 }
 
 void frmAutoBid::HighLightNewBid(int lRow)
 {
-    if (!keywords())
+    if (!keywordsObject())
         return;
     writeBidCells(lRow, {std::nullopt, std::nullopt, bidOptimiser().HighLightNewBid(m_grid.keywordText(lRow))});
 }

@@ -59,7 +59,7 @@ void frmAutoBid::lvwRanking_DblClick()
 
 void frmAutoBid::KeywordsSetting()
 {
-    if (!keywords() || grdBidsManage->SelectedRows() == 0 || refusedWhileRunHolds())
+    if (!keywordsObject() || grdBidsManage->SelectedRows() == 0 || refusedWhileRunHolds())
         return;
     QStringList settingKeywords;
     for (int i = 0; i < grdBidsManage->SelectedRows(); ++i)
@@ -67,23 +67,23 @@ void frmAutoBid::KeywordsSetting()
     // The keyword the dialog fills from: a scheduled run of the account may start while the dialog
     // is open, and the window's keywords may be loaded afresh (the run ended); the dialog's settings
     // then belong to keywords no longer shown: the user is told, and nothing is refreshed or saved.
-    const std::optional<std::shared_ptr<clsKeyword>> first = keywords()->Keywords().Item(settingKeywords.first());
+    const std::optional<std::shared_ptr<clsKeyword>> first = keywordsObject()->Keywords().Item(settingKeywords.first());
 
     auto* dialog = new frmKeywordSetting(this);
     dialog->setWritesOnOK(false); // the window writes the keywords, in steps
     dialog->setLastPos(accountState().limits.iLastPosition);
     dialog->setEngineMin(accountState().limits.sMinBid);
-    dialog->setKeywordObjects(*keywords());
+    dialog->setKeywordObjects(*keywordsObject());
     dialog->setsettingKeywords(settingKeywords);
     connect(dialog, &QDialog::finished, this, [this, dialog, first, settingKeywords] {
         dialog->deleteLater();
         const QString& sFirst = settingKeywords.first();
-        if (dialog->Cancelled() || !dialog->chosen() || !keywords() || !accountState().held.account() ||
+        if (dialog->Cancelled() || !dialog->chosen() || !keywordsObject() || !accountState().held.account() ||
             commandRunning())
             return;
         if (refusedWhileRunHolds())
             return;
-        if (keywords()->Keywords().Item(sFirst) != first) {
+        if (keywordsObject()->Keywords().Item(sFirst) != first) {
             accountState().context.ask(
                 QStringLiteral("The keywords were loaded again while the dialog was open: the keyword "
                                "properties were not changed. Please set them again."),
@@ -103,7 +103,7 @@ void frmAutoBid::RefreshSelectedKeywords()
 
 QList<SteppedWork::Part> frmAutoBid::refreshSelectedParts()
 {
-    if (!keywords())
+    if (!keywordsObject())
         return {};
     static const int rewritten[] = {KeywordColumns::CurBid,    KeywordColumns::CurPos,        KeywordColumns::NextBid,
                                     KeywordColumns::FirstBid,  KeywordColumns::SecondBid,     KeywordColumns::ThirdBid,
@@ -112,7 +112,7 @@ QList<SteppedWork::Part> frmAutoBid::refreshSelectedParts()
     // The limits in their cell form, by their money text: limits repeat from row to row.
     auto limits = std::make_shared<QHash<QString, QString>>();
     const auto rewrite = [this, limits](int row) {
-        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, keywords()->Keywords());
+        const std::shared_ptr<clsKeyword> oKeyword = m_grid.keywordAt(row, keywordsObject()->Keywords());
         if (!oKeyword) {
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_RefreshSelectedKeywords error: no keyword ") +
                                      modCommon::logExcerpt(m_grid.keywordText(row)) +
