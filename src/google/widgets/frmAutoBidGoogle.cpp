@@ -165,7 +165,7 @@ void frmAutoBidGoogle::loadKeywords()
     finishCommand(); // the keywords held are given up
     m_commands->keywordsReplaced();
     holdAccountKeywords();
-    fillGrid(true);
+    fillHighlighted();
 }
 
 void frmAutoBidGoogle::RefreshForm()
@@ -218,7 +218,7 @@ void frmAutoBidGoogle::cboCampaignGroups_Click()
 {
     RunGuard::trap(QStringLiteral("cboCampaignGroups_Click_Error: "), [this] {
         if (!picCategory->fillingGroups())
-            fillGrid(true);
+            fillHighlighted();
         if (accountState().bSchedle || !shell() || !accountState().campaigns)
             return; // a hidden run leaves the panel of the window the user looks at alone
         if (const std::optional<QString> text =

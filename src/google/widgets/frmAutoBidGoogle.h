@@ -71,14 +71,6 @@ public:
     // The key of a grid row's keyword in the keyword collection.
     QString GetRowKeyword(int row) const;
 
-    // Refills the grid from the keywords of the chosen campaign and ad group (every one or only the
-    // optimised, by the show mode); row 1 selected when none is; the main window's "KeywordCount"
-    // panel says how many rows. An account without keywords leaves the header row alone and the
-    // panel as it was. A fill that fails is logged, ends a scheduled run and returns false.
-    bool PopulateKeywords() { return fillGrid(false); }
-    // The New Bid cell's colour: blue when the keyword's new bid differs from its current bid, black
-    // when not; unchanged when either is no amount.
-    void HighLightNewBid(int lRow) { m_rows.HighLightNewBid(lRow); }
     // The grid rows' part: the ranking list, the refresh of the selected rows, their new bids.
     GoogleKeywordRows& keywordRows() { return m_rows; }
 
@@ -122,9 +114,7 @@ private:
     void loadKeywords();
     void cboCampaignGroups_Click();
     void cboTimePeriod_Click();
-    // PopulateKeywords, and with bHighlight every row's New Bid coloured as it is added.
-    bool fillGrid(bool bHighlight) { return fillAtOnce(fillRules(bHighlight)); }
-    bool fillHighlighted() override { return fillGrid(true); }
+    bool fillHighlighted() override { return fillAtOnce(fillRules(true)); }
     // The refill's rules: the keywords of the chosen campaign and ad group, with bHighlight each
     // row's New Bid coloured as it is added.
     FillRules fillRules(bool bHighlight);
@@ -135,7 +125,11 @@ private:
     void sizeRankingColumns();
 
     // --- What the runner asks of this window ---
-    bool refill() override { return PopulateKeywords(); }
+    // Refills the grid from the keywords of the chosen campaign and ad group (every one or only the
+    // optimised, by the show mode); row 1 selected when none is; the main window's "KeywordCount"
+    // panel says how many rows. An account without keywords leaves the header row alone and the
+    // panel as it was. A fill that fails is logged, ends a scheduled run and returns false.
+    bool refill() override { return fillAtOnce(fillRules(false)); }
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override
     {
         return refillCommand(bMergeLookupValues, fillRules(false), then);

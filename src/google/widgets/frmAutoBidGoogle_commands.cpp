@@ -13,7 +13,7 @@
 
 bool frmAutoBidGoogle::applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
 {
-    writeSettingsInSteps(chosen, keys, allCampaigns(), m_rows.refreshSelectedParts());
+    writeSettingsInSteps(chosen, keys, accountState().campaigns.get(), m_rows.refreshSelectedParts());
     return true;
 }
 
