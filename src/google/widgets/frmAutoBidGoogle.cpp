@@ -38,7 +38,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, designSize,
                            parent),
       picCategory(new GoogleCategoryBar(this)), grdBidsManage(panes()->grid()), lvwRanking(panes()->list()),
-      m_rows(*this, accountState(), *this, panes()->keywordGrid(), *lvwRanking, shell), m_runner(*this, *this)
+      m_rows(*this, accountState(), *this, panes()->keywordGrid(), *lvwRanking, shell), m_runner(accountState())
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("AdWords"));
@@ -53,6 +53,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     lvwRanking->setGeometry(twips(60), twips(4440), twips(11715), twips(1815));
     accountState().limits.iLastPosition = 15;
     attachRunner(m_runner);
+    m_runner.setWindow(this, this);
 
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
     connect(picCategory, &GoogleCategoryBar::cboTimePeriod_Click, this, &frmAutoBidGoogle::cboTimePeriod_Click);
@@ -63,6 +64,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
 frmAutoBidGoogle::~frmAutoBidGoogle()
 {
     releaseRuns();
+    m_runner.setWindow(nullptr, nullptr);
 }
 
 // --- Life of the window ---
@@ -110,7 +112,7 @@ void frmAutoBidGoogle::ResetForm()
         readEngineSettings(sEngine);
         chooseConnector();
 
-        saveCampaigns();
+        accountState().saveCampaigns();
         loadCampaigns();
         PopulateCampaignGroups();
         picCategory->SelectTimePeriod(*accountState().campaigns);
@@ -123,39 +125,14 @@ void frmAutoBidGoogle::ResetForm()
 
 void frmAutoBidGoogle::readEngineSettings(const QString& sEngine)
 {
-    // A value that is missing, no number, not above 0 or beyond a 16-bit position gives the default.
-    const std::optional<double> lastPosition =
-        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition")));
-    const std::optional<qint16> rounded = lastPosition ? NumberText::wholeInt16(*lastPosition) : std::nullopt;
-    accountState().limits.iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
+    accountState().limits = m_runner.engineLimits(sEngine);
     keywordGrid().FillTargetCombo(accountState().limits.iLastPosition);
-
-    const std::optional<double> minBid =
-        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid")));
-    accountState().limits.sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
 }
 
 void frmAutoBidGoogle::loadCampaigns()
 {
     m_commands->keywordsReplaced();
-    auto oCampaigns = std::make_unique<clsAllCampaigns>();
-    oCampaigns->setEngine(accountState().account->Engine());
-    oCampaigns->setAccountName(accountState().account->name());
-    oCampaigns->LoadCampaigns();
-    // A campaign file that could not be read is left alone (the campaigns object saves nothing over
-    // it); the user hears of it once, a scheduled run only logs it.
-    if (oCampaigns->readFailed() && !accountState().context.silent()) {
-        if (const QString problem = UnreadFiles::takeMessage(oCampaigns->campaignsFile()); !problem.isEmpty())
-            accountState().context.ask(problem, vbExclamation, windowTitle());
-    }
-    accountState().campaigns = std::move(oCampaigns);
-}
-
-void frmAutoBidGoogle::saveCampaigns()
-{
-    if (accountState().campaigns &&
-        accountState().held.mayWrite(accountState().campaigns->Engine(), accountState().campaigns->AccountName()))
-        accountState().campaigns->saveWhenChanged();
+    accountState().loadCampaigns();
 }
 
 void frmAutoBidGoogle::loadKeywords()

@@ -112,14 +112,11 @@ protected:
 private:
     // Form_Load, once: grid set-up, periods, ranking-list columns, show-all, the splitter, ResetForm.
     void Form_Load() override;
-    // The engine's last position and minimum bid from the engine data file.
+    // The engine's last position and minimum bid from the engine data file (GoogleRun::engineLimits),
+    // and the Target column's choices up to that position.
     void readEngineSettings(const QString& sEngine);
-    // The account's campaigns from Campaigns.dat.
+    // The account's campaigns from Campaigns.dat (AccountRunState::loadCampaigns).
     void loadCampaigns();
-    // Writes the campaigns held, unless their account is gone from the tree or a run holds it, or
-    // the file holds them already (clsAllCampaigns::saveWhenChanged).
-    void saveCampaigns();
-    void unloadSaves() override { saveCampaigns(); }
     // The keywords of the account from their files, shown and highlighted.
     void loadKeywords();
     void cboCampaignGroups_Click();
@@ -145,7 +142,6 @@ private:
     void recompute() override;
     // Run Bids 4: the update of the chosen ad group, when the grid shows a keyword.
     void startUpdate() override;
-    std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return accountState().campaigns; }
     CampaignGroupChoice campaignGroupChoice() const override;
     void selectFirstCampaignGroup() override;
     // Refills the campaign/ad-group selector from the campaigns and selects " ALL".

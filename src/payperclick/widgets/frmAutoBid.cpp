@@ -31,7 +31,7 @@ constexpr QSize designSize(11055, 8220);
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, designSize, parent),
       grdBidsManage(panes()->grid()), picSpliterHorizon(panes()->splitter()), lvwRanking(panes()->list()),
-      m_grid(panes()->keywordGrid()), m_events(m_grid, accountState(), *this, *this, shell), m_runner(*this, *this)
+      m_grid(panes()->keywordGrid()), m_events(m_grid, accountState(), *this, *this, shell), m_runner(accountState())
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -100,11 +100,7 @@ void frmAutoBid::ResetForm()
     else
         m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 
-    accountState().limits.sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
-    const QString sLastPosition = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition"));
-    accountState().limits.iLastPosition = NumberText::wholeInt16(NumberText::leadingValue(sLastPosition)).value_or(0);
-    if (accountState().limits.iLastPosition == 0)
-        accountState().limits.iLastPosition = 10;
+    accountState().limits = m_runner.engineLimits(sEngine);
     m_grid.FillTargetCombo(accountState().limits.iLastPosition);
 
     loadKeywords();
@@ -123,8 +119,7 @@ void frmAutoBid::RefreshForm()
 void frmAutoBid::loadKeywords()
 {
     finishCommand(); // the keywords held are given up
-    accountState().held.load(accountState().account);
-    m_runner.clearWithoutMarket();
+    m_runner.loadKeywords();
     fillHighlighted();
 }
 

@@ -52,7 +52,7 @@ class clsKeywords;
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
 // scheduled run with Completed.
-class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Rows, private PayPerClickRunWindow
+class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Rows
 {
     Q_OBJECT
 
@@ -134,8 +134,6 @@ private:
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override;
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
-    // Writes the looked-up values (Keywords.dat) of an account still in the tree.
-    void saveLookupValues() override { accountState().held.saveValues(); }
     // Run Bids 4: the e-mailed report of a scheduled run, then the update.
     void startUpdate() override { m_runner.LimitKeywordUpdate(); }
 
