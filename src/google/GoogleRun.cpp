@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "GoogleBidComputation.h"
 #include "GoogleRunReport.h"
+#include "GoogleSelectors.h"
 #include "NumberText.h"
 #include "RunReport.h"
 #include "clsAccount.h"
@@ -95,6 +96,7 @@ AccountRunState::Limits GoogleRun::engineLimits(const QString& sEngine) const
 void GoogleRun::loadKindData()
 {
     accountState().loadCampaigns();
+    GoogleSelectors::choosePeriod(*accountState().campaigns);
 }
 
 void GoogleRun::saveAccount()

@@ -68,7 +68,7 @@ public:
     // GoogleBidComputation::ChangeNewBid over every keyword held; a key it cannot pass ends a
     // scheduled run.
     void passKeywords() override;
-    // The campaigns from Campaigns.dat.
+    // The campaigns from Campaigns.dat, read for their period (GoogleSelectors::choosePeriod).
     void loadKindData() override;
     // The keyword files that changed, then the campaigns.
     void saveAccount() override;

@@ -1,6 +1,7 @@
 #include "EngineDataParty.h"
 #include "Globals.h"
 #include "GoogleParty.h"
+#include "GoogleSelectors.h"
 #include "IniFile.h"
 #include "MarketParty.h"
 #include "MessageSink.h"
@@ -190,6 +191,8 @@ private Q_SLOTS:
         QVERIFY(campaigns.LoadCampaigns());
         QCOMPARE(campaigns.Campaigns().Count(), 1);
         QCOMPARE(campaigns.Campaigns().at(1).Groups().Count(), 2);
+        // A campaign file without a period is read for the first one.
+        QCOMPARE(campaigns.TimePeriod(), GoogleSelectors::periods().first());
     }
 
     // A pay-per-click account (Espotting): the run looks its keywords up, computes their new bids
