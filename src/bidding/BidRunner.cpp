@@ -60,6 +60,17 @@ QString BidRunner::textOf(const QString& sKey) const
     return k ? k->textOf(sKey) : sKey;
 }
 
+QStringList BidRunner::heldKeys() const
+{
+    QStringList keys;
+    if (const clsKeywords* k = keywords()) {
+        keys.reserve(k->Count());
+        for (int i = 1; i <= k->Keywords().Count(); ++i)
+            keys << k->Keywords().keyAt(i);
+    }
+    return keys;
+}
+
 clsKeywords* BidRunner::keywords() const
 {
     return m_state.keywords();

@@ -251,6 +251,8 @@ protected:
     void keywordsChanged(bool bSettings);
     clsAccount* account() const;
     clsKeywords* keywords() const;
+    // The keys of every keyword held, in collection order (the rows of a pass without a window).
+    QStringList heldKeys() const;
     // The text of the keyword held under a key (clsKeywords::textOf).
     QString textOf(const QString& sKey) const;
     EngineConnector* connector() const;

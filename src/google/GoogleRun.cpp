@@ -116,12 +116,8 @@ void GoogleRun::passKeywords()
     computation.setMinBid(state.limits.sngMinBid);
     computation.setSchedle(scheduled());
     computation.setWithoutMarket(withoutMarket());
-    QStringList keys;
-    keys.reserve(k->Count());
-    for (int i = 1; i <= k->Keywords().Count(); ++i)
-        keys << k->Keywords().keyAt(i);
     // A pass stopped by a key the keywords do not hold ends a scheduled run there.
-    if (computation.ChangeNewBid(keys).iFailedRow >= 0 && scheduled())
+    if (computation.ChangeNewBid(heldKeys()).iFailedRow >= 0 && scheduled())
         endRun();
 }
 

@@ -79,11 +79,7 @@ void PayPerClickRun::passKeywords()
     optimiser.setSchedle(scheduled());
     optimiser.setContext(context());
     optimiser.setWithoutMarket(withoutMarket());
-    QStringList keys;
-    keys.reserve(k->Count());
-    for (int i = 1; i <= k->Keywords().Count(); ++i)
-        keys << k->Keywords().keyAt(i);
-    optimiser.ChangeNewBid(keys);
+    optimiser.ChangeNewBid(heldKeys());
     accountState().held.setSettingsChanged();
 }
 

@@ -42,8 +42,8 @@ class clsRanking;
 //
 // Runs: the window's runner (GoogleRun) keeps the busy state (RunIdle, RunLookup or RunConnector;
 // Online() is true unless RunIdle), gets bids, looks up, updates and chains a scheduled run; the
-// window gives it its hooks (refill, recompute over all rows, the selected rows, the campaigns and
-// the selector, the main window's refresh and progress bar, the saves). A scheduled window
+// runner works on the window's state and the window shows it (refill, recompute over all rows, the
+// selected rows, the selector, the main window's refresh and progress bar). A scheduled window
 // (Schedle) writes no main-window panel but what its connector reports, asks nothing and ends every
 // run with Completed.
 class frmAutoBidGoogle : public KeywordAccountWindow, private GoogleRunWindow

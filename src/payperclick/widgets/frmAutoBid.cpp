@@ -4,10 +4,8 @@
 
 #include "BidOptimiser.h"
 #include "FlexGrid.h"
-#include "Globals.h"
 #include "KeywordPanes.h"
 #include "KeywordReports.h"
-#include "NumberText.h"
 #include "ReportListView.h"
 #include "ShellWindow.h"
 #include "SplitterBar.h"

@@ -42,8 +42,8 @@ class clsKeywords;
 // a scheduled window's run from its start timer (get bids when the account asks for it, lookup, new
 // bids, the e-mailed report, update, and a second lookup when the account asks for one), ending
 // every run, whichever way it goes, with exactly one Completed: also after a cancel, a failed
-// refill and a step that threw. The window gives the runner its hooks (refill, recompute, the
-// selected rows, the main window's refresh and progress bar, the saves).
+// refill and a step that threw. The runner works on the window's state and the window shows it
+// (refill, recompute, the selected rows, the main window's refresh and progress bar).
 //
 // One account, one writer. While a scheduled run works on the account shown (ShellWindow::
 // runHoldsAccount), an interactive window shows the keywords but refuses every edit, keyword
