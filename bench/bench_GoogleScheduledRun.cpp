@@ -1,12 +1,13 @@
-// One scheduled run of a Google account of 1,000 keywords in 20 ad groups on the Google runner,
-// against the simulated AdWords site and market with every page, post and lookup answered 20 ms
+// One scheduled run of a Google account of 1,000 keywords in 20 ad groups, as the program makes it
+// (ScheduledAccountRun: no window; its files read at its making), against the simulated AdWords
+// site and market with every page, post and lookup answered 20 ms
 // late: the read run, the lookup of the optimised keywords, the new bids, the update of the ad
 // groups whose bids change (every tenth keyword aims higher), the saves. Its wall time against the
 // sum of its parts, each measured alone in the same run on the same data: the read run, the lookup
 // pool, the bid pass, the update job and the saves of both keyword files. The connector's start
-// delay and its pacing waits are let through at once by the clock (designed waits, not work). The
-// window around the runner is the smallest one: it refills nothing and computes the new bids with
-// the Google computation. The simulator runs on a thread of its own, as a site would. Each figure
+// delay, the run's start delay and its pacing waits are let through at once by the clock (designed
+// waits, not work). The bid pass alone is the runner's own pass over the keywords. The simulator
+// runs on a thread of its own, as a site would. Each figure
 // is of work done, or the benchmark fails: the run and the update job each post every ad group once
 // and leave the site holding the raised bids, the read run reads every keyword into the one held,
 // the lookup finds every keyword in its place, the bid pass gives the keywords aiming higher a new
@@ -19,11 +20,11 @@
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
-#include "GoogleBidComputation.h"
 #include "GoogleParty.h"
 #include "GoogleRun.h"
 #include "MarketParty.h"
 #include "MessageSink.h"
+#include "ScheduledAccountRun.h"
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
@@ -95,52 +96,12 @@ template <typename Signal> qint32 waitForCode(EngineConnector* connector, Signal
     return code;
 }
 
-// The smallest window around the runner.
-class BenchWindow : public BidRunWindow, public GoogleRunWindow
+// Both keyword files of the keywords held.
+void save(clsKeywords& keywords, const clsAccount& account)
 {
-public:
-    GoogleRun* runner = nullptr;
-    clsAccount account;
-    clsKeywords keywords;
-    std::shared_ptr<clsAllCampaigns> campaigns = std::make_shared<clsAllCampaigns>();
-    const clsEngine* engine = nullptr;
-    ConnectorPtr connector;
-
-    clsAccount* runAccount() const override { return const_cast<clsAccount*>(&account); }
-    clsKeywords* runKeywords() const override { return const_cast<clsKeywords*>(&keywords); }
-    const clsEngine* runEngine() const override { return engine; }
-    EngineConnector* runConnector() const override { return connector.get(); }
-    QString caption() const override { return QString(); }
-    std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return campaigns; }
-    CampaignGroupChoice campaignGroupChoice() const override { return CampaignGroupChoice::everyGroup(); }
-    void selectFirstCampaignGroup() override {}
-    void PopulateCampaignGroups() override {}
-    bool refill() override { return true; }
-    void recompute() override { pass(keywords, account, runner->withoutMarket()); }
-    void refreshRows() override {}
-    void updateUI() override {}
-    void saveKeywords() override { save(keywords, account); }
-    void keywordsChanged(bool) override {}
-    void showProgress(int) override {}
-
-    static void pass(clsKeywords& keywords, const clsAccount& account, const QSet<QString>& withoutMarket)
-    {
-        GoogleBidComputation computation(keywords.Keywords(), account.Engine());
-        computation.setSchedle(true);
-        computation.setWithoutMarket(withoutMarket);
-        // Every row, by the key its keyword is held under.
-        QStringList keys;
-        for (int i = 1; i <= keywords.Keywords().Count(); ++i)
-            keys << keywords.Keywords().keyAt(i);
-        if (computation.ChangeNewBid(keys).iFailedRow >= 0)
-            qFatal("the bid pass stopped at a key the collection does not hold");
-    }
-    static void save(clsKeywords& keywords, const clsAccount& account)
-    {
-        keywords.SaveKeywords();
-        keywords.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
-    }
-};
+    keywords.SaveKeywords();
+    keywords.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
+}
 
 } // namespace
 
@@ -204,9 +165,12 @@ int main(int argc, char* argv[])
     clsEngine engine;
     engine.loadEngineData(*MessageSink::user());
 
-    const auto setUp = [&](BenchWindow& window) {
-        window.engine = &engine;
-        clsAccount& a = window.account;
+    const auto engineObject = std::shared_ptr<clsEngine>(std::shared_ptr<void>(), &engine);
+    // The account with its keywords held, as a run works on it, and the connector of its engine.
+    const auto setUp = [&](AccountRunState& state, ConnectorPtr& connector) {
+        state.engine = engineObject;
+        state.account = std::make_shared<clsAccount>();
+        clsAccount& a = *state.account;
         a.setEngine(engineName);
         a.setname(accountName);
         a.setUserName(QStringLiteral("bench"));
@@ -215,15 +179,18 @@ int main(int argc, char* argv[])
         a.setMinBid(0.05f);
         a.setURL(ownURL);
         a.setGetBidBeforeUpdate(1);
-        window.keywords.setEngine(engineName);
-        window.keywords.setAccountName(accountName);
-        window.campaigns->setEngine(engineName);
-        window.campaigns->setAccountName(accountName);
-        window.campaigns->setTimePeriod(QStringLiteral("today"));
-        holdKeywords(window.keywords);
-        window.connector = ConnectorRegistry::create(engineName);
-        window.connector->setAccount(a);
-        window.connector->setContext(RunContext::hidden());
+        auto keywords = std::make_unique<clsKeywords>();
+        keywords->setEngine(engineName);
+        keywords->setAccountName(accountName);
+        holdKeywords(*keywords);
+        state.held.hold(std::move(keywords), state.account);
+        state.campaigns = std::make_shared<clsAllCampaigns>();
+        state.campaigns->setEngine(engineName);
+        state.campaigns->setAccountName(accountName);
+        state.campaigns->setTimePeriod(QStringLiteral("today"));
+        connector = ConnectorRegistry::create(engineName);
+        connector->setAccount(a);
+        connector->setContext(RunContext::hidden());
     };
 
     // What the work of each figure leaves, checked after it: the keywords aiming higher (every
@@ -247,20 +214,22 @@ int main(int argc, char* argv[])
         return count;
     };
 
-    // The run.
+    // The run, made of the account's files as the program makes it.
     int posts = 0;
     double runMs = 0;
     {
-        BenchWindow window;
-        setUp(window);
-        GoogleRun run(window, window);
-        window.runner = &run;
-        run.setScheduled(true, RunContext::hidden());
-        run.attachConnector(window.connector.get());
+        AccountRunState stored(nullptr);
+        ConnectorPtr unused;
+        setUp(stored, unused);
+        stored.account->SaveSettings();
+        save(*stored.keywords(), *stored.account);
+        stored.campaigns->SaveCampaigns();
+        ScheduledAccountRun run(stored.account, engineObject, nullptr);
         runMs = timeOnce([&] {
-            run.tmrScheduler_Timer();
-            waitFor(&run, &BidRunner::Completed);
+            run.start();
+            waitFor(&run, &ScheduledRun::Completed);
         });
+        run.unload();
         posts = postCount();
         const int raised = raisedOnSite();
         if (posts != groups || raised != aimingHigher)
@@ -270,33 +239,36 @@ int main(int argc, char* argv[])
 
     // The parts, each alone on the data the run started from.
     sim.run(resetSite);
-    BenchWindow window;
-    setUp(window);
-    KeywordCollection& keywords = window.keywords.Keywords();
+    AccountRunState window(nullptr);
+    ConnectorPtr connector;
+    setUp(window, connector);
+    clsAccount& account = *window.account;
+    clsKeywords& held = *window.keywords();
+    KeywordCollection& keywords = held.Keywords();
     // The keywords that meet a condition.
     const auto counted = [&](const std::function<bool(const clsKeyword&)>& condition) {
         int count = 0;
         keywords.forEach([&](const std::shared_ptr<clsKeyword>& k) { count += condition(*k); });
         return count;
     };
-    auto* google = qobject_cast<frmConnectGoogle*>(window.connector.get());
+    auto* google = qobject_cast<frmConnectGoogle*>(connector.get());
     google->setAllCampaigns(window.campaigns);
-    window.connector->setKeywordsCollection(&keywords);
-    window.connector->setAction(QStringLiteral("GetBids"));
+    connector->setKeywordsCollection(&keywords);
+    connector->setAction(QStringLiteral("GetBids"));
     qint32 readCode = -1;
     const double readMs = timeOnce([&] {
-        window.connector->Prepare();
-        readCode = waitForCode(window.connector.get(), &EngineConnector::GetBidsCompleted);
+        connector->Prepare();
+        readCode = waitForCode(connector.get(), &EngineConnector::GetBidsCompleted);
     });
     const int read = counted([](const clsKeyword& k) { return k.source() == 2; });
-    if (readCode != 0 || window.keywords.Count() != keywordCount || read != keywordCount)
-        qFatal("the read run ended %d, holding %d keywords of which it read %d of %d", readCode,
-               window.keywords.Count(), read, keywordCount);
+    if (readCode != 0 || held.Count() != keywordCount || read != keywordCount)
+        qFatal("the read run ended %d, holding %d keywords of which it read %d of %d", readCode, held.Count(), read,
+               keywordCount);
     // The keywords the run looks up: the optimised ones with a URL, by the keys they are held under.
     const QStringList lookedUp = BidRunRules::optimisedWithURL(keywords);
     const double lookupMs = timeOnce([&] {
-        clsRanking ranking(LookupLogin{window.account.UserName(), window.account.Password()}, RunContext::user());
-        ranking.setKeywordsObject(&window.keywords);
+        clsRanking ranking(LookupLogin{account.UserName(), account.Password()}, RunContext::user());
+        ranking.setKeywordsObject(&held);
         ranking.setEngineObject(&engine);
         ranking.SetVariable(lookedUp);
         QEventLoop loop;
@@ -308,19 +280,21 @@ int main(int argc, char* argv[])
     if (lookedUp.size() != keywordCount || placed != keywordCount)
         qFatal("the lookup pool found %d of %d keywords in their place (%lld looked up)", placed, keywordCount,
                qlonglong(lookedUp.size()));
-    const double passMs = timeOnce([&] { BenchWindow::pass(window.keywords, window.account, {}); });
+    GoogleRun passes(window);
+    passes.setScheduled(true, RunContext::hidden());
+    const double passMs = timeOnce([&] { passes.passKeywords(); });
     const int newBids = counted([](const clsKeyword& k) { return k.NewBid() != k.CurBid(); });
     if (newBids != aimingHigher)
         qFatal("the bid pass gave %d of %d keywords a new bid", newBids, aimingHigher);
-    const double saveMs = timeOnce([&] { BenchWindow::save(window.keywords, window.account); });
+    const double saveMs = timeOnce([&] { save(held, account); });
     google->setGetBidBeforeUpdate(true);
     google->setCampaignGroup(QStringLiteral(" ALL"));
-    window.connector->setAction(QStringLiteral("Update"));
+    connector->setAction(QStringLiteral("Update"));
     const int postsBefore = postCount();
     qint32 updateCode = -1;
     const double updateMs = timeOnce([&] {
-        window.connector->Prepare();
-        updateCode = waitForCode(window.connector.get(), &EngineConnector::UpdateBidsCompleted);
+        connector->Prepare();
+        updateCode = waitForCode(connector.get(), &EngineConnector::UpdateBidsCompleted);
     });
     const int postsAlone = postCount() - postsBefore;
     const int raisedAlone = raisedOnSite();
@@ -338,7 +312,7 @@ int main(int argc, char* argv[])
                 readMs, lookupMs, passMs, updateMs, saveMs, parts);
     std::printf("ratio %.2f (goal: within 1.30); the rest: %.0f\n", runMs / parts, runMs - parts);
 
-    window.connector.reset();
+    connector.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sim.run([&] {
         engines.reset();

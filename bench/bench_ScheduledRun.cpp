@@ -1,10 +1,10 @@
-// One scheduled run of an Espotting account of 1,000 keywords in a hidden account window, against
-// the simulator with every lookup and every bid change answered 20 ms late: the lookup of the
-// optimised keywords, the new bids, the update of the 100 keywords whose bid changes. Its wall time
-// (less the window's and the connector's designed one-second start delays, counted on the clock)
-// against the sum of its parts, each measured alone in the same run on the same data: the lookup
-// pool, the update job of the connector, the window's bid pass, the saves of both keyword files.
-// The simulator runs on a thread of its own, as a site would.
+// One scheduled run of an Espotting account of 1,000 keywords as the program makes it
+// (ScheduledAccountRun: no window; its files read at its making), against the simulator with every lookup and every bid
+// change answered 20 ms late: the lookup of the optimised keywords, the new bids, the update of the 100 keywords whose
+// bid changes. Its wall time (less the window's and the connector's designed one-second start delays, counted on the
+// clock) against the sum of its parts, each measured alone in the same run on the same data: the lookup pool, the
+// update job of the connector, the runner's bid pass over the keywords, the saves of both keyword files. The simulator
+// runs on a thread of its own, as a site would.
 
 #include "BenchEngineData.h"
 #include "BenchFolders.h"
@@ -16,6 +16,8 @@
 #include "IniFile.h"
 #include "MarketParty.h"
 #include "MessageSink.h"
+#include "PayPerClickRun.h"
+#include "ScheduledAccountRun.h"
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
@@ -23,9 +25,8 @@
 #include "clsEngine.h"
 #include "clsKeywords.h"
 #include "clsRanking.h"
-#include "frmAutoBid.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -47,7 +48,7 @@ const QString ownURL = QStringLiteral("http://www.site12.example/");
 const QString lookupPath = QStringLiteral("/espotting-partner/search/xml/results.asp");
 const QString changePath = QStringLiteral("/espotting-api/uk/change_bid.asp");
 
-// The system clock that adds up the designed start delays armed on it (the window's start and the
+// The system clock that adds up the designed start delays armed on it (the run's start and the
 // connector's start of each job).
 class CountingClock : public Clock
 {
@@ -114,8 +115,7 @@ QStringList allTexts()
 
 int main(int argc, char* argv[])
 {
-    useOffscreenPlatform();
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);
     CountingClock clock;
@@ -173,19 +173,15 @@ int main(int argc, char* argv[])
     double runMs = 0;
     int posted = 0;
     {
-        frmAutoBid window(nullptr);
-        window.setEngineObject(engine);
-        window.setAccount(account);
-        window.setSchedle(true);
-        window.load();
+        ScheduledAccountRun run(account, engine, nullptr);
         clock.startDelays = 0;
         logBefore = QFileInfo(logPath).size();
         QElapsedTimer wall;
         wall.start();
-        window.startScheduledRun();
-        waitFor(&window, &AccountWindow::Completed);
+        run.start();
+        waitFor(&run, &ScheduledRun::Completed);
         runMs = msSince(wall);
-        window.unload();
+        run.unload();
     }
     // The run's lookups and bid changes as the simulator saw them: from the first request to the
     // last answer of each.
@@ -236,17 +232,16 @@ int main(int argc, char* argv[])
     keywords->SaveKeywords();
 
     double passMs = 0;
-    double refillMs = 0;
     {
-        frmAutoBid window(nullptr);
-        window.setEngineObject(engine);
-        window.setAccount(account);
-        window.setSchedle(true);
-        window.load();
-        passMs = timeOnce([&] { window.ChangeNewBid(false); });
-        refillMs = timeOnce([&] { window.PopulateKeywords(); });
-        window.SaveKeywords();
-        window.unload();
+        AccountRunState state(nullptr);
+        state.account = account;
+        state.engine = engine;
+        PayPerClickRun passRun(state);
+        passRun.setScheduled(true, RunContext::hidden());
+        passRun.loadAccount();
+        passMs = timeOnce([&] { passRun.passKeywords(); });
+        passRun.releaseConnector();
+        state.saveChanged();
     }
 
     keywords = storedKeywords(*account);
@@ -281,9 +276,8 @@ int main(int argc, char* argv[])
     const double moreSaves = (valueSaves - 1) * valueSaveMs + (settingSaves - 1) * settingSaveMs;
     const double morePasses = (passes - 1) * passMs;
     std::printf("of the rest: %d saves of Keywords.dat and %d of KeywordsSetting.dat in place of one each (%.0f), "
-                "%d bid passes in place of one (%.0f), grid refills (%.0f each); left: %.0f\n",
-                valueSaves, settingSaves, moreSaves, passes, morePasses, refillMs,
-                run - parts - moreSaves - morePasses);
+                "%d bid passes in place of one (%.0f); left: %.0f\n",
+                valueSaves, settingSaves, moreSaves, passes, morePasses, run - parts - moreSaves - morePasses);
     connector.reset();
     sim.run([&] {
         engines.reset();

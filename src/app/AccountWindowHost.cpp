@@ -3,6 +3,7 @@
 #include "AccountWindow.h"
 #include "EngineName.h"
 #include "RunReport.h"
+#include "ScheduledAccountRun.h"
 #include "ShellWindow.h"
 #include "WindowFactory.h"
 #include "clsAccount.h"
@@ -29,7 +30,26 @@ bool shows(const AccountWindow* window, const QString& sEngine, const QString& s
     return window && sameAccount(sEngine, sName, window->Account().get());
 }
 
+AccountWindowHost::RunMaker& runMaker()
+{
+    static AccountWindowHost::RunMaker maker;
+    return maker;
+}
+
+std::unique_ptr<ScheduledRun> makeRun(std::shared_ptr<clsAccount> account, std::shared_ptr<clsEngine> engine,
+                                      ShellWindow& shell)
+{
+    if (const AccountWindowHost::RunMaker& maker = runMaker())
+        return maker(std::move(account), std::move(engine), shell);
+    return std::make_unique<ScheduledAccountRun>(std::move(account), std::move(engine), &shell);
+}
+
 } // namespace
+
+void AccountWindowHost::setRunMaker(RunMaker maker)
+{
+    runMaker() = std::move(maker);
+}
 
 AccountWindowHost::AccountWindowHost(ShellWindow& shell, QMdiArea* documents, QObject* parent)
     : QObject(parent), m_shell(shell), m_documents(documents)
@@ -52,14 +72,9 @@ QList<AccountWindow*> AccountWindowHost::interactiveWindows() const
     return windows;
 }
 
-AccountWindow* AccountWindowHost::scheduledWindow() const
-{
-    return m_frmAutoBidPPC ? m_frmAutoBidPPC.get() : m_frmAutoBidGoogle.get();
-}
-
 bool AccountWindowHost::runHolds(const QString& sEngine, const QString& sName) const
 {
-    return shows(scheduledWindow(), sEngine, sName);
+    return m_run && sameAccount(sEngine, sName, m_run->Account().get());
 }
 
 QList<AccountWindow*> AccountWindowHost::showing(const QString& sEngine, const QString& sName) const
@@ -119,13 +134,6 @@ void AccountWindowHost::runSkipped(const std::shared_ptr<clsAccount>& oAccount, 
 
 bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)
 {
-    const WindowFactory::Maker<AccountWindow>& make = WindowFactory::instance().accountWindowFor(oAccount->Engine());
-    if (!make) {
-        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  no account window for the engine ") +
-                                 oAccount->Engine() + QStringLiteral(" in this build; the account ") +
-                                 oAccount->name() + QStringLiteral(" is not run"));
-        return false;
-    }
     const QList<AccountWindow*> interactive = showing(oAccount->Engine(), oAccount->name());
     for (AccountWindow* shown : interactive) {
         if (!shown->Online())
@@ -138,20 +146,14 @@ bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)
     for (AccountWindow* shown : interactive)
         shown->SaveKeywords();
 
-    std::unique_ptr<AccountWindow> window = make(&m_shell);
-    if (!window) {
-        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  the account window for ") + oAccount->name() +
+    m_run = makeRun(oAccount, m_oEngine, m_shell);
+    if (!m_run) {
+        modCommon::WriteErrorLog(QStringLiteral("frmMain_AutoBid error:  the scheduled run of ") + oAccount->name() +
                                  QStringLiteral(" could not be made"));
         return false;
     }
-    window->hide();
-    connect(window.get(), &AccountWindow::Completed, this, &AccountWindowHost::runCompleted);
-    window->setEngineObject(m_oEngine);
-    window->setAccount(oAccount);
-    window->setSchedle(true);
-    window->load();
-    window->startScheduledRun();
-    (EngineName::isGoogle(oAccount->Engine()) ? m_frmAutoBidGoogle : m_frmAutoBidPPC) = std::move(window);
+    connect(m_run.get(), &ScheduledRun::Completed, this, &AccountWindowHost::runCompleted);
+    m_run->start();
     if (!interactive.isEmpty())
         m_shell.setPanelText(StatusSink::Description,
                              QStringLiteral("AutoBid is running on this account: its keywords can be changed when "
@@ -161,9 +163,9 @@ bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)
 
 void AccountWindowHost::abandonRun()
 {
-    if (AccountWindow* window = scheduledWindow()) {
-        disconnect(window, &AccountWindow::Completed, this, &AccountWindowHost::runCompleted);
-        window->Disconnect();
+    if (m_run) {
+        disconnect(m_run.get(), &ScheduledRun::Completed, this, &AccountWindowHost::runCompleted);
+        m_run->Disconnect();
     }
 }
 
@@ -179,10 +181,8 @@ void AccountWindowHost::finishRun(const std::shared_ptr<clsAccount>& oAccount)
 
 void AccountWindowHost::unloadScheduled()
 {
-    for (std::unique_ptr<AccountWindow>* slot : {&m_frmAutoBidPPC, &m_frmAutoBidGoogle}) {
-        if (std::unique_ptr<AccountWindow> window = std::move(*slot))
-            window->unload();
-    }
+    if (std::unique_ptr<ScheduledRun> run = std::move(m_run))
+        run->unload();
 }
 
 void AccountWindowHost::unloadInteractive(QPointer<AccountWindow>& window)
@@ -200,7 +200,7 @@ void AccountWindowHost::unloadInteractive(QPointer<AccountWindow>& window)
 
 bool AccountWindowHost::releaseAccount(const QString& sEngine, const QString& sName)
 {
-    if (shows(scheduledWindow(), sEngine, sName))
+    if (runHolds(sEngine, sName))
         return false;
     QList<QPointer<AccountWindow>*> showing;
     for (QPointer<AccountWindow>* slot : {&m_frmInteractivePPC, &m_frmInteractiveGoogle}) {

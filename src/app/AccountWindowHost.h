@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountWindow.h"
+#include "ScheduledRun.h"
 #include "ScheduledRunLauncher.h"
 
 #include <QObject>
@@ -17,9 +18,9 @@ class clsEngine;
 
 // The host of the account windows: one interactive window per kind (engines whose name holds
 // "Google", and all others), made through the window factory when first needed and re-targeted to
-// the account the user chooses, the active one among them, and the hidden window of a scheduled
-// run, which it launches for the scheduler. It also keeps the main window's current-account
-// object: the account the active interactive window shows.
+// the account the user chooses, the active one among them, and the scheduled run, which it launches
+// for the scheduler without a window (ScheduledAccountRun, made through the run maker). It also
+// keeps the main window's current-account object: the account the active interactive window shows.
 class AccountWindowHost : public QObject, public ScheduledRunLauncher
 {
     Q_OBJECT
@@ -36,8 +37,15 @@ public:
     void setSelectedAccount(std::shared_ptr<clsAccount> oAccount) { m_oSelectedAccount = std::move(oAccount); }
     // Both interactive windows, those that exist.
     QList<AccountWindow*> interactiveWindows() const;
-    // The hidden window of the scheduled run in progress (nullptr between runs).
-    AccountWindow* scheduledWindow() const;
+    // The scheduled run in progress (nullptr between runs).
+    ScheduledRun* scheduledRun() const { return m_run.get(); }
+
+    // What makes a scheduled run: the account, the engine definitions and the main window given;
+    // nullptr when the run cannot be made. By default a ScheduledAccountRun; tests put in fakes
+    // (an empty maker puts the default back).
+    using RunMaker = std::function<std::unique_ptr<ScheduledRun>(std::shared_ptr<clsAccount>,
+                                                                 std::shared_ptr<clsEngine>, ShellWindow&)>;
+    static void setRunMaker(RunMaker maker);
     // Whether the scheduled run in progress works on the account (ShellWindow::runHoldsAccount).
     bool runHolds(const QString& sEngine, const QString& sName) const;
 
@@ -56,7 +64,7 @@ public:
     // a working window has the account.
     bool releaseAccount(const QString& sEngine, const QString& sName);
 
-    // Unloads every account window: the scheduled run's first, then the interactive ones (a working
+    // Unloads the scheduled run first, then every account window: the interactive ones (a working
     // one is disconnected and saves its keywords as it goes).
     void unloadAll();
 
@@ -74,7 +82,7 @@ public:
     void runSkipped(const std::shared_ptr<clsAccount>& oAccount, const QString& sWhy) override;
 
 signals:
-    // The hidden window of the scheduled run raised Completed.
+    // The scheduled run raised Completed.
     void runCompleted();
 
 private:
@@ -90,7 +98,6 @@ private:
     QPointer<AccountWindow> m_frmCurrentAccount;
     QPointer<AccountWindow> m_frmInteractivePPC;
     QPointer<AccountWindow> m_frmInteractiveGoogle;
-    // At most one is set, for the length of one scheduled run; a hidden window has no parent.
-    std::unique_ptr<AccountWindow> m_frmAutoBidPPC;
-    std::unique_ptr<AccountWindow> m_frmAutoBidGoogle;
+    // Set for the length of one scheduled run.
+    std::unique_ptr<ScheduledRun> m_run;
 };

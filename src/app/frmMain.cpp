@@ -639,7 +639,7 @@ bool frmMain::QueryUnload()
     m_bCloseStopsBatch = false;
     if (MsgBox(QStringLiteral("Are you sure you want to exit?"), vbQuestion + vbYesNo, exitTitle) != vbYes)
         return false;
-    AccountWindow* scheduled = m_accountWindows->scheduledWindow();
+    ScheduledRun* scheduled = m_accountWindows->scheduledRun();
     if (scheduled && scheduled->Online()) {
         if (MsgBox(QStringLiteral("Auto bidding is currently running, do you want to cancel the AutoBid and close the "
                                   "program?"),

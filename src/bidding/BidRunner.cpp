@@ -32,10 +32,12 @@ bool BidRunWindow::saveInSteps(const std::function<void()>&)
     return false;
 }
 
-BidRunner::BidRunner(BidRunWindow& window, Labels labels, LookUpSelectedTexts texts, QObject* parent)
-    : QObject(parent), m_window(window), m_labels(std::move(labels)), m_texts(std::move(texts)),
+BidRunner::BidRunner(AccountRunState& state, Labels labels, LookUpSelectedTexts texts, QObject* parent)
+    : QObject(parent), m_state(state), m_labels(std::move(labels)), m_texts(std::move(texts)),
       m_run([this] { Q_EMIT Completed(); })
-{}
+{
+    connect(this, &BidRunner::rankingProgress, this, [this] { m_state.relay.rankingProgress(); });
+}
 
 BidRunner::~BidRunner()
 {
@@ -44,13 +46,12 @@ BidRunner::~BidRunner()
 
 void BidRunner::setScheduled(bool bScheduled, const RunContext& context)
 {
-    m_bSchedle = bScheduled;
-    m_context = context;
+    m_state.setScheduled(bScheduled, context);
 }
 
 clsAccount* BidRunner::account() const
 {
-    return m_window.runAccount();
+    return m_state.account.get();
 }
 
 QString BidRunner::textOf(const QString& sKey) const
@@ -59,14 +60,25 @@ QString BidRunner::textOf(const QString& sKey) const
     return k ? k->textOf(sKey) : sKey;
 }
 
+QStringList BidRunner::heldKeys() const
+{
+    QStringList keys;
+    if (const clsKeywords* k = keywords()) {
+        keys.reserve(k->Count());
+        for (int i = 1; i <= k->Keywords().Count(); ++i)
+            keys << k->Keywords().keyAt(i);
+    }
+    return keys;
+}
+
 clsKeywords* BidRunner::keywords() const
 {
-    return m_window.runKeywords();
+    return m_state.keywords();
 }
 
 EngineConnector* BidRunner::connector() const
 {
-    return m_window.runConnector();
+    return m_state.connector.get();
 }
 
 CampaignGroupChoice BidRunner::campaignGroup() const
@@ -83,6 +95,86 @@ void BidRunner::attachConnector(EngineConnector* connector)
         return;
     connect(connector, &EngineConnector::GetBidsCompleted, this, &BidRunner::GetBidsCompleted);
     connect(connector, &EngineConnector::UpdateBidsCompleted, this, &BidRunner::UpdateBidsCompleted);
+}
+
+void BidRunner::chooseConnector()
+{
+    attachConnector(
+        m_state.connector.make(this, *m_state.account, m_state.context, [this] { return m_state.account.get(); }));
+}
+
+void BidRunner::releaseConnector()
+{
+    attachConnector(nullptr);
+    m_state.connector.release(this); // a job still running ends on its own, its events no longer come here
+}
+
+// --- Loading and saving ---
+
+void BidRunner::loadAccount()
+{
+    m_state.limits = engineLimits(m_state.account->Engine());
+    chooseConnector();
+    loadKindData();
+    loadKeywords();
+}
+
+void BidRunner::loadKeywords()
+{
+    m_state.held.load(m_state.account);
+    clearWithoutMarket();
+}
+
+void BidRunner::saveAccount()
+{
+    m_state.saveChanged();
+}
+
+// --- What the window does, or the runner without one ---
+
+bool BidRunner::refill()
+{
+    return !m_window || m_window->refill();
+}
+
+void BidRunner::recompute()
+{
+    if (m_window)
+        m_window->recompute();
+    else
+        passKeywords();
+}
+
+void BidRunner::refreshRows()
+{
+    if (m_window)
+        m_window->refreshRows();
+}
+
+void BidRunner::updateUI()
+{
+    if (m_window)
+        m_window->updateUI();
+}
+
+void BidRunner::showProgress(int nMaximum)
+{
+    if (m_window)
+        m_window->showProgress(nMaximum);
+}
+
+void BidRunner::saveKeywords()
+{
+    if (m_window)
+        m_window->saving();
+    m_state.held.save(true);
+}
+
+void BidRunner::keywordsChanged(bool bSettings)
+{
+    m_state.held.setKeywordsChanged();
+    if (bSettings)
+        m_state.held.setSettingsChanged();
 }
 
 // --- Start ---
@@ -144,7 +236,7 @@ bool BidRunner::startJob(Job job, const QString& sLabel)
     c->setAction(job == Job::GetBids ? QStringLiteral("GetBids") : QStringLiteral("Update"));
     prepareJob(*c, job);
     c->Prepare();
-    m_window.updateUI();
+    updateUI();
     return true;
 }
 
@@ -157,9 +249,9 @@ void BidRunner::GetBids()
             return;
         }
         // The keyword files first, in steps where the window works in steps; then the job.
-        if (m_window.saveInSteps([this] { startGetBids(); }))
+        if (m_window && m_window->saveInSteps([this] { startGetBids(); }))
             return;
-        m_window.saveKeywords();
+        saveKeywords();
         startJob(Job::GetBids, m_labels.getBids);
     });
     if (!ok)
@@ -207,27 +299,27 @@ void BidRunner::UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDesc
 bool BidRunner::refillAndRecompute()
 {
     // An interactive window goes on after a failed fill; a scheduled run has ended with it.
-    if (!m_window.refill() && m_bSchedle)
+    if (!refill() && scheduled())
         return false;
-    m_window.recompute();
+    recompute();
     return !runOver();
 }
 
 void BidRunner::refillAfterJob(bool bMergeLookupValues, const std::function<void()>& then)
 {
-    if (m_window.refillInSteps(bMergeLookupValues, then))
+    if (m_window && m_window->refillInSteps(bMergeLookupValues, then))
         return;
     if (bMergeLookupValues && keywords())
         keywords()->FillKeywordsLookupValue(false);
     refillAndRecompute();
-    m_window.updateUI();
+    updateUI();
     if (then)
         then();
 }
 
 bool BidRunner::askLookAgain(const QString& sPrompt)
 {
-    return m_context.ask(sPrompt, vbQuestion + vbYesNo, m_window.caption()) == vbYes;
+    return context().ask(sPrompt, vbQuestion + vbYesNo, m_state.caption()) == vbYes;
 }
 
 void BidRunner::Disconnect()
@@ -267,17 +359,17 @@ void BidRunner::LookUpSelectedKeyword(int iDataRows, const QList<SelectedRow>& s
     m_run.step(m_labels.lookUpSelected, [&] {
         const QString lookUp = QStringLiteral("Look Up");
         if (iDataRows <= 0) {
-            m_context.ask(m_texts.noKeyword, vbExclamation, lookUp);
+            context().ask(m_texts.noKeyword, vbExclamation, lookUp);
             return;
         }
         if (selected.isEmpty()) {
-            m_context.ask(m_texts.noSelection, vbInformation, QStringLiteral("Keyword Look Up"));
+            context().ask(m_texts.noSelection, vbInformation, QStringLiteral("Keyword Look Up"));
             return;
         }
         QStringList colKeywords;
         for (const SelectedRow& row : selected) {
             if (row.sURL.isEmpty()) {
-                m_context.ask(m_texts.noURLBefore + textOf(row.sKeyword) + m_texts.noURLAfter, vbExclamation, lookUp);
+                context().ask(m_texts.noURLBefore + textOf(row.sKeyword) + m_texts.noURLAfter, vbExclamation, lookUp);
                 break;
             }
             if (NumberText::isNumeric(row.sOptimize) && NumberText::localeNumber(row.sOptimize).value_or(0) != 0)
@@ -302,17 +394,17 @@ void BidRunner::StartRanking(const QStringList& colSelectedKeyword)
                 endRun();
                 return;
             }
-            m_window.saveKeywords();
-            if (!m_bSchedle)
-                m_window.showProgress(int(colSelectedKeyword.size()) + 1);
+            saveKeywords();
+            if (!scheduled())
+                showProgress(int(colSelectedKeyword.size()) + 1);
             releaseRanking();
             readAccountAgain(); // the lookup sends the login as it is saved now
-            m_oRanking = new clsRanking(LookupLogin{oAccount->UserName(), oAccount->Password()}, m_context, this);
+            m_oRanking = new clsRanking(LookupLogin{oAccount->UserName(), oAccount->Password()}, context(), this);
             connect(m_oRanking, &clsRanking::Completed, this, &BidRunner::LookUpComplete);
             connect(m_oRanking, &clsRanking::Cancelled, this, &BidRunner::m_oRanking_Cancelled);
             connect(m_oRanking, &clsRanking::Progress, this, &BidRunner::rankingProgress);
             m_oRanking->setKeywordsObject(keywords());
-            m_oRanking->setEngineObject(m_window.runEngine());
+            m_oRanking->setEngineObject(m_state.engine.get());
             m_oRanking->SetVariable(colSelectedKeyword);
             Connect();
         },
@@ -330,7 +422,7 @@ void BidRunner::Connect()
         m_iState = RunState::Lookup;
         lookupStarting();
         m_oRanking->Connect(); // a lookup without keywords completes inside
-        m_window.updateUI();
+        updateUI();
     });
 }
 
@@ -347,8 +439,8 @@ void BidRunner::LookUpComplete()
         lookupEnded(now);
         switch (m_iLookupType) {
         case LookupSelected:
-            m_window.refreshRows();
-            m_window.updateUI();
+            refreshRows();
+            updateUI();
             break;
         case LookupAutoBid:
             if (!refillAndRecompute())
@@ -358,19 +450,19 @@ void BidRunner::LookUpComplete()
         case LookupAll:
             if (!refillAndRecompute())
                 return;
-            if (m_bSchedle) {
+            if (scheduled()) {
                 // In a scheduled run this is the lookup of the updated keywords: the run's last step.
                 updatedLookupEnded();
                 endRun();
             }
-            m_window.updateUI();
+            updateUI();
             break;
         default:
             endRun();
             break;
         }
-        if (!m_bSchedle)
-            m_context.setStatus(StatusSink::Description, lookupCompletedText());
+        if (!scheduled())
+            context().setStatus(StatusSink::Description, lookupCompletedText());
     });
 }
 
@@ -381,13 +473,13 @@ void BidRunner::m_oRanking_Cancelled()
         if (!runOver()) {
             noteLookupOutcome();
             if (m_iLookupType == LookupSelected)
-                m_window.refreshRows();
+                refreshRows();
             else if (m_iLookupType == LookupAutoBid || m_iLookupType == LookupAll)
                 refillAndRecompute();
         }
-        m_context.setStatus(StatusSink::Description, QStringLiteral("stop"));
+        context().setStatus(StatusSink::Description, QStringLiteral("stop"));
         m_iState = RunState::Idle;
-        m_window.updateUI();
+        updateUI();
         endRun(); // a stopped scheduled run ends here
     });
 }

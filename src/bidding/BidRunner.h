@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountRunState.h"
 #include "CampaignGroupChoice.h"
 #include "RunContext.h"
 #include "RunGuard.h"
@@ -18,21 +19,15 @@ class clsEngine;
 class clsKeywords;
 class clsRanking;
 
-// What an account window does for its runner: the window holds the account, the keywords, the
-// engine definitions and the connector (each may be missing before the window has an account), and
-// it refills its grid, recomputes the new bids, rewrites its selected rows, saves its keyword files
-// and has the main window refresh its commands.
+// What an account window does for the runner it shows: it refills its grid from the keywords,
+// computes the new bids shown in its grid, rewrites its selected rows and has the main window refresh
+// its commands and show progress; an interactive window does what follows a job in steps. A runner
+// with no window attached refills nothing and computes the new bids by its kind's pass over the
+// keywords (BidRunner::passKeywords).
 class BidRunWindow
 {
 public:
     virtual ~BidRunWindow();
-
-    virtual clsAccount* runAccount() const = 0;
-    virtual clsKeywords* runKeywords() const = 0;
-    virtual const clsEngine* runEngine() const = 0;
-    virtual EngineConnector* runConnector() const = 0;
-    // The window's caption: the title of the questions a run asks.
-    virtual QString caption() const = 0;
 
     // Refills the grid from the keywords; false when the fill failed (it has ended a scheduled run).
     virtual bool refill() = 0;
@@ -42,28 +37,26 @@ public:
     virtual void refreshRows() = 0;
     // The main window's refresh of its commands; nothing in a scheduled window.
     virtual void updateUI() = 0;
-    // Writes the keyword files that changed.
-    virtual void saveKeywords() = 0;
-    // Marks the keyword values (and with bSettings the keyword settings) changed, for the next save.
-    virtual void keywordsChanged(bool bSettings) = 0;
     // The main window's progress bar from 0 to nMaximum (interactive windows only).
     virtual void showProgress(int nMaximum) = 0;
+    // The keyword files are about to be written: what the window is changing in them is done first.
+    virtual void saving() {}
     // What follows a job (a download, or an update that changed the keywords) in an interactive
     // window, as one command in steps: the stored lookup
     // values merged back (bMergeLookupValues), refill, recompute, the main window's refresh, then
     // `then`. False when the window does not work in steps: the runner then does it at once.
     virtual bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then);
-    // The save before a job (saveKeywords) as a command in steps, then `then`. False when the window
-    // does not work in steps: the runner then saves at once.
+    // The save before a job (the keyword files that changed) as a command in steps, then `then`.
+    // False when the window does not work in steps: the runner then saves at once.
     virtual bool saveInSteps(const std::function<void()>& then);
 };
 
-// The run machinery an account window keeps: its busy state, the purposes of its jobs, the one end
-// of a scheduled run (RunGuard), the market lookups (clsRanking) and the completion events of its
-// connector. A job's end event returns the window to idle first and only then chains the next step,
-// which so passes its own busy test. What differs between the kinds of account window (which
-// engines end early, when the report goes out, the campaigns, the add and delete runs) is each
-// kind's own runner, derived from this one.
+// The run machinery of an account's run: it works on what the run holds (AccountRunState: the
+// account, the keywords, the engine definitions, the connector) and keeps its busy state, the purposes of its jobs, the
+// one end of a scheduled run (RunGuard), the market lookups (clsRanking) and the completion events of its connector. A
+// job's end event returns the window to idle first and only then chains the next step, which so passes its own busy
+// test. What differs between the kinds of account window (which engines end early, when the report goes out, the
+// campaigns, the add and delete runs) is each kind's own runner, derived from this one.
 //
 // Every step traps its own failure under its label: an interactive window logs it, a scheduled run
 // also ends with it. A scheduled run (begun by tmrScheduler_Timer) raises Completed exactly once,
@@ -123,20 +116,25 @@ public:
         QString sOptimize;
     };
 
-    BidRunner(BidRunWindow& window, Labels labels, LookUpSelectedTexts texts, QObject* parent = nullptr);
+    BidRunner(AccountRunState& state, Labels labels, LookUpSelectedTexts texts, QObject* parent = nullptr);
     ~BidRunner() override;
 
     // --- State ---
     RunState state() const { return m_iState; }
     void setState(RunState state) { m_iState = state; }
     bool Online() const { return m_iState != RunState::Idle; }
-    bool scheduled() const { return m_bSchedle; }
+    bool scheduled() const { return m_state.bSchedle; }
     // A scheduled runner's context is hidden (silent); an interactive one asks the user.
     void setScheduled(bool bScheduled, const RunContext& context);
-    const RunContext& context() const { return m_context; }
+    const RunContext& context() const { return m_state.context; }
+    // What the run works on.
+    AccountRunState& accountState() const { return m_state; }
+    // The window that shows the run (nullptr: none; given before the run starts, taken away before
+    // the window goes).
+    void setWindow(BidRunWindow* window) { m_window = window; }
     RunGuard& guard() { return m_run; }
     // Whether a step of a scheduled window has nothing more to do: its run is over (or never began).
-    bool runOver() const { return m_bSchedle && !m_run.open(); }
+    bool runOver() const { return scheduled() && !m_run.open(); }
     void endRun() { m_run.end(); }
 
     int getBidsAction() const { return m_iGetBidsAction; }
@@ -162,6 +160,30 @@ public:
 
     // The window's connector changed (nullptr: none): its completion events come here.
     void attachConnector(EngineConnector* connector);
+    // The account's connector, chosen by its engine's name (none for an engine without one), made
+    // in the run's context and attached; and let go (a job still running ends on its own, its
+    // events no longer come here).
+    void chooseConnector();
+    void releaseConnector();
+
+    // --- Loading and saving what the run works on ---
+    // What a run of the account starts from, for a run without a window: the engine's limits
+    // (engineLimits), the connector, the kind's own data (loadKindData), the keywords from their
+    // files. An account window loads the same pieces, each with its own part of the window.
+    void loadAccount();
+    // The engine's limits for the account, read from the engine data file by the kind's rules.
+    virtual AccountRunState::Limits engineLimits(const QString& sEngine) const = 0;
+    // The kind's own data of the account (Google: its campaigns).
+    virtual void loadKindData() {}
+    // The keywords of the account from their files (unsaved ones held are dropped); what earlier
+    // lookups left out no longer applies.
+    void loadKeywords();
+    // What the run leaves at its end, or a window at its unload: the keyword files that changed,
+    // then the kind's own saves.
+    virtual void saveAccount();
+    // The computation of the new bids of a run without a window: the kind's pass over every
+    // keyword held, in collection order (a pass that fails may end a scheduled run).
+    virtual void passKeywords() = 0;
 
     // --- Operations ---
     // The scheduled run's start: a run begins; a busy window (or one without account) ends it at
@@ -214,9 +236,23 @@ protected:
     virtual CampaignGroupChoice campaignGroup() const;
 
     // --- What the kinds share ---
-    BidRunWindow& window() const { return m_window; }
+    BidRunWindow* window() const { return m_window; }
+    // What the runner asks of its window, or does without one: refill (nothing without a window;
+    // false when the fill failed), the new bids, the selected rows' refresh, the main window's
+    // refresh and progress bar.
+    bool refill();
+    void recompute();
+    void refreshRows();
+    void updateUI();
+    void showProgress(int nMaximum);
+    // Writes the keyword files that changed (what the window is changing in them done first).
+    void saveKeywords();
+    // Marks the keyword values (and with bSettings the keyword settings) changed, for the next save.
+    void keywordsChanged(bool bSettings);
     clsAccount* account() const;
     clsKeywords* keywords() const;
+    // The keys of every keyword held, in collection order (the rows of a pass without a window).
+    QStringList heldKeys() const;
     // The text of the keyword held under a key (clsKeywords::textOf).
     QString textOf(const QString& sKey) const;
     EngineConnector* connector() const;
@@ -250,12 +286,11 @@ private:
     void m_oRanking_Cancelled();
     void noteLookupOutcome();
 
-    BidRunWindow& m_window;
+    AccountRunState& m_state;
+    BidRunWindow* m_window = nullptr;
     const Labels m_labels;
     const LookUpSelectedTexts m_texts;
     RunGuard m_run;
-    RunContext m_context = RunContext::hidden(); // silent until the window gives its own
-    bool m_bSchedle = false;
     RunState m_iState = RunState::Idle;
     int m_iGetBidsAction = 0;
     int m_iLookupType = 0;

@@ -8,11 +8,12 @@ class ClockTimer;
 class clsAccount;
 class clsEngine;
 
-// What the main window and the scheduler use of an account window: the window of an account on a
+// What the main window uses of an account window: the window of an account on a
 // pay-per-click engine (frmAutoBid) and the window of a Google account (frmAutoBidGoogle). Both
 // are children of the main window's document area, maximised and without control box. The main
 // window keeps one interactive window of each kind and re-targets it to the account the user
-// chooses; the scheduler makes a hidden one for every scheduled run.
+// chooses. The scheduler's runs need no window (ScheduledAccountRun); a window marked scheduled
+// (setSchedle) runs as such a run does, hidden.
 //
 // The window talks back to the main window through ShellWindow (given when it is made): it
 // checks Show item 1 when it loads, writes the status panels and the progress bar while it works,

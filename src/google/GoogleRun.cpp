@@ -2,7 +2,11 @@
 
 #include "BidRunRules.h"
 #include "ConnectorErrorCode.h"
+#include "Globals.h"
+#include "GoogleBidComputation.h"
 #include "GoogleRunReport.h"
+#include "GoogleSelectors.h"
+#include "NumberText.h"
 #include "RunReport.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
@@ -73,9 +77,49 @@ QString completionLine(const QString& sLabel, const clsAccount& account, qint32 
 
 GoogleRunWindow::~GoogleRunWindow() = default;
 
-GoogleRun::GoogleRun(BidRunWindow& window, GoogleRunWindow& kind, QObject* parent)
-    : BidRunner(window, googleLabels(), googleTexts(), parent), m_googleWindow(kind)
+GoogleRun::GoogleRun(AccountRunState& state, QObject* parent) : BidRunner(state, googleLabels(), googleTexts(), parent)
 {}
+
+AccountRunState::Limits GoogleRun::engineLimits(const QString& sEngine) const
+{
+    AccountRunState::Limits limits;
+    const std::optional<double> lastPosition =
+        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition")));
+    const std::optional<qint16> rounded = lastPosition ? NumberText::wholeInt16(*lastPosition) : std::nullopt;
+    limits.iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
+    const std::optional<double> minBid =
+        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid")));
+    limits.sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
+    return limits;
+}
+
+void GoogleRun::loadKindData()
+{
+    accountState().loadCampaigns();
+    GoogleSelectors::choosePeriod(*accountState().campaigns);
+}
+
+void GoogleRun::saveAccount()
+{
+    BidRunner::saveAccount();
+    accountState().saveCampaigns();
+}
+
+void GoogleRun::passKeywords()
+{
+    clsKeywords* k = keywords();
+    if (!k)
+        return;
+    const AccountRunState& state = accountState();
+    GoogleBidComputation computation(k->Keywords(), account() ? account()->Engine() : QString());
+    computation.setLastPosition(state.limits.iLastPosition);
+    computation.setMinBid(state.limits.sngMinBid);
+    computation.setSchedle(scheduled());
+    computation.setWithoutMarket(withoutMarket());
+    // A pass stopped by a key the keywords do not hold ends a scheduled run there.
+    if (computation.ChangeNewBid(heldKeys()).iFailedRow >= 0 && scheduled())
+        endRun();
+}
 
 frmConnectGoogle* GoogleRun::google() const
 {
@@ -84,7 +128,7 @@ frmConnectGoogle* GoogleRun::google() const
 
 CampaignGroupChoice GoogleRun::campaignGroup() const
 {
-    return m_googleWindow.campaignGroupChoice();
+    return m_googleWindow ? m_googleWindow->campaignGroupChoice() : CampaignGroupChoice::everyGroup();
 }
 
 void GoogleRun::prepareJob(EngineConnector&, Job job)
@@ -92,7 +136,7 @@ void GoogleRun::prepareJob(EngineConnector&, Job job)
     frmConnectGoogle* connector = google();
     if (!connector)
         return;
-    connector->setAllCampaigns(m_googleWindow.runCampaigns());
+    connector->setAllCampaigns(accountState().campaigns);
     if (job != Job::Update)
         return;
     // An add or a delete leaves the pending bids for the next update of the bids.
@@ -100,10 +144,11 @@ void GoogleRun::prepareJob(EngineConnector&, Job job)
                                                             : GoogleKeywordGroups::Bids::Held);
     if (scheduled()) {
         // A scheduled run updates the whole account.
-        m_googleWindow.selectFirstCampaignGroup();
+        if (m_googleWindow)
+            m_googleWindow->selectFirstCampaignGroup();
         connector->setCampaignGroup(BidRunRules::AllGroups);
     } else {
-        connector->setCampaignGroup(m_googleWindow.campaignGroupChoice());
+        connector->setCampaignGroup(campaignGroup());
     }
 }
 
@@ -117,12 +162,13 @@ QString GoogleRun::getBidsCompletedLine(qint32 lErrorCode, const QString& sError
 
 void GoogleRun::takeCampaigns()
 {
-    // The connector's read replaced the window's campaigns at its end. Their file is forced to disk and renamed
+    // The connector's read replaced the run's campaigns at its end. Their file is forced to disk and renamed
     // on a thread: on a busy disk that can take long, and nothing here waits for it (a read of the
     // file does).
-    if (clsAllCampaigns* campaigns = m_googleWindow.runCampaigns().get())
+    if (clsAllCampaigns* campaigns = accountState().campaigns.get())
         campaigns->saveInBackground();
-    m_googleWindow.PopulateCampaignGroups();
+    if (m_googleWindow)
+        m_googleWindow->PopulateCampaignGroups();
 }
 
 void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription)
@@ -133,7 +179,7 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
         return;
     }
     if (lErrorCode == 0 || lErrorCode == 99) {
-        window().keywordsChanged(true);
+        keywordsChanged(true);
         RemoveInActiveKeyword(lErrorCode == 99);
         takeCampaigns();
         switch (getBidsAction()) {
@@ -145,7 +191,7 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
                     setLookupType(LookupAll);
                     LookupInServerKeyword();
                 } else {
-                    window().updateUI();
+                    updateUI();
                 }
             } else {
                 refillAfterJob(false);
@@ -169,7 +215,7 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
             endRun();
             return;
         }
-        window().updateUI();
+        updateUI();
         if (lErrorCode == 2)
             context().ask(sErrorDescription, vbInformation, QStringLiteral("GetBids"));
         context().setStatus(StatusSink::Description, sErrorDescription);
@@ -180,7 +226,7 @@ void GoogleRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescription
         return;
     }
     // Stopped or failed on the keyword pages: the window takes what was read.
-    window().keywordsChanged(true);
+    keywordsChanged(true);
     takeCampaigns();
     RemoveInActiveKeyword(true);
     refillAfterJob(false,
@@ -200,7 +246,7 @@ void GoogleRun::RemoveInActiveKeyword(bool bKeepUnseen)
 
 void GoogleRun::lookupEnded(const QDateTime&)
 {
-    window().keywordsChanged(false);
+    keywordsChanged(false);
 }
 
 void GoogleRun::autoBidLookupEnded()
@@ -230,7 +276,7 @@ void GoogleRun::UpdateBids()
             endRun();
             return;
         }
-        window().saveKeywords();
+        saveKeywords();
         startJob(Job::Update, label);
     });
     if (ok)
@@ -238,7 +284,7 @@ void GoogleRun::UpdateBids()
     // A job the connector never took would leave the window busy for good.
     if (state() == RunConnector && (!connector() || !connector()->busy()))
         setState(RunIdle);
-    window().updateUI();
+    updateUI();
 }
 
 QString GoogleRun::updateCompletedLine(qint32 lErrorCode, const QString& sErrorDescription) const
@@ -350,7 +396,7 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
     const bool bAllKept = m_notPostedGroups.isEmpty();
 
     if (lErrorCode == 0) {
-        window().keywordsChanged(true);
+        keywordsChanged(true);
         if (mode == UpdateModeBids) {
             setUpdateKeywords(connector ? connector->UpdateKeywords() : QStringList());
             if (!scheduled() || account()->LookupAfterUpdate()) {
@@ -399,14 +445,14 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             endRun();
             return;
         }
-        window().updateUI();
+        updateUI();
         context().setStatus(StatusSink::Description, withNotPosted(sErrorDescription));
         return;
     }
 
     if (lErrorCode >= 2 && lErrorCode <= 4) {
         setUpdateKeywords({});
-        window().keywordsChanged(true);
+        keywordsChanged(true);
         if (scheduled()) {
             if (!refillAndRecompute())
                 return;
@@ -440,8 +486,8 @@ void GoogleRun::SendReport(const QString& sMsg)
         clsAccount* oAccount = account();
         if (!oAccount || !oAccount->SentReport() || !keywords())
             return;
-        const GoogleRunReport report(oAccount, keywords()->Keywords(), m_googleWindow.runCampaigns().get(),
-                                     updateKeywords(), m_notPostedGroups);
+        const GoogleRunReport report(oAccount, keywords()->Keywords(), accountState().campaigns.get(), updateKeywords(),
+                                     m_notPostedGroups);
         QString body;
         if (oAccount->ReportFormat() == clsAccount::PlainText)
             body = report.EmailTextReport(sMsg);

@@ -8,16 +8,13 @@
 class clsAllCampaigns;
 class frmConnectGoogle;
 
-// What the Google account window does for its runs besides what every window does: it holds the
-// account's campaigns (which the connector's read run replaces at its end), and its campaign/ad-group
-// selector, which filters the lookups and names the ad group an interactive update posts. (The
-// window's base answers the hooks every window shares: BidRunWindow.)
+// What the Google account window does for the run it shows besides what every window does
+// (BidRunWindow): its campaign/ad-group selector, which filters the lookups and names the ad group
+// an interactive update posts. A run without a window works on every ad group.
 class GoogleRunWindow
 {
 public:
     virtual ~GoogleRunWindow();
-    // The campaigns, shared with the connector's run that works on them.
-    virtual std::shared_ptr<clsAllCampaigns> runCampaigns() const = 0;
     // The selector's choice: every ad group, or one named by its campaign and its own name.
     virtual CampaignGroupChoice campaignGroupChoice() const = 0;
     // Selects the selector's first item, when it has items.
@@ -27,8 +24,8 @@ public:
 };
 
 // The runs of the Google account window. What sets them apart from the pay-per-click window's:
-// - the read run hands the connector the campaigns (and their statistics period); 0 and 99 take
-//   the campaigns read, save them and refill the selector, 99 keeping the keywords the run did not
+// - the read run hands the connector the campaigns the run holds (and their statistics period); 0
+//   and 99 take the campaigns read, save them and refill the window's selector, 99 keeping the keywords the run did not
 //   see; 1 to 3 end a scheduled run ("SchedulerGetBids failed: "), an interactive one shows 2 in a
 //   box; other codes keep in an interactive window what was read;
 // - the automatic bid's read run tells the connector that the update needs no second campaign
@@ -55,7 +52,26 @@ class GoogleRun : public BidRunner
     Q_OBJECT
 
 public:
-    GoogleRun(BidRunWindow& window, GoogleRunWindow& kind, QObject* parent = nullptr);
+    explicit GoogleRun(AccountRunState& state, QObject* parent = nullptr);
+
+    // The window that shows the run, with its Google part (both nullptr: none).
+    void setWindow(BidRunWindow* window, GoogleRunWindow* kind)
+    {
+        BidRunner::setWindow(window);
+        m_googleWindow = kind;
+    }
+
+    // The engine data file's "LastPosition" (15 for a value that is missing, no number, not above 0
+    // or beyond a 16-bit position) and "MinBid" (0.05 for one missing, no number, not above 0 or
+    // beyond the single-precision range) of the engine.
+    AccountRunState::Limits engineLimits(const QString& sEngine) const override;
+    // GoogleBidComputation::ChangeNewBid over every keyword held; a key it cannot pass ends a
+    // scheduled run.
+    void passKeywords() override;
+    // The campaigns from Campaigns.dat, read for their period (GoogleSelectors::choosePeriod).
+    void loadKindData() override;
+    // The keyword files that changed, then the campaigns.
+    void saveAccount() override;
 
     void UpdateBids() override;
     // After a read run: fills missing URLs and upper limits, drops the keywords the engine did not
@@ -112,7 +128,7 @@ private:
     // What follows an update that returned `mode` with the code (the state is idle already).
     void updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription);
 
-    GoogleRunWindow& m_googleWindow;
+    GoogleRunWindow* m_googleWindow = nullptr;
     // The ad groups the last update could not post (campaign and ad-group names).
     QList<GoogleGroupNotPosted> m_notPostedGroups;
     int m_nKeptUnknown = 0;

@@ -37,6 +37,15 @@ int periodIndex(const QString& sPeriod)
     return -1;
 }
 
+int choosePeriod(clsAllCampaigns& oCampaigns)
+{
+    const int index = oCampaigns.TimePeriod().isEmpty() ? -1 : periodIndex(oCampaigns.TimePeriod());
+    if (index >= 0)
+        return index;
+    oCampaigns.setTimePeriod(periods().first());
+    return 0;
+}
+
 QList<GroupItem> groupItems(const clsAllCampaigns& oCampaigns)
 {
     QList<GroupItem> items;

@@ -24,6 +24,10 @@ inline const QString allGroups = QStringLiteral(" ALL");
 const QStringList& periods();
 // The index of the first period equal to the text (any case); -1 for none.
 int periodIndex(const QString& sPeriod);
+// The period the campaigns are read for: their TimePeriod when it is one of the periods, else the
+// first period, which they take (a campaign file without one, or with one no longer offered). Its
+// index.
+int choosePeriod(clsAllCampaigns& oCampaigns);
 
 // One item of the campaign and ad-group selector: what it shows, the campaign and ad-group names
 // as stored joined ("<campaign> -- <group>", or " ALL"), and what choosing it means: the two names

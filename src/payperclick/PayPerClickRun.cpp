@@ -1,10 +1,13 @@
 #include "PayPerClickRun.h"
 
+#include "BidOptimiser.h"
 #include "BidRunRules.h"
 #include "Clock.h"
 #include "DateText.h"
 #include "EngineConnector.h"
 #include "EngineName.h"
+#include "Globals.h"
+#include "NumberText.h"
 #include "RunReport.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -49,11 +52,36 @@ BidRunner::LookUpSelectedTexts payPerClickTexts()
 
 } // namespace
 
-PayPerClickRunWindow::~PayPerClickRunWindow() = default;
-
-PayPerClickRun::PayPerClickRun(BidRunWindow& window, PayPerClickRunWindow& kind, QObject* parent)
-    : BidRunner(window, payPerClickLabels(), payPerClickTexts(), parent), m_ppcWindow(kind)
+PayPerClickRun::PayPerClickRun(AccountRunState& state, QObject* parent)
+    : BidRunner(state, payPerClickLabels(), payPerClickTexts(), parent)
 {}
+
+AccountRunState::Limits PayPerClickRun::engineLimits(const QString& sEngine) const
+{
+    AccountRunState::Limits limits;
+    limits.sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
+    const QString sLastPosition = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition"));
+    limits.iLastPosition = NumberText::wholeInt16(NumberText::leadingValue(sLastPosition)).value_or(0);
+    if (limits.iLastPosition == 0)
+        limits.iLastPosition = 10;
+    return limits;
+}
+
+void PayPerClickRun::passKeywords()
+{
+    clsKeywords* k = keywords();
+    if (!k)
+        return;
+    const AccountRunState& state = accountState();
+    BidOptimiser optimiser(k->Keywords(), account() ? account()->Engine() : QString());
+    optimiser.setMinBid(state.limits.sMinBid);
+    optimiser.setLastPosition(state.limits.iLastPosition);
+    optimiser.setSchedle(scheduled());
+    optimiser.setContext(context());
+    optimiser.setWithoutMarket(withoutMarket());
+    optimiser.ChangeNewBid(heldKeys());
+    accountState().held.setSettingsChanged();
+}
 
 bool PayPerClickRun::isEngine(const QString& sName) const
 {
@@ -122,7 +150,7 @@ void PayPerClickRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescri
         return;
     }
 
-    window().keywordsChanged(true);
+    keywordsChanged(true);
     RemoveInActiveKeyword(false);
     if (GetBidsLimit::appliesTo(sEngine)) {
         m_limit.getBidsSucceeded();
@@ -146,8 +174,8 @@ void PayPerClickRun::getBidsEnded(qint32 lErrorCode, const QString& sErrorDescri
             if (keywords()->Count() > 0) {
                 LookupInServerKeyword();
             } else {
-                window().refill();
-                window().updateUI();
+                refill();
+                updateUI();
             }
         } else {
             refillAfterJob(true);
@@ -168,7 +196,7 @@ void PayPerClickRun::lookupStarting()
 
 void PayPerClickRun::lookupEnded(const QDateTime& now)
 {
-    m_ppcWindow.saveLookupValues();
+    accountState().held.saveValues();
     if (GetBidsLimit::appliesTo(account()->Engine())) {
         m_limit.lookupEnded(now);
         SaveLimitation();
@@ -203,19 +231,19 @@ void PayPerClickRun::UpdateBids()
     const QString& label = labels().updateBids;
     const bool ok = guard().step(label, [&] {
         log(QStringLiteral("get to UpdateBids ..."));
-        window().saveKeywords();
+        saveKeywords();
         setUpdateKeywords(keywords() ? BidRunRules::toUpdate(keywords()->Keywords()) : QStringList());
         if (updateKeywords().isEmpty()) {
             endRun();
             context().setStatus(StatusSink::Description, QStringLiteral("No keyword to be updated"));
-            window().updateUI();
+            updateUI();
             return;
         }
         if (!startJob(Job::Update, label))
-            window().updateUI();
+            updateUI();
     });
     if (!ok)
-        window().updateUI();
+        updateUI();
 }
 
 QString PayPerClickRun::updateCompletedLine(qint32, const QString&) const
@@ -241,8 +269,8 @@ void PayPerClickRun::updateEnded(qint32 lErrorCode, const QString& sErrorDescrip
         log(QStringLiteral("Last Update time is ") + DateText::dayMonthYearTime(now));
         SaveLimitation();
     }
-    window().keywordsChanged(true);
-    window().updateUI();
+    keywordsChanged(true);
+    updateUI();
     if (BidRunRules::lookupAfterUpdate(sEngine, account()->LookupAfterUpdate() != 0, scheduled())) {
         setLookupType(LookupAll);
         LookupUpdatedKeywords();

@@ -3,17 +3,8 @@
 #include "BidRunner.h"
 #include "GetBidsLimit.h"
 
-// What the pay-per-click account window does for its runs besides what every window does
-// (BidRunWindow, which the window's base answers): it writes the looked-up values of an account
-// still in the tree.
-class PayPerClickRunWindow
-{
-public:
-    virtual ~PayPerClickRunWindow();
-    virtual void saveLookupValues() = 0;
-};
-
 // The runs of the account window of every pay-per-click engine but Google. What sets them apart:
+// - a lookup's end writes the looked-up values (Keywords.dat) of an account still in the tree;
 // - the Espotting engines count their downloads (GetBidsLimit, written to the account's settings
 //   file after each download, lookup and update) and log the daily limit from the third on;
 //   "Espotting" itself goes on to the lookup after its code 200102 in a scheduled run;
@@ -29,7 +20,13 @@ class PayPerClickRun : public BidRunner
     Q_OBJECT
 
 public:
-    PayPerClickRun(BidRunWindow& window, PayPerClickRunWindow& kind, QObject* parent = nullptr);
+    explicit PayPerClickRun(AccountRunState& state, QObject* parent = nullptr);
+
+    // The engine data file's "MinBid" text and "LastPosition" (its leading whole number; 10 for
+    // none or 0) of the engine.
+    AccountRunState::Limits engineLimits(const QString& sEngine) const override;
+    // BidOptimiser::ChangeNewBid over every keyword held; the keyword settings then count as changed.
+    void passKeywords() override;
 
     // The entry of an update: the e-mailed report of a scheduled run, then UpdateBids.
     void LimitKeywordUpdate();
@@ -54,6 +51,5 @@ private:
     // values merged back (but on "Lycos"), refilled and recomputed; the status shows the description.
     void keepAfterFailure(const QString& sErrorDescription);
 
-    PayPerClickRunWindow& m_ppcWindow;
     GetBidsLimit m_limit;
 };

@@ -5,6 +5,7 @@
 #include "AppFixtures.h"
 #include "ClockTimer.h"
 #include "FakeAccountWindow.h"
+#include "FakeScheduledRun.h"
 #include "FakeTrayIcon.h"
 #include "ReportListView.h"
 #include "Scheduler.h"
@@ -62,6 +63,7 @@ protected:
         form.reset();
         frmSplash::Unload();
         WindowFactory::instance().clear();
+        AccountWindowHost::setRunMaker({});
         frmTrayIcon::setTrayIconMaker({});
         env.reset();
     }
@@ -167,9 +169,18 @@ protected:
     }
 
     // Makes the window factory give fake account windows, named by their kind ("google", "ppc") and
-    // their number among the windows made.
+    // their number among the windows made, and the scheduled runs show in such windows.
     void makeFakeAccountWindows()
     {
+        AccountWindowHost::setRunMaker([](std::shared_ptr<clsAccount> account, std::shared_ptr<clsEngine> engine,
+                                          ShellWindow& shell) -> std::unique_ptr<ScheduledRun> {
+            const WindowFactory::Maker<AccountWindow>& make =
+                WindowFactory::instance().accountWindowFor(account->Engine());
+            std::unique_ptr<AccountWindow> window = make ? make(&shell) : nullptr;
+            if (!window)
+                return nullptr;
+            return std::make_unique<FakeScheduledRun>(std::move(window), std::move(account), std::move(engine));
+        });
         auto maker = [this](const QString& kind) {
             return [this, kind](ShellWindow*) -> std::unique_ptr<AccountWindow> {
                 auto window = std::make_unique<FakeAccountWindow>(kind + QString::number(made.size() + 1), &log);

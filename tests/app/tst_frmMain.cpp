@@ -773,6 +773,37 @@ private slots:
 
     // --- Scheduler ---
 
+    // The program's scheduled run of an account makes no widget, from its start to its end.
+    void aScheduledRunMakesNoWidget_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("Google") << u"Google"_qs << u"Brand Terms"_qs;
+        QTest::newRow("pay-per-click") << u"Espotting"_qs << u"Garden Shop"_qs;
+    }
+
+    void aScheduledRunMakesNoWidget()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, account);
+        schedule(engine, account, 1, env->clock.now().addSecs(-2 * 3600));
+        loadAccounts();
+        const QWidgetList widgets = QApplication::allWidgets();
+        const QSet<QWidget*> before(widgets.cbegin(), widgets.cend());
+        schedulerTick();
+        ScheduledRun* run = accountWindows()->scheduledRun();
+        QVERIFY(run);
+        QCOMPARE(run->Account()->name(), account);
+        QVERIFY(run->startPending());
+        QSignalSpy completed(run, &ScheduledRun::Completed);
+        env->clock.advance(1000); // the run's start
+        QVERIFY(!run->startPending());
+        QTRY_VERIFY_WITH_TIMEOUT((env->clock.advance(1000), completed.size() == 1), 30000);
+        const QList<QWidget*> after = QApplication::allWidgets();
+        QCOMPARE(QSet<QWidget*>(after.cbegin(), after.cend()), before);
+        finishingStep();
+    }
+
     // The progress a scheduled run showed goes with its end.
     void theEndOfAScheduledRunHidesTheProgressBar()
     {
@@ -871,7 +902,10 @@ private slots:
         QFETCH(float, hours);
         QFETCH(int, minutesAgo);
         QFETCH(bool, due);
-        loadAccounts(); // no account window for it in this build: its run cannot start
+        loadAccounts();
+        // The run cannot be made: the scheduler goes on to its end.
+        AccountWindowHost::setRunMaker(
+            [](std::shared_ptr<clsAccount>, std::shared_ptr<clsEngine>, ShellWindow&) { return nullptr; });
         const QDateTime tick = env->clock.now().addMSecs(env->clock.remainingMs(schedulerTimer("tmrScheduler")));
         const QDateTime last = tick.addSecs(-qint64(minutesAgo) * 60);
         schedule(u"Espotting"_qs, u"Garden Shop"_qs, hours, last);
@@ -885,7 +919,7 @@ private slots:
         const QStringList lines = schedulerLog();
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], u"Scheduler: 1/1"_qs);
-        QVERIFY(lines[2].startsWith(u"frmMain_AutoBid error:  no account window for the engine Espotting"_qs));
+        QCOMPARE(lines[2], u"frmMain_AutoBid error:  the scheduled run of Garden Shop could not be made"_qs);
         QCOMPARE(lines.mid(3), (QStringList{u"Scheduler: 2/1"_qs, u"Scheduler completed."_qs}));
         QVERIFY(!scheduler()->isRunning());
     }

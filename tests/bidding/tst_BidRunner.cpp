@@ -1,5 +1,6 @@
 #include "BidRunner.h"
 #include "CampaignGroupChoice.h"
+#include "ConnectorRegistry.h"
 #include "FakeConnector.h"
 #include "MarketTestSupport.h"
 #include "TestMain.h"
@@ -24,15 +25,14 @@ QString stateName(BidRunner::RunState state)
     return QString();
 }
 
-// A window that records what its runner asks of it, with the state the runner is in when it asks.
+// A window that records what its runner asks of it, with the state the runner is in when it asks;
+// it holds what the run works on (the account "Shop" on "Kanoodle.com", its keywords, the engine
+// definitions and the connector).
 class RecordingWindow : public BidRunWindow
 {
 public:
     BidRunner* runner = nullptr;
-    clsAccount account;
-    clsKeywords* keywords = nullptr;
-    const clsEngine* engine = nullptr;
-    ConnectorPtr connector;
+    AccountRunState state{nullptr};
     QStringList trace;
     bool refillFails = false;
     bool recomputeEnds = false;
@@ -40,11 +40,6 @@ public:
 
     void note(const QString& sWhat) { trace << sWhat + QLatin1Char(' ') + stateName(runner->state()); }
 
-    clsAccount* runAccount() const override { return const_cast<clsAccount*>(&account); }
-    clsKeywords* runKeywords() const override { return keywords; }
-    const clsEngine* runEngine() const override { return engine; }
-    EngineConnector* runConnector() const override { return connector.get(); }
-    QString caption() const override { return QStringLiteral("Kanoodle.com - Shop"); }
     bool refill() override
     {
         note(QStringLiteral("refill"));
@@ -62,8 +57,7 @@ public:
     }
     void refreshRows() override { note(QStringLiteral("refresh rows")); }
     void updateUI() override {}
-    void saveKeywords() override { note(QStringLiteral("save")); }
-    void keywordsChanged(bool) override {}
+    void saving() override { note(QStringLiteral("save")); }
     void showProgress(int) override {}
 };
 
@@ -75,16 +69,17 @@ public:
     CampaignGroupChoice group = CampaignGroupChoice::everyGroup();
 
     explicit RecordingRun(RecordingWindow& window)
-        : BidRunner(window, testLabels(), {u"no keyword"_qs, u"no selection"_qs, u"no URL for '"_qs, u"'"_qs}),
+        : BidRunner(window.state, testLabels(), {u"no keyword"_qs, u"no selection"_qs, u"no URL for '"_qs, u"'"_qs}),
           m_window(window)
     {
         window.runner = this;
+        setWindow(&window);
     }
 
     void UpdateBids() override
     {
         guard().step(labels().updateBids, [this] {
-            window().saveKeywords();
+            saveKeywords();
             startJob(Job::Update, labels().updateBids);
         });
     }
@@ -116,6 +111,8 @@ protected:
     void lookupStarting() override { m_window.note(QStringLiteral("lookup")); }
     void lookupEnded(const QDateTime&) override { m_window.note(QStringLiteral("looked up")); }
     void autoBidLookupEnded() override { UpdateBids(); }
+    void passKeywords() override {}
+    AccountRunState::Limits engineLimits(const QString&) const override { return {}; }
     void lookupCancelling() override { m_window.note(QStringLiteral("cancelled")); }
     CampaignGroupChoice campaignGroup() const override { return group; }
 
@@ -164,22 +161,31 @@ private slots:
         w->setMarket(u"roses"_qs, u"0.50"_qs);
         w->setMarket(u"tulips"_qs, u"0.50"_qs);
         window = std::make_unique<RecordingWindow>();
-        window->account.setEngine(u"Kanoodle.com"_qs);
-        window->account.setname(u"Shop"_qs);
-        window->account.setUserName(u"shopkeeper"_qs);
-        window->keywords = &w->keywords;
-        window->engine = &w->engine;
-        connector = new FakeConnector;
-        connector->download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
-        window->connector.reset(connector);
-        connector->setAccount(window->account);
+        AccountRunState& state = window->state;
+        state.account = std::make_shared<clsAccount>();
+        state.account->setEngine(u"Kanoodle.com"_qs);
+        state.account->setname(u"Shop"_qs);
+        state.account->setUserName(u"shopkeeper"_qs);
+        // The keywords the market world was given, held by the run.
+        auto keywords = std::make_unique<clsKeywords>();
+        keywords->setEngine(w->keywords.Engine());
+        for (const auto& k : w->keywords.Keywords().items())
+            keywords->AddKeyword(k);
+        state.held.hold(std::move(keywords), state.account);
+        state.engine = std::shared_ptr<clsEngine>(std::shared_ptr<void>(), &w->engine);
+        ConnectorRegistry::add({u"Kanoodle.com"_qs}, [this] {
+            connector = new FakeConnector;
+            connector->download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
+            return connector;
+        });
         run = std::make_unique<RecordingRun>(*window);
         run->setScheduled(true, RunContext::hidden());
-        run->attachConnector(connector);
+        run->chooseConnector();
     }
 
     void cleanup()
     {
+        ConnectorRegistry::remove({u"Kanoodle.com"_qs});
         run.reset();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -230,14 +236,14 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, trace);
         QFETCH(QString, logged);
-        this->window->account.setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
+        this->window->state.account->setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
         connector->getBidsCode = getBidsCode;
         run->group = group;
         this->window->refillFails = window == u"refill fails"_qs;
         this->window->recomputeEnds = window == u"recompute ends"_qs;
         this->window->recomputeThrows = window == u"recompute throws"_qs;
         if (window == u"no connector"_qs)
-            this->window->connector.reset();
+            run->releaseConnector();
         QSignalSpy completed(run.get(), &BidRunner::Completed);
 
         run->tmrScheduler_Timer();
@@ -314,7 +320,7 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(w->env.messages.boxes[0].prompt, message);
         QStringList actual;
-        for (const auto& k : w->keywords.Keywords().items()) {
+        for (const auto& k : window->state.keywords()->Keywords().items()) {
             if (!k->Status().isEmpty())
                 actual << k->Keyword();
         }

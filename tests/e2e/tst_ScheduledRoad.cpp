@@ -275,8 +275,8 @@ class tst_ScheduledRoad : public QObject
         QMetaObject::invokeMethod(
             w.get(),
             [this] {
-                if (AccountWindow* window = w->host().scheduledWindow())
-                    window->Disconnect();
+                if (ScheduledRun* run = w->host().scheduledRun())
+                    run->Disconnect();
             },
             Qt::QueuedConnection);
     }

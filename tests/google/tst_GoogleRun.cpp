@@ -10,6 +10,7 @@
 #include "KeywordOfText.h"
 #include "KeywordSpec.h"
 #include "MarketParty.h"
+#include "ScheduledAccountRun.h"
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "TestEnvironment.h"
@@ -32,31 +33,18 @@ namespace {
 
 const QString ownURL = QStringLiteral("http://www.mysite.example/shoes");
 
-// The Google window as its runner sees it: the account "Brand Terms" on "Google", its keywords,
-// campaigns and connector, a campaign/ad-group selector, and a record of what the runner asked.
+// The Google window as it shows the program's runner: what the run works on (the account "Brand
+// Terms" on "Google", its keywords, campaigns and connector), a campaign/ad-group selector, and a
+// record of what the runner asked. Its new bids are the runner's own pass over the keywords.
 class GoogleWindowStub : public BidRunWindow, public GoogleRunWindow
 {
 public:
     GoogleRun* runner = nullptr;
-    clsAccount account;
-    clsKeywords keywords;
-    clsAllCampaigns campaigns;
-    const clsEngine* engine = nullptr;
-    ConnectorPtr connector;
+    AccountRunState state{nullptr};
     CampaignGroupChoice selector;
     QStringList trace;
     int updates = 0;
 
-    clsAccount* runAccount() const override { return const_cast<clsAccount*>(&account); }
-    clsKeywords* runKeywords() const override { return const_cast<clsKeywords*>(&keywords); }
-    const clsEngine* runEngine() const override { return engine; }
-    EngineConnector* runConnector() const override { return connector.get(); }
-    QString caption() const override { return QStringLiteral("Google - Brand Terms"); }
-    // Shared without ownership: the fixture keeps its campaigns for its life.
-    std::shared_ptr<clsAllCampaigns> runCampaigns() const override
-    {
-        return {std::shared_ptr<void>(), const_cast<clsAllCampaigns*>(&campaigns)};
-    }
     CampaignGroupChoice campaignGroupChoice() const override { return selector; }
     void selectFirstCampaignGroup() override { selector = CampaignGroupChoice::everyGroup(); }
     void PopulateCampaignGroups() override
@@ -72,19 +60,10 @@ public:
     void recompute() override
     {
         trace << QStringLiteral("recompute");
-        GoogleBidComputation computation(keywords.Keywords(), account.Engine());
-        computation.setSchedle(runner->scheduled());
-        computation.setWithoutMarket(runner->withoutMarket());
-        QStringList keys;
-        for (int i = 1; i <= keywords.Keywords().Count(); ++i)
-            keys << keywords.Keywords().keyAt(i);
-        if (computation.ChangeNewBid(keys).iFailedRow >= 0 && runner->scheduled())
-            runner->endRun();
+        runner->passKeywords();
     }
     void refreshRows() override { trace << QStringLiteral("refresh rows"); }
     void updateUI() override { ++updates; }
-    void saveKeywords() override {}
-    void keywordsChanged(bool) override {}
     void showProgress(int) override {}
 };
 
@@ -111,6 +90,15 @@ class tst_GoogleRun : public QObject
     std::unique_ptr<GoogleRunWorld> w;
     std::unique_ptr<GoogleWindowStub> window;
     std::unique_ptr<GoogleRun> run;
+    // The program's scheduled run of the account, once one was made (scheduledRunToItsEnd).
+    std::unique_ptr<ScheduledAccountRun> scheduled;
+
+    // What the run works on: the scheduled run's, once one was made, else the window's.
+    const AccountRunState& held() const { return scheduled ? scheduled->state() : window->state; }
+    clsAccount& account() const { return *held().account; }
+    clsKeywords& keywords() const { return *held().keywords(); }
+    clsAllCampaigns& campaigns() const { return *held().campaigns; }
+    EngineConnector* connector() const { return window->state.connector.get(); }
 
     // The site's account: campaign "Brand Terms" with the ad groups "Shoes" (two keywords) and
     // "Boots" (one); the market shows the account's own listing second behind one rival.
@@ -142,7 +130,7 @@ class tst_GoogleRun : public QObject
                 group.bChanged = false;
                 campaign.Groups().Add(group, g.name);
             }
-            window->campaigns.Campaigns().Add(campaign, c.name);
+            campaigns().Campaigns().Add(campaign, c.name);
         }
     }
 
@@ -157,14 +145,14 @@ class tst_GoogleRun : public QObject
                                                u"URL="_qs +
                                                ownURL + extra);
             k->setsource(3);
-            window->keywords.AddKeyword(k);
+            keywords().AddKeyword(k);
         }
     }
 
     void account(bool getBidsFirst, bool lookupAfterUpdate, int reportFormat, const QString& password = u"demo"_qs)
     {
-        clsAccount& a = window->account;
-        a.setEngine(window->keywords.Engine());
+        clsAccount& a = account();
+        a.setEngine(keywords().Engine());
         a.setname(u"Brand Terms"_qs);
         a.setUserName(u"demo"_qs);
         a.setPassword(password);
@@ -176,7 +164,7 @@ class tst_GoogleRun : public QObject
         a.setSentReport(reportFormat >= 0);
         a.setReportFormat(reportFormat);
         a.setMailTO(u"owner@example.test"_qs);
-        window->connector->setAccount(a);
+        connector()->setAccount(a);
     }
 
     // The steps of the run from the error log.
@@ -224,16 +212,29 @@ class tst_GoogleRun : public QObject
         }
     }
 
-    // A hidden scheduled run to its end that reads, looks up and updates (with the update's code),
-    // raising Completed once.
-    void runScheduledReadLookupUpdate(const QString& update = u"update 0"_qs)
+    // The program's scheduled run of the account to its end: the account, its keywords and its
+    // campaigns as the window holds them are in their files, the run made of them starts a second
+    // later and raises Completed once.
+    void scheduledRunToItsEnd()
     {
-        run->setScheduled(true, RunContext::hidden());
-        window->connector->setContext(RunContext::hidden());
-        QSignalSpy completed(run.get(), &BidRunner::Completed);
-        run->tmrScheduler_Timer();
+        clsAccount& a = account();
+        QVERIFY(a.SaveSettings());
+        QVERIFY(keywords().SaveKeywordsSetting(a.MaxBid(), a.MinBid(), a.URL(), QString()));
+        QVERIFY(keywords().SaveKeywords());
+        QVERIFY(campaigns().SaveCampaigns());
+        scheduled = std::make_unique<ScheduledAccountRun>(window->state.account, window->state.engine, nullptr);
+        QSignalSpy completed(scheduled.get(), &ScheduledRun::Completed);
+        scheduled->start();
+        QVERIFY(scheduled->startPending());
         runUntilCompleted(completed);
         QCOMPARE(completed.size(), 1);
+        QVERIFY(!scheduled->Online());
+    }
+
+    // A scheduled run to its end that reads, looks up and updates (with the update's code).
+    void runScheduledReadLookupUpdate(const QString& update = u"update 0"_qs)
+    {
+        scheduledRunToItsEnd();
         QVERIFY2((steps() == QStringList{u"read 0"_qs, u"lookup"_qs, update}), w->env.errorLog().constData());
     }
 
@@ -260,23 +261,29 @@ class tst_GoogleRun : public QObject
         fillSite();
 
         window = std::make_unique<GoogleWindowStub>();
-        window->engine = w->engine.get();
-        window->keywords.setEngine(edition);
-        window->keywords.setAccountName(u"Brand Terms"_qs);
-        window->campaigns.setEngine(edition);
-        window->campaigns.setAccountName(u"Brand Terms"_qs);
-        window->campaigns.setTimePeriod(u"today"_qs);
-        window->connector = ConnectorRegistry::create(edition);
-        if (!qobject_cast<frmConnectGoogle*>(window->connector.get()))
-            return false;
-        run = std::make_unique<GoogleRun>(*window, *window);
+        AccountRunState& state = window->state;
+        state.engine = std::shared_ptr<clsEngine>(std::shared_ptr<void>(), w->engine.get());
+        state.account = std::make_shared<clsAccount>();
+        state.account->setEngine(edition);
+        state.account->setname(u"Brand Terms"_qs);
+        auto held = std::make_unique<clsKeywords>();
+        held->setEngine(edition);
+        held->setAccountName(u"Brand Terms"_qs);
+        state.held.hold(std::move(held), state.account);
+        state.campaigns = std::make_shared<clsAllCampaigns>();
+        state.campaigns->setEngine(edition);
+        state.campaigns->setAccountName(u"Brand Terms"_qs);
+        state.campaigns->setTimePeriod(u"today"_qs);
+        run = std::make_unique<GoogleRun>(state);
+        run->setWindow(window.get(), window.get());
         window->runner = run.get();
-        run->attachConnector(window->connector.get());
-        return true;
+        run->chooseConnector();
+        return qobject_cast<frmConnectGoogle*>(connector()) != nullptr;
     }
 
     void tearDown()
     {
+        scheduled.reset();
         run.reset();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -332,16 +339,10 @@ private slots:
                      fault == u"no URL"_qs ? u"; Show=0"_qs : QString());
         if (fault == u"reply without rows"_qs)
             w->site->faults.replyWithoutRows = true;
-        run->setScheduled(true, RunContext::hidden());
-        window->connector->setContext(RunContext::hidden());
-        QSignalSpy completed(run.get(), &BidRunner::Completed);
 
-        run->tmrScheduler_Timer();
-        runUntilCompleted(completed);
-        QCOMPARE(completed.size(), 1);
+        scheduledRunToItsEnd();
         QVERIFY2(steps() == expected, w->env.errorLog().constData());
-        QVERIFY(!run->Online());
-        QCOMPARE(run->updateMode(), int(BidRunner::UpdateModeBids));
+        QCOMPARE(scheduled->runner().updateMode(), int(BidRunner::UpdateModeBids));
         if (mail.isEmpty()) {
             QTest::qWait(200);
             QVERIFY(smtp.mails().isEmpty());
@@ -379,10 +380,10 @@ private slots:
         account(true, false, -1);
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
-        window->campaigns.setTimePeriod(u"last 7 days"_qs);
+        campaigns().setTimePeriod(u"last 7 days"_qs);
         // Nothing to post once every keyword keeps its bid.
         runScheduledReadLookupUpdate(overBudget.isEmpty() ? u"update 0"_qs : u"update 1"_qs);
-        QCOMPARE(window->campaigns.Campaigns().at(1).Cost(), 87.3f); // the period shown
+        QCOMPARE(campaigns().Campaigns().at(1).Cost(), 87.3f); // the period shown
         QCOMPARE(siteHolds(u"21"_qs) + siteHolds(u"22"_qs), held);
         const QString log = QString::fromLatin1(w->env.errorLog());
         QCOMPARE(log.contains(u"Over Budget - Campaingn:"_qs), !overBudget.isEmpty());
@@ -392,7 +393,7 @@ private slots:
             return;
         }
         for (const QString& text : {u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs})
-            QCOMPARE((*keywordOfText(window->keywords.Keywords(), text))->UpdateNumber(), u"Success"_qs);
+            QCOMPARE((*keywordOfText(keywords().Keywords(), text))->UpdateNumber(), u"Success"_qs);
     }
 
     // A text held by two ad groups is a keyword of each: the run reads both, computes each one's
@@ -410,10 +411,10 @@ private slots:
                                                         u"MaxBid=2.00; MinBid=0.05; Target=1; URL="_qs +
                                                             ownURL);
         inBoots->setsource(3);
-        window->keywords.AddKeyword(inBoots);
+        keywords().AddKeyword(inBoots);
         runScheduledReadLookupUpdate();
 
-        const KeywordCollection& held = window->keywords.Keywords();
+        const KeywordCollection& held = keywords().Keywords();
         QCOMPARE(held.Count(), 4);
         for (const SimGoogleAdGroup& g : w->site->account.campaigns[0].groups) {
             const std::shared_ptr<clsKeyword>* k =
@@ -439,7 +440,7 @@ private slots:
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
         for (const QString& text : {u"blue shoes"_qs, u"brown boots"_qs}) {
-            clsKeyword& k = **keywordOfText(window->keywords.Keywords(), text);
+            clsKeyword& k = **keywordOfText(keywords().Keywords(), text);
             k.setShow(false);
             k.setMaxBid(u"1.23"_qs);
             k.setTarget(u"4"_qs);
@@ -450,7 +451,7 @@ private slots:
         QVERIFY(site.moveKeyword(u"blue shoes"_qs, u"21"_qs, u"22"_qs));
         runScheduledReadLookupUpdate();
 
-        const KeywordCollection& held = window->keywords.Keywords();
+        const KeywordCollection& held = keywords().Keywords();
         QStringList keywords;
         for (int i = 1; i <= held.Count(); ++i) {
             const clsKeyword& k = *held.at(i);
@@ -461,8 +462,8 @@ private slots:
         QCOMPARE(keywords, (QStringList{u"red shoes|Brand Terms 2024|Shoes|2.00|1|1"_qs,
                                         u"blue shoes|Brand Terms 2024|Winter Boots|1.23|4|0"_qs,
                                         u"brown boots|Brand Terms 2024|Winter Boots|1.23|4|0"_qs}));
-        QCOMPARE(window->campaigns.Campaigns().Count(), 1);
-        QCOMPARE(window->campaigns.Campaigns().at(1).name(), u"Brand Terms 2024"_qs);
+        QCOMPARE(campaigns().Campaigns().Count(), 1);
+        QCOMPARE(campaigns().Campaigns().at(1).name(), u"Brand Terms 2024"_qs);
 
         QStringList onSite;
         for (const SimGoogleAdGroup& g : site.campaigns[0].groups) {
@@ -538,7 +539,7 @@ private slots:
         const auto sink = std::make_shared<Panel>();
         const bool scheduled = reportFormat >= 0;
         run->setScheduled(scheduled, scheduled ? RunContext::hidden(sink) : RunContext::user(sink));
-        window->connector->setContext(RunContext::hidden());
+        connector()->setContext(RunContext::hidden());
         QSignalSpy completed(run.get(), &BidRunner::Completed);
 
         if (scheduled) {
@@ -557,7 +558,7 @@ private slots:
         QVERIFY2(w->env.errorLog().contains("UpdateBidCompleted: Account= Brand Terms, 0 -  (1 ad group(s) not "
                                             "posted: Brand Terms -- Boots (its post was not read back))\r\n"),
                  w->env.errorLog().constData());
-        QCOMPARE(keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->UpdateNumber(), u"Failed"_qs);
+        QCOMPARE(keywordOfText(keywords().Keywords(), u"brown boots"_qs)->get()->UpdateNumber(), u"Failed"_qs);
         if (!scheduled)
             return;
         QTRY_COMPARE_WITH_TIMEOUT(smtp.mails().size(), 1, 15000);
@@ -601,13 +602,13 @@ private slots:
         account(false, false, -1);
         holdCampaigns();
         holdKeywords({u"brown boots"_qs, u"tall boots"_qs});
-        clsKeyword* brown = keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get();
+        clsKeyword* brown = keywordOfText(keywords().Keywords(), u"brown boots"_qs)->get();
         brown->setCurBid(siteBid);
         brown->setNewBid(newBid);
-        keywordOfText(window->keywords.Keywords(), u"tall boots"_qs)->get()->setNewBid(u"0.45"_qs);
+        keywordOfText(keywords().Keywords(), u"tall boots"_qs)->get()->setNewBid(u"0.45"_qs);
         const auto sink = std::make_shared<Panel>();
         run->setScheduled(false, RunContext::user(sink));
-        window->connector->setContext(RunContext::hidden());
+        connector()->setContext(RunContext::hidden());
         window->selector = CampaignGroupChoice::group(u"Brand Terms"_qs, u"Boots"_qs);
         run->setUpdateMode(BidRunner::UpdateModeBids);
         run->UpdateBids();
@@ -655,19 +656,14 @@ private slots:
             w->site->faults.refusedKeywords.insert(u"brown boots"_qs);
         if (fault == u"cyrillic"_qs)
             holdKeywords({u"\u0437\u0438\u043c\u043d\u0438\u0435 boots"_qs}, u"; Show=0"_qs);
-        run->setScheduled(true, RunContext::hidden());
-        window->connector->setContext(RunContext::hidden());
-        QSignalSpy completed(run.get(), &BidRunner::Completed);
 
-        run->tmrScheduler_Timer();
-        runUntilCompleted(completed);
-        QCOMPARE(completed.size(), 1);
+        scheduledRunToItsEnd();
         QCOMPARE(siteHolds(u"22"_qs), boots);
         const QString line = u"UpdateBidCompleted: Account= Brand Terms, 0 -  (1 ad group(s) not posted: Brand "
                              u"Terms -- Boots ("_qs +
                              reason + u"))\r\n"_qs;
         QVERIFY2(w->env.errorLog().contains(line.toUtf8()), w->env.errorLog().constData());
-        QVERIFY(keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->UpdateNumber() != u"Success"_qs);
+        QVERIFY(keywordOfText(keywords().Keywords(), u"brown boots"_qs)->get()->UpdateNumber() != u"Success"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(smtp.mails().size(), 1, 15000);
         const QString content =
             QString::fromUtf8(QByteArray::fromBase64(smtp.mails().first().value(u"content").toString().toLatin1()));
@@ -703,8 +699,8 @@ private slots:
         auto added = keywordFromSpec(u"green shoes"_qs, u"WebsiteID=Brand Terms; ListingId=Shoes; NewBid=0.70; "
                                                         u"MaxBid=2.00"_qs);
         added->setsource(1);
-        window->keywords.AddKeyword(added);
-        GoogleAdGroup* shoes = window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs);
+        keywords().AddKeyword(added);
+        GoogleAdGroup* shoes = campaigns().Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs);
         shoes->bChanged = true;
         int posts = 0;
         const QMetaObject::Connection watch =
@@ -732,7 +728,7 @@ private slots:
         QCOMPARE(w->boxes(), QStringList{box});
         QCOMPARE(siteHolds(u"21"_qs),
                  (QStringList{u"red shoes 0.40"_qs, u"blue shoes 0.40"_qs, u"green shoes 0.70"_qs}));
-        const std::shared_ptr<clsKeyword>* green = keywordOfText(window->keywords.Keywords(), u"green shoes"_qs);
+        const std::shared_ptr<clsKeyword>* green = keywordOfText(keywords().Keywords(), u"green shoes"_qs);
         QVERIFY(green);
         QCOMPARE((*green)->source(), kept ? 1 : 2);
         if (!kept)
@@ -740,7 +736,7 @@ private slots:
 
         // An update of the bids before the next read posts nothing for "Shoes".
         const qsizetype postsBefore = w->site->posts.size();
-        keywordOfText(window->keywords.Keywords(), u"red shoes"_qs)->get()->setNewBid(u"0.45"_qs);
+        keywordOfText(keywords().Keywords(), u"red shoes"_qs)->get()->setNewBid(u"0.45"_qs);
         run->setUpdateMode(BidRunner::UpdateModeBids);
         run->UpdateBids();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online(), 60000);
@@ -753,8 +749,8 @@ private slots:
         run->setGetBidsAction(BidRunner::GetBidsManual);
         run->GetBids();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !run->Online() && steps().last().startsWith(u"read"_qs), 60000);
-        QCOMPARE((*keywordOfText(window->keywords.Keywords(), u"green shoes"_qs))->source(), 3);
-        QCOMPARE(window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bHeld, false);
+        QCOMPARE((*keywordOfText(keywords().Keywords(), u"green shoes"_qs))->source(), 3);
+        QCOMPARE(campaigns().Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bHeld, false);
     }
 
     // Get Bids in the window: the read run, the campaigns taken, then the look-again question in
@@ -785,8 +781,8 @@ private slots:
         QCOMPARE(w->env.messages.boxes[0].buttons, vbQuestion + vbYesNo);
         QCOMPARE(w->env.messages.boxes[0].title, u"Google - Brand Terms"_qs);
         QCOMPARE(window->trace, trace);
-        QCOMPARE(window->campaigns.Campaigns().Count(), 1);
-        QCOMPARE(window->keywords.Count(), keywordsHeld ? 3 : 0);
+        QCOMPARE(campaigns().Campaigns().Count(), 1);
+        QCOMPARE(keywords().Count(), keywordsHeld ? 3 : 0);
     }
 
     void aReadKeepsThePositionsTheLookupFound_data()
@@ -815,7 +811,7 @@ private slots:
         run->GetBids();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !steps().isEmpty() && !run->Online(), 60000);
         QCOMPARE(steps(), QStringList{u"read 0"_qs});
-        QCOMPARE(window->keywords.Count(), 3);
+        QCOMPARE(keywords().Count(), 3);
 
         window->selector = CampaignGroupChoice::everyGroup();
         run->setUpdateMode(BidRunner::UpdateModeBids);
@@ -826,7 +822,7 @@ private slots:
                 QVERIFY2(g.bidOf(k) == u"0.40"_qs, qPrintable(k.text + u" holds "_qs + g.bidOf(k)));
         }
         QVERIFY(w->site->posts.isEmpty());
-        for (const auto& k : window->keywords.Keywords().items()) {
+        for (const auto& k : keywords().Keywords().items()) {
             QVERIFY2(k->CurPos() == u"2"_qs, qPrintable(k->Keyword() + u": "_qs + k->CurPos()));
             QCOMPARE(k->NewBid(), k->CurBid());
         }
@@ -874,25 +870,25 @@ private slots:
         account(false, false, -1);
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
-        keywordOfText(window->keywords.Keywords(), u"red shoes"_qs)->get()->setNewBid(u"0.41"_qs);
-        keywordOfText(window->keywords.Keywords(), u"brown boots"_qs)->get()->setNewBid(u"0.45"_qs);
+        keywordOfText(keywords().Keywords(), u"red shoes"_qs)->get()->setNewBid(u"0.41"_qs);
+        keywordOfText(keywords().Keywords(), u"brown boots"_qs)->get()->setNewBid(u"0.45"_qs);
         if (mode == BidRunner::UpdateModeAdd) {
             auto added = keywordFromSpec(u"green shoes"_qs, u"WebsiteID=Brand Terms; ListingId=Shoes; CurBid=0.30; "
                                                             u"NewBid=0.30; MaxBid=2.00"_qs);
             added->setsource(1);
-            window->keywords.AddKeyword(added);
-            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bChanged = true;
+            keywords().AddKeyword(added);
+            campaigns().Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bChanged = true;
         }
         if (mode == BidRunner::UpdateModeDelete) {
-            window->keywords.Keywords().Remove(u"blue shoes"_qs);
-            window->campaigns.Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bChanged = true;
+            keywords().Keywords().Remove(u"blue shoes"_qs);
+            campaigns().Campaigns().find(u"Brand Terms"_qs)->Groups().find(u"Shoes"_qs)->bChanged = true;
         }
         if (fault == u"refuse"_qs)
             w->site->faults.refusedKeywords.insert(u"green shoes"_qs);
         if (fault == u"stop"_qs)
             w->server.setFault(w->site->editPostPath(), SimFault::hang());
         if (fault == u"no start"_qs)
-            window->connector->setAccount(clsAccount());
+            connector()->setAccount(clsAccount());
         run->setScheduled(scheduled, scheduled ? RunContext::hidden() : RunContext::user());
         QSignalSpy completedSpy(run.get(), &BidRunner::Completed);
         if (scheduled)
@@ -936,7 +932,7 @@ private slots:
         // The keywords the engine did not create are gone after an add run; one whose post was
         // stopped before its answer came is kept for a read to tell.
         if (mode == BidRunner::UpdateModeAdd)
-            QCOMPARE(keywordOfText(window->keywords.Keywords(), u"green shoes"_qs) != nullptr, fault != u"refuse"_qs);
+            QCOMPARE(keywordOfText(keywords().Keywords(), u"green shoes"_qs) != nullptr, fault != u"refuse"_qs);
     }
 };
 

@@ -26,7 +26,7 @@ KeywordAccountWindow::KeywordAccountWindow(ShellWindow* shell, const QString& sL
                                            const KeywordColumns::ColumnSet& columns,
                                            const SplitterLayout::Margins& margins, QSize designTwips, QWidget* parent)
     : AccountWindow(parent), m_shell(shell), m_panes(new KeywordPanes(this, columns, margins)),
-      m_relay(shell, sLogLabel), m_state(shell), m_connector(m_relay), m_designTwips(designTwips)
+      m_state(shell, sLogLabel), m_designTwips(designTwips)
 {
     FlexGrid* grid = m_panes->grid();
     for (QObject* target : std::initializer_list<QObject*>{grid, grid->viewport(), grid->horizontalHeader(),
@@ -42,29 +42,17 @@ QSize KeywordAccountWindow::sizeHint() const
 
 void KeywordAccountWindow::setSchedle(bool bScheduled)
 {
-    m_state.bSchedle = bScheduled;
-    m_relay.setScheduled(bScheduled);
-    m_state.held.setScheduled(bScheduled);
-    applyContext(bScheduled ? RunContext::hidden() : RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
-}
-
-void KeywordAccountWindow::applyContext(const RunContext& context)
-{
-    m_state.context = context;
-    m_state.held.setContext(m_state.context);
-    if (EngineConnector* connector = m_connector.get())
-        connector->setContext(m_state.context);
-    if (m_runs)
-        m_runs->setScheduled(m_state.bSchedle, m_state.context);
+    m_state.setScheduled(bScheduled, bScheduled ? RunContext::hidden()
+                                                : RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
 }
 
 void KeywordAccountWindow::refreshAfterRun()
 {
     const RunContext own = m_state.context;
     const auto held = std::make_shared<HeldMessages>(own.messages);
-    applyContext(RunContext(held, own.status));
+    m_state.setContext(RunContext(held, own.status));
     RefreshForm();
-    applyContext(own);
+    m_state.setContext(own);
     if (!held->isEmpty())
         QTimer::singleShot(0, this, [held] { held->release(); });
 }
@@ -94,15 +82,11 @@ void KeywordAccountWindow::unload()
         if (Online())
             Disconnect();
         releaseConnector();
-        m_state.held.save(false, KeywordFileWrite::WhenChanged);
+        m_runs->saveAccount();
         ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices());
-        unloadSaves();
     });
     m_runs->releaseRanking();
-    m_state.engine.reset();
-    m_state.held.release();
-    m_state.account.reset();
-    m_state.campaigns.reset();
+    m_state.release();
 }
 
 void KeywordAccountWindow::ShowButtonItemsClick(int Index)
@@ -148,11 +132,6 @@ void KeywordAccountWindow::backUpKeywordSettings(bool bBothFiles)
     m_state.held.backupSettings();
 }
 
-void KeywordAccountWindow::saveKeywordValues()
-{
-    m_state.held.saveValues();
-}
-
 void KeywordAccountWindow::showEvent(QShowEvent* event)
 {
     load();
@@ -166,7 +145,7 @@ bool KeywordAccountWindow::beginRefresh()
         return false;
     }
     const std::shared_ptr<clsAccount> account = Account();
-    if (EngineConnector* connector = m_connector.get(); connector && account)
+    if (EngineConnector* connector = m_state.connector.get(); connector && account)
         connector->setAccount(*account);
     return account && !Online();
 }

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "AccountConnector.h"
 #include "AccountWindow.h"
 #include "AccountWindowActions.h"
 #include "AccountWindowState.h"
 #include "BidRunner.h"
-#include "ConnectorStatusRelay.h"
-#include "HeldKeywords.h"
 #include "KeywordColumns.h"
 #include "KeywordGrid.h"
 #include "RunContext.h"
@@ -22,14 +19,12 @@ class RunGuard;
 class ShellWindow;
 
 // What the account windows share: the three keyword panes (KeywordPanes: the grid over the window's
-// column set, the splitter bar, the ranking list) and what the main window reads of them; the
-// keywords held (HeldKeywords), the account's connector (AccountConnector) and the relay of its
-// reports to the main window (ConnectorStatusRelay, under the window's log label); the context its
-// objects work in (the user's messages and the main window's status panels, or a scheduled run's
-// silence); loading once, on the first show or the first command.
+// column set, the splitter bar, the ranking list) and what the main window reads of them; what its
+// runs work on (its state, an AccountRunState: the account and its engine, the keywords held, the
+// account's connector and the relay of its reports to the main window under the window's log
+// label, the context its objects work in); loading once, on the first show or the first command.
 //
-// The account and its engine, and what every window's runner (BidRunner) asks of the window and
-// does for it: the window's part of BidRunWindow, its connector chosen by the account's engine, the
+// The window shows its runner (BidRunner) and its runs: the window's part of BidRunWindow, the
 // scheduled run's start, the Run menu and the Run menu's Bids commands. A window hands its runner
 // over once, when it is built (attachRunner), and gives the runner up first when it goes
 // (releaseRuns); what its kind of run asks besides (its update entry, its refill) stays its own.
@@ -76,14 +71,14 @@ public:
     clsKeywords* keywordsObject() const { return m_state.held.keywords(); }
     HeldKeywords& heldKeywords() { return m_state.held; }
     KeywordGrid& keywordGrid();
-    EngineConnector* connector() const { return m_connector.get(); }
+    EngineConnector* connector() const { return m_state.connector.get(); }
     const RunContext& context() const { return m_state.context; }
     void load() override;
     // Once, for a window that loaded: the command at work finished, the job at work stopped, the
-    // connector let go, the keywords saved (the files that changed), the column order stored and
-    // what the kind saves besides (unloadSaves; a failure in any of these is logged under the
-    // window's "<name>_Form_Unload error: "); then the lookups, the keywords, the campaigns, the
-    // account and the engine definitions let go.
+    // connector let go, what the runner saves (BidRunner::saveAccount: the keyword files that
+    // changed and what the kind saves besides) and the column order stored (a failure in any of
+    // these is logged under the window's "<name>_Form_Unload error: "); then the lookups, the
+    // keywords, the campaigns, the account and the engine definitions let go.
     void unload() override;
 
     // The grid's rows including the header row (a window not yet loaded is loaded first) and the
@@ -118,13 +113,13 @@ protected:
     KeywordAccountWindow(ShellWindow* shell, const QString& sLogLabel, const KeywordColumns::ColumnSet& columns,
                          const SplitterLayout::Margins& margins, QSize designTwips, QWidget* parent);
 
-    // Once, in the derived constructor: the window's runner (its Completed is the window's, its
-    // lookups' progress goes to the main window), and the window made interactive.
+    // Once, in the derived constructor: the window's runner (its Completed is the window's; the
+    // window shows it), and the window made interactive.
     void attachRunner(BidRunner& runner);
     // First in the derived destructor, while the runner lives: an editor still open commits when
     // the closing window takes its focus, and by then the window's handlers are gone; the
     // connector (a job still running ends on its own, its events no longer come here) and the
-    // lookups are let go.
+    // lookups are let go, and the runner shows in the window no more.
     void releaseRuns();
     // The account's connector, chosen by its engine's name (none for an engine without one), handed
     // to the runner; and let go.
@@ -134,8 +129,6 @@ protected:
     virtual void startUpdate() = 0;
     void tmrScheduler_Timer() override;
 
-    // What the kind saves when the window unloads, besides the keywords and the column order.
-    virtual void unloadSaves() {}
     // Builds the window for its account, once (load()).
     virtual void Form_Load() = 0;
     void showEvent(QShowEvent* event) override;
@@ -223,20 +216,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- What every runner asks of the window (BidRunWindow) ---
-    clsAccount* runAccount() const override { return m_state.account.get(); }
-    clsKeywords* runKeywords() const override { return m_state.held.keywords(); }
-    const clsEngine* runEngine() const override { return m_state.engine.get(); }
-    EngineConnector* runConnector() const override { return m_connector.get(); }
-    QString caption() const override { return windowTitle(); }
     void updateUI() override { UpdateMainUI(); }
-    void saveKeywords() override { SaveKeywords(); }
-    void keywordsChanged(bool bSettings) override;
+    // The command at work finished: the files get its whole result.
+    void saving() override { finishCommand(); }
     void showProgress(int nMaximum) override;
     bool saveInSteps(const std::function<void()>& then) override { return saveCommand(then); }
 
     // What the window holds (AccountWindowState; a kind reads it, and changes it through the
     // methods below), the main window it reports to (may be null) and its three panes.
     const AccountWindowState& accountState() const { return m_state; }
+    // What the window's runner works on: handed to it once, in the derived constructor.
+    AccountRunState& runState() { return m_state; }
     ShellWindow* shell() const { return m_shell; }
     KeywordPanes* panes() const { return m_panes; }
 
@@ -247,6 +237,12 @@ protected:
     std::shared_ptr<clsAllCampaigns> takeCampaigns(std::shared_ptr<clsAllCampaigns> campaigns);
     // Every keyword shown, the main window's first Show item checked (interactive windows).
     void showEveryKeyword();
+    // Both keyword files count as changed, for the next save.
+    void setBothFilesChanged()
+    {
+        m_state.held.setKeywordsChanged();
+        m_state.held.setSettingsChanged();
+    }
     // Holds the keywords of the account shown, from its files (HeldKeywords::load).
     void holdAccountKeywords();
     // What the window leaves, saved: both keyword files, each only where it does not hold already
@@ -255,19 +251,16 @@ protected:
     // Keywords 12 and 17: both keyword files (bBothFiles) or the settings file alone written,
     // whatever their flags say, then the settings file copied to its backup.
     void backUpKeywordSettings(bool bBothFiles);
-    // The looked-up values (the values file) written, whatever its flag says.
-    void saveKeywordValues();
+    // The account's campaigns read from their file, and written where they changed
+    // (AccountRunState::loadCampaigns, saveCampaigns).
+    void loadAccountCampaigns() { m_state.loadCampaigns(); }
+    void saveAccountCampaigns() { m_state.saveCampaigns(); }
 
 private:
     void commandProgress(qsizetype done, qsizetype total);
-    // Gives the context to the objects that work for the window.
-    void applyContext(const RunContext& context);
-
     ShellWindow* const m_shell;
     KeywordPanes* const m_panes;
-    ConnectorStatusRelay m_relay;
     AccountWindowState m_state;
-    AccountConnector m_connector;
     const QSize m_designTwips;
     BidRunner* m_runs = nullptr; // the derived window's, from attachRunner
 

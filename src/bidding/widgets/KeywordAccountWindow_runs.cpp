@@ -11,8 +11,8 @@
 void KeywordAccountWindow::attachRunner(BidRunner& runner)
 {
     m_runs = &runner;
+    runner.setWindow(this);
     connect(&runner, &BidRunner::Completed, this, &AccountWindow::Completed);
-    connect(&runner, &BidRunner::rankingProgress, this, [this] { m_relay.rankingProgress(); });
     setSchedle(false);
 }
 
@@ -21,25 +21,24 @@ void KeywordAccountWindow::releaseRuns()
     m_panes->grid()->disconnect(this);
     releaseConnector();
     m_runs->releaseRanking();
+    m_runs->setWindow(nullptr);
 }
 
 // --- Connector ---
 
 void KeywordAccountWindow::chooseConnector()
 {
-    m_runs->attachConnector(
-        m_connector.make(this, *m_state.account, m_state.context, [this] { return m_state.account.get(); }));
+    m_runs->chooseConnector();
 }
 
 void KeywordAccountWindow::releaseConnector()
 {
-    m_runs->attachConnector(nullptr);
-    m_connector.release(this); // a job still running ends on its own, its events no longer come here
+    m_runs->releaseConnector();
 }
 
 void KeywordAccountWindow::Disconnect()
 {
-    m_relay.disableStop();
+    m_state.relay.disableStop();
     m_runs->Disconnect(); // the job or the lookup ends with its completion or cancel event
 }
 
@@ -49,13 +48,6 @@ void KeywordAccountWindow::SaveKeywords()
 {
     finishCommand(); // the files get the command's whole result
     m_state.held.save(true);
-}
-
-void KeywordAccountWindow::keywordsChanged(bool bSettings)
-{
-    m_state.held.setKeywordsChanged();
-    if (bSettings)
-        m_state.held.setSettingsChanged();
 }
 
 void KeywordAccountWindow::showProgress(int nMaximum)

@@ -266,13 +266,7 @@ void GoogleCategoryBar::PopulateTimeCombo()
 void GoogleCategoryBar::SelectTimePeriod(clsAllCampaigns& oCampaigns)
 {
     m_bSettingPeriod = true;
-    const int index = oCampaigns.TimePeriod().isEmpty() ? -1 : GoogleSelectors::periodIndex(oCampaigns.TimePeriod());
-    if (index >= 0) {
-        cboTimePeriod->setCurrentIndex(index);
-    } else if (cboTimePeriod->count() > 0) {
-        cboTimePeriod->setCurrentIndex(0);
-        oCampaigns.setTimePeriod(cboTimePeriod->currentText());
-    }
+    cboTimePeriod->setCurrentIndex(GoogleSelectors::choosePeriod(oCampaigns));
     m_bSettingPeriod = false;
 }
 

@@ -3,18 +3,15 @@
 #include "frmAutoBidGoogle.h"
 
 #include "FlexGrid.h"
-#include "Globals.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "GoogleSelectors.h"
 #include "KeywordPanes.h"
-#include "NumberText.h"
 #include "ReportListView.h"
 #include "ShellWindow.h"
 #include "SplitterBar.h"
 #include "StatusSink.h"
 #include "Twips.h"
-#include "UnreadFiles.h"
 #include "WaitCursor.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
@@ -38,7 +35,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, QStringLiteral("m_frmAutoBidGoogle"), GoogleColumns::columnSet(), margins, designSize,
                            parent),
       picCategory(new GoogleCategoryBar(this)), grdBidsManage(panes()->grid()), lvwRanking(panes()->list()),
-      m_rows(*this, accountState(), *this, panes()->keywordGrid(), *lvwRanking, shell), m_runner(*this, *this)
+      m_rows(*this, accountState(), *this, panes()->keywordGrid(), *lvwRanking, shell), m_runner(runState())
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("AdWords"));
@@ -55,6 +52,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
     limits.iLastPosition = 15;
     setLimits(limits);
     attachRunner(m_runner);
+    m_runner.setWindow(this, this);
 
     connect(picCategory, &GoogleCategoryBar::cboCampaignGroups_Click, this, &frmAutoBidGoogle::cboCampaignGroups_Click);
     connect(picCategory, &GoogleCategoryBar::cboTimePeriod_Click, this, &frmAutoBidGoogle::cboTimePeriod_Click);
@@ -65,6 +63,7 @@ frmAutoBidGoogle::frmAutoBidGoogle(ShellWindow* shell, QWidget* parent)
 frmAutoBidGoogle::~frmAutoBidGoogle()
 {
     releaseRuns();
+    m_runner.setWindow(nullptr, nullptr);
 }
 
 // --- Life of the window ---
@@ -110,7 +109,7 @@ void frmAutoBidGoogle::ResetForm()
         readEngineSettings(sEngine);
         chooseConnector();
 
-        saveCampaigns();
+        saveAccountCampaigns();
         loadCampaigns();
         PopulateCampaignGroups();
         picCategory->SelectTimePeriod(*accountState().campaigns);
@@ -123,41 +122,14 @@ void frmAutoBidGoogle::ResetForm()
 
 void frmAutoBidGoogle::readEngineSettings(const QString& sEngine)
 {
-    // A value that is missing, no number, not above 0 or beyond a 16-bit position gives the default.
-    const std::optional<double> lastPosition =
-        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition")));
-    const std::optional<qint16> rounded = lastPosition ? NumberText::wholeInt16(*lastPosition) : std::nullopt;
-    AccountWindowState::Limits limits;
-    limits.iLastPosition = rounded && *rounded > 0 ? *rounded : 15;
-    keywordGrid().FillTargetCombo(limits.iLastPosition);
-
-    const std::optional<double> minBid =
-        NumberText::cNumber(modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid")));
-    limits.sngMinBid = minBid && *minBid > 0 && NumberText::fitsSingle(*minBid) ? float(*minBid) : 0.05f;
-    setLimits(limits);
+    setLimits(m_runner.engineLimits(sEngine));
+    keywordGrid().FillTargetCombo(accountState().limits.iLastPosition);
 }
 
 void frmAutoBidGoogle::loadCampaigns()
 {
     m_commands->keywordsReplaced();
-    auto oCampaigns = std::make_unique<clsAllCampaigns>();
-    oCampaigns->setEngine(accountState().account->Engine());
-    oCampaigns->setAccountName(accountState().account->name());
-    oCampaigns->LoadCampaigns();
-    // A campaign file that could not be read is left alone (the campaigns object saves nothing over
-    // it); the user hears of it once, a scheduled run only logs it.
-    if (oCampaigns->readFailed() && !accountState().context.silent()) {
-        if (const QString problem = UnreadFiles::takeMessage(oCampaigns->campaignsFile()); !problem.isEmpty())
-            accountState().context.ask(problem, vbExclamation, windowTitle());
-    }
-    takeCampaigns(std::move(oCampaigns));
-}
-
-void frmAutoBidGoogle::saveCampaigns()
-{
-    if (accountState().campaigns &&
-        accountState().held.mayWrite(accountState().campaigns->Engine(), accountState().campaigns->AccountName()))
-        accountState().campaigns->saveWhenChanged();
+    loadAccountCampaigns();
 }
 
 void frmAutoBidGoogle::loadKeywords()

@@ -42,8 +42,8 @@ class clsRanking;
 //
 // Runs: the window's runner (GoogleRun) keeps the busy state (RunIdle, RunLookup or RunConnector;
 // Online() is true unless RunIdle), gets bids, looks up, updates and chains a scheduled run; the
-// window gives it its hooks (refill, recompute over all rows, the selected rows, the campaigns and
-// the selector, the main window's refresh and progress bar, the saves). A scheduled window
+// runner works on the window's state and the window shows it (refill, recompute over all rows, the
+// selected rows, the selector, the main window's refresh and progress bar). A scheduled window
 // (Schedle) writes no main-window panel but what its connector reports, asks nothing and ends every
 // run with Completed.
 class frmAutoBidGoogle : public KeywordAccountWindow, private GoogleRunWindow
@@ -102,14 +102,11 @@ protected:
 private:
     // Form_Load, once: grid set-up, periods, ranking-list columns, show-all, the splitter, ResetForm.
     void Form_Load() override;
-    // The engine's last position and minimum bid from the engine data file.
+    // The engine's last position and minimum bid from the engine data file (GoogleRun::engineLimits),
+    // and the Target column's choices up to that position.
     void readEngineSettings(const QString& sEngine);
-    // The account's campaigns from Campaigns.dat.
+    // The account's campaigns from Campaigns.dat (AccountRunState::loadCampaigns).
     void loadCampaigns();
-    // Writes the campaigns held, unless their account is gone from the tree or a run holds it, or
-    // the file holds them already (clsAllCampaigns::saveWhenChanged).
-    void saveCampaigns();
-    void unloadSaves() override { saveCampaigns(); }
     // The keywords of the account from their files, shown and highlighted.
     void loadKeywords();
     void cboCampaignGroups_Click();
@@ -137,7 +134,6 @@ private:
     void recompute() override;
     // Run Bids 4: the update of the chosen ad group, when the grid shows a keyword.
     void startUpdate() override;
-    std::shared_ptr<clsAllCampaigns> runCampaigns() const override { return accountState().campaigns; }
     CampaignGroupChoice campaignGroupChoice() const override;
     void selectFirstCampaignGroup() override;
     // Refills the campaign/ad-group selector from the campaigns and selects " ALL".

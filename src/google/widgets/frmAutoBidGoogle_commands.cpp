@@ -46,7 +46,7 @@ bool frmAutoBidGoogle::keywordCommand(int Index)
             return true;
         m_commands->KeywordsSetting();
         // The next save writes both files, whatever the dialog's answer.
-        keywordsChanged(true);
+        setBothFilesChanged();
         return true;
     case 11:
         m_commands->Exportkeywords();

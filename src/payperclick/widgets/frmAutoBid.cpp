@@ -4,10 +4,8 @@
 
 #include "BidOptimiser.h"
 #include "FlexGrid.h"
-#include "Globals.h"
 #include "KeywordPanes.h"
 #include "KeywordReports.h"
-#include "NumberText.h"
 #include "ReportListView.h"
 #include "ShellWindow.h"
 #include "SplitterBar.h"
@@ -31,7 +29,7 @@ constexpr QSize designSize(11055, 8220);
 frmAutoBid::frmAutoBid(ShellWindow* shell, QWidget* parent)
     : KeywordAccountWindow(shell, label, KeywordColumns::payPerClick(), {}, designSize, parent),
       grdBidsManage(panes()->grid()), picSpliterHorizon(panes()->splitter()), lvwRanking(panes()->list()),
-      m_grid(panes()->keywordGrid()), m_events(m_grid, accountState(), *this, *this, shell), m_runner(*this, *this)
+      m_grid(panes()->keywordGrid()), m_events(m_grid, accountState(), *this, *this, shell), m_runner(runState())
 {
     setObjectName(label);
     setWindowTitle(QStringLiteral("Keywords Bid"));
@@ -98,14 +96,8 @@ void frmAutoBid::ResetForm()
     else
         m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 
-    AccountWindowState::Limits limits;
-    limits.sMinBid = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("MinBid"));
-    const QString sLastPosition = modCommon::ReadINI(g_sEngineDataFile, sEngine, QStringLiteral("LastPosition"));
-    limits.iLastPosition = NumberText::wholeInt16(NumberText::leadingValue(sLastPosition)).value_or(0);
-    if (limits.iLastPosition == 0)
-        limits.iLastPosition = 10;
-    setLimits(limits);
-    m_grid.FillTargetCombo(limits.iLastPosition);
+    setLimits(m_runner.engineLimits(sEngine));
+    m_grid.FillTargetCombo(accountState().limits.iLastPosition);
 
     loadKeywords();
     m_runner.setState(Busy::Idle);
@@ -123,8 +115,7 @@ void frmAutoBid::RefreshForm()
 void frmAutoBid::loadKeywords()
 {
     finishCommand(); // the keywords held are given up
-    holdAccountKeywords();
-    m_runner.clearWithoutMarket();
+    m_runner.loadKeywords();
     fillHighlighted();
 }
 

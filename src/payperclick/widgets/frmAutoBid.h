@@ -42,8 +42,8 @@ class clsKeywords;
 // a scheduled window's run from its start timer (get bids when the account asks for it, lookup, new
 // bids, the e-mailed report, update, and a second lookup when the account asks for one), ending
 // every run, whichever way it goes, with exactly one Completed: also after a cancel, a failed
-// refill and a step that threw. The window gives the runner its hooks (refill, recompute, the
-// selected rows, the main window's refresh and progress bar, the saves).
+// refill and a step that threw. The runner works on the window's state and the window shows it
+// (refill, recompute, the selected rows, the main window's refresh and progress bar).
 //
 // One account, one writer. While a scheduled run works on the account shown (ShellWindow::
 // runHoldsAccount), an interactive window shows the keywords but refuses every edit, keyword
@@ -52,7 +52,7 @@ class clsKeywords;
 // Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
 // panels and commands alone except for what the connector reports through State, and end every
 // scheduled run with Completed.
-class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Rows, private PayPerClickRunWindow
+class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Rows
 {
     Q_OBJECT
 
@@ -133,8 +133,6 @@ private:
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override;
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
-    // Writes the looked-up values (Keywords.dat) of an account still in the tree.
-    void saveLookupValues() override { saveKeywordValues(); }
     // Run Bids 4: the e-mailed report of a scheduled run, then the update.
     void startUpdate() override { m_runner.LimitKeywordUpdate(); }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class ShellWindow;
+class AccountShell;
 class clsAccount;
 
 // The keywords an account window holds: the account's keyword collection (clsKeywords) loaded from
@@ -16,14 +16,14 @@ class clsAccount;
 // Saving. The keywords are written with the defaults of the account they belong to, never with
 // those of the account the window turns to. Nothing is written for an account that is no longer in
 // the main window's account tree (a deleted account's files are not made again), nor while a
-// scheduled run works on the account (ShellWindow::runHoldsAccount: the run writes the files and the
+// scheduled run works on the account (AccountShell::runHoldsAccount: the run writes the files and the
 // window reads them again at its end). A change flag is cleared only when its file was written (or
 // had nothing to write): a flag whose file could not be written stays set, so that the next save
 // tries again and a reload does not drop the edit unnoticed.
 class HeldKeywords
 {
 public:
-    explicit HeldKeywords(ShellWindow* shell);
+    explicit HeldKeywords(AccountShell* shell);
     ~HeldKeywords();
 
     // A scheduled window's keywords: never held by a run (the run is the window's own).
@@ -95,7 +95,7 @@ private:
     void tellIfUnsaved();
     static QString unsavedText(const QString& sWhy);
 
-    ShellWindow* m_shell;
+    AccountShell* m_shell;
     bool m_bScheduled = false;
     RunContext m_context = RunContext::user();
     std::unique_ptr<clsKeywords> m_oKeywords;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ShellWindow;
+class AccountShell;
 class clsAccount;
 
 // What an account window shows of the work of its connector and its lookups: the connector's State
@@ -18,7 +18,7 @@ class clsAccount;
 class ConnectorStatusRelay
 {
 public:
-    ConnectorStatusRelay(ShellWindow* shell, const QString& sWindowLabel);
+    ConnectorStatusRelay(AccountShell* shell, const QString& sWindowLabel);
 
     void setScheduled(bool bScheduled) { m_bScheduled = bScheduled; }
 
@@ -40,7 +40,7 @@ private:
     // One step when the bar is below its maximum; false when it is full.
     bool step();
 
-    ShellWindow* m_shell;
+    AccountShell* m_shell;
     QString m_sLabel;
     bool m_bScheduled = false;
 };

@@ -2,13 +2,13 @@
 
 #include "UnreadFiles.h"
 
+#include "AccountShell.h"
 #include "MessageService.h"
-#include "ShellWindow.h"
 #include "clsAccount.h"
 
 #include <utility>
 
-HeldKeywords::HeldKeywords(ShellWindow* shell) : m_shell(shell) {}
+HeldKeywords::HeldKeywords(AccountShell* shell) : m_shell(shell) {}
 
 HeldKeywords::~HeldKeywords() = default;
 

@@ -1,13 +1,13 @@
 #include "ConnectorStatusRelay.h"
 
+#include "AccountShell.h"
 #include "ConnectorStateProtocol.h"
 #include "NumberText.h"
-#include "ShellWindow.h"
 #include "StatusSink.h"
 #include "clsAccount.h"
 #include "modCommon.h"
 
-ConnectorStatusRelay::ConnectorStatusRelay(ShellWindow* shell, const QString& sWindowLabel)
+ConnectorStatusRelay::ConnectorStatusRelay(AccountShell* shell, const QString& sWindowLabel)
     : m_shell(shell), m_sLabel(sWindowLabel)
 {}
 

@@ -1,0 +1,3 @@
+#include "ScheduledRun.h"
+
+ScheduledRun::~ScheduledRun() = default;

@@ -1,0 +1,3 @@
+#include "AccountShell.h"
+
+AccountShell::~AccountShell() = default;
