@@ -124,6 +124,8 @@ public:
         const std::size_t bytes = (cls + 1) * MemoryPool::grain;
         if (Free* block = m_free[cls]) {
             m_free[cls] = block->next;
+            if (!m_free[cls])
+                m_freeLast[cls] = nullptr;
             m_used += bytes;
             unlock();
             return block;
@@ -143,8 +145,14 @@ public:
     {
         Free* const freed = static_cast<Free*>(block);
         lock();
-        freed->next = m_free[cls];
-        m_free[cls] = freed;
+        // Blocks are handed out again in the order they were given back: a collection let go item
+        // after item and then made again lies in memory in the order it is read, as it did.
+        freed->next = nullptr;
+        if (Free* const last = m_freeLast[cls])
+            last->next = freed;
+        else
+            m_free[cls] = freed;
+        m_freeLast[cls] = freed;
         m_used -= (cls + 1) * MemoryPool::grain;
         unlock();
     }
@@ -200,7 +208,8 @@ private:
     std::uintptr_t m_next;   // where the next new block is cut
     std::uintptr_t m_usable; // the end of the part made usable
     std::size_t m_used = 0;
-    Free* m_free[classCount] = {};
+    Free* m_free[classCount] = {};     // the first block of each class's free list
+    Free* m_freeLast[classCount] = {}; // and its last
     std::atomic_flag m_busy;
 };
 
