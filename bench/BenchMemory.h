@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "BenchFolders.h"
 #include "BenchTiming.h"
+#include "MemoryPool.h"
 #include "clsAccount.h"
 
 #include <QByteArray>
@@ -25,11 +26,11 @@
 // What the account-window benchmarks measure of memory: the heap in use and the resident size of
 // the process, and both as a fresh process of the benchmark itself reports them.
 
-// The bytes of the heap in use.
+// The bytes of the heap in use, the blocks of the memory pool among them.
 inline qint64 heapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
+    return qint64(info.uordblks + info.hblkhd + MemoryPool::usedBytes());
 }
 
 // The process's resident size, from /proc/self/status (VmRSS); -1 where it cannot be read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryPool.h"
 #include "Prefetch.h"
 #include "SharedText.h"
 
@@ -444,7 +445,11 @@ private:
         bool exists() const { return bool(m_texts); }
 
     private:
-        using Texts = std::array<SharedText, rareCount>;
+        struct Texts : std::array<SharedText, rareCount>
+        {
+            static void* operator new(std::size_t bytes) { return MemoryPool::allocate(bytes); }
+            static void operator delete(void* texts, std::size_t bytes) noexcept { MemoryPool::release(texts, bytes); }
+        };
         std::unique_ptr<Texts> m_texts;
     };
 
@@ -454,6 +459,10 @@ private:
     // a count of each text.
     struct Texts
     {
+        // Made for every keyword of an account as it is read: from the pool.
+        static void* operator new(std::size_t bytes) { return MemoryPool::allocate(bytes); }
+        static void operator delete(void* texts, std::size_t bytes) noexcept { MemoryPool::release(texts, bytes); }
+
         QAtomicInt refs = 1;
         std::array<SharedText, commonCount> common;
         RareFields rare;

@@ -133,8 +133,13 @@ private:
                 k.setField(F::FourthBid, rds(f, 8));
                 k.setField(F::FifthBid, rds(f, 9));
             }
-            if (n >= 12)
-                k.setField(F::ListingId, FieldTexts::unique(f, 12));
+            if (n >= 12) {
+                // The id the keyword holds already (a Google keyword's ad group, named by both
+                // files) keeps its text, which the other keywords of its ad group share.
+                const SharedText& held = k.field(F::ListingId);
+                k.setField(F::ListingId, !held.isNull() && sameText(held.text(), f[11]) ? SharedText(held)
+                                                                                        : FieldTexts::unique(f, 12));
+            }
             if (n >= 13)
                 k.setField(m_overture ? F::Category : F::WebsiteID, m_texts.take(f, 13));
             if (n >= 15) {

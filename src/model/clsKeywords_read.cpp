@@ -104,7 +104,8 @@ private:
         }
 
         using F = clsKeyword::Field;
-        auto k = std::make_shared<clsKeyword>();
+        // Every keyword of the file is made here: from the pool.
+        auto k = std::allocate_shared<clsKeyword>(MemoryPool::Allocator<clsKeyword>());
         k->setField(F::Keyword, keyword);
         k->setField(F::MaxBid, limit(f, 2, m_maxBid, m_maxDefault));
         k->setField(F::MinBid, limit(f, 3, m_minBid, m_minDefault));

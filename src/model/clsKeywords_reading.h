@@ -185,41 +185,65 @@ template <typename Why> RowsRead readRows(TextFileLines& lines, const QString& s
 // Texts made once for the values met again: a value found here gets the text made for it the first
 // time, so equal values share one node. The table is looked up by a hash of the value's length and
 // its first and last eight characters, taken in a few instructions (a field is a few characters;
-// where it is longer, its ends tell it from the others well enough), and a place is compared only
-// when it holds a value of the same hash. A value is looked for in a few places from its own; when
-// all of them hold others it is made on its own, as it is once the table holds `slotCount` values.
+// where it is longer, its ends tell it from the others well enough). A place keeps that hash, and a
+// value of up to eight characters (an amount, a count, a flag: most fields) whole beside it, so that
+// such a value is recognised without a look at the text it was given; a longer one is compared with
+// the text when the hashes agree. A value is looked for in a few places from its own; when all of
+// them hold others it is made on its own, as it is once the table holds `slotCount` values.
 class SharedTextTable
 {
 public:
     static constexpr size_t slotCount = 16384;
 
-    // The text of a value that is not empty.
-    SharedText operator()(QStringView value)
+    // The text of a value that is not empty; *made tells whether it was made now (not found).
+    SharedText operator()(QStringView value, bool* made = nullptr)
     {
-        if (m_slots.empty()) {
+        if (m_slots.empty())
             m_slots.resize(slotCount);
-            m_tags.resize(slotCount);
-        }
-        const quint64 h = hashOf(value);
-        const size_t home = size_t(h >> (64 - std::countr_zero(slotCount)));
-        const quint16 tag = quint16(h | 1); // 0 marks a free place
+        const Key key = keyOf(value);
+        const size_t home = size_t(key.hash >> (64 - std::countr_zero(slotCount)));
+        const bool whole = value.size() <= 8;
         for (size_t probe = 0; probe < probes; ++probe) {
-            const size_t at = (home + probe) & (slotCount - 1);
-            if (m_tags[at] == 0) {
-                m_tags[at] = tag;
-                m_slots[at] = SharedText(value.toString());
-                return m_slots[at];
+            Slot& slot = m_slots[(home + probe) & (slotCount - 1)];
+            if (slot.text.isNull()) {
+                slot.key = key;
+                slot.text = SharedText(value.toString());
+                if (made)
+                    *made = true;
+                return slot.text;
             }
-            if (m_tags[at] == tag && sameText(m_slots[at].text(), value))
-                return m_slots[at];
+            if (slot.key == key && (whole || sameText(slot.text.text(), value))) {
+                if (made)
+                    *made = false;
+                return slot.text;
+            }
         }
+        if (made)
+            *made = true;
         return SharedText(value.toString());
     }
 
 private:
     static constexpr size_t probes = 4;
 
-    static quint64 hashOf(QStringView value)
+    // The length, the first eight characters (a value of up to eight: all of them), and the hash.
+    struct Key
+    {
+        quint64 first[2];
+        quint64 hash;
+        qsizetype size;
+        friend bool operator==(const Key& a, const Key& b)
+        {
+            return a.hash == b.hash && a.size == b.size && a.first[0] == b.first[0] && a.first[1] == b.first[1];
+        }
+    };
+    struct Slot
+    {
+        Key key;
+        SharedText text;
+    };
+
+    static Key keyOf(QStringView value)
     {
         const char16_t* c = value.utf16();
         const qsizetype n = value.size();
@@ -234,16 +258,17 @@ private:
         quint64 h = quint64(n) * 0x9E3779B97F4A7C15ULL;
         for (const quint64 word : words)
             h = (h ^ word) * 0xC2B2AE3D27D4EB4FULL;
-        return h ^ (h >> 29);
+        return Key{{words[0], words[1]}, h ^ (h >> 29), n};
     }
 
-    std::vector<SharedText> m_slots;
-    std::vector<quint16> m_tags;
+    std::vector<Slot> m_slots;
 };
 
 // The texts of the fields read. Keyword files repeat most of their values (amounts, flags, times,
 // URLs) from keyword to keyword: a field equal to the same field of the line before shares that
-// line's text, and any other value seen before shares the text made for it then.
+// line's text, and any other value seen before shares the text made for it then. A field whose
+// values are nearly all new (a URL of each keyword's own) is no longer looked up once that shows:
+// its texts are made each on its own, as the table would make them.
 class FieldTexts
 {
 public:
@@ -253,7 +278,7 @@ public:
         SharedText& last = m_last[i - 1];
         const QStringView value = fields[i - 1];
         if (!sameText(last.text(), value))
-            last = value.isEmpty() ? SharedText() : m_seen(value);
+            last = value.isEmpty() ? SharedText() : seen(i - 1, value);
         return last;
     }
 
@@ -261,7 +286,33 @@ public:
     static SharedText unique(const Fields& fields, int i) { return SharedText(fields[i - 1].toString()); }
 
 private:
+    // Looked up for the first `judged` values of a field that differ from the line before; a field
+    // that found fewer than one in `sharedAtLeast` of them is made on its own from then on. (A field
+    // of a few hundred values, an amount, finds most of them once it has met each.)
+    static constexpr int judged = 1024;
+    static constexpr int sharedAtLeast = 64;
+
+    SharedText seen(int at, QStringView value)
+    {
+        Looked& looked = m_looked[at];
+        if (looked.count >= judged && looked.found * sharedAtLeast < judged)
+            return SharedText(value.toString());
+        bool made = false;
+        SharedText text = m_seen(value, &made);
+        if (looked.count < judged) {
+            ++looked.count;
+            looked.found += made ? 0 : 1;
+        }
+        return text;
+    }
+
+    struct Looked
+    {
+        int count = 0;
+        int found = 0;
+    };
     SharedText m_last[maxFields];
+    Looked m_looked[maxFields];
     SharedTextTable m_seen;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryPool.h"
 #include "Prefetch.h"
 
 #include <QHash>
@@ -189,7 +190,7 @@ public:
             if (e->removed)
                 continue;
             const qsizetype at = copy.m_items.size();
-            auto entry = std::make_shared<Entry>(e->key, make(std::as_const(e->item)), e->hash, at);
+            auto entry = makeEntry(e->key, make(std::as_const(e->item)), e->hash, at);
             if (!entry->key.isEmpty())
                 copy.m_index.insert(slotOf(*entry));
             copy.m_items.append(std::move(entry));
@@ -254,7 +255,7 @@ public:
         const qsizetype at = m_items.size();
         if (m_lookUpIn && (at >= m_lookUpIn->entries.size() || std::as_const(m_lookUpIn->entries)[at].get() != &e))
             m_lookUpIn.reset(); // not a copy in the order of the collection looked up in
-        m_items.append(std::make_shared<Entry>(e.key, make(std::as_const(e.item)), e.hash, at));
+        m_items.append(makeEntry(e.key, make(std::as_const(e.item)), e.hash, at));
         if (at <= m_placed)
             m_placed = at + 1;
     }
@@ -287,8 +288,8 @@ public:
             at = after;
         }
         // The entry keeps the hash of its key, so removing it folds nothing.
-        auto entry = std::make_shared<Entry>(held(key), item,
-                                             key.isEmpty() ? 0 : KeyedCollectionKeys::hashOf(key.head, key.tail), at);
+        auto entry =
+            makeEntry(held(key), item, key.isEmpty() ? 0 : KeyedCollectionKeys::hashOf(key.head, key.tail), at);
         if (!key.isEmpty() && !claim(*entry))
             return false;
         m_items.insert(at, entry);
@@ -399,7 +400,7 @@ public:
             return false;
         m_index.remove(slotOf(*e));
         settle();
-        auto entry = std::make_shared<Entry>(held(newKey), e->item, hash, qsizetype(e->pos));
+        auto entry = makeEntry(held(newKey), e->item, hash, qsizetype(e->pos));
         m_index.insert(slotOf(*entry));
         m_items[e->pos] = std::move(entry);
         return true;
@@ -544,6 +545,12 @@ private:
         quint32 removed : 1 = 0;
     };
 
+    // An entry is made for every item of a large collection as it is filled: from the pool.
+    template <typename... Args> static std::shared_ptr<Entry> makeEntry(Args&&... args)
+    {
+        return std::allocate_shared<Entry>(MemoryPool::Allocator<Entry>(), std::forward<Args>(args)...);
+    }
+
     // A key looked for.
     struct Probe
     {
@@ -669,7 +676,7 @@ private:
         if (const auto it = m_index.constFind(slotOf(probe, hash)); it != m_index.cend())
             return {it->entry(), false};
         const qsizetype at = m_items.size();
-        auto entry = std::make_shared<Entry>(held(key), item, hash, at);
+        auto entry = makeEntry(held(key), item, hash, at);
         Entry* added = entry.get();
         m_index.insert(slotOf(*added));
         m_items.append(std::move(entry));

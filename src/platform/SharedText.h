@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryPool.h"
 #include "Prefetch.h"
 
 #include <QAtomicInt>
@@ -88,6 +89,10 @@ public:
 private:
     struct Node
     {
+        // A large store makes a great many nodes at once: they come from the pool.
+        static void* operator new(std::size_t bytes) { return MemoryPool::allocate(bytes); }
+        static void operator delete(void* node, std::size_t bytes) noexcept { MemoryPool::release(node, bytes); }
+
         QString text;
         QAtomicInt refs = 1;
         bool permanent = false; // see permanent(): refs is not counted

@@ -5,6 +5,8 @@
 #include "AnsiCodePage.h"
 #include "CharScan.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr qsizetype pieceSize = 256 * 1024;
@@ -98,7 +100,11 @@ bool TextFileLines::fill()
             m_text = AnsiCodePage::decodeUtf8(whole);
         else
             AnsiCodePage::decode(whole, m_text);
-        m_bytes.remove(0, upTo);
+        // The start of the next line moves to the front of the same storage, which the next piece
+        // is read into: a large file is read through a few hundred kilobytes of memory, used again.
+        const qsizetype rest = m_bytes.size() - upTo;
+        std::memmove(m_bytes.data(), m_bytes.constData() + upTo, size_t(rest));
+        m_bytes.resize(rest);
         return true;
     }
 }

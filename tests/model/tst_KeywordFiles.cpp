@@ -355,6 +355,55 @@ private slots:
         QCOMPARE(read, float(limit));
     }
 
+    // A field of a new value on nearly every line (each keyword's own URL) is read as it stands all
+    // through a large file, and the fields whose values repeat keep sharing their texts to its end;
+    // on Google the keywords of one ad group share its name, given by both files.
+    void largeFilesShareWhatRepeats_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("Espotting") << u"Espotting"_qs;
+        QTest::newRow("Google") << u"Google"_qs;
+    }
+    void largeFilesShareWhatRepeats()
+    {
+        QFETCH(QString, engine);
+        const int count = 3000;
+        const auto limitOf = [](int i) -> QString { return u"1."_qs + QString::number(10 + i % 90); };
+        {
+            clsKeywords saved;
+            open(saved, engine);
+            for (int i = 0; i < count; ++i) {
+                auto k = keyword(u"keyword "_qs + QString::number(i));
+                k->setMaxBid(limitOf(i));
+                k->setURL(u"http://shop.example/item/"_qs + QString::number(i));
+                k->setCurBid(u"0.40"_qs);
+                k->setWebsiteID(u"Campaign"_qs);
+                k->setListingId(QString(u"Group "_qs + QString::number(i % 7)));
+                saved.AddKeyword(k);
+            }
+            QVERIFY(saved.SaveKeywordsSetting(0.5f, 0.05f, defaultURL, QString()));
+            QVERIFY(saved.SaveKeywords());
+        }
+        const std::unique_ptr<clsKeywords> col = load(engine);
+        QCOMPARE(col->Count(), count);
+        for (int i = 1; i <= count; ++i) {
+            const clsKeyword& k = *col->Keywords().at(i);
+            QCOMPARE(k.URL(), u"http://shop.example/item/"_qs + QString::number(i - 1));
+            QCOMPARE(k.MaxBid(), limitOf(i - 1));
+        }
+        const clsKeyword& early = *col->Keywords().at(11);
+        const clsKeyword& late = *col->Keywords().at(11 + 90 * 32); // the same limit, lines apart
+        QCOMPARE(late.MaxBid(), early.MaxBid());
+        QCOMPARE(&late.MaxBid(), &early.MaxBid());
+        QVERIFY(&late.URL() != &early.URL());
+        if (engine == u"Google"_qs) {
+            const clsKeyword& other = *col->Keywords().at(count - 6); // seven groups apart
+            QCOMPARE(other.ListingId(), u"Group 4"_qs);
+            QCOMPARE(other.ListingId(), col->Keywords().at(count - 13)->ListingId());
+            QCOMPARE(&other.ListingId(), &col->Keywords().at(count - 13)->ListingId());
+        }
+    }
+
     void loadedKeywordsShareEqualTexts()
     {
         storeCanonicalFiles();

@@ -1,12 +1,14 @@
 #include "FlexGridCells.h"
 
+#include "MemoryPool.h"
+
 #include <algorithm>
 #include <new>
 
 void FlexGridCells::LetGo::operator()(SharedText* texts) const
 {
     std::destroy_n(texts, count);
-    ::operator delete(texts, std::align_val_t(lineBytes));
+    MemoryPool::releaseLarge(texts, count * sizeof(SharedText), lineBytes);
 }
 
 SharedText* FlexGridCells::take(bool bKeepTexts)
@@ -21,10 +23,9 @@ SharedText* FlexGridCells::take(bool bKeepTexts)
     }
     if (m_blocks.empty() || (m_made == m_blocks[m_block].rows && m_block + 1 == m_blocks.size())) {
         // Blocks grow with the grid, so that a small grid stays small and a large one has few.
-        const quint32 rows = m_blocks.empty() ? firstBlockRows : std::min(largestBlockRows, m_blocks.back().rows * 2);
+        const quint32 rows = m_blocks.empty() ? firstBlockRows : nextBlockRows(m_blocks.back().rows);
         const std::size_t count = std::size_t(rows) * std::size_t(m_width);
-        auto* const texts =
-            static_cast<SharedText*>(::operator new(count * sizeof(SharedText), std::align_val_t(lineBytes)));
+        auto* const texts = static_cast<SharedText*>(MemoryPool::allocateLarge(count * sizeof(SharedText), lineBytes));
         std::uninitialized_value_construct_n(texts, count);
         m_blocks.push_back({std::unique_ptr<SharedText[], LetGo>(texts, LetGo{count}), rows});
         m_block = m_blocks.size() - 1;
@@ -38,6 +39,17 @@ SharedText* FlexGridCells::take(bool bKeepTexts)
     if (!bKeepTexts)
         RowTexts(first, m_width).clear();
     return first;
+}
+
+quint32 FlexGridCells::nextBlockRows(quint32 last) const
+{
+    const std::size_t rowBytes = std::size_t(m_width) * sizeof(SharedText);
+    const quint32 doubled = last * 2;
+    if (doubled * rowBytes < MemoryPool::hugeFrom)
+        return doubled;
+    // A large block fills one 2 MB page of its own (MemoryPool::allocateLarge) with whole tiles.
+    const std::size_t pageRows = MemoryPool::hugePage / rowBytes / tileRows * tileRows;
+    return quint32(std::max<std::size_t>({pageRows, last, tileRows}));
 }
 
 void FlexGridCells::give(SharedText* first)

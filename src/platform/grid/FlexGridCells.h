@@ -85,8 +85,10 @@ private:
         quint32 rows = 0;
     };
     static constexpr quint32 firstBlockRows = 16;
-    static constexpr quint32 largestBlockRows = 2048;
     static_assert(firstBlockRows % tileRows == 0);
+    // The rows of the block after one of `last` rows: twice as many, until a block takes a megabyte
+    // or more; from then on the rows that fill a 2 MB page.
+    quint32 nextBlockRows(quint32 last) const;
 
     // The first text of place `place` of a block.
     SharedText* placeIn(const Block& block, quint32 place) const

@@ -553,11 +553,11 @@ void FlexGridModel::sort(int column, Qt::SortOrder order)
         std::stable_sort(rowsInOrder.begin(), rowsInOrder.end(), [&](int a, int b) { return less(b, a); });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<SharedText*> sortedTexts;
+    ByRow<SharedText*> sortedTexts;
     sortedTexts.reserve(size_t(n));
-    std::vector<Row> sorted;
+    ByRow<Row> sorted;
     sorted.reserve(size_t(n));
-    std::vector<QString> sortedData;
+    ByRow<QString> sortedData;
     sortedData.reserve(m_rowData.size());
     std::vector<int> newRowOf(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlexGridCells.h"
+#include "MemoryPool.h"
 #include "SharedText.h"
 
 #include <QAbstractTableModel>
@@ -159,6 +160,11 @@ private:
         ColumnColour colours[2];
     };
 
+    // What the model keeps a value of for every row: in large blocks of 2 MB pages once it is large
+    // (MemoryPool::LargeAllocator), where a grid of a hundred thousand rows is made with a few
+    // dozen fresh pages, not thousands.
+    template <typename T> using ByRow = std::vector<T, MemoryPool::LargeAllocator<T>>;
+
     bool validCell(int row, int column) const
     {
         return row >= 0 && row < dataRows() && column >= 0 && column < columns();
@@ -193,10 +199,10 @@ private:
     SharedText* m_started = nullptr; // the texts of the row started, in m_cells
     // Each data row's place in m_cells, and the rest of the row, by row: a pass over a column of
     // many rows reads 8 bytes a row of these, not the whole row.
-    std::vector<SharedText*> m_rowTexts;
-    std::vector<Row> m_rows;
+    ByRow<SharedText*> m_rowTexts;
+    ByRow<Row> m_rows;
     // The row data of each row, by row; empty while no row has any.
-    std::vector<QString> m_rowData;
+    ByRow<QString> m_rowData;
     std::vector<Column> m_columns;
     int m_announced = 0;
     bool m_deferred = false;

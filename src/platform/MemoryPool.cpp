@@ -1,0 +1,281 @@
+#include "MemoryPool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#define QUORLEN_MEMORY_MAPS 1
+#endif
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
+namespace {
+
+constexpr std::size_t hugePage = MemoryPool::hugePage;
+// The addresses the pool keeps for itself: none of them is memory until blocks are cut there.
+constexpr std::size_t reservedBytes = std::size_t(64) << 30;
+// The part of the range made usable at a time, as blocks are cut.
+constexpr std::size_t growthBytes = std::size_t(64) << 20;
+constexpr std::size_t classCount = MemoryPool::largest / MemoryPool::grain;
+// The bytes of the large blocks of 2 MB pages held.
+std::atomic<std::size_t> s_largeBytes = 0;
+
+bool checkedRun()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+#if defined(RUNNING_ON_VALGRIND)
+    if (RUNNING_ON_VALGRIND)
+        return true;
+#endif
+    return false;
+}
+
+#if defined(QUORLEN_MEMORY_MAPS)
+// Large pages for a range where the system offers them; where it does not, the range keeps small
+// ones.
+void askForHugePages(std::uintptr_t base, std::size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    madvise(reinterpret_cast<void*>(base), bytes, MADV_HUGEPAGE);
+#else
+    (void)base;
+    (void)bytes;
+#endif
+}
+
+// A range of addresses of `bytes` (a multiple of hugePage) on a hugePage boundary, usable or (with
+// `reserveOnly`) kept without access and without memory committed for it; 0 when the system gives
+// none. Large pages are asked for.
+std::uintptr_t mapAligned(std::size_t bytes, bool reserveOnly)
+{
+    void* const raw = mmap(nullptr, bytes + hugePage, reserveOnly ? PROT_NONE : PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | (reserveOnly ? MAP_NORESERVE : 0), -1, 0);
+    if (raw == MAP_FAILED)
+        return 0;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t base = (start + hugePage - 1) & ~(hugePage - 1);
+    if (base > start)
+        munmap(raw, base - start);
+    if (const std::uintptr_t end = start + bytes + hugePage; end > base + bytes)
+        munmap(reinterpret_cast<void*>(base + bytes), end - (base + bytes));
+    askForHugePages(base, bytes);
+    return base;
+}
+
+// Makes a part of a range kept by mapAligned usable.
+bool makeUsable(std::uintptr_t at, std::size_t bytes)
+{
+    return mprotect(reinterpret_cast<void*>(at), bytes, PROT_READ | PROT_WRITE) == 0;
+}
+
+void unmap(void* block, std::size_t bytes)
+{
+    munmap(block, bytes);
+}
+#else
+// A system without memory maps: the pool is not used, large blocks come from operator new.
+std::uintptr_t mapAligned(std::size_t, bool)
+{
+    return 0;
+}
+bool makeUsable(std::uintptr_t, std::size_t)
+{
+    return false;
+}
+void unmap(void*, std::size_t) {}
+#endif
+
+constexpr std::size_t classOf(std::size_t bytes)
+{
+    return bytes == 0 ? 0 : (bytes - 1) / MemoryPool::grain;
+}
+
+class Pool
+{
+public:
+    // The pool of the process; nullptr where it has none. Made at the first request and kept to the
+    // end, so that blocks given back while the process ends still find it.
+    static Pool* instance()
+    {
+        static Pool* const pool = make();
+        return pool;
+    }
+
+    bool holds(const void* block) const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(block);
+        return at >= m_base && at < m_end;
+    }
+
+    // A block of the class; nullptr once the range is used up.
+    void* take(std::size_t cls)
+    {
+        lock();
+        const std::size_t bytes = (cls + 1) * MemoryPool::grain;
+        if (Free* block = m_free[cls]) {
+            m_free[cls] = block->next;
+            if (!m_free[cls])
+                m_freeLast[cls] = nullptr;
+            m_used += bytes;
+            unlock();
+            return block;
+        }
+        if (m_next + bytes > m_usable && !grow()) {
+            unlock();
+            return nullptr;
+        }
+        void* const block = reinterpret_cast<void*>(m_next);
+        m_next += bytes;
+        m_used += bytes;
+        unlock();
+        return block;
+    }
+
+    void give(void* block, std::size_t cls) noexcept
+    {
+        Free* const freed = static_cast<Free*>(block);
+        lock();
+        // Blocks are handed out again in the order they were given back: a collection let go item
+        // after item and then made again lies in memory in the order it is read, as it did.
+        freed->next = nullptr;
+        if (Free* const last = m_freeLast[cls])
+            last->next = freed;
+        else
+            m_free[cls] = freed;
+        m_freeLast[cls] = freed;
+        m_used -= (cls + 1) * MemoryPool::grain;
+        unlock();
+    }
+
+    std::size_t used()
+    {
+        lock();
+        const std::size_t bytes = m_used;
+        unlock();
+        return bytes;
+    }
+
+private:
+    struct Free
+    {
+        Free* next;
+    };
+
+    explicit Pool(std::uintptr_t base) : m_base(base), m_end(base + reservedBytes), m_next(base), m_usable(base) {}
+
+    static Pool* make()
+    {
+        if (checkedRun())
+            return nullptr;
+        // The range is kept without access (no memory is committed for it) and made usable a part at
+        // a time; it starts on a 2 MB boundary, where the system can place its large pages.
+        const std::uintptr_t base = mapAligned(reservedBytes, true);
+        if (base == 0)
+            return nullptr;
+        return new Pool(base);
+    }
+
+    // Makes the next part of the range usable; false when it cannot be.
+    bool grow()
+    {
+        if (m_usable + growthBytes > m_end || !makeUsable(m_usable, growthBytes))
+            return false;
+        m_usable += growthBytes;
+        return true;
+    }
+
+    void lock() noexcept
+    {
+        while (m_busy.test_and_set(std::memory_order_acquire)) {
+            while (m_busy.test(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
+    }
+    void unlock() noexcept { m_busy.clear(std::memory_order_release); }
+
+    const std::uintptr_t m_base;
+    const std::uintptr_t m_end;
+    std::uintptr_t m_next;   // where the next new block is cut
+    std::uintptr_t m_usable; // the end of the part made usable
+    std::size_t m_used = 0;
+    Free* m_free[classCount] = {};     // the first block of each class's free list
+    Free* m_freeLast[classCount] = {}; // and its last
+    std::atomic_flag m_busy;
+};
+
+} // namespace
+
+void* MemoryPool::allocate(std::size_t bytes)
+{
+    if (bytes <= largest) {
+        if (Pool* const pool = Pool::instance()) {
+            if (void* const block = pool->take(classOf(bytes)))
+                return block;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void MemoryPool::release(void* block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+    Pool* const pool = Pool::instance();
+    if (pool && pool->holds(block))
+        pool->give(block, classOf(bytes));
+    else
+        ::operator delete(block, bytes);
+}
+
+bool MemoryPool::active()
+{
+    return Pool::instance() != nullptr;
+}
+
+std::size_t MemoryPool::usedBytes()
+{
+    Pool* const pool = Pool::instance();
+    return (pool ? pool->used() : 0) + s_largeBytes.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+constexpr std::size_t wholePages(std::size_t bytes)
+{
+    return (bytes + hugePage - 1) & ~(hugePage - 1);
+}
+
+} // namespace
+
+void* MemoryPool::allocateLarge(std::size_t bytes, std::size_t alignment)
+{
+    if (bytes >= hugeFrom && active() && alignment <= hugePage) {
+        const std::uintptr_t base = mapAligned(wholePages(bytes), false);
+        if (base == 0)
+            throw std::bad_alloc();
+        s_largeBytes.fetch_add(bytes, std::memory_order_relaxed);
+        return reinterpret_cast<void*>(base);
+    }
+    return ::operator new(bytes, std::align_val_t(alignment));
+}
+
+void MemoryPool::releaseLarge(void* block, std::size_t bytes, std::size_t alignment) noexcept
+{
+    if (!block)
+        return;
+    if (bytes >= hugeFrom && active() && alignment <= hugePage) {
+        unmap(block, wholePages(bytes));
+        s_largeBytes.fetch_sub(bytes, std::memory_order_relaxed);
+    } else
+        ::operator delete(block, bytes, std::align_val_t(alignment));
+}
