@@ -172,9 +172,10 @@ void BidRunner::saveKeywords()
 
 void BidRunner::keywordsChanged(bool bSettings)
 {
-    m_state.held.setKeywordsChanged();
     if (bSettings)
-        m_state.held.setSettingsChanged();
+        m_state.held.setBothChanged();
+    else
+        m_state.held.setKeywordsChanged();
 }
 
 // --- Start ---

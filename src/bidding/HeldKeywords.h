@@ -48,6 +48,12 @@ public:
     bool settingsChanged() const { return m_bSettingsChanged; }
     void setKeywordsChanged() { m_bKeywordsChanged = true; }
     void setSettingsChanged() { m_bSettingsChanged = true; }
+    // Both files count as changed, for the next save.
+    void setBothChanged()
+    {
+        setKeywordsChanged();
+        setSettingsChanged();
+    }
 
     // Writes both files, or (bOnlyChanged) those whose change flag is set; with `files`, only the
     // values file or only the settings file (clsKeywords::saveKeywordFiles). sCallFrom, which the

@@ -274,10 +274,7 @@ void KeywordAccountWindow::setOptimizeInSteps(bool bShow)
                                    });
                                });
                            }};
-    startCommand({part}, [this] {
-        m_state.held.setKeywordsChanged();
-        m_state.held.setSettingsChanged();
-    });
+    startCommand({part}, [this] { m_state.held.setBothChanged(); });
 }
 
 bool KeywordAccountWindow::writeSettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,

@@ -238,11 +238,7 @@ protected:
     // Every keyword shown, the main window's first Show item checked (interactive windows).
     void showEveryKeyword();
     // Both keyword files count as changed, for the next save.
-    void setBothFilesChanged()
-    {
-        m_state.held.setKeywordsChanged();
-        m_state.held.setSettingsChanged();
-    }
+    void setBothFilesChanged() { m_state.held.setBothChanged(); }
     // Holds the keywords of the account shown, from its files (HeldKeywords::load).
     void holdAccountKeywords();
     // What the window leaves, saved: both keyword files, each only where it does not hold already
