@@ -3,10 +3,23 @@
 #include "UnreadFiles.h"
 
 #include "AccountShell.h"
+#include "MemoryPool.h"
 #include "MessageService.h"
 #include "clsAccount.h"
 
+#include <QFileInfo>
+
 #include <utility>
+
+namespace {
+
+// The size of a file; 0 for none.
+std::size_t fileBytes(const QString& path)
+{
+    return path.isEmpty() ? 0 : std::size_t(std::max<qint64>(QFileInfo(path).size(), 0));
+}
+
+} // namespace
 
 HeldKeywords::HeldKeywords(AccountShell* shell) : m_shell(shell) {}
 
@@ -25,8 +38,14 @@ void HeldKeywords::load(const std::shared_ptr<clsAccount>& oAccount)
     oKeywords->setContext(m_context);
     oKeywords->setEngine(oAccount->Engine());
     oKeywords->setAccountName(oAccount->name());
-    oKeywords->LoadKeywordsetting(oAccount->MaxBid(), oAccount->MinBid(), oAccount->URL());
-    oKeywords->FillKeywordsLookupValue(true);
+    {
+        // A large account's two files make a hundred thousand keywords at once: the memory they
+        // take is readied as they are read (on the heap, twice the files' size: room to spare).
+        const MemoryPool::Burst burst(2 * (fileBytes(oKeywords->settingsFilePath()) +
+                                           fileBytes(oKeywords->valuesFilePath())));
+        oKeywords->LoadKeywordsetting(oAccount->MaxBid(), oAccount->MinBid(), oAccount->URL());
+        oKeywords->FillKeywordsLookupValue(true);
+    }
     // A keyword file that could not be read (or was not understood) is left alone by the saves (its
     // reader logged it), and so is its pair: the user hears why, and that the account's keyword
     // changes cannot be saved meanwhile; a scheduled run only logs it.

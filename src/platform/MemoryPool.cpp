@@ -1,12 +1,23 @@
 #include "MemoryPool.h"
 
+#include "BackgroundJob.h"
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <thread>
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #define QUORLEN_MEMORY_MAPS 1
+#endif
+
+#if defined(__GLIBC__) && defined(QUORLEN_MEMORY_MAPS)
+#include <malloc.h>
+#include <unistd.h>
+#define QUORLEN_GROWING_HEAP 1
 #endif
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -82,6 +93,23 @@ void unmap(void* block, std::size_t bytes)
 {
     munmap(block, bytes);
 }
+
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// Has the system back the range with pages now, as a write to each would, keeping what it holds;
+// false where it cannot.
+bool populate(std::uintptr_t at, std::size_t bytes)
+{
+    return madvise(reinterpret_cast<void*>(at), bytes, MADV_POPULATE_WRITE) == 0;
+}
+
+// Gives the pages of the range back to the system; the range stays usable, as fresh memory.
+void dropPages(std::uintptr_t at, std::size_t bytes)
+{
+    madvise(reinterpret_cast<void*>(at), bytes, MADV_DONTNEED);
+}
 #else
 // A system without memory maps: the pool is not used, large blocks come from operator new.
 std::uintptr_t mapAligned(std::size_t, bool)
@@ -93,6 +121,11 @@ bool makeUsable(std::uintptr_t, std::size_t)
     return false;
 }
 void unmap(void*, std::size_t) {}
+bool populate(std::uintptr_t, std::size_t)
+{
+    return false;
+}
+void dropPages(std::uintptr_t, std::size_t) {}
 #endif
 
 constexpr std::size_t classOf(std::size_t bytes)
@@ -154,6 +187,36 @@ public:
             m_free[cls] = freed;
         m_freeLast[cls] = freed;
         m_used -= (cls + 1) * MemoryPool::grain;
+        unlock();
+    }
+
+    // Where the next new block is cut.
+    std::uintptr_t cutAt()
+    {
+        lock();
+        const std::uintptr_t at = m_next;
+        unlock();
+        return at;
+    }
+
+    // Makes the range usable up to `end`; false when it cannot be.
+    bool usableTo(std::uintptr_t end)
+    {
+        lock();
+        bool usable = true;
+        while (usable && m_usable < end)
+            usable = grow();
+        unlock();
+        return usable;
+    }
+
+    // Gives back to the system the pages from `from` to `to` that lie wholly past the last block cut.
+    void giveBackPast(std::uintptr_t to)
+    {
+        lock();
+        const std::uintptr_t from = (m_next + hugePage - 1) & ~(hugePage - 1);
+        if (to > from)
+            dropPages(from, to - from);
         unlock();
     }
 
@@ -279,3 +342,91 @@ void MemoryPool::releaseLarge(void* block, std::size_t bytes, std::size_t alignm
     } else
         ::operator delete(block, bytes, std::align_val_t(alignment));
 }
+
+namespace {
+
+// How far ahead of the blocks cut the pool's pages are readied.
+constexpr std::size_t poolAhead = 8 * hugePage;
+
+#if defined(QUORLEN_GROWING_HEAP)
+std::uintptr_t heapBreak()
+{
+    return reinterpret_cast<std::uintptr_t>(sbrk(0));
+}
+
+// Sets the heap's next `bytes` aside at once and asks for 2 MB pages there: the C library grows
+// its heap by its top pad beyond what it needs, so with the pad at `bytes` one growth covers the
+// burst. Blocks under the size it maps on its own are taken until the heap grows, then given back
+// to its free top. The pad stays: a later growth then gets the same room, in small pages (only
+// this range was asked for large ones).
+void setHeapAside(std::size_t bytes)
+{
+    mallopt(M_TOP_PAD, int(std::min<std::size_t>(bytes, std::size_t(1) << 30)));
+    const std::uintptr_t before = heapBreak();
+    constexpr int most = 64;
+    void* blocks[most];
+    int taken = 0;
+    while (taken < most && heapBreak() == before) {
+        blocks[taken] = std::malloc(64 * 1024);
+        if (!blocks[taken])
+            break;
+        ++taken;
+    }
+    const std::uintptr_t after = heapBreak();
+    while (taken > 0)
+        std::free(blocks[--taken]);
+    const std::uintptr_t from = (before + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t to = after & ~(hugePage - 1);
+    if (after > before && to > from)
+        askForHugePages(from, to - from);
+}
+#endif
+
+} // namespace
+
+// The thread that readies the pool's pages ahead of the blocks cut, until it is let go.
+class MemoryPool::Burst::Ahead
+{
+public:
+    Ahead() : m_job([this] { readyAhead(); }) {}
+    ~Ahead()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        m_job.wait();
+    }
+
+private:
+    void readyAhead()
+    {
+        Pool* const pool = Pool::instance();
+        std::uintptr_t ready = (pool->cutAt() + hugePage - 1) & ~(hugePage - 1);
+        bool works = true;
+        while (works && !m_stop.load(std::memory_order_relaxed)) {
+            if (ready < pool->cutAt() + poolAhead) {
+                works = pool->usableTo(ready + hugePage) && populate(ready, hugePage);
+                ready += hugePage;
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(250));
+            }
+        }
+        pool->giveBackPast(ready);
+    }
+
+    std::atomic<bool> m_stop = false;
+    BackgroundJob<void> m_job; // after what it reads
+};
+
+MemoryPool::Burst::Burst(std::size_t heapBytes)
+{
+    if (!active())
+        return;
+#if defined(QUORLEN_GROWING_HEAP)
+    if (heapBytes >= 2 * hugePage)
+        setHeapAside(heapBytes);
+#else
+    (void)heapBytes;
+#endif
+    m_ahead = std::make_unique<Ahead>();
+}
+
+MemoryPool::Burst::~Burst() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 // Small blocks of memory for the objects a large account is made of: a keyword's record and the
@@ -47,6 +48,31 @@ public:
     static void* allocateLarge(std::size_t bytes, std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     static void releaseLarge(void* block, std::size_t bytes,
                              std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__) noexcept;
+
+    // Memory readied for a burst of blocks cut on one thread: an account's keyword files read into
+    // a hundred thousand keywords. While it lives, a thread of its own has the system back the
+    // pool's next pages, 2 MB at a time and a few pages ahead of the blocks cut, so that the reading
+    // thread seldom meets a fresh page: clearing it is done on the other thread. Let go, it stops
+    // and gives back to the system the pages it readied past the last block cut.
+    //
+    // The texts the string classes make come from the C library's heap, not the pool. So that they
+    // too fill 2 MB pages, the heap's next `heapBytes` are set aside at once (its top pad is set to
+    // that size and kept, so a later growth is as large, in small pages) and asked for such pages;
+    // nothing is committed until blocks are cut there. Where the heap is not the C library's one
+    // range growing upwards, only the pool is readied; where the pool is not active (a sanitizer's
+    // or valgrind's run), nothing is done.
+    class Burst
+    {
+    public:
+        explicit Burst(std::size_t heapBytes);
+        ~Burst();
+        Burst(const Burst&) = delete;
+        Burst& operator=(const Burst&) = delete;
+
+    private:
+        class Ahead;
+        std::unique_ptr<Ahead> m_ahead;
+    };
 
     // The bytes handed out and not given back, of the pool's blocks (each rounded up to 16 bytes)
     // and of the large blocks in 2 MB pages (as asked for).

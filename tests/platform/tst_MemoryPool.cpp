@@ -1,13 +1,34 @@
 #include "MemoryPool.h"
 #include "TestMain.h"
 
+#include <QFile>
+#include <QSysInfo>
 #include <QTest>
+#include <QVersionNumber>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// The process's resident bytes; -1 where the system does not say.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+constexpr qint64 megabyte = 1 << 20;
+
+} // namespace
 
 class tst_MemoryPool : public QObject
 {
@@ -153,6 +174,39 @@ private slots:
             thread.join();
         QCOMPARE(faults, std::vector<int>(threadCount, 0));
         QCOMPARE(MemoryPool::usedBytes(), before);
+    }
+
+    // A burst has the pool's next pages backed ahead of the blocks cut, and gives back those it
+    // readied past the last block cut when it is let go; blocks cut meanwhile, from the pool and
+    // from the heap it set aside, hold what is written.
+    void aBurstReadiesAheadAndGivesBackTheRest()
+    {
+        if (!MemoryPool::active())
+            QSKIP("the pool is not used in this run");
+        if (QVersionNumber::fromString(QSysInfo::kernelVersion()) < QVersionNumber(5, 14))
+            QSKIP("the system cannot populate memory ahead");
+        const qint64 before = residentBytes();
+        if (before < 0)
+            QSKIP("the system does not tell the resident size");
+        std::vector<char*> blocks;
+        std::vector<std::unique_ptr<char[]>> texts;
+        {
+            const MemoryPool::Burst burst(64 * megabyte);
+            QTRY_VERIFY_WITH_TIMEOUT(residentBytes() - before >= 8 * megabyte, 10000);
+            for (int i = 0; i < 40000; ++i) { // 10 MB of the pool, 4 MB of the heap
+                blocks.push_back(static_cast<char*>(MemoryPool::allocate(256)));
+                std::memset(blocks.back(), char(i), 256);
+                texts.push_back(std::make_unique<char[]>(100));
+                std::memset(texts.back().get(), char(i), 100);
+            }
+        }
+        const qint64 grown = residentBytes() - before;
+        QVERIFY2(grown <= 20 * megabyte, qPrintable(QString::number(grown / megabyte) + QStringLiteral(" MB")));
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            QCOMPARE(blocks[i][255], char(i));
+            QCOMPARE(texts[i][99], char(i));
+            MemoryPool::release(blocks[i], 256);
+        }
     }
 };
 
