@@ -41,8 +41,8 @@ void HeldKeywords::load(const std::shared_ptr<clsAccount>& oAccount)
     {
         // A large account's two files make a hundred thousand keywords at once: the memory they
         // take is readied as they are read (on the heap, twice the files' size: room to spare).
-        const MemoryPool::Burst burst(2 * (fileBytes(oKeywords->settingsFilePath()) +
-                                           fileBytes(oKeywords->valuesFilePath())));
+        const MemoryPool::Burst burst(
+            2 * (fileBytes(oKeywords->settingsFilePath()) + fileBytes(oKeywords->valuesFilePath())));
         oKeywords->LoadKeywordsetting(oAccount->MaxBid(), oAccount->MinBid(), oAccount->URL());
         oKeywords->FillKeywordsLookupValue(true);
     }
