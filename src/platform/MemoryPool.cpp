@@ -345,8 +345,18 @@ void MemoryPool::releaseLarge(void* block, std::size_t bytes, std::size_t alignm
 
 namespace {
 
-// How far ahead of the blocks cut the pool's pages are readied.
+// How far ahead of the blocks cut the pages are readied: in the pool, and on the heap.
 constexpr std::size_t poolAhead = 8 * hugePage;
+constexpr std::size_t heapAhead = 2 * hugePage;
+// The heap's cut is looked up again each time the pool's moved this far.
+constexpr std::size_t heapLookEvery = hugePage / 4;
+
+// A range of addresses [from, to), empty when to <= from.
+struct Range
+{
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+};
 
 #if defined(QUORLEN_GROWING_HEAP)
 std::uintptr_t heapBreak()
@@ -354,12 +364,18 @@ std::uintptr_t heapBreak()
     return reinterpret_cast<std::uintptr_t>(sbrk(0));
 }
 
+// Where the heap cuts its next block: its free top ends at the break.
+std::uintptr_t heapCutAt()
+{
+    return heapBreak() - mallinfo2().keepcost;
+}
+
 // Sets the heap's next `bytes` aside at once and asks for 2 MB pages there: the C library grows
 // its heap by its top pad beyond what it needs, so with the pad at `bytes` one growth covers the
 // burst. Blocks under the size it maps on its own are taken until the heap grows, then given back
 // to its free top. The pad stays: a later growth then gets the same room, in small pages (only
-// this range was asked for large ones).
-void setHeapAside(std::size_t bytes)
+// this range was asked for large ones). The range in 2 MB pages.
+Range setHeapAside(std::size_t bytes)
 {
     mallopt(M_TOP_PAD, int(std::min<std::size_t>(bytes, std::size_t(1) << 30)));
     const std::uintptr_t before = heapBreak();
@@ -375,20 +391,28 @@ void setHeapAside(std::size_t bytes)
     const std::uintptr_t after = heapBreak();
     while (taken > 0)
         std::free(blocks[--taken]);
-    const std::uintptr_t from = (before + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t to = after & ~(hugePage - 1);
-    if (after > before && to > from)
-        askForHugePages(from, to - from);
+    const Range aside{(before + hugePage - 1) & ~(hugePage - 1), after & ~(hugePage - 1)};
+    if (after <= before || aside.to <= aside.from)
+        return {};
+    askForHugePages(aside.from, aside.to - aside.from);
+    return aside;
+}
+#else
+std::uintptr_t heapCutAt()
+{
+    return 0;
 }
 #endif
 
 } // namespace
 
-// The thread that readies the pool's pages ahead of the blocks cut, until it is let go.
+// The thread that readies pages ahead of the blocks cut, until it is let go. The pages of the pool
+// readied past its last block cut are given back then; those of the heap are not (the heap may cut
+// there from any thread meanwhile), so they are readied only a little ahead of where it cuts.
 class MemoryPool::Burst::Ahead
 {
 public:
-    Ahead() : m_job([this] { readyAhead(); }) {}
+    explicit Ahead(Range heap) : m_heap(heap), m_job([this] { readyAhead(); }) {}
     ~Ahead()
     {
         m_stop.store(true, std::memory_order_relaxed);
@@ -399,19 +423,37 @@ private:
     void readyAhead()
     {
         Pool* const pool = Pool::instance();
-        std::uintptr_t ready = (pool->cutAt() + hugePage - 1) & ~(hugePage - 1);
-        bool works = true;
-        while (works && !m_stop.load(std::memory_order_relaxed)) {
-            if (ready < pool->cutAt() + poolAhead) {
-                works = pool->usableTo(ready + hugePage) && populate(ready, hugePage);
-                ready += hugePage;
-            } else {
-                std::this_thread::sleep_for(std::chrono::microseconds(250));
+        std::uintptr_t poolReady = (pool->cutAt() + hugePage - 1) & ~(hugePage - 1);
+        std::uintptr_t heapReady = m_heap.from;
+        std::uintptr_t heapCut = m_heap.from;
+        std::uintptr_t poolLooked = 0;
+        bool poolWorks = true;
+        bool heapWorks = m_heap.to > m_heap.from;
+        while ((poolWorks || heapWorks) && !m_stop.load(std::memory_order_relaxed)) {
+            const std::uintptr_t poolCut = pool->cutAt();
+            bool readied = false;
+            if (poolWorks && poolReady < poolCut + poolAhead) {
+                poolWorks = pool->usableTo(poolReady + hugePage) && populate(poolReady, hugePage);
+                poolReady += hugePage;
+                readied = true;
             }
+            if (heapWorks && poolCut >= poolLooked + heapLookEvery) {
+                heapCut = std::max(heapCut, heapCutAt());
+                poolLooked = poolCut;
+            }
+            if (heapWorks && heapReady < heapCut + heapAhead) {
+                heapWorks = populate(heapReady, hugePage);
+                heapReady += hugePage;
+                heapWorks = heapWorks && heapReady < m_heap.to;
+                readied = true;
+            }
+            if (!readied)
+                std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
-        pool->giveBackPast(ready);
+        pool->giveBackPast(poolReady);
     }
 
+    const Range m_heap;
     std::atomic<bool> m_stop = false;
     BackgroundJob<void> m_job; // after what it reads
 };
@@ -420,13 +462,14 @@ MemoryPool::Burst::Burst(std::size_t heapBytes)
 {
     if (!active())
         return;
+    Range heap;
 #if defined(QUORLEN_GROWING_HEAP)
     if (heapBytes >= 2 * hugePage)
-        setHeapAside(heapBytes);
+        heap = setHeapAside(heapBytes);
 #else
     (void)heapBytes;
 #endif
-    m_ahead = std::make_unique<Ahead>();
+    m_ahead = std::make_unique<Ahead>(heap);
 }
 
 MemoryPool::Burst::~Burst() = default;
