@@ -51,14 +51,14 @@ public:
 
     // Memory readied for a burst of blocks cut on one thread: an account's keyword files read into
     // a hundred thousand keywords. While it lives, a thread of its own has the system back the
-    // pool's next pages, 2 MB at a time and a few pages ahead of the blocks cut, so that the reading
-    // thread seldom meets a fresh page: clearing it is done on the other thread. Let go, it stops
-    // and gives back to the system the pages it readied past the last block cut.
-    //
-    // The texts the string classes make come from the C library's heap, not the pool. So that they
-    // too fill 2 MB pages, the heap's next `heapBytes` are set aside at once (its top pad is set to
-    // that size and kept, so a later growth is as large, in small pages) and asked for such pages;
-    // nothing is committed until blocks are cut there. Where the heap is not the C library's one
+    // pool's next pages (2 MB at a time, a few pages ahead of the blocks cut) and the heap's next
+    // pages (a little ahead of where it cuts), so that the reading thread seldom meets a fresh page.
+    // Let go, it stops and gives back to the system the pool's pages readied past its last block.
+    // The texts the string classes make come from the C library's heap: so that they too fill 2 MB
+    // pages, the heap's next `heapBytes` are set aside at once and asked for such pages (its top pad
+    // is set to that size and kept: a later growth is as large, in small pages; the library's limits
+    // for mapping a block on its own and for giving back its top stay at their defaults from then).
+    // Nothing is committed until blocks are cut there. Where the heap is not the C library's one
     // range growing upwards, only the pool is readied; where the pool is not active (a sanitizer's
     // or valgrind's run), nothing is done.
     class Burst
