@@ -348,6 +348,8 @@ namespace {
 // How far ahead of the blocks cut the pages are readied: in the pool, and on the heap.
 constexpr std::size_t poolAhead = 8 * hugePage;
 constexpr std::size_t heapAhead = 2 * hugePage;
+// A burst whose heap part is smaller readies nothing.
+constexpr std::size_t smallestBurst = 2 * hugePage;
 // The heap's cut is looked up again each time the pool's moved this far.
 constexpr std::size_t heapLookEvery = hugePage / 4;
 
@@ -460,14 +462,12 @@ private:
 
 MemoryPool::Burst::Burst(std::size_t heapBytes)
 {
-    if (!active())
+    // A small account's files are read before a thread would have readied anything.
+    if (!active() || heapBytes < smallestBurst)
         return;
     Range heap;
 #if defined(QUORLEN_GROWING_HEAP)
-    if (heapBytes >= 2 * hugePage)
-        heap = setHeapAside(heapBytes);
-#else
-    (void)heapBytes;
+    heap = setHeapAside(heapBytes);
 #endif
     m_ahead = std::make_unique<Ahead>(heap);
 }

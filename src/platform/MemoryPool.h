@@ -60,7 +60,7 @@ public:
     // for mapping a block on its own and for giving back its top stay at their defaults from then).
     // Nothing is committed until blocks are cut there. Where the heap is not the C library's one
     // range growing upwards, only the pool is readied; where the pool is not active (a sanitizer's
-    // or valgrind's run), nothing is done.
+    // or valgrind's run), nothing is done, nor for a burst of under 4 MB `heapBytes` (a small account).
     class Burst
     {
     public:
