@@ -27,6 +27,16 @@
 namespace {
 
 constexpr std::size_t hugePage = MemoryPool::hugePage;
+
+// An address or a size rounded up, or down, to a whole number of 2 MB pages.
+constexpr std::uintptr_t pageUp(std::uintptr_t at)
+{
+    return (at + hugePage - 1) & ~(hugePage - 1);
+}
+constexpr std::uintptr_t pageDown(std::uintptr_t at)
+{
+    return at & ~(hugePage - 1);
+}
 // The addresses the pool keeps for itself: none of them is memory until blocks are cut there.
 constexpr std::size_t reservedBytes = std::size_t(64) << 30;
 // The part of the range made usable at a time, as blocks are cut.
@@ -74,7 +84,7 @@ std::uintptr_t mapAligned(std::size_t bytes, bool reserveOnly)
     if (raw == MAP_FAILED)
         return 0;
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t base = (start + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t base = pageUp(start);
     if (base > start)
         munmap(raw, base - start);
     if (const std::uintptr_t end = start + bytes + hugePage; end > base + bytes)
@@ -214,7 +224,7 @@ public:
     void giveBackPast(std::uintptr_t to)
     {
         lock();
-        const std::uintptr_t from = (m_next + hugePage - 1) & ~(hugePage - 1);
+        const std::uintptr_t from = pageUp(m_next);
         if (to > from)
             dropPages(from, to - from);
         unlock();
@@ -311,19 +321,10 @@ std::size_t MemoryPool::usedBytes()
     return (pool ? pool->used() : 0) + s_largeBytes.load(std::memory_order_relaxed);
 }
 
-namespace {
-
-constexpr std::size_t wholePages(std::size_t bytes)
-{
-    return (bytes + hugePage - 1) & ~(hugePage - 1);
-}
-
-} // namespace
-
 void* MemoryPool::allocateLarge(std::size_t bytes, std::size_t alignment)
 {
     if (bytes >= hugeFrom && active() && alignment <= hugePage) {
-        const std::uintptr_t base = mapAligned(wholePages(bytes), false);
+        const std::uintptr_t base = mapAligned(pageUp(bytes), false);
         if (base == 0)
             throw std::bad_alloc();
         s_largeBytes.fetch_add(bytes, std::memory_order_relaxed);
@@ -337,7 +338,7 @@ void MemoryPool::releaseLarge(void* block, std::size_t bytes, std::size_t alignm
     if (!block)
         return;
     if (bytes >= hugeFrom && active() && alignment <= hugePage) {
-        unmap(block, wholePages(bytes));
+        unmap(block, pageUp(bytes));
         s_largeBytes.fetch_sub(bytes, std::memory_order_relaxed);
     } else
         ::operator delete(block, bytes, std::align_val_t(alignment));
@@ -393,7 +394,7 @@ Range setHeapAside(std::size_t bytes)
     const std::uintptr_t after = heapBreak();
     while (taken > 0)
         std::free(blocks[--taken]);
-    const Range aside{(before + hugePage - 1) & ~(hugePage - 1), after & ~(hugePage - 1)};
+    const Range aside{pageUp(before), pageDown(after)};
     if (after <= before || aside.to <= aside.from)
         return {};
     askForHugePages(aside.from, aside.to - aside.from);
@@ -425,7 +426,7 @@ private:
     void readyAhead()
     {
         Pool* const pool = Pool::instance();
-        std::uintptr_t poolReady = (pool->cutAt() + hugePage - 1) & ~(hugePage - 1);
+        std::uintptr_t poolReady = pageUp(pool->cutAt());
         std::uintptr_t heapReady = m_heap.from;
         std::uintptr_t heapCut = m_heap.from;
         std::uintptr_t poolLooked = 0;
