@@ -4,6 +4,7 @@
 #include "BenchFolders.h"
 #include "BenchTiming.h"
 #include "MemoryPool.h"
+#include "ProcessMemory.h"
 #include "clsAccount.h"
 
 #include <QByteArray>
@@ -31,19 +32,6 @@ inline qint64 heapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd + MemoryPool::usedBytes());
-}
-
-// The process's resident size, from /proc/self/status (VmRSS); -1 where it cannot be read.
-inline qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 // What a fresh process that opened an account printed: its memory once the grid was painted, and
@@ -83,7 +71,7 @@ inline OpenMemory openMemory(const QStringList& arguments, int expected)
 // the open's time and processor time in ms.
 inline void reportOpened(int keywords, double openMs, double cpuMs)
 {
-    std::printf("%lld %lld %d %.2f %.2f\n", residentBytes(), heapBytes(), keywords, openMs, cpuMs);
+    std::printf("%lld %lld %d %.2f %.2f\n", ProcessMemory::residentBytes(), heapBytes(), keywords, openMs, cpuMs);
 }
 
 // In a fresh process: an account window of the kind given opens the account account() in the

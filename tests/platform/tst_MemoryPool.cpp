@@ -1,7 +1,7 @@
 #include "MemoryPool.h"
+#include "ProcessMemory.h"
 #include "TestMain.h"
 
-#include <QFile>
 #include <QSysInfo>
 #include <QTest>
 #include <QVersionNumber>
@@ -12,19 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
-
-// The process's resident bytes; -1 where the system does not say.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-}
 
 constexpr qint64 megabyte = 1 << 20;
 
@@ -185,14 +173,14 @@ private slots:
             QSKIP("the pool is not used in this run");
         if (QVersionNumber::fromString(QSysInfo::kernelVersion()) < QVersionNumber(5, 14))
             QSKIP("the system cannot populate memory ahead");
-        const qint64 before = residentBytes();
+        const qint64 before = ProcessMemory::residentBytes();
         if (before < 0)
             QSKIP("the system does not tell the resident size");
         std::vector<char*> blocks;
         std::vector<std::unique_ptr<char[]>> texts;
         {
             const MemoryPool::Burst burst(64 * megabyte);
-            QTRY_VERIFY_WITH_TIMEOUT(residentBytes() - before >= 8 * megabyte, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(ProcessMemory::residentBytes() - before >= 8 * megabyte, 10000);
             for (int i = 0; i < 40000; ++i) { // 10 MB of the pool, 4 MB of the heap
                 blocks.push_back(static_cast<char*>(MemoryPool::allocate(256)));
                 std::memset(blocks.back(), char(i), 256);
@@ -200,7 +188,7 @@ private slots:
                 std::memset(texts.back().get(), char(i), 100);
             }
         }
-        const qint64 grown = residentBytes() - before;
+        const qint64 grown = ProcessMemory::residentBytes() - before;
         QVERIFY2(grown <= 20 * megabyte, qPrintable(QString::number(grown / megabyte) + QStringLiteral(" MB")));
         for (size_t i = 0; i < blocks.size(); ++i) {
             QCOMPARE(blocks[i][255], char(i));
