@@ -34,6 +34,9 @@ public:
     // The collection held (nullptr before the first load) and the account it belongs to.
     clsKeywords* keywords() const { return m_oKeywords.get(); }
     const std::shared_ptr<clsAccount>& account() const { return m_oAccount; }
+    // Counts the collections held so far: it changes each time the keywords are loaded or replaced,
+    // so what kept it (an open dialog) knows whether the keywords it was opened on are still held.
+    quint64 generation() const { return m_generation; }
 
     // Replaces the keywords held, unsaved, by the account's: its settings with the account's
     // defaults, then the looked-up values merged. The change flags are cleared.
@@ -108,5 +111,6 @@ private:
     std::shared_ptr<clsAccount> m_oAccount;
     bool m_bKeywordsChanged = false;
     bool m_bSettingsChanged = false;
+    quint64 m_generation = 0;
     bool m_bToldUnsaved = false; // the user was told that changes of the keywords held were not saved
 };

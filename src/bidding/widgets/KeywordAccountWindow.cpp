@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -48,11 +49,35 @@ void KeywordAccountWindow::setSchedle(bool bScheduled)
 
 void KeywordAccountWindow::refreshAfterRun()
 {
+    // An editor left open while the run worked (its commit was refused) is opened again on the row
+    // of the same keyword, with what the user typed: the reload's refill would close it.
+    FlexGrid* grid = m_panes->grid();
+    struct OpenEditor
+    {
+        QString key;
+        int col = -1;
+        QString text;
+    };
+    std::optional<OpenEditor> editor;
+    if (grid->EditRow() > 0) {
+        editor = OpenEditor{keywordGrid().keywordText(grid->EditRow()), grid->EditCol(), grid->EditText()};
+        grid->CancelEdit();
+    }
+
     const RunContext own = m_state.context;
     const auto held = std::make_shared<HeldMessages>(own.messages);
     m_state.setContext(RunContext(held, own.status));
     RefreshForm();
     m_state.setContext(own);
+    if (editor) {
+        for (int row = 1; row < grid->Rows(); ++row) {
+            if (keywordGrid().keywordText(row) != editor->key)
+                continue;
+            if (grid->EditCell(row, editor->col))
+                grid->setEditText(editor->text);
+            break;
+        }
+    }
     if (!held->isEmpty())
         QTimer::singleShot(0, this, [held] { held->release(); });
 }
@@ -153,6 +178,22 @@ bool KeywordAccountWindow::beginRefresh()
 bool KeywordAccountWindow::refusedWhileRunHolds()
 {
     return m_state.held.refusedWhileRunHolds(Account().get(), m_state.context, windowTitle());
+}
+
+bool KeywordAccountWindow::keysStillHeld(const QStringList& keys, const std::shared_ptr<clsAccount>& openedFor)
+{
+    const clsKeywords* keywords = m_state.held.keywords();
+    const std::shared_ptr<clsAccount>& held = m_state.held.account();
+    const bool sameAccount =
+        keywords && held && openedFor && held->Engine() == openedFor->Engine() && held->name() == openedFor->name();
+    if (sameAccount &&
+        std::all_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return keywords->Keywords().find(key); }))
+        return true;
+    m_state.context.ask(QStringLiteral("The keywords were loaded again while the dialog was open, and some of "
+                                       "them are no longer in the account: the keyword properties were not "
+                                       "changed. Please set them again."),
+                        vbInformation, windowTitle());
+    return false;
 }
 
 void KeywordAccountWindow::UpdateMainUI()
@@ -281,6 +322,7 @@ bool KeywordAccountWindow::writeSettingsInSteps(const frmKeywordSetting::Chosen&
                                                 clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
                                                 std::function<void()> done)
 {
+    finishCommand(); // what the user confirmed is never dropped for a command at work
     clsKeywords* keywords = m_state.held.keywords();
     if (!keywords)
         return false;

@@ -93,6 +93,7 @@ public:
     // --- What the window's parts ask of it (AccountWindowActions; each kind adds the rows' refresh) ---
     // Refuses an action on the account shown while a scheduled run holds it, telling the user why.
     bool refusedWhileRunHolds() override;
+    bool keysStillHeld(const QStringList& keys, const std::shared_ptr<clsAccount>& openedFor) override;
     void setSettingsChanged() override { m_state.held.setSettingsChanged(); }
     // The command at work finished, the settings changed, the grid refilled with its New Bids coloured.
     void refillRestored() override;
@@ -154,7 +155,7 @@ protected:
     // key (frmKeywordSetting::writeSetting; a changed URL marks its ad group in campaigns, when
     // given) under the hourglass, then the parts that follow (the rows' refresh), then the save of
     // the settings file, so that what the user confirmed is on disk at the end of the OK;
-    // done() after the last. False while another command works.
+    // done() after the last. A command at work is finished first; false without keywords.
     bool writeSettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
                               clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
                               std::function<void()> done = {});

@@ -119,6 +119,8 @@ void KeywordAccountWindow::backToIdle()
 
 void KeywordAccountWindow::UpdateBids(int iMode)
 {
+    if (refusedWhileRunHolds())
+        return; // the run posts the account's changes; a second post beside it would undo them
     m_runs->setUpdateMode(iMode);
     m_runs->UpdateBids();
 }

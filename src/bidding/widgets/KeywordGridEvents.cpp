@@ -50,6 +50,12 @@ void KeywordGridEvents::BeforeEdit(int row, int col, bool& cancel)
 
 void KeywordGridEvents::ValidateEdit(int row, int col, bool& cancel)
 {
+    // An editor opened before a scheduled run took the account: its commit is refused while the run
+    // works, and the editor keeps what the user typed.
+    if (m_actions.refusedWhileRunHolds()) {
+        cancel = true;
+        return;
+    }
     FlexGrid& grid = m_grid.grid();
     const QString typed = grid.EditText();
     const std::optional<QString> accepted =

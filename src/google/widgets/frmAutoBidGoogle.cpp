@@ -144,6 +144,8 @@ void frmAutoBidGoogle::RefreshForm()
 {
     if (!beginRefresh())
         return;
+    // The same account again: an open dialog stays open with what the user typed.
+    m_commands->keywordsReloading();
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RefreshForm error: "), [this] {
         // The campaigns as the run left them, with the ad groups this window marked changed.
         const CampaignGroupChoice chosen = picCategory->selectedChoice();
@@ -159,6 +161,7 @@ void frmAutoBidGoogle::RefreshForm()
         m_runner.setState(RunIdle);
         UpdateMainUI();
     });
+    m_commands->keywordsReloaded();
 }
 
 // --- Connector ---

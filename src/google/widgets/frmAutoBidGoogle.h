@@ -90,7 +90,8 @@ public:
     // Rewrites the selected rows from their keywords and recomputes their new bids.
     void refreshRows() override;
     // The writes, the rows' refresh and their new bids, in steps.
-    bool applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys) override;
+    bool applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
+                              bool bRefillAll) override;
     // The chosen campaign and ad group (" ALL": every keyword).
     QString selectedGroup() const override;
     // The keyword property dialog for the selected rows (Keywords 9, a Keyword cell's double click).
