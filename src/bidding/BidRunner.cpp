@@ -218,8 +218,18 @@ void BidRunner::AutoBid()
 
 void BidRunner::prepareJob(EngineConnector&, Job) {}
 
+bool BidRunner::refusedWhileRunHolds() const
+{
+    return m_state.held.refusedWhileRunHolds(account(), context(), m_state.caption());
+}
+
 bool BidRunner::startJob(Job job, const QString& sLabel)
 {
+    if (refusedWhileRunHolds()) {
+        m_iState = RunState::Idle;
+        updateUI();
+        return false;
+    }
     EngineConnector* c = connector();
     clsKeywords* k = keywords();
     if (!c || !k) {
@@ -391,7 +401,7 @@ void BidRunner::StartRanking(const QStringList& colSelectedKeyword)
         m_labels.startRanking,
         [&] {
             clsAccount* oAccount = account();
-            if (colSelectedKeyword.isEmpty() || Online() || !keywords() || !oAccount) {
+            if (colSelectedKeyword.isEmpty() || Online() || !keywords() || !oAccount || refusedWhileRunHolds()) {
                 endRun();
                 return;
             }

@@ -259,7 +259,8 @@ protected:
     const Labels& labels() const { return m_labels; }
     // Hands the job to the connector: busy first, then the keywords, the action, prepareJob and
     // Prepare, then the main window's refresh. Without a connector (or keywords) the run ends, the
-    // window stays idle, the label given is logged with the reason, and false is returned.
+    // window stays idle, the label given is logged with the reason, and false is returned; so it
+    // does, the user told, while a scheduled run holds the account of an interactive runner.
     bool startJob(Job job, const QString& sLabel);
     // Refill and recompute; false when the refill or the computation ended a scheduled run (the
     // step goes no further).
@@ -271,6 +272,10 @@ protected:
     void refillAfterJob(bool bMergeLookupValues, const std::function<void()>& then = {});
     // The look-again question after a download; true for Yes.
     bool askLookAgain(const QString& sPrompt);
+    // An interactive job or lookup of an account that a scheduled run holds is refused, the user
+    // told why (a run may have begun while a question of the window was up); never in the
+    // scheduled run itself.
+    bool refusedWhileRunHolds() const;
 
 private:
     // What a run or a job starts from: the account as it is saved now (the user may have corrected
