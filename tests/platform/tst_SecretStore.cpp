@@ -68,6 +68,32 @@ class tst_SecretStore : public QObject
 
     static QString accountPassword() { return u"Account/Espotting/Shop/Password"_qs; }
 
+    struct StoreRow
+    {
+        TimedSecrets::Behaviour behaviour;
+        bool takenAtOnce;
+        bool takenInTime;
+        bool fileIsTheStore;
+    };
+
+    // The current row of storeBehaviours.
+    static StoreRow storeRow()
+    {
+        QFETCH(TimedSecrets::Behaviour, behaviour);
+        QFETCH(bool, takenAtOnce);
+        QFETCH(bool, takenInTime);
+        QFETCH(bool, fileIsTheStore);
+        return {behaviour, takenAtOnce, takenInTime, fileIsTheStore};
+    }
+
+    // The account's password "new-7" written over the "old-3" the store holds, a second ago.
+    void writeNewOverOld(TimedSecrets& store, bool bFileIsTheStore)
+    {
+        store.secrets.insert(accountPassword(), u"old-3"_qs);
+        QVERIFY(SecretStore::write(accountPassword(), u"new-7"_qs));
+        stepWatchingTheFiles(1, {u"new-7"_qs}, bFileIsTheStore);
+    }
+
 private slots:
     void init() { env = std::make_unique<TestEnvironment>(); }
     void cleanup() { env.reset(); }
@@ -121,9 +147,7 @@ private slots:
 
     void aSaveKeepsNoPasswordInAFile()
     {
-        QFETCH(TimedSecrets::Behaviour, behaviour);
-        QFETCH(bool, takenInTime);
-        QFETCH(bool, fileIsTheStore);
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
         const QString name = accountPassword();
         TimedSecrets store(behaviour);
         store.secrets.insert(name, u"old-3"_qs);
@@ -155,10 +179,7 @@ private slots:
 
     void aReadIsKnownOnlyFromAnAnswer()
     {
-        QFETCH(TimedSecrets::Behaviour, behaviour);
-        QFETCH(bool, takenAtOnce);
-        QFETCH(bool, takenInTime);
-        QFETCH(bool, fileIsTheStore);
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
         const QString name = accountPassword();
         TimedSecrets store(behaviour);
         store.secrets.insert(name, u"old-3"_qs);
@@ -182,15 +203,10 @@ private slots:
 
     void aKillLosesOnlyTheChangeNotTaken()
     {
-        QFETCH(TimedSecrets::Behaviour, behaviour);
-        QFETCH(bool, takenAtOnce);
-        QFETCH(bool, takenInTime);
-        QFETCH(bool, fileIsTheStore);
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
         const QString name = accountPassword();
         TimedSecrets store(behaviour);
-        store.secrets.insert(name, u"old-3"_qs);
-        QVERIFY(SecretStore::write(name, u"new-7"_qs));
-        stepWatchingTheFiles(1, {u"new-7"_qs}, fileIsTheStore);
+        writeNewOverOld(store, fileIsTheStore);
         SecretStore::forgetKept(); // killed
         const bool lost = !takenAtOnce && !fileIsTheStore;
         QCOMPARE(QFileInfo::exists(SecretStore::notePath()), lost);
@@ -219,15 +235,10 @@ private slots:
 
     void whatTheStoreHasNotTakenIsKeptAtTheEnd()
     {
-        QFETCH(TimedSecrets::Behaviour, behaviour);
-        QFETCH(bool, takenAtOnce);
-        QFETCH(bool, takenInTime);
-        QFETCH(bool, fileIsTheStore);
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
         const QString name = accountPassword();
         TimedSecrets store(behaviour);
-        store.secrets.insert(name, u"old-3"_qs);
-        QVERIFY(SecretStore::write(name, u"new-7"_qs));
-        stepWatchingTheFiles(1, {u"new-7"_qs}, fileIsTheStore);
+        writeNewOverOld(store, fileIsTheStore);
         SecretStore::programEnding();
         QCOMPARE(filesHolding(u"new-7"_qs), takenAtOnce ? QStringList() : QStringList{env->secretFile()});
         QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
