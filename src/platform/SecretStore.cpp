@@ -40,6 +40,7 @@ struct State
     bool enabled = true;
     bool absent = false; // the credential store answered that there is none (this run)
     bool absentLogged = false;
+    bool storeAnswered = false; // the credential store has answered a request in this run
     SecretStore::Replacement* replacement = nullptr;
     // Raised by every forget: an answer to a request of before is no one's.
     quint64 epoch = 0;
@@ -96,15 +97,31 @@ using Answer = std::function<void(Outcome, const std::optional<QString>&, const 
 // Asks the credential store (or the store in its place) to read, write (a secret) or remove
 // (nothing) the name; the answer comes from the event loop, or at once from a store that answers
 // at once. It may never come.
-void askStore(const QString& name, bool bRead, const std::optional<QString>& secret, Answer answer)
+void askStore(const QString& name, bool bRead, const std::optional<QString>& secret, Answer given)
 {
+    // A store that fails without saying why (qtkeychain says "Unknown error" where it reaches no
+    // store: a machine without one, no session bus) at once, before it has answered anything in the
+    // run, is no store at all. One that fails so after a silence (a call that timed out), or once it
+    // has answered, is a store that is there, asked again; so is one that refuses with a reason.
+    const qint64 askedAtMs = Clock::instance().elapsedMs();
+    const quint64 epoch = state().epoch;
+    const auto unreachable = [askedAtMs, epoch] {
+        const State& st = state();
+        const bool atOnce = Clock::instance().elapsedMs() - askedAtMs < keychainWaitMs;
+        return st.epoch == epoch && atOnce && !st.storeAnswered ? Outcome::Absent : Outcome::Failed;
+    };
+    const Answer answer = [given, epoch](Outcome outcome, const std::optional<QString>& value, const QString& why) {
+        State& st = state();
+        if (st.epoch == epoch && (outcome == Outcome::Done || outcome == Outcome::NotFound))
+            st.storeAnswered = true;
+        given(outcome, value, why);
+    };
     if (SecretStore::Replacement* store = state().replacement) {
-        const auto failed = [store] { return store->absent() ? Outcome::Absent : Outcome::Failed; };
-        const auto given = [answer, failed](bool ok, const QString& why) {
-            answer(ok ? Outcome::Done : failed(), std::nullopt, why);
+        const auto done = [answer, unreachable](bool ok, const QString& why) {
+            answer(ok ? Outcome::Done : unreachable(), std::nullopt, why);
         };
-        const auto found = [answer, failed](const std::optional<QString>& secret, const QString& why) {
-            answer(!why.isEmpty() ? failed() : secret ? Outcome::Done : Outcome::NotFound, secret, why);
+        const auto found = [answer, unreachable](const std::optional<QString>& value, const QString& why) {
+            answer(!why.isEmpty() ? unreachable() : value ? Outcome::Done : Outcome::NotFound, value, why);
         };
         if (bRead) {
             if (store->readLater(name, found))
@@ -114,11 +131,11 @@ void askStore(const QString& name, bool bRead, const std::optional<QString>& sec
             found(value, why);
             return;
         }
-        if (secret ? store->writeLater(name, *secret, given) : store->removeLater(name, given))
+        if (secret ? store->writeLater(name, *secret, done) : store->removeLater(name, done))
             return;
         QString why;
         const bool ok = secret ? store->write(name, *secret, &why) : store->remove(name, &why);
-        given(ok, why);
+        done(ok, why);
         return;
     }
     QKeychain::Job* job = nullptr;
@@ -133,7 +150,7 @@ void askStore(const QString& name, bool bRead, const std::optional<QString>& sec
     }
     job->setKey(name);
     job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job* j) {
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer, unreachable](QKeychain::Job* j) {
         switch (j->error()) {
         case QKeychain::NoError: {
             const auto* reader = qobject_cast<QKeychain::ReadPasswordJob*>(j);
@@ -147,7 +164,10 @@ void askStore(const QString& name, bool bRead, const std::optional<QString>& sec
         case QKeychain::NotImplemented:
             answer(Outcome::Absent, std::nullopt, j->errorString());
             return;
-        default:
+        case QKeychain::OtherError:
+            answer(unreachable(), std::nullopt, j->errorString());
+            return;
+        default: // refused with a reason
             answer(Outcome::Failed, std::nullopt, j->errorString());
             return;
         }
@@ -574,7 +594,6 @@ void SecretStore::setReplacement(Replacement* store)
 {
     forgetKept(); // what was held for the store that goes is no one's
     state().replacement = store;
-    state().absent = false;
 }
 
 void SecretStore::forgetKept()
@@ -588,6 +607,9 @@ void SecretStore::forgetKept()
     st.pending.clear();
     st.taken.clear();
     st.noted = QJsonObject();
+    st.absent = false;
+    st.absentLogged = false;
+    st.storeAnswered = false;
     stopRetry();
 }
 

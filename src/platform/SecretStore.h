@@ -24,7 +24,8 @@ class QObject;
 //
 // The owner-only (0600) secret file, Folders::secretFile(), in an owner-only folder, holds secrets
 // in two cases only: where no credential store answers at all (a headless machine: the store
-// answers that there is none; logged once, and the file is then the one store of the run), and
+// answers at once, before any other answer, that there is none or that it failed without a reason;
+// logged once, and the file is then the one store of the run), and
 // what the store has not taken when the program ends (programEnding); the next start hands that to
 // the store, and each entry leaves the file once the store has taken it. A read takes the file's
 // entry first, as it is newer than what the store holds. Where the credential store is switched off
@@ -91,8 +92,9 @@ public:
     static QString notePath();
 
     // A store that takes the place of the credential store while it is set (tests that count what
-    // the program reads, or make the store slow, silent or absent); the file stays.
-    // setReplacement(nullptr) puts the real credential store back.
+    // the program reads, or make the store slow, silent or absent); the file stays. An error it
+    // gives is one without a reason: at once, before it has answered anything, it says there is no
+    // store. setReplacement(nullptr) puts the real credential store back.
     class Replacement
     {
     public:
@@ -124,9 +126,6 @@ public:
             (void)done;
             return false;
         }
-        // Whether an answer with an error says that there is no credential store at all (as the
-        // system's says on a machine without one), rather than that this one failed.
-        virtual bool absent() const { return false; }
     };
     static void setReplacement(Replacement* store);
 

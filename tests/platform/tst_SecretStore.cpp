@@ -276,6 +276,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
     }
 
+    // A store that has answered and then fails (without a reason, at once) is a store that is
+    // there: the change is held in memory, in no file, handed to it again on the timer for as long
+    // as it fails, and taken when it works again. One that fails so before any answer is none.
+    void aStoreThatFailsAfterAnAnswerIsNeverGivenUp()
+    {
+        class FailingSecrets : public MemorySecrets
+        {
+        public:
+            bool write(const QString& name, const QString& secret, QString* error) override
+            {
+                ++writes;
+                if (!failing)
+                    return MemorySecrets::write(name, secret, error);
+                *error = u"Unknown error"_qs;
+                return false;
+            }
+            bool failing = false;
+            int writes = 0;
+        } store;
+        const QString name = accountPassword();
+        store.secrets.insert(name, u"old-3"_qs);
+        QCOMPARE(SecretStore::read(name), std::optional<QString>(u"old-3"_qs));
+        store.failing = true;
+        QVERIFY(SecretStore::write(name, u"new-7"_qs));
+        stepWatchingTheFiles(60, {u"new-7"_qs}, false);
+        QCOMPARE(store.writes, 13); // at once, then every 5 s
+        QCOMPARE(SecretStore::read(name), std::optional<QString>(u"new-7"_qs));
+        QVERIFY(QFileInfo::exists(SecretStore::notePath()));
+        store.failing = false;
+        env->clock.advance(5000);
+        QCOMPARE(store.secrets.value(name), u"new-7"_qs);
+        QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
+        QCOMPARE(env->errorLog().count(QByteArray("the credential store did not take " + name.toUtf8())), 1);
+        QVERIFY(!env->errorLog().contains("no credential store answers"));
+    }
+
     // A store that says nothing within its wait leaves the name unknown (a run does not log in with
     // nothing); reading it ahead asks again, and a late answer is taken.
     void aSilentStoreLeavesTheNameUnknown()

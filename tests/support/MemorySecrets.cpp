@@ -38,7 +38,7 @@ bool TimedSecrets::atOnce() const
 
 std::optional<QString> TimedSecrets::read(const QString& name, QString* error)
 {
-    if (!absent())
+    if (m_behaviour != Behaviour::Absent)
         return MemorySecrets::read(name, error);
     *error = noStore;
     return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<QString> TimedSecrets::read(const QString& name, QString* error)
 
 bool TimedSecrets::write(const QString& name, const QString& secret, QString* error)
 {
-    if (!absent())
+    if (m_behaviour != Behaviour::Absent)
         return MemorySecrets::write(name, secret, error);
     *error = noStore;
     return false;
@@ -54,7 +54,7 @@ bool TimedSecrets::write(const QString& name, const QString& secret, QString* er
 
 bool TimedSecrets::remove(const QString& name, QString* error)
 {
-    if (!absent())
+    if (m_behaviour != Behaviour::Absent)
         return MemorySecrets::remove(name, error);
     *error = noStore;
     return false;

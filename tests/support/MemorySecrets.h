@@ -108,7 +108,7 @@ private:
 //    unless the store is back by then, and is taken when the store is back (answered too when its
 //    call has not timed out); a request asked once it is back is answered at once;
 //  - Never: nothing is ever taken or answered;
-//  - Absent: every request is answered at once that there is no credential store.
+//  - Absent: every request fails at once, as where there is no credential store.
 // Reads are counted as MemorySecrets counts them, when they are asked.
 class TimedSecrets : public MemorySecrets
 {
@@ -121,7 +121,6 @@ public:
     explicit TimedSecrets(Behaviour behaviour);
     ~TimedSecrets() override;
 
-    bool absent() const override { return m_behaviour == Behaviour::Absent; }
     std::optional<QString> read(const QString& name, QString* error) override;
     bool write(const QString& name, const QString& secret, QString* error) override;
     bool remove(const QString& name, QString* error) override;
