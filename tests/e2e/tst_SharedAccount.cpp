@@ -254,14 +254,7 @@ class tst_SharedAccount : public QObject
             form->mnuRunMenuBidsItems_Click(1);
         else
             form->mnuRunItems_Click(1);
-        AccountWindow* window = form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current();
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            w->env.clock.advance(1000);
-            QTest::qWait(10);
-        } while (window->Online() && waited.elapsed() < 30000);
-        return !window->Online();
+        return waitWhileOnline(form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current());
     }
 
     // The open editor of the grid (a closed one may wait for its deletion beside it).
