@@ -44,11 +44,6 @@ BidRunner::~BidRunner()
     releaseRanking();
 }
 
-void BidRunner::setScheduled(bool bScheduled, const RunContext& context)
-{
-    m_state.setScheduled(bScheduled, context);
-}
-
 clsAccount* BidRunner::account() const
 {
     return m_state.account.get();
@@ -132,9 +127,10 @@ void BidRunner::saveAccount()
 
 // --- What the window does, or the runner without one ---
 
-bool BidRunner::refill()
+void BidRunner::refill()
 {
-    return !m_window || m_window->refill();
+    if (m_window)
+        m_window->refill();
 }
 
 void BidRunner::recompute()
@@ -299,9 +295,7 @@ void BidRunner::UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDesc
 
 bool BidRunner::refillAndRecompute()
 {
-    // An interactive window goes on after a failed fill; a scheduled run has ended with it.
-    if (!refill() && scheduled())
-        return false;
+    refill();
     recompute();
     return !runOver();
 }

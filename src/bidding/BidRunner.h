@@ -29,13 +29,13 @@ class BidRunWindow
 public:
     virtual ~BidRunWindow();
 
-    // Refills the grid from the keywords; false when the fill failed (it has ended a scheduled run).
-    virtual bool refill() = 0;
-    // New bids of the keywords of every row (a pass that fails may end a scheduled run).
+    // Refills the grid from the keywords (a fill that fails is logged, and the window goes on).
+    virtual void refill() = 0;
+    // New bids of the keywords of every row.
     virtual void recompute() = 0;
     // Rewrites the selected rows from their keywords.
     virtual void refreshRows() = 0;
-    // The main window's refresh of its commands; nothing in a scheduled window.
+    // The main window's refresh of its commands.
     virtual void updateUI() = 0;
     // The main window's progress bar from 0 to nMaximum (interactive windows only).
     virtual void showProgress(int nMaximum) = 0;
@@ -123,9 +123,9 @@ public:
     RunState state() const { return m_iState; }
     void setState(RunState state) { m_iState = state; }
     bool Online() const { return m_iState != RunState::Idle; }
+    // A scheduled run's runner (AccountRunState::bSchedle, set by the run), whose context is hidden
+    // (silent); the runner a window shows asks the user.
     bool scheduled() const { return m_state.bSchedle; }
-    // A scheduled runner's context is hidden (silent); an interactive one asks the user.
-    void setScheduled(bool bScheduled, const RunContext& context);
     const RunContext& context() const { return m_state.context; }
     // What the run works on.
     AccountRunState& accountState() const { return m_state; }
@@ -133,7 +133,7 @@ public:
     // the window goes).
     void setWindow(BidRunWindow* window) { m_window = window; }
     RunGuard& guard() { return m_run; }
-    // Whether a step of a scheduled window has nothing more to do: its run is over (or never began).
+    // Whether a step of a scheduled run has nothing more to do: the run is over (or never began).
     bool runOver() const { return scheduled() && !m_run.open(); }
     void endRun() { m_run.end(); }
 
@@ -186,7 +186,7 @@ public:
     virtual void passKeywords() = 0;
 
     // --- Operations ---
-    // The scheduled run's start: a run begins; a busy window (or one without account) ends it at
+    // The scheduled run's start: a run begins; a busy runner (or one without account) ends it at
     // once; otherwise the automatic bid.
     void tmrScheduler_Timer();
     // The automatic bid: get bids first when the account asks for it, else the lookup.
@@ -237,10 +237,9 @@ protected:
 
     // --- What the kinds share ---
     BidRunWindow* window() const { return m_window; }
-    // What the runner asks of its window, or does without one: refill (nothing without a window;
-    // false when the fill failed), the new bids, the selected rows' refresh, the main window's
-    // refresh and progress bar.
-    bool refill();
+    // What the runner asks of its window, or does without one: refill (nothing without a window),
+    // the new bids, the selected rows' refresh, the main window's refresh and progress bar.
+    void refill();
     void recompute();
     void refreshRows();
     void updateUI();
@@ -261,8 +260,8 @@ protected:
     // Prepare, then the main window's refresh. Without a connector (or keywords) the run ends, the
     // window stays idle, the label given is logged with the reason, and false is returned.
     bool startJob(Job job, const QString& sLabel);
-    // Refill and recompute; false when the refill or the computation ended a scheduled run (the
-    // step goes no further).
+    // Refill and recompute; false when the computation ended a scheduled run (the step goes no
+    // further).
     bool refillAndRecompute();
     // After a job (a download, or an update that changed the keywords) in an interactive window: the
     // stored lookup values merged back

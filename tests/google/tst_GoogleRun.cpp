@@ -52,11 +52,7 @@ public:
         trace << QStringLiteral("campaigns");
         selector = CampaignGroupChoice::everyGroup();
     }
-    bool refill() override
-    {
-        trace << QStringLiteral("refill");
-        return true;
-    }
+    void refill() override { trace << QStringLiteral("refill"); }
     void recompute() override
     {
         trace << QStringLiteral("recompute");

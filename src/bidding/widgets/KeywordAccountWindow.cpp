@@ -40,12 +40,6 @@ QSize KeywordAccountWindow::sizeHint() const
     return {Twips::toPixels(this, m_designTwips.width()), Twips::toPixels(this, m_designTwips.height())};
 }
 
-void KeywordAccountWindow::setSchedle(bool bScheduled)
-{
-    m_state.setScheduled(bScheduled, bScheduled ? RunContext::hidden()
-                                                : RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
-}
-
 void KeywordAccountWindow::refreshAfterRun()
 {
     const RunContext own = m_state.context;
@@ -109,7 +103,7 @@ std::shared_ptr<clsAllCampaigns> KeywordAccountWindow::takeCampaigns(std::shared
 void KeywordAccountWindow::showEveryKeyword()
 {
     m_state.bShowAll = true;
-    if (!m_state.bSchedle && m_shell)
+    if (m_shell)
         m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
 }
 
@@ -157,7 +151,7 @@ bool KeywordAccountWindow::refusedWhileRunHolds()
 
 void KeywordAccountWindow::UpdateMainUI()
 {
-    if (m_state.bSchedle || !m_shell)
+    if (!m_shell)
         return;
     m_panes->grid()->setToolTipText(QString());
     m_shell->UpdateUI();
@@ -245,7 +239,7 @@ void KeywordAccountWindow::finishCommand()
 
 void KeywordAccountWindow::commandProgress(qsizetype done, qsizetype total)
 {
-    if (m_state.bSchedle || !m_shell || total <= 0)
+    if (!m_shell || total <= 0)
         return;
     // The bar counts to 10,000 at most, whatever the command's items.
     const qsizetype maximum = std::min<qsizetype>(total, 10000);
@@ -330,8 +324,7 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
                 state->bDone = true;
                 return;
             }
-            if (!m_state.bSchedle)
-                state->hourglass.emplace();
+            state->hourglass.emplace();
             fillStarting();
         });
     };
@@ -379,7 +372,7 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
                                          const std::function<void()>& then)
 {
     clsKeywords* keywords = m_state.held.keywords();
-    if (m_state.bSchedle || !keywords || commandRunning())
+    if (!keywords || commandRunning())
         return false;
     QList<SteppedWork::Part> parts;
     if (bMergeLookupValues) {
@@ -417,7 +410,7 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
 
 bool KeywordAccountWindow::saveCommand(const std::function<void()>& then)
 {
-    if (m_state.bSchedle || commandRunning())
+    if (commandRunning())
         return false;
     return startCommand(m_state.held.saveChangedParts(), [this, then] {
         if (!m_bFinishingCommand)

@@ -157,7 +157,6 @@ QList<SteppedWork::Part> GoogleKeywordRows::changeNewBidParts(bool bSelectedOnly
     GoogleBidComputation& computation = pass->computation();
     computation.setLastPosition(m_state.limits.iLastPosition);
     computation.setMinBid(m_state.limits.sngMinBid);
-    computation.setSchedle(m_state.bSchedle);
     computation.setWithoutMarket(m_actions.withoutMarket());
     return KeywordPasses::newBidParts(m_grid, m_grid.passRows(bSelectedOnly), pass, {GoogleColumns::NewBid});
 }

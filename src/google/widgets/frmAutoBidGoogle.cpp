@@ -191,8 +191,8 @@ void frmAutoBidGoogle::cboCampaignGroups_Click()
     RunGuard::trap(QStringLiteral("cboCampaignGroups_Click_Error: "), [this] {
         if (!picCategory->fillingGroups())
             fillHighlighted();
-        if (accountState().bSchedle || !shell() || !accountState().campaigns)
-            return; // a hidden run leaves the panel of the window the user looks at alone
+        if (!shell() || !accountState().campaigns)
+            return;
         if (const std::optional<QString> text =
                 GoogleSelectors::balanceText(*accountState().campaigns, picCategory->selectedChoice()))
             shell()->setPanelText(QStringLiteral("Balance"), *text);

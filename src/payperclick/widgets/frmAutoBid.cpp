@@ -15,8 +15,6 @@
 #include "clsKeywords.h"
 #include "modCommon.h"
 
-#include <optional>
-
 namespace {
 
 const QString label = QStringLiteral("frmAutoBid");
@@ -74,9 +72,7 @@ void frmAutoBid::ResetForm()
         load(); // the load re-targets the window
         return;
     }
-    std::optional<WaitCursor> wait;
-    if (!accountState().bSchedle)
-        wait.emplace();
+    const WaitCursor wait;
     if (!accountState().account) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ResetForm error: the window has no account"));
         return;
@@ -139,9 +135,7 @@ void frmAutoBid::RestoreKeywordSettings()
         modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordSettings_Error: a job is running"));
         return;
     }
-    std::optional<WaitCursor> wait;
-    if (!accountState().bSchedle)
-        wait.emplace();
+    const WaitCursor wait;
     RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [this] {
         accountState().context.setStatus(StatusSink::Description,
                                          QStringLiteral("Please wait while restore keyword settings ..."));
@@ -210,7 +204,7 @@ void frmAutoBid::mnuReportItemsClick(int Index)
 void frmAutoBid::ShowButtonItemsClick(int Index)
 {
     KeywordAccountWindow::ShowButtonItemsClick(Index);
-    if (!accountState().bSchedle && shell())
+    if (shell())
         shell()->setPanelText(QStringLiteral("KeywordCount"),
                               QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
 }

@@ -19,7 +19,6 @@ BidOptimiser frmAutoBid::bidOptimiser()
                            accountState().account ? accountState().account->Engine() : QString());
     optimiser.setMinBid(accountState().limits.sMinBid);
     optimiser.setLastPosition(accountState().limits.iLastPosition);
-    optimiser.setSchedle(accountState().bSchedle);
     optimiser.setContext(accountState().context);
     optimiser.setWithoutMarket(m_runner.withoutMarket());
     return optimiser;

@@ -10,7 +10,6 @@
 #include "frmAutoBidGoogle.h"
 
 #include <QItemSelectionModel>
-#include <QSignalSpy>
 
 #include <memory>
 
@@ -165,13 +164,11 @@ private slots:
         QVERIFY(!window->Online());
     }
 
-    // Stop during the automatic bid's lookup: idle again, "stop" on the status panel, no update and
-    // no Completed (the window is interactive).
+    // Stop during the automatic bid's lookup: idle again, "stop" on the status panel, no update.
     void stoppedLookup()
     {
         fillAccount();
         auto window = open();
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
         w->server.setFault(u"/google/search"_qs, SimFault::hang());
         window->mnuRunItemsClick(1);
         QTRY_COMPARE(window->state(), frmAutoBidGoogle::RunLookup);
@@ -179,7 +176,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online(), 30000);
         QCOMPARE(shell->panels.value(u"Description"_qs), u"stop"_qs);
         QVERIFY(w->site->posts.isEmpty());
-        QCOMPARE(completed.size(), 0);
     }
 };
 

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
@@ -148,6 +147,13 @@ private slots:
                 actual << k->Keyword();
         }
         QCOMPARE(actual, lookedUp);
+        // The selected rows show what the lookup found: the position of each keyword looked up.
+        const KeywordGrid& rows = window->keywordGrid();
+        for (int row = 1; row < grid->Rows(); ++row) {
+            const clsKeyword& k = **window->keywordsObject()->Keywords().find(rows.keywordText(row));
+            if (lookedUp.contains(k.Keyword()))
+                QCOMPARE(grid->TextMatrix(row, rows.col(KeywordColumns::CurPos)), u"1"_qs);
+        }
     }
 
     void interactiveGetBids_data()
@@ -384,7 +390,7 @@ private slots:
 
     // Update Bids posts the changed bids and, except on the Espotting engines and Lycos, looks the
     // updated keywords up again whatever LookupAfterUpdate says; Auto Bid looks up, computes and
-    // updates first. No e-mail, no Completed.
+    // updates first. No e-mail.
     void interactiveUpdate()
     {
         QFETCH(QString, engine);
@@ -400,7 +406,6 @@ private slots:
         storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs, false}});
         w->setMarket(u"roses"_qs, u"0.50"_qs);
         auto window = open(account);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
         const std::shared_ptr<clsKeyword> roses = *window->keywordsObject()->Keywords().find(u"roses"_qs);
         const std::shared_ptr<clsKeyword> tulips = *window->keywordsObject()->Keywords().find(u"tulips"_qs);
         roses->setNewBid(bidChanges ? u"0.51"_qs : roses->CurBid());
@@ -422,7 +427,6 @@ private slots:
         QCOMPARE(connector()->posted, bidChanges && error == 0 ? QStringList{u"roses=0.51"_qs} : QStringList{});
         QCOMPARE(window->gridRows(), 3);
         QVERIFY(!w->env.errorLog().contains("SentMail to: "));
-        QCOMPARE(completed.size(), 0);
     }
 
     // From the third successful download of the day on an Espotting engine the window logs the
