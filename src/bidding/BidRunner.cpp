@@ -125,6 +125,18 @@ void BidRunner::saveAccount()
     m_state.saveChanged();
 }
 
+void BidRunner::unload(const QString& sLogLabel)
+{
+    RunGuard::trap(sLogLabel + QStringLiteral("_Form_Unload error: "), [this] {
+        if (Online())
+            Disconnect();
+        releaseConnector();
+        saveAccount();
+    });
+    releaseRanking();
+    m_state.release();
+}
+
 // --- What the window does, or the runner without one ---
 
 void BidRunner::refill()
@@ -319,6 +331,7 @@ bool BidRunner::askLookAgain(const QString& sPrompt)
 
 void BidRunner::Disconnect()
 {
+    m_state.relay.disableStop();
     if (m_iState == RunState::Lookup && m_oRanking)
         m_oRanking->Disconnect(); // the lookup ends with its Cancelled event
     else if (m_iState == RunState::ConnectorJob && connector())

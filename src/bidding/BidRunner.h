@@ -167,9 +167,9 @@ public:
     void releaseConnector();
 
     // --- Loading and saving what the run works on ---
-    // What a run of the account starts from, for a run without a window: the engine's limits
-    // (engineLimits), the connector, the kind's own data (loadKindData), the keywords from their
-    // files. An account window loads the same pieces, each with its own part of the window.
+    // What a run of the account starts from, a scheduled run's or a window's (each window then shows
+    // what it holds): the engine's limits (engineLimits), the connector, the kind's own data
+    // (loadKindData), the keywords from their files (loadKeywords).
     void loadAccount();
     // The engine's limits for the account, read from the engine data file by the kind's rules.
     virtual AccountRunState::Limits engineLimits(const QString& sEngine) const = 0;
@@ -178,9 +178,14 @@ public:
     // The keywords of the account from their files (unsaved ones held are dropped); what earlier
     // lookups left out no longer applies.
     void loadKeywords();
-    // What the run leaves at its end, or a window at its unload: the keyword files that changed,
-    // then the kind's own saves.
+    // What the run leaves at its end, or a window when it leaves the account or unloads: the keyword
+    // files that changed, then the kind's own saves.
     virtual void saveAccount();
+    // The end of a run's life, or of a window's, once: the job at work stopped, the connector let go,
+    // what the run changed saved (saveAccount; a failure in any of these is logged under
+    // "<sLogLabel>_Form_Unload error: "); then the lookups, the keywords, the campaigns, the account
+    // and the engine definitions let go.
+    void unload(const QString& sLogLabel);
     // The computation of the new bids of a run without a window: the kind's pass over every
     // keyword held, in collection order (a pass that fails may end a scheduled run).
     virtual void passKeywords() = 0;
@@ -199,6 +204,7 @@ public:
     void StartRanking(const QStringList& colSelectedKeyword);
     virtual void UpdateBids() = 0;
     // Stops the lookup or the connector job running; the run ends through its cancel or completion.
+    // The main window's Stop is switched off first (its relay: not for a scheduled run).
     void Disconnect();
     // Lets the lookup go (the window re-targets or unloads).
     void releaseRanking();

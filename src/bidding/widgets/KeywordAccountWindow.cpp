@@ -71,16 +71,10 @@ void KeywordAccountWindow::unload()
     m_state.bUnloaded = true;
     if (!m_state.bLoaded)
         return;
-    RunGuard::trap(objectName() + QStringLiteral("_Form_Unload error: "), [this] {
-        finishCommand(); // what the command changes is saved below
-        if (Online())
-            Disconnect();
-        releaseConnector();
-        m_runs->saveAccount();
-        ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices());
-    });
-    m_runs->releaseRanking();
-    m_state.release();
+    finishCommand(); // what the command changes is saved by the runner's unload
+    m_runs->unload(objectName());
+    RunGuard::trap(objectName() + QStringLiteral("_Form_Unload error: "),
+                   [this] { ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices()); });
 }
 
 void KeywordAccountWindow::ShowButtonItemsClick(int Index)
@@ -105,16 +99,6 @@ void KeywordAccountWindow::showEveryKeyword()
     m_state.bShowAll = true;
     if (m_shell)
         m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
-}
-
-void KeywordAccountWindow::holdAccountKeywords()
-{
-    m_state.held.load(m_state.account);
-}
-
-void KeywordAccountWindow::saveKeywordsLeft(const QString& sCallFrom)
-{
-    m_state.held.save(false, KeywordFileWrite::WhenChanged, sCallFrom);
 }
 
 void KeywordAccountWindow::backUpKeywordSettings(bool bBothFiles)

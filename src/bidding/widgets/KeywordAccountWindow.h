@@ -73,11 +73,10 @@ public:
     EngineConnector* connector() const { return m_state.connector.get(); }
     const RunContext& context() const { return m_state.context; }
     void load() override;
-    // Once, for a window that loaded: the command at work finished, the job at work stopped, the
-    // connector let go, what the runner saves (BidRunner::saveAccount: the keyword files that
-    // changed and what the kind saves besides) and the column order stored (a failure in any of
-    // these is logged under the window's "<name>_Form_Unload error: "); then the lookups, the
-    // keywords, the campaigns, the account and the engine definitions let go.
+    // Once, for a window that loaded: the command at work finished, then the runner's unload
+    // (BidRunner::unload: the job stopped, the connector let go, what the run changed saved, what it
+    // held let go), then the column order stored (a failure logged under the window's
+    // "<name>_Form_Unload error: ").
     void unload() override;
 
     // The grid's rows including the header row (a window not yet loaded is loaded first) and the
@@ -120,10 +119,6 @@ protected:
     // connector (a job still running ends on its own, its events no longer come here) and the
     // lookups are let go, and the runner shows in the window no more.
     void releaseRuns();
-    // The account's connector, chosen by its engine's name (none for an engine without one), handed
-    // to the runner; and let go.
-    void chooseConnector();
-    void releaseConnector();
     // The update of Run Bids 4, each kind of window its own.
     virtual void startUpdate() = 0;
 
@@ -227,7 +222,7 @@ protected:
     KeywordPanes* panes() const { return m_panes; }
 
     // --- What a kind changes of the state ---
-    // The engine's limits, as read for the account.
+    // The engine's limits, until they are read for the account.
     void setLimits(const AccountWindowState::Limits& limits) { m_state.limits = limits; }
     // Holds these campaigns (nullptr: none); returns those held before.
     std::shared_ptr<clsAllCampaigns> takeCampaigns(std::shared_ptr<clsAllCampaigns> campaigns);
@@ -235,18 +230,9 @@ protected:
     void showEveryKeyword();
     // Both keyword files count as changed, for the next save.
     void setBothFilesChanged() { m_state.held.setBothChanged(); }
-    // Holds the keywords of the account shown, from its files (HeldKeywords::load).
-    void holdAccountKeywords();
-    // What the window leaves, saved: both keyword files, each only where it does not hold already
-    // what it would write (sCallFrom: HeldKeywords::save).
-    void saveKeywordsLeft(const QString& sCallFrom = {});
     // Keywords 12 and 17: both keyword files (bBothFiles) or the settings file alone written,
     // whatever their flags say, then the settings file copied to its backup.
     void backUpKeywordSettings(bool bBothFiles);
-    // The account's campaigns read from their file, and written where they changed
-    // (AccountRunState::loadCampaigns, saveCampaigns).
-    void loadAccountCampaigns() { m_state.loadCampaigns(); }
-    void saveAccountCampaigns() { m_state.saveCampaigns(); }
 
 private:
     void commandProgress(qsizetype done, qsizetype total);

@@ -18,26 +18,13 @@ void KeywordAccountWindow::attachRunner(BidRunner& runner)
 void KeywordAccountWindow::releaseRuns()
 {
     m_panes->grid()->disconnect(this);
-    releaseConnector();
+    m_runs->releaseConnector();
     m_runs->releaseRanking();
     m_runs->setWindow(nullptr);
 }
 
-// --- Connector ---
-
-void KeywordAccountWindow::chooseConnector()
-{
-    m_runs->chooseConnector();
-}
-
-void KeywordAccountWindow::releaseConnector()
-{
-    m_runs->releaseConnector();
-}
-
 void KeywordAccountWindow::Disconnect()
 {
-    m_state.relay.disableStop();
     m_runs->Disconnect(); // the job or the lookup ends with its completion or cancel event
 }
 

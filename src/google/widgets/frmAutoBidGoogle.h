@@ -100,12 +100,9 @@ protected:
 private:
     // Form_Load, once: grid set-up, periods, ranking-list columns, show-all, the splitter, ResetForm.
     void Form_Load() override;
-    // The engine's last position and minimum bid from the engine data file (GoogleRun::engineLimits),
-    // and the Target column's choices up to that position.
-    void readEngineSettings(const QString& sEngine);
-    // The account's campaigns from Campaigns.dat (AccountRunState::loadCampaigns).
+    // The account's campaigns from Campaigns.dat, read for their period (GoogleRun::loadKindData).
     void loadCampaigns();
-    // The keywords of the account from their files, shown and highlighted.
+    // The keywords of the account from their files (BidRunner::loadKeywords), shown and highlighted.
     void loadKeywords();
     void cboCampaignGroups_Click();
     void cboTimePeriod_Click();

@@ -77,13 +77,11 @@ void frmAutoBid::ResetForm()
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ResetForm error: the window has no account"));
         return;
     }
-    finishCommand(); // the keywords are saved, then given up
-    saveKeywordsLeft();
+    finishCommand();        // the keywords are saved, then given up
+    m_runner.saveAccount(); // what the window leaves, for the account it belongs to
 
     const QString sEngine = accountState().account->Engine();
     setWindowTitle(sEngine + QStringLiteral(" - ") + accountState().account->name());
-    releaseConnector();
-    chooseConnector();
     // Where one text can stand on several of the engine's web sites, each its own keyword, a row's
     // data holds the head of its keyword's key (its web site).
     if (clsKeywords::placesKeywords(sEngine))
@@ -92,10 +90,9 @@ void frmAutoBid::ResetForm()
     else
         m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 
-    setLimits(m_runner.engineLimits(sEngine));
+    m_runner.loadAccount(); // the engine's limits, the connector, the keywords
     m_grid.FillTargetCombo(accountState().limits.iLastPosition);
-
-    loadKeywords();
+    fillHighlighted();
     m_runner.setState(Busy::Idle);
     UpdateMainUI();
 }

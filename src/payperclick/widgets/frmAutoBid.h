@@ -113,7 +113,7 @@ private:
     void fillEnded(const FillState& state) override;
     RunGuard& runGuard() override;
     QList<SteppedWork::Part> recomputeParts() override { return changeNewBidParts(false); }
-    // The optimiser over the keywords held, with the engine's values and the window's kind.
+    // The optimiser over the keywords held, by the kind's rules (PayPerClickRun::optimiser).
     BidOptimiser bidOptimiser();
     void writeBidCells(int row, const BidCells& cells);
 
