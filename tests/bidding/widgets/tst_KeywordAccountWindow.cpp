@@ -1,3 +1,4 @@
+#include "KeywordSpec.h"
 #include "MarketTestSupport.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -29,19 +30,8 @@ class tst_KeywordAccountWindow : public QObject
         if (!account->SaveSettings())
             return nullptr;
         shell->addAccount(engine, name);
-        clsKeywords store;
-        store.setEngine(engine);
-        store.setAccountName(name);
-        for (const QString& text : {u"roses"_qs, u"tulips"_qs}) {
-            auto k = std::make_shared<clsKeyword>();
-            k->setKeyword(text);
-            k->setURL(MarketWorld::ownURL);
-            k->setCurBid(u"0.40"_qs);
-            store.AddKeyword(k);
-        }
-        if (!store.SaveKeywordsSetting(account->MaxBid(), account->MinBid(), account->URL(), QString()) ||
-            !store.SaveKeywords())
-            return nullptr;
+        const QString spec = u"CurBid=0.40; URL="_qs + MarketWorld::ownURL;
+        storeKeywordSpecs(*account, {u"roses: "_qs + spec, u"tulips: "_qs + spec});
         return account;
     }
 

@@ -814,16 +814,20 @@ private slots:
     }
 
     // A campaign file the window could not read is not written when it leaves the account: the
-    // user is told once, naming the file, and the log says why the file stayed.
+    // user is told once, naming the file, and the log says why the file stayed. The program's
+    // scheduled run of the account (no window) leaves it so at its end, and only logs.
     void campaignsItCouldNotReadStayAtTheSwitch_data()
     {
+        QTest::addColumn<bool>("scheduled");
         QTest::addColumn<bool>("folder");
-        QTest::newRow("read refused") << false;
-        QTest::newRow("a folder in its place") << true;
+        QTest::newRow("read refused") << false << false;
+        QTest::newRow("read refused, scheduled run") << true << false;
+        QTest::newRow("a folder in its place") << false << true;
     }
 
     void campaignsItCouldNotReadStayAtTheSwitch()
     {
+        QFETCH(bool, scheduled);
         QFETCH(bool, folder);
         auto first = shop();
         auto second = makeAccount(u"Other"_qs);
@@ -837,19 +841,26 @@ private slots:
             ReadFailure::inject(path);
         }
 
-        auto window = open(first);
-        const QString message = u"The file "_qs + path + u" could not be read ("_qs +
-                                (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
-                                u"). The program leaves it as it is and saves nothing over it until it can be read."_qs;
-        QCOMPARE(env->messages.boxes.size(), 1);
-        QCOMPARE(env->messages.boxes[0].prompt, message);
-        window->setAccount(second);
-        window->ResetForm();
-        window->setAccount(first); // back again: told no more
-        window->ResetForm();
-        window->setAccount(second);
-        window->ResetForm();
-        QCOMPARE(env->messages.boxes.size(), 1);
+        if (scheduled) {
+            ScheduledAccountRun run(first, nullptr, shell.get());
+            run.unload();
+            QVERIFY(env->messages.boxes.isEmpty());
+        } else {
+            auto window = open(first);
+            const QString message =
+                u"The file "_qs + path + u" could not be read ("_qs +
+                (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
+                u"). The program leaves it as it is and saves nothing over it until it can be read."_qs;
+            QCOMPARE(env->messages.boxes.size(), 1);
+            QCOMPARE(env->messages.boxes[0].prompt, message);
+            window->setAccount(second);
+            window->ResetForm();
+            window->setAccount(first); // back again: told no more
+            window->ResetForm();
+            window->setAccount(second);
+            window->ResetForm();
+            QCOMPARE(env->messages.boxes.size(), 1);
+        }
 
         QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         const QString log = QString::fromUtf8(env->errorLog());
@@ -858,26 +869,6 @@ private slots:
                               u" is not saved: it could not be read when it was loaded"_qs),
                  qPrintable(log));
         QCOMPARE(storedCampaigns(*second).TimePeriod(), u"all time"_qs); // the other account's file as ever
-    }
-
-    // A campaign file the program's scheduled run of the account could not read is not written at
-    // the run's end: the run asks nothing (it only logs), and the log says why the file stayed.
-    void campaignsAScheduledRunCouldNotReadStay()
-    {
-        auto first = shop();
-        const QString path = this->folder(*first) + u"/Campaigns.dat"_qs;
-        const QByteArray before = TestEnvironment::readFile(path);
-        ReadFailure::inject(path);
-
-        ScheduledAccountRun run(first, nullptr, shell.get());
-        run.unload();
-        QVERIFY(env->messages.boxes.isEmpty());
-        QVERIFY(TestEnvironment::leftAsItWas(path, false, before));
-        const QString log = QString::fromUtf8(env->errorLog());
-        QCOMPARE(log.count(u"clsAllCampaigns_LoadCampaigns: cannot read "_qs + path), 1);
-        QVERIFY2(log.contains(u"clsAllCampaigns_SaveCampaigns: "_qs + path +
-                              u" is not saved: it could not be read when it was loaded"_qs),
-                 qPrintable(log));
     }
 
     // A campaign file that holds text but no section is kept as Campaigns.dat.bad before the switch
