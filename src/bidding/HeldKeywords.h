@@ -26,7 +26,7 @@ public:
     explicit HeldKeywords(AccountShell* shell);
     ~HeldKeywords();
 
-    // A scheduled window's keywords: never held by a run (the run is the window's own).
+    // A scheduled run's keywords: never held by a run (the run is their own).
     void setScheduled(bool bScheduled) { m_bScheduled = bScheduled; }
     // The context the collection works in (its messages and status texts).
     void setContext(const RunContext& context);
@@ -88,7 +88,7 @@ public:
     // Whether a file of an account may be written now: the account is in the tree and no scheduled
     // run holds it.
     bool mayWrite(const QString& sEngine, const QString& sName) const;
-    // Whether a scheduled run works on the account (never true in the scheduled window itself).
+    // Whether a scheduled run works on the account (never true in the scheduled run itself).
     bool runHolds(const clsAccount* account) const;
     // Refuses an action on the account shown while a run holds it, telling the user why.
     bool refusedWhileRunHolds(const clsAccount* shown, const RunContext& context, const QString& sTitle) const;

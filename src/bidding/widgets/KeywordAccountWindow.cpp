@@ -41,12 +41,6 @@ QSize KeywordAccountWindow::sizeHint() const
     return {Twips::toPixels(this, m_designTwips.width()), Twips::toPixels(this, m_designTwips.height())};
 }
 
-void KeywordAccountWindow::setSchedle(bool bScheduled)
-{
-    m_state.setScheduled(bScheduled, bScheduled ? RunContext::hidden()
-                                                : RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
-}
-
 void KeywordAccountWindow::refreshAfterRun()
 {
     // An editor left open while the run worked (its commit was refused) is opened again on the row
@@ -102,16 +96,10 @@ void KeywordAccountWindow::unload()
     m_state.bUnloaded = true;
     if (!m_state.bLoaded)
         return;
-    RunGuard::trap(objectName() + QStringLiteral("_Form_Unload error: "), [this] {
-        finishCommand(); // what the command changes is saved below
-        if (Online())
-            Disconnect();
-        releaseConnector();
-        m_runs->saveAccount();
-        ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices());
-    });
-    m_runs->releaseRanking();
-    m_state.release();
+    finishCommand(); // what the command changes is saved by the runner's unload
+    m_runs->unload(objectName());
+    RunGuard::trap(objectName() + QStringLiteral("_Form_Unload error: "),
+                   [this] { ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices()); });
 }
 
 void KeywordAccountWindow::ShowButtonItemsClick(int Index)
@@ -134,18 +122,8 @@ std::shared_ptr<clsAllCampaigns> KeywordAccountWindow::takeCampaigns(std::shared
 void KeywordAccountWindow::showEveryKeyword()
 {
     m_state.bShowAll = true;
-    if (!m_state.bSchedle && m_shell)
+    if (m_shell)
         m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
-}
-
-void KeywordAccountWindow::holdAccountKeywords()
-{
-    m_state.held.load(m_state.account);
-}
-
-void KeywordAccountWindow::saveKeywordsLeft(const QString& sCallFrom)
-{
-    m_state.held.save(false, KeywordFileWrite::WhenChanged, sCallFrom);
 }
 
 void KeywordAccountWindow::backUpKeywordSettings(bool bBothFiles)
@@ -198,7 +176,7 @@ bool KeywordAccountWindow::keysStillHeld(const QStringList& keys, const std::sha
 
 void KeywordAccountWindow::UpdateMainUI()
 {
-    if (m_state.bSchedle || !m_shell)
+    if (!m_shell)
         return;
     m_panes->grid()->setToolTipText(QString());
     m_shell->UpdateUI();
@@ -286,7 +264,7 @@ void KeywordAccountWindow::finishCommand()
 
 void KeywordAccountWindow::commandProgress(qsizetype done, qsizetype total)
 {
-    if (m_state.bSchedle || !m_shell || total <= 0)
+    if (!m_shell || total <= 0)
         return;
     // The bar counts to 10,000 at most, whatever the command's items.
     const qsizetype maximum = std::min<qsizetype>(total, 10000);
@@ -372,8 +350,7 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
                 state->bDone = true;
                 return;
             }
-            if (!m_state.bSchedle)
-                state->hourglass.emplace();
+            state->hourglass.emplace();
             fillStarting();
         });
     };
@@ -421,7 +398,7 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
                                          const std::function<void()>& then)
 {
     clsKeywords* keywords = m_state.held.keywords();
-    if (m_state.bSchedle || !keywords || commandRunning())
+    if (!keywords || commandRunning())
         return false;
     QList<SteppedWork::Part> parts;
     if (bMergeLookupValues) {
@@ -459,7 +436,7 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
 
 bool KeywordAccountWindow::saveCommand(const std::function<void()>& then)
 {
-    if (m_state.bSchedle || commandRunning())
+    if (commandRunning())
         return false;
     return startCommand(m_state.held.saveChangedParts(), [this, then] {
         if (!m_bFinishingCommand)
