@@ -60,7 +60,7 @@ const QString reloaded = u"The keywords were loaded again while the dialog was o
 
 // One account's data in every place it is open at once: the real main window with the account in
 // its interactive account window, the account dialog and the keyword property dialog, and the
-// scheduled run of the same account in its hidden window against the simulated engine. Each row
+// scheduled run of the same account, without a window, against the simulated engine. Each row
 // is a user action at one phase of the run; afterwards the files, the secret store, the window and
 // the engine hold both the user's change and the run's results, or the user was told why the action
 // was refused.
