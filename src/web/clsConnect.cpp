@@ -101,7 +101,8 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colFie
             // form; one that reads as no amount goes back as it came.
             QString bid = pageText(row.sBidValue);
             if (sprinks) {
-                if (const std::optional<double> value = modCommon::pageAmount(bid))
+                if (const std::optional<double> value =
+                        modCommon::pageAmount(bid, EngineName::amountForm(m_engineName)))
                     bid = QLatin1Char('$') + NumberText::formatPointPattern(*value, u"#0.00");
             }
             pairs.append(formPair(pageText(row.sBidName), bid, m_pageCharset));

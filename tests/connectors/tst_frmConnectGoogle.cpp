@@ -4,6 +4,7 @@
 #include "GoogleParty.h"
 #include "HttpClient.h"
 #include "KeywordOfText.h"
+#include "NumberText.h"
 #include "TestMain.h"
 #include "clsKeywords.h"
 #include "google/frmConnectGoogle.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -521,6 +523,14 @@ private slots:
         QTest::newRow("a cell, decimal comma") << u"<td>1.234,56 \u20ac"_qs << u"Google(ES)"_qs << u"1234.56"_qs;
         QTest::newRow("a cell with attributes") << u"<TD align=\"right\"> 1,234 "_qs << u"Google"_qs << u"1234"_qs;
         QTest::newRow("a cell holding a tag") << u"<td><b>$3.50</b>"_qs << u"Google"_qs << u"3.50"_qs;
+        QTest::newRow("french, a blank") << u"1 500,00 \u20ac"_qs << u"Google(FR)"_qs << u"1500.00"_qs;
+        QTest::newRow("french, a no-break blank")
+            << u"<td>1\u00A0500,00 \u20ac"_qs << u"Google(FR)"_qs << u"1500.00"_qs;
+        QTest::newRow("french, a narrow blank as a reference")
+            << u"<td>1&#8239;500,00&nbsp;\u20ac"_qs << u"Google(FR)"_qs << u"1500.00"_qs;
+        QTest::newRow("a thousand, point edition") << u"$1,000"_qs << u"Google"_qs << u"1000"_qs;
+        QTest::newRow("a thousand, comma edition") << u"1.000 \u20ac"_qs << u"Google(DE)"_qs << u"1000"_qs;
+        QTest::newRow("digits that are no number") << u"1,00,0"_qs << u"Google"_qs << QString();
         QTest::newRow("a cell without a digit") << u"<td> -- "_qs << u"Google"_qs << u"--"_qs;
         QTest::newRow("no digit") << u"<i> n/a </i>"_qs << u"Google"_qs << u"n/a"_qs;
         QTest::newRow("empty") << QString() << u"Google"_qs << QString();
@@ -532,6 +542,81 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, number);
         QCOMPARE(frmConnectGoogle::GetNumericFromHTMLString(cell, engine), number);
+    }
+
+    // Every amount a Google page shows is read whole, in the form its edition writes, whatever the
+    // user's locale: "$1,500.00", "1.500,00 €", and the French "1 500,00 €", its thousands grouped by
+    // a no-break blank (a byte of the page, or the narrow one as the reference "&#8239;") or by a
+    // plain blank. A campaign whose cost today passes its budget holds its keywords' bids, one
+    // within its budget does not; a bid of a thousand and more is the keyword's bid, and after an
+    // update of it the engine and the account's files hold the new one.
+    void amountsAreReadInTheEditionsForm_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("locale");
+        const QList<std::pair<QString, QString>> editions{{u"Google"_qs, QString()},
+                                                          {u"Google(DE)"_qs, QString()},
+                                                          {u"Google(FR)"_qs, u"\u00A0"_qs},
+                                                          {u"Google(FR)"_qs, u"&#8239;"_qs},
+                                                          {u"Google(FR)"_qs, u" "_qs}};
+        for (const auto& [engine, mark] : editions) {
+            for (const char* locale : {"en_US", "de_DE", "fr_FR"})
+                QTest::addRow("%s, mark %s, %s", qPrintable(engine),
+                              mark.isEmpty() ? "of the edition" : qPrintable(QString::number(mark.front().unicode())),
+                              locale)
+                    << engine << mark << QString::fromLatin1(locale);
+        }
+    }
+
+    void amountsAreReadInTheEditionsForm()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, mark);
+        QFETCH(QString, locale);
+        const QLocale before;
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(locale));
+        start(engine);
+        party->thousandsMark = mark;
+        SimGoogleCampaign& spent = party->account.addCampaign(u"12"_qs, u"Big Spend"_qs, 1500);
+        spent.cost.insert(u"today"_qs, 1600);
+        spent.addGroup(u"41"_qs, u"Tools"_qs, u"2.00"_qs, u"http://www.tools.example/"_qs)
+            .addKeyword(u"power drill"_qs, u"1000.00"_qs)
+            .setDailyStats(day());
+        SimGoogleCampaign& room = party->account.addCampaign(u"13"_qs, u"Big Budget"_qs, 2000);
+        room.cost.insert(u"today"_qs, 1500);
+        room.addGroup(u"51"_qs, u"Saws"_qs, u"2.00"_qs, u"http://www.tools.example/saws"_qs)
+            .addKeyword(u"table saw"_qs, u"1234.56"_qs)
+            .setDailyStats(day());
+
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const clsCampaign* big = campaigns.Campaigns().find(u"Big Spend"_qs);
+        const clsCampaign* roomy = campaigns.Campaigns().find(u"Big Budget"_qs);
+        QVERIFY(big && roomy);
+        QCOMPARE(big->Budget(), 1500.0f);
+        QCOMPARE(big->Cost(), 1600.0f);
+        QCOMPARE(roomy->Budget(), 2000.0f);
+        QCOMPARE(roomy->Cost(), 1500.0f);
+        const std::shared_ptr<clsKeyword> drill = bench->keyword(u"power drill"_qs);
+        const std::shared_ptr<clsKeyword> saw = bench->keyword(u"table saw"_qs);
+        QVERIFY(drill && saw);
+        QCOMPARE(drill->CurBid() + u' ' + drill->UpdateNumber(), u"1000.00 Over Budget"_qs);
+        QCOMPARE(saw->CurBid() + u' ' + saw->UpdateNumber(), u"1234.56 Success"_qs);
+        QCOMPARE(saw->FifthBid(), u"5.00"_qs); // the day's cost
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(log.contains("Over Budget - Campaingn: Big Spend - Budget: 1500, Cost: 1600"), log.constData());
+        QVERIFY2(!log.contains("Big Budget"), log.constData());
+
+        saw->setNewBid(NumberText::formatPattern(1300.5, u"#0.00"));
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        SimGoogleAdGroup* saws = party->account.group(u"13"_qs, u"51"_qs);
+        QCOMPARE(saws->bidOf(*saws->keyword(u"table saw"_qs)), u"1300.50"_qs);
+        const QStringList files = bench->filesHold();
+        QVERIFY2(files.contains(u"table saw|1300.50"_qs), qPrintable(files.join(u'\n')));
+        QVERIFY2(files.contains(u"power drill|1000.00"_qs), qPrintable(files.join(u'\n')));
     }
 
     void theNextPageLink_data()
