@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -1215,6 +1216,91 @@ private slots:
             names << campaigns.Campaigns().at(i).name() + u'/' + campaigns.Campaigns().at(i).ID();
         QCOMPARE(names, (QStringList{u"Brand Terms/11"_qs, u"Summer Sale/110"_qs}));
         QCOMPARE(patio->bidOf(*patio->keyword(u"blue shoes"_qs)), u"0.70"_qs);
+    }
+
+    // A campaign list whose rows show no number for a budget or a cost makes one log line, with
+    // the count and the first of them, however long the list.
+    void figuresNotKnownAreLoggedOneLineAList()
+    {
+        start(u"Google"_qs);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (int i = 1; i <= 40; ++i)
+            party->account.addCampaign(u"9"_qs + QString::number(100 + i), u"No Budget "_qs + QString::number(i), nan);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QByteArray log = bench->env.errorLog();
+        QCOMPARE(log.count("frmConnectGoogle_GetCampaignCol error: "), 1);
+        QVERIFY2(log.contains("frmConnectGoogle_GetCampaignCol error: the campaign list shows no number for the budget "
+                              "or the cost of 40 campaigns (the first: the budget of the campaign No Budget 1): their "
+                              "keywords keep their bids\r\n"),
+                 log.constData());
+    }
+
+    // An ad group is the one its id names, in whatever campaign it stands now: two ad groups of one
+    // name that the advertiser swapped between two campaigns on the site (their ids kept) take each
+    // its own keywords and their strategies along, in the window and in the account's files, and an
+    // update posts each keyword's line as its own strategy says.
+    void adGroupsSwappedBetweenCampaignsKeepTheirKeywords()
+    {
+        start(u"Google"_qs);
+        party->account.addCampaign(u"12"_qs, u"North"_qs, 50)
+            .addGroup(u"41"_qs, u"Shoes"_qs, u"0.30"_qs, u"http://www.shop.example/n"_qs)
+            .addKeyword(u"red shoes"_qs, u"0.75"_qs);
+        party->account.addCampaign(u"13"_qs, u"South"_qs, 50)
+            .addGroup(u"51"_qs, u"Shoes"_qs, u"0.30"_qs, u"http://www.shop.example/s"_qs)
+            .addKeyword(u"red shoes"_qs, u"0.20"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const KeywordCollection& all = bench->keywords.Keywords();
+        const auto at = [&all](const QString& campaign) -> std::shared_ptr<clsKeyword> {
+            const std::shared_ptr<clsKeyword>* k =
+                all.find(clsKeywords::googleKey(campaign, u"Shoes"_qs, u"red shoes"_qs));
+            return k ? *k : nullptr;
+        };
+        // The strategies: North's red shoes optimised (target 1, limit 1.50), South's not (limit 0.30).
+        QVERIFY(at(u"North"_qs) && at(u"South"_qs));
+        at(u"North"_qs)->setShow(true);
+        at(u"North"_qs)->setTarget(u"1"_qs);
+        at(u"North"_qs)->setMaxBid(u"1.50"_qs);
+        at(u"South"_qs)->setShow(false);
+        at(u"South"_qs)->setMaxBid(u"0.30"_qs);
+        for (int i = 1; i <= all.Count(); ++i)
+            all.at(i)->setsource(3);
+        const int held = bench->keywords.Count();
+
+        QVERIFY(party->account.moveGroup(u"41"_qs, u"13"_qs));
+        QVERIFY(party->account.moveGroup(u"51"_qs, u"12"_qs));
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->keywords.Count(), held);
+        const auto strategy = [](const clsKeyword& k) -> QString {
+            return k.CurBid() + u' ' + k.MaxBid() + u' ' + k.Target() + u' ' + QString::number(k.Show());
+        };
+        QVERIFY(at(u"North"_qs) && at(u"South"_qs));
+        QCOMPARE(strategy(*at(u"South"_qs)), u"0.75 1.50 1 1"_qs); // ad group 41, now in South
+        QCOMPARE(strategy(*at(u"North"_qs)), u"0.20 0.30  0"_qs);  // ad group 51, now in North
+        QCOMPARE(campaigns.Campaigns().find(u"South"_qs)->Groups().find(u"Shoes"_qs)->sId, u"41"_qs);
+        QCOMPARE(campaigns.Campaigns().find(u"North"_qs)->Groups().find(u"Shoes"_qs)->sId, u"51"_qs);
+
+        // The optimised keyword's new bid goes to its own ad group; the other keeps its bid.
+        at(u"South"_qs)->setNewBid(u"0.80"_qs);
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        SimGoogleAdGroup* moved41 = party->account.group(u"13"_qs, u"41"_qs);
+        SimGoogleAdGroup* moved51 = party->account.group(u"12"_qs, u"51"_qs);
+        QCOMPARE(moved41->bidOf(*moved41->keyword(u"red shoes"_qs)), u"0.80"_qs);
+        QCOMPARE(moved51->bidOf(*moved51->keyword(u"red shoes"_qs)), u"0.20"_qs);
+
+        const std::unique_ptr<clsKeywords> files = bench->savedAndLoaded();
+        QVERIFY(files);
+        const std::shared_ptr<clsKeyword>* south =
+            files->Keywords().find(clsKeywords::googleKey(u"South"_qs, u"Shoes"_qs, u"red shoes"_qs));
+        const std::shared_ptr<clsKeyword>* north =
+            files->Keywords().find(clsKeywords::googleKey(u"North"_qs, u"Shoes"_qs, u"red shoes"_qs));
+        QVERIFY(south && north);
+        QCOMPARE((*south)->MaxBid() + u' ' + (*south)->Target() + u' ' + QString::number((*south)->Show()),
+                 u"1.50 1 1"_qs);
+        QCOMPARE((*north)->MaxBid() + u' ' + QString::number((*north)->Show()), u"0.30 0"_qs);
     }
 
     // A read applies what it found once, at its end. While it waits on its keyword pages, and after
