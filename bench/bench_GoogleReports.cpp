@@ -192,7 +192,8 @@ int main(int argc, char* argv[])
         pass = std::min(pass, benchElapsedMs(timer));
 
         timer.restart();
-        removedCount = GoogleKeywordRemoval::remove(keywords, selected, &all).nRemoved;
+        removedCount =
+            GoogleKeywordRemoval::take(keywords, GoogleKeywordRemoval::mark(keywords, selected, &all).leaving);
         removal = std::min(removal, benchElapsedMs(timer));
         if (length == 0 || keywords.Count() != rowCount - removed)
             qFatal("removal left %d keywords", keywords.Count());

@@ -3,6 +3,7 @@
 #include "clsAllCampaigns.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -54,13 +55,13 @@ private:
 
 namespace GoogleKeywordRemoval {
 
-Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCampaigns* campaigns)
+Result mark(const KeywordCollection& colKeywords, const QStringList& keys, clsAllCampaigns* campaigns)
 {
     // The keywords of the keys, once each, and what each of their ad groups loses.
     AdGroups groups;
     struct Found
     {
-        const clsKeyword* oKeyword; // held by the collection until its removal below
+        const clsKeyword* oKeyword; // held by the collection
         qint64 group;
         int at; // its place in the collection
     };
@@ -125,7 +126,7 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
     }
     for (const Counts& c : std::as_const(counts)) {
         if (c.holding <= c.losing)
-            return {true, 0};
+            return {true, {}};
     }
 
     // Each ad group's row is looked up once.
@@ -142,15 +143,31 @@ Result remove(KeywordCollection& colKeywords, const QStringList& keys, clsAllCam
                 (*row)->bChanged = true;
         }
     }
-    // One pass over the collection takes them out: it meets them in the order of found.
+    result.leaving.reserve(found.size());
+    for (const Found& f : std::as_const(found))
+        result.leaving.append(colKeywords.at(f.at));
+    return result;
+}
+
+int take(KeywordCollection& colKeywords, const QList<std::shared_ptr<clsKeyword>>& leaving)
+{
+    // mark gave them in the collection's order: one pass meets them in turn. Any it did not meet
+    // (the collection was reordered since) are looked for in a second pass.
     qsizetype next = 0;
-    result.nRemoved = colKeywords.RemoveIf([&](const std::shared_ptr<clsKeyword>& oKeyword) {
-        if (next == found.size() || found[next].oKeyword != oKeyword.get())
+    QSet<const clsKeyword*> missed;
+    int taken = colKeywords.RemoveIf([&](const std::shared_ptr<clsKeyword>& oKeyword) {
+        if (next == leaving.size() || leaving[next].get() != oKeyword.get())
             return false;
         ++next;
         return true;
     });
-    return result;
+    if (next == leaving.size())
+        return taken;
+    for (qsizetype i = next; i < leaving.size(); ++i)
+        missed.insert(leaving[i].get());
+    taken += colKeywords.RemoveIf(
+        [&](const std::shared_ptr<clsKeyword>& oKeyword) { return missed.remove(oKeyword.get()); });
+    return taken;
 }
 
 } // namespace GoogleKeywordRemoval

@@ -4,6 +4,7 @@
 #include "ConnectorErrorCode.h"
 #include "Globals.h"
 #include "GoogleBidComputation.h"
+#include "GoogleKeywordRemoval.h"
 #include "GoogleRunReport.h"
 #include "GoogleSelectors.h"
 #include "NumberText.h"
@@ -64,6 +65,25 @@ QString notPostedNote(const QList<GoogleGroupNotPosted>& groups)
                      (group.sReason.isEmpty() ? QString() : QStringLiteral(" (") + group.sReason + QLatin1Char(')'));
     return QString::number(groups.size()) + QStringLiteral(" ad group(s) not posted: ") +
            named.join(QStringLiteral("; "));
+}
+
+const QString& deleteTitle()
+{
+    static const QString title = QStringLiteral("Delete Keywords");
+    return title;
+}
+
+// The keywords' texts in double quotes, the first ten of them and how many more.
+QString namesOf(const QStringList& keywords)
+{
+    constexpr int shown = 10;
+    QStringList quoted;
+    for (qsizetype i = 0; i < keywords.size() && i < shown; ++i)
+        quoted << QLatin1Char('"') + keywords.at(i) + QLatin1Char('"');
+    QString text = quoted.join(QStringLiteral(", "));
+    if (keywords.size() > shown)
+        text += QStringLiteral(" and ") + QString::number(keywords.size() - shown) + QStringLiteral(" more");
+    return text;
 }
 
 QString completionLine(const QString& sLabel, const clsAccount& account, qint32 lErrorCode,
@@ -147,6 +167,12 @@ void GoogleRun::prepareJob(EngineConnector&, Job job)
     // An add or a delete leaves the pending bids for the next update of the bids.
     connector->setBidsPosted(updateMode() == UpdateModeBids ? GoogleKeywordGroups::Bids::New
                                                             : GoogleKeywordGroups::Bids::Held);
+    QSet<const clsKeyword*> leaving;
+    if (updateMode() == UpdateModeDelete) {
+        for (const std::shared_ptr<clsKeyword>& k : std::as_const(m_leaving))
+            leaving.insert(k.get());
+    }
+    connector->setLeaving(std::move(leaving));
     if (scheduled()) {
         // A scheduled run updates the whole account.
         if (m_googleWindow)
@@ -377,6 +403,36 @@ void GoogleRun::holdPostedBids()
     postedWithoutMarket(posted);
 }
 
+QStringList GoogleRun::takeDeleted()
+{
+    const QList<std::shared_ptr<clsKeyword>> leaving = std::exchange(m_leaving, {});
+    // The update run fills what it read back from its start: a connector that did not run it (it
+    // refused to start, or its dispatcher failed) holds what an earlier one left.
+    const frmConnectGoogle* connector = google();
+    QSet<std::pair<QString, QString>> readBack;
+    QSet<QString> stillThere;
+    if (connector) {
+        readBack = connector->readBackGroups();
+        for (const QString& key : connector->UpdateKeywords())
+            stillThere.insert(key.toCaseFolded());
+    }
+    QList<std::shared_ptr<clsKeyword>> gone;
+    QStringList kept;
+    const QString engine = keywords() ? keywords()->Engine() : QString();
+    for (const std::shared_ptr<clsKeyword>& k : leaving) {
+        const std::pair<QString, QString> place{k->WebsiteID().toCaseFolded(), k->ListingId().toCaseFolded()};
+        if (readBack.contains(place) && !stillThere.contains(clsKeywords::keyOf(engine, *k).toCaseFolded()))
+            gone.append(k);
+        else
+            kept << k->Keyword();
+    }
+    if (keywords() && GoogleKeywordRemoval::take(keywords()->Keywords(), gone) > 0) {
+        keywordsChanged(true);
+        saveKeywords();
+    }
+    return kept;
+}
+
 void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription)
 {
     setUpdateMode(UpdateModeBids); // at every end
@@ -388,6 +444,24 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
     m_bNotPostedAfterLookup = false;
     if (!m_notPostedGroups.isEmpty())
         context().setStatus(StatusSink::Description, withNotPosted(QString()));
+    // The keywords a delete did not take off the engine stay with their settings; the user is told
+    // which and why, once the grid shows them.
+    QString deleteKept;
+    if (mode == UpdateModeDelete) {
+        QStringList kept;
+        if (connector && lErrorCode >= 0 && lErrorCode <= 4) {
+            kept = takeDeleted();
+        } else {
+            for (const std::shared_ptr<clsKeyword>& k : std::exchange(m_leaving, {}))
+                kept << k->Keyword();
+        }
+        // Why: the ad groups not posted, each with its reason, else what the update said.
+        const QString notPosted = notPostedNote(m_notPostedGroups);
+        const QString why = !notPosted.isEmpty() ? notPosted : lErrorCode == 0 ? QString() : sErrorDescription;
+        if (!kept.isEmpty())
+            deleteKept = DeleteKept + namesOf(kept) +
+                         (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')) + DeleteKeptEnd;
+    }
     const bool bAdded = mode == UpdateModeAdd ? RemoveUserEnterKeyword() : true;
     const QString addKeywords = QStringLiteral("Add Keywords");
     // Added keywords kept because their post got no answer: what the user is told of the add.
@@ -417,14 +491,13 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             return;
         }
         // The box once the grid shows the keywords as they are now.
-        refillAfterJob(false, [this, mode, bAdded, bAllKept, addKeywords, pending] {
+        refillAfterJob(false, [this, mode, bAdded, bAllKept, addKeywords, pending, deleteKept] {
             if (mode == UpdateModeAdd && !(bAdded && bAllKept) && !pending.isEmpty())
                 context().ask(pending, vbInformation, addKeywords);
-            else if (mode == UpdateModeDelete && bAllKept)
-                context().ask(QStringLiteral("Keywords has been deleted successfully!"), vbInformation,
-                              QStringLiteral("Delete Keywords"));
+            else if (mode == UpdateModeDelete && deleteKept.isEmpty())
+                context().ask(QStringLiteral("Keywords has been deleted successfully!"), vbInformation, deleteTitle());
             else if (mode == UpdateModeDelete)
-                context().setStatus(StatusSink::Description, withNotPosted(QString()));
+                context().ask(deleteKept, vbInformation, deleteTitle());
             else
                 context().ask(bAdded && bAllKept ? QStringLiteral("Keywords has been added successfully!")
                                                  : QStringLiteral("Error occurred while adding keywords, some keywords "
@@ -452,6 +525,8 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
         }
         updateUI();
         context().setStatus(StatusSink::Description, withNotPosted(sErrorDescription));
+        if (!deleteKept.isEmpty())
+            context().ask(deleteKept, vbInformation, deleteTitle());
         return;
     }
 
@@ -465,9 +540,11 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
             endRun();
             return;
         }
-        refillAfterJob(false, [this, mode, bAdded, bKeptUnknown, addKeywords, sErrorDescription, pending] {
+        refillAfterJob(false, [this, mode, bAdded, bKeptUnknown, addKeywords, sErrorDescription, pending, deleteKept] {
             context().setStatus(StatusSink::Description, withNotPosted(sErrorDescription));
-            if (bKeptUnknown)
+            if (!deleteKept.isEmpty())
+                context().ask(deleteKept, vbInformation, deleteTitle());
+            else if (bKeptUnknown)
                 context().ask(AddOutcomeUnknown, vbInformation, addKeywords);
             else if (!pending.isEmpty() && bAdded)
                 context().ask(pending, vbInformation, addKeywords);
@@ -480,6 +557,8 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
     }
 
     // Any other code (the connector's dispatcher failed, or it refused to start): the run ends here.
+    if (!deleteKept.isEmpty())
+        context().ask(deleteKept, vbInformation, deleteTitle());
     endRun();
 }
 

@@ -81,6 +81,11 @@ public:
     void saveAccount() override;
 
     void UpdateBids() override;
+    // The keywords the next delete (UpdateModeDelete) takes off the engine
+    // (GoogleKeywordRemoval::mark). They stay in the account with every setting until the engine's
+    // list, read back after their ad group was posted, shows them gone; then they leave it. One whose
+    // ad group was not posted, or that the engine still holds, stays, and the user is told why.
+    void setDeleting(QList<std::shared_ptr<clsKeyword>> leaving) { m_leaving = std::move(leaving); }
     // After a read run: fills missing URLs and upper limits, drops the keywords the engine did not
     // return unless bKeepUnseen.
     void RemoveInActiveKeyword(bool bKeepUnseen);
@@ -104,6 +109,8 @@ public:
         QStringLiteral("No answer came back from Google, so it is not known whether the keywords were added. They are "
                        "kept, and their ad group is read at the next Get Bids before it is posted again.");
     static inline const QString AddPending = QStringLiteral("The keywords were not added to Google yet: ");
+    static inline const QString DeleteKept = QStringLiteral("These keywords were not deleted from Google: ");
+    static inline const QString DeleteKeptEnd = QStringLiteral(". They are kept in the list with their settings.");
     static inline const QString AddPendingEnd =
         QStringLiteral(". They are kept in the list and sent with their ad group once it can be posted.");
 
@@ -132,10 +139,15 @@ private:
     // there were any: "<text> (<n> ad group(s) not posted: <campaign> -- <ad group> (<reason>); ...)";
     // the text alone when n is 0 (with an empty text, the note alone).
     QString withNotPosted(const QString& sText) const;
+    // After a delete: takes out of the account the keywords of the delete that the engine no longer
+    // holds (their ad group was posted and read back without them); the texts of those kept.
+    QStringList takeDeleted();
     // What follows an update that returned `mode` with the code (the state is idle already).
     void updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription);
 
     GoogleRunWindow* m_googleWindow = nullptr;
+    // The keywords the delete under way takes off the engine.
+    QList<std::shared_ptr<clsKeyword>> m_leaving;
     // The ad groups the last update could not post (campaign and ad-group names).
     QList<GoogleGroupNotPosted> m_notPostedGroups;
     int m_nKeptUnknown = 0;

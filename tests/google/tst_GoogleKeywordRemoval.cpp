@@ -4,8 +4,11 @@
 
 #include <QTest>
 
-// Removing keywords of a Google account: a removal that would leave an ad group without a keyword
-// removes nothing; any other removes the keywords and marks their ad groups changed.
+#include <algorithm>
+
+// Deleting keywords of a Google account: a delete that would leave an ad group without a keyword
+// finds nothing; any other finds the keywords and marks their ad groups changed, and the keywords
+// leave the collection once taken.
 namespace {
 
 // Campaign "Spring" with the ad groups "Boots" (two keywords, one of them filed under other letter
@@ -49,8 +52,8 @@ class tst_GoogleKeywordRemoval : public QObject
     Q_OBJECT
 
 private slots:
-    // A removal that would leave an ad group of one of its keywords without any removes nothing
-    // and marks nothing; any other removes each keyword held once.
+    // A delete that would leave an ad group of one of its keywords without any finds nothing and
+    // marks nothing; any other finds each keyword held once, and takes it out when asked.
     void refusedWhenAnAdGroupWouldBeEmpty_data()
     {
         QTest::addColumn<QStringList>("keys");
@@ -77,9 +80,11 @@ private slots:
         QFETCH(int, removed);
         KeywordCollection keywords = account();
         clsAllCampaigns all = campaigns();
-        const GoogleKeywordRemoval::Result result = GoogleKeywordRemoval::remove(keywords, keys, &all);
+        const GoogleKeywordRemoval::Result result = GoogleKeywordRemoval::mark(keywords, keys, &all);
         QCOMPARE(result.bEmptiesAnAdGroup, empties);
-        QCOMPARE(result.nRemoved, removed);
+        QCOMPARE(result.leaving.size(), removed);
+        QCOMPARE(keywords.Count(), 5);
+        QCOMPARE(GoogleKeywordRemoval::take(keywords, result.leaving), removed);
         QCOMPARE(keywords.Count(), 5 - removed);
         if (removed == 0) {
             for (const clsCampaign& campaign : all.Campaigns().items()) {
@@ -89,8 +94,9 @@ private slots:
         }
     }
 
-    // The keywords of the keys leave the collection in order, the others keep theirs; the ad group of
-    // each removed keyword (found without regard to case) is marked changed, no other.
+    // The keywords of the keys are found in the collection's order and leave it when taken, the
+    // others keep their places; the ad group of each (found without regard to case) is marked
+    // changed, no other.
     void removeMarksTheAdGroups_data()
     {
         QTest::addColumn<bool>("withCampaigns");
@@ -109,9 +115,13 @@ private slots:
         KeywordCollection keywords = account();
         clsAllCampaigns all = campaigns();
         const GoogleKeywordRemoval::Result result =
-            GoogleKeywordRemoval::remove(keywords, keys, withCampaigns ? &all : nullptr);
+            GoogleKeywordRemoval::mark(keywords, keys, withCampaigns ? &all : nullptr);
         QVERIFY(!result.bEmptiesAnAdGroup);
-        QCOMPARE(result.nRemoved, 2);
+        QStringList leaving;
+        for (const std::shared_ptr<clsKeyword>& k : result.leaving)
+            leaving << k->Keyword();
+        QCOMPARE(leaving, (QStringList{u"blue shoes"_qs, u"wool boots"_qs}));
+        QCOMPARE(GoogleKeywordRemoval::take(keywords, result.leaving), 2);
         QStringList left;
         for (int i = 1; i <= keywords.Count(); ++i)
             left << keywords.at(i)->Keyword();
@@ -121,6 +131,23 @@ private slots:
         QCOMPARE(all.Campaigns().find(u"Spring"_qs)->Groups().find(u"Sandals"_qs)->bChanged, false);
         QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Boots"_qs)->bChanged, changed);
         QCOMPARE(all.Campaigns().find(u"Autumn"_qs)->Groups().find(u"Sandals"_qs)->bChanged, false);
+    }
+
+    // Take finds the keywords whatever their order (the collection reordered since they were
+    // found), and counts only those it held.
+    void takeFindsTheKeywordsInAnyOrder()
+    {
+        KeywordCollection keywords = account();
+        clsAllCampaigns all = campaigns();
+        QList<std::shared_ptr<clsKeyword>> leaving =
+            GoogleKeywordRemoval::mark(keywords, {u"red shoes"_qs, u"wool boots"_qs}, &all).leaving;
+        std::reverse(leaving.begin(), leaving.end());
+        leaving.append(std::make_shared<clsKeyword>());
+        QCOMPARE(GoogleKeywordRemoval::take(keywords, leaving), 2);
+        QStringList left;
+        for (int i = 1; i <= keywords.Count(); ++i)
+            left << keywords.at(i)->Keyword();
+        QCOMPARE(left, (QStringList{u"blue shoes"_qs, u"beach"_qs, u"warm boots"_qs}));
     }
 };
 

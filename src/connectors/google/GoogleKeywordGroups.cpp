@@ -108,7 +108,8 @@ constexpr size_t nameCharactersAhead = 4;
 
 } // namespace
 
-GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords, QString sEngine)
+GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords, QString sEngine,
+                                         const QSet<const clsKeyword*>& leaving)
     : m_sEngine(std::move(sEngine))
 {
     // The keywords in order, each with its list once that is found; the walk fetches their records
@@ -117,7 +118,7 @@ GoogleKeywordGroups::GoogleKeywordGroups(const KeywordCollection& keywords, QStr
     placed.reserve(size_t(keywords.Count()));
     keywords.forEach(
         [&](const std::shared_ptr<clsKeyword>& keyword) {
-            if (keyword)
+            if (keyword && (leaving.isEmpty() || !leaving.contains(keyword.get())))
                 placed.emplace_back(keyword.get(), -1);
         },
         [](const std::shared_ptr<clsKeyword>& keyword) { prefetchMemory(keyword.get()); });

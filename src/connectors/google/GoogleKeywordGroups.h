@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -35,8 +36,10 @@ public:
     void setMinimumBid(qint64 nCents) { m_minimumCents = nCents > 0 ? nCents : 1; }
 
     GoogleKeywordGroups() = default;
-    // sEngine: the account's edition, whose pages' code page the lists are posted in.
-    explicit GoogleKeywordGroups(const KeywordCollection& keywords, QString sEngine = QString());
+    // sEngine: the account's edition, whose pages' code page the lists are posted in. The keywords
+    // leaving (a delete) are in no list: their ad groups' lists are posted without them.
+    explicit GoogleKeywordGroups(const KeywordCollection& keywords, QString sEngine = QString(),
+                                 const QSet<const clsKeyword*>& leaving = {});
 
     // The keywords of the ad group, in the collection's order.
     QList<clsKeyword*> of(const QString& sCampaign, const QString& sGroup) const;

@@ -79,6 +79,10 @@ public:
     // The bids the next updates post for the keywords on the engine (GoogleKeywordGroups::Bids):
     // New for an update of the bids, Held for an add or a delete.
     void setBidsPosted(GoogleKeywordGroups::Bids bids) { m_bidsPosted = bids; }
+    // The owner's keywords the next update deletes (none for an update of the bids or an add): their
+    // ad groups' lists are posted without them. The keywords stay the owner's; the read-back merges
+    // the rows of those the engine still holds (UpdateKeywords), so the owner knows which are gone.
+    void setLeaving(QSet<const clsKeyword*> leaving) { m_leaving = std::move(leaving); }
     // The owner's campaigns (nullptr for none): TimePeriod selects the statistics period of a read,
     // whose campaign list replaces the one held; an update takes its ad groups from it. The connector
     // shares them with its owner, so a run that waits holds the campaigns and ad groups it works on
@@ -365,6 +369,7 @@ private:
     QList<GoogleGroupNotPosted> m_notPostedGroups;
     QSet<std::pair<QString, QString>> m_readBackGroups;
     GoogleKeywordGroups::Bids m_bidsPosted = GoogleKeywordGroups::Bids::New;
+    QSet<const clsKeyword*> m_leaving;
     // Why the ad group last tried was not posted.
     QString m_postProblem;
     // A page of the last read-back showed no bid column (its bids read as the default).

@@ -65,7 +65,7 @@ QCoro::Task<ConnectorResult> frmConnectGoogle::updateRun()
             }
             GetCampaignCol(page, m_AllCampaigns->Campaigns());
         }
-        m_groups = GoogleKeywordGroups(updateKeywords(), EngineName());
+        m_groups = GoogleKeywordGroups(updateKeywords(), EngineName(), m_leaving);
         m_groups.setDecimalComma(EngineName::usesDecimalComma(EngineName()));
         m_groups.setBids(m_bidsPosted);
         // The engine's minimum bid (0.05 when the engine data file gives none).

@@ -175,12 +175,14 @@ void GoogleKeywordCommands::DeleteKeywords()
         keys.reserve(grid.SelectedRows());
         for (int i = 0; i < grid.SelectedRows(); ++i)
             keys << m_grid.keywordText(grid.SelectedRow(i));
-        const GoogleKeywordRemoval::Result result =
-            GoogleKeywordRemoval::remove(keywords->Keywords(), keys, m_state.campaigns.get());
+        GoogleKeywordRemoval::Result result =
+            GoogleKeywordRemoval::mark(keywords->Keywords(), keys, m_state.campaigns.get());
         if (result.bEmptiesAnAdGroup) {
             context.setStatus(StatusSink::Description, QStringLiteral("No keyword to be updated"));
             return;
         }
+        if (m_deleting)
+            m_deleting(std::move(result.leaving));
         m_actions.UpdateBids(BidRunner::UpdateModeDelete);
     });
 }

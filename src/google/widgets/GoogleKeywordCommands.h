@@ -42,7 +42,8 @@ class frmAddGoogleKeywords;
 // restore's log line: each would change the keywords the job works on. A delete that would leave
 // an ad group of its keywords without any removes nothing and starts no run ("No keyword to be
 // updated" in the status panel): the engine keeps an ad group's keywords when its list is posted
-// empty.
+// empty. A delete keeps the keywords in the window until the engine shows them gone: one whose ad
+// group could not be posted stays with its settings (GoogleRun::setDeleting).
 //
 // The two dialogs are window-modal and hold the window's keywords and campaigns while they are
 // open: before the window replaces either, it calls keywordsReplaced(), which cancels them. When
@@ -64,6 +65,12 @@ public:
     // The ad group chosen in the window, its campaign and its own name apart (see
     // CampaignGroupChoice); until it is given, the window's selectedGroup() text split at " -- ".
     void setChosenGroup(std::function<CampaignGroupChoice()> chosen) { m_chosenGroup = std::move(chosen); }
+    // Hands the keywords a delete takes off the engine to the window's run (GoogleRun::setDeleting),
+    // before it starts the update that deletes them.
+    void setDeleting(std::function<void(QList<std::shared_ptr<clsKeyword>>)> deleting)
+    {
+        m_deleting = std::move(deleting);
+    }
 
     void AddNewListings();
     void DeleteKeywords();
@@ -97,6 +104,7 @@ private:
     KeywordGrid& m_grid;
     ShellWindow* m_shell;
     std::function<CampaignGroupChoice()> m_chosenGroup;
+    std::function<void(QList<std::shared_ptr<clsKeyword>>)> m_deleting;
     QPointer<frmAddGoogleKeywords> m_addDialog;
     QPointer<frmKeywordSetting> m_settingDialog;
     CampaignGroupChoice m_addChoice; // the ad group the add dialog adds to

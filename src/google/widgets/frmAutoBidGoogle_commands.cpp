@@ -25,6 +25,8 @@ void frmAutoBidGoogle::setUpCommands()
 {
     m_commands = std::make_unique<GoogleKeywordCommands>(*this, accountState(), *this, keywordGrid(), shell());
     m_commands->setChosenGroup([this] { return picCategory->selectedChoice(); });
+    m_commands->setDeleting(
+        [this](QList<std::shared_ptr<clsKeyword>> leaving) { m_runner.setDeleting(std::move(leaving)); });
     connect(picCategory, &GoogleCategoryBar::cmdAdd_Click, this, [this] {
         load();
         if (!refusedWhileRunHolds())

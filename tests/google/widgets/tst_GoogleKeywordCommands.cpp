@@ -84,6 +84,7 @@ class tst_GoogleKeywordCommands : public QObject
     std::unique_ptr<KeywordGrid> grid;
     std::unique_ptr<Host> host;
     std::unique_ptr<GoogleKeywordCommands> commands;
+    QStringList leaving; // the keywords the last delete handed to the run
 
     // The account's keyword files: the keywords of the rows "keyword|campaign|ad group|target".
     void openAccount(const QString& engine = u"Google"_qs,
@@ -133,6 +134,11 @@ class tst_GoogleKeywordCommands : public QObject
         host->state.campaigns = host->campaigns;
         host->state.limits.iLastPosition = 10;
         commands = std::make_unique<GoogleKeywordCommands>(*window, host->state, *host, *grid, shell.get());
+        leaving.clear();
+        commands->setDeleting([this](QList<std::shared_ptr<clsKeyword>> keywords) {
+            for (const std::shared_ptr<clsKeyword>& k : keywords)
+                leaving << k->Keyword();
+        });
         window->show();
     }
 
@@ -396,33 +402,36 @@ private slots:
         QVERIFY(env->messages.boxes.isEmpty());
         QCOMPARE(host->restored, 0);
         QCOMPARE(held().size(), 4);
+        QVERIFY(leaving.isEmpty());
         QVERIFY(!commands->addDialog());
         QVERIFY(host->updates.isEmpty());
         QVERIFY(env->errorLog().contains("RestoreKeywordSettings_Error: a job is running"));
     }
 
-    // Delete: without a selection it says so; anything but Yes to the question stops; Yes removes
-    // the selected keywords, marks their ad groups changed and starts the delete run. A delete that
-    // would leave an ad group without a keyword removes nothing and starts no run.
+    // Delete: without a selection it says so; anything but Yes to the question stops; Yes hands the
+    // selected keywords to the run, marks their ad groups changed and starts the delete run, the
+    // keywords still held (they leave once the engine shows them gone). A delete that would leave an
+    // ad group without a keyword hands nothing and starts no run.
     void deleteKeywords_data()
     {
         QTest::addColumn<QList<int>>("rows");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("prompts");
-        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("leaving");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("run");
         const QString none = u"Please select the keyword(s) you want to remove."_qs;
         const QString sure = u"Are you sure you want to delete the selected keyword(s) from Google server?"_qs;
         const QStringList all{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"beach"_qs};
-        QTest::newRow("no selection") << QList<int>{} << 0 << QStringList{none} << all << QString() << false;
-        QTest::newRow("No") << QList<int>{1, 3} << int(vbNo) << QStringList{sure} << all << QString() << false;
+        QTest::newRow("no selection") << QList<int>{} << 0 << QStringList{none} << QStringList{} << QString() << false;
+        QTest::newRow("No") << QList<int>{1, 3} << int(vbNo) << QStringList{sure} << QStringList{} << QString()
+                            << false;
         QTest::newRow("two of an ad group") << QList<int>{3, 1} << int(vbYes) << QStringList{sure}
-                                            << QStringList{u"blue shoes"_qs, u"beach"_qs} << QString() << true;
-        QTest::newRow("every keyword of an ad group")
-            << QList<int>{1, 4} << int(vbYes) << QStringList{sure} << all << u"No keyword to be updated"_qs << false;
+                                            << QStringList{u"red shoes"_qs, u"green shoes"_qs} << QString() << true;
+        QTest::newRow("every keyword of an ad group") << QList<int>{1, 4} << int(vbYes) << QStringList{sure}
+                                                      << QStringList{} << u"No keyword to be updated"_qs << false;
         QTest::newRow("every keyword of the account") << QList<int>{1, 2, 3, 4} << int(vbYes) << QStringList{sure}
-                                                      << all << u"No keyword to be updated"_qs << false;
+                                                      << QStringList{} << u"No keyword to be updated"_qs << false;
     }
 
     void deleteKeywords()
@@ -430,7 +439,7 @@ private slots:
         QFETCH(QList<int>, rows);
         QFETCH(int, answer);
         QFETCH(QStringList, prompts);
-        QFETCH(QStringList, left);
+        QFETCH(QStringList, leaving);
         QFETCH(QString, status);
         QFETCH(bool, run);
         openAccount();
@@ -444,7 +453,8 @@ private slots:
             QCOMPARE(box.buttons, int(box.prompt.startsWith(u"Are"_qs) ? vbQuestion | vbYesNo : vbInformation));
         }
         QCOMPARE(shown, prompts);
-        QCOMPARE(held(), left);
+        QCOMPARE(held(), (QStringList{u"red shoes"_qs, u"blue shoes"_qs, u"green shoes"_qs, u"beach"_qs}));
+        QCOMPARE(this->leaving, leaving);
         QCOMPARE(shell->panels.value(u"Description"_qs), status);
         QCOMPARE(host->updates, run ? QList<int>{BidRunner::UpdateModeDelete} : QList<int>{});
         QCOMPARE(group(u"Boots"_qs)->bChanged, run);

@@ -372,6 +372,104 @@ private slots:
         QCOMPARE(held().size(), 4 - deleted.size());
     }
 
+    // "pink shoes" (not optimised, target 2, upper limit 0.90) is deleted. A delete the engine did not
+    // make keeps the keyword with every setting in the window and the account's files, a box names it
+    // and says why, and the next read keeps its settings; one the engine made takes it out of both.
+    void aDeleteNotMadeKeepsTheKeyword_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("gone"); // what the engine, the window and the files no longer hold
+        const QStringList pink{u"pink shoes"_qs};
+        const QStringList pinkAndBlack{u"pink shoes"_qs, u"black boots"_qs};
+        QTest::newRow("its ad group is held back (a bid below the minimum)")
+            << u"low bid"_qs << u"Brand Terms -- Shoes"_qs << pink << QStringList{};
+        QTest::newRow("every ad group shown, the other one posted")
+            << u"low bid"_qs << u" ALL"_qs << pinkAndBlack << QStringList{u"black boots"_qs};
+        QTest::newRow("no answer to its post")
+            << u"no answer"_qs << u"Brand Terms -- Shoes"_qs << pink << QStringList{};
+        QTest::newRow("its edit page holds no form") << u"no form"_qs << u" ALL"_qs << pink << QStringList{};
+        QTest::newRow("made") << QString() << u"Brand Terms -- Shoes"_qs << pink << pink;
+        QTest::newRow("made, every ad group shown") << QString() << u" ALL"_qs << pinkAndBlack << pinkAndBlack;
+    }
+
+    void aDeleteNotMadeKeepsTheKeyword()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, group);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, gone);
+        const bool lowBid = fault == u"low bid"_qs;
+        openAccount(lowBid ? u"; CurBid=0.03; NewBid=0.03"_qs : QString(),
+                    {u"pink shoes: ListingId=Shoes; CurBid=0.40; NewBid=0.40; MaxBid=0.90; Target=2; Show=0; "
+                     "WebsiteID=Brand Terms; URL="_qs +
+                     ownURL});
+        SimGoogleAdGroup* shoes = w->site->account.group(u"11"_qs, u"21"_qs);
+        shoes->addKeyword(u"pink shoes"_qs, u"0.40"_qs);
+        if (lowBid)
+            shoes->keyword(u"red shoes"_qs)->bid = u"0.03"_qs;
+        w->site->faults.refusedPosts = fault == u"no answer"_qs ? 10 : 0;
+        w->site->faults.noEditForm = fault == u"no form"_qs;
+
+        QVERIFY(window->categoryBar()->chooseGroup(group));
+        selectKeywords(selected);
+        w->env.messages.answers.enqueue(vbYes);
+        window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+        waitForTheRun();
+
+        QStringList kept = selected;
+        for (const QString& keyword : gone)
+            kept.removeAll(keyword);
+        const QStringList shown = boxes();
+        QCOMPARE(shown.size(), 2);
+        if (kept.isEmpty()) {
+            QCOMPARE(shown.at(1), u"Delete Keywords: Keywords has been deleted successfully!"_qs);
+        } else {
+            const QString box = shown.at(1);
+            QVERIFY2(
+                box.startsWith(u"Delete Keywords: These keywords were not deleted from Google: \"pink shoes\" ("_qs) &&
+                    box.contains(u"Brand Terms -- Shoes"_qs) && !box.contains(u"black boots"_qs) &&
+                    box.endsWith(u"). They are kept in the list with their settings."_qs),
+                qPrintable(box));
+        }
+
+        // The engine, the window and the files, each holding the same keywords; "pink shoes" with its
+        // settings wherever it is kept.
+        clsKeywords stored;
+        stored.setEngine(u"Google"_qs);
+        stored.setAccountName(u"Brand Terms"_qs);
+        stored.LoadKeywordsetting(2.0f, 0.05f, ownURL);
+        for (const QString& keyword : selected) {
+            const bool there = !gone.contains(keyword);
+            SimGoogleAdGroup* onSite =
+                w->site->account.group(u"11"_qs, keyword == u"pink shoes"_qs ? u"21"_qs : u"22"_qs);
+            QCOMPARE(onSite->keyword(keyword) != nullptr, there);
+            QCOMPARE(held().contains(keyword), there);
+            QCOMPARE(keywordOfText(stored.Keywords(), keyword) != nullptr, there);
+        }
+        for (const KeywordCollection* keywords : {&window->keywordsObject()->Keywords(), &stored.Keywords()}) {
+            const std::shared_ptr<clsKeyword>* pink = keywordOfText(*keywords, u"pink shoes"_qs);
+            if (!pink)
+                continue;
+            QCOMPARE((*pink)->Target(), u"2"_qs);
+            QCOMPARE((*pink)->MaxBid(), u"0.90"_qs);
+            QCOMPARE((*pink)->Show(), false);
+        }
+
+        // The next read keeps the settings of what it keeps.
+        w->env.messages.answers.enqueue(vbNo); // no lookup after Get Bids
+        window->mnuRunMenuBidsItemsClick(1);
+        waitForTheRun();
+        const std::shared_ptr<clsKeyword>* pink = keywordOfText(window->keywordsObject()->Keywords(), u"pink shoes"_qs);
+        QCOMPARE(pink != nullptr, !gone.contains(u"pink shoes"_qs));
+        if (pink) {
+            QCOMPARE((*pink)->Target(), u"2"_qs);
+            QCOMPARE((*pink)->MaxBid(), u"0.90"_qs);
+            QCOMPARE((*pink)->Show(), false);
+        }
+    }
+
     // Keyword settings backed up, then a keyword added (a new bid left pending) and one deleted: the restore
     // brings back the settings of the keywords held (the target), and the update after it leaves the
     // engine holding what it held before the restore.

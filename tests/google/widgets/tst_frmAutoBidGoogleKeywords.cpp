@@ -311,16 +311,19 @@ private slots:
         QCOMPARE(window->state(), frmAutoBidGoogle::RunIdle);
     }
 
-    // The end of an update that changed the keywords (a delete) goes in steps too: the window stays
-    // busy after the job with its progress shown, and the box, or a failed update's text, comes once
-    // the grid shows the keywords as they are.
+    // The end of a delete goes in steps too: the window stays busy after the job with its progress
+    // shown, and the box (and a failed update's text) comes once the grid shows the keywords as they
+    // are. This connector reads no ad group back, so no keyword is known to be gone from the engine:
+    // both stay, and the box says so.
     void updateEndInSteps_data()
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("status");
-        QTest::newRow("keywords deleted") << 0 << u"Keywords has been deleted successfully!"_qs << QString();
-        QTest::newRow("the update failed") << 2 << QString() << u"Update failed (2)"_qs;
+        const QString kept = u"These keywords were not deleted from Google: \"kw1\", \"kw2\""_qs;
+        const QString end = u". They are kept in the list with their settings."_qs;
+        QTest::newRow("the update ended") << 0 << kept + end << QString();
+        QTest::newRow("the update failed") << 2 << kept + u" (Update failed (2))"_qs + end << u"Update failed (2)"_qs;
     }
 
     void updateEndInSteps()
@@ -346,11 +349,10 @@ private slots:
         QTRY_VERIFY((env->clock.advance(1000), fake->jobs.contains(u"Update"_qs) && !window->Online()));
         QVERIFY(stepping);
         QCOMPARE(boxesAtTheJobsEnd, 1); // the question alone
-        QCOMPARE(window->grid()->Rows(), 5);
-        QCOMPARE(window->GetRowKeyword(1), u"kw3"_qs);
-        QCOMPARE(env->messages.boxes.size(), box.isEmpty() ? 1 : 2);
-        if (!box.isEmpty())
-            QCOMPARE(env->messages.boxes.last().prompt, box);
+        QCOMPARE(window->grid()->Rows(), 7);
+        QCOMPARE(window->GetRowKeyword(1), u"kw1"_qs);
+        QCOMPARE(env->messages.boxes.size(), 2);
+        QCOMPARE(env->messages.boxes.last().prompt, box);
         QCOMPARE(shell->panels.value(u"Description"_qs), status);
     }
 
