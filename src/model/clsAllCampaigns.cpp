@@ -68,16 +68,31 @@ void clsAllCampaigns::keepChangedMarks(const CampaignCollection& before)
         }
         return named && (sId.isEmpty() || idOf(*named).isEmpty()) ? named : nullptr;
     };
+    // An ad group is the one its id names in whatever campaign it stands now (the engine moved it).
+    const auto groupOfId = [this](const QString& sId) -> GoogleAdGroup* {
+        for (int c = 1; c <= m_Campaigns.Count(); ++c) {
+            AdGroupCollection& groups = m_Campaigns.at(c).Groups();
+            for (int i = 1; i <= groups.Count(); ++i) {
+                if (groups.at(i).sId == sId)
+                    return &groups.at(i);
+            }
+        }
+        return nullptr;
+    };
     for (const clsCampaign& campaign : before.items()) {
         clsCampaign* now =
             same(m_Campaigns, campaign.ID(), campaign.name(), [](const clsCampaign& c) { return c.ID(); });
-        if (!now)
-            continue;
         for (const GoogleAdGroup& group : campaign.Groups().items()) {
             if (!group.bChanged)
                 continue;
-            if (GoogleAdGroup* mark =
-                    same(now->Groups(), group.sId, group.sName, [](const GoogleAdGroup& g) { return g.sId; }))
+            GoogleAdGroup* mark =
+                now ? same(now->Groups(), group.sId, group.sName, [](const GoogleAdGroup& g) { return g.sId; })
+                    : nullptr;
+            if (!group.sId.isEmpty() && (!mark || mark->sId != group.sId)) {
+                if (GoogleAdGroup* moved = groupOfId(group.sId))
+                    mark = moved;
+            }
+            if (mark)
                 mark->bChanged = true;
         }
     }

@@ -38,8 +38,9 @@ public:
     bool markGroupChanged(const QString& sCampaign, const QString& sGroup);
 
     // Marks changed every ad group that is marked changed in `before` (found by campaign and ad-group
-    // id, by name where there is none): what a list read anew keeps of the program's changes not yet
-    // posted, also where the engine renamed them.
+    // id, by name where there is none; an ad group of a known id in whatever campaign it stands now):
+    // what a list read anew keeps of the program's changes not yet posted, also where the engine
+    // renamed them or moved an ad group to another campaign.
     void keepChangedMarks(const CampaignCollection& before);
 
     // Empties the campaign list; the engine, account and period stay.

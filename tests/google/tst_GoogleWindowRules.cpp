@@ -270,6 +270,59 @@ private slots:
         QCOMPARE(after.Campaigns().find(u"spring"_qs)->Groups().find(u"Shoes"_qs)->bChanged, false);
         QCOMPARE(after.Campaigns().Count(), 2);
     }
+
+    // A mark follows its ad group's id into whatever campaign the engine moved it to. Campaign 11
+    // holds ad group 21 "Shoes", campaign 12 ad group 31 "Shoes"; 21 is marked changed. The list read
+    // anew (after) is given as "campaign id/name: group id/name, ...; ...".
+    void changedMarksFollowTheIds_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("marked"); // "campaign id/group id" marked after, "" for none
+        QTest::newRow("where it was") << u"11/Sale: 21/Shoes; 12/Outlet: 31/Shoes"_qs << u"11/21"_qs;
+        QTest::newRow("swapped with the ad group of its name")
+            << u"11/Sale: 31/Shoes; 12/Outlet: 21/Shoes"_qs << u"12/21"_qs;
+        QTest::newRow("moved, its campaign gone") << u"12/Outlet: 31/Shoes, 21/Shoes 2"_qs << u"12/21"_qs;
+        QTest::newRow("renamed where it was") << u"11/Sale: 21/Boots; 12/Outlet: 31/Shoes"_qs << u"11/21"_qs;
+        QTest::newRow("gone, another of its name in its campaign")
+            << u"11/Sale: 41/Shoes; 12/Outlet: 31/Shoes"_qs << QString();
+        QTest::newRow("no id read, by its name") << u"11/Sale: /Shoes; 12/Outlet: 31/Shoes"_qs << u"11/"_qs;
+    }
+
+    void changedMarksFollowTheIds()
+    {
+        QFETCH(QString, after);
+        QFETCH(QString, marked);
+        const auto list = [](const QString& text) {
+            clsAllCampaigns all;
+            for (const QString& part : text.split(u"; "_qs)) {
+                const QStringList head = part.section(u": "_qs, 0, 0).split(u'/');
+                clsCampaign campaign;
+                campaign.setID(head.at(0));
+                campaign.setname(head.at(1));
+                for (const QString& item : part.section(u": "_qs, 1).split(u", "_qs)) {
+                    GoogleAdGroup row;
+                    row.sId = item.section(u'/', 0, 0);
+                    row.sName = item.section(u'/', 1);
+                    row.bChanged = false;
+                    campaign.Groups().Add(row, row.sName);
+                }
+                all.Campaigns().Add(campaign, campaign.name());
+            }
+            return all;
+        };
+        clsAllCampaigns before = list(u"11/Sale: 21/Shoes; 12/Outlet: 31/Shoes"_qs);
+        before.Campaigns().find(u"Sale"_qs)->Groups().find(u"Shoes"_qs)->bChanged = true;
+        clsAllCampaigns now = list(after);
+        GoogleSelectors::keepChangedMarks(before, now);
+        QStringList got;
+        for (const clsCampaign& campaign : now.Campaigns().items()) {
+            for (const GoogleAdGroup& group : campaign.Groups().items()) {
+                if (group.bChanged)
+                    got << campaign.ID() + u'/' + group.sId;
+            }
+        }
+        QCOMPARE(got, marked.isEmpty() ? QStringList() : QStringList{marked});
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_GoogleWindowRules)
