@@ -28,6 +28,7 @@
 #include "BenchMemory.h"
 #include "BenchWindows.h"
 #include "FlexGrid.h"
+#include "HeapTuning.h"
 #include "KeywordColumns.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -111,6 +112,7 @@ void fillBaseline(const KeywordCollection& keywords, Texts& texts)
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -33,6 +33,7 @@
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "GoogleKeywordRows.h"
+#include "HeapTuning.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
@@ -170,6 +171,7 @@ int scan(const KeywordCollection& keywords, const QString& sSelector)
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

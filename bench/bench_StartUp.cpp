@@ -20,6 +20,7 @@
 #include "Folders.h"
 #include "FontConfigLoad.h"
 #include "Globals.h"
+#include "HeapTuning.h"
 #include "RegistryAPI.h"
 #include "frmMain.h"
 #include "modStartUp.h"
@@ -101,6 +102,7 @@ private:
 // The program as main() starts it.
 int startProgram(int argc, char* argv[])
 {
+    HeapTuning::turnOn();
     FontConfigLoad fonts;
     QApplication app(argc, argv);
     fonts.wait();

@@ -20,8 +20,11 @@
 //   bytes are set aside in one growth (its top pad raised for the burst), asked for 2 MB pages, and
 //   backed a little ahead of where the heap cuts. When the burst ends the pad goes back to the
 //   library's default, and the heap keeps its free top (where the window's fill that follows the
-//   read makes its texts) until the pool gives back the pages of an account let go; from then the
-//   heap gives its free top back as the library's defaults say. (Setting any of these limits
+//   read makes its texts) until the pool gives back the pages of an account let go. Then, at the
+//   next turn of the event loop (at once where there is none), the heap gives back its free top as
+//   the library's defaults say from then on, and the whole 4 KB pages of the free blocks in its
+//   midst (malloc_trim): one block left in a 2 MB page of the texts would keep it all. (Setting any
+//   of these limits
 //   fixes the library's others, which it otherwise moves as blocks come and go, at their
 //   defaults.)
 namespace HeapTuning {
@@ -44,7 +47,8 @@ Range setAside(std::size_t bytes);
 std::uintptr_t cutAt();
 // The burst that set the heap aside is over: the pad back to the default, the free top kept.
 void asideOver();
-// The memory pool gave back pages of blocks let go: the heap may give back its free top again.
+// The memory pool gave back pages of blocks let go: the heap gives back its free memory at the next
+// turn of the event loop (at once where there is none).
 void poolGaveBack();
 
 } // namespace HeapTuning

@@ -2,6 +2,7 @@
 #include "MemoryPool.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <cstdlib>
@@ -80,7 +81,7 @@ private slots:
 
     // After a large account's read the heap keeps its free top (the window's fill makes its texts
     // there); once the pool gives back the pages of blocks let go, the heap gives its free top
-    // back at the next block freed there.
+    // back, at the next turn of the event loop.
     void theFreeTopGoesBackOnceAnAccountIsLetGo()
     {
 #if defined(__GLIBC__) && defined(__linux__)
@@ -101,6 +102,7 @@ private slots:
         QVERIFY2(mallinfo2().keepcost > (size_t(4) << 20), qPrintable(QString::number(mallinfo2().keepcost)));
         for (void* block : blocks)
             MemoryPool::release(block, 256);
+        QCoreApplication::processEvents(); // the account's close is over
         freeAtTheTop();
         QVERIFY2(mallinfo2().keepcost < (size_t(1) << 20), qPrintable(QString::number(mallinfo2().keepcost)));
 #else

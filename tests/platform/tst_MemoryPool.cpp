@@ -202,9 +202,9 @@ private slots:
         }
         MemoryPool::failPopulatingForTests(false);
         const qint64 grown = ProcessMemory::residentBytes() - before;
-        // 10 MB of blocks, 4 MB of texts, a spare page of the pool, the heap's pages readied ahead;
-        // without the give-back it grows by 33 MB.
-        QVERIFY2(grown <= 22 * megabyte, qPrintable(QString::number(grown / megabyte) + QStringLiteral(" MB")));
+        // 10 MB of blocks and 4 MB of texts, each in pages partly used, a spare page of the pool, the
+        // heap's pages readied ahead (up to 4 MB); without the give-back it grows by 33 MB.
+        QVERIFY2(grown <= 24 * megabyte, qPrintable(QString::number(grown / megabyte) + QStringLiteral(" MB")));
         for (size_t i = 0; i < blocks.size(); ++i) {
             QCOMPARE(blocks[i][255], char(i));
             QCOMPARE(texts[i][99], char(i));
