@@ -117,42 +117,6 @@ void copyDemo(const QString& programDir)
     }
 }
 
-// In a fresh process: a window of the kind opens the demo account, then the process's largest
-// resident size and its resident size are printed.
-template <typename Window, typename GridOf>
-int openDemo(const QString& folder, const QString& engine, const QString& name, GridOf gridOf)
-{
-    useBenchFolders(folder);
-    Window window(nullptr);
-    window.resize(1200, 800);
-    window.setAccount(benchAccount(engine, name, QStringLiteral("http://www.example.com/")));
-    window.show();
-    gridOf(window).grab();
-    QCoreApplication::processEvents();
-    std::printf("%lld %lld %d\n", ProcessMemory::peakBytes(), ProcessMemory::residentBytes(),
-                window.keywordsObject()->Count());
-    return 0;
-}
-
-struct Peak
-{
-    qint64 peak;
-    qint64 resident;
-    int keywords;
-};
-
-Peak demoPeak(const QString& folder, const QString& kind, const QString& name)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--demo"), folder, kind, name});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0)
-        qFatal("the fresh process failed: %s", child.readAllStandardError().constData());
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 3 || figures[2].toInt() <= 0)
-        qFatal("the fresh process opened no keywords of %s", qPrintable(name));
-    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toInt()};
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -165,13 +129,13 @@ int main(int argc, char* argv[])
         return openAndReport<frmAutoBidGoogle>(
             args[2], [&] { return gardenAccount(args[3]); },
             [](frmAutoBidGoogle& w) -> FlexGrid& { return *w.grid(); });
-    if (args.size() == 5 && args[1] == QLatin1String("--demo")) {
-        if (args[3] == QLatin1String("Google"))
-            return openDemo<frmAutoBidGoogle>(args[2], args[3], args[4],
-                                              [](frmAutoBidGoogle& w) -> FlexGrid& { return *w.grid(); });
-        return openDemo<frmAutoBid>(args[2], args[3], args[4],
-                                    [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); });
-    }
+    if (args.size() == 4 && args[1] == QLatin1String("--open-espotting"))
+        return openAndReport<frmAutoBid>(
+            args[2],
+            [&] {
+                return benchAccount(QStringLiteral("Espotting"), args[3], QStringLiteral("http://www.example.com/"));
+            },
+            [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); });
     if (args.size() == 3 && args[1] == QLatin1String("--store")) {
         useBenchFolders(args[2]);
         storeGoogleBenchAccount(*gardenAccount(largeAccount), largeCount, 200);
@@ -237,12 +201,14 @@ int main(int argc, char* argv[])
     std::printf("\nA demo account opened in a fresh process (window made, shown, grid painted): the process's largest\n"
                 "resident size (VmHWM) and its resident size at the end, MB.\n");
     std::printf("%-40s %9s %9s %9s\n", "account", "keywords", "peak", "resident");
-    for (const auto& [kind, name] : {std::pair{QStringLiteral("Google"), QStringLiteral("Brand Terms")},
-                                     std::pair{QStringLiteral("Espotting"), QStringLiteral("Garden Shop")}}) {
-        const Peak p = demoPeak(folder.path(), kind, name);
-        std::printf("%-40s %9d %9.1f %9.1f\n", qPrintable(kind + QStringLiteral(" ") + name), p.keywords,
-                    double(p.peak) / megabyte, double(p.resident) / megabyte);
-    }
+    const auto printDemo = [](const char* what, const OpenMemory& opened) {
+        std::printf("%-40s %9s %9.1f %9.1f\n", what, "", double(opened.peak) / megabyte,
+                    double(opened.resident) / megabyte);
+    };
+    printDemo("Google \"Brand Terms\" (7 keywords)",
+              openMemory({QStringLiteral("--open"), folder.path(), QStringLiteral("Brand Terms")}, 7));
+    printDemo("Espotting \"Garden Shop\" (40 keywords)",
+              openMemory({QStringLiteral("--open-espotting"), folder.path(), QStringLiteral("Garden Shop")}, 40));
     std::printf("goal: no more than 1 MB above the same open before the memory pool (see the comment)\n");
     return 0;
 }

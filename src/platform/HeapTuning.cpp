@@ -1,8 +1,5 @@
 #include "HeapTuning.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -28,8 +25,6 @@ constexpr int keptTrimThreshold = 1 << 30;
 // (asideOver() to poolGaveBack()).
 std::atomic<bool> s_padRaised = false;
 std::atomic<bool> s_topKept = false;
-// Whether the heap is to give back its free memory at the next turn of the event loop.
-std::atomic<bool> s_givingBack = false;
 
 constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
 
@@ -43,7 +38,6 @@ std::uintptr_t heapBreak()
 // one block still held would otherwise keep whole.
 void giveBackFreeMemory()
 {
-    s_givingBack.store(false);
     if (s_topKept.exchange(false, std::memory_order_relaxed))
         mallopt(M_TRIM_THRESHOLD, defaultTrimThreshold);
     malloc_trim(defaultTopPad);
@@ -129,14 +123,7 @@ void HeapTuning::asideOver()
 void HeapTuning::poolGaveBack()
 {
 #if defined(QUORLEN_GLIBC_HEAP)
-    if (!isOn() || s_givingBack.exchange(true))
-        return;
-    // Once the account is let go: the pool gives back its pages as the blocks go, block after block,
-    // and the heap's texts go with them.
-    QCoreApplication* const application = QCoreApplication::instance();
-    if (application)
-        QMetaObject::invokeMethod(application, &giveBackFreeMemory, Qt::QueuedConnection);
-    else
+    if (isOn())
         giveBackFreeMemory();
 #endif
 }

@@ -20,8 +20,8 @@
 //   bytes are set aside in one growth (its top pad raised for the burst), asked for 2 MB pages, and
 //   backed a little ahead of where the heap cuts. When the burst ends the pad goes back to the
 //   library's default, and the heap keeps its free top (where the window's fill that follows the
-//   read makes its texts) until the pool gives back the pages of an account let go. Then, at the
-//   next turn of the event loop (at once where there is none), the heap gives back its free top as
+//   read makes its texts) until the pool gives back the pages of an account let go (at the next
+//   turn of the event loop after the account is let go). Then the heap gives back its free top as
 //   the library's defaults say from then on, and the whole 4 KB pages of the free blocks in its
 //   midst (malloc_trim): one block left in a 2 MB page of the texts would keep it all. (Setting any
 //   of these limits
@@ -47,8 +47,8 @@ Range setAside(std::size_t bytes);
 std::uintptr_t cutAt();
 // The burst that set the heap aside is over: the pad back to the default, the free top kept.
 void asideOver();
-// The memory pool gave back pages of blocks let go: the heap gives back its free memory at the next
-// turn of the event loop (at once where there is none).
+// The memory pool gave back the pages of blocks let go (at the turn of the event loop after the
+// work that let them go): the heap gives back its free memory.
 void poolGaveBack();
 
 } // namespace HeapTuning

@@ -4,6 +4,9 @@
 #include "HeapTuning.h"
 #include "Prefetch.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -44,6 +47,9 @@ constexpr std::size_t growthBytes = std::size_t(64) << 20;
 constexpr std::size_t smallPagedBytes = hugePage;
 // Pages whose blocks were all given back that are kept for the next blocks, not given back to the
 // system: a block taken and given back again and again at the edge of a page costs no fresh page.
+// Those beyond go back once the work that let them go is over: at the next turn of the event loop
+// (at once where there is none), so that a collection let go and made again meanwhile is made in
+// the same pages.
 constexpr std::uint32_t sparePagesKept = 1;
 constexpr std::size_t classCount = MemoryPool::largest / MemoryPool::grain;
 // The bytes of the large blocks of 2 MB pages held.
@@ -226,7 +232,8 @@ public:
         return block;
     }
 
-    // Gives a block back; true when a page went back to the system.
+    // Gives a block back; true when its page has no block handed out any more and more spare pages
+    // are kept than are to be (giveBackSpares()).
     bool give(void* block, std::size_t cls) noexcept
     {
         const std::size_t bytes = (cls + 1) * MemoryPool::grain;
@@ -247,9 +254,9 @@ public:
         }
         page.used -= std::uint32_t(bytes);
         m_used -= bytes;
-        const bool gaveBack = page.used == 0 && index != m_cutting && letGo(index);
+        const bool tooMany = page.used == 0 && index != m_cutting && letGo(index);
         unlock();
-        return gaveBack;
+        return tooMany;
     }
 
     // For a burst: has the system back the page that blocks will be cut from after those readied
@@ -280,14 +287,16 @@ public:
         return backed ? Readied::Page : Readied::Failed;
     }
 
-    // Gives back to the system the spare pages beyond those kept (a burst's pages readied and not
-    // used).
-    void giveBackSpares()
+    // Gives back to the system the spare pages beyond those kept: those of an account let go, a
+    // burst's pages readied and not used. Whether any went back.
+    bool giveBackSpares()
     {
         lock();
+        const bool any = m_spares.count > sparePagesKept;
         while (m_spares.count > sparePagesKept)
             giveBackPage(m_spares.pop(m_pages));
         unlock();
+        return any;
     }
 
     // Where the next new block is cut.
@@ -433,20 +442,16 @@ private:
         return true;
     }
 
-    // A page none of whose blocks is handed out: kept as a spare, or given back to the system; true
-    // when it was given back.
+    // A page none of whose blocks is handed out becomes a spare, the first cut from again; true when
+    // more are spare than are kept.
     bool letGo(std::uint32_t index)
     {
         Page& page = m_pages[index];
         // Its free blocks are forgotten; the lists that hold the page pass it by.
         std::fill(std::begin(page.free), std::end(page.free), nullptr);
-        if (m_spares.count < sparePagesKept) {
-            page.state = State::Spare;
-            m_spares.push(m_pages, index);
-            return false;
-        }
-        giveBackPage(index);
-        return true;
+        page.state = State::Spare;
+        m_spares.push(m_pages, index);
+        return m_spares.count > sparePagesKept;
     }
 
     void giveBackPage(std::uint32_t index)
@@ -498,16 +503,35 @@ void* MemoryPool::allocate(std::size_t bytes)
     return ::operator new(bytes);
 }
 
+namespace {
+
+// Whether the spare pages are to go back at the next turn of the event loop.
+std::atomic<bool> s_givingBack = false;
+
+void giveBackSpares()
+{
+    s_givingBack.store(false);
+    if (Pool::instance()->giveBackSpares())
+        HeapTuning::poolGaveBack();
+}
+
+} // namespace
+
 void MemoryPool::release(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
     Pool* const pool = Pool::instance();
-    if (pool && pool->holds(block)) {
-        if (pool->give(block, classOf(bytes)))
-            HeapTuning::poolGaveBack();
-    } else
+    if (!pool || !pool->holds(block)) {
         ::operator delete(block, bytes);
+        return;
+    }
+    if (!pool->give(block, classOf(bytes)) || s_givingBack.exchange(true))
+        return;
+    if (QCoreApplication* const application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, &giveBackSpares, Qt::QueuedConnection);
+    else
+        giveBackSpares();
 }
 
 bool MemoryPool::active()

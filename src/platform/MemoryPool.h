@@ -18,7 +18,8 @@
 // stays what the blocks cut take, within one page. The first 2 MB page keeps small pages, so that a
 // small account (and the program's start) takes only the memory its blocks use. Blocks are cut
 // from one 2 MB page at a time; a page none of whose blocks is handed out any more goes back to the
-// system (one such page is kept for the next blocks), so an account let go gives back its memory.
+// system at the next turn of the event loop (one such page is kept for the next blocks), so an
+// account let go gives back its memory.
 // Where the range cannot be had, in a build with AddressSanitizer or under valgrind (so that their
 // checks see every block), and for sizes above `largest`, requests go to the ordinary operator new.
 //

@@ -3,6 +3,7 @@
 #include "ProcessMemory.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QTest>
 #include <QVersionNumber>
@@ -213,12 +214,13 @@ private slots:
     }
 
     // An account let go gives back its memory: a page none of whose blocks is handed out any more
-    // goes back to the system (one is kept), while a page that still holds a block stays with what
-    // it holds; blocks taken again afterwards, on the pages given back, hold what is written.
+    // goes back to the system at the next turn of the event loop (one is kept), while a page that still holds a block
+    // stays with what it holds; blocks taken again afterwards, on the pages given back, hold what is written.
     void pagesLetGoGoBackToTheSystem()
     {
         if (!MemoryPool::active())
             QSKIP("the pool is not used in this run");
+        QCoreApplication::processEvents(); // what the cases before let go is given back
         const qint64 before = ProcessMemory::residentBytes();
         if (before < 0)
             QSKIP("the system does not tell the resident size");
@@ -239,12 +241,14 @@ private slots:
             if (i % 80000 != 0)
                 MemoryPool::release(blocks[size_t(i)], sizes[i % 3]);
         }
+        QCoreApplication::processEvents(); // the pages go back once the work that let them go is over
         const qint64 kept = ProcessMemory::residentBytes() - before;
         QVERIFY2(kept <= 12 * megabyte, qPrintable(QString::number(kept / megabyte) + QStringLiteral(" MB kept")));
         for (int i = 0; i < count; i += 80000) {
             QCOMPARE(blocks[size_t(i)][sizes[i % 3] - 1], char(i));
             MemoryPool::release(blocks[size_t(i)], sizes[i % 3]);
         }
+        QCoreApplication::processEvents();
         const qint64 left = ProcessMemory::residentBytes() - before;
         QVERIFY2(left <= 4 * megabyte, qPrintable(QString::number(left / megabyte) + QStringLiteral(" MB left")));
         QCOMPARE(MemoryPool::usedBytes(), usedBefore);
