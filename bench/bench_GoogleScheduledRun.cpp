@@ -64,7 +64,7 @@ QString groupName(int g)
     return QStringLiteral("Group %1").arg(g);
 }
 
-// The keywords as the window holds them before the run: optimised, with limits; every tenth aims at
+// The keywords as the run holds them before it starts: optimised, with limits; every tenth aims at
 // the top position, the others at their own.
 void holdKeywords(clsKeywords& keywords)
 {
@@ -241,11 +241,11 @@ int main(int argc, char* argv[])
 
     // The parts, each alone on the data the run started from.
     sim.run(resetSite);
-    AccountRunState window(nullptr);
+    AccountRunState state(nullptr);
     ConnectorPtr connector;
-    setUp(window, connector);
-    clsAccount& account = *window.account;
-    clsKeywords& held = *window.keywords();
+    setUp(state, connector);
+    clsAccount& account = *state.account;
+    clsKeywords& held = *state.keywords();
     KeywordCollection& keywords = held.Keywords();
     // The keywords that meet a condition.
     const auto counted = [&](const std::function<bool(const clsKeyword&)>& condition) {
@@ -254,7 +254,7 @@ int main(int argc, char* argv[])
         return count;
     };
     auto* google = qobject_cast<frmConnectGoogle*>(connector.get());
-    google->setAllCampaigns(window.campaigns);
+    google->setAllCampaigns(state.campaigns);
     connector->setKeywordsCollection(&keywords);
     connector->setAction(QStringLiteral("GetBids"));
     qint32 readCode = -1;
@@ -282,8 +282,8 @@ int main(int argc, char* argv[])
     if (lookedUp.size() != keywordCount || placed != keywordCount)
         qFatal("the lookup pool found %d of %d keywords in their place (%lld looked up)", placed, keywordCount,
                qlonglong(lookedUp.size()));
-    GoogleRun passes(window);
-    passes.setScheduled(true, RunContext::hidden());
+    state.setScheduled(true, RunContext::hidden());
+    GoogleRun passes(state);
     const double passMs = timeOnce([&] { passes.passKeywords(); });
     const int newBids = counted([](const clsKeyword& k) { return k.NewBid() != k.CurBid(); });
     if (newBids != aimingHigher)

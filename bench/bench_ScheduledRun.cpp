@@ -1,7 +1,7 @@
 // One scheduled run of an Espotting account of 1,000 keywords as the program makes it
 // (ScheduledAccountRun: no window; its files read at its making), against the simulator with every lookup and every bid
 // change answered 20 ms late: the lookup of the optimised keywords, the new bids, the update of the 100 keywords whose
-// bid changes. Its wall time (less the window's and the connector's designed one-second start delays, counted on the
+// bid changes. Its wall time (less the run's and the connector's designed one-second start delays, counted on the
 // clock) against the sum of its parts, each measured alone in the same run on the same data: the lookup pool, the
 // update job of the connector, the runner's bid pass over the keywords, the saves of both keyword files. The simulator
 // runs on a thread of its own, as a site would.
@@ -238,8 +238,8 @@ int main(int argc, char* argv[])
         AccountRunState state(nullptr);
         state.account = account;
         state.engine = engine;
+        state.setScheduled(true, RunContext::hidden());
         PayPerClickRun passRun(state);
-        passRun.setScheduled(true, RunContext::hidden());
         passRun.loadAccount();
         passMs = timeOnce([&] { passRun.passKeywords(); });
         passRun.releaseConnector();

@@ -191,7 +191,9 @@ QString GoogleParty::number(double value, int decimals) const
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     const QString whole = dot < 0 ? text : text.left(dot);
     const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
-    const QChar thousands = decimalComma() ? QLatin1Char('.') : QLatin1Char(',');
+    const QString thousands = !thousandsMark.isEmpty() ? thousandsMark
+                              : decimalComma()         ? QStringLiteral(".")
+                                                       : QStringLiteral(",");
     QString grouped;
     for (qsizetype i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0)

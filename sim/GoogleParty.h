@@ -78,8 +78,8 @@
 // Sessions: a session ends after sessionIdleSeconds without a request (then every page but the
 // login page answers the login page); a fault ends one early.
 // Amounts: "$1,234.56" on "Google" and "Google(CN)", "1.234,56 €" on the comma editions (DE, FR,
-// IT, ES, SP), percentages "2.5%" / "2,5%". Pages are sent as UTF-8 on "Google(CN)", as
-// Windows-1252 elsewhere. The engine's error page is the page titled "Google Adwords: Error Page".
+// IT, ES, SP), or grouped by thousandsMark ("1&#8239;234,56 €"), percentages "2.5%" / "2,5%". Pages are sent as UTF-8
+// on "Google(CN)", as Windows-1252 elsewhere. The engine's error page is the page titled "Google Adwords: Error Page".
 class GoogleParty : public SimPageParty
 {
 public:
@@ -94,6 +94,11 @@ public:
 
     // How long a session lives without a request.
     int sessionIdleSeconds = 30 * 60;
+
+    // What the pages put between the groups of three digits of an amount or a count, as written
+    // into the page ("\u00A0", "&#8239;", " "); "" for the edition's own ("." on the comma editions,
+    // "," on the others). The French edition groups with a no-break blank.
+    QString thousandsMark;
 
     // What one keyword page answers in place of itself: the engine's error page, the login page,
     // the page cut right after the default bid, the page cut inside its keyword table (after its

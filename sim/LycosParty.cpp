@@ -180,8 +180,8 @@ QString LycosParty::webSiteList(int page) const
                 QStringLiteral("</tr>\r\n");
     }
     text += QStringLiteral("</table>\r\n<p>Page ") + QString::number(page) + QStringLiteral(" of ") +
-            QString::number(pages) + QStringLiteral(" (") + QString::number(sites.size()) +
-            QStringLiteral(" web sites)</p>\r\n</body></html>");
+            SimEngineModel::shownCount(pages, options.countMark) + QStringLiteral(" (") +
+            QString::number(sites.size()) + QStringLiteral(" web sites)</p>\r\n</body></html>");
     return text;
 }
 
@@ -236,8 +236,8 @@ QString LycosParty::keywordPage(const QString& site, int size, int page) const
                     options.pageLinkSuffix + QStringLiteral("\">") + QString::number(p) + QStringLiteral("</a>");
     }
     text += QStringLiteral("</td></tr>") + marker(QStringLiteral("TableEnd")) + QStringLiteral("\r\n<p>Page ") +
-            QString::number(page) + QStringLiteral(" of ") + QString::number(pages) + QStringLiteral(" (") +
-            QString::number(rows.size()) + QStringLiteral(" keywords)</p>\r\n");
+            QString::number(page) + QStringLiteral(" of ") + SimEngineModel::shownCount(pages, options.countMark) +
+            QStringLiteral(" (") + QString::number(rows.size()) + QStringLiteral(" keywords)</p>\r\n");
     if (page != model().faults.failPage) {
         text += marker(QStringLiteral("KeywordFormStart")) + QStringLiteral(" method=\"post\" ") +
                 marker(QStringLiteral("ActionStart")) + QStringLiteral("\"update.asp?site=") + site +

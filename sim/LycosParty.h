@@ -71,6 +71,9 @@ public:
         // The number of pages every keyword listing states ("Page p of t ("), the pages beyond its
         // rows showing none; 0 for its own.
         int statedKeywordPages = 0;
+        // The mark that groups the thousands of the page counts the pages state ("Page 1 of
+        // 1,234 ("); "" for none.
+        QString countMark;
     };
     Options options;
 

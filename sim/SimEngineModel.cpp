@@ -80,6 +80,18 @@ QString SimEngineModel::shownBid(double value)
     return shown.toString(value, 'f', 2);
 }
 
+QString SimEngineModel::shownCount(qint64 value, const QString& mark)
+{
+    const QString digits = QString::number(value);
+    QString shown;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            shown += mark;
+        shown += digits.at(i);
+    }
+    return shown;
+}
+
 bool SimEngineModel::setBid(const QString& keyword, const QString& bid)
 {
     SimKeywordRow* r = row(keyword);

@@ -113,6 +113,9 @@ public:
     static std::optional<double> bidValue(const QString& text);
     // A bid as the engines' pages show it: two decimals, thousands grouped by "," ("1,250.00").
     static QString shownBid(double value);
+    // A count as a page states it, its thousands grouped by the mark ("1,100", "1.100", "1 100"); ""
+    // for none ("1100").
+    static QString shownCount(qint64 value, const QString& mark);
     // A bid the engine took by other means than setBid (a page that replaces a list).
     void noteBidChanged() { ++m_bidsChanged; }
     // Brings the rows' positions up to date with a market that follows the bids, before a page

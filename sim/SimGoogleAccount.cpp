@@ -138,6 +138,23 @@ bool SimGoogleAccount::moveKeyword(const QString& text, const QString& fromGroup
     return false;
 }
 
+bool SimGoogleAccount::moveGroup(const QString& groupId, const QString& toCampaignId)
+{
+    SimGoogleCampaign* from = campaignOfGroup(groupId);
+    SimGoogleCampaign* to = campaign(toCampaignId);
+    if (!from || !to)
+        return false;
+    for (auto it = from->groups.begin(); it != from->groups.end(); ++it) {
+        if (it->id != groupId)
+            continue;
+        SimGoogleAdGroup moved = std::move(*it);
+        from->groups.erase(it);
+        to->groups.push_back(std::move(moved));
+        return true;
+    }
+    return false;
+}
+
 SimGoogleCampaign* SimGoogleAccount::campaignOfGroup(const QString& groupId)
 {
     for (SimGoogleCampaign& c : campaigns) {

@@ -97,6 +97,10 @@ public:
     bool renameCampaign(const QString& campaignId, const QString& name);
     bool renameGroup(const QString& groupId, const QString& name);
     bool moveKeyword(const QString& text, const QString& fromGroupId, const QString& toGroupId);
+    // Moves an ad group (by id, with its keywords, its id kept) to the end of another campaign (by
+    // id). False when the ad group or the campaign is missing. A move invalidates references to the
+    // ad groups of both campaigns.
+    bool moveGroup(const QString& groupId, const QString& toCampaignId);
 
     // The period tokens the site knows, in the order of its period menu.
     static const QStringList& periods();

@@ -70,7 +70,7 @@ QString SprinksParty::loginPage() const
 
 QString SprinksParty::accountPage(const QString& user) const
 {
-    if (model().balance.toDouble() == 0)
+    if (SimEngineModel::bidValue(model().balance).value_or(model().balance.toDouble()) == 0)
         return QStringLiteral("<html><body><h1>YOUR SPRINKS ACCOUNT HAS A $0 BALANCE</h1></body></html>");
     return QStringLiteral("<html><body><h1>View Sprinks Account Information</h1>\r\n<p>Welcome, ") +
            user.toHtmlEscaped() + QStringLiteral("</p>\r\n<p>Balance: ") + marker(QStringLiteral("BalanceStart")) +
@@ -123,10 +123,12 @@ QString SprinksParty::listingPage(int n) const
         page += marker(QStringLiteral("SelectPageEnd")) + QStringLiteral("\r\n") + marker(QStringLiteral("MbFormEnd")) +
                 QStringLiteral("\r\n");
     }
-    page += QStringLiteral("<p>Showing ") + QString::number(first + 1) + QLatin1Char('-') + QString::number(last) +
-            QStringLiteral(" of ") + (options.statedTotal.isEmpty() ? QString::number(total) : options.statedTotal) +
-            marker(QStringLiteral("PageNumInforEnd")) + QStringLiteral("</p>\r\n");
-    if (last < total)
+    page +=
+        QStringLiteral("<p>Showing ") + QString::number(first + 1) + QLatin1Char('-') + QString::number(last) +
+        QStringLiteral(" of ") +
+        (options.statedTotal.isEmpty() ? SimEngineModel::shownCount(total, options.countMark) : options.statedTotal) +
+        marker(QStringLiteral("PageNumInforEnd")) + QStringLiteral("</p>\r\n");
+    if (last < total && n != options.pageWithoutNextLink)
         page += QStringLiteral("<a href=\"javascript:next()\">Next &gt;&gt;</a>\r\n");
     return page + QStringLiteral("</body></html>");
 }

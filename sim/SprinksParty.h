@@ -17,7 +17,8 @@
 //   GET/POST amc/manage_listings.htm   the manage-listing form: hidden fields currentPage,
 //                                  pagenumber, selectPage and bidResultHash, then a table of two
 //                                  heading rows and one row pair per keyword of the page, "1-n of
-//                                  total" and a "Next >>" link while pages follow. A post with
+//                                  total" (the total's thousands grouped by countMark) and a
+//                                  "Next >>" link while pages follow. A post with
 //                                  "selectPage=true" answers the page "pagenumber" (or "currentPage"
 //                                  when that is empty); the bid inputs posted ("bid_<n>") set bids,
 //                                  whatever text they hold (a bid equal in value to the one held
@@ -48,6 +49,10 @@ public:
         QString statedTotal;
         // Every manage-listing post answers the first page, whatever page it asks for.
         bool firstPageOnly = false;
+        // The mark that groups the thousands of the total the pages state ("1,100"); "" for none.
+        QString countMark;
+        // The page (from 1) that shows no "Next >>" link though pages follow; 0 for none.
+        int pageWithoutNextLink = 0;
     };
     Options options;
 

@@ -97,7 +97,7 @@ QString XuppaParty::loginPage(bool refused) const
 
 QString XuppaParty::accountPage() const
 {
-    const double balance = model().balance.toDouble();
+    const double balance = SimEngineModel::bidValue(model().balance).value_or(model().balance.toDouble());
     return QStringLiteral("<html><body><h1>Account manager</h1>\r\n<p>Balance: ") +
            marker(QStringLiteral("BalanceStart")) + QLatin1Char('$') + money(balance) +
            marker(QStringLiteral("Balanceend")) + QStringLiteral("</p>\r\n") +
@@ -123,13 +123,15 @@ QString XuppaParty::row(const SimKeywordRow& r) const
 {
     const QString id = r.listingId;
     const double bid = SimEngineModel::bidValue(r.bid).value_or(r.bid.toDouble());
+    // A bid the engine holds that is no amount is shown as it is held.
+    const QString shown =
+        options.shownBids.value(r.keyword, SimEngineModel::bidValue(r.bid) ? SimEngineModel::shownBid(bid) : r.bid);
     return QStringLiteral("<tr>") + cell(input(QStringLiteral("checkbox"), QStringLiteral("chg_") + id, QString())) +
            cell(QStringLiteral("<b>") + r.keyword.toHtmlEscaped() + QStringLiteral("</b>")) +
            cell(r.status.isEmpty() ? QStringLiteral("Active") : r.status) + cell(r.position) +
            cell(QStringLiteral("<i>$") + SimEngineModel::shownBid(bid + 0.10) + QStringLiteral("</i>")) +
            cell(QStringLiteral("&nbsp;")) +
-           cell(QLatin1Char('$') +
-                input(QStringLiteral("text"), QStringLiteral("bid_") + id, SimEngineModel::shownBid(bid)) +
+           cell(QLatin1Char('$') + input(QStringLiteral("text"), QStringLiteral("bid_") + id, shown) +
                 input(QStringLiteral("hidden"), QStringLiteral("kw_") + id, r.keyword) +
                 input(QStringLiteral("hidden"), QStringLiteral("lid_") + id, id) +
                 input(QStringLiteral("hidden"), QStringLiteral("old_") + id, money(bid)) +

@@ -2,6 +2,7 @@
 
 #include "SimPageParty.h"
 
+#include <QHash>
 #include <QString>
 
 // The simulated Xuppa(Bay9) account pages (routes under /xuppa), written with the markers of the
@@ -44,6 +45,8 @@ public:
         bool skipEmptyTables = false;
         // When not 0, a session ends after this many report pages (the next asks for a login).
         int sessionPages = 0;
+        // Keywords whose bid input shows this text in place of the bid (a page gone wrong).
+        QHash<QString, QString> shownBids;
     };
     Options options;
 

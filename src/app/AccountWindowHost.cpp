@@ -155,9 +155,7 @@ bool AccountWindowHost::startRun(const std::shared_ptr<clsAccount>& oAccount)
     connect(m_run.get(), &ScheduledRun::Completed, this, &AccountWindowHost::runCompleted);
     m_run->start();
     if (!interactive.isEmpty())
-        m_shell.setPanelText(StatusSink::Description,
-                             QStringLiteral("AutoBid is running on this account: its keywords can be changed when "
-                                            "the run has completed."));
+        m_shell.setPanelText(StatusSink::Description, runningText());
     return true;
 }
 
@@ -169,9 +167,18 @@ void AccountWindowHost::abandonRun()
     }
 }
 
+QString AccountWindowHost::runningText()
+{
+    return QStringLiteral(
+        "AutoBid is running on this account: its keywords can be changed when the run has completed.");
+}
+
 void AccountWindowHost::finishRun(const std::shared_ptr<clsAccount>& oAccount)
 {
     unloadScheduled();
+    // The run no longer holds the account: what said so goes, unless something has been written since.
+    if (m_shell.panelText(StatusSink::Description) == runningText())
+        m_shell.setPanelText(StatusSink::Description, QString());
     for (AccountWindow* shown : showing(oAccount->Engine(), oAccount->name())) {
         if (const std::shared_ptr<clsAccount> account = shown->Account())
             account->GetSettings(); // the dialog's settings and the run's balance, as the file has them

@@ -86,6 +86,8 @@ signals:
     void runCompleted();
 
 private:
+    // The status text while the run works on the account a window shows.
+    static QString runningText();
     void unloadScheduled();
     static void unloadInteractive(QPointer<AccountWindow>& window);
     // The interactive windows that show the account.

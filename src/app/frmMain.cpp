@@ -179,8 +179,10 @@ frmMain::~frmMain()
 {
     m_scheduler->stop();
     // A window that goes without its unload (the end of the program's event loop) still ends the
-    // download it started.
+    // download it started, and the scheduled run and the account windows it holds, while it can
+    // still answer them (they report to it as they go).
     releaseEngineDataDownload();
+    m_accountWindows->unloadAll();
     // The pane's controls go after this window's members: their last events reach no handler.
     disconnect(picLeft, nullptr, this, nullptr);
     disconnect(m_commands, nullptr, this, nullptr);

@@ -5,9 +5,12 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "MessageService.h"
 #include "SecretStore.h"
 #include "SessionBusConnect.h"
 #include "WindowFactory.h"
+#include "clsAccount.h"
+#include "clsPreference.h"
 #include "frmMain.h"
 #include "frmSiteStats.h"
 #include "frmSplash.h"
@@ -55,6 +58,35 @@ QString applicationTitle()
     return custom.trimmed().isEmpty() ? title : custom;
 }
 
+// Whose password a secret's name holds, as the user knows it.
+QString secretOwner(const QString& sSecret)
+{
+    if (const auto account = clsAccount::passwordSecretOwner(sSecret))
+        return QStringLiteral("the account ") + account->second + QStringLiteral(" of ") + account->first;
+    if (sSecret == clsPreference::smtpPasswordSecret())
+        return QStringLiteral("the mail (SMTP) server");
+    if (sSecret == clsPreference::proxyPasswordSecret())
+        return QStringLiteral("the proxy server");
+    return sSecret;
+}
+
+// Tells the user whose passwords an earlier run lost: it ended (killed, cut off) before the
+// system's credential store had taken them.
+void tellLostPasswords(const QStringList& lost)
+{
+    if (lost.isEmpty())
+        return;
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("The program ended before the system's credential store had taken these "
+                                  "passwords, so they may not have been kept:") +
+                   crlf;
+    for (const QString& secret : lost)
+        text += QStringLiteral("- ") + secretOwner(secret) + crlf;
+    text += crlf + QStringLiteral("The password kept before is used for each. Please enter them again (Edit Account; "
+                                  "Configuration for the mail and proxy servers).");
+    MsgBox(text, vbOKOnly + vbExclamation);
+}
+
 void runWizard()
 {
     const auto& make = WindowFactory::instance().wizard;
@@ -98,7 +130,9 @@ bool Main()
     keepErrorLogSmall();
     modCommon::WriteErrorLog(logHeader(Globals::applicationTitle()));
     frmSiteStats::removeLeftoverLoginPages(); // a login page holds a password
-    SecretStore::handOverPending();           // what the credential store missed in an earlier run goes there now
+    // What an earlier run left for the credential store goes there now, and a copy of the secret
+    // file that a save cut short left goes.
+    tellLostPasswords(SecretStore::recover());
     if (modCommon::FirstRun())
         runWizard();
 

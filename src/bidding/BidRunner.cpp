@@ -44,11 +44,6 @@ BidRunner::~BidRunner()
     releaseRanking();
 }
 
-void BidRunner::setScheduled(bool bScheduled, const RunContext& context)
-{
-    m_state.setScheduled(bScheduled, context);
-}
-
 clsAccount* BidRunner::account() const
 {
     return m_state.account.get();
@@ -130,11 +125,24 @@ void BidRunner::saveAccount()
     m_state.saveChanged();
 }
 
+void BidRunner::unload(const QString& sLogLabel)
+{
+    RunGuard::trap(sLogLabel + QStringLiteral("_Form_Unload error: "), [this] {
+        if (Online())
+            Disconnect();
+        releaseConnector();
+        saveAccount();
+    });
+    releaseRanking();
+    m_state.release();
+}
+
 // --- What the window does, or the runner without one ---
 
-bool BidRunner::refill()
+void BidRunner::refill()
 {
-    return !m_window || m_window->refill();
+    if (m_window)
+        m_window->refill();
 }
 
 void BidRunner::recompute()
@@ -218,8 +226,18 @@ void BidRunner::AutoBid()
 
 void BidRunner::prepareJob(EngineConnector&, Job) {}
 
+bool BidRunner::refusedWhileRunHolds() const
+{
+    return m_state.held.refusedWhileRunHolds(account(), context(), m_state.caption());
+}
+
 bool BidRunner::startJob(Job job, const QString& sLabel)
 {
+    if (refusedWhileRunHolds()) {
+        m_iState = RunState::Idle;
+        updateUI();
+        return false;
+    }
     EngineConnector* c = connector();
     clsKeywords* k = keywords();
     if (!c || !k) {
@@ -299,9 +317,7 @@ void BidRunner::UpdateBidsCompleted(qint32 lErrorCode, const QString& sErrorDesc
 
 bool BidRunner::refillAndRecompute()
 {
-    // An interactive window goes on after a failed fill; a scheduled run has ended with it.
-    if (!refill() && scheduled())
-        return false;
+    refill();
     recompute();
     return !runOver();
 }
@@ -325,6 +341,7 @@ bool BidRunner::askLookAgain(const QString& sPrompt)
 
 void BidRunner::Disconnect()
 {
+    m_state.relay.disableStop();
     if (m_iState == RunState::Lookup && m_oRanking)
         m_oRanking->Disconnect(); // the lookup ends with its Cancelled event
     else if (m_iState == RunState::ConnectorJob && connector())
@@ -391,7 +408,7 @@ void BidRunner::StartRanking(const QStringList& colSelectedKeyword)
         m_labels.startRanking,
         [&] {
             clsAccount* oAccount = account();
-            if (colSelectedKeyword.isEmpty() || Online() || !keywords() || !oAccount) {
+            if (colSelectedKeyword.isEmpty() || Online() || !keywords() || !oAccount || refusedWhileRunHolds()) {
                 endRun();
                 return;
             }

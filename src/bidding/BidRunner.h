@@ -29,13 +29,13 @@ class BidRunWindow
 public:
     virtual ~BidRunWindow();
 
-    // Refills the grid from the keywords; false when the fill failed (it has ended a scheduled run).
-    virtual bool refill() = 0;
-    // New bids of the keywords of every row (a pass that fails may end a scheduled run).
+    // Refills the grid from the keywords (a fill that fails is logged, and the window goes on).
+    virtual void refill() = 0;
+    // New bids of the keywords of every row.
     virtual void recompute() = 0;
     // Rewrites the selected rows from their keywords.
     virtual void refreshRows() = 0;
-    // The main window's refresh of its commands; nothing in a scheduled window.
+    // The main window's refresh of its commands.
     virtual void updateUI() = 0;
     // The main window's progress bar from 0 to nMaximum (interactive windows only).
     virtual void showProgress(int nMaximum) = 0;
@@ -123,9 +123,9 @@ public:
     RunState state() const { return m_iState; }
     void setState(RunState state) { m_iState = state; }
     bool Online() const { return m_iState != RunState::Idle; }
+    // A scheduled run's runner (AccountRunState::bSchedle, set by the run), whose context is hidden
+    // (silent); the runner a window shows asks the user.
     bool scheduled() const { return m_state.bSchedle; }
-    // A scheduled runner's context is hidden (silent); an interactive one asks the user.
-    void setScheduled(bool bScheduled, const RunContext& context);
     const RunContext& context() const { return m_state.context; }
     // What the run works on.
     AccountRunState& accountState() const { return m_state; }
@@ -133,7 +133,7 @@ public:
     // the window goes).
     void setWindow(BidRunWindow* window) { m_window = window; }
     RunGuard& guard() { return m_run; }
-    // Whether a step of a scheduled window has nothing more to do: its run is over (or never began).
+    // Whether a step of a scheduled run has nothing more to do: the run is over (or never began).
     bool runOver() const { return scheduled() && !m_run.open(); }
     void endRun() { m_run.end(); }
 
@@ -167,9 +167,9 @@ public:
     void releaseConnector();
 
     // --- Loading and saving what the run works on ---
-    // What a run of the account starts from, for a run without a window: the engine's limits
-    // (engineLimits), the connector, the kind's own data (loadKindData), the keywords from their
-    // files. An account window loads the same pieces, each with its own part of the window.
+    // What a run of the account starts from, a scheduled run's or a window's (each window then shows
+    // what it holds): the engine's limits (engineLimits), the connector, the kind's own data
+    // (loadKindData), the keywords from their files (loadKeywords).
     void loadAccount();
     // The engine's limits for the account, read from the engine data file by the kind's rules.
     virtual AccountRunState::Limits engineLimits(const QString& sEngine) const = 0;
@@ -178,15 +178,20 @@ public:
     // The keywords of the account from their files (unsaved ones held are dropped); what earlier
     // lookups left out no longer applies.
     void loadKeywords();
-    // What the run leaves at its end, or a window at its unload: the keyword files that changed,
-    // then the kind's own saves.
+    // What the run leaves at its end, or a window when it leaves the account or unloads: the keyword
+    // files that changed, then the kind's own saves.
     virtual void saveAccount();
+    // The end of a run's life, or of a window's, once: the job at work stopped, the connector let go,
+    // what the run changed saved (saveAccount; a failure in any of these is logged under
+    // "<sLogLabel>_Form_Unload error: "); then the lookups, the keywords, the campaigns, the account
+    // and the engine definitions let go.
+    void unload(const QString& sLogLabel);
     // The computation of the new bids of a run without a window: the kind's pass over every
     // keyword held, in collection order (a pass that fails may end a scheduled run).
     virtual void passKeywords() = 0;
 
     // --- Operations ---
-    // The scheduled run's start: a run begins; a busy window (or one without account) ends it at
+    // The scheduled run's start: a run begins; a busy runner (or one without account) ends it at
     // once; otherwise the automatic bid.
     void tmrScheduler_Timer();
     // The automatic bid: get bids first when the account asks for it, else the lookup.
@@ -199,6 +204,7 @@ public:
     void StartRanking(const QStringList& colSelectedKeyword);
     virtual void UpdateBids() = 0;
     // Stops the lookup or the connector job running; the run ends through its cancel or completion.
+    // The main window's Stop is switched off first (its relay: not for a scheduled run).
     void Disconnect();
     // Lets the lookup go (the window re-targets or unloads).
     void releaseRanking();
@@ -237,10 +243,9 @@ protected:
 
     // --- What the kinds share ---
     BidRunWindow* window() const { return m_window; }
-    // What the runner asks of its window, or does without one: refill (nothing without a window;
-    // false when the fill failed), the new bids, the selected rows' refresh, the main window's
-    // refresh and progress bar.
-    bool refill();
+    // What the runner asks of its window, or does without one: refill (nothing without a window),
+    // the new bids, the selected rows' refresh, the main window's refresh and progress bar.
+    void refill();
     void recompute();
     void refreshRows();
     void updateUI();
@@ -259,10 +264,11 @@ protected:
     const Labels& labels() const { return m_labels; }
     // Hands the job to the connector: busy first, then the keywords, the action, prepareJob and
     // Prepare, then the main window's refresh. Without a connector (or keywords) the run ends, the
-    // window stays idle, the label given is logged with the reason, and false is returned.
+    // window stays idle, the label given is logged with the reason, and false is returned; so it
+    // does, the user told, while a scheduled run holds the account of an interactive runner.
     bool startJob(Job job, const QString& sLabel);
-    // Refill and recompute; false when the refill or the computation ended a scheduled run (the
-    // step goes no further).
+    // Refill and recompute; false when the computation ended a scheduled run (the step goes no
+    // further).
     bool refillAndRecompute();
     // After a job (a download, or an update that changed the keywords) in an interactive window: the
     // stored lookup values merged back
@@ -271,6 +277,10 @@ protected:
     void refillAfterJob(bool bMergeLookupValues, const std::function<void()>& then = {});
     // The look-again question after a download; true for Yes.
     bool askLookAgain(const QString& sPrompt);
+    // An interactive job or lookup of an account that a scheduled run holds is refused, the user
+    // told why (a run may have begun while a question of the window was up); never in the
+    // scheduled run itself.
+    bool refusedWhileRunHolds() const;
 
 private:
     // What a run or a job starts from: the account as it is saved now (the user may have corrected

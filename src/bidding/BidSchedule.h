@@ -4,7 +4,7 @@ class clsKeyword;
 class QDateTime;
 class QString;
 
-// The scheduled days and hours of a keyword, as both account windows apply them in a scheduled
+// The scheduled days and hours of a keyword, as the runs of both kinds apply them in a scheduled
 // run: an empty AutoBid becomes "True"; AutoBid false leaves the keyword out; on a day whose digit
 // (1 = Sunday .. 7 = Saturday) is not in AutoBidDate, or with a StartTime before the start minute or
 // after the end minute of today (whole minutes from `now`, the program's clock; both minutes inside;

@@ -13,7 +13,7 @@ class clsAccount;
 // in the panel "Balance".
 //
 // Only interactive windows show any of it: a hidden scheduled run's state texts and steps would
-// stand under the account the user sees (a scheduled window still stores the balance). Failures are
+// stand under the account the user sees (a scheduled run still stores the balance). Failures are
 // logged under the window's label ("frmAutoBid": "frmAutoBid_State error: ...").
 class ConnectorStatusRelay
 {

@@ -71,6 +71,7 @@ void HeldKeywords::hold(std::unique_ptr<clsKeywords> oKeywords, const std::share
 {
     m_oKeywords = std::move(oKeywords);
     m_oAccount = oAccount;
+    ++m_generation;
     m_bKeywordsChanged = false;
     m_bSettingsChanged = false;
     m_bToldUnsaved = false;

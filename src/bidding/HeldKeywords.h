@@ -26,7 +26,7 @@ public:
     explicit HeldKeywords(AccountShell* shell);
     ~HeldKeywords();
 
-    // A scheduled window's keywords: never held by a run (the run is the window's own).
+    // A scheduled run's keywords: never held by a run (the run is their own).
     void setScheduled(bool bScheduled) { m_bScheduled = bScheduled; }
     // The context the collection works in (its messages and status texts).
     void setContext(const RunContext& context);
@@ -34,6 +34,9 @@ public:
     // The collection held (nullptr before the first load) and the account it belongs to.
     clsKeywords* keywords() const { return m_oKeywords.get(); }
     const std::shared_ptr<clsAccount>& account() const { return m_oAccount; }
+    // Counts the collections held so far: it changes each time the keywords are loaded or replaced,
+    // so what kept it (an open dialog) knows whether the keywords it was opened on are still held.
+    quint64 generation() const { return m_generation; }
 
     // Replaces the keywords held, unsaved, by the account's: its settings with the account's
     // defaults, then the looked-up values merged. The change flags are cleared.
@@ -85,7 +88,7 @@ public:
     // Whether a file of an account may be written now: the account is in the tree and no scheduled
     // run holds it.
     bool mayWrite(const QString& sEngine, const QString& sName) const;
-    // Whether a scheduled run works on the account (never true in the scheduled window itself).
+    // Whether a scheduled run works on the account (never true in the scheduled run itself).
     bool runHolds(const clsAccount* account) const;
     // Refuses an action on the account shown while a run holds it, telling the user why.
     bool refusedWhileRunHolds(const clsAccount* shown, const RunContext& context, const QString& sTitle) const;
@@ -108,5 +111,6 @@ private:
     std::shared_ptr<clsAccount> m_oAccount;
     bool m_bKeywordsChanged = false;
     bool m_bSettingsChanged = false;
+    quint64 m_generation = 0;
     bool m_bToldUnsaved = false; // the user was told that changes of the keywords held were not saved
 };

@@ -28,7 +28,7 @@ constexpr KeywordReportColumn payPerClickColumns[KeywordReport::CellCount] = {
     {kc::FourthBid,      u"4th Bid",  u"4th Bid",  6,  u"4th_Bid",  10, 10, u"4th Bid", true},
     {kc::FifthBid,       u"5th Bid",  u"5th Bid",  6,  u"5th_Bid",  10, 10, u"5th Bid", true},
     {kc::CurPos,         u"Pos",      u"Pos",      6,  u"CurPos",   10, 10, u"Position"},
-    {kc::NewBid,         u"New Bids", u"New Bids", 6,  u"New Bid",  11, 10, u"New Bid", true},
+    {kc::NewBid,         u"New Bids", u"New Bids", 6,  u"New Bid",  10, 10, u"New Bid", true},
     {kc::DestinationURL, u"URL",      u"URL",      0,  u"URL",      27, 30, u"URL"},
 };
 // clang-format on

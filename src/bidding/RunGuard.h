@@ -4,11 +4,11 @@
 
 #include <functional>
 
-// The end of an account window's scheduled run. A run goes through several steps, each started by
+// The end of a scheduled run. A run goes through several steps, each started by
 // an event (the start timer, a connector's completion, a lookup's end or cancel), and may end at
 // any of them: done, failed, cancelled, or broken off by a step that threw. Whatever the path, the
 // run's owner must hear of its end exactly once, so every end goes through the run's one guard:
-// end() raises the window's Completed the first time after begin() and never again; steps that
+// end() raises the run's Completed the first time after begin() and never again; steps that
 // come after the end (a late event) see that the run is over and take no further step.
 //
 // step() runs one step and keeps an exception from leaving it: the step's label, the exception's

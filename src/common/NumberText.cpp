@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -335,7 +336,8 @@ QString formatPointPattern(double value, QStringView pattern)
     return formatWithMark(value, pattern, QStringLiteral("."), nullptr);
 }
 
-std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStringView groups, bool exponent)
+std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStringView groups, bool exponent,
+                                    int higher)
 {
     QString out;
     qsizetype i = 0;
@@ -345,37 +347,39 @@ std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStri
             out.append(QLatin1Char('-'));
         ++i;
     }
-    // The whole part: digits, grouped or not.
+    // The whole part: digits, grouped or not; the number of digits of each group.
     const qsizetype wholeStart = i;
     QChar group;
-    qsizetype groupDigits = 0; // digits since the last group mark
+    QList<qsizetype> sizes{0};
     while (i < n) {
         const QChar c = text[i];
         if (isAsciiDigit(c)) {
             out.append(c);
-            ++groupDigits;
+            ++sizes.last();
             ++i;
         } else if (!decimal.isEmpty() && text.sliced(i).startsWith(decimal)) {
             break;
         } else if (groups.contains(c) && (group.isNull() || c == group)) {
-            if (group.isNull()) {
-                // The first group: 1 to 3 digits, and not a lone 0.
-                if (groupDigits < 1 || groupDigits > 3 || (groupDigits == 1 && text[i - 1] == QLatin1Char('0')) ||
-                    text[wholeStart] == QLatin1Char('0'))
-                    return std::nullopt;
-                group = c;
-            } else if (groupDigits != 3) {
-                return std::nullopt;
-            }
-            groupDigits = 0;
+            group = c;
+            sizes.append(0);
             ++i;
         } else {
             break;
         }
     }
     const bool grouped = !group.isNull();
-    if (grouped && groupDigits != 3)
-        return std::nullopt;
+    if (grouped) {
+        // The last group holds 3 digits, the groups between `higher`, the first 1 to `higher` (1 to
+        // 3 before the last one alone) and is no lone 0.
+        const qsizetype last = sizes.size() - 1;
+        const qsizetype widest = last == 1 ? 3 : higher;
+        if (sizes.last() != 3 || sizes.first() < 1 || sizes.first() > widest || text[wholeStart] == QLatin1Char('0'))
+            return std::nullopt;
+        for (qsizetype g = 1; g < last; ++g) {
+            if (sizes.at(g) != higher)
+                return std::nullopt;
+        }
+    }
     const bool whole = i > wholeStart;
     bool fraction = false;
     if (i < n && !decimal.isEmpty() && text.sliced(i).startsWith(decimal)) {
@@ -395,6 +399,37 @@ std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStri
     if (i != n)
         return std::nullopt;
     return out;
+}
+
+std::optional<qint64> leadingCount(QStringView text)
+{
+    static const QString marks = QStringLiteral(",.' \u00A0\u202F");
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    const qsizetype first = i;
+    while (i < text.size() && isAsciiDigit(text[i]))
+        ++i;
+    if (i == first)
+        return std::nullopt;
+    QString digits = text.sliced(first, i - first).toString();
+    // Groups of three after a first group of 1 to 3 digits, all behind the same mark.
+    QChar group;
+    while (digits.size() <= 3 || !group.isNull()) {
+        const qsizetype at = i + 1;
+        if (at + 3 > text.size() || !marks.contains(text[i]) || (!group.isNull() && text[i] != group))
+            break;
+        const QStringView three = text.sliced(at, 3);
+        if (!std::all_of(three.begin(), three.end(), isAsciiDigit) ||
+            (at + 3 < text.size() && isAsciiDigit(text[at + 3])))
+            break;
+        group = text[i];
+        digits += three;
+        i = at + 3;
+    }
+    if (digits.size() > 15)
+        return std::numeric_limits<qint64>::max();
+    return digits.toLongLong();
 }
 
 std::optional<double> digitsValue(const QString& digits)

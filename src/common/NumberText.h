@@ -48,12 +48,22 @@ std::optional<float> plainAmount(QStringView text);
 
 // The number of an amount written with the decimal mark `decimal` and, between the groups of its
 // whole part, one of the marks in `groups` (the same one throughout), in the C locale's form
-// ("-1234.50"): an optional sign; the whole part, grouped (1 to 3 digits, not a lone 0, then groups
-// of exactly 3) or not; then the decimal mark and at least one digit. A number that is not grouped
-// may start at its decimal mark (".5") and, when `exponent` is set, carry an exponent ("E", an
-// optional sign, digits). Nothing for any other text: a mark out of place, a second decimal mark,
-// anything before or after the number.
-std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStringView groups, bool exponent);
+// ("-1234.50"): an optional sign; the whole part, grouped or not; then the decimal mark and at least
+// one digit. A grouped whole part ends in a group of exactly 3 digits; the groups before it hold
+// `higher` digits each (3, or 2 where lakhs are grouped: "12,34,567"), the first one 1 to `higher`
+// digits and not a lone 0. A number that is not grouped may start at its decimal mark (".5") and,
+// when `exponent` is set, carry an exponent ("E", an optional sign, digits). Nothing for any other
+// text: a mark out of place, a second decimal mark, anything before or after the number.
+std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStringView groups, bool exponent,
+                                    int higher = 3);
+
+// The whole number a count of a page begins with (blanks before it skipped), its thousands grouped
+// or not: "1100", "1,100", "1.100", "1'100" and "1 100" (a plain, a no-break or a narrow no-break
+// blank) are all 1100. A mark is a group mark only between a first group of 1 to 3 digits and groups
+// of exactly 3 (the same mark throughout); reading stops before anything else ("1,10 of" is 1).
+// Nothing when the text does not begin with a digit; a count of more than 15 digits is the largest
+// count there is.
+std::optional<qint64> leadingCount(QStringView text);
 
 // The value of a number in the C locale's form as amountDigits gives it; nothing when it is beyond
 // the range of a double.

@@ -184,9 +184,27 @@ bool FirstRun();
 // - the held form, what the program holds and its files keep (fileAmount): the point form first
 //   ("1.50", as the pages give amounts and the files write numbers), then the user's form, then any
 //   form of a page or an older file that reads one way;
-// - the page form, what an engine writes (pageAmount): the point form first, then any form that
-//   reads one way ("1,000.00", "1.000,00", "0,35"; not "1,000"), whatever the user's locale.
+// - the page form, what an engine writes (pageAmount): the form the engine's edition writes
+//   (AmountForm: its decimal mark and the marks that group its thousands), whatever the user's
+//   locale; where that form is not known, or a text is not in it, any form that reads one way
+//   ("1,000.00", "1.000,00", "0,35"; not "1,000" nor "1.000", which read two ways).
 // "The user's locale" is QLocale().
+
+// The form an engine writes its amounts in: its decimal mark and the marks that may group the
+// thousands of an amount (one of them throughout an amount). A form without a decimal mark is not
+// known: a text is read in any form that reads it one way.
+struct AmountForm
+{
+    QString decimal;
+    QString groups;
+
+    bool known() const { return !decimal.isEmpty(); }
+    // "1,234.56": a decimal point, thousands grouped by ",".
+    static AmountForm point();
+    // "1.234,56": a decimal comma, thousands grouped by "." or by a blank (a plain, a no-break or
+    // a narrow no-break one: "1 234,56", as the French write it).
+    static AmountForm comma();
+};
 
 // The amount of held money text (fileAmount) as a single-precision value; 0 when the text holds no
 // amount or one beyond the single-precision range.
@@ -200,28 +218,39 @@ QString RemoveDollorSign(const QString& sAmount);
 // before. Nothing for a text that holds no amount or reads two ways.
 std::optional<double> fileAmount(const QString& sAmount);
 
-// The value of an engine's money text, whatever the user's locale. Nothing for a text that holds no
-// amount or reads two ways ("1,000").
-std::optional<double> pageAmount(const QString& sAmount);
+// The value of an engine's money text, whatever the user's locale: read in the engine's form
+// (AmountForm), else in any form that reads it one way. Nothing for a text that holds no amount, or
+// one that reads two ways where the form does not say which ("1,000" in no known form).
+std::optional<double> pageAmount(const QString& sAmount, const AmountForm& form = AmountForm());
+
+// A number of an engine's page, digits and marks alone ("1.234,56", "1 500"), as pageAmount reads it,
+// in the C locale's form with its digits as written ("1234.56", "1500"); nothing where pageAmount
+// reads none.
+std::optional<QString> pageNumber(const QString& sNumber, const AmountForm& form);
+
+// An engine's money text as the program holds it: its amount (pageAmount) written "##0.00" in the
+// user's form; "" when it holds none, so that no text stands for an amount that was not read.
+QString pageMoney(const QString& sAmount, const AmountForm& form = AmountForm());
 
 // Held money text as an engine takes it: the amount's digits as written, "." the decimal mark,
 // nothing grouped, no currency sign ("0.5", "1000,00" -> "1000.00", "1.234,50" -> "1234.50"); ""
 // when the text holds no amount, so nothing is posted in place of what the user meant.
 QString postedAmount(const QString& sAmount);
 
-// RemoveDollorSign for the many amounts of a download: an amount in the program's own form behind
-// at most one "$" ("$12.50", "12.50") is answered on the spot where the user's locale gives such
-// amounts back as they stand, which is asked once, when the remover is made; any other text goes
-// through RemoveDollorSign. The answers are RemoveDollorSign's.
-class DollarSignRemover
+// pageMoney for the many amounts of a download, in the engine's form: an amount in the program's
+// own form behind at most one "$" ("$12.50", "12.50") is answered on the spot where the user's
+// locale gives such amounts back as they stand, which is asked once, when the reader is made; any
+// other text goes through pageMoney. The answers are pageMoney's.
+class PageMoney
 {
 public:
-    DollarSignRemover();
+    explicit PageMoney(AmountForm form = AmountForm());
     QString operator()(const QString& sAmount) const;
     // The same for an amount read in place (one copy, of the answer).
     QString operator()(QStringView sAmount) const;
 
 private:
+    AmountForm m_form;
     bool m_plainKept = false;
 };
 

@@ -126,6 +126,11 @@ bool isAsciiHexLetter(QChar c)
     return lower >= QLatin1Char('a') && lower <= QLatin1Char('f');
 }
 
+bool isAsciiHexDigit(QChar c)
+{
+    return isAsciiDigit(c) || isAsciiHexLetter(c);
+}
+
 // A text with its character references read (numeric: "&#83;", "&#x53;", the ";" optional; named:
 // "&auml;", "&euro;", "&quot;"), and for each of its characters the stretch of the original text it
 // stands for.
@@ -134,6 +139,8 @@ struct Decoded
     QString text;
     QList<qsizetype> from; // where each character's stretch begins
     QList<qsizetype> to;   // and ends
+
+    Decoded() = default;
 
     explicit Decoded(const QString& sText)
     {
@@ -211,6 +218,64 @@ struct Decoded
         return end;
     }
 };
+
+// The value of the percent escape ("%" and two hexadecimal digits, any case) at `at`; -1 when none
+// stands there.
+int escapeAt(const QString& sText, qsizetype at)
+{
+    if (at + 2 >= sText.size() || sText.at(at) != QLatin1Char('%'))
+        return -1;
+    bool ok = false;
+    const int value = QStringView(sText).sliced(at + 1, 2).toInt(&ok, 16);
+    return ok && isAsciiHexDigit(sText.at(at + 1)) && isAsciiHexDigit(sText.at(at + 2)) ? value : -1;
+}
+
+// A decoded text with its percent escapes read, as a server reads a query or a form whatever
+// characters its encoder left as they are ("my_pa%24%24+w0rd", "%2a", "~"): a run of escapes gives
+// its bytes, read as UTF-8 where a sequence of them is that, else each as Windows-1252; with bPlus
+// a "+" is a blank. Each character keeps the stretch of the original text it stands for.
+Decoded percentDecoded(const Decoded& in, bool bPlus)
+{
+    Decoded out;
+    const QString& t = in.text;
+    for (qsizetype at = 0; at < t.size();) {
+        if (escapeAt(t, at) < 0) {
+            const QChar c = bPlus && t.at(at) == QLatin1Char('+') ? QLatin1Char(' ') : t.at(at);
+            out.append(c, in.from.at(at), in.to.at(at));
+            ++at;
+            continue;
+        }
+        QByteArray bytes;
+        QList<qsizetype> starts;
+        for (int value = escapeAt(t, at); value >= 0; value = escapeAt(t, at)) {
+            bytes += char(value);
+            starts << at;
+            at += 3;
+        }
+        for (qsizetype i = 0; i < bytes.size();) {
+            const uchar lead = uchar(bytes.at(i));
+            const qsizetype n = lead >= 0xF0 && lead <= 0xF4  ? 4
+                                : lead >= 0xE0                ? 3
+                                : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                              : 1;
+            QString chars;
+            if (n > 1 && i + n <= bytes.size()) {
+                chars = QString::fromUtf8(bytes.mid(i, n));
+                if (chars.contains(QChar::ReplacementCharacter) || chars.toUtf8() != bytes.mid(i, n))
+                    chars.clear();
+            }
+            const qsizetype used = chars.isEmpty() ? 1 : n;
+            if (chars.isEmpty())
+                chars = AnsiCodePage::decode(bytes.mid(i, 1));
+            const qsizetype from = in.from.at(starts.at(i));
+            const qsizetype to = in.to.at(starts.at(i + used - 1) + 2);
+            for (const QChar c : std::as_const(chars))
+                out.append(c, from, to);
+            i += used;
+        }
+    }
+    return out;
+}
 
 // Whether the character joins what stands beside it into one name: a letter, a digit or "_", or a
 // "-", "." or "@" with a letter or digit on its far side (at the index given).
@@ -356,23 +421,34 @@ QString logExcerpt(const QString& sText, const QStringList& hidden, const QStrin
     }
 
     // The hidden texts are looked for in the text with its numeric character references read, and
-    // the stretches of the text they stand in are masked.
+    // the stretches of the text they stand in are masked. Where the text holds percent escapes, they
+    // are looked for in it with those read too (once, a "+" a blank or not, and twice): an encoder
+    // may leave any character as it is ("_", "~", "*", "!", "'", "(", ")"), or write its hexadecimal
+    // digits in small letters, which no list of encoded forms would foresee.
     const Decoded decoded(text);
-    const QString& plain = decoded.text;
     QList<std::pair<qsizetype, qsizetype>> stretches;
-    const auto find = [&](const QStringList& kind, Qt::CaseSensitivity cs, bool bValuesOnly) {
+    const auto find = [&](const Decoded& in, const QStringList& kind, Qt::CaseSensitivity cs, bool bValuesOnly) {
+        const QString& plain = in.text;
         for (const QString& form : kind) {
             for (qsizetype at = plain.indexOf(form, 0, cs); at >= 0; at = plain.indexOf(form, at + 1, cs)) {
                 const qsizetype end = at + form.size();
                 if (bValuesOnly && !standsAlone(plain, at, end))
                     continue;
-                stretches.append({decoded.from.at(at), decoded.to.at(end - 1)});
+                stretches.append({in.from.at(at), in.to.at(end - 1)});
             }
         }
     };
-    find(forms, Qt::CaseInsensitive, false);
-    find(base64, Qt::CaseSensitive, false);
-    find(values, Qt::CaseInsensitive, true);
+    find(decoded, forms, Qt::CaseInsensitive, false);
+    find(decoded, base64, Qt::CaseSensitive, false);
+    find(decoded, values, Qt::CaseInsensitive, true);
+    if ((!forms.isEmpty() || !values.isEmpty()) &&
+        (decoded.text.contains(QLatin1Char('%')) || decoded.text.contains(QLatin1Char('+')))) {
+        const Decoded once = percentDecoded(decoded, false);
+        for (const Decoded& in : {percentDecoded(decoded, true), once, percentDecoded(once, true)}) {
+            find(in, forms, Qt::CaseInsensitive, false);
+            find(in, values, Qt::CaseInsensitive, true);
+        }
+    }
     text = maskStretches(text, stretches);
     const qsizetype password = text.indexOf(QLatin1String("password="), 0, Qt::CaseInsensitive);
     if (password >= 0)

@@ -45,17 +45,41 @@ std::optional<QString> pointForm(QStringView s)
     return NumberText::amountDigits(s, u".", u"", true);
 }
 
-// An amount in the user's form: the locale's decimal mark and its thousands separator (any blank
-// where that is a blank: the French form is typed with a blank or a no-break one).
-std::optional<QString> userForm(QStringView s)
+// The size of the groups of a number's whole part above its last three digits in the user's
+// locale: 3, or 2 where lakhs and crores are grouped ("12,34,567" under Hindi).
+int higherGroupSize(const QLocale& locale)
 {
-    const QLocale locale;
+    const QString group = locale.groupSeparator();
+    if (group.isEmpty())
+        return 3;
+    const QString written = locale.toString(qlonglong(1234567890));
+    const qsizetype last = written.lastIndexOf(group);
+    const qsizetype before = last <= 0 ? -1 : written.lastIndexOf(group, last - 1);
+    const qsizetype size = before < 0 ? 3 : last - before - group.size();
+    return size == 2 ? 2 : 3;
+}
+
+// The marks that group thousands in the user's form: the locale's own, any blank where that is a
+// blank (the French form is typed with a blank or a no-break one) and the typed apostrophe where it
+// is the Swiss one (U+2019; keyboards there type U+0027); none where it is the decimal mark.
+QString userGroups(const QLocale& locale)
+{
     QString groups = locale.groupSeparator();
     if (groups.size() == 1 && isBlankLike(groups.front()))
         groups = blankGroups;
+    else if (groups == QStringLiteral("\u2019") || groups == QStringLiteral("'"))
+        groups = QStringLiteral("'\u2019");
     if (groups == locale.decimalPoint())
         groups.clear();
-    return NumberText::amountDigits(s, locale.decimalPoint(), groups, true);
+    return groups;
+}
+
+// An amount in the user's form: the locale's decimal mark and its thousands separators, grouped as
+// the locale groups them (userGroups, higherGroupSize).
+std::optional<QString> userForm(QStringView s)
+{
+    const QLocale locale;
+    return NumberText::amountDigits(s, locale.decimalPoint(), userGroups(locale), true, higherGroupSize(locale));
 }
 
 // An amount as a page or a file of any locale writes it: "." or "," the decimal mark, and the other
@@ -83,12 +107,15 @@ std::optional<QString> heldDigits(const QString& sAmount)
     return writtenForm(sAmount);
 }
 
-// The amount of an engine's text: the point form first, then any written form that reads one way.
-// The user's locale has no say in how an engine writes.
-std::optional<QString> pageDigits(const QString& sAmount)
+// The amount of an engine's text: in the engine's form when it is known and the text is written
+// in it, else in any written form that reads it one way. The user's locale has no say in how an
+// engine writes.
+std::optional<QString> formDigits(const QString& sAmount, const modCommon::AmountForm& form)
 {
-    if (std::optional<QString> digits = pointForm(sAmount))
-        return digits;
+    if (form.known()) {
+        if (std::optional<QString> digits = NumberText::amountDigits(sAmount, form.decimal, form.groups, false))
+            return digits;
+    }
     return writtenForm(sAmount);
 }
 
@@ -146,14 +173,35 @@ float ParseAmount(const QString& sAmount)
     return float(*value);
 }
 
+AmountForm AmountForm::point()
+{
+    return AmountForm{QStringLiteral("."), QStringLiteral(",")};
+}
+
+AmountForm AmountForm::comma()
+{
+    return AmountForm{QStringLiteral(","), QStringLiteral(".") + blankGroups};
+}
+
 QString RemoveDollorSign(const QString& sAmount)
 {
     QString rest = sAmount;
     rest.replace(QChar(0x00C2), QLatin1Char('.'), Qt::CaseInsensitive);
-    const std::optional<double> value = valueOf(pageDigits(withoutCurrency(rest)));
+    const std::optional<double> value = valueOf(formDigits(withoutCurrency(rest), AmountForm()));
     if (!value)
         return sAmount;
     return NumberText::formatPattern(*value, u"##0.00");
+}
+
+std::optional<QString> pageNumber(const QString& sNumber, const AmountForm& form)
+{
+    return formDigits(sNumber, form);
+}
+
+QString pageMoney(const QString& sAmount, const AmountForm& form)
+{
+    const std::optional<double> value = pageAmount(sAmount, form);
+    return value ? NumberText::formatPattern(*value, u"##0.00") : QString();
 }
 
 std::optional<double> fileAmount(const QString& sAmount)
@@ -161,9 +209,9 @@ std::optional<double> fileAmount(const QString& sAmount)
     return valueOf(heldDigits(amountText(sAmount)));
 }
 
-std::optional<double> pageAmount(const QString& sAmount)
+std::optional<double> pageAmount(const QString& sAmount, const AmountForm& form)
 {
-    return valueOf(pageDigits(amountText(sAmount)));
+    return valueOf(formDigits(amountText(sAmount), form));
 }
 
 QString postedAmount(const QString& sAmount)
@@ -178,14 +226,16 @@ QString postedAmount(const QString& sAmount)
     return *digits;
 }
 
-DollarSignRemover::DollarSignRemover()
+PageMoney::PageMoney(AmountForm form) : m_form(std::move(form))
 {
+    // Whether the user's locale writes a plain amount back as it stands; such an amount ("12.50")
+    // reads so in every engine's form (no group holds two digits).
     m_plainKept = true;
     for (const QString& probe : {QStringLiteral("0.05"), QStringLiteral("12.50"), QStringLiteral("1234.99")})
-        m_plainKept = m_plainKept && RemoveDollorSign(QLatin1Char('$') + probe) == probe;
+        m_plainKept = m_plainKept && pageMoney(QLatin1Char('$') + probe, m_form) == probe;
 }
 
-QString DollarSignRemover::operator()(const QString& sAmount) const
+QString PageMoney::operator()(const QString& sAmount) const
 {
     // An amount without a sign is given back as it is, not copied.
     if (m_plainKept && NumberText::plainAmount(sAmount))
@@ -193,14 +243,14 @@ QString DollarSignRemover::operator()(const QString& sAmount) const
     return (*this)(QStringView(sAmount));
 }
 
-QString DollarSignRemover::operator()(QStringView sAmount) const
+QString PageMoney::operator()(QStringView sAmount) const
 {
     if (m_plainKept) {
         const qsizetype sign = sAmount.startsWith(QLatin1Char('$')) ? 1 : 0;
         if (NumberText::plainAmount(sAmount.mid(sign)))
             return sAmount.mid(sign).toString();
     }
-    return RemoveDollorSign(sAmount.toString());
+    return pageMoney(sAmount.toString(), m_form);
 }
 
 bool IsCurrency(const QString& sText)

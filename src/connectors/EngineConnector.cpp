@@ -1,5 +1,7 @@
 #include "EngineConnector.h"
 
+#include "EngineName.h"
+
 #include "Clock.h"
 #include "DownloadCopy.h"
 #include "Globals.h"
@@ -370,7 +372,7 @@ void EngineConnector::mergeRead(const std::vector<std::shared_ptr<clsKeyword>>& 
 ReadKeywords& EngineConnector::readKeywords()
 {
     if (!m_reading)
-        m_reading.emplace();
+        m_reading.emplace(EngineName::amountForm(EngineName()));
     return *m_reading;
 }
 
@@ -488,6 +490,23 @@ bool EngineConnector::walkFits(double nPages, const QString& sLabel) const
         return true;
     logError(sLabel, walkBoundText());
     return false;
+}
+
+void EngineConnector::emitBalance(const QString& sBalance)
+{
+    const std::optional<double> amount = modCommon::pageAmount(sBalance, EngineName::amountForm(EngineName()));
+    if (!amount || modCommon::pageAmount(sBalance) == amount) {
+        emit ShowBalance(sBalance);
+        return;
+    }
+    emit ShowBalance(NumberText::formatPointPattern(*amount, u"0.00"));
+}
+
+double EngineConnector::statedCount(QStringView sText)
+{
+    if (const std::optional<qint64> count = NumberText::leadingCount(sText))
+        return double(*count);
+    return NumberText::leadingValue(sText);
 }
 
 QString EngineConnector::walkBoundText() const

@@ -249,6 +249,15 @@ protected:
     // what is left of the run's ConnectorProfile::maxWalkPages: beyond, the reason is logged under
     // sLabel and the walk fails before it asks for a page.
     bool walkFits(double nPages, const QString& sLabel) const;
+    // Raises ShowBalance with the balance the engine gave: an amount in the engine's form
+    // (EngineName::amountForm) that a reader who does not know that form would read otherwise, or
+    // not at all ("1,000" where "," groups thousands), goes as its value in the point form
+    // ("1000.00"); any other text as it came.
+    void emitBalance(const QString& sBalance);
+    // A count a page states at the start of the text ("1,234 (": pages, keywords), its thousands
+    // grouped or not (NumberText::leadingCount: no walk's bound takes one of more than 15 digits);
+    // else the decimal reading of the text (0 when it begins with no number).
+    static double statedCount(QStringView sText);
     // The log line of a run that reached the bound.
     QString walkBoundText() const;
     // Whether the run has followed as many pages as a run may.

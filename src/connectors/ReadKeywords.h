@@ -23,10 +23,14 @@
 class ReadKeywords
 {
 public:
-    // An amount as modCommon::DollarSignRemover gives it (a leading "$" dropped).
+    // amountForm: the form the engine writes its amounts in.
+    explicit ReadKeywords(const modCommon::AmountForm& amountForm = modCommon::AmountForm()) : m_money(amountForm) {}
+
+    // An amount of the engine as modCommon::PageMoney gives it: in the user's form, "" when the
+    // text holds none.
     SharedText amount(QStringView sAmount)
     {
-        return m_amounts.made(sAmount, [this](const QString& text) { return m_dollarSign(text); });
+        return m_amounts.made(sAmount, [this](const QString& text) { return m_money(text); });
     }
     // A text as it stands.
     SharedText text(QStringView sText) { return m_texts(sText); }
@@ -55,7 +59,7 @@ public:
     }
 
 private:
-    const modCommon::DollarSignRemover m_dollarSign;
+    const modCommon::PageMoney m_money;
     SharedTextPool m_amounts;
     SharedTextPool m_texts;
     std::vector<std::shared_ptr<clsKeyword>> m_spare;

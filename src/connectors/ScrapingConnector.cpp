@@ -2,6 +2,9 @@
 
 #include "Clock.h"
 #include "DateText.h"
+#include "EngineName.h"
+#include "modCommon.h"
+#include "modDSSock.h"
 
 ConnectorProfile ScrapingConnector::scrapingProfile()
 {
@@ -83,7 +86,7 @@ QCoro::Task<QString> ScrapingConnector::postLogin(FieldCollection fields, QStrin
 QString ScrapingConnector::showBalance(QString sLoginReply, const QString& sStart, const QString& sEnd)
 {
     const QString balance = scraper().GetBalance(sLoginReply, sStart, sEnd);
-    emit ShowBalance(balance);
+    emitBalance(balance);
     return balance;
 }
 
@@ -111,20 +114,36 @@ ConnectorResult ScrapingConnector::updateEnded(bool bPosted, const QString& sSuc
     return ConnectorResult();
 }
 
-QString ScrapingConnector::wholeBidInput(const QString& sInput)
+std::optional<ScrapingConnector::RowBid> ScrapingConnector::rowBid(const QString& sInput, const QString& sKeyword)
 {
-    if (sInput.isEmpty() || clsConnect::IsWholeField(sInput))
-        return sInput;
-    ++m_bidInputsNotWhole;
-    return QString();
+    if (sInput.isEmpty())
+        return std::nullopt;
+    const clsConnect& c = scraper();
+    const QString value = modDSSock::decodeCharacterReferences(c.FindValue(sInput));
+    if (clsConnect::IsWholeField(sInput)) {
+        const std::optional<double> amount = modCommon::pageAmount(value, EngineName::amountForm(EngineName()));
+        if (amount && *amount >= 0)
+            return RowBid{c.FindName(sInput), value};
+    }
+    if (m_unreadBids++ == 0)
+        m_firstUnreadBid =
+            QStringLiteral("the bid \"") + value + QStringLiteral("\" of the keyword \"") + sKeyword + QLatin1Char('"');
+    return std::nullopt;
 }
 
-void ScrapingConnector::logBidInputsNotWhole(const QString& sLabel, const QString& sPage)
+void ScrapingConnector::logUnreadBids(const QString& sLabel, const QString& sPage)
 {
-    if (m_bidInputsNotWhole > 0)
-        logError(sLabel, QString::number(m_bidInputsNotWhole) + QStringLiteral(" bid input(s) of page ") + sPage +
-                             QStringLiteral(" are not one whole tag; their bids are neither read nor posted."));
-    m_bidInputsNotWhole = 0;
+    if (m_unreadBids > 0)
+        logError(sLabel, QString::number(m_unreadBids) + QStringLiteral(" bid(s) of page ") + sPage +
+                             QStringLiteral(" are no amount read whole (the first: ") + m_firstUnreadBid +
+                             QStringLiteral("); they are neither read nor posted."));
+    m_unreadBids = 0;
+    m_firstUnreadBid.clear();
+}
+
+QString ScrapingConnector::pageMoney(const QString& sAmount) const
+{
+    return modCommon::pageMoney(sAmount, EngineName::amountForm(EngineName()));
 }
 
 QString ScrapingConnector::stamped(const QString& sText)

@@ -79,14 +79,26 @@ protected:
     // sMax) and success; else updateFailed().
     ConnectorResult updateEnded(bool bPosted, const QString& sSuccessText, const QString& sMax);
 
-    // The bid input of a keyword row as read (a field section), when it is one whole tag
-    // (clsConnect::IsWholeField); else "": a tag that lost its end runs into the next one, whose
-    // value it would give, so the row is read without a bid input (its bid neither read nor
-    // posted), and it is counted for logBidInputsNotWhole.
-    QString wholeBidInput(const QString& sInput);
-    // After a page: the rows whose bid input was not whole, on one log line under sLabel (none when
-    // there were none); the count begins again.
-    void logBidInputsNotWhole(const QString& sLabel, const QString& sPage);
+    // The bid of a keyword row's bid input as read (a field section; "" for none): its name and value
+    // (character references read) when the input is one whole tag (clsConnect::IsWholeField) and
+    // its value an amount of at least 0 in the form the engine writes (EngineName::amountForm);
+    // otherwise nothing, and the row is read without a bid: the keyword gets none, no post carries
+    // the input (the engine keeps what it holds), and it is counted for logUnreadBids, the first of
+    // a page named with sKeyword. A tag that lost its end runs into the next one, whose value it
+    // would give; a value that reads as no amount, or two ways, would be posted back as something
+    // else than the engine holds.
+    struct RowBid
+    {
+        QString name;
+        QString value;
+    };
+    std::optional<RowBid> rowBid(const QString& sInput, const QString& sKeyword);
+    // After a page: the rows whose bid was not read (rowBid), on one log line under sLabel (none
+    // when there were none), naming the first; the count begins again.
+    void logUnreadBids(const QString& sLabel, const QString& sPage);
+    // An amount of the engine's pages as the program holds it (modCommon::pageMoney in the engine's
+    // form): "" for a text that holds none.
+    QString pageMoney(const QString& sAmount) const;
 
     // The State field that stays as it is.
     static QString notChange() { return QStringLiteral("NotChange"); }
@@ -99,5 +111,6 @@ protected:
 private:
     FieldCollection m_formFields;
     QHash<QString, QString> m_markers;
-    int m_bidInputsNotWhole = 0;
+    int m_unreadBids = 0;
+    QString m_firstUnreadBid;
 };

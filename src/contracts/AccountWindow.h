@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class ClockTimer;
 class clsAccount;
 class clsEngine;
 
@@ -12,16 +11,14 @@ class clsEngine;
 // pay-per-click engine (frmAutoBid) and the window of a Google account (frmAutoBidGoogle). Both
 // are children of the main window's document area, maximised and without control box. The main
 // window keeps one interactive window of each kind and re-targets it to the account the user
-// chooses. The scheduler's runs need no window (ScheduledAccountRun); a window marked scheduled
-// (setSchedle) runs as such a run does, hidden.
+// chooses. The scheduler's runs have no window (ScheduledAccountRun).
 //
 // The window talks back to the main window through ShellWindow (given when it is made): it
 // checks Show item 1 when it loads, writes the status panels and the progress bar while it works,
 // disables Run item 5 and the toolbar's Stop on Disconnect, enables the toolbar's Save after
-// keyword edits, calls UpdateUI after each step (never from a hidden scheduled window) and shows
-// the Keywords menu as its grid's context menu. A hidden scheduled window asks no question and
-// writes nothing to the main window but what its connector reports through State (a status text,
-// the progress bar): its messages and its other status texts are its own.
+// keyword edits, calls UpdateUI after each step and shows the Keywords menu as its grid's context
+// menu. The objects it runs (keywords, lookups, connector) ask the user and write to the main
+// window's status panels (ShellWindow::statusSink).
 class AccountWindow : public QWidget
 {
     Q_OBJECT
@@ -37,10 +34,6 @@ public:
     virtual void setAccount(std::shared_ptr<clsAccount> oNewAccount) = 0;
     // The engine definitions the window works with; only kept. Set with the account.
     virtual void setEngineObject(std::shared_ptr<clsEngine> oEngine) = 0;
-    // True marks the hidden window of a scheduled run: no message boxes, Completed at every end.
-    // A scheduled window gives the objects it runs (keywords, lookups, connector) RunContext::hidden(),
-    // an interactive one the user's message sink and the main window's ShellWindow::statusSink().
-    virtual void setSchedle(bool bScheduled) = 0;
     // True while a lookup or an engine job runs: the main window then neither switches accounts
     // nor re-targets the window.
     virtual bool Online() const = 0;
@@ -86,21 +79,4 @@ public:
     virtual QString rankingURL(int row) const = 0;
     virtual void selectRankingRow(int row) = 0;
     virtual void refreshRanking() = 0;
-
-    // Starts the scheduled run a second later (the one-shot start timer tmrScheduler, 1000 ms, on
-    // the program's clock); whether that start is still to come.
-    void startScheduledRun();
-    bool scheduledRunPending() const;
-
-signals:
-    // Raised at every end of a scheduled run: success, failure or cancel.
-    void Completed();
-
-protected:
-    // Switches tmrScheduler off and starts the scheduled run (or raises Completed at once when the
-    // window is busy, and after a failure).
-    virtual void tmrScheduler_Timer() = 0;
-
-private:
-    ClockTimer* const tmrScheduler;
 };

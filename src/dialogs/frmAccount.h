@@ -24,7 +24,10 @@ class ShellWindow;
 // the fields into the account, saves its settings file and keeps the main window's account tree in
 // step through the shell: a new account gets its node; a renamed account takes its folder (keyword
 // files, campaigns, competitor list, everything in it) along to the new name and gets its node
-// renamed. Cancel, Esc and the close box hide the dialog with Cancelled true and write nothing.
+// renamed. An OK whose save fails (the password or the settings file cannot be kept) says what and
+// where in a box and changes nothing: the settings file, the password, the folders, the tree and
+// the account stay as they were, and the dialog keeps what the user typed. Cancel, Esc and the
+// close box hide the dialog with Cancelled true and write nothing.
 //
 // Account names name the account's folder and settings file: a name that cannot (AccountFolder::
 // nameProblem) is refused on the first tab, and a rename onto a folder that exists is refused.
@@ -95,8 +98,9 @@ private:
     // left it): the user is told, and the name is refused.
     bool folderTaken(const QString& sName);
     void FormToAccount(const QString& sName);
-    // Saves the account's settings; a failure the user must hear of is shown (title "Account").
-    bool saveAccount();
+    // Copies the fields into the account under the name (FormToAccount) and saves its settings; a
+    // save that fails leaves the account as it was and is shown (title "Account").
+    bool saveAccount(const QString& sName);
     bool NodeExists(const QString& sName) const;
     // A refused field: its tab shown and the focus in it (its text selected when asked).
     void showField(QWidget* field, bool bSelect = false);

@@ -73,11 +73,16 @@ bool frmAccount::acceptsName(const QString& sName, const QString& sTakenMessage)
     return true;
 }
 
-bool frmAccount::saveAccount()
+bool frmAccount::saveAccount(const QString& sName)
 {
+    // The account is written into only by an OK that saves it: a save that fails leaves it as it
+    // was, and the dialog keeps what the user typed.
+    const clsAccount before = *m_Account;
+    FormToAccount(sName);
     QString message;
     if (m_Account->SaveSettings(&message))
         return true;
+    *m_Account = before;
     if (!message.isEmpty())
         MsgBox(message, vbOKOnly + vbExclamation, QStringLiteral("Account"));
     return false;
@@ -96,13 +101,11 @@ bool frmAccount::NewAccount()
     if (folderTaken(name) || !AccountChange::begin(AccountChange::Kind::New, engine, name))
         return false;
     DurableSteps::passed(QStringLiteral("account change noted"));
-    FormToAccount(name);
-    if (!saveAccount()) {
+    if (!saveAccount(name)) {
         modCommon::WriteErrorLog(QStringLiteral("NewAccount error: the settings of the account ") + name +
                                  QStringLiteral(" could not be saved"));
         AccountFolder::remove(engine, name);
         clsAccount::forgetPassword(engine, name);
-        m_Account->setname(QString());
         AccountChange::end();
         return false;
     }
@@ -137,8 +140,7 @@ bool frmAccount::EditAccount()
         // Another letter case alone renames nothing: the folder and the node keep the name.
         if (!ValidForm())
             return false;
-        FormToAccount(m_Account->name());
-        if (!saveAccount()) {
+        if (!saveAccount(m_Account->name())) {
             modCommon::WriteErrorLog(QStringLiteral("EditAccount error: the settings of the account ") +
                                      m_Account->name() + QStringLiteral(" could not be saved"));
             return false;
@@ -179,13 +181,11 @@ bool frmAccount::renameTo(const QString& sNewName)
         return false;
     }
     DurableSteps::passed(QStringLiteral("account folder copied"));
-    FormToAccount(sNewName);
-    if (!saveAccount()) {
+    if (!saveAccount(sNewName)) {
         modCommon::WriteErrorLog(QStringLiteral("EditAccount error: the settings of the account ") + sNewName +
                                  QStringLiteral(" could not be saved; the account keeps the name ") + oldName);
         clsAccount::forgetPassword(engine, sNewName);
         AccountFolder::remove(engine, sNewName);
-        m_Account->setname(oldName);
         AccountChange::end();
         return false;
     }

@@ -291,10 +291,13 @@ bool GoogleBidComputation::SetBidTo(clsKeyword& oKeyword)
     oKeyword.setRange(oKeyword.TargetRange());
     if (oKeyword.Keyword().startsWith(QLatin1Char('-')) || !oKeyword.Show())
         return false;
-    // An optimised keyword whose limits hold no amount gets no new bid, and the log says why.
+    // An optimised keyword whose limits hold no amount gets no new bid, and the log says why; one
+    // without a lower limit (a keyword added without one) is no fault to name at every pass.
     for (const auto& [limit, name] :
          {std::pair{&oKeyword.MaxBid(), &theLimit}, std::pair{&oKeyword.MinBid(), &theLowerLimit}}) {
         if (!isCurrency(*limit)) {
+            if (limit == &oKeyword.MinBid() && limit->isEmpty())
+                return false;
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_SetBidTo error: ") +
                                      modCommon::logExcerpt(oKeyword.Keyword()) + QStringLiteral(" gets no new bid: ") +
                                      *name + QStringLiteral(" \"") + modCommon::logExcerpt(*limit, {}, 40) +

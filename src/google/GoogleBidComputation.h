@@ -27,7 +27,7 @@ struct GoogleBidPass
 {
     QList<GoogleBidRow> rows; // the rows visited, in the order given
     // The index (in the rows given) of the row whose key the collection does not hold, where the
-    // pass stopped (logged); -1 when it went through. A scheduled window ends its run there.
+    // pass stopped (logged); -1 when it went through. A scheduled run ends there.
     qsizetype iFailedRow = -1;
 };
 
@@ -66,7 +66,7 @@ public:
     void setLastPosition(int iLastPosition) { m_iLastPosition = iLastPosition; }
     // The engine's minimum bid (default 0.05).
     void setMinBid(float sngMinBid) { m_sngMinBid = sngMinBid; }
-    // True in the hidden window of a scheduled run: the keywords' days, hours and AutoBid count (in a
+    // True in a scheduled run: the keywords' days, hours and AutoBid count (in a
     // pass, those of the moment the pass starts).
     void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
     // The keywords whose last lookup in the window brought no market data (BidRunner::withoutMarket):

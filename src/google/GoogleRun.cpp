@@ -105,17 +105,22 @@ void GoogleRun::saveAccount()
     accountState().saveCampaigns();
 }
 
+void GoogleRun::setUpComputation(GoogleBidComputation& computation, const AccountRunState& state,
+                                 const QSet<QString>& withoutMarket)
+{
+    computation.setLastPosition(state.limits.iLastPosition);
+    computation.setMinBid(state.limits.sngMinBid);
+    computation.setSchedle(state.bSchedle);
+    computation.setWithoutMarket(withoutMarket);
+}
+
 void GoogleRun::passKeywords()
 {
     clsKeywords* k = keywords();
     if (!k)
         return;
-    const AccountRunState& state = accountState();
     GoogleBidComputation computation(k->Keywords(), account() ? account()->Engine() : QString());
-    computation.setLastPosition(state.limits.iLastPosition);
-    computation.setMinBid(state.limits.sngMinBid);
-    computation.setSchedle(scheduled());
-    computation.setWithoutMarket(withoutMarket());
+    setUpComputation(computation, accountState(), withoutMarket());
     // A pass stopped by a key the keywords do not hold ends a scheduled run there.
     if (computation.ChangeNewBid(heldKeys()).iFailedRow >= 0 && scheduled())
         endRun();

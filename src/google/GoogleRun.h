@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class GoogleBidComputation;
 class clsAllCampaigns;
 class frmConnectGoogle;
 
@@ -68,6 +69,12 @@ public:
     // GoogleBidComputation::ChangeNewBid over every keyword held; a key it cannot pass ends a
     // scheduled run.
     void passKeywords() override;
+    // Sets up a computation of the new bids over the keywords a run holds by the kind's rules: the
+    // engine's last position and minimum bid, the run's scheduled mark (a scheduled run bids by the
+    // keywords' days and hours), and the keywords whose last lookup brought no market data
+    // (BidRunner::withoutMarket). A run's pass and its window's both take it.
+    static void setUpComputation(GoogleBidComputation& computation, const AccountRunState& state,
+                                 const QSet<QString>& withoutMarket);
     // The campaigns from Campaigns.dat, read for their period (GoogleSelectors::choosePeriod).
     void loadKindData() override;
     // The keyword files that changed, then the campaigns.

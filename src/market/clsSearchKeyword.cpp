@@ -157,11 +157,11 @@ QString clsSearchKeyword::DecodeHTMLString(const QString& sText)
     return text;
 }
 
-QString clsSearchKeyword::RemoveDollorSignSK(const QString& sText)
+QString clsSearchKeyword::RemoveDollorSignSK(const QString& sText, const modCommon::AmountForm& form)
 {
     // Read once, as the engine wrote it ("$1,234.50", "1.234,50 EUR", "0,35"); 0 when it holds no
-    // amount or one that reads two ways.
-    return NumberText::formatPattern(modCommon::pageAmount(sText).value_or(0.0), u"#0.00");
+    // amount, or one that reads two ways where the engine's form does not say which.
+    return NumberText::formatPattern(modCommon::pageAmount(sText, form).value_or(0.0), u"#0.00");
 }
 
 // --- Cleaning of titles and URLs ---
@@ -265,6 +265,7 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
     m_keywords->CleanBids(m_Keyword);
 
     const bool appendSectionEnd = EngineName::isSprinksFamily(m_sEngineName);
+    const modCommon::AmountForm amountForm = EngineName::amountForm(m_sEngineName);
     int i = 1;
     QString ownBid, ownPos, nextBid;
     bool found = false;
@@ -283,8 +284,9 @@ void clsSearchKeyword::getResultGeneric(const QString& sResult)
             url = clsConnect::GetRankingElement(listing, m_beginURL2, m_endURL2);
         QString bid = clsConnect::GetRankingElement(listing, m_beginPrice, m_endPrice);
         if (!bid.isEmpty())
-            bid = modCommon::FormatAmount(RemoveDollorSignSK(modCommon::trimBlanks(modDSSock::StripHTML(bid))),
-                                          QStringLiteral("##0.00#"));
+            bid = modCommon::FormatAmount(
+                RemoveDollorSignSK(modCommon::trimBlanks(modDSSock::StripHTML(bid)), amountForm),
+                QStringLiteral("##0.00#"));
         else
             bid = QStringLiteral("0.00");
         const QString cleanedTitle = cleanTitle(title, Area::GenericArea);
@@ -514,6 +516,7 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
         return;
     }
 
+    const modCommon::AmountForm amountForm = EngineName::amountForm(m_sEngineName);
     // The listing elements in document order.
     QList<XmlElement> listings;
     auto elements = [&](const QString& tag) { listings = document.elementsNamed(tag); };
@@ -552,14 +555,14 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
             if (feed != Feed::SearchFeed)
                 attributeValue(listing, QStringLiteral("title"), title);
             if (attributeValue(listing, QStringLiteral("bid"), value))
-                bid = feed == Feed::SearchFeed ? value : RemoveDollorSignSK(value);
+                bid = feed == Feed::SearchFeed ? value : RemoveDollorSignSK(value, amountForm);
             ++position;
             break;
         case Feed::Espotting:
             childValue(listing, QStringLiteral("URL"), url);
             childValue(listing, QStringLiteral("TITLE"), title);
             if (childValue(listing, QStringLiteral("COST"), value))
-                bid = RemoveDollorSignSK(value);
+                bid = RemoveDollorSignSK(value, amountForm);
             if (!attributeValue(listing, QStringLiteral("POS"), value)) {
                 fail(QStringLiteral("a listing has no position"));
                 return;
@@ -573,14 +576,14 @@ void clsSearchKeyword::getResultFeed(const QString& sResult, Feed feed)
             childValue(listing, QStringLiteral("url"), url);
             childValue(listing, QStringLiteral("title"), title);
             if (childValue(listing, QStringLiteral("bid"), value))
-                bid = RemoveDollorSignSK(value);
+                bid = RemoveDollorSignSK(value, amountForm);
             ++position;
             break;
         case Feed::Epilot:
             childValue(listing, QStringLiteral("advertiserurl"), url);
             childValue(listing, QStringLiteral("title"), title);
             if (childValue(listing, QStringLiteral("bid"), value))
-                bid = modCommon::FormatAmount(RemoveDollorSignSK(value), QStringLiteral("##0.00#"));
+                bid = modCommon::FormatAmount(RemoveDollorSignSK(value, amountForm), QStringLiteral("##0.00#"));
             if (childValue(listing, QStringLiteral("pos"), value) && !feedPosition(value, position)) {
                 fail(QStringLiteral("the position '") + value + QStringLiteral("' is not a number"));
                 return;

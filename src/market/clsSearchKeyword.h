@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modCommon.h"
+
 #include "KeywordResultsFile.h"
 
 #include <QString>
@@ -70,9 +72,10 @@ public:
     // decoded "%25" that forms a new escape is read again).
     static QString DecodeHTMLString(const QString& sText);
     // A bid text as an amount with two decimals ("#0.00"): "$", the euro and pound signs and "EUR"
-    // (any case) removed, "," read as ".", blanks skipped, the number at the start read (0 when
-    // there is none).
-    static QString RemoveDollorSignSK(const QString& sText);
+    // (any case) removed, the amount read once in the form the engine writes (form; any form that
+    // reads one way where that is not known: modCommon::pageAmount); 0 when there is none.
+    static QString RemoveDollorSignSK(const QString& sText,
+                                      const modCommon::AmountForm& form = modCommon::AmountForm());
 
 private:
     enum class Feed { Overture, Kanoodle, Espotting, BrainFox, SearchFeed, Epilot };

@@ -221,6 +221,19 @@ bool usesDecimalComma(const QString& sName)
     return exactAnyCase(sName, {"Google(DE)", "Google(FR)", "Google(IT)", "Google(ES)", "Google(SP)"});
 }
 
+modCommon::AmountForm amountForm(const QString& sName)
+{
+    if (isGoogle(sName))
+        return usesDecimalComma(sName) ? modCommon::AmountForm::comma() : modCommon::AmountForm::point();
+    if (sName.size() >= 4 && sName.endsWith(QLatin1Char(')')) && sName.at(sName.size() - 4) == QLatin1Char('(')) {
+        const QString land = sName.mid(sName.size() - 3, 2);
+        if (land.front().isLetter() && land.back().isLetter() &&
+            !exactAnyCase(land, {"UK", "US", "AU", "CA", "JP", "CN"}))
+            return modCommon::AmountForm();
+    }
+    return modCommon::AmountForm::point();
+}
+
 bool isEnglishGoogle(const QString& sName)
 {
     if (!isGoogle(sName))

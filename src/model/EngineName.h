@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modCommon.h"
+
 #include <QString>
 
 // The engine names the program ties handling to, and every test made on an engine name, each with
@@ -119,5 +121,13 @@ bool isGoogleChina(const QString& sName);
 bool usesDecimalComma(const QString& sName);
 // A Google name that is "Google" itself or contains "au", "ca" or "UK", any case: an English edition.
 bool isEnglishGoogle(const QString& sName);
+
+// The form the engine's pages and replies write amounts in: on a Google edition its own (a decimal
+// comma on the comma editions, usesDecimalComma, a point on the others); on an edition of another
+// engine for a land that writes a decimal comma or whose form the program was not told
+// ("Espotting(FR)", "Overture(DE)": a name ending in two letters in brackets other than UK, US,
+// AU, CA, JP and CN) none is known; on every other engine ("7Search", "Espotting", "Xuppa(Bay9)")
+// a decimal point with thousands grouped by ",".
+modCommon::AmountForm amountForm(const QString& sName);
 
 } // namespace EngineName

@@ -121,6 +121,19 @@ QString clsAccount::passwordSecret(const QString& sEngine, const QString& sName)
     return QStringLiteral("Account/") + sEngine + QLatin1Char('/') + sName + QStringLiteral("/Password");
 }
 
+std::optional<std::pair<QString, QString>> clsAccount::passwordSecretOwner(const QString& sSecret)
+{
+    const QString prefix = QStringLiteral("Account/");
+    const QString suffix = QStringLiteral("/Password");
+    if (!sSecret.startsWith(prefix) || !sSecret.endsWith(suffix))
+        return std::nullopt;
+    const QString names = sSecret.mid(prefix.size(), sSecret.size() - prefix.size() - suffix.size());
+    const qsizetype slash = names.indexOf(QLatin1Char('/'));
+    if (slash <= 0 || slash == names.size() - 1)
+        return std::nullopt;
+    return std::pair(names.left(slash), names.mid(slash + 1));
+}
+
 bool clsAccount::forgetPassword(const QString& sEngine, const QString& sName)
 {
     QString error;
@@ -226,16 +239,18 @@ bool clsAccount::SaveSettings(QString* sUserMessage)
 {
     if (sUserMessage)
         sUserMessage->clear();
+    const QString label = QStringLiteral("clsAccount_SaveSettings error: ");
+    const auto refuse = [&](const QString& logged, const QString& shown) {
+        modCommon::WriteErrorLog(label + logged);
+        if (sUserMessage)
+            *sUserMessage = shown;
+        return false;
+    };
     QString problem;
     const QString path = AccountSettingsFile(m_Engine, m_name, &problem);
-    if (path.isEmpty() || !AccountFolder::create(m_Engine, m_name, &problem)) {
-        modCommon::WriteErrorLog(QStringLiteral("clsAccount_SaveSettings error: ") + problem);
-        if (sUserMessage)
-            *sUserMessage = problem;
-        return false;
-    }
+    if (path.isEmpty() || !AccountFolder::create(m_Engine, m_name, &problem))
+        return refuse(problem, problem);
 
-    const QString label = QStringLiteral("clsAccount_SaveSettings error: ");
     if (m_bReadFailed) {
         UnreadFiles::logNotSaved(label, path);
         return false;
@@ -243,17 +258,19 @@ bool clsAccount::SaveSettings(QString* sUserMessage)
     if (!UnreadFiles::maySave(label, path))
         return false;
 
-    // Every key is written in one save: a save cut short (a full disk, the program killed) leaves the
-    // file as it was, never old values beside new ones. The changes are made as a write of each key
-    // would make them, in this order, so that the file's keys keep their places and every key and
-    // section this object does not write stays.
-    bool ok = true;
+    // The account is saved whole or not at all: every key in one save, which a save cut short (a
+    // full disk, the program killed) leaves as it was, never old values beside new ones, and the
+    // password before it, so that a password that cannot be kept leaves the file untouched. The
+    // changes are made as a write of each key would make them, in this order, so that the file's
+    // keys keep their places and every key and section this object does not write stays.
+    const QString account = QStringLiteral("the account ") + m_name + QStringLiteral(" of ") + m_Engine;
+    const QString unchanged = QStringLiteral(" Nothing of the account was saved.");
     QList<IniFile::Change> changes;
+    QString refused;
     auto write = [&](const QString& section, const char* key, const QString& value) {
         if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
-            modCommon::WriteErrorLog(label + QStringLiteral("the value of ") + QLatin1String(key) +
-                                     QStringLiteral(" holds a line break; it is not written to ") + path);
-            ok = false;
+            if (refused.isEmpty())
+                refused = QLatin1String(key);
             return;
         }
         changes.append({section, QLatin1String(key), value});
@@ -261,19 +278,13 @@ bool clsAccount::SaveSettings(QString* sUserMessage)
     auto number = [](float value) { return NumberText::fileText(value); };
     auto flag = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
 
+    const QString secret = passwordSecret(m_Engine, m_name);
+    // Read, not set, and the secret store has not given it yet: what the store holds stays, and so
+    // does a copy in the file; an empty stand-in never removes it.
+    const bool bPassword = !(m_passwordPending && m_passwordSecret == secret);
     write(loginDetail, "UserName", m_UserName);
-    QString error;
-    const QString password = Password();
-    if (m_passwordPending && m_passwordSecret == passwordSecret(m_Engine, m_name)) {
-        // Read, not set, and the secret store has not given it yet: what the store holds stays, and
-        // so does a copy in the file; an empty stand-in never removes it.
-    } else if (SecretStore::write(passwordSecret(m_Engine, m_name), password, &error)) {
+    if (bPassword)
         changes.append({loginDetail, QStringLiteral("PassWord"), std::nullopt});
-    } else {
-        modCommon::WriteErrorLog(
-            QStringLiteral("clsAccount_SaveSettings error: the password cannot be kept in the secret store: ") + error);
-        ok = false;
-    }
     write(loginDetail, "AccountID", m_AccountID);
     write(loginDetail, "MaxBid", number(m_MaxBid));
     write(loginDetail, "URLFromServer", QString::number(m_URLFromServer));
@@ -290,12 +301,42 @@ bool clsAccount::SaveSettings(QString* sUserMessage)
     write(rol, "Balance", m_Balance);
     write(reportFormat, "Reportformat", QString::number(m_ReportFormat));
     write(reportFormat, "MailTO", m_MailTO);
+    if (!refused.isEmpty())
+        return refuse(QStringLiteral("the value of ") + refused +
+                          QStringLiteral(" holds a line break; nothing is written to ") + path,
+                      QStringLiteral("The ") + refused + QStringLiteral(" of ") + account +
+                          QStringLiteral(" holds a line break.") + unchanged);
+
+    // The password the store holds already is not written again.
+    QString error;
+    const std::optional<std::optional<QString>> prior = SecretStore::knownSecret(secret);
+    bool bWritten = false;
+    if (bPassword) {
+        const QString password = Password();
+        if (!prior || prior->value_or(QString()) != password) {
+            if (!SecretStore::write(secret, password, &error))
+                return refuse(QStringLiteral("the password cannot be kept in the secret store: ") + error,
+                              QStringLiteral("The password of ") + account + QStringLiteral(" could not be kept: ") +
+                                  error + QStringLiteral(".") + unchanged);
+            bWritten = true;
+        }
+    }
 
     if (!IniFile::writeValues(path, changes, &error)) {
-        modCommon::WriteErrorLog(label + error + QStringLiteral(" [") + path + QLatin1Char(']'));
-        return false;
+        // The password goes back to what it was.
+        QString why;
+        if (bWritten && !prior)
+            modCommon::WriteErrorLog(label + QStringLiteral("the password of ") + account +
+                                     QStringLiteral(" is changed, its settings are not"));
+        else if (bWritten && !SecretStore::write(secret, prior->value_or(QString()), &why))
+            modCommon::WriteErrorLog(label + QStringLiteral("the password of ") + account +
+                                     QStringLiteral(" cannot be put back: ") + why);
+        return refuse(error + QStringLiteral(" [") + path + QLatin1Char(']'),
+                      QStringLiteral("The settings of ") + account + QStringLiteral(" could not be saved in ") +
+                          QDir::toNativeSeparators(path) + QStringLiteral(": ") + error + QStringLiteral(".") +
+                          unchanged);
     }
-    return ok;
+    return true;
 }
 
 bool clsAccount::SaveLastLookupTime()

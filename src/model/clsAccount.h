@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 // One advertiser account on one pay-per-click engine: the login the connectors use, the account's
@@ -114,16 +115,18 @@ public:
     bool GetSettings();
 
     // Creates the account's folders where missing and writes every stored property, numbers with "."
-    // and dates with four-digit years, in one atomic save: each key is replaced where it stands (a
+    // and dates with four-digit years, whole or not at all: each key is replaced where it stands (a
     // new one added at the end of its section, a new section at the end of the file) and every other
-    // line stays as it was; a save that fails leaves the whole previous file. The password goes to
-    // the secret store and any copy in the file is removed; a password read and not given by the
-    // secret store yet (it has not answered) is left as the stores hold it. False, with a log line,
-    // when a value holding a line break or the password could not be stored (the other keys are
-    // still written), when the file could not be written, and when it could not be read (at this object's
-    // GetSettings or since; nothing is written then); with *sUserMessage (when given) saying why
-    // when the names cannot name the account's folder (nothing is written then), which the window
-    // that saves shows the user (title "Account"): the account itself shows nothing.
+    // line stays as it was, in one atomic save, after the password has gone to the secret store (and
+    // any copy in the file is removed in that save). A password the store holds already is not
+    // written again; a password read and not given by the secret store yet (it has not answered) is
+    // left as the stores hold it. False, with a log line and nothing changed, when a value holds a
+    // line break, when the password could not be kept, when the file could not be written (the
+    // password then goes back to what it was), and when the names cannot name the account's folder;
+    // *sUserMessage (when given) then says what could not be kept and where, which the window that
+    // saves shows the user (title "Account"): the account itself shows nothing. False, with a log
+    // line and nothing written, when the file could not be read (at this object's GetSettings or
+    // since), which the window was told when it read the file.
     bool SaveSettings(QString* sUserMessage = nullptr);
 
     // What a run writes into the account's settings: one key alone, changed in the file as it
@@ -147,6 +150,8 @@ public:
 
     // The name under which the account's password is kept in the secret store.
     static QString passwordSecret(const QString& sEngine, const QString& sName);
+    // The engine and account names of such a name; nothing for a name of another secret.
+    static std::optional<std::pair<QString, QString>> passwordSecretOwner(const QString& sSecret);
 
 private:
     // Writes one key into the existing settings file (see SaveLastLookupTime).

@@ -48,7 +48,7 @@ public:
 
     void setMinBid(const QString& sMinBid) { m_sMinBid = sMinBid; }
     void setLastPosition(int iLastPosition) { m_iLastPosition = iLastPosition; }
-    // True in the hidden window of a scheduled run: the keywords' days, hours and AutoBid count.
+    // True in a scheduled run: the keywords' days, hours and AutoBid count.
     void setSchedle(bool bSchedle) { m_bSchedle = bSchedle; }
     // Where an interactive pass says that it works (status panel "Description").
     void setContext(const RunContext& context) { m_context = context; }

@@ -67,19 +67,22 @@ AccountRunState::Limits PayPerClickRun::engineLimits(const QString& sEngine) con
     return limits;
 }
 
-void PayPerClickRun::passKeywords()
+BidOptimiser PayPerClickRun::optimiser(const AccountRunState& state, const QSet<QString>& withoutMarket)
 {
-    clsKeywords* k = keywords();
-    if (!k)
-        return;
-    const AccountRunState& state = accountState();
-    BidOptimiser optimiser(k->Keywords(), account() ? account()->Engine() : QString());
+    BidOptimiser optimiser(state.keywords()->Keywords(), state.account ? state.account->Engine() : QString());
     optimiser.setMinBid(state.limits.sMinBid);
     optimiser.setLastPosition(state.limits.iLastPosition);
-    optimiser.setSchedle(scheduled());
-    optimiser.setContext(context());
-    optimiser.setWithoutMarket(withoutMarket());
-    optimiser.ChangeNewBid(heldKeys());
+    optimiser.setSchedle(state.bSchedle);
+    optimiser.setContext(state.context);
+    optimiser.setWithoutMarket(withoutMarket);
+    return optimiser;
+}
+
+void PayPerClickRun::passKeywords()
+{
+    if (!keywords())
+        return;
+    optimiser(accountState(), withoutMarket()).ChangeNewBid(heldKeys());
     accountState().held.setSettingsChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BidOptimiser.h"
 #include "BidRunner.h"
 #include "GetBidsLimit.h"
 
@@ -27,6 +28,12 @@ public:
     AccountRunState::Limits engineLimits(const QString& sEngine) const override;
     // BidOptimiser::ChangeNewBid over every keyword held; the keyword settings then count as changed.
     void passKeywords() override;
+    // The optimiser of the new bids over the keywords a run holds (there must be some), by the
+    // kind's rules: the engine's minimum bid and last position, the run's scheduled mark (a
+    // scheduled run bids by the keywords' days and hours) and context, and the keywords whose last
+    // lookup brought no market data (BidRunner::withoutMarket). A run's pass and its window's both
+    // take it.
+    static BidOptimiser optimiser(const AccountRunState& state, const QSet<QString>& withoutMarket);
 
     // The entry of an update: the e-mailed report of a scheduled run, then UpdateBids.
     void LimitKeywordUpdate();

@@ -101,7 +101,8 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colFie
             // form; one that reads as no amount goes back as it came.
             QString bid = pageText(row.sBidValue);
             if (sprinks) {
-                if (const std::optional<double> value = modCommon::pageAmount(bid))
+                if (const std::optional<double> value =
+                        modCommon::pageAmount(bid, EngineName::amountForm(m_engineName)))
                     bid = QLatin1Char('$') + NumberText::formatPointPattern(*value, u"#0.00");
             }
             pairs.append(formPair(pageText(row.sBidName), bid, m_pageCharset));
@@ -115,26 +116,32 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection& colFie
 void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCollection& colField) const
 {
     const bool xuppa = EngineName::isXuppa(m_engineName);
+    // The keywords without a row and those whose new bid is no amount: one log line each, however
+    // many they are, naming the first.
+    int withoutRow = 0;
+    int noAmount = 0;
+    QString firstWithoutRow;
+    QString firstNoAmount;
+    const auto named = [](const clsKeyword& keyword) -> QString {
+        return QStringLiteral("\r\nKeyword: ") + modCommon::logExcerpt(keyword.Keyword()) +
+               QStringLiteral(" NewBid: ") + modCommon::logExcerpt(keyword.NewBid());
+    };
     for (int i = 1; i <= colKeyword.Count(); ++i) {
         clsKeyword* keyword = colKeyword.at(i).get();
         if (!keyword)
             continue;
         clsField* row = colField.find(keyword->Keyword());
         if (!row) {
-            modCommon::WriteErrorLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
-                                     QStringLiteral("the bid form has no row for the keyword") +
-                                     QStringLiteral("\r\nKeyword: ") + modCommon::logExcerpt(keyword->Keyword()) +
-                                     QStringLiteral(" NewBid: ") + modCommon::logExcerpt(keyword->NewBid()));
+            if (withoutRow++ == 0)
+                firstWithoutRow = named(*keyword);
             continue;
         }
         // The new bid in the engine's form; one that holds no amount leaves the bid as the page
-        // showed it.
+        // showed it. A row whose bid was not read posts no bid, whatever its keyword holds.
         const QString bid = modCommon::postedAmount(keyword->NewBid());
         if (bid.isEmpty()) {
-            modCommon::WriteErrorLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
-                                     QStringLiteral("the new bid is no amount; the bid stays as the engine shows it") +
-                                     QStringLiteral("\r\nKeyword: ") + modCommon::logExcerpt(keyword->Keyword()) +
-                                     QStringLiteral(" NewBid: ") + modCommon::logExcerpt(keyword->NewBid()));
+            if (!row->sBidName.isEmpty() && noAmount++ == 0)
+                firstNoAmount = named(*keyword);
         } else {
             row->sBidValue = bid;
         }
@@ -142,6 +149,18 @@ void clsConnect::EditKeywordFields(const KeywordCollection& colKeyword, FieldCol
             continue;
         row->sFieldValue2 = BidPostRules::isXuppaRowChanged(*keyword) ? QStringLiteral("1") : QString();
     }
+    const auto counted = [](int n) -> QString {
+        return n == 1 ? QString()
+                      : QStringLiteral(" (") + QString::number(n) + QStringLiteral(" keywords, the first named)");
+    };
+    if (withoutRow > 0)
+        modCommon::WriteErrorLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
+                                 QStringLiteral("the bid form has no row for the keyword") + counted(withoutRow) +
+                                 firstWithoutRow);
+    if (noAmount > 0)
+        modCommon::WriteErrorLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
+                                 QStringLiteral("the new bid is no amount; the bid stays as the engine shows it") +
+                                 counted(noAmount) + firstNoAmount);
 }
 
 void clsConnect::AddToFieldCol(const clsField& oField, FieldCollection& colField, QString& sKeyword) const

@@ -18,26 +18,6 @@ void FakeAccountWindow::setEngineObject(std::shared_ptr<clsEngine> oEngine)
     record(QStringLiteral("setEngineObject"));
 }
 
-void FakeAccountWindow::setSchedle(bool bScheduled)
-{
-    scheduled = bScheduled;
-    record(QStringLiteral("setSchedle"));
-}
-
-void FakeAccountWindow::Disconnect()
-{
-    record(QStringLiteral("Disconnect"));
-    if (completeOnDisconnect) {
-        online = false;
-        emit Completed();
-    }
-}
-
-void FakeAccountWindow::tmrScheduler_Timer()
-{
-    record(QStringLiteral("tmrScheduler"));
-}
-
 void FakeAccountWindow::record(const QString& call, int index)
 {
     const QString entry = index < 0 ? call : call + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');

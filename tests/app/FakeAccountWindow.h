@@ -18,9 +18,6 @@ public:
     QStringList calls;
     QStringList* log;
     bool online = false;
-    // Disconnect ends a scheduled run the way a real window does: with Completed.
-    bool completeOnDisconnect = false;
-    bool scheduled = false;
     int rows = 1;
     int selectedRows = 0;
     QStringList ranking;
@@ -30,14 +27,13 @@ public:
     std::shared_ptr<clsAccount> Account() const override { return account; }
     void setAccount(std::shared_ptr<clsAccount> oNewAccount) override;
     void setEngineObject(std::shared_ptr<clsEngine> oEngine) override;
-    void setSchedle(bool bScheduled) override;
     bool Online() const override { return online; }
     void load() override { record(QStringLiteral("load")); }
     void unload() override { record(QStringLiteral("unload")); }
     void ResetForm() override { record(QStringLiteral("ResetForm")); }
     void RefreshForm() override { record(QStringLiteral("RefreshForm")); }
     void SaveKeywords() override { record(QStringLiteral("SaveKeywords")); }
-    void Disconnect() override;
+    void Disconnect() override { record(QStringLiteral("Disconnect")); }
     void mnuKeywordsItemClick(int Index) override { record(QStringLiteral("mnuKeywordsItemClick"), Index); }
     void mnuRunItemsClick(int Index) override { record(QStringLiteral("mnuRunItemsClick"), Index); }
     void mnuRunMenuBidsItemsClick(int Index) override { record(QStringLiteral("mnuRunMenuBidsItemsClick"), Index); }
@@ -50,9 +46,6 @@ public:
     QString rankingURL(int row) const override { return ranking.value(row - 1); }
     void selectRankingRow(int row) override { record(QStringLiteral("selectRankingRow"), row); }
     void refreshRanking() override { record(QStringLiteral("refreshRanking")); }
-
-protected:
-    void tmrScheduler_Timer() override;
 
 private:
     void record(const QString& call, int index = -1);

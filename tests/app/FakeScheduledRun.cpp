@@ -1,14 +1,37 @@
 #include "FakeScheduledRun.h"
 
-FakeScheduledRun::FakeScheduledRun(std::unique_ptr<AccountWindow> window, std::shared_ptr<clsAccount> account,
-                                   std::shared_ptr<clsEngine> engine)
-    : m_window(std::move(window))
+FakeScheduledRun::FakeScheduledRun(const QString& runName, std::shared_ptr<clsAccount> oAccount,
+                                   std::shared_ptr<clsEngine> oEngine, QStringList* sharedLog)
+    : name(runName), log(sharedLog), account(std::move(oAccount)), engine(std::move(oEngine))
 {
-    connect(m_window.get(), &AccountWindow::Completed, this, &ScheduledRun::Completed);
-    m_window->setEngineObject(std::move(engine));
-    m_window->setAccount(std::move(account));
-    m_window->setSchedle(true);
-    m_window->load();
+    setObjectName(runName);
 }
 
 FakeScheduledRun::~FakeScheduledRun() = default;
+
+void FakeScheduledRun::start()
+{
+    m_bStartPending = true;
+    record(QStringLiteral("start"));
+}
+
+void FakeScheduledRun::Disconnect()
+{
+    record(QStringLiteral("Disconnect"));
+    if (completeOnDisconnect) {
+        online = false;
+        emit Completed();
+    }
+}
+
+void FakeScheduledRun::unload()
+{
+    record(QStringLiteral("unload"));
+}
+
+void FakeScheduledRun::record(const QString& call)
+{
+    calls.append(call);
+    if (log)
+        log->append(name + QLatin1Char('.') + call);
+}

@@ -1,30 +1,44 @@
 #pragma once
 
-#include "AccountWindow.h"
 #include "ScheduledRun.h"
+
+#include <QStringList>
 
 #include <memory>
 
-// A scheduled run shown by a fake account window, for the main window's suites: the window is given
-// the engine definitions, the account and the scheduled mark and loaded when the run is made, and
-// what the launcher asks of the run goes to the window (and so into its record); the window's
-// Completed is the run's.
+// A scheduled run for the main window's suites, made without a window as the program's run is: it
+// keeps the account and the engine definitions it was made with and records what its launcher asks
+// of it. Every call is written to `calls` and, prefixed with the run's name, to the shared log when
+// one is given (the order across the account windows and the runs). It works while `online` says
+// so and ends when the test raises its Completed, or when it is stopped with completeOnDisconnect.
 class FakeScheduledRun : public ScheduledRun
 {
     Q_OBJECT
 
 public:
-    FakeScheduledRun(std::unique_ptr<AccountWindow> window, std::shared_ptr<clsAccount> account,
-                     std::shared_ptr<clsEngine> engine);
+    FakeScheduledRun(const QString& name, std::shared_ptr<clsAccount> account, std::shared_ptr<clsEngine> engine,
+                     QStringList* sharedLog);
     ~FakeScheduledRun() override;
 
-    std::shared_ptr<clsAccount> Account() const override { return m_window->Account(); }
-    bool Online() const override { return m_window->Online(); }
-    void start() override { m_window->startScheduledRun(); }
-    bool startPending() const override { return m_window->scheduledRunPending(); }
-    void Disconnect() override { m_window->Disconnect(); }
-    void unload() override { m_window->unload(); }
+    QString name;
+    QStringList calls;
+    QStringList* log;
+    bool online = false;
+    // Disconnect ends the run the way the program's run does: with Completed.
+    bool completeOnDisconnect = false;
+    std::shared_ptr<clsAccount> account;
+    std::shared_ptr<clsEngine> engine;
+
+    std::shared_ptr<clsAccount> Account() const override { return account; }
+    bool Online() const override { return online; }
+    // Recorded; the start stays to come.
+    void start() override;
+    bool startPending() const override { return m_bStartPending; }
+    void Disconnect() override;
+    void unload() override;
 
 private:
-    std::unique_ptr<AccountWindow> m_window;
+    void record(const QString& call);
+
+    bool m_bStartPending = false;
 };

@@ -4,6 +4,7 @@
 #include "AccountWindowHost.h"
 #include "AppFixtures.h"
 #include "ClockTimer.h"
+#include "EngineName.h"
 #include "FakeAccountWindow.h"
 #include "FakeScheduledRun.h"
 #include "FakeTrayIcon.h"
@@ -40,8 +41,9 @@ protected:
     QStringList log;
     QPointer<FakeTrayIcon> tray;
     bool trayAvailable = true;
-    // Account windows made through the window factory, in order.
+    // Account windows made through the window factory, in order, and the scheduled runs made.
     QList<QPointer<FakeAccountWindow>> made;
+    QList<QPointer<FakeScheduledRun>> runs;
 
     // Call from the suite's init() and cleanup().
     void setUpMainWindow()
@@ -49,6 +51,7 @@ protected:
         env = std::make_unique<TestEnvironment>();
         log.clear();
         made.clear();
+        runs.clear();
         trayAvailable = true;
         frmTrayIcon::setTrayIconMaker([this] {
             auto* icon = new FakeTrayIcon(trayAvailable);
@@ -117,7 +120,7 @@ protected:
     // the timer is off).
     void fire(const ClockTimer* timer) { env->clock.advance(env->clock.remainingMs(timer)); }
     void fire(const char* timerName) { fire(control<ClockTimer>(timerName)); }
-    // The scheduler's timers (an account window has a tmrScheduler of its own).
+    // The scheduler's timers (a scheduled run has a tmrScheduler of its own).
     ClockTimer* schedulerTimer(const char* name) const
     {
         ClockTimer* timer = scheduler()->findChild<ClockTimer*>(QLatin1String(name));
@@ -168,22 +171,23 @@ protected:
         tree()->setCurrentItem(accountNode(QStringLiteral("Google"), QStringLiteral("Brand Terms")));
     }
 
-    // Makes the window factory give fake account windows, named by their kind ("google", "ppc") and
-    // their number among the windows made, and the scheduled runs show in such windows.
+    // Makes the window factory give fake account windows, and the scheduled runs fake ones, named by
+    // their kind ("google", "ppc") and their number among the windows and runs made.
     void makeFakeAccountWindows()
     {
-        AccountWindowHost::setRunMaker([](std::shared_ptr<clsAccount> account, std::shared_ptr<clsEngine> engine,
-                                          ShellWindow& shell) -> std::unique_ptr<ScheduledRun> {
-            const WindowFactory::Maker<AccountWindow>& make =
-                WindowFactory::instance().accountWindowFor(account->Engine());
-            std::unique_ptr<AccountWindow> window = make ? make(&shell) : nullptr;
-            if (!window)
-                return nullptr;
-            return std::make_unique<FakeScheduledRun>(std::move(window), std::move(account), std::move(engine));
+        AccountWindowHost::setRunMaker([this](std::shared_ptr<clsAccount> account, std::shared_ptr<clsEngine> engine,
+                                              ShellWindow&) -> std::unique_ptr<ScheduledRun> {
+            const QString kind =
+                EngineName::isGoogle(account->Engine()) ? QStringLiteral("google") : QStringLiteral("ppc");
+            auto run = std::make_unique<FakeScheduledRun>(kind + QString::number(made.size() + runs.size() + 1),
+                                                          std::move(account), std::move(engine), &log);
+            runs << run.get();
+            return run;
         });
         auto maker = [this](const QString& kind) {
             return [this, kind](ShellWindow*) -> std::unique_ptr<AccountWindow> {
-                auto window = std::make_unique<FakeAccountWindow>(kind + QString::number(made.size() + 1), &log);
+                auto window =
+                    std::make_unique<FakeAccountWindow>(kind + QString::number(made.size() + runs.size() + 1), &log);
                 made << window.get();
                 return window;
             };

@@ -502,7 +502,7 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("questions");
         QTest::addColumn<bool>("closed");
-        QTest::addColumn<QString>("stopped"); // the window told to stop: "scheduled", "interactive" or none
+        QTest::addColumn<QString>("stopped"); // told to stop: "scheduled" (the run), "interactive" (the window) or none
         // How long the close waits for what it stopped, on the program's clock: 0 it closes at once,
         // 5000 the work did not end (the longest wait), -1 until the work has ended (at once, or in
         // less than that).
@@ -528,7 +528,7 @@ private slots:
             << u"download"_qs << QList<int>{vbYes, vbNo} << QStringList{exit, download} << false << QString() << 0;
         QTest::newRow("a download, stopped")
             << u"download"_qs << QList<int>{vbYes, vbYes} << QStringList{exit, download} << true << QString() << -1;
-        QTest::newRow("a scheduled window that is idle")
+        QTest::newRow("a scheduled run that is idle")
             << u"idle ppc"_qs << QList<int>{vbYes} << QStringList{exit} << true << QString() << 0;
         QTest::newRow("only the interactive window works")
             << u"interactive"_qs << QList<int>{vbYes} << QStringList{exit} << true << u"interactive"_qs << 5000;
@@ -565,7 +565,8 @@ private slots:
         FakeAccountWindow* interactive = made[0];
         interactive->online = running == u"interactive"_qs;
         schedulerTick();
-        FakeAccountWindow* scheduled = made.size() > 1 ? made[1].data() : nullptr;
+        QCOMPARE(made.size(), 1);
+        FakeScheduledRun* scheduled = runs.value(0).data();
         QCOMPARE(bool(scheduled), running.contains(u"ppc"_qs) || running == u"google"_qs);
         if (scheduled)
             scheduled->online = !running.startsWith(u"idle"_qs);
@@ -574,7 +575,8 @@ private slots:
             stoppedWindow = scheduled->name;
         else if (stopped == u"interactive"_qs)
             stoppedWindow = interactive->name;
-        // The windows go with the program: their names are kept for the checks after the close.
+        // The windows and the run go with the program: their names are kept for the checks after the
+        // close.
         const QString interactiveName = interactive->name;
         const QString scheduledName = scheduled ? scheduled->name : QString();
 
@@ -645,8 +647,8 @@ private slots:
             QVERIFY(log.filter(u"unload"_qs).isEmpty());
             return;
         }
-        // Every account window is unloaded once, the scheduled run's first; the interactive one saves
-        // its keywords as it goes.
+        // The scheduled run is unloaded first, then every account window once; the interactive one
+        // saves its keywords as it goes.
         const QStringList unloaded = log.filter(u".unload"_qs);
         QStringList expected;
         if (!scheduledName.isEmpty())
@@ -664,8 +666,9 @@ private slots:
         makeFakeAccountWindows();
         loadAccounts();
         schedulerTick();
-        QCOMPARE(made.size(), 2); // the interactive window and the first scheduled run
-        FakeAccountWindow* first = made[1];
+        QCOMPARE(made.size(), 1); // the interactive window
+        QCOMPARE(runs.size(), 1); // and the first scheduled run
+        FakeScheduledRun* first = runs[0];
         first->online = true;
         first->completeOnDisconnect = true; // its end comes while the program waits to close
         env->messages.answers.enqueue(vbYes);
@@ -675,7 +678,7 @@ private slots:
         QVERIFY(waitForTheClose() < 5000);
         QVERIFY(!form->isVisible());
 
-        QCOMPARE(made.size(), 2); // the second account never started
+        QCOMPARE(runs.size(), 1); // the second account never started
         QVERIFY(!scheduler()->isRunning());
         const QStringList lines = schedulerLog();
         QCOMPARE(lines.mid(lines.size() - 3), (QStringList{u"Auto Bids End for Account: Spring Sale"_qs,
@@ -811,11 +814,11 @@ private slots:
         loadAccounts();
         makeFakeAccountWindows();
         schedulerTick();
-        QCOMPARE(made.size(), 1);
+        QCOMPARE(runs.size(), 1);
         form->setProgress(3, 6);
         auto* bar = control<QProgressBar>("pbrSearch");
         QVERIFY(bar->isVisibleTo(form.get()));
-        emit made[0]->Completed();
+        emit runs[0]->Completed();
         QVERIFY(!bar->isVisibleTo(form.get()));
         QVERIFY(!panel("Progress")->isVisibleTo(form.get()));
         finishingStep();
@@ -831,35 +834,35 @@ private slots:
 
         schedulerTick();
         const QDateTime queued = env->clock.now();
-        QCOMPARE(made.size(), 1);
-        QCOMPARE(made[0]->calls, (QStringList{u"setEngineObject"_qs, u"setAccount"_qs, u"setSchedle"_qs, u"load"_qs}));
-        QVERIFY(made[0]->scheduled);
-        QCOMPARE(made[0]->account->name(), u"Brand Terms"_qs);
-        QVERIFY(made[0]->isHidden());
-        QVERIFY(made[0]->scheduledRunPending());
+        QVERIFY(made.isEmpty());
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0]->calls, QStringList{u"start"_qs});
+        QCOMPARE(runs[0]->engine, form->engineObject());
+        QCOMPARE(runs[0]->account->name(), u"Brand Terms"_qs);
+        QVERIFY(runs[0]->startPending());
         QCOMPARE(panel("AutoRun")->text(), u"AutoBid is running..."_qs);
         // Both are stamped when they are queued.
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Spring Sale"_qs), queued);
 
         schedulerTick(); // a tick during the batch only refreshes the panel
-        QCOMPARE(made.size(), 1);
+        QCOMPARE(runs.size(), 1);
 
         env->clock.advance(30 * 60 * 1000);
         const QDateTime firstEnd = env->clock.now().addSecs(1); // the finishing step, a second later
-        emit made[0]->Completed();
+        emit runs[0]->Completed();
         QVERIFY(schedulerTimer("tmrNext")->isActive());
-        QCOMPARE(made.size(), 1); // the next account waits for the finishing step
+        QCOMPARE(runs.size(), 1); // the next account waits for the finishing step
         finishingStep();
         QVERIFY(!schedulerTimer("tmrNext")->isActive());
-        QVERIFY(!made[0]);
+        QVERIFY(!runs[0]);
         QVERIFY(log.contains(u"google1.unload"_qs));
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), firstEnd);
-        QCOMPARE(made.size(), 2);
-        QCOMPARE(made[1]->account->name(), u"Spring Sale"_qs);
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[1]->account->name(), u"Spring Sale"_qs);
 
-        emit made[1]->Completed();
+        emit runs[1]->Completed();
         finishingStep();
-        QVERIFY(!made[1]);
+        QVERIFY(!runs[1]);
         QCOMPARE(panel("AutoRun")->text(), u"Next AutoBid: 10:33 AM"_qs); // Brand Terms, ended 9:32
         QVERIFY(panel("AutoRun")->width() >= qMax(px(2100), panel("AutoRun")->sizeHint().width())); // shown whole
 
@@ -986,7 +989,7 @@ private slots:
         schedulerTick();
         QCOMPARE(panel("AutoRun")->text(), u"AutoBid is running..."_qs);
         env->clock.setNow(QDateTime(day, QTime(15, 52, 10)));
-        emit made.last()->Completed();
+        emit runs.last()->Completed();
         finishingStep();
         QVERIFY(!scheduler()->isRunning());
         QCOMPARE(panel("AutoRun")->text(), text);
@@ -1009,16 +1012,17 @@ private slots:
 
         const std::shared_ptr<clsAccount> own = shown->account;
         schedulerTick();
-        QCOMPARE(made.size(), 2);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(runs.size(), 1);
         QCOMPARE(shown->calls, QStringList{u"SaveKeywords"_qs}); // the run reads what the user last saw
         QVERIFY(form->runHoldsAccount(u"Google"_qs, u"Brand Terms"_qs));
         QVERIFY(!form->runHoldsAccount(u"Google"_qs, u"Spring Sale"_qs));
-        const std::shared_ptr<clsAccount> scheduled = made[1]->account;
+        const std::shared_ptr<clsAccount> scheduled = runs[0]->account;
         QVERIFY(scheduled != own);
         // The run writes its balance into the settings file.
         scheduled->setBalance(u"Balance: 12.00"_qs);
         QVERIFY(scheduled->SaveBalance());
-        emit made[1]->Completed();
+        emit runs[0]->Completed();
         finishingStep();
         QVERIFY(!form->runHoldsAccount(u"Google"_qs, u"Brand Terms"_qs));
         // The window keeps its own account object, read again from the file the run wrote, and
@@ -1041,6 +1045,7 @@ private slots:
 
         schedulerTick();
         QCOMPARE(made.size(), 1);
+        QVERIFY(runs.isEmpty());
         QVERIFY(made[0]->calls.isEmpty());
         QVERIFY(!scheduler()->isRunning());
         QVERIFY(env->errorLog().contains("Scheduler: the account Brand Terms is at work in its window; it is passed "
@@ -1057,8 +1062,8 @@ private slots:
 
         schedulerTick();
         const QDateTime queued = env->clock.now();
-        QCOMPARE(made.size(), 1);
-        QCOMPARE(made[0]->account->name(), u"Spring Sale"_qs);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0]->account->name(), u"Spring Sale"_qs);
         QCOMPARE(storedLastLookup(u"Google"_qs, u"Brand Terms"_qs), queued);
         // The user hears which account was skipped and why, in the log and the status bar.
         const QString skipped = u"The account Brand Terms of Google is skipped: it has no password."_qs;
@@ -1076,15 +1081,15 @@ private slots:
         loadAccounts(); // no interactive account window: only the scheduled ones are made
         makeFakeAccountWindows();
         schedulerTick();
-        QCOMPARE(made.size(), 1);
+        QCOMPARE(runs.size(), 1);
 
         env->clock.advance(Scheduler::scheduledRunLimitMs - 60 * 1000); // a tick a minute before the limit
-        QVERIFY(made[0]);
+        QVERIFY(runs[0]);
         QVERIFY(scheduler()->isRunning());
 
         env->clock.advance(60 * 1000); // the tick at the limit
         const QDateTime end = env->clock.now();
-        QVERIFY(!made[0]);
+        QVERIFY(!runs[0]);
         QVERIFY(log.contains(u"google1.Disconnect"_qs));
         QVERIFY(log.contains(u"google1.unload"_qs));
         QVERIFY(!scheduler()->isRunning());

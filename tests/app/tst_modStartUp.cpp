@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "MessageService.h"
 #include "RegistryAPI.h"
+#include "SecretStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WindowFactory.h"
@@ -125,25 +126,74 @@ private slots:
         QVERIFY(modStartUp::mainWindow()->isVisible());
     }
 
-    // A login page of the statistics service holds a password: one that a run cut off within the
-    // page's life left behind, in the runtime folder or (earlier versions) the program folder, is
-    // removed at the start and the removal logged; other files stay.
-    void leftoverLoginPagesAreRemoved()
+    // Files that hold a password and that a run cut off left behind are removed at the start, each
+    // removal logged; other files stay. A login page of the statistics service that outlived its
+    // life, in the runtime folder or (earlier versions) the program folder; a complete copy of the
+    // secret file, or of the note beside it, that a save cut short left under a temporary name.
+    void leftoversAreRemoved_data()
     {
+        QTest::addColumn<QString>("folder"); // "runtime", "program" or "config"
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("login page, runtime folder") << "runtime"
+                                                    << "StatsLogin-a1B2c3.html"
+                                                    << "StatsLogin-notes.txt";
+        QTest::newRow("login page, program folder") << "program"
+                                                    << "StatsLogin-Zz9yX8.html"
+                                                    << "StatsLogin-notes.txt";
+        QTest::newRow("copy of the secret file") << "config"
+                                                 << "secrets.json.Ab12Cd"
+                                                 << "secrets-notes.json";
+        QTest::newRow("copy of the note") << "config"
+                                          << "secrets.json-pending.Xy98Zw"
+                                          << "registry.ini";
+    }
+
+    void leftoversAreRemoved()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, leftover);
+        QFETCH(QString, kept);
         setVersion(u"3.0.1"_qs);
-        const QStringList pages{env->runtimeDir() + u"/StatsLogin-a1B2c3.html"_qs,
-                                env->programPath(u"StatsLogin-Zz9yX8.html"_qs)};
-        for (const QString& page : pages)
-            TestEnvironment::writeFile(page, "<input type=\"hidden\" name=\"password\" value=\"pw-7\">");
-        TestEnvironment::writeFile(env->programPath(u"StatsLogin-notes.txt"_qs), "kept");
+        const QString dir = folder == u"runtime"_qs   ? env->runtimeDir()
+                            : folder == u"program"_qs ? env->programDir()
+                                                      : QFileInfo(env->secretFile()).absolutePath();
+        const QString path = dir + u"/"_qs + leftover;
+        TestEnvironment::writeFile(path, "{ \"Account/Espotting/Shop/Password\": \"pw-7\" }");
+        TestEnvironment::writeFile(dir + u"/"_qs + kept, "kept");
         QVERIFY(modStartUp::Main());
         env->clock.turnAndAdvance(1000); // the main window's load pause
-        for (const QString& page : pages) {
-            QVERIFY2(!QFileInfo::exists(page), qPrintable(page));
-            QVERIFY(env->errorLog().contains(QDir::toNativeSeparators(page).toUtf8()));
-        }
-        QVERIFY(QFileInfo::exists(env->programPath(u"StatsLogin-notes.txt"_qs)));
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(env->errorLog().contains(QDir::toNativeSeparators(path).toUtf8()));
+        QVERIFY(QFileInfo::exists(dir + u"/"_qs + kept));
         QVERIFY(!env->errorLog().contains("pw-7"));
+    }
+
+    // A run that ended (killed) before the system's credential store had taken a password it was
+    // given left the names of those passwords, never the passwords: the start tells the user whose
+    // they were, once.
+    void theStartTellsWhosePasswordsWereNotKept()
+    {
+        setVersion(u"3.0.1"_qs);
+        TestEnvironment::writeFile(SecretStore::notePath(), "{ \"Account/Espotting/Garden Shop/Password\": \"write\",\n"
+                                                            "  \"Preference/SMTPPassword\": \"write\",\n"
+                                                            "  \"Account/Google/Old/Password\": \"remove\" }");
+        QVERIFY(modStartUp::Main());
+        env->clock.turnAndAdvance(1000); // the main window's load pause
+        QCOMPARE(env->messages.boxes.size(), 1);
+        QCOMPARE(env->messages.boxes[0].prompt,
+                 u"The program ended before the system's credential store had taken these passwords, so they may "
+                 u"not have been kept:\r\n"
+                 u"- the account Garden Shop of Espotting\r\n"
+                 u"- the mail (SMTP) server\r\n\r\n"
+                 u"The password kept before is used for each. Please enter them again (Edit Account; Configuration "
+                 u"for the mail and proxy servers)."_qs);
+        QCOMPARE(env->messages.boxes[0].buttons, int(vbOKOnly + vbExclamation));
+        QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
+        delete modStartUp::mainWindow();
+        QVERIFY(modStartUp::Main()); // the next start has nothing to tell
+        env->clock.turnAndAdvance(1000);
+        QCOMPARE(env->messages.boxes.size(), 1);
     }
 
     void anotherFileNameIsNotTheErrorLog()

@@ -5,6 +5,7 @@
 #include "MarketTestSupport.h"
 #include "TestMain.h"
 #include "clsAccount.h"
+#include "modCommon.h"
 
 #include <QSignalSpy>
 
@@ -25,56 +26,20 @@ QString stateName(BidRunner::RunState state)
     return QString();
 }
 
-// A window that records what its runner asks of it, with the state the runner is in when it asks;
-// it holds what the run works on (the account "Shop" on "Kanoodle.com", its keywords, the engine
-// definitions and the connector).
-class RecordingWindow : public BidRunWindow
-{
-public:
-    BidRunner* runner = nullptr;
-    AccountRunState state{nullptr};
-    QStringList trace;
-    bool refillFails = false;
-    bool recomputeEnds = false;
-    bool recomputeThrows = false;
-
-    void note(const QString& sWhat) { trace << sWhat + QLatin1Char(' ') + stateName(runner->state()); }
-
-    bool refill() override
-    {
-        note(QStringLiteral("refill"));
-        if (refillFails)
-            runner->endRun(); // as a window's failed fill ends a scheduled run
-        return !refillFails;
-    }
-    void recompute() override
-    {
-        note(QStringLiteral("recompute"));
-        if (recomputeThrows)
-            throw std::runtime_error("the pass broke");
-        if (recomputeEnds)
-            runner->endRun(); // as a pass that fails in a scheduled window
-    }
-    void refreshRows() override { note(QStringLiteral("refresh rows")); }
-    void updateUI() override {}
-    void saving() override { note(QStringLiteral("save")); }
-    void showProgress(int) override {}
-};
-
-// The smallest kind of run: after a download the automatic bid's lookup, after that lookup the
-// update, after the update the end. Its steps write into the window's trace.
+// The smallest kind of run, without a window (a scheduled run has none): after a download the
+// automatic bid's lookup, after that lookup the update, after the update the end. Its steps go to
+// the error log as "trace: <step> <the runner's state>"; a download and a computation change the
+// keywords (as every kind's do), so that the next save writes the keyword files and logs it.
 class RecordingRun : public BidRunner
 {
 public:
     CampaignGroupChoice group = CampaignGroupChoice::everyGroup();
+    bool recomputeEnds = false;
+    bool recomputeThrows = false;
 
-    explicit RecordingRun(RecordingWindow& window)
-        : BidRunner(window.state, testLabels(), {u"no keyword"_qs, u"no selection"_qs, u"no URL for '"_qs, u"'"_qs}),
-          m_window(window)
-    {
-        window.runner = this;
-        setWindow(&window);
-    }
+    explicit RecordingRun(AccountRunState& state)
+        : BidRunner(state, testLabels(), {u"no keyword"_qs, u"no selection"_qs, u"no URL for '"_qs, u"'"_qs})
+    {}
 
     void UpdateBids() override
     {
@@ -82,6 +47,16 @@ public:
             saveKeywords();
             startJob(Job::Update, labels().updateBids);
         });
+    }
+    // The new bids: as a pass that fails in a scheduled run, it may end the run or throw.
+    void passKeywords() override
+    {
+        note(QStringLiteral("recompute"));
+        keywordsChanged(true);
+        if (recomputeThrows)
+            throw std::runtime_error("the pass broke");
+        if (recomputeEnds)
+            endRun();
     }
 
 protected:
@@ -91,11 +66,12 @@ protected:
     }
     void getBidsEnded(qint32 lErrorCode, const QString&) override
     {
-        m_window.note(QStringLiteral("get bids ") + QString::number(lErrorCode));
+        note(QStringLiteral("get bids ") + QString::number(lErrorCode));
         if (lErrorCode != 0) {
             endRun();
             return;
         }
+        keywordsChanged(true);
         setLookupType(LookupAutoBid);
         LookupInServerKeyword();
     }
@@ -105,18 +81,22 @@ protected:
     }
     void updateEnded(qint32 lErrorCode, const QString&) override
     {
-        m_window.note(QStringLiteral("update ") + QString::number(lErrorCode));
+        note(QStringLiteral("update ") + QString::number(lErrorCode));
         endRun();
     }
-    void lookupStarting() override { m_window.note(QStringLiteral("lookup")); }
-    void lookupEnded(const QDateTime&) override { m_window.note(QStringLiteral("looked up")); }
+    void lookupStarting() override { note(QStringLiteral("lookup")); }
+    void lookupEnded(const QDateTime&) override { note(QStringLiteral("looked up")); }
     void autoBidLookupEnded() override { UpdateBids(); }
-    void passKeywords() override {}
     AccountRunState::Limits engineLimits(const QString&) const override { return {}; }
-    void lookupCancelling() override { m_window.note(QStringLiteral("cancelled")); }
+    void lookupCancelling() override { note(QStringLiteral("cancelled")); }
     CampaignGroupChoice campaignGroup() const override { return group; }
 
 private:
+    void note(const QString& sWhat) const
+    {
+        modCommon::WriteErrorLog(QStringLiteral("trace: ") + sWhat + QLatin1Char(' ') + stateName(state()));
+    }
+
     static Labels testLabels()
     {
         Labels labels;
@@ -134,23 +114,37 @@ private:
         labels.updateCompleted = u"update completed: "_qs;
         return labels;
     }
-
-    RecordingWindow& m_window;
 };
 
 } // namespace
 
-// The run machinery both account windows share, driven by the smallest kind of run: the steps of a
-// scheduled run in order, each job's end seen from the idle state, one Completed on every path, the
-// chain stopped where the window's refill or computation ended the run, and late events ignored.
+// The run machinery of both kinds, driven without a window (as a scheduled run has none) by the
+// smallest kind of run: the steps of a scheduled run in order, the keyword files saved before each
+// job, each job's end seen from the idle state, one Completed on every path, the chain stopped where
+// the computation ended the run, and late events ignored.
 class tst_BidRunner : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<MarketWorld> w;
-    std::unique_ptr<RecordingWindow> window;
+    std::unique_ptr<AccountRunState> state;
     std::unique_ptr<RecordingRun> run;
     FakeConnector* connector = nullptr;
+
+    // The run's steps and saves from the error log (from the byte given on): each step as the run
+    // noted it, "save" for a save of the keyword files before a job.
+    QStringList trace(qsizetype from = 0) const
+    {
+        QStringList out;
+        for (const QString& line : QString::fromLatin1(w->env.errorLog().mid(from)).split(u"\r\n"_qs)) {
+            if (line.startsWith(u"trace: "_qs))
+                out << line.mid(7);
+            else if ((line == u"SaveKeywords start ..."_qs || line == u"SaveKeywordsSetting start ..."_qs) &&
+                     (out.isEmpty() || out.last() != u"save"_qs))
+                out << u"save"_qs;
+        }
+        return out;
+    }
 
 private slots:
     void init()
@@ -160,26 +154,27 @@ private slots:
         w->setKeywords(u"Kanoodle.com"_qs, {u"roses"_qs, u"tulips"_qs});
         w->setMarket(u"roses"_qs, u"0.50"_qs);
         w->setMarket(u"tulips"_qs, u"0.50"_qs);
-        window = std::make_unique<RecordingWindow>();
-        AccountRunState& state = window->state;
-        state.account = std::make_shared<clsAccount>();
-        state.account->setEngine(u"Kanoodle.com"_qs);
-        state.account->setname(u"Shop"_qs);
-        state.account->setUserName(u"shopkeeper"_qs);
-        // The keywords the market world was given, held by the run.
+        state = std::make_unique<AccountRunState>(nullptr);
+        state->account = std::make_shared<clsAccount>();
+        state->account->setEngine(u"Kanoodle.com"_qs);
+        state->account->setname(u"Shop"_qs);
+        state->account->setUserName(u"shopkeeper"_qs);
+        // The keywords the market world was given, held by the run, both files to be saved.
         auto keywords = std::make_unique<clsKeywords>();
         keywords->setEngine(w->keywords.Engine());
+        keywords->setAccountName(u"Shop"_qs);
         for (const auto& k : w->keywords.Keywords().items())
             keywords->AddKeyword(k);
-        state.held.hold(std::move(keywords), state.account);
-        state.engine = std::shared_ptr<clsEngine>(std::shared_ptr<void>(), &w->engine);
+        state->held.hold(std::move(keywords), state->account);
+        state->held.setBothChanged();
+        state->engine = std::shared_ptr<clsEngine>(std::shared_ptr<void>(), &w->engine);
+        state->setScheduled(true, RunContext::hidden());
         ConnectorRegistry::add({u"Kanoodle.com"_qs}, [this] {
             connector = new FakeConnector;
             connector->download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
             return connector;
         });
-        run = std::make_unique<RecordingRun>(*window);
-        run->setScheduled(true, RunContext::hidden());
+        run = std::make_unique<RecordingRun>(*state);
         run->chooseConnector();
     }
 
@@ -187,7 +182,7 @@ private slots:
     {
         ConnectorRegistry::remove({u"Kanoodle.com"_qs});
         run.reset();
-        window.reset();
+        state.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w.reset();
     }
@@ -197,74 +192,71 @@ private slots:
         QTest::addColumn<bool>("getBidsFirst");
         QTest::addColumn<int>("getBidsCode");
         QTest::addColumn<CampaignGroupChoice>("group"); // the campaign/ad-group filter of the lookups
-        QTest::addColumn<QString>("window"); // "refill fails", "recompute ends", "recompute throws", "no connector"
+        QTest::addColumn<QString>("fault");             // "recompute ends", "recompute throws", "no connector"
         QTest::addColumn<QStringList>("trace");
         QTest::addColumn<QString>("logged"); // a line the run wrote, or ""
-        const QStringList download = {u"save idle"_qs, u"get bids 0 idle"_qs};
-        const QStringList lookup = {u"save idle"_qs, u"lookup lookup"_qs, u"looked up idle"_qs};
-        const QStringList compute = {u"refill idle"_qs, u"recompute idle"_qs};
-        const QStringList update = {u"save idle"_qs, u"update 0 idle"_qs};
+        const QStringList download = {u"save"_qs, u"get bids 0 idle"_qs};
+        const QStringList lookup = {u"save"_qs, u"lookup lookup"_qs, u"looked up idle"_qs};
+        const QStringList compute = {u"recompute idle"_qs};
+        const QStringList update = {u"save"_qs, u"update 0 idle"_qs};
         QTest::newRow("download, lookup, update") << true << 0 << CampaignGroupChoice::everyGroup() << QString()
                                                   << download + lookup + compute + update << u"updated 0"_qs;
         QTest::newRow("lookup, update") << false << 0 << CampaignGroupChoice::everyGroup() << QString()
                                         << lookup + compute + update << u"Lookup_completed: Shop at ..."_qs;
         QTest::newRow("a failed download ends the run")
             << true << 200200 << CampaignGroupChoice::everyGroup() << QString()
-            << QStringList{u"save idle"_qs, u"get bids 200200 idle"_qs} << u"downloaded 200200"_qs;
+            << QStringList{u"save"_qs, u"get bids 200200 idle"_qs} << u"downloaded 200200"_qs;
         QTest::newRow("no keyword passes the filter")
             << true << 0 << CampaignGroupChoice::group(u"Spring"_qs, u"Roses"_qs) << QString() << download << QString();
-        QTest::newRow("a refill that fails stops the chain")
-            << false << 0 << CampaignGroupChoice::everyGroup() << u"refill fails"_qs
-            << lookup + QStringList{u"refill idle"_qs} << QString();
         QTest::newRow("a computation that ends the run stops the chain")
             << false << 0 << CampaignGroupChoice::everyGroup() << u"recompute ends"_qs << lookup + compute << QString();
         QTest::newRow("a computation that throws is logged and ends the run")
             << false << 0 << CampaignGroupChoice::everyGroup() << u"recompute throws"_qs << lookup + compute
             << u"lookup completed: the pass broke"_qs;
         QTest::newRow("no connector") << true << 0 << CampaignGroupChoice::everyGroup() << u"no connector"_qs
-                                      << QStringList{u"save idle"_qs}
+                                      << QStringList{u"save"_qs}
                                       << u"getbids: the engine Kanoodle.com has no connector"_qs;
     }
 
-    // A scheduled run takes its steps in order, each job's end handled from the idle state, and
-    // raises Completed exactly once, leaving the runner idle.
+    // A scheduled run takes its steps in order, saving the keyword files before each job, each
+    // job's end handled from the idle state, and raises Completed exactly once, leaving the runner
+    // idle.
     void scheduledRun()
     {
         QFETCH(bool, getBidsFirst);
         QFETCH(int, getBidsCode);
         QFETCH(CampaignGroupChoice, group);
-        QFETCH(QString, window);
+        QFETCH(QString, fault);
         QFETCH(QStringList, trace);
         QFETCH(QString, logged);
-        this->window->state.account->setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
+        state->account->setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
         connector->getBidsCode = getBidsCode;
         run->group = group;
-        this->window->refillFails = window == u"refill fails"_qs;
-        this->window->recomputeEnds = window == u"recompute ends"_qs;
-        this->window->recomputeThrows = window == u"recompute throws"_qs;
-        if (window == u"no connector"_qs)
+        run->recomputeEnds = fault == u"recompute ends"_qs;
+        run->recomputeThrows = fault == u"recompute throws"_qs;
+        if (fault == u"no connector"_qs)
             run->releaseConnector();
         QSignalSpy completed(run.get(), &BidRunner::Completed);
 
         run->tmrScheduler_Timer();
         w->runUntil(completed);
         QCOMPARE(completed.size(), 1);
-        QCOMPARE(this->window->trace, trace);
+        QCOMPARE(this->trace(), trace);
         QVERIFY(!run->Online());
         if (!logged.isEmpty())
             QVERIFY2(w->env.errorLog().contains(logged.toUtf8()), w->env.errorLog().constData());
     }
 
     // A tick that finds the runner busy ends the run at once and takes no step; a run stopped during
-    // its lookup ends once, after the cancel's refill and computation; events that come after the
-    // end take no step and raise nothing.
+    // its lookup ends once, after the cancel's computation; events that come after the end take no
+    // step and raise nothing.
     void endsOnceWhateverComes()
     {
         QSignalSpy completed(run.get(), &BidRunner::Completed);
         run->setState(BidRunner::RunConnector);
         run->tmrScheduler_Timer();
         QCOMPARE(completed.size(), 1);
-        QVERIFY(window->trace.isEmpty());
+        QVERIFY(trace().isEmpty());
         run->setState(BidRunner::RunIdle);
 
         w->server.setFault(u"/kanoodle-partner/cgi-bin/bidmanager.cgi"_qs, SimFault::hang());
@@ -273,20 +265,19 @@ private slots:
         run->Disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 1, 10000);
         QCOMPARE(completed.size(), 2);
-        QCOMPARE(window->trace, (QStringList{u"save idle"_qs, u"lookup lookup"_qs, u"cancelled lookup"_qs,
-                                             u"refill lookup"_qs, u"recompute lookup"_qs}));
+        QCOMPARE(trace(),
+                 (QStringList{u"save"_qs, u"lookup lookup"_qs, u"cancelled lookup"_qs, u"recompute lookup"_qs}));
         QVERIFY(!run->Online());
         // Both keywords' lookups were cut short: each is logged once and kept without market data.
         QCOMPARE(run->withoutMarket(), (QSet<QString>{u"roses"_qs, u"tulips"_qs}));
         QCOMPARE(w->env.errorLog().count("' not optimised: no market data from this run's lookup"), 2);
 
-        window->trace.clear();
+        const qsizetype logged = w->env.errorLog().size();
         Q_EMIT connector->GetBidsCompleted(0, QString());
         Q_EMIT connector->UpdateBidsCompleted(0, QString());
         QCOMPARE(completed.size(), 2);
-        QVERIFY(window->trace.isEmpty());
+        QVERIFY(trace(logged).isEmpty());
     }
-
     void lookUpSelected_data()
     {
         QTest::addColumn<int>("dataRows");
@@ -309,7 +300,7 @@ private slots:
         QFETCH(QStringList, selected);
         QFETCH(QString, message);
         QFETCH(QStringList, lookedUp);
-        run->setScheduled(false, RunContext::user());
+        state->setScheduled(false, RunContext::user());
         QList<BidRunner::SelectedRow> rows;
         for (const QString& row : selected)
             rows.append({row.section(u':', 0, 0), row.section(u':', 1, 1), row.section(u':', 2, 2)});
@@ -320,12 +311,11 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(w->env.messages.boxes[0].prompt, message);
         QStringList actual;
-        for (const auto& k : window->state.keywords()->Keywords().items()) {
+        for (const auto& k : state->keywords()->Keywords().items()) {
             if (!k->Status().isEmpty())
                 actual << k->Keyword();
         }
         QCOMPARE(actual, lookedUp);
-        QCOMPARE(window->trace.contains(u"refresh rows idle"_qs), !lookedUp.isEmpty());
     }
 };
 

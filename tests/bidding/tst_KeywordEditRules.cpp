@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(env->messages.boxes.size(), committed ? 0 : 1);
     }
 
-    // A scheduled window's checks ask nobody: the default button answers.
+    // Checks in a silent context ask nobody: the default button answers.
     void hiddenQuestionsTakeTheDefault()
     {
         const KeywordEditRules rules(Kind::WithinRowLimits, 10, RunContext::hidden(), QString());

@@ -7,6 +7,7 @@
 #include "clsPreference.h"
 #include "clsVantricExcel.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
@@ -132,6 +133,37 @@ private slots:
         const QString actual =
             golden.endsWith(u".html"_qs) ? keywordReport.html(preference, reportDate) : keywordReport.text(preference);
         QCOMPARE(actual, QString::fromUtf8(TestEnvironment::readFile(fixture(golden))));
+    }
+
+    // In the text report every heading starts where its column's cells start (cells of their
+    // column's width, none longer), in both kinds' reports.
+    void textHeadingsStandOverTheirCells_data()
+    {
+        QTest::addColumn<bool>("google");
+        QTest::newRow("pay-per-click") << false;
+        QTest::newRow("Google") << true;
+    }
+
+    void textHeadingsStandOverTheirCells()
+    {
+        QFETCH(bool, google);
+        const KeywordReportTable& table = google ? GoogleReport::table() : KeywordReportTable::payPerClick();
+        QStringList cells;
+        for (const KeywordReportColumn& c : table.columns)
+            cells << QString(c.textWidth - 1, QLatin1Char('x'));
+        const QString text = KeywordReport(table, u"Shop"_qs, u"Engine"_qs, {cells}).text(branding(u"Top"_qs, {}));
+        const QStringList lines = text.split(u"\r\n"_qs);
+        const qsizetype heading = lines.indexOf(QRegularExpression(u"Keyword.*"_qs));
+        QVERIFY(heading > 0);
+        const QString& headings = lines.at(heading);
+        const QString& row = lines.at(heading + 2);
+        qsizetype at = 0;
+        for (const KeywordReportColumn& c : table.columns) {
+            QVERIFY2(headings.mid(at).startsWith(QString::fromUtf16(c.textHeading)),
+                     qPrintable(QString::fromUtf16(c.textHeading)));
+            QCOMPARE(row.mid(at, c.textWidth - 1), cells.at(&c - table.columns.data()));
+            at += c.textWidth;
+        }
     }
 
     // The logo goes only where the preferences put it, and only when they name one.

@@ -3,6 +3,9 @@
 #include "TestMain.h"
 #include "modCommon.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // "en": decimal point, "," thousands, "$". "de": decimal comma, "." thousands, the euro sign. "fr":
@@ -13,6 +16,8 @@ void useLocale(const QString& name)
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     else if (name == u"fr")
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    else if (name.contains(u'_'))
+        QLocale::setDefault(QLocale(name));
     else
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -328,7 +333,6 @@ private slots:
                                         << "0.13";
     }
 
-    // The download's remover answers as RemoveDollorSign does.
     void removeDollorSign()
     {
         QFETCH(QString, locale);
@@ -336,8 +340,105 @@ private slots:
         QFETCH(QString, result);
         useLocale(locale);
         QCOMPARE(modCommon::RemoveDollorSign(text), result);
-        QCOMPARE(modCommon::DollarSignRemover()(text), result);
-        QCOMPARE(modCommon::DollarSignRemover()(QStringView(text)), result);
+    }
+
+    // An engine's amount is read in the form the engine writes, whatever the user's locale: where the
+    // form is known a text in it reads one way ("1,000" is a thousand on a page that groups
+    // thousands by ","), a text not in it is read as any written form reads it one way; where it is
+    // not known a text that reads two ways is no amount. What the program holds of it is the amount
+    // in the user's form, or "" (no text stands for an amount that was not read); the download's
+    // reader answers the same. -1: no amount.
+    void pageAmountInTheEnginesForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<double>("value");
+        struct Case
+        {
+            const char* name;
+            QString text;
+            double point, comma, unknown;
+        };
+        const QString nnbsp = u"\u202F"_qs;
+        const QString nbsp = u"\u00A0"_qs;
+        const Case cases[] = {
+            {"plain", u"0.50"_qs, 0.5, 0.5, 0.5},
+            {"a thousand or one, comma", u"1,000"_qs, 1000, 1, -1},
+            {"a thousand or one, point", u"1.000"_qs, 1, 1000, -1},
+            {"a dollar thousand", u"$1,000"_qs, 1000, 1, -1},
+            {"a pound thousand", pound + u"1,000"_qs, 1000, 1, -1},
+            {"grouped with decimals", u"1,234.56"_qs, 1234.56, 1234.56, 1234.56},
+            {"german grouped", u"1.234,56 "_qs + euro, 1234.56, 1234.56, 1234.56},
+            {"french blank", u"1 500,00"_qs, 1500, 1500, 1500},
+            {"french no-break blank", u"1"_qs + nbsp + u"500,00 "_qs + euro, 1500, 1500, 1500},
+            {"french narrow blank", u"1"_qs + nnbsp + u"500,00"_qs, 1500, 1500, 1500},
+            {"french blank, whole", u"1 000"_qs, 1000, 1000, 1000},
+            {"decimal comma", u"0,35"_qs, 0.35, 0.35, 0.35},
+            {"three decimals after 0", u"0.125"_qs, 0.125, 0.125, 0.125},
+            {"millions", u"1.234.567"_qs, 1234567, 1234567, 1234567},
+            {"group out of place", u"12,34.5"_qs, -1, -1, -1},
+            {"a word", u"n/a"_qs, -1, -1, -1},
+            {"empty", QString(), -1, -1, -1},
+        };
+        for (const Case& c : cases) {
+            for (const char* locale : {"en", "de", "fr"}) {
+                QTest::addRow("%s, point, %s", c.name, locale)
+                    << QString::fromLatin1(locale) << c.text << u"point"_qs << c.point;
+                QTest::addRow("%s, comma, %s", c.name, locale)
+                    << QString::fromLatin1(locale) << c.text << u"comma"_qs << c.comma;
+                QTest::addRow("%s, unknown, %s", c.name, locale)
+                    << QString::fromLatin1(locale) << c.text << u"unknown"_qs << c.unknown;
+            }
+        }
+    }
+
+    void pageAmountInTheEnginesForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, form);
+        QFETCH(double, value);
+        useLocale(locale);
+        const modCommon::AmountForm written = form == u"point"_qs   ? modCommon::AmountForm::point()
+                                              : form == u"comma"_qs ? modCommon::AmountForm::comma()
+                                                                    : modCommon::AmountForm();
+        QCOMPARE(modCommon::pageAmount(text, written).value_or(-1.0), value);
+        const QString held = value < 0 ? QString() : NumberText::formatPattern(value, u"##0.00");
+        QCOMPARE(modCommon::pageMoney(text, written), held);
+        QCOMPARE(modCommon::PageMoney(written)(text), held);
+        QCOMPARE(modCommon::PageMoney(written)(QStringView(text)), held);
+        if (value >= 0) // held to the cent
+            QCOMPARE(modCommon::fileAmount(held).value_or(-1.0), std::round(value * 100) / 100);
+    }
+
+    // A count a page states is read whole, its thousands grouped by any mark a page writes.
+    void leadingCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("plain") << u"1100 keywords"_qs << qint64(1100);
+        QTest::newRow("comma") << u"1,100"_qs << qint64(1100);
+        QTest::newRow("point") << u"1.100 ("_qs << qint64(1100);
+        QTest::newRow("apostrophe") << u"1'100"_qs << qint64(1100);
+        QTest::newRow("blank") << u" 1 100 ("_qs << qint64(1100);
+        QTest::newRow("no-break blank") << u"1\u00A0100"_qs << qint64(1100);
+        QTest::newRow("narrow no-break blank") << u"1\u202F100</b>"_qs << qint64(1100);
+        QTest::newRow("millions") << u"1,234,567"_qs << qint64(1234567);
+        QTest::newRow("marks of two kinds") << u"1,234.567"_qs << qint64(1234);
+        QTest::newRow("not a group of three") << u"1,10 of"_qs << qint64(1);
+        QTest::newRow("four after the mark") << u"1,1000"_qs << qint64(1);
+        QTest::newRow("a first group of four") << u"1234,567"_qs << qint64(1234);
+        QTest::newRow("a mark at the end") << u"12,"_qs << qint64(12);
+        QTest::newRow("no digit") << u"of"_qs << qint64(-1);
+        QTest::newRow("too many digits") << u"1,234,567,890,123,456"_qs << std::numeric_limits<qint64>::max();
+    }
+
+    void leadingCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, count);
+        QCOMPARE(NumberText::leadingCount(text).value_or(-1), count);
     }
 
     void isCurrency_data()
@@ -620,6 +721,27 @@ private slots:
                                      << "0.6x" << -1.0;
         QTest::newRow("empty, de") << "de"
                                    << "" << -1.0;
+        // Each locale's own grouping: the apostrophe Swiss keyboards type besides the locale's own,
+        // lakhs and crores under Hindi.
+        QTest::newRow("typed apostrophe, de_CH") << "de_CH"
+                                                 << "1'234.50" << 1234.5;
+        QTest::newRow("the locale's apostrophe, de_CH") << "de_CH" << QString::fromUtf8("1\u2019234.50") << 1234.5;
+        QTest::newRow("millions, de_CH") << "de_CH"
+                                         << "1'234'567" << 1234567.0;
+        QTest::newRow("a comma, de_CH") << "de_CH"
+                                        << "1,234.50" << -1.0;
+        QTest::newRow("lakhs, hi_IN") << "hi_IN"
+                                      << "1,23,456.00" << 123456.0;
+        QTest::newRow("crores, hi_IN") << "hi_IN"
+                                       << "1,23,45,678" << 12345678.0;
+        QTest::newRow("thousands only, hi_IN") << "hi_IN"
+                                               << "12,345.5" << 12345.5;
+        QTest::newRow("groups of three above the last, hi_IN") << "hi_IN"
+                                                               << "1,234,567.00" << -1.0;
+        QTest::newRow("millions, en") << "en"
+                                      << "1,234,567" << 1234567.0;
+        QTest::newRow("lakhs, en") << "en"
+                                   << "1,23,456" << -1.0;
     }
 
     void typedAmount()
@@ -634,7 +756,7 @@ private slots:
 
     // Every amount is read once, to its value, in the form it is written: what the user types in the
     // user's form, what the program holds and its files keep in the point form first, what an engine
-    // writes in any form that reads one way. -1: no amount.
+    // writes, its form not known, in any form that reads one way. -1: no amount.
     void amountForms_data()
     {
         QTest::addColumn<QString>("locale");
@@ -676,7 +798,7 @@ private slots:
              {-1, 1234567.89, 1234567.89},
              {-1, 1234567.89, 1234567.89}},
             {"a thousand or one, comma", u"1,000"_qs, {1000, 1000, -1}, {1, 1, -1}, {1, 1, -1}},
-            {"a thousand or one, point", u"1.000"_qs, {1, 1, 1}, {-1, 1, 1}, {1, 1, 1}},
+            {"a thousand or one, point", u"1.000"_qs, {1, 1, -1}, {-1, 1, -1}, {1, 1, -1}},
             {"three decimals after 0", u"0,125"_qs, {-1, 0.125, 0.125}, {0.125, 0.125, 0.125}, {0.125, 0.125, 0.125}},
             {"a sign", u"$1,000.00"_qs, {-1, 1000, 1000}, {-1, 1000, 1000}, {-1, 1000, 1000}},
             {"euro after", u"1.234,50 \u20AC"_qs, {-1, 1234.5, 1234.5}, {-1, 1234.5, 1234.5}, {-1, 1234.5, 1234.5}},

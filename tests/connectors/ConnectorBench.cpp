@@ -7,6 +7,7 @@
 #include "GoogleParty.h"
 #include "IniFile.h"
 #include "LycosParty.h"
+#include "NumberText.h"
 #include "SevenSearchParty.h"
 #include "SprinksParty.h"
 #include "XuppaParty.h"
@@ -251,6 +252,33 @@ QStringList ConnectorBench::snapshot() const
         const clsKeyword& k = *all.at(i);
         rows << k.Keyword() + QLatin1Char('|') + k.CurBid() + QLatin1Char('|') + k.NewBid() + QLatin1Char('|') +
                     QString::number(k.source()) + QLatin1Char('|') + k.URL();
+    }
+    return rows;
+}
+
+std::unique_ptr<clsKeywords> ConnectorBench::savedAndLoaded()
+{
+    if (!keywords.SaveKeywordsSetting(2.0f, 0.05f, QString(), QString()) || !keywords.SaveKeywords())
+        return nullptr;
+    auto loaded = std::make_unique<clsKeywords>();
+    loaded->setEngine(keywords.Engine());
+    loaded->setAccountName(keywords.AccountName());
+    loaded->LoadKeywordsetting(2.0f, 0.05f, QString());
+    loaded->FillKeywordsLookupValue(true);
+    return loaded;
+}
+
+QStringList ConnectorBench::filesHold()
+{
+    const std::unique_ptr<clsKeywords> loaded = savedAndLoaded();
+    if (!loaded)
+        return {QStringLiteral("the keyword files were not written")};
+    QStringList rows;
+    const KeywordCollection& all = loaded->Keywords();
+    for (int i = 1; i <= all.Count(); ++i) {
+        const clsKeyword& k = *all.at(i);
+        const std::optional<double> bid = modCommon::fileAmount(k.CurBid());
+        rows << k.Keyword() + QLatin1Char('|') + (bid ? NumberText::formatPointPattern(*bid, u"0.00") : QString());
     }
     return rows;
 }

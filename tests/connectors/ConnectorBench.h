@@ -112,6 +112,12 @@ public:
                                         const QString& keyword, const QString& curBid, const QString& newBid);
     // The bench's keywords as "text|CurBid|NewBid|source|URL", in order.
     QStringList snapshot() const;
+    // What the account's keyword files hold once the bench's keywords are saved to them: the
+    // keywords a window loads from them (nothing when the files could not be written).
+    std::unique_ptr<clsKeywords> savedAndLoaded();
+    // The same as "text|CurBid" (the bid read as the program reads its files, written "0.00"; ""
+    // for none), in order.
+    QStringList filesHold();
 
     // Error.log holds neither the password nor the query of any request the server received.
     bool logIsClean(QString* why) const;

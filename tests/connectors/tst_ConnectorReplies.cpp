@@ -96,18 +96,18 @@ class tst_ConnectorReplies : public QObject
 
     std::unique_ptr<ConnectorBench> bench;
 
-    bool startEngine(const Engine& engine)
+    bool startEngine(const Engine& engine, const QString& sPassword = password)
     {
         bench = std::make_unique<ConnectorBench>();
         bench->engines.installAll(bench->server);
         SimEngineModel& m = bench->engines.model(engine.name);
         m.userName = user;
-        m.password = password;
+        m.password = sPassword;
         m.balance = u"125.40"_qs;
         m.addKeyword(u"café crème"_qs, u"0.40"_qs, u"http://www.mysite.example/cafe"_qs);
         m.addKeyword(u"жук"_qs, u"0.30"_qs, u"http://www.mysite.example/zhuk"_qs);
         m.addKeyword(u"red shoes"_qs, u"0.20"_qs, u"http://www.mysite.example/red"_qs);
-        return bench->start() && bench->create(engine.name, user, password);
+        return bench->start() && bench->create(engine.name, user, sPassword);
     }
 
     // One row per engine for each case the caller adds through `add`.
@@ -338,6 +338,47 @@ private slots:
                      label + "<html>\\r\\n<p>Signed in as <b>********</b></p>\\r\\n<p>No such request</p>\\n</html>\r");
         }
         QCOMPARE(logged, label.isEmpty() ? 0 : 1);
+    }
+
+    // A reply that echoes the password as a server's encoder writes it (any character the encoder
+    // leaves as it is, "_" or "~" say, its hexadecimal digits in capitals or small letters, once or
+    // twice) shows it masked where the connector logs the reply: neither readable nor encoded.
+    void aPasswordEchoedInAReplyIsMaskedInTheLog_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QByteArray>("echo");
+        const QList<std::pair<const char*, QByteArray>> encoders{
+            {"a blank as +, _ as it is", "my_pa%24%24+w0rd%2F%C3%A9~"},
+            {"a blank as %20, ~ as it is", "my_pa%24%24%20w0rd%2F%C3%A9~"},
+            {"small hexadecimal letters", "my_pa%24%24+w0rd%2f%c3%a9%7e"},
+            {"every mark escaped", "my%5Fpa%24%24%20w0rd%2F%C3%A9%7E"},
+            {"twice", "my_pa%2524%2524%2Bw0rd%252F%25C3%25A9~"},
+        };
+        for (const auto& [engine, label] :
+             {std::pair{"Espotting", QByteArray("Return data from Espotting is wrong. ")},
+              std::pair{"Kanoodle.com", QByteArray("Retrieving keyword bid data failed: ")}}) {
+            for (const auto& [name, echo] : encoders)
+                QTest::addRow("%s, %s", engine, name) << QString::fromLatin1(engine) << label << echo;
+        }
+    }
+
+    void aPasswordEchoedInAReplyIsMaskedInTheLog()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QByteArray, label);
+        QFETCH(QByteArray, echo);
+        const QString secret = u"my_pa$$ w0rd/\u00E9~"_qs;
+        const Engine e = engineNamed(engine);
+        QVERIFY(startEngine(e, secret));
+        bench->server.setFault(e.listPath, SimFault::page(200, "<html><p>Refused: " + echo + " was sent</p></html>"));
+        bench->runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{e.malformed});
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(log.contains(QByteArray(label + "<html><p>Refused: ******** was sent</p></html>\r\n")),
+                 log.constData());
+        QVERIFY2(!log.contains("w0rd"), log.constData());
+        ConnectorBench::close(bench, {secret.toUtf8(), echo}, "Error.log holds the password");
     }
 
     // An engine whose list really holds no keywords still downloads as empty. (FindWhat lists its

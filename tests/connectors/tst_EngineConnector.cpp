@@ -945,6 +945,15 @@ private slots:
             << u"<input value=\"********\">"_qs;
         QTest::newRow("hexadecimal references among letters, a ';' left out")
             << password << u"pw=&#x50;a&#X35&#53;-w0rd&#x21;x end"_qs << u"pw=******** end"_qs;
+        // Encoders leave other characters as they are ("_", "~", "*", "!", "'", "(", ")") and write
+        // their hexadecimal digits in capitals or in small letters: the text is read as the server
+        // reads it.
+        QTest::newRow("percent-encoded, \"_\" as it is")
+            << u"my_pa$$ w0rd"_qs << u"sent pw=my_pa%24%24+w0rd end"_qs << u"sent pw=******** end"_qs;
+        QTest::newRow("percent-encoded, marks as they are, small hexadecimal letters")
+            << u"a~b*c!d'e(f)g/\u00E9"_qs << u"sent pw=a~b*c!d'e(f)g%2f%c3%a9 end"_qs << u"sent pw=******** end"_qs;
+        QTest::newRow("percent-encoded twice, \"_\" as it is")
+            << u"my_pa$$ w0rd"_qs << u"body pw=my_pa%2524%2524%2Bw0rd&k=1"_qs << u"body pw=********&k=1"_qs;
         QTest::newRow("percent-encoded twice")
             << password << u"body pw=Pa55-w0rd%2521x&k=1"_qs << u"body pw=********&k=1"_qs;
         QTest::newRow("percent-encoded twice, a blank as %20")

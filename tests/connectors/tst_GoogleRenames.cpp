@@ -59,18 +59,27 @@ private slots:
     {
         QTest::addColumn<QStringList>("held");
         QTest::addColumn<QStringList>("campaignRenames"); // "former>new"
-        QTest::addColumn<QStringList>("groupRenames");    // "campaign|former>new"
+        QTest::addColumn<QStringList>("groupRenames");    // "campaign|former>campaign now|new"
         QTest::addColumn<QStringList>("after");
         QTest::newRow("campaign renamed")
             << QStringList{u"Brand|Shoes|red shoes"_qs, u"Other|Shoes|red shoes"_qs} << QStringList{u"Brand>Label"_qs}
             << QStringList() << QStringList{u"Label|Shoes|red shoes"_qs, u"Other|Shoes|red shoes"_qs};
         QTest::newRow("ad group renamed, any letter case")
             << QStringList{u"Brand|Shoes|red shoes"_qs, u"Brand|Hats|red shoes"_qs} << QStringList()
-            << QStringList{u"BRAND|shoes>Boots"_qs}
+            << QStringList{u"BRAND|shoes>Brand|Boots"_qs}
             << QStringList{u"Brand|Boots|red shoes"_qs, u"Brand|Hats|red shoes"_qs};
         QTest::newRow("campaign and its ad group renamed")
             << QStringList{u"Brand|Shoes|red shoes"_qs} << QStringList{u"Brand>Label"_qs}
-            << QStringList{u"Brand|Shoes>Boots"_qs} << QStringList{u"Label|Boots|red shoes"_qs};
+            << QStringList{u"Brand|Shoes>Label|Boots"_qs} << QStringList{u"Label|Boots|red shoes"_qs};
+        // Ad groups of one name swapped between two campaigns, their ids kept: each takes its own
+        // keywords with it.
+        QTest::newRow("ad groups swapped between campaigns")
+            << QStringList{u"C11|Shoes|red shoes"_qs, u"C12|Shoes|red shoes"_qs, u"C11|Hats|cap"_qs} << QStringList()
+            << QStringList{u"C11|Shoes>C12|Shoes"_qs, u"C12|Shoes>C11|Shoes"_qs}
+            << QStringList{u"C12|Shoes|red shoes"_qs, u"C11|Shoes|red shoes"_qs, u"C11|Hats|cap"_qs};
+        QTest::newRow("ad group moved to a renamed campaign")
+            << QStringList{u"A|G|k"_qs, u"B|H|k"_qs} << QStringList{u"B>B2"_qs} << QStringList{u"A|G>B2|G"_qs}
+            << QStringList{u"B2|G|k"_qs, u"B2|H|k"_qs};
         QTest::newRow("names swapped") << QStringList{u"A|G|k"_qs, u"B|G|k"_qs} << QStringList{u"A>B"_qs, u"B>A"_qs}
                                        << QStringList() << QStringList{u"B|G|k"_qs, u"A|G|k"_qs};
         QTest::newRow("renamed in a chain")
@@ -99,9 +108,10 @@ private slots:
             renames.campaigns.insert(r.section(QLatin1Char('>'), 0, 0).toCaseFolded(), r.section(QLatin1Char('>'), 1));
         for (const QString& r : groupRenames) {
             const QString former = r.section(QLatin1Char('>'), 0, 0);
+            const QString now = r.section(QLatin1Char('>'), 1);
             renames.groups.insert({former.section(QLatin1Char('|'), 0, 0).toCaseFolded(),
                                    former.section(QLatin1Char('|'), 1).toCaseFolded()},
-                                  r.section(QLatin1Char('>'), 1));
+                                  {now.section(QLatin1Char('|'), 0, 0), now.section(QLatin1Char('|'), 1)});
         }
         QVERIFY(GoogleRenames::applyRenames(keywords, renames).isEmpty());
         QCOMPARE(keysOf(keywords), after);
@@ -206,6 +216,46 @@ private slots:
         const GoogleAdGroup* held =
             GoogleRenames::heldGroup(before, id, former.isEmpty() ? std::nullopt : std::optional<QString>(former), key);
         QCOMPARE(held ? held->sName : QString(), found);
+    }
+
+    void heldGroupInAnyCampaign_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("found"); // "campaign|ad group" held found, "" for none
+        QTest::newRow("its id in its own campaign") << u"21"_qs << u"Shoes"_qs << u"C11|Shoes"_qs;
+        QTest::newRow("its id in another campaign, its name here another's")
+            << u"31"_qs << u"Shoes"_qs << u"C12|Shoes"_qs;
+        QTest::newRow("its id in another campaign, renamed") << u"32"_qs << u"Sale"_qs << u"C12|Boots"_qs;
+        QTest::newRow("no id: by its key here") << u""_qs << u"Shoes"_qs << u"C11|Shoes"_qs;
+        QTest::newRow("an id held nowhere, its key another's") << u"99"_qs << u"Shoes"_qs << u""_qs;
+    }
+    // An ad group is the one its id names, in whatever campaign it stands now.
+    void heldGroupInAnyCampaign()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, key);
+        QFETCH(QString, found);
+        CampaignCollection held;
+        for (const auto& [campaign, groups] :
+             {std::pair{u"C11"_qs, QList<std::pair<QString, QString>>{{u"Shoes"_qs, u"21"_qs}}},
+              std::pair{u"C12"_qs,
+                        QList<std::pair<QString, QString>>{{u"Shoes"_qs, u"31"_qs}, {u"Boots"_qs, u"32"_qs}}}}) {
+            clsCampaign c;
+            c.setname(campaign);
+            for (const auto& [name, groupId] : groups) {
+                GoogleAdGroup g;
+                g.sName = name;
+                g.sId = groupId;
+                c.Groups().Add(g, name);
+            }
+            held.Add(c, campaign);
+        }
+        const clsCampaign* self = held.find(u"C11"_qs);
+        const clsCampaign* from = nullptr;
+        const GoogleAdGroup* group = GoogleRenames::heldGroup(self->Groups(), held, self, id, std::nullopt, key, &from);
+        const QString campaign = !group ? QString() : from ? from->name() : self->name();
+        QCOMPARE(group ? campaign + u'|' + group->sName : QString(), found);
     }
 };
 

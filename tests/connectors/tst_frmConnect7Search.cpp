@@ -96,8 +96,8 @@ private slots:
         m.rows[2].position = u"3"_qs;
         party->options.amounts.insert(u"green hat"_qs, u"0.50"_qs);
         m.rows[3].position = u"n/a"_qs;
-        party->options.amounts.insert(u"wool socks"_qs, u"n/a"_qs);
-        m.rows[5].keyword = u"red shoes"_qs; // the engine lists a keyword twice
+        party->options.amounts.insert(u"wool socks"_qs, u"n/a"_qs); // no amount: no first-position bid
+        m.rows[5].keyword = u"red shoes"_qs;                        // the engine lists a keyword twice
         m.rows[5].position = u"6"_qs;
         m.rows[6].position = u"7"_qs;
         m.rows[4].position = u"5"_qs;
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(snapshot(bench->keywords.Keywords()),
                  (QStringList{u"blue shoes|0.25|0.25|2|0.29|2"_qs, u"old keyword|0.20|0.20|||3"_qs,
                               u"red shoes|0.20|0.20|1|0.20|2"_qs, u"green hat|0.30|0.30|3|0.49|2"_qs,
-                              u"wool socks|0.35|0.35||n/a|2"_qs, u"rain coat|0.40|0.40|5|0.44|2"_qs,
+                              u"wool socks|0.35|0.35|||2"_qs, u"rain coat|0.40|0.40|5|0.44|2"_qs,
                               u"red shoes(1)|0.45|0.45|6|0.49|2"_qs, u"trail boots|0.50|0.50|7|0.54|2"_qs}));
         QCOMPARE(bench->keyword(u"green hat"_qs)->URL(), u"http://www.mysite.example/2"_qs);
         QCOMPARE(bench->recorded(u"ShowBalance"_qs), QStringList{u"125.40"_qs});

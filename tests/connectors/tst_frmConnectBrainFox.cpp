@@ -46,10 +46,11 @@ private slots:
                  (QStringList{u"Connect to Espotting|0|6"_qs, u"Logged in to your account ...|NotChange|NotChange"_qs,
                               u"Keyword bid data has been successfully retrieved|0|NotChange"_qs}));
         QVERIFY(bench->recorded(u"ShowBalance"_qs).isEmpty());
-        // The bid is kept as the engine wrote it; the listing's title is not read.
-        QCOMPARE(bench->snapshot(), (QStringList{u"red shoes|$0.40|$0.40|2|http://www.mysite.example/red"_qs,
-                                                 u"old keyword|0.20|0.20|3|"_qs,
-                                                 u"salt & pepper|0.30|0.30|2|http://www.mysite.example/salt"_qs}));
+        // The bid is read in the form the engine writes it, as every engine's is; the listing's
+        // title is not read.
+        QCOMPARE(bench->snapshot(),
+                 (QStringList{u"red shoes|0.40|0.40|2|http://www.mysite.example/red"_qs, u"old keyword|0.20|0.20|3|"_qs,
+                              u"salt & pepper|0.30|0.30|2|http://www.mysite.example/salt"_qs}));
         QCOMPARE(bench->server.requests().size(), 1);
         QVERIFY(bench->server.requests().first().query.startsWith(u"dbid=1&key=1&durl=1&account="_qs));
         QVERIFY(bench->env.errorLog().contains("frmConnectBrainFox_GetBidX ...\r\n"));

@@ -4,6 +4,7 @@
 #include "GoogleParty.h"
 #include "HttpClient.h"
 #include "KeywordOfText.h"
+#include "NumberText.h"
 #include "TestMain.h"
 #include "clsKeywords.h"
 #include "google/frmConnectGoogle.h"
@@ -11,10 +12,12 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -521,6 +524,14 @@ private slots:
         QTest::newRow("a cell, decimal comma") << u"<td>1.234,56 \u20ac"_qs << u"Google(ES)"_qs << u"1234.56"_qs;
         QTest::newRow("a cell with attributes") << u"<TD align=\"right\"> 1,234 "_qs << u"Google"_qs << u"1234"_qs;
         QTest::newRow("a cell holding a tag") << u"<td><b>$3.50</b>"_qs << u"Google"_qs << u"3.50"_qs;
+        QTest::newRow("french, a blank") << u"1 500,00 \u20ac"_qs << u"Google(FR)"_qs << u"1500.00"_qs;
+        QTest::newRow("french, a no-break blank")
+            << u"<td>1\u00A0500,00 \u20ac"_qs << u"Google(FR)"_qs << u"1500.00"_qs;
+        QTest::newRow("french, a narrow blank as a reference")
+            << u"<td>1&#8239;500,00&nbsp;\u20ac"_qs << u"Google(FR)"_qs << u"1500.00"_qs;
+        QTest::newRow("a thousand, point edition") << u"$1,000"_qs << u"Google"_qs << u"1000"_qs;
+        QTest::newRow("a thousand, comma edition") << u"1.000 \u20ac"_qs << u"Google(DE)"_qs << u"1000"_qs;
+        QTest::newRow("digits that are no number") << u"1,00,0"_qs << u"Google"_qs << QString();
         QTest::newRow("a cell without a digit") << u"<td> -- "_qs << u"Google"_qs << u"--"_qs;
         QTest::newRow("no digit") << u"<i> n/a </i>"_qs << u"Google"_qs << u"n/a"_qs;
         QTest::newRow("empty") << QString() << u"Google"_qs << QString();
@@ -532,6 +543,81 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, number);
         QCOMPARE(frmConnectGoogle::GetNumericFromHTMLString(cell, engine), number);
+    }
+
+    // Every amount a Google page shows is read whole, in the form its edition writes, whatever the
+    // user's locale: "$1,500.00", "1.500,00 €", and the French "1 500,00 €", its thousands grouped by
+    // a no-break blank (a byte of the page, or the narrow one as the reference "&#8239;") or by a
+    // plain blank. A campaign whose cost today passes its budget holds its keywords' bids, one
+    // within its budget does not; a bid of a thousand and more is the keyword's bid, and after an
+    // update of it the engine and the account's files hold the new one.
+    void amountsAreReadInTheEditionsForm_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("locale");
+        const QList<std::pair<QString, QString>> editions{{u"Google"_qs, QString()},
+                                                          {u"Google(DE)"_qs, QString()},
+                                                          {u"Google(FR)"_qs, u"\u00A0"_qs},
+                                                          {u"Google(FR)"_qs, u"&#8239;"_qs},
+                                                          {u"Google(FR)"_qs, u" "_qs}};
+        for (const auto& [engine, mark] : editions) {
+            for (const char* locale : {"en_US", "de_DE", "fr_FR"})
+                QTest::addRow("%s, mark %s, %s", qPrintable(engine),
+                              mark.isEmpty() ? "of the edition" : qPrintable(QString::number(mark.front().unicode())),
+                              locale)
+                    << engine << mark << QString::fromLatin1(locale);
+        }
+    }
+
+    void amountsAreReadInTheEditionsForm()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, mark);
+        QFETCH(QString, locale);
+        const QLocale before;
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(locale));
+        start(engine);
+        party->thousandsMark = mark;
+        SimGoogleCampaign& spent = party->account.addCampaign(u"12"_qs, u"Big Spend"_qs, 1500);
+        spent.cost.insert(u"today"_qs, 1600);
+        spent.addGroup(u"41"_qs, u"Tools"_qs, u"2.00"_qs, u"http://www.tools.example/"_qs)
+            .addKeyword(u"power drill"_qs, u"1000.00"_qs)
+            .setDailyStats(day());
+        SimGoogleCampaign& room = party->account.addCampaign(u"13"_qs, u"Big Budget"_qs, 2000);
+        room.cost.insert(u"today"_qs, 1500);
+        room.addGroup(u"51"_qs, u"Saws"_qs, u"2.00"_qs, u"http://www.tools.example/saws"_qs)
+            .addKeyword(u"table saw"_qs, u"1234.56"_qs)
+            .setDailyStats(day());
+
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const clsCampaign* big = campaigns.Campaigns().find(u"Big Spend"_qs);
+        const clsCampaign* roomy = campaigns.Campaigns().find(u"Big Budget"_qs);
+        QVERIFY(big && roomy);
+        QCOMPARE(big->Budget(), 1500.0f);
+        QCOMPARE(big->Cost(), 1600.0f);
+        QCOMPARE(roomy->Budget(), 2000.0f);
+        QCOMPARE(roomy->Cost(), 1500.0f);
+        const std::shared_ptr<clsKeyword> drill = bench->keyword(u"power drill"_qs);
+        const std::shared_ptr<clsKeyword> saw = bench->keyword(u"table saw"_qs);
+        QVERIFY(drill && saw);
+        QCOMPARE(drill->CurBid() + u' ' + drill->UpdateNumber(), u"1000.00 Over Budget"_qs);
+        QCOMPARE(saw->CurBid() + u' ' + saw->UpdateNumber(), u"1234.56 Success"_qs);
+        QCOMPARE(saw->FifthBid(), u"5.00"_qs); // the day's cost
+        const QByteArray log = bench->env.errorLog();
+        QVERIFY2(log.contains("Over Budget - Campaingn: Big Spend - Budget: 1500, Cost: 1600"), log.constData());
+        QVERIFY2(!log.contains("Big Budget"), log.constData());
+
+        saw->setNewBid(NumberText::formatPattern(1300.5, u"#0.00"));
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        SimGoogleAdGroup* saws = party->account.group(u"13"_qs, u"51"_qs);
+        QCOMPARE(saws->bidOf(*saws->keyword(u"table saw"_qs)), u"1300.50"_qs);
+        const QStringList files = bench->filesHold();
+        QVERIFY2(files.contains(u"table saw|1300.50"_qs), qPrintable(files.join(u'\n')));
+        QVERIFY2(files.contains(u"power drill|1000.00"_qs), qPrintable(files.join(u'\n')));
     }
 
     void theNextPageLink_data()
@@ -1130,6 +1216,91 @@ private slots:
             names << campaigns.Campaigns().at(i).name() + u'/' + campaigns.Campaigns().at(i).ID();
         QCOMPARE(names, (QStringList{u"Brand Terms/11"_qs, u"Summer Sale/110"_qs}));
         QCOMPARE(patio->bidOf(*patio->keyword(u"blue shoes"_qs)), u"0.70"_qs);
+    }
+
+    // A campaign list whose rows show no number for a budget or a cost makes one log line, with
+    // the count and the first of them, however long the list.
+    void figuresNotKnownAreLoggedOneLineAList()
+    {
+        start(u"Google"_qs);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (int i = 1; i <= 40; ++i)
+            party->account.addCampaign(u"9"_qs + QString::number(100 + i), u"No Budget "_qs + QString::number(i), nan);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const QByteArray log = bench->env.errorLog();
+        QCOMPARE(log.count("frmConnectGoogle_GetCampaignCol error: "), 1);
+        QVERIFY2(log.contains("frmConnectGoogle_GetCampaignCol error: the campaign list shows no number for the budget "
+                              "or the cost of 40 campaigns (the first: the budget of the campaign No Budget 1): their "
+                              "keywords keep their bids\r\n"),
+                 log.constData());
+    }
+
+    // An ad group is the one its id names, in whatever campaign it stands now: two ad groups of one
+    // name that the advertiser swapped between two campaigns on the site (their ids kept) take each
+    // its own keywords and their strategies along, in the window and in the account's files, and an
+    // update posts each keyword's line as its own strategy says.
+    void adGroupsSwappedBetweenCampaignsKeepTheirKeywords()
+    {
+        start(u"Google"_qs);
+        party->account.addCampaign(u"12"_qs, u"North"_qs, 50)
+            .addGroup(u"41"_qs, u"Shoes"_qs, u"0.30"_qs, u"http://www.shop.example/n"_qs)
+            .addKeyword(u"red shoes"_qs, u"0.75"_qs);
+        party->account.addCampaign(u"13"_qs, u"South"_qs, 50)
+            .addGroup(u"51"_qs, u"Shoes"_qs, u"0.30"_qs, u"http://www.shop.example/s"_qs)
+            .addKeyword(u"red shoes"_qs, u"0.20"_qs);
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        const KeywordCollection& all = bench->keywords.Keywords();
+        const auto at = [&all](const QString& campaign) -> std::shared_ptr<clsKeyword> {
+            const std::shared_ptr<clsKeyword>* k =
+                all.find(clsKeywords::googleKey(campaign, u"Shoes"_qs, u"red shoes"_qs));
+            return k ? *k : nullptr;
+        };
+        // The strategies: North's red shoes optimised (target 1, limit 1.50), South's not (limit 0.30).
+        QVERIFY(at(u"North"_qs) && at(u"South"_qs));
+        at(u"North"_qs)->setShow(true);
+        at(u"North"_qs)->setTarget(u"1"_qs);
+        at(u"North"_qs)->setMaxBid(u"1.50"_qs);
+        at(u"South"_qs)->setShow(false);
+        at(u"South"_qs)->setMaxBid(u"0.30"_qs);
+        for (int i = 1; i <= all.Count(); ++i)
+            all.at(i)->setsource(3);
+        const int held = bench->keywords.Count();
+
+        QVERIFY(party->account.moveGroup(u"41"_qs, u"13"_qs));
+        QVERIFY(party->account.moveGroup(u"51"_qs, u"12"_qs));
+        runToEnd(u"GetBids"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"GetBidsCompleted|0|"_qs});
+        QCOMPARE(bench->keywords.Count(), held);
+        const auto strategy = [](const clsKeyword& k) -> QString {
+            return k.CurBid() + u' ' + k.MaxBid() + u' ' + k.Target() + u' ' + QString::number(k.Show());
+        };
+        QVERIFY(at(u"North"_qs) && at(u"South"_qs));
+        QCOMPARE(strategy(*at(u"South"_qs)), u"0.75 1.50 1 1"_qs); // ad group 41, now in South
+        QCOMPARE(strategy(*at(u"North"_qs)), u"0.20 0.30  0"_qs);  // ad group 51, now in North
+        QCOMPARE(campaigns.Campaigns().find(u"South"_qs)->Groups().find(u"Shoes"_qs)->sId, u"41"_qs);
+        QCOMPARE(campaigns.Campaigns().find(u"North"_qs)->Groups().find(u"Shoes"_qs)->sId, u"51"_qs);
+
+        // The optimised keyword's new bid goes to its own ad group; the other keeps its bid.
+        at(u"South"_qs)->setNewBid(u"0.80"_qs);
+        update(u" ALL"_qs);
+        QCOMPARE(bench->completions(), QStringList{u"UpdateBidsCompleted|0|"_qs});
+        SimGoogleAdGroup* moved41 = party->account.group(u"13"_qs, u"41"_qs);
+        SimGoogleAdGroup* moved51 = party->account.group(u"12"_qs, u"51"_qs);
+        QCOMPARE(moved41->bidOf(*moved41->keyword(u"red shoes"_qs)), u"0.80"_qs);
+        QCOMPARE(moved51->bidOf(*moved51->keyword(u"red shoes"_qs)), u"0.20"_qs);
+
+        const std::unique_ptr<clsKeywords> files = bench->savedAndLoaded();
+        QVERIFY(files);
+        const std::shared_ptr<clsKeyword>* south =
+            files->Keywords().find(clsKeywords::googleKey(u"South"_qs, u"Shoes"_qs, u"red shoes"_qs));
+        const std::shared_ptr<clsKeyword>* north =
+            files->Keywords().find(clsKeywords::googleKey(u"North"_qs, u"Shoes"_qs, u"red shoes"_qs));
+        QVERIFY(south && north);
+        QCOMPARE((*south)->MaxBid() + u' ' + (*south)->Target() + u' ' + QString::number((*south)->Show()),
+                 u"1.50 1 1"_qs);
+        QCOMPARE((*north)->MaxBid() + u' ' + QString::number((*north)->Show()), u"0.30 0"_qs);
     }
 
     // A read applies what it found once, at its end. While it waits on its keyword pages, and after

@@ -1,12 +1,16 @@
 #include "AccountFolder.h"
 #include "AppWindows.h"
 #include "DateText.h"
+#include "FileSizeLimit.h"
 #include "FlexGrid.h"
+#include "Folders.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "MainWindowFixture.h"
+#include "MemorySecrets.h"
 #include "PublisherSettings.h"
 #include "ReadFailure.h"
+#include "Scheduler.h"
 #include "SecretStore.h"
 #include "TestMain.h"
 #include "Twips.h"
@@ -775,6 +779,139 @@ private slots:
         QVERIFY(!QFileInfo::exists(env->programPath(u"Accounts/Overture/Third"_qs)));
         QVERIFY(!log.contains(u"ppc1.unload"_qs));
         QCOMPARE(made[0]->account->name(), u"Second"_qs);
+    }
+
+    // An account's save is whole or not at all. When the password cannot be kept (no credential
+    // store answers and the secret file's folder cannot be made), or the settings file cannot be
+    // written, a box says what could not be kept and where; the settings file, the folders, the
+    // tree and the password stay as they were, the dialog keeps what the user typed, and Cancel
+    // then leaves the account as it was.
+    void aSaveThatCannotKeepEverythingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("account"); // "" for a new account
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("storeAbsent");  // a credential store that says there is none
+        QTest::addColumn<bool>("settingsFail"); // the settings file cannot be written (a full disk)
+        QTest::newRow("new account, no store") << ""
+                                               << "Holiday Deals" << false << false;
+        QTest::newRow("edit, no store") << "Main"
+                                        << "Main" << false << false;
+        QTest::newRow("edit, store absent") << "Main"
+                                            << "Main" << true << false;
+        QTest::newRow("rename, no store") << "Main"
+                                          << "Shop Two" << false << false;
+        QTest::newRow("edit, settings file not written") << "Main"
+                                                         << "Main" << false << true;
+    }
+
+    void aSaveThatCannotKeepEverythingChangesNothing()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, name);
+        QFETCH(bool, storeAbsent);
+        QFETCH(bool, settingsFail);
+        std::unique_ptr<TimedSecrets> store;
+        if (storeAbsent)
+            store = std::make_unique<TimedSecrets>(TimedSecrets::Behaviour::Absent);
+        const QByteArray before = TestEnvironment::readFile(settingsFile(overture, u"Main"_qs));
+        const QStringList folders = QDir(env->programPath(u"Accounts/Overture"_qs)).entryList(QDir::AllEntries);
+        const QString blocked = env->root() + u"/blocker/secrets.json"_qs;
+        if (!settingsFail) {
+            TestEnvironment::writeFile(env->root() + u"/blocker"_qs, "a file where the folder should be");
+            Folders::setSecretFile(blocked);
+        }
+        open(overture, account);
+        fillValid();
+        set(u"txtAccountName"_qs, name);
+        set(u"txtPassword"_qs, u"typed-pw-9"_qs);
+        set(u"txtMaxBid"_qs, u"7.00"_qs);
+        modCommon::WriteErrorLog(u"(log opened before the limit)"_qs);
+        {
+            // Room for the secret file, not for the settings file.
+            const qint64 room = QFileInfo(env->secretFile()).size() + 64;
+            QVERIFY(before.size() > room);
+            std::optional<FileSizeLimit> limit;
+            if (settingsFail && !limit.emplace(room).active())
+                QSKIP("no file-size limit on this system");
+            clickOK();
+        }
+
+        QCOMPARE(env->messages.boxes.size(), 1);
+        const QString prompt = env->messages.boxes[0].prompt;
+        const QString where =
+            settingsFail ? u"could not be saved in "_qs + QDir::toNativeSeparators(settingsFile(overture, name))
+                         : u"could not be kept: cannot create the folder of "_qs + QDir::toNativeSeparators(blocked);
+        QVERIFY2(prompt.contains(where) && prompt.endsWith(u"Nothing of the account was saved."_qs),
+                 qPrintable(prompt));
+        QVERIFY2(prompt.contains(u"the account "_qs + name + u" of Overture"_qs), qPrintable(prompt));
+        QCOMPARE(env->messages.boxes[0].buttons, int(vbOKOnly + vbExclamation));
+        QCOMPARE(env->messages.boxes[0].title, u"Account"_qs);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(field<QLineEdit>(u"txtPassword"_qs)->text(), u"typed-pw-9"_qs);
+        QCOMPARE(field<QLineEdit>(u"txtMaxBid"_qs)->text(), u"7.00"_qs);
+        QCOMPARE(field<QLineEdit>(u"txtAccountName"_qs)->text(), name);
+        QCOMPARE(TestEnvironment::readFile(settingsFile(overture, u"Main"_qs)), before);
+        QCOMPARE(QDir(env->programPath(u"Accounts/Overture"_qs)).entryList(QDir::AllEntries), folders);
+        QCOMPARE(bool(accountNode(overture, name)), name == u"Main"_qs);
+        QVERIFY(accountNode(overture, u"Main"_qs));
+
+        field<QPushButton>(u"cmdCancel"_qs)->click();
+        QVERIFY(dialog->Cancelled());
+        QCOMPARE(dialog->Account()->name(), account);
+        if (!account.isEmpty())
+            QCOMPARE(dialog->Account()->MaxBid(), 2.5f);
+        Folders::setSecretFile(env->secretFile());
+        store.reset();
+        SecretStore::forgetKept(); // read anew
+        QCOMPARE(clsAccount::withSettings(overture, u"Main"_qs)->Password(), mainPassword);
+        QVERIFY(!SecretStore::read(clsAccount::passwordSecret(overture, name)) || name == u"Main"_qs);
+        QCOMPARE(TestEnvironment::readFile(settingsFile(overture, u"Main"_qs)), before);
+        QVERIFY(!env->errorLog().contains("typed-pw-9"));
+    }
+
+    // With a credential store that is silent for a minute and then back, passwords changed in the
+    // dialog meanwhile are in no file at any moment; OK does not wait, and every run (a scheduled
+    // run reads the account anew) uses the one typed last, which the store holds once it is back.
+    void aPasswordChangedWhileTheStoreIsSilent()
+    {
+        if (auto* scheduler = form->findChild<Scheduler*>())
+            scheduler->stop(); // no scheduled run while the clock moves
+        TimedSecrets store(TimedSecrets::Behaviour::SilentThenBack);
+        const auto noFileHolds = [this](const QStringList& passwords) {
+            QDirIterator it(env->root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                for (const QString& password : passwords) {
+                    if (TestEnvironment::readFile(path).contains(password.toUtf8())) {
+                        qWarning("%s holds %s", qPrintable(path), qPrintable(password));
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const QStringList typed{u"typed-1"_qs, u"typed-2"_qs};
+        for (const QString& password : typed) {
+            open(overture, u"Main"_qs);
+            set(u"txtPassword"_qs, password);
+            clickOK();
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(env->messages.boxes.isEmpty());
+            QVERIFY(noFileHolds(typed));
+            QCOMPARE(clsAccount::withSettings(overture, u"Main"_qs)->Password(), password);
+            for (int second = 0; second < 10; ++second) {
+                env->clock.advance(1000);
+                QVERIFY(noFileHolds(typed));
+            }
+        }
+        for (int second = 0; second < 120; ++second) {
+            env->clock.advance(1000);
+            QVERIFY(noFileHolds(typed));
+            QCOMPARE(clsAccount::withSettings(overture, u"Main"_qs)->Password(), u"typed-2"_qs);
+        }
+        QCOMPARE(store.secrets.value(clsAccount::passwordSecret(overture, u"Main"_qs)), u"typed-2"_qs);
+        QVERIFY(noFileHolds({mainPassword})); // the password an earlier run left in the file has gone to the store
+        QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
     }
 
     // Cancel, Esc and the close box hide the dialog with Cancelled true and write nothing.

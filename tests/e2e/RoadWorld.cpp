@@ -297,7 +297,7 @@ bool RoadWorld::runBatch(Scheduler& scheduler, int ms)
     // clock moves 50 ms a round as the answers come in. Otherwise nothing can happen before the
     // next timer on the clock, and when a run waits on the clock, the clock moves straight to that
     // timer. A transfer's time-out is no such wait and keeps its length; the scheduler's minute tick
-    // alone is no reason to move either. A window that raised Completed stays until the scheduler's
+    // alone is no reason to move either. A run that raised Completed stays until the scheduler's
     // finishing step, so whatever else it would raise is counted.
     while (scheduler.isRunning() && elapsed.elapsed() < ms) {
         const bool settled = events.settle();

@@ -86,7 +86,7 @@ public:
     // "garden tools" at 0.50, "hedge trimmer" at 0.31 and "garden hose" at 0.45 with their markets.
     void gardenShopEngine();
 
-    // The accounts whose hidden window raised Completed, one entry per Completed.
+    // The accounts whose scheduled run raised Completed, one entry per Completed.
     QStringList completed;
     // The requests the simulator received, as "<kind> <detail>" (see the test's table of kinds).
     QStringList requestLog() const;

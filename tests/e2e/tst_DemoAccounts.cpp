@@ -2,6 +2,8 @@
 #include "DateText.h"
 #include "EngineName.h"
 #include "FlexGrid.h"
+#include "GoogleKeywordRules.h"
+#include "KeywordSettingForm.h"
 #include "RoadWorld.h"
 #include "SecretStore.h"
 #include "SimServer.h"
@@ -136,6 +138,36 @@ private slots:
     }
 
     void cleanup() { w.reset(); }
+
+    // Every demo keyword's strategy is one the keyword property dialog takes as it stands: the
+    // user's OK on any of them, a new upper limit alone or all its settings, is not refused.
+    void everyDemoStrategyPassesThePropertyDialog_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("name");
+        for (const auto& [engine, name] : demoTree())
+            QTest::newRow(qPrintable(engine + u" - "_qs + name)) << engine << name;
+    }
+
+    void everyDemoStrategyPassesThePropertyDialog()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, name);
+        const std::unique_ptr<clsKeywords> keywords = w->storedKeywords(engine, name);
+        QVERIFY(keywords->Count() > 0);
+        const KeywordSettingForm form(
+            10, u"0.05"_qs, engine, EngineName::isGoogle(engine) ? GoogleKeywordRules::of(engine) : KeywordKindRules());
+        for (int i = 1; i <= keywords->Keywords().Count(); ++i) {
+            const clsKeyword& keyword = *keywords->Keywords().at(i);
+            for (const int mode : {int(KeywordSettingForm::AllSettings), int(KeywordSettingForm::UpperLimitOnly)}) {
+                KeywordSettingForm::Values values;
+                QCOMPARE(form.fill(keyword, 1, values), std::nullopt);
+                values.mode = mode;
+                const auto refused = form.check(values, RunContext::hidden(), QString());
+                QVERIFY2(!refused, qPrintable(keyword.Keyword()));
+            }
+        }
+    }
 
     // The pay-per-click accounts (a Google account has a window of its own).
     void getBidsAndLookUpFillTheGrid_data()

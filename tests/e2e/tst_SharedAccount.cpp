@@ -1,18 +1,24 @@
 #include "AccountDialog.h"
 #include "AccountWindowHost.h"
 #include "ClockTimer.h"
+#include "DateText.h"
 #include "FlexGrid.h"
+#include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "GoogleRunWorld.h"
 #include "KeywordOfText.h"
 #include "MainWindowRoad.h"
 #include "ReadFailure.h"
+#include "ReportListView.h"
 #include "RoadWorld.h"
 #include "Scheduler.h"
 #include "SecretStore.h"
+#include "SimGoogleAccount.h"
 #include "TestMain.h"
+#include "WindowFixtures.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
+#include "frmAddGoogleKeywords.h"
 #include "frmAutoBid.h"
 #include "frmAutoBidGoogle.h"
 #include "frmKeywordSetting.h"
@@ -25,10 +31,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,7 +60,7 @@ const QString reloaded = u"The keywords were loaded again while the dialog was o
 
 // One account's data in every place it is open at once: the real main window with the account in
 // its interactive account window, the account dialog and the keyword property dialog, and the
-// scheduled run of the same account in its hidden window against the simulated engine. Each row
+// scheduled run of the same account, without a window, against the simulated engine. Each row
 // is a user action at one phase of the run; afterwards the files, the secret store, the window and
 // the engine hold both the user's change and the run's results, or the user was told why the action
 // was refused.
@@ -130,6 +139,13 @@ class tst_SharedAccount : public QObject
             g->setEditText(u"2.50"_qs);
             QTest::keyClick(g->viewport()->findChild<QLineEdit*>(), Qt::Key_Return);
             QTRY_VERIFY(!g->EditorOpen());
+        } else if (action == u"commit an open edit"_qs) {
+            // Its editor was opened before the tick; Return now.
+            FlexGrid* g = grid(window);
+            QVERIFY(g->EditorOpen());
+            QTest::keyClick(editorOf(*g), Qt::Key_Return);
+            // Taken, the editor closes; refused, the user is told and it stays open.
+            QTRY_VERIFY(!g->EditorOpen() || told(windowRefusal));
         } else if (action == u"disable optimize"_qs) {
             selectKeyword(u"garden tools"_qs);
             form->mnuKeywordsItem_Click(15);
@@ -166,15 +182,19 @@ class tst_SharedAccount : public QObject
     }
 
     // The Google account "Brand Terms", due first: "red shoes" of the ad group "Shoes" stands third
-    // and aims at the top; "blue boots" of "Boots" is not optimised, and "green boots", added by the
+    // and aims at the top, "pink shoes" beside it is not optimised; "blue boots" of "Boots" is not
+    // optimised, and "green boots", added by the
     // user, waits for its group (marked changed) to be posted. The main window is made again with
     // it in the tree and shows it; its window, or nullptr.
-    frmAutoBidGoogle* showBrandTerms()
+    // moreTree: the rest of the tree's Google section after "Brand Terms" (its "Last" included).
+    frmAutoBidGoogle* showBrandTerms(const QByteArray& moreTree = {})
     {
         form.reset();
         const QString url = u"http://www.mysite.example/red"_qs;
         SimGoogleCampaign& campaign = w->google->account.addCampaign(u"11"_qs, brandTerms, 25.0);
-        campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.30"_qs, url).addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.30"_qs, url);
+        shoes.addKeyword(u"red shoes"_qs, u"0.40"_qs, url);
+        shoes.addKeyword(u"pink shoes"_qs, u"0.20"_qs, url);
         campaign.addGroup(u"22"_qs, u"Boots"_qs, u"0.50"_qs, url).addKeyword(u"blue boots"_qs, u"0.30"_qs, url);
         w->engines.model(google).userName = u"brand"_qs;
         w->engines.model(google).password = u"pw-3"_qs;
@@ -187,12 +207,14 @@ class tst_SharedAccount : public QObject
             google, brandTerms,
             {u"red shoes: CurBid=0.40; Target=1; MaxBid=1.50; PreserveBidValue=0.05"_qs + group + u"Shoes; URL="_qs +
                  url,
+             u"pink shoes: CurBid=0.20; Target=2; MaxBid=0.90; Show=0"_qs + group + u"Shoes; URL="_qs + url,
              u"blue boots: CurBid=0.30; Target=2; MaxBid=0.80; Show=0"_qs + group + u"Boots; URL="_qs + url,
              u"green boots: CurBid=0.25; Target=2; MaxBid=0.60; source=1"_qs + group + u"Boots; URL="_qs + url});
         if (!GoogleRunWorld::storeBrandTermsCampaigns(url, {u"Boots"_qs}))
             return nullptr;
         TestEnvironment::writeFile(w->env.programPath(u"Account.wkv"_qs),
-                                   "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n[Google]\r\n1=Brand Terms\r\nLast=1\r\n");
+                                   "[Espotting]\r\n1=Garden Shop\r\nLast=1\r\n[Google]\r\n1=Brand Terms\r\n" +
+                                       (moreTree.isEmpty() ? QByteArray("Last=1\r\n") : moreTree));
         form = std::make_unique<frmMain>();
         form->Form_Load();
         w->env.clock.turnAndAdvance(1000); // the load's pause
@@ -232,7 +254,57 @@ class tst_SharedAccount : public QObject
             form->mnuRunMenuBidsItems_Click(1);
         else
             form->mnuRunItems_Click(1);
-        AccountWindow* window = form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current();
+        return waitWhileOnline(form->findChild<AccountWindowHost*>(u"accountWindows"_qs)->current());
+    }
+
+    // The open editor of the grid (a closed one may wait for its deletion beside it).
+    static QLineEdit* editorOf(const FlexGrid& g)
+    {
+        for (QLineEdit* editor : g.viewport()->findChildren<QLineEdit*>()) {
+            if (!editor->isHidden())
+                return editor;
+        }
+        return nullptr;
+    }
+
+    static int googleRow(frmAutoBidGoogle* window, const QString& keyword)
+    {
+        const FlexGrid* g = window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
+        for (int row = 1; row < g->Rows(); ++row) {
+            if (window->GetRowKeyword(row) == keyword)
+                return row;
+        }
+        return 0;
+    }
+    static const clsKeyword* googleKeyword(const clsKeywords& keywords, const QString& keyword)
+    {
+        const std::shared_ptr<clsKeyword>* k = keywordOfText(keywords.Keywords(), keyword);
+        return k ? k->get() : nullptr;
+    }
+    // The keywords of the ad group "Shoes" on the engine, as "text bid".
+    QStringList shoesOnTheEngine() const
+    {
+        QStringList out;
+        const SimGoogleAdGroup& shoes = w->google->account.campaigns.front().groups.front();
+        for (const SimGoogleKeyword& k : shoes.keywords)
+            out << k.text + u' ' + shoes.bidOf(k);
+        return out;
+    }
+    // Moves the clock and lets the events in until `done` (at most 30 s of real time): the
+    // scheduler's tick and the run it starts, while a box of the user's is up.
+    void driveUntil(const std::function<bool()>& done)
+    {
+        w->env.clock.advance(w->env.clock.remainingMs(scheduler()->findChild<ClockTimer*>(u"tmrScheduler"_qs)));
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 30000) {
+            QTest::qWait(5);
+            w->env.clock.advance(50);
+        }
+    }
+    // Lets an interactive job of the window run to its end.
+    bool waitWhileOnline(AccountWindow* window)
+    {
         QElapsedTimer waited;
         waited.start();
         do {
@@ -276,19 +348,17 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("refusal"); // what the user is told; "" when the action is taken
-        const QList<std::pair<QString, QString>> actions = {{u"edit a limit"_qs, windowRefusal},
-                                                            {u"disable optimize"_qs, windowRefusal},
-                                                            {u"account dialog"_qs, dialogRefusal},
-                                                            {u"property dialog"_qs, windowRefusal},
-                                                            {u"delete the account"_qs, deleteRefusal}};
+        const QList<std::pair<QString, QString>> actions = {
+            {u"edit a limit"_qs, windowRefusal},     {u"commit an open edit"_qs, windowRefusal},
+            {u"disable optimize"_qs, windowRefusal}, {u"account dialog"_qs, dialogRefusal},
+            {u"property dialog"_qs, windowRefusal},  {u"delete the account"_qs, deleteRefusal}};
         const QStringList during = {u"during get bids"_qs, u"during the lookup"_qs, u"during the update"_qs};
         for (const auto& [action, refusal] : actions) {
             QTest::addRow("%s, before the tick", qPrintable(action)) << action << u"before the tick"_qs << QString();
             for (const QString& phase : during)
                 QTest::addRow("%s, %s", qPrintable(action), qPrintable(phase)) << action << phase << refusal;
-            // The property dialog was open while the run reloaded the window's keywords.
-            QTest::addRow("%s, after the run", qPrintable(action))
-                << action << u"after the run"_qs << (action == u"property dialog"_qs ? reloaded : QString());
+            // The dialog or the editor was open while the run reloaded the window's keywords.
+            QTest::addRow("%s, after the run", qPrintable(action)) << action << u"after the run"_qs << QString();
         }
     }
 
@@ -303,6 +373,10 @@ private slots:
             propertyDialog = shown()->findChild<frmKeywordSetting*>();
             QVERIFY(propertyDialog);
             propertyDialog->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"1.80"_qs);
+        } else if (action == u"commit an open edit"_qs) {
+            frmAutoBid* window = shown();
+            QVERIFY(openCellEditor(*grid(window), rowOf(window, u"garden hose"_qs),
+                                   window->keywordGrid().col(KeywordColumns::UpperLimit), u"1.95"_qs));
         }
 
         bool acted = false;
@@ -331,12 +405,32 @@ private slots:
         w->env.clock.advance(120000);
         QTest::qWait(5);
 
-        const bool taken = refusal.isEmpty();
+        bool taken = refusal.isEmpty();
         if (taken) {
             QVERIFY2(!told(windowRefusal) && !told(dialogRefusal) && !told(deleteRefusal) && !told(reloaded),
                      qPrintable(w->env.messages.boxes.value(0).prompt));
         } else {
             QVERIFY(told(refusal));
+        }
+        // A dialog or an editor whose confirmation was refused kept what the user typed, also over the
+        // window's reload after the run: confirmed again, it is taken.
+        if (action == u"property dialog"_qs && !taken) {
+            QVERIFY(propertyDialog && propertyDialog->isVisible());
+            w->env.messages.boxes.clear();
+            act(action);
+            QTRY_VERIFY(!shown()->Online());
+            QVERIFY2(!told(windowRefusal) && !told(reloaded), qPrintable(w->env.messages.boxes.value(0).prompt));
+            taken = true;
+        } else if (action == u"commit an open edit"_qs && !taken) {
+            FlexGrid* g = grid(shown());
+            QVERIFY(g->EditorOpen());
+            QCOMPARE(shown()->keywordGrid().keywordText(g->EditRow()), u"garden hose"_qs);
+            QCOMPARE(g->EditText(), u"1.95"_qs);
+            w->env.messages.boxes.clear();
+            act(action);
+            QTRY_VERIFY(!g->EditorOpen());
+            QVERIFY2(!told(windowRefusal), qPrintable(w->env.messages.boxes.value(0).prompt));
+            taken = true;
         }
 
         if (action == u"delete the account"_qs) {
@@ -364,8 +458,11 @@ private slots:
         QCOMPARE(account->Balance(), u"Balance: 125.40"_qs);
 
         // The user's change, where it was taken.
-        if (action == u"edit a limit"_qs || action == u"property dialog"_qs) {
-            const QString limit = !taken ? u"1.50"_qs : action == u"edit a limit"_qs ? u"2.50"_qs : u"1.80"_qs;
+        if (action == u"edit a limit"_qs || action == u"property dialog"_qs || action == u"commit an open edit"_qs) {
+            const QString limit = !taken                            ? u"1.50"_qs
+                                  : action == u"edit a limit"_qs    ? u"2.50"_qs
+                                  : action == u"property dialog"_qs ? u"1.80"_qs
+                                                                    : u"1.95"_qs;
             QCOMPARE(stored(u"garden hose"_qs)->MaxBid(), limit);
             QCOMPARE(held(shown(), u"garden hose"_qs)->MaxBid(), limit);
         } else if (action == u"disable optimize"_qs) {
@@ -471,6 +568,188 @@ private slots:
         QVERIFY(posted != u"0.40"_qs);
         QCOMPARE(keywordOfText(stored->Keywords(), u"red shoes"_qs)->get()->CurBid(), posted);
         QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->CurBid(), posted);
+    }
+
+    // The Google account window, for a change whose dialog, question or editor was opened before
+    // the scheduled run of its account took the account, and confirmed while the run reads, looks up
+    // or posts: the confirmation is refused with the run's message and nothing is posted beside the
+    // run; the dialog or the editor keeps what the user typed, the question's keywords stay. Confirmed
+    // again once the run has ended (the window has read the account again), the change is taken.
+    // Afterwards the engine, the files and the window hold the run's bid and the user's change.
+    void aChangeConfirmedDuringTheGoogleRunIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("phase");
+        for (const QString& action : {u"property dialog"_qs, u"cell edit"_qs, u"add keywords"_qs, u"delete"_qs}) {
+            for (const QString& phase : {u"during get bids"_qs, u"during the lookup"_qs, u"during the update"_qs})
+                QTest::addRow("%s, %s", qPrintable(action), qPrintable(phase)) << action << phase;
+        }
+    }
+
+    void aChangeConfirmedDuringTheGoogleRunIsRefusedAndKept()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, phase);
+        frmAutoBidGoogle* window = showBrandTerms();
+        QVERIFY(window);
+        FlexGrid* g = window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
+        const QString path = phase == u"during get bids"_qs     ? w->google->groupPath()
+                             : phase == u"during the lookup"_qs ? u"/google/search"_qs
+                                                                : w->google->editPostPath();
+        bool inPhase = false;
+        connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+            if (r.path == path)
+                inPhase = true;
+        });
+
+        // Before the tick: the dialog, the editor or the question is opened.
+        QPointer<frmKeywordSetting> properties;
+        QPointer<frmAddGoogleKeywords> add;
+        const auto confirm = [&] {
+            if (action == u"property dialog"_qs)
+                properties->findChild<QAbstractButton*>(u"cmdOK"_qs)->click();
+            else if (action == u"cell edit"_qs)
+                QTest::keyClick(editorOf(*g), Qt::Key_Return);
+            else if (action == u"add keywords"_qs)
+                add->cmdOK->click();
+        };
+        if (action == u"property dialog"_qs) {
+            g->SelectRow(googleRow(window, u"red shoes"_qs));
+            form->mnuKeywordsItem_Click(9);
+            properties = window->findChild<frmKeywordSetting*>();
+            QVERIFY(properties);
+            properties->findChild<QLineEdit*>(u"txtMaxBid"_qs)->setText(u"0.40"_qs);
+        } else if (action == u"cell edit"_qs) {
+            QVERIFY(openCellEditor(*g, googleRow(window, u"blue boots"_qs),
+                                   window->keywordGrid().col(GoogleColumns::UpperLimit), u"2.50"_qs));
+        } else if (action == u"add keywords"_qs) {
+            QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Shoes"_qs));
+            window->categoryBar()->findChild<QPushButton*>(u"cmdAdd"_qs)->click();
+            add = window->findChild<frmAddGoogleKeywords*>();
+            QVERIFY(add);
+            add->txtKeywords->setPlainText(u"green shoes"_qs);
+            add->txtCPC->setText(u"0.70"_qs);
+            add->txtMaxBid->setText(u"1.00"_qs);
+            add->cmdAdd->click();
+            QCOMPARE(add->lvwNewListing->topLevelItemCount(), 1);
+        }
+        if (action == u"delete"_qs) {
+            // The question is up at the tick; Yes once the run is in its phase.
+            g->SelectRow(googleRow(window, u"pink shoes"_qs));
+            w->env.messages.answers.enqueue(vbYes);
+            w->env.messages.onShow = [&](const ScriptedMessages::Box& box) {
+                if (box.prompt.startsWith(u"Are you sure you want to delete"_qs))
+                    driveUntil([&] { return inPhase; });
+            };
+            window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+            w->env.messages.onShow = nullptr;
+        } else {
+            driveUntil([&] { return inPhase; });
+            if (action == u"cell edit"_qs)
+                QVERIFY(g->EditorOpen());
+            confirm();
+            if (action == u"cell edit"_qs)
+                QTRY_VERIFY(!g->EditorOpen() || told(windowRefusal));
+        }
+        QVERIFY(inPhase);
+        QVERIFY(told(windowRefusal));
+        // Refused: the dialog or the editor keeps what the user typed.
+        if (action == u"property dialog"_qs) {
+            QVERIFY(properties && properties->isVisible());
+        } else if (action == u"cell edit"_qs) {
+            QVERIFY(g->EditorOpen());
+            QCOMPARE(g->EditText(), u"2.50"_qs);
+        } else if (action == u"add keywords"_qs) {
+            QVERIFY(add && add->isVisible());
+        }
+        QVERIFY(runBatch());
+        w->server.disconnect(this);
+
+        // The run alone posted: its bid of "red shoes", on the engine, in the files and the window;
+        // "pink shoes" everywhere.
+        const QString posted = shoesOnTheEngine().value(0).section(u' ', -1);
+        QVERIFY2(shoesOnTheEngine().value(0).startsWith(u"red shoes "_qs) && posted != u"0.40"_qs,
+                 qPrintable(shoesOnTheEngine().join(u", "_qs)));
+        QVERIFY(shoesOnTheEngine().contains(u"pink shoes 0.20"_qs));
+        QVERIFY(!shoesOnTheEngine().join(u", "_qs).contains(u"green shoes"_qs));
+        QCOMPARE(googleKeyword(*w->storedKeywords(google, brandTerms), u"red shoes"_qs)->CurBid(), posted);
+        QCOMPARE(googleKeyword(*window->keywordsObject(), u"red shoes"_qs)->CurBid(), posted);
+        QVERIFY(googleKeyword(*w->storedKeywords(google, brandTerms), u"pink shoes"_qs));
+
+        // Confirmed again: taken.
+        w->env.messages.boxes.clear();
+        if (action == u"property dialog"_qs) {
+            QVERIFY(properties && properties->isVisible());
+            confirm();
+            QVERIFY(!properties || !properties->isVisible());
+            QTRY_VERIFY(!window->Online());
+        } else if (action == u"cell edit"_qs) {
+            QVERIFY(g->EditorOpen());
+            QCOMPARE(window->GetRowKeyword(g->EditRow()), u"blue boots"_qs);
+            QCOMPARE(g->EditText(), u"2.50"_qs);
+            confirm();
+            QTRY_VERIFY(!g->EditorOpen());
+        } else if (action == u"add keywords"_qs) {
+            QVERIFY(add && add->isVisible());
+            confirm();
+            QVERIFY(waitWhileOnline(window));
+        } else {
+            g->clearSelection();
+            g->SelectRow(googleRow(window, u"pink shoes"_qs));
+            w->env.messages.answers.enqueue(vbYes);
+            window->categoryBar()->findChild<QPushButton*>(u"cmdDelete"_qs)->click();
+            QVERIFY(waitWhileOnline(window));
+        }
+        QVERIFY2(!told(windowRefusal), qPrintable(w->env.messages.boxes.value(0).prompt));
+        form->mnuKeywordsItem_Click(17); // the user's save (Keywords, Save Keyword Settings)
+
+        const std::unique_ptr<clsKeywords> stored = w->storedKeywords(google, brandTerms);
+        const clsKeywords& held = *window->keywordsObject();
+        QVERIFY2(shoesOnTheEngine().value(0) == u"red shoes "_qs + posted,
+                 qPrintable(shoesOnTheEngine().join(u", "_qs)));
+        if (action == u"property dialog"_qs) {
+            QCOMPARE(googleKeyword(*stored, u"red shoes"_qs)->MaxBid(), u"0.40"_qs);
+            QCOMPARE(googleKeyword(held, u"red shoes"_qs)->MaxBid(), u"0.40"_qs);
+        } else if (action == u"cell edit"_qs) {
+            QCOMPARE(googleKeyword(*stored, u"blue boots"_qs)->MaxBid(), u"2.50"_qs);
+            QCOMPARE(googleKeyword(held, u"blue boots"_qs)->MaxBid(), u"2.50"_qs);
+        } else if (action == u"add keywords"_qs) {
+            QVERIFY2(shoesOnTheEngine().contains(u"green shoes 0.70"_qs),
+                     qPrintable(shoesOnTheEngine().join(u", "_qs)));
+            QVERIFY(googleKeyword(*stored, u"green shoes"_qs));
+            QVERIFY(googleKeyword(held, u"green shoes"_qs));
+        } else {
+            QVERIFY(!shoesOnTheEngine().join(u", "_qs).contains(u"pink shoes"_qs));
+            QVERIFY(!googleKeyword(*stored, u"pink shoes"_qs));
+            QVERIFY(!googleKeyword(held, u"pink shoes"_qs));
+        }
+        QCOMPARE(googleKeyword(*stored, u"red shoes"_qs)->CurBid(), posted);
+    }
+
+    // While the scheduled run works on the account the window shows, the status bar says so; once
+    // it has ended, it no longer does, while the batch goes on with another account (one whose run
+    // writes no status of its own: another Google account, not shown).
+    void theStatusSaysTheRunWorksOnlyWhileItDoes()
+    {
+        w->addAccount({google, u"Other Brand"_qs, u"other"_qs, u"pw-5"_qs, true, false, false, 0, QString()});
+        w->storeKeywords(google, u"Other Brand"_qs, {u"gift box: CurBid=0.40; Target=1; MaxBid=1.00"_qs});
+        QVERIFY(showBrandTerms("2=Other Brand\r\nLast=2\r\n"));
+        // "Garden Shop" ran a moment ago: "Brand Terms" runs, then "Other Brand".
+        modCommon::WriteINI(settingsFile(), u"Login Detail"_qs, u"LastLookup"_qs,
+                            DateText::generalDate(w->env.clock.now()));
+        const QString running = u"AutoBid is running on this account"_qs;
+        QStringList said; // the panel as each account logs in
+        connect(&w->server, &SimServer::requestReceived, this, [&](const SimRequest& r) {
+            if (r.path == w->google->loginPostPath())
+                said << form->panelText(u"Description"_qs);
+        });
+        QVERIFY(runBatch());
+        w->server.disconnect(this);
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said.at(0).startsWith(running), qPrintable(said.at(0)));
+        QVERIFY2(!said.at(1).startsWith(running), qPrintable(said.at(1)));
+        QVERIFY2(!form->panelText(u"Description"_qs).startsWith(running),
+                 qPrintable(form->panelText(u"Description"_qs)));
     }
 
     // A password corrected in the account dialog is the one the account's next job logs in with, in

@@ -217,7 +217,7 @@ private slots:
         row("upper limit that is no amount", {}, apart + u"MinBid=0.10; MaxBid=abc"_qs, u"10"_qs, u"not computed"_qs,
             u" | 2 | UpperLimit | True"_qs, u"frmAutoBidGoogle_SetBidTo error: "_qs);
         row("no lower limit", {}, apart + u"MinBid=; MaxBid=2.00"_qs, u"10"_qs, u"not computed"_qs,
-            u" | 2 | UpperLimit | True"_qs, u"frmAutoBidGoogle_SetBidTo error: "_qs);
+            u" | 2 | UpperLimit | True"_qs);
         row("keyword cleaned for its results file", {}, third + u"2.00"_qs, u"10"_qs, w, u"1.20 | 1 |  | True"_qs, {},
             u"shoes: \"cheap\""_qs);
 
@@ -421,13 +421,16 @@ private slots:
     }
 
     // An optimised keyword whose limit holds no amount gets no new bid, and the log says which limit
-    // and why.
+    // and why; a keyword without a lower limit (one added without) is a keyword as any other, which
+    // the log does not name at every pass.
     void aLimitThatIsNoAmountIsLogged_data()
     {
         QTest::addColumn<QString>("fields");
-        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("logged"); // "" for no line
         QTest::newRow("upper limit") << u"MaxBid=n/a; MinBid=0.05"_qs << u"the upper limit \"n/a\""_qs;
-        QTest::newRow("lower limit") << u"MaxBid=1.50; MinBid="_qs << u"the lower limit \"\""_qs;
+        QTest::newRow("lower limit") << u"MaxBid=1.50; MinBid=n/a"_qs << u"the lower limit \"n/a\""_qs;
+        QTest::newRow("no upper limit") << u"MaxBid=; MinBid=0.05"_qs << u"the upper limit \"\""_qs;
+        QTest::newRow("no lower limit") << u"MaxBid=1.50; MinBid="_qs << QString();
     }
 
     void aLimitThatIsNoAmountIsLogged()
@@ -441,7 +444,9 @@ private slots:
         QCOMPARE(::outcome(pass.rows.value(0)), u"not computed"_qs);
         QCOMPARE(k->NewBid(), u"0.45"_qs);
         QCOMPARE(QString::fromLatin1(env->errorLog()),
-                 u"frmAutoBidGoogle_SetBidTo error: kw gets no new bid: "_qs + logged + u" is no amount\r\n"_qs);
+                 logged.isEmpty()
+                     ? QString()
+                     : u"frmAutoBidGoogle_SetBidTo error: kw gets no new bid: "_qs + logged + u" is no amount\r\n"_qs);
     }
 
     // A current bid that reads as nothing (no bid at all, letters, two decimal marks) takes the error

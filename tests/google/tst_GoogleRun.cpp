@@ -52,11 +52,7 @@ public:
         trace << QStringLiteral("campaigns");
         selector = CampaignGroupChoice::everyGroup();
     }
-    bool refill() override
-    {
-        trace << QStringLiteral("refill");
-        return true;
-    }
+    void refill() override { trace << QStringLiteral("refill"); }
     void recompute() override
     {
         trace << QStringLiteral("recompute");
@@ -214,8 +210,8 @@ class tst_GoogleRun : public QObject
 
     // The program's scheduled run of the account to its end: the account, its keywords and its
     // campaigns as the window holds them are in their files, the run made of them starts a second
-    // later and raises Completed once.
-    void scheduledRunToItsEnd()
+    // later and raises Completed once. Its status texts go to the sink given (none: nowhere).
+    void scheduledRunToItsEnd(const std::shared_ptr<StatusSink>& status = {})
     {
         clsAccount& a = account();
         QVERIFY(a.SaveSettings());
@@ -223,6 +219,8 @@ class tst_GoogleRun : public QObject
         QVERIFY(keywords().SaveKeywords());
         QVERIFY(campaigns().SaveCampaigns());
         scheduled = std::make_unique<ScheduledAccountRun>(window->state.account, window->state.engine, nullptr);
+        if (status)
+            scheduled->runner().accountState().setContext(RunContext::hidden(status));
         QSignalSpy completed(scheduled.get(), &ScheduledRun::Completed);
         scheduled->start();
         QVERIFY(scheduled->startPending());
@@ -352,6 +350,29 @@ private slots:
         const QByteArray content = QByteArray::fromBase64(smtp.mails().first().value(u"content").toString().toLatin1());
         QVERIFY(content.contains("\r\nSubject: Report for Google-Brand Terms\r\n"));
         QVERIFY2(content.contains(mail.toUtf8()), content.constData());
+    }
+
+    // A scheduled run that reads first looks the keywords up, posts every ad group whose bids rose
+    // and asks nothing; the account's files hold the bids the engine took.
+    void aScheduledRunPostsEveryAdGroup()
+    {
+        account(true, false, -1);
+        holdCampaigns();
+        holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs});
+        scheduledRunToItsEnd();
+        QList<QString> posted;
+        for (const GoogleParty::EditPost& post : w->site->posts)
+            posted << post.groupId;
+        QCOMPARE(posted, (QList<QString>{u"21"_qs, u"22"_qs}));
+        QCOMPARE(keywordOfText(keywords().Keywords(), u"red shoes"_qs)->get()->CurBid(), u"0.41"_qs);
+        QVERIFY(w->boxes().isEmpty());
+        scheduled->unload();
+        clsKeywords stored;
+        stored.setEngine(u"Google"_qs);
+        stored.setAccountName(u"Brand Terms"_qs);
+        stored.LoadKeywordsetting(2.0f, 0.05f, ownURL);
+        stored.FillKeywordsLookupValue(true);
+        QCOMPARE(keywordOfText(stored.Keywords(), u"brown boots"_qs)->get()->CurBid(), u"0.41"_qs);
     }
 
     void aDailyBudgetIsComparedWithTodaysCost_data()
@@ -538,16 +559,12 @@ private slots:
         });
         const auto sink = std::make_shared<Panel>();
         const bool scheduled = reportFormat >= 0;
-        run->setScheduled(scheduled, scheduled ? RunContext::hidden(sink) : RunContext::user(sink));
-        connector()->setContext(RunContext::hidden());
-        QSignalSpy completed(run.get(), &BidRunner::Completed);
-
         if (scheduled) {
-            run->tmrScheduler_Timer();
-            runUntilCompleted(completed);
-            QCOMPARE(completed.size(), 1);
+            scheduledRunToItsEnd(sink);
             QCOMPARE(steps(), (QStringList{u"lookup"_qs, u"update 0"_qs}));
         } else {
+            window->state.setContext(RunContext::user(sink));
+            connector()->setContext(RunContext::hidden());
             window->selector = CampaignGroupChoice::everyGroup();
             run->setLookupType(BidRunner::LookupAutoBid);
             run->LookupInServerKeyword();
@@ -607,7 +624,7 @@ private slots:
         brown->setNewBid(newBid);
         keywordOfText(keywords().Keywords(), u"tall boots"_qs)->get()->setNewBid(u"0.45"_qs);
         const auto sink = std::make_shared<Panel>();
-        run->setScheduled(false, RunContext::user(sink));
+        window->state.setContext(RunContext::user(sink));
         connector()->setContext(RunContext::hidden());
         window->selector = CampaignGroupChoice::group(u"Brand Terms"_qs, u"Boots"_qs);
         run->setUpdateMode(BidRunner::UpdateModeBids);
@@ -715,7 +732,7 @@ private slots:
                 else
                     w->server.setFault(r.path, SimFault::page(200, QByteArray()));
             });
-        run->setScheduled(false, RunContext::user());
+        window->state.setContext(RunContext::user());
         window->selector = CampaignGroupChoice::group(u"Brand Terms"_qs, u"Shoes"_qs);
         run->setUpdateMode(BidRunner::UpdateModeAdd);
         run->UpdateBids();
@@ -762,7 +779,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, trace);
         account(false, false, -1);
-        run->setScheduled(false, RunContext::user());
+        window->state.setContext(RunContext::user());
         w->env.messages.answers.enqueue(answer);
         run->setGetBidsAction(BidRunner::GetBidsManual);
         if (!keywordsHeld) {
@@ -804,7 +821,7 @@ private slots:
         account(false, false, -1);
         holdCampaigns();
         holdKeywords({u"red shoes"_qs, u"blue shoes"_qs, u"brown boots"_qs}, u"; CurPos=2; Target=2"_qs);
-        run->setScheduled(false, RunContext::user());
+        window->state.setContext(RunContext::user());
         w->env.messages.answers.enqueue(vbNo);
         run->setGetBidsAction(BidRunner::GetBidsManual);
 
@@ -889,7 +906,11 @@ private slots:
             w->server.setFault(w->site->editPostPath(), SimFault::hang());
         if (fault == u"no start"_qs)
             connector()->setAccount(clsAccount());
-        run->setScheduled(scheduled, scheduled ? RunContext::hidden() : RunContext::user());
+        if (scheduled) {
+            // The runner of a scheduled run, which has no window: the update posts every ad group.
+            run->setWindow(nullptr, nullptr);
+            window->state.setScheduled(true, RunContext::hidden());
+        }
         QSignalSpy completedSpy(run.get(), &BidRunner::Completed);
         if (scheduled)
             run->guard().begin();

@@ -1,9 +1,11 @@
 #include "AnsiCodePage.h"
 #include "MarketTestSupport.h"
+#include "NumberText.h"
 #include "TestMain.h"
 #include "clsRanking.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 class tst_clsSearchKeyword : public QObject
 {
@@ -71,6 +73,38 @@ private slots:
         QCOMPARE(k->FirstBid(), values[3]);
         QCOMPARE(k->SecondBid(), values[4]);
         QCOMPARE(MarketWorld::resultLines(engine, "k").size(), bids.size());
+    }
+
+    // A competitor's bid is read in the form its engine writes, whatever the user's locale: "$1,000"
+    // is a thousand on an engine whose decimal mark is a point, shown in the user's form.
+    void aCompetitorsBidIsReadInTheEnginesForm_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("bid");
+        QTest::addColumn<QString>("locale");
+        for (const char* engine : {"7Search", "Kanoodle.com", "Espotting", "BrainFox", "Epilot"}) {
+            const QString bid = QLatin1String(engine) == QLatin1String("Espotting") ? u"\u00A31,000"_qs : u"$1,000"_qs;
+            for (const char* locale : {"en_US", "de_DE", "fr_FR"})
+                QTest::addRow("%s, %s", engine, locale)
+                    << QString::fromLatin1(engine) << bid << QString::fromLatin1(locale);
+        }
+    }
+
+    void aCompetitorsBidIsReadInTheEnginesForm()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, bid);
+        QFETCH(QString, locale);
+        const QLocale before;
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(locale));
+        const bool feed = !engine.startsWith(u'7');
+        w->model.setListings(u"k"_qs, MarketModel::market({bid, u"0.80"_qs}, 2, MarketWorld::ownURL));
+        parse(engine, u"k"_qs,
+              QString::fromUtf8(feed ? w->party->feed(engine, u"k"_qs) : w->party->page(engine, u"k"_qs)));
+        const auto k = w->keyword(u"k"_qs);
+        QCOMPARE(k->CurPos(), u"2"_qs);
+        QCOMPARE(k->FirstBid(), NumberText::formatPattern(1000, u"#0.00"));
     }
 
     void absentOrTwice()
@@ -381,10 +415,12 @@ private slots:
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK(QString::fromUtf8("€0.5")), QStringLiteral("0.50"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("abc"), QStringLiteral("0.00"));
         // A bid of a thousand and more is read whole, grouped as the engine wrote it; one that reads
-        // two ways ("1,000": a thousand, or one) is no amount.
+        // two ways ("1,000": a thousand, or one) is no amount where the engine's form is not known.
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("$1,234.50"), QStringLiteral("1234.50"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("1.234,50 EUR"), QStringLiteral("1234.50"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("$ 12,345"), QStringLiteral("0.00"));
+        QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("$ 12,345", modCommon::AmountForm::point()),
+                 QStringLiteral("12345.00"));
         QCOMPARE(clsSearchKeyword::RemoveDollorSignSK("$12,345.00"), QStringLiteral("12345.00"));
     }
 

@@ -506,23 +506,28 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(settingsFile()), expected);
     }
 
-    // When the secret store cannot keep the password, the save says so and an older clear copy
-    // stays where it was, so the password is not lost; it is never written anew.
+    // When the secret store cannot keep the password, the save is refused whole and says why and
+    // where: the file stays as it was, an older clear copy of the password included, so nothing is
+    // lost and no password is written anew.
     void passwordStaysWhenTheStoreFails()
     {
-        TestEnvironment::writeFile(settingsFile(), "[Login Detail]\r\nPassWord=0ld-Pa55\r\n");
+        const QByteArray before = "[Login Detail]\r\nPassWord=0ld-Pa55\r\nMaxBid=1\r\n";
+        TestEnvironment::writeFile(settingsFile(), before);
         TestEnvironment::writeFile(env->root() + u"/blocker"_qs, "a file where a folder should be");
         Folders::setSecretFile(env->root() + u"/blocker/secrets.json"_qs);
         clsAccount a = account();
         QVERIFY(a.GetSettings());
         a.setPassword(u"new"_qs);
-        QVERIFY(!a.SaveSettings());
-        const QByteArray saved = TestEnvironment::readFile(settingsFile());
-        QVERIFY(saved.contains("PassWord=0ld-Pa55\r\n"));
-        QVERIFY(!saved.contains("new"));
+        a.setMaxBid(9.5f);
+        QString message;
+        QVERIFY(!a.SaveSettings(&message));
+        QCOMPARE(TestEnvironment::readFile(settingsFile()), before);
+        QCOMPARE(message, u"The password of the account Shop of Espotting could not be kept: cannot create the folder "
+                          u"of "_qs +
+                              QDir::toNativeSeparators(env->root() + u"/blocker/secrets.json"_qs) +
+                              u". Nothing of the account was saved."_qs);
         QVERIFY(env->errorLog().contains("clsAccount_SaveSettings error: the password cannot be kept"));
         QVERIFY(!env->errorLog().contains("0ld-Pa55"));
-        QVERIFY(saved.contains("UserName="));
     }
 
     // A save of settings whose password the secret store has not given yet (it said nothing within

@@ -3,16 +3,96 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTimer>
 
-// The secret store as tests and headless machines use it: the owner-only file.
+Q_DECLARE_METATYPE(TimedSecrets::Behaviour)
+
+// The secret store: with credential stores in memory that answer at once, slowly, after a silence,
+// never, or that say there is none; and the owner-only file, as tests and headless machines use it.
 class tst_SecretStore : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestEnvironment> env;
+
+    // The behaviours of a credential store the table tests take, with what they lead to: whether
+    // the store has taken a change before the call that made it returns, whether it has within two
+    // minutes, and whether it answers that there is none (the file is then the one store).
+    static void storeBehaviours()
+    {
+        QTest::addColumn<TimedSecrets::Behaviour>("behaviour");
+        QTest::addColumn<bool>("takenAtOnce");
+        QTest::addColumn<bool>("takenInTime");
+        QTest::addColumn<bool>("fileIsTheStore");
+        QTest::newRow("answers") << TimedSecrets::Behaviour::Answers << true << true << false;
+        QTest::newRow("slow") << TimedSecrets::Behaviour::Slow << false << true << false;
+        QTest::newRow("silent for a minute, then back")
+            << TimedSecrets::Behaviour::SilentThenBack << false << true << false;
+        QTest::newRow("never answers") << TimedSecrets::Behaviour::Never << false << false << false;
+        QTest::newRow("absent") << TimedSecrets::Behaviour::Absent << false << false << true;
+    }
+
+    // The files under the test's folders (config, program, runtime, registry) that hold the text,
+    // in UTF-8 or UTF-16.
+    QStringList filesHolding(const QString& text) const
+    {
+        QStringList found;
+        QDirIterator it(env->root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QByteArray bytes = TestEnvironment::readFile(path);
+            if (bytes.contains(text.toUtf8()) ||
+                bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)))
+                found << path;
+        }
+        return found;
+    }
+
+    // Moves the clock on a second at a time; no file holds any of the passwords at any of them
+    // unless the file is the store.
+    void stepWatchingTheFiles(int seconds, const QStringList& passwords, bool bFileIsTheStore)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            env->clock.advance(1000);
+            for (const QString& password : passwords) {
+                if (!bFileIsTheStore)
+                    QVERIFY2(filesHolding(password).isEmpty(), qPrintable(filesHolding(password).join(u", "_qs)));
+            }
+        }
+    }
+
+    static QString accountPassword() { return u"Account/Espotting/Shop/Password"_qs; }
+
+    struct StoreRow
+    {
+        TimedSecrets::Behaviour behaviour;
+        bool takenAtOnce;
+        bool takenInTime;
+        bool fileIsTheStore;
+    };
+
+    // The current row of storeBehaviours.
+    static StoreRow storeRow()
+    {
+        QFETCH(TimedSecrets::Behaviour, behaviour);
+        QFETCH(bool, takenAtOnce);
+        QFETCH(bool, takenInTime);
+        QFETCH(bool, fileIsTheStore);
+        return {behaviour, takenAtOnce, takenInTime, fileIsTheStore};
+    }
+
+    // The account's password "new-7" written over the "old-3" the store holds, a second ago.
+    void writeNewOverOld(TimedSecrets& store, bool bFileIsTheStore)
+    {
+        store.secrets.insert(accountPassword(), u"old-3"_qs);
+        QVERIFY(SecretStore::write(accountPassword(), u"new-7"_qs));
+        stepWatchingTheFiles(1, {u"new-7"_qs}, bFileIsTheStore);
+    }
 
 private slots:
     void init() { env = std::make_unique<TestEnvironment>(); }
@@ -59,65 +139,177 @@ private slots:
         QVERIFY(doneAtOnce);
     }
 
-    // One current secret per name, however slow the credential store: a write or a remove returns
-    // at once (no event is delivered meanwhile) and is kept in the file until the store has taken
-    // it; a read prefers it to the older value the store still holds, also at the next start when
-    // the store never answered (the program ended first); when the store answers, the newer value
-    // (or the removal) goes there and leaves the file.
-    void oneCurrentSecretHoweverSlowTheStore_data()
+    // A password saved twice: while the credential store answers, however slowly or after a
+    // silence, neither is ever in a file, the one typed last is the one read at every moment, and
+    // the store ends with it. A store that never answers is handed it again and again, its name
+    // noted (not the password); where there is no store the file keeps it, said once in the log.
+    void aSaveKeepsNoPasswordInAFile_data() { storeBehaviours(); }
+
+    void aSaveKeepsNoPasswordInAFile()
     {
-        QTest::addColumn<QString>("answers");
-        QTest::addColumn<bool>("removed");
-        for (const bool removed : {false, true}) {
-            const QByteArray what = removed ? "remove, " : "write, ";
-            QTest::newRow(QByteArray(what + "store answers late").constData()) << u"late"_qs << removed;
-            QTest::newRow(QByteArray(what + "store never answers").constData()) << u"never"_qs << removed;
-            QTest::newRow(QByteArray(what + "store answers after the wait").constData())
-                << u"after the wait"_qs << removed;
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
+        const QString name = accountPassword();
+        TimedSecrets store(behaviour);
+        store.secrets.insert(name, u"old-3"_qs);
+        QVERIFY(SecretStore::write(name, u"mid-5"_qs));
+        stepWatchingTheFiles(1, {u"mid-5"_qs}, fileIsTheStore);
+        QVERIFY(SecretStore::write(name, u"new-7"_qs));
+        QCOMPARE(SecretStore::read(name), std::optional<QString>(u"new-7"_qs));
+        QVERIFY(SecretStore::isKnown(name));
+        for (int minute = 0; minute < 2; ++minute) {
+            stepWatchingTheFiles(60, {u"mid-5"_qs, u"new-7"_qs}, fileIsTheStore);
+            QCOMPARE(SecretStore::read(name), std::optional<QString>(u"new-7"_qs));
         }
+        QCOMPARE(store.secrets.value(name), takenInTime ? u"new-7"_qs : u"old-3"_qs);
+        const bool held = !takenInTime && !fileIsTheStore;
+        QCOMPARE(QFileInfo::exists(SecretStore::notePath()), held);
+        if (held)
+            QCOMPARE(TestEnvironment::readFile(SecretStore::notePath()).simplified(),
+                     QByteArray("{ \"Account/Espotting/Shop/Password\": \"write\" }"));
+        QCOMPARE(filesHolding(u"new-7"_qs), fileIsTheStore ? QStringList{env->secretFile()} : QStringList());
+        QCOMPARE(env->errorLog().count("no credential store answers"), fileIsTheStore ? 1 : 0);
+        QVERIFY(!env->errorLog().contains("new-7"));
     }
 
-    void oneCurrentSecretHoweverSlowTheStore()
-    {
-        QFETCH(QString, answers);
-        QFETCH(bool, removed);
-        const QString name = u"Account/Espotting/Shop/Password"_qs;
-        const std::optional<QString> current = removed ? std::nullopt : std::optional<QString>(u"new-7"_qs);
-        QHash<QString, QString> held{{name, u"old-3"_qs}};
-        {
-            LaterSecrets store;
-            store.secrets = held;
-            bool eventDelivered = false;
-            QTimer::singleShot(0, this, [&] { eventDelivered = true; });
-            QVERIFY(removed ? SecretStore::remove(name) : SecretStore::write(name, u"new-7"_qs));
-            QVERIFY(!eventDelivered);
-            QCOMPARE(SecretStore::read(name), current);
-            QCOMPARE(store.allReads, 0);
-            if (answers == u"after the wait"_qs)
-                env->clock.advance(5000);
-            if (answers != u"never"_qs)
-                QCOMPARE(store.answer(), 1);
-            QCOMPARE(SecretStore::read(name), current);
-            held = store.secrets;
-        } // the program ends; a pending change the store never answered is lost with it
+    // A read is known from an answer of the store, never from its silence: one that does not
+    // answer, or fails, leaves the name not known (a scheduled run does not take it as no
+    // password) and it is asked again when it is read ahead again, as the scheduler does every
+    // minute. Where there is no store the file answers.
+    void aReadIsKnownOnlyFromAnAnswer_data() { storeBehaviours(); }
 
-        SecretStore::forgetKept(); // the next start
-        LaterSecrets store;
-        store.secrets = held;
-        SecretStore::handOverPending();
+    void aReadIsKnownOnlyFromAnAnswer()
+    {
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
+        const QString name = accountPassword();
+        TimedSecrets store(behaviour);
+        store.secrets.insert(name, u"old-3"_qs);
+        QString error;
+        QCOMPARE(SecretStore::read(name, &error), takenAtOnce ? std::optional<QString>(u"old-3"_qs) : std::nullopt);
+        QCOMPARE(error.isEmpty(), takenAtOnce || fileIsTheStore);
+        QCOMPARE(SecretStore::isKnown(name), takenAtOnce || fileIsTheStore);
         QObject context;
-        bool done = false;
-        SecretStore::readAhead({name}, &context, [&] { done = true; });
-        store.answer();
-        QVERIFY(done);
-        QCOMPARE(SecretStore::read(name), current);
-        QVERIFY(SecretStore::isKnown(name));
-        QCOMPARE(store.waiting(), 0);
-        QCOMPARE(store.secrets.contains(name), !removed);
-        if (!removed)
-            QCOMPARE(store.secrets.value(name), u"new-7"_qs);
-        QCOMPARE(TestEnvironment::readFile(env->secretFile()).simplified(), QByteArray("{ }"));
+        for (int minute = 0; minute < 3; ++minute) {
+            SecretStore::readAhead({name}, &context, {});
+            env->clock.advance(60 * 1000);
+        }
+        QCOMPARE(SecretStore::isKnown(name), takenInTime || fileIsTheStore);
+        QCOMPARE(SecretStore::read(name), takenInTime ? std::optional<QString>(u"old-3"_qs) : std::nullopt);
+    }
+
+    // A program killed while the store has not taken a password loses that change alone: no file
+    // holds the password, and the next start names whose it was (the note holds the name, never
+    // the password) and goes on with what the stores hold.
+    void aKillLosesOnlyTheChangeNotTaken_data() { storeBehaviours(); }
+
+    void aKillLosesOnlyTheChangeNotTaken()
+    {
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
+        const QString name = accountPassword();
+        TimedSecrets store(behaviour);
+        writeNewOverOld(store, fileIsTheStore);
+        SecretStore::forgetKept(); // killed
+        const bool lost = !takenAtOnce && !fileIsTheStore;
+        QCOMPARE(QFileInfo::exists(SecretStore::notePath()), lost);
+        QVERIFY(!TestEnvironment::readFile(SecretStore::notePath()).contains("new-7"));
+
+        // The next start.
+        QCOMPARE(SecretStore::recover(), lost ? QStringList{name} : QStringList());
+        QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
+        QCOMPARE(env->errorLog().contains("the program ended before the credential store took"), lost);
+        QObject context;
+        for (int minute = 0; minute < 3; ++minute) {
+            SecretStore::readAhead({name}, &context, {});
+            stepWatchingTheFiles(60, {u"new-7"_qs}, fileIsTheStore);
+        }
+        // What the store took before the kill (a change it was sent then it may take after it) is
+        // read; one that never answers still holds the password before.
+        QCOMPARE(SecretStore::isKnown(name), takenInTime || fileIsTheStore);
+        QCOMPARE(SecretStore::read(name),
+                 takenInTime || fileIsTheStore ? std::optional<QString>(u"new-7"_qs) : std::nullopt);
+        QCOMPARE(store.secrets.value(name), takenInTime ? u"new-7"_qs : u"old-3"_qs);
+    }
+
+    // What the store has not taken when the program ends is kept in the secret file, and the next
+    // start reads it from there at once and hands it to the store, which takes it out of the file.
+    void whatTheStoreHasNotTakenIsKeptAtTheEnd_data() { storeBehaviours(); }
+
+    void whatTheStoreHasNotTakenIsKeptAtTheEnd()
+    {
+        const auto [behaviour, takenAtOnce, takenInTime, fileIsTheStore] = storeRow();
+        const QString name = accountPassword();
+        TimedSecrets store(behaviour);
+        writeNewOverOld(store, fileIsTheStore);
+        SecretStore::programEnding();
+        QCOMPARE(filesHolding(u"new-7"_qs), takenAtOnce ? QStringList() : QStringList{env->secretFile()});
+        QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
+        SecretStore::forgetKept(); // the program has ended
+
+        // The next start.
+        QCOMPARE(SecretStore::recover(), QStringList());
+        QCOMPARE(SecretStore::read(name), std::optional<QString>(u"new-7"_qs));
+        env->clock.advance(2 * 60 * 1000);
+        QCOMPARE(SecretStore::read(name), std::optional<QString>(u"new-7"_qs));
+        QCOMPARE(store.secrets.value(name), takenInTime ? u"new-7"_qs : u"old-3"_qs);
+        QCOMPARE(filesHolding(u"new-7"_qs), takenInTime ? QStringList() : QStringList{env->secretFile()});
         QVERIFY(!env->errorLog().contains("new-7"));
+    }
+
+    // A removal the store had not made when the program was killed is made after the next start:
+    // the password is no one's from then on, and the store loses it once it is back.
+    void aRemovalCutShortIsMadeAfterTheNextStart()
+    {
+        const QString name = accountPassword();
+        TimedSecrets store(TimedSecrets::Behaviour::SilentThenBack);
+        store.secrets.insert(name, u"old-3"_qs);
+        QVERIFY(SecretStore::remove(name));
+        env->clock.advance(1000);
+        SecretStore::forgetKept(); // killed
+        QCOMPARE(TestEnvironment::readFile(SecretStore::notePath()).simplified(),
+                 QByteArray("{ \"Account/Espotting/Shop/Password\": \"remove\" }"));
+
+        QCOMPARE(SecretStore::recover(), QStringList());
+        QVERIFY(SecretStore::isKnown(name));
+        QVERIFY(!SecretStore::read(name));
+        env->clock.advance(2 * 60 * 1000);
+        QVERIFY(!store.secrets.contains(name));
+        QVERIFY(!SecretStore::read(name));
+        QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
+    }
+
+    // A store that has answered and then fails (without a reason, at once) is a store that is
+    // there: the change is held in memory, in no file, handed to it again on the timer for as long
+    // as it fails, and taken when it works again. One that fails so before any answer is none.
+    void aStoreThatFailsAfterAnAnswerIsNeverGivenUp()
+    {
+        class FailingSecrets : public MemorySecrets
+        {
+        public:
+            bool write(const QString& name, const QString& secret, QString* error) override
+            {
+                ++writes;
+                if (!failing)
+                    return MemorySecrets::write(name, secret, error);
+                *error = u"Unknown error"_qs;
+                return false;
+            }
+            bool failing = false;
+            int writes = 0;
+        } store;
+        const QString name = accountPassword();
+        store.secrets.insert(name, u"old-3"_qs);
+        QCOMPARE(SecretStore::read(name), std::optional<QString>(u"old-3"_qs));
+        store.failing = true;
+        QVERIFY(SecretStore::write(name, u"new-7"_qs));
+        stepWatchingTheFiles(60, {u"new-7"_qs}, false);
+        QCOMPARE(store.writes, 13); // at once, then every 5 s
+        QCOMPARE(SecretStore::read(name), std::optional<QString>(u"new-7"_qs));
+        QVERIFY(QFileInfo::exists(SecretStore::notePath()));
+        store.failing = false;
+        env->clock.advance(5000);
+        QCOMPARE(store.secrets.value(name), u"new-7"_qs);
+        QVERIFY(!QFileInfo::exists(SecretStore::notePath()));
+        QCOMPARE(env->errorLog().count(QByteArray("the credential store did not take " + name.toUtf8())), 1);
+        QVERIFY(!env->errorLog().contains("no credential store answers"));
     }
 
     // A store that says nothing within its wait leaves the name unknown (a run does not log in with
@@ -158,14 +350,20 @@ private slots:
         QCOMPARE(env->errorLog(), QByteArray());
     }
 
+    // The secret file is its owner's alone, in a folder that is its owner's alone when the store
+    // makes it.
     void theFileIsOwnerOnly()
     {
+        QVERIFY(!QFileInfo::exists(QFileInfo(env->secretFile()).absolutePath()));
         QVERIFY(SecretStore::write(u"k"_qs, u"Secret-7"_qs));
         QFile file(env->secretFile());
         QVERIFY(file.exists());
 #ifndef Q_OS_WIN
         QCOMPARE(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFile(QFileInfo(env->secretFile()).absolutePath()).permissions() &
+                     ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 #endif
         QVERIFY(!TestEnvironment::readFile(env->registryFile()).contains("Secret-7"));
         QVERIFY(!env->errorLog().contains("Secret-7"));

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -96,4 +97,44 @@ public:
 
 private:
     QList<std::function<void()>> m_pending;
+};
+
+// A credential store in memory that behaves as the system's may, on the test's clock (the clock in
+// use when it is made):
+//  - Answers: every request is answered at once;
+//  - Slow: each is taken and answered slowMs after it was asked (longer than the program waits);
+//  - SilentThenBack: silent for silentMs from its making, as a store whose service is stopped: a
+//    request asked meanwhile fails callTimeoutMs after it was asked (the caller's call times out)
+//    unless the store is back by then, and is taken when the store is back (answered too when its
+//    call has not timed out); a request asked once it is back is answered at once;
+//  - Never: nothing is ever taken or answered;
+//  - Absent: every request fails at once, as where there is no credential store.
+// Reads are counted as MemorySecrets counts them, when they are asked.
+class TimedSecrets : public MemorySecrets
+{
+public:
+    enum class Behaviour { Answers, Slow, SilentThenBack, Never, Absent };
+    static constexpr int slowMs = 8000;
+    static constexpr int silentMs = 60 * 1000;
+    static constexpr int callTimeoutMs = 25 * 1000;
+
+    explicit TimedSecrets(Behaviour behaviour);
+    ~TimedSecrets() override;
+
+    std::optional<QString> read(const QString& name, QString* error) override;
+    bool write(const QString& name, const QString& secret, QString* error) override;
+    bool remove(const QString& name, QString* error) override;
+    bool readLater(const QString& name, std::function<void(std::optional<QString>, QString)> answer) override;
+    bool writeLater(const QString& name, const QString& secret, std::function<void(bool, QString)> done) override;
+    bool removeLater(const QString& name, std::function<void(bool, QString)> done) override;
+
+private:
+    // Whether the request is answered at once (by the calls above), else takes and answers it as
+    // the behaviour says: take() changes the store, answer(error) answers ("" for no error).
+    bool atOnce() const;
+    void later(std::function<void()> take, std::function<void(const QString&)> answer);
+
+    const Behaviour m_behaviour;
+    const qint64 m_backAtMs;
+    QObject m_timers; // owns the timers of the requests under way
 };

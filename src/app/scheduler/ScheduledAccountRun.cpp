@@ -68,12 +68,5 @@ void ScheduledAccountRun::unload()
         return;
     m_bUnloaded = true;
     tmrScheduler->stop();
-    RunGuard::trap(m_sLabel + QStringLiteral("_Form_Unload error: "), [this] {
-        if (Online())
-            Disconnect();
-        m_runner->releaseConnector();
-        m_runner->saveAccount();
-    });
-    m_runner->releaseRanking();
-    m_state.release();
+    m_runner->unload(m_sLabel);
 }

@@ -52,10 +52,9 @@ public:
     // The minute tick: builds a batch of the due accounts and starts it, or, during a batch, gives
     // up an overdue run or tells the panel again.
     void tick();
-    // The end of the run in progress (the hidden window's Completed): the finishing step follows a
-    // second later.
+    // The end of the run in progress (its Completed): the finishing step follows a second later.
     void runCompleted();
-    // The finishing step: the run's window goes, the account is stamped, the next account starts.
+    // The finishing step: the run goes, the account is stamped, the next account starts.
     void finishRun();
     // Moves through the queue to the next account that starts, or ends the batch.
     void runNext();

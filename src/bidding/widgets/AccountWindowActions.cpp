@@ -2,7 +2,7 @@
 
 AccountWindowActions::~AccountWindowActions() = default;
 
-bool AccountWindowActions::applySettingsInSteps(const frmKeywordSetting::Chosen&, const QStringList&)
+bool AccountWindowActions::applySettingsInSteps(const frmKeywordSetting::Chosen&, const QStringList&, bool)
 {
     return false;
 }

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -40,19 +41,37 @@ QSize KeywordAccountWindow::sizeHint() const
     return {Twips::toPixels(this, m_designTwips.width()), Twips::toPixels(this, m_designTwips.height())};
 }
 
-void KeywordAccountWindow::setSchedle(bool bScheduled)
-{
-    m_state.setScheduled(bScheduled, bScheduled ? RunContext::hidden()
-                                                : RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
-}
-
 void KeywordAccountWindow::refreshAfterRun()
 {
+    // An editor left open while the run worked (its commit was refused) is opened again on the row
+    // of the same keyword, with what the user typed: the reload's refill would close it.
+    FlexGrid* grid = m_panes->grid();
+    struct OpenEditor
+    {
+        QString key;
+        int col = -1;
+        QString text;
+    };
+    std::optional<OpenEditor> editor;
+    if (grid->EditRow() > 0) {
+        editor = OpenEditor{keywordGrid().keywordText(grid->EditRow()), grid->EditCol(), grid->EditText()};
+        grid->CancelEdit();
+    }
+
     const RunContext own = m_state.context;
     const auto held = std::make_shared<HeldMessages>(own.messages);
     m_state.setContext(RunContext(held, own.status));
     RefreshForm();
     m_state.setContext(own);
+    if (editor) {
+        for (int row = 1; row < grid->Rows(); ++row) {
+            if (keywordGrid().keywordText(row) != editor->key)
+                continue;
+            if (grid->EditCell(row, editor->col))
+                grid->setEditText(editor->text);
+            break;
+        }
+    }
     if (!held->isEmpty())
         QTimer::singleShot(0, this, [held] { held->release(); });
 }
@@ -77,16 +96,10 @@ void KeywordAccountWindow::unload()
     m_state.bUnloaded = true;
     if (!m_state.bLoaded)
         return;
-    RunGuard::trap(objectName() + QStringLiteral("_Form_Unload error: "), [this] {
-        finishCommand(); // what the command changes is saved below
-        if (Online())
-            Disconnect();
-        releaseConnector();
-        m_runs->saveAccount();
-        ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices());
-    });
-    m_runs->releaseRanking();
-    m_state.release();
+    finishCommand(); // what the command changes is saved by the runner's unload
+    m_runs->unload(objectName());
+    RunGuard::trap(objectName() + QStringLiteral("_Form_Unload error: "),
+                   [this] { ColumnOrder::Write(m_panes->keywordGrid().columns().gridIndices()); });
 }
 
 void KeywordAccountWindow::ShowButtonItemsClick(int Index)
@@ -109,18 +122,8 @@ std::shared_ptr<clsAllCampaigns> KeywordAccountWindow::takeCampaigns(std::shared
 void KeywordAccountWindow::showEveryKeyword()
 {
     m_state.bShowAll = true;
-    if (!m_state.bSchedle && m_shell)
+    if (m_shell)
         m_shell->setCommandChecked(QStringLiteral("mnuViewItems"), 1, true);
-}
-
-void KeywordAccountWindow::holdAccountKeywords()
-{
-    m_state.held.load(m_state.account);
-}
-
-void KeywordAccountWindow::saveKeywordsLeft(const QString& sCallFrom)
-{
-    m_state.held.save(false, KeywordFileWrite::WhenChanged, sCallFrom);
 }
 
 void KeywordAccountWindow::backUpKeywordSettings(bool bBothFiles)
@@ -155,9 +158,25 @@ bool KeywordAccountWindow::refusedWhileRunHolds()
     return m_state.held.refusedWhileRunHolds(Account().get(), m_state.context, windowTitle());
 }
 
+bool KeywordAccountWindow::keysStillHeld(const QStringList& keys, const std::shared_ptr<clsAccount>& openedFor)
+{
+    const clsKeywords* keywords = m_state.held.keywords();
+    const std::shared_ptr<clsAccount>& held = m_state.held.account();
+    const bool sameAccount =
+        keywords && held && openedFor && held->Engine() == openedFor->Engine() && held->name() == openedFor->name();
+    if (sameAccount &&
+        std::all_of(keys.cbegin(), keys.cend(), [&](const QString& key) { return keywords->Keywords().find(key); }))
+        return true;
+    m_state.context.ask(QStringLiteral("The keywords were loaded again while the dialog was open, and some of "
+                                       "them are no longer in the account: the keyword properties were not "
+                                       "changed. Please set them again."),
+                        vbInformation, windowTitle());
+    return false;
+}
+
 void KeywordAccountWindow::UpdateMainUI()
 {
-    if (m_state.bSchedle || !m_shell)
+    if (!m_shell)
         return;
     m_panes->grid()->setToolTipText(QString());
     m_shell->UpdateUI();
@@ -245,7 +264,7 @@ void KeywordAccountWindow::finishCommand()
 
 void KeywordAccountWindow::commandProgress(qsizetype done, qsizetype total)
 {
-    if (m_state.bSchedle || !m_shell || total <= 0)
+    if (!m_shell || total <= 0)
         return;
     // The bar counts to 10,000 at most, whatever the command's items.
     const qsizetype maximum = std::min<qsizetype>(total, 10000);
@@ -281,6 +300,7 @@ bool KeywordAccountWindow::writeSettingsInSteps(const frmKeywordSetting::Chosen&
                                                 clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
                                                 std::function<void()> done)
 {
+    finishCommand(); // what the user confirmed is never dropped for a command at work
     clsKeywords* keywords = m_state.held.keywords();
     if (!keywords)
         return false;
@@ -330,8 +350,7 @@ KeywordAccountWindow::Filling KeywordAccountWindow::fillParts(const FillRules& r
                 state->bDone = true;
                 return;
             }
-            if (!m_state.bSchedle)
-                state->hourglass.emplace();
+            state->hourglass.emplace();
             fillStarting();
         });
     };
@@ -379,7 +398,7 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
                                          const std::function<void()>& then)
 {
     clsKeywords* keywords = m_state.held.keywords();
-    if (m_state.bSchedle || !keywords || commandRunning())
+    if (!keywords || commandRunning())
         return false;
     QList<SteppedWork::Part> parts;
     if (bMergeLookupValues) {
@@ -417,7 +436,7 @@ bool KeywordAccountWindow::refillCommand(bool bMergeLookupValues, const FillRule
 
 bool KeywordAccountWindow::saveCommand(const std::function<void()>& then)
 {
-    if (m_state.bSchedle || commandRunning())
+    if (commandRunning())
         return false;
     return startCommand(m_state.held.saveChangedParts(), [this, then] {
         if (!m_bFinishingCommand)

@@ -24,8 +24,8 @@ class ShellWindow;
 // account's connector and the relay of its reports to the main window under the window's log
 // label, the context its objects work in); loading once, on the first show or the first command.
 //
-// The window shows its runner (BidRunner) and its runs: the window's part of BidRunWindow, the
-// scheduled run's start, the Run menu and the Run menu's Bids commands. A window hands its runner
+// The window shows its runner (BidRunner) and its runs: the window's part of BidRunWindow, the Run
+// menu and the Run menu's Bids commands. A window hands its runner
 // over once, when it is built (attachRunner), and gives the runner up first when it goes
 // (releaseRuns); what its kind of run asks besides (its update entry, its refill) stays its own.
 //
@@ -59,7 +59,6 @@ public:
     // Run Bids 1: get bids; 2: look up the selected rows; 3: look up every keyword; 4: the update
     // (startUpdate). Refused while a scheduled run holds the account; nothing while a command works.
     void mnuRunMenuBidsItemsClick(int Index) override;
-    void setSchedle(bool bScheduled) override;
     // Show 1: every keyword; 2: only the optimised ones. The grid is filled again.
     void ShowButtonItemsClick(int Index) override;
     // The reload's boxes are held while it runs and shown from the event loop afterwards.
@@ -67,18 +66,17 @@ public:
     // The keyword collection shown (nullptr before the first account is loaded) and its holder,
     // the grid it is shown in, the connector of the account's engine (nullptr for an engine without
     // one), and the context of the objects that work for the window: the user's messages and the
-    // main window's status panels, or a scheduled run's silence.
+    // main window's status panels.
     clsKeywords* keywordsObject() const { return m_state.held.keywords(); }
     HeldKeywords& heldKeywords() { return m_state.held; }
     KeywordGrid& keywordGrid();
     EngineConnector* connector() const { return m_state.connector.get(); }
     const RunContext& context() const { return m_state.context; }
     void load() override;
-    // Once, for a window that loaded: the command at work finished, the job at work stopped, the
-    // connector let go, what the runner saves (BidRunner::saveAccount: the keyword files that
-    // changed and what the kind saves besides) and the column order stored (a failure in any of
-    // these is logged under the window's "<name>_Form_Unload error: "); then the lookups, the
-    // keywords, the campaigns, the account and the engine definitions let go.
+    // Once, for a window that loaded: the command at work finished, then the runner's unload
+    // (BidRunner::unload: the job stopped, the connector let go, what the run changed saved, what it
+    // held let go), then the column order stored (a failure logged under the window's
+    // "<name>_Form_Unload error: ").
     void unload() override;
 
     // The grid's rows including the header row (a window not yet loaded is loaded first) and the
@@ -93,6 +91,7 @@ public:
     // --- What the window's parts ask of it (AccountWindowActions; each kind adds the rows' refresh) ---
     // Refuses an action on the account shown while a scheduled run holds it, telling the user why.
     bool refusedWhileRunHolds() override;
+    bool keysStillHeld(const QStringList& keys, const std::shared_ptr<clsAccount>& openedFor) override;
     void setSettingsChanged() override { m_state.held.setSettingsChanged(); }
     // The command at work finished, the settings changed, the grid refilled with its New Bids coloured.
     void refillRestored() override;
@@ -121,13 +120,8 @@ protected:
     // connector (a job still running ends on its own, its events no longer come here) and the
     // lookups are let go, and the runner shows in the window no more.
     void releaseRuns();
-    // The account's connector, chosen by its engine's name (none for an engine without one), handed
-    // to the runner; and let go.
-    void chooseConnector();
-    void releaseConnector();
     // The update of Run Bids 4, each kind of window its own.
     virtual void startUpdate() = 0;
-    void tmrScheduler_Timer() override;
 
     // Builds the window for its account, once (load()).
     virtual void Form_Load() = 0;
@@ -154,7 +148,7 @@ protected:
     // key (frmKeywordSetting::writeSetting; a changed URL marks its ad group in campaigns, when
     // given) under the hourglass, then the parts that follow (the rows' refresh), then the save of
     // the settings file, so that what the user confirmed is on disk at the end of the OK;
-    // done() after the last. False while another command works.
+    // done() after the last. A command at work is finished first; false without keywords.
     bool writeSettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
                               clsAllCampaigns* campaigns, QList<SteppedWork::Part> then,
                               std::function<void()> done = {});
@@ -191,16 +185,14 @@ protected:
     bool endFill(FillState& state);
     // The refill at once (drawing suspended meanwhile).
     bool fillAtOnce(const FillRules& rules);
-    // What follows a download in an interactive window, as one command in steps: the stored lookup
-    // values merged back (bMergeLookupValues), the refill, the new bids of every row
-    // (recomputeParts()), the main window's refresh, then `then`. False (nothing done) for a
-    // scheduled window, without keywords or while a command works.
+    // What follows a download, as one command in steps: the stored lookup values merged back
+    // (bMergeLookupValues), the refill, the new bids of every row (recomputeParts()), the main
+    // window's refresh, then `then`. False (nothing done) without keywords or while a command works.
     bool refillCommand(bool bMergeLookupValues, const FillRules& rules, const std::function<void()>& then);
     // The save before a job as a command in steps: the values file, then the settings file, each when
     // it changed, their lines made a slice at a time and forced to disk on a thread while the window
     // goes on (HeldKeywords::saveChangedParts); then `then` (the job), unless the window finished the save
-    // at once because it closes or gives up its keywords. False (nothing done) for a scheduled window
-    // or while a command works.
+    // at once because it closes or gives up its keywords. False (nothing done) while a command works.
     bool saveCommand(const std::function<void()>& then);
     // Refills the grid from the keywords held, every row's New Bid coloured as it is added (a load);
     // false when the fill failed.
@@ -208,7 +200,7 @@ protected:
     // The window's part of a refill: after the grid was emptied for rows to come, and at the end.
     virtual void fillStarting() {}
     virtual void fillEnded(const FillState&) {}
-    // The guard of the window's runs: a failed step of a scheduled run ends the run.
+    // The guard of the window's runs, under which a failed step is logged.
     virtual RunGuard& runGuard() = 0;
     // The new bids of every row in grid order, as parts of a command.
     virtual QList<SteppedWork::Part> recomputeParts() = 0;
@@ -231,7 +223,7 @@ protected:
     KeywordPanes* panes() const { return m_panes; }
 
     // --- What a kind changes of the state ---
-    // The engine's limits, as read for the account.
+    // The engine's limits, until they are read for the account.
     void setLimits(const AccountWindowState::Limits& limits) { m_state.limits = limits; }
     // Holds these campaigns (nullptr: none); returns those held before.
     std::shared_ptr<clsAllCampaigns> takeCampaigns(std::shared_ptr<clsAllCampaigns> campaigns);
@@ -239,18 +231,9 @@ protected:
     void showEveryKeyword();
     // Both keyword files count as changed, for the next save.
     void setBothFilesChanged() { m_state.held.setBothChanged(); }
-    // Holds the keywords of the account shown, from its files (HeldKeywords::load).
-    void holdAccountKeywords();
-    // What the window leaves, saved: both keyword files, each only where it does not hold already
-    // what it would write (sCallFrom: HeldKeywords::save).
-    void saveKeywordsLeft(const QString& sCallFrom = {});
     // Keywords 12 and 17: both keyword files (bBothFiles) or the settings file alone written,
     // whatever their flags say, then the settings file copied to its backup.
     void backUpKeywordSettings(bool bBothFiles);
-    // The account's campaigns read from their file, and written where they changed
-    // (AccountRunState::loadCampaigns, saveCampaigns).
-    void loadAccountCampaigns() { m_state.loadCampaigns(); }
-    void saveAccountCampaigns() { m_state.saveCampaigns(); }
 
 private:
     void commandProgress(qsizetype done, qsizetype total);

@@ -1,5 +1,5 @@
 // The account windows' side of their runs: the runner and the account's connector, what every
-// runner asks of its window, the scheduled run's start and the Run menus.
+// runner asks of its window and the Run menus.
 #include "KeywordAccountWindow.h"
 
 #include "BidRunRules.h"
@@ -12,33 +12,19 @@ void KeywordAccountWindow::attachRunner(BidRunner& runner)
 {
     m_runs = &runner;
     runner.setWindow(this);
-    connect(&runner, &BidRunner::Completed, this, &AccountWindow::Completed);
-    setSchedle(false);
+    m_state.setContext(RunContext::user(m_shell ? m_shell->statusSink() : nullptr));
 }
 
 void KeywordAccountWindow::releaseRuns()
 {
     m_panes->grid()->disconnect(this);
-    releaseConnector();
+    m_runs->releaseConnector();
     m_runs->releaseRanking();
     m_runs->setWindow(nullptr);
 }
 
-// --- Connector ---
-
-void KeywordAccountWindow::chooseConnector()
-{
-    m_runs->chooseConnector();
-}
-
-void KeywordAccountWindow::releaseConnector()
-{
-    m_runs->releaseConnector();
-}
-
 void KeywordAccountWindow::Disconnect()
 {
-    m_state.relay.disableStop();
     m_runs->Disconnect(); // the job or the lookup ends with its completion or cancel event
 }
 
@@ -54,11 +40,6 @@ void KeywordAccountWindow::showProgress(int nMaximum)
 {
     if (m_shell)
         m_shell->setProgress(0, nMaximum);
-}
-
-void KeywordAccountWindow::tmrScheduler_Timer()
-{
-    m_runs->tmrScheduler_Timer();
 }
 
 // --- Run menus ---
@@ -119,6 +100,8 @@ void KeywordAccountWindow::backToIdle()
 
 void KeywordAccountWindow::UpdateBids(int iMode)
 {
+    if (refusedWhileRunHolds())
+        return; // the run posts the account's changes; a second post beside it would undo them
     m_runs->setUpdateMode(iMode);
     m_runs->UpdateBids();
 }

@@ -50,6 +50,12 @@ void KeywordGridEvents::BeforeEdit(int row, int col, bool& cancel)
 
 void KeywordGridEvents::ValidateEdit(int row, int col, bool& cancel)
 {
+    // An editor opened before a scheduled run took the account: its commit is refused while the run
+    // works, and the editor keeps what the user typed.
+    if (m_actions.refusedWhileRunHolds()) {
+        cancel = true;
+        return;
+    }
     FlexGrid& grid = m_grid.grid();
     const QString typed = grid.EditText();
     const std::optional<QString> accepted =
@@ -78,7 +84,7 @@ void KeywordGridEvents::AfterEdit(int row, int col)
     else
         m_rows.editRules().apply(field, sText, *oKeyword);
     m_actions.setSettingsChanged();
-    if (m_shell && !m_state.bSchedle)
+    if (m_shell)
         m_shell->setToolbarButtonEnabled(QStringLiteral("Save"), true);
     if (field == Field::NewBid || field == Field::Optimize || field == Field::BackPos)
         m_rows.HighLightNewBid(row);
@@ -137,7 +143,7 @@ void KeywordGridEvents::MouseMove()
 
 void KeywordGridEvents::MouseUp(Qt::MouseButton button, const QPoint& pos)
 {
-    if (button == Qt::RightButton && m_shell && !m_state.bSchedle)
+    if (button == Qt::RightButton && m_shell)
         m_shell->showKeywordsMenu(m_grid.grid().mapToGlobal(pos));
 }
 

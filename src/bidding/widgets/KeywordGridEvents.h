@@ -13,7 +13,8 @@ class ShellWindow;
 
 // The events of an account window's keyword grid (grdBidsManage) and what they do, the same in
 // every account window: an edit is vetoed before it starts (the header row, a column the user may
-// not edit, a row the window refuses), checked before it is committed (KeywordEditRules, with the
+// not edit, a row the window refuses), checked before it is committed (refused while a scheduled
+// run works on the account, the editor keeping what was typed; then KeywordEditRules, with the
 // row's limits from its cells) and written into the row's keyword after; the pointer and the
 // header tool tips follow the mouse; a right click shows the main window's Keywords menu; a scroll
 // that would move the rows away from an open editor is refused; the scroll tip names the row's

@@ -351,6 +351,8 @@ void frmKeywordSetting::cmdOK_Click()
     KeywordSettingForm::Values v = values();
     if (!VqalidForm(v))
         return;
+    if (m_confirmGate && !m_confirmGate())
+        return;
     if (m_bWritesOnOK) {
         Savesetting(v);
     } else {

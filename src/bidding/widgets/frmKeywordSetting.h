@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 class QAbstractButton;
@@ -61,6 +63,10 @@ public:
         bool bURLChanged = false;
     };
     void setWritesOnOK(bool bWrites) { m_bWritesOnOK = bWrites; }
+    // Asked at OK once the values pass their checks, before anything is written or the dialog
+    // closes: false keeps the dialog open with what the user chose (the caller has told why, e.g.
+    // a scheduled run works on the account now).
+    void setConfirmGate(std::function<bool()> gate) { m_confirmGate = std::move(gate); }
     // After OK: what it chose (nothing before, or after Cancel).
     const std::optional<Chosen>& chosen() const { return m_chosen; }
     // OK's work on one keyword text: the keyword under it in colKeywords (a text not there is logged)
@@ -109,6 +115,7 @@ private:
     bool m_bLoaded = false;
     bool m_bWritesOnOK = true;
     std::optional<Chosen> m_chosen;
+    std::function<bool()> m_confirmGate;
 
     QComboBox* cboSelectItem = nullptr;
     QTabWidget* tabSetting = nullptr;

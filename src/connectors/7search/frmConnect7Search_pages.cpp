@@ -1,5 +1,6 @@
 #include "frmConnect7Search.h"
 
+#include "EngineName.h"
 #include "NumberText.h"
 #include "PageCursor.h"
 #include "modCommon.h"
@@ -10,13 +11,14 @@
 namespace {
 
 // The first-position bid of a row: the row's own bid at position 1, else one cent below the amount
-// the row shows when that is a number, else the amount as shown.
-QString firstPositionBid(const QString& sPosition, const QString& sBid, const QString& sAmount)
+// the row shows when that is an amount in the engine's form, else the amount as shown.
+QString firstPositionBid(const QString& sPosition, const QString& sBid, const QString& sAmount,
+                         const modCommon::AmountForm& form)
 {
     if (sPosition == QLatin1String("1"))
         return sBid;
-    if (const std::optional<double> amount = NumberText::localeNumber(sAmount))
-        return QString::number(*amount - 0.01, 'g', 15);
+    if (const std::optional<double> amount = modCommon::pageAmount(sAmount, form))
+        return NumberText::formatPointPattern(*amount - 0.01, u"0.00");
     return sAmount;
 }
 
@@ -78,7 +80,7 @@ bool frmConnect7Search::GetPageKeywordBids(const QString& sPage, qint16 n)
             break;
         RetrieveKeywordAndField(row, QString::number(n));
     }
-    logBidInputsNotWhole(QStringLiteral("frmConnect7Search_RetrieveKeywordAndField error: "), QString::number(n));
+    logUnreadBids(QStringLiteral("frmConnect7Search_RetrieveKeywordAndField error: "), QString::number(n));
     return true;
 }
 
@@ -116,15 +118,16 @@ void frmConnect7Search::RetrieveKeywordAndField(const QString& sRow, const QStri
     const QString url = listing.mid(open + 1, close - open - 1).trimmed();
 
     column = PageCursor(nextColumn());
-    input = wholeBidInput(nextInput(column));
-    field.sBidName = c.FindName(input);
-    field.sBidValue = c.FindValue(input);
+    if (const std::optional<RowBid> bid = rowBid(nextInput(column), keyword)) {
+        field.sBidName = bid->name;
+        field.sBidValue = bid->value;
+    }
 
     QString position = modDSSock::StripHTML(nextColumn()).trimmed().remove(QLatin1Char('*'));
     if (!NumberText::isNumeric(position))
         position.clear();
     const QString amount = modCommon::CleanWhiteSpace(modDSSock::StripHTML(nextColumn())).trimmed();
-    const QString firstBid = firstPositionBid(position, field.sBidValue, amount);
+    const QString firstBid = firstPositionBid(position, field.sBidValue, amount, EngineName::amountForm(EngineName()));
 
     field.sFieldName5 = QStringLiteral("PageNo");
     field.sFieldValue5 = sPageNo;
@@ -133,11 +136,12 @@ void frmConnect7Search::RetrieveKeywordAndField(const QString& sRow, const QStri
     auto oKeyword = std::make_shared<clsKeyword>();
     oKeyword->setKeyword(keyword);
     oKeyword->setURL(url);
-    // The bid read once, as the engine wrote it ("1,250.00" is 1250 whatever the user's locale).
-    const QString bid = modCommon::RemoveDollorSign(field.sBidValue);
+    // The bid read once, as the engine wrote it ("1,250.00" is 1250 whatever the user's locale); ""
+    // for a bid not read.
+    const QString bid = pageMoney(field.sBidValue);
     oKeyword->setCurBid(bid);
     oKeyword->setCurPos(position);
-    oKeyword->setFirstBid(modCommon::RemoveDollorSign(firstBid));
+    oKeyword->setFirstBid(pageMoney(firstBid));
     oKeyword->setNewBid(bid);
     c.AddKeywordValues(oKeyword, downloadTarget(), EngineName());
 }

@@ -80,7 +80,7 @@ bool frmConnectBrainFox::GetListingResults(const QString& sReply)
                 if (child.localName == u"keyword")
                     keyword->setKeyword(child.text.toString());
                 else if (child.localName == u"bid")
-                    keyword->setField(clsKeyword::Field::CurBid, reading.text(child.text));
+                    keyword->setField(clsKeyword::Field::CurBid, reading.amount(child.text));
                 else if (child.localName == u"url")
                     keyword->setField(clsKeyword::Field::URL, reading.text(child.text));
             }

@@ -65,7 +65,7 @@ QCoro::Task<> frmConnectEpilot::showBalance(QString sQuery)
     const QString url = page(QStringLiteral("getbalance.asp"), sQuery);
     co_await GetPage(reply, nullptr, url);
     if (!reply.isEmpty() && reply != QLatin1String("0"))
-        emit ShowBalance(GetAccountBalance(reply));
+        emitBalance(GetAccountBalance(reply));
 }
 
 QCoro::Task<bool> frmConnectEpilot::GetBids()

@@ -117,7 +117,7 @@ QCoro::Task<bool> frmConnectEspotting::GetBids()
         if (!balanceReply.isEmpty() && balanceReply != QLatin1String("0")) {
             const QString balance = shownBalance(GetAccountBalance(balanceReply));
             if (!balance.isEmpty())
-                emit ShowBalance(balance);
+                emitBalance(balance);
             logError(QStringLiteral("balance: "), balance);
         } else {
             logError(QStringLiteral("Get balance error: "), balanceReply);
@@ -203,7 +203,7 @@ QCoro::Task<bool> frmConnectEspotting::beforeUpdateLoop()
     if (!reply.isEmpty() && reply != QLatin1String("0")) {
         const QString balance = shownBalance(GetAccountBalance(reply));
         if (!balance.isEmpty())
-            emit ShowBalance(balance);
+            emitBalance(balance);
     }
     co_return true;
 }

@@ -1,5 +1,7 @@
 #include "frmConnectFindWhat.h"
 
+#include "EngineName.h"
+
 #include "BidPostRules.h"
 #include "PartnerText.h"
 #include "XmlReply.h"
@@ -160,7 +162,7 @@ QCoro::Task<bool> frmConnectFindWhat::GetBids()
                                  QString::number(total));
         co_return false;
     }
-    emit ShowBalance(balance);
+    emitBalance(balance);
 
     emit State(QStringLiteral("Retrieve listing information ..."), QStringLiteral("+1"), notChange);
     std::optional<KeyedCollection<std::shared_ptr<clsWebSiteInfo>>> sites;
@@ -290,7 +292,7 @@ QCoro::Task<bool> frmConnectFindWhat::beforeUpdateLoop()
             logError(QStringLiteral("frmConnectOverture_UpdateBidX error:  "), notFound(QStringLiteral("balance")));
             co_return false;
         }
-        emit ShowBalance(balance);
+        emitBalance(balance);
     }
     co_return true;
 }
@@ -324,9 +326,11 @@ bool frmConnectFindWhat::GetUpdateReturnData(clsKeyword& oKeyword, const QString
                                  notFound(code ? QStringLiteral("bid") : QStringLiteral("success_code")));
         return false;
     }
-    if (PartnerText::leadingInteger(*code) != 1 || !modCommon::pageAmount(*bid))
+    // The bid the engine confirms, read in its form: one that is no amount confirms nothing.
+    const QString confirmed = modCommon::pageMoney(*bid, EngineName::amountForm(EngineName()));
+    if (PartnerText::leadingInteger(*code) != 1 || confirmed.isEmpty())
         return false;
-    oKeyword.setCurBid(modCommon::RemoveDollorSign(*bid));
+    oKeyword.setCurBid(confirmed);
     return true;
 }
 

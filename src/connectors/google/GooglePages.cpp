@@ -89,20 +89,18 @@ std::optional<QString> formerText(QStringView sCell, const QString& sShown)
     return former;
 }
 
-// The number text of a cell (GetNumericFromHTMLString), bDecimalComma for the comma editions: the
-// cell's text from its first digit to its last digit (or a "%" after it), without thousands marks,
-// a decimal comma as "."; the trimmed text when it holds no digit.
-QString numberText(QStringView sText, bool bDecimalComma)
+// The number text of a cell (GetNumericFromHTMLString) in the form its edition writes (form): the
+// text the cell shows (its tags removed, its character references read: "1&#8239;500,00 €") from its
+// first digit to its last digit (or a "%" after it), read whole in that form, its thousands marks
+// and blanks among them, and written with "." as the decimal mark and nothing grouped ("1500.00",
+// "2.5%"); "" when that stretch is no number; the trimmed text when the cell holds no digit.
+QString numberText(QStringView sText, const modCommon::AmountForm& form)
 {
     if (sText.isEmpty())
         return QString();
     const std::optional<QStringView> plain = plainCell(sText);
-    if (!plain) {
-        const QString text = tagFree(sText);
-        const QString number = modCommon::StripStringFromNumber(text, bDecimalComma ? 1 : 0);
-        return number.isEmpty() ? modCommon::trimBlanks(text) : number;
-    }
-    const QStringView text = *plain;
+    const QString shown = plain ? QString() : shownText(sText, false);
+    const QStringView text = plain ? *plain : QStringView(shown);
     const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     qsizetype first = 0;
     while (first < text.size() && !digit(text.at(first)))
@@ -112,16 +110,14 @@ QString numberText(QStringView sText, bool bDecimalComma)
     qsizetype end = text.size();
     while (end > first && !digit(text.at(end - 1)) && text.at(end - 1) != QLatin1Char('%'))
         --end;
-    const QChar thousands = bDecimalComma ? QLatin1Char('.') : QLatin1Char(',');
-    QString number;
-    number.reserve(end - first);
-    for (qsizetype i = first; i < end; ++i) {
-        const QChar c = text.at(i);
-        if (c == thousands)
-            continue;
-        number += bDecimalComma && c == QLatin1Char(',') ? QLatin1Char('.') : c;
-    }
-    return number;
+    QStringView number = text.sliced(first, end - first);
+    const bool percent = number.endsWith(QLatin1Char('%'));
+    if (percent)
+        number.chop(1);
+    const std::optional<QString> digits = modCommon::pageNumber(number.toString(), form);
+    if (!digits)
+        return QString();
+    return percent ? *digits + QLatin1Char('%') : *digits;
 }
 
 // The cells of a table row, one after another, each from its "<td" up to its "</td>" (trimmed;
@@ -196,21 +192,22 @@ std::optional<float> amountOf(const QString& sNumber)
 // The statistics cells of a keyword row, after its bid and URL cells: clicks, impressions, CTR,
 // average CPC, cost, then average position, conversion rate and cost per conversion ("" for a
 // cell the row does not have).
-void readStatistics(Cells& row, clsKeyword& keyword, bool bDecimalComma)
+void readStatistics(Cells& row, clsKeyword& keyword, const modCommon::AmountForm& form)
 {
-    keyword.setFirstBid(numberText(row.next(), bDecimalComma));
-    keyword.setSecondBid(numberText(row.next(), bDecimalComma));
-    keyword.setThirdBid(numberText(row.next(), bDecimalComma));
-    keyword.setFourthBid(numberText(row.next(), bDecimalComma));
-    keyword.setFifthBid(numberText(row.next(), bDecimalComma));
-    keyword.setCount(numberText(row.next(), bDecimalComma));
-    keyword.setConvRate(numberText(row.next(), bDecimalComma));
-    keyword.setCostConv(numberText(row.next(), bDecimalComma));
+    keyword.setFirstBid(numberText(row.next(), form));
+    keyword.setSecondBid(numberText(row.next(), form));
+    keyword.setThirdBid(numberText(row.next(), form));
+    keyword.setFourthBid(numberText(row.next(), form));
+    keyword.setFifthBid(numberText(row.next(), form));
+    keyword.setCount(numberText(row.next(), form));
+    keyword.setConvRate(numberText(row.next(), form));
+    keyword.setCostConv(numberText(row.next(), form));
 }
 
 } // namespace
 
-GooglePages::GooglePages(const QHash<QString, QString>& keys, const QString& sEngine) : m_keys(keys), m_engine(sEngine)
+GooglePages::GooglePages(const QHash<QString, QString>& keys, const QString& sEngine)
+    : m_keys(keys), m_engine(sEngine), m_form(EngineName::amountForm(sEngine))
 {
     m_fields.setFieldStart(QStringLiteral("<input"));
     m_fields.setFieldEnd(QStringLiteral(">"));
@@ -220,7 +217,7 @@ GooglePages::GooglePages(const QHash<QString, QString>& keys, const QString& sEn
 
 QString GooglePages::numberOf(QStringView sText, const QString& sEngine)
 {
-    return numberText(sText, EngineName::usesDecimalComma(sEngine));
+    return numberText(sText, EngineName::amountForm(sEngine));
 }
 
 const QString& GooglePages::errorPageTitle()
@@ -251,7 +248,6 @@ QList<GooglePages::CampaignRow> GooglePages::campaignRows(QStringView sPage) con
     qsizetype at = 0;
     Rows table(PageScanner::sectionView(sPage, at, key(QStringLiteral("CampaignTableStart")),
                                         key(QStringLiteral("CampaignTableEnd"))));
-    const bool comma = EngineName::usesDecimalComma(m_engine);
     const bool bytes = EngineName::isGoogleChina(m_engine);
     QList<CampaignRow> rows;
     while (table.more()) {
@@ -265,10 +261,10 @@ QList<GooglePages::CampaignRow> GooglePages::campaignRows(QStringView sPage) con
         campaign.name = shownText(nameCell, bytes);
         campaign.former = formerText(nameCell, campaign.name);
         row.next();
-        campaign.budget = amountOf(numberText(row.next(), comma));
+        campaign.budget = amountOf(numberText(row.next(), m_form));
         for (int skip = 5; skip <= 8; ++skip)
             row.next();
-        campaign.cost = amountOf(numberText(row.next(), comma));
+        campaign.cost = amountOf(numberText(row.next(), m_form));
         rows << campaign;
     }
     return rows;
@@ -302,9 +298,9 @@ std::optional<QString> GooglePages::defaultBidOf(QStringView sPage) const
     qsizetype at = 0;
     const QString cpcStart = key(QStringLiteral("DefaultCPCStart"));
     const QString cpc = PageScanner::FindSection(sPage, at, cpcStart, key(QStringLiteral("DefaultCPCEnd ")));
-    const QString defaultBid = numberText(cpc.mid(cpcStart.size()), EngineName::usesDecimalComma(m_engine));
+    const QString defaultBid = numberText(cpc.mid(cpcStart.size()), m_form);
     // The number in the point form the page reader gives ("0.50"), whatever the user's locale.
-    if (!modCommon::pageAmount(defaultBid))
+    if (!modCommon::pageAmount(defaultBid, modCommon::AmountForm::point()))
         return std::nullopt;
     return defaultBid;
 }
@@ -331,7 +327,6 @@ GooglePages::KeywordPage GooglePages::keywordPage(QStringView sPage, const QStri
     page.whole = !table.isEmpty();
     const QString cpcTitle = key(QStringLiteral("CPCColTitle"));
     const QString urlTitle = key(QStringLiteral("URLColTitle"));
-    const bool comma = EngineName::usesDecimalComma(m_engine);
     const bool bytes = EngineName::isGoogleChina(m_engine);
     bool urlColumn = false;
     while (table.more()) {
@@ -358,7 +353,11 @@ GooglePages::KeywordPage GooglePages::keywordPage(QStringView sPage, const QStri
             continue;
         }
         row.next();
-        const QString bid = page.bidColumn ? numberText(row.next(), comma) : sDefaultBid;
+        // A bid cell that holds no amount gives the keyword no bid: the update holds its ad group
+        // back rather than post a line without one, which would give it the default bid.
+        QString bid = page.bidColumn ? numberText(row.next(), m_form) : sDefaultBid;
+        if (!modCommon::pageAmount(bid, modCommon::AmountForm::point()))
+            bid.clear();
         keyword->setCurBid(bid);
         keyword->setNewBid(bid);
         QString url = sDefaultURL;
@@ -368,7 +367,7 @@ GooglePages::KeywordPage GooglePages::keywordPage(QStringView sPage, const QStri
                 url = modCommon::AddHTTPToURL(urlText(m_fields.FindhrefURL(cell)));
         }
         keyword->setURL(url);
-        readStatistics(row, *keyword, comma);
+        readStatistics(row, *keyword, m_form);
     }
     return page;
 }

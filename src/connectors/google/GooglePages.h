@@ -2,6 +2,7 @@
 
 #include "PageScanner.h"
 #include "clsKeyword.h"
+#include "modCommon.h"
 
 #include <QHash>
 #include <QList>
@@ -85,8 +86,9 @@ public:
     static const QString& errorPageTitle();
 
     // The number of a page cell as plain number text ("." as decimal mark, no thousands marks, a
-    // trailing "%" kept; decimal commas on the comma editions); the tag-free text when it holds no
-    // digit.
+    // trailing "%" kept), read in the form the edition writes (EngineName::amountForm: a decimal comma
+    // and "." or blanks grouping thousands on the comma editions); "" when the cell's number is none
+    // in that form; the tag-free text when it holds no digit.
     static QString numberOf(QStringView sText, const QString& sEngine);
 
 private:
@@ -94,6 +96,8 @@ private:
 
     QHash<QString, QString> m_keys;
     QString m_engine;
+    // The form the edition writes its amounts in.
+    modCommon::AmountForm m_form;
     // The input markers of the pages' forms.
     PageScanner m_fields;
 };

@@ -27,8 +27,12 @@ QList<const clsKeyword*> applyRenames(KeywordCollection& keywords, const Renames
         const QString campaign = k->WebsiteID();
         const QString group = k->ListingId();
         const QString folded = campaign.toCaseFolded();
-        const QString newCampaign = renames.campaigns.value(folded, campaign);
-        const QString newGroup = renames.groups.value({folded, group.toCaseFolded()}, group);
+        // An ad group renamed or moved takes its keywords where it stands now; the others follow
+        // their campaign's name.
+        const auto moved = renames.groups.constFind({folded, group.toCaseFolded()});
+        const bool groupMoved = moved != renames.groups.cend();
+        const QString newCampaign = groupMoved ? moved->first : renames.campaigns.value(folded, campaign);
+        const QString newGroup = groupMoved ? moved->second : group;
         if (newCampaign == campaign && newGroup == group)
             continue;
         k->setWebsiteID(newCampaign);
@@ -171,6 +175,32 @@ const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const QString& s
     const GoogleAdGroup* named = before.find(sKey);
     // Under its name, unless the engine's ids tell it is another ad group.
     return named && (named->sId.isEmpty() || sId.isEmpty() || named->sId == sId) ? named : nullptr;
+}
+
+const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const CampaignCollection& held, const clsCampaign* self,
+                               const QString& sId, const std::optional<QString>& sFormer, const QString& sKey,
+                               const clsCampaign** from)
+{
+    *from = nullptr;
+    if (!sId.isEmpty()) {
+        for (int i = 1; i <= before.Count(); ++i) {
+            if (before.at(i).sId == sId)
+                return &before.at(i);
+        }
+        // By place, so that what is returned lies in the collections (items() gives copies).
+        for (int c = 1; c <= held.Count(); ++c) {
+            const clsCampaign& other = held.at(c);
+            if (&other == self)
+                continue;
+            for (int i = 1; i <= other.Groups().Count(); ++i) {
+                if (other.Groups().at(i).sId == sId) {
+                    *from = &other;
+                    return &other.Groups().at(i);
+                }
+            }
+        }
+    }
+    return heldGroup(before, sId, sFormer, sKey);
 }
 
 } // namespace GoogleRenames

@@ -19,12 +19,14 @@
 // collections it is given, and on nothing else.
 namespace GoogleRenames {
 
-// The renames a read found: campaigns by their former name (case folded), ad groups by their
-// campaign's former name and their own former key (both case folded), each to the name shown now.
+// The renames a read found: campaigns by their former name (case folded) to the name shown now; ad
+// groups by their campaign's former name and their own former key (both case folded) to the
+// campaign they stand in now and the key they are shown under there (an ad group keeps its id when
+// it is renamed or moved to another campaign).
 struct Renames
 {
     QHash<QString, QString> campaigns;
-    QHash<std::pair<QString, QString>, QString> groups;
+    QHash<std::pair<QString, QString>, std::pair<QString, QString>> groups;
 };
 
 // The keywords take the campaign and ad-group names the renames give, all at once (each re-keyed at
@@ -62,5 +64,14 @@ const clsCampaign* heldCampaign(const CampaignCollection& held, const QHash<QStr
 // the one of its key unless that one has another id; nullptr when none.
 const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const QString& sId,
                                const std::optional<QString>& sFormer, const QString& sKey);
+
+// The same for an ad-group row of a campaign whose ad groups were held as before, where the other
+// campaigns held are `held` (the campaign itself, when held there, is `self`, which is passed over):
+// an ad group is the one its id names, in whatever campaign it stands now. The one of its id in
+// before; else the one of its id in another campaign held (it was moved from there: *from names that
+// campaign); else as heldGroup finds it in before by its names. *from is nullptr unless it moved.
+const GoogleAdGroup* heldGroup(const AdGroupCollection& before, const CampaignCollection& held, const clsCampaign* self,
+                               const QString& sId, const std::optional<QString>& sFormer, const QString& sKey,
+                               const clsCampaign** from);
 
 } // namespace GoogleRenames

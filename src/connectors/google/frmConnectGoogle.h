@@ -268,9 +268,11 @@ private:
     // The campaign the owner holds of a campaign read: the one the read found renamed, else the one
     // of its name, unless that has another id, else the one of its id; nullptr when none.
     const clsCampaign* heldCampaign(const clsCampaign& campaign) const;
-    // Notes that the ad group held under sFormer in the campaign (held under its former name) is
-    // shown under sKey now, for applyRenames.
-    void noteGroupRename(const clsCampaign& campaign, const QString& sFormer, const QString& sKey);
+    // Notes that the ad group held under sFormer in the campaign (held under its former name), or in
+    // the campaign movedFrom when it was moved from there, is shown under sKey in the campaign now,
+    // for applyRenames.
+    void noteGroupRename(const clsCampaign& campaign, const clsCampaign* movedFrom, const QString& sFormer,
+                         const QString& sKey);
     // The read's keyword held under its former text in an ad group (or under that text alone) takes
     // the text the page shows, keeping its settings.
     void adoptKeyword(const QString& sCampaign, const QString& sGroup, const QString& sFormer, const QString& sKeyword);
@@ -335,9 +337,10 @@ private:
         QSet<QString> unreadCampaigns;
         QHash<QString, QString> formerNames;
         // The renames applyRenames gives the keywords: campaigns by their former name (case folded),
-        // ad groups by their campaign's and their own former names (case folded).
+        // ad groups by their campaign's and their own former names (case folded) to the campaign and
+        // the name they stand under now.
         QHash<QString, QString> campaignRenames;
-        QHash<std::pair<QString, QString>, QString> groupRenames;
+        QHash<std::pair<QString, QString>, std::pair<QString, QString>> groupRenames;
         // The keys (case folded) of the keyword rows the read returned.
         QSet<QString> returned;
     };

@@ -74,10 +74,12 @@ const clsCampaign* frmConnectGoogle::heldCampaign(const clsCampaign& campaign) c
     return GoogleRenames::heldCampaign(m_AllCampaigns->Campaigns(), m_read ? m_read->formerNames : none, campaign);
 }
 
-void frmConnectGoogle::noteGroupRename(const clsCampaign& campaign, const QString& sFormer, const QString& sKey)
+void frmConnectGoogle::noteGroupRename(const clsCampaign& campaign, const clsCampaign* movedFrom,
+                                       const QString& sFormer, const QString& sKey)
 {
-    if (!m_read || sFormer == sKey)
+    if (!m_read || (!movedFrom && sFormer == sKey))
         return;
-    const QString heldCampaignName = m_read->formerNames.value(campaign.name(), campaign.name());
-    m_read->groupRenames.insert({heldCampaignName.toCaseFolded(), sFormer.toCaseFolded()}, sKey);
+    const QString heldCampaignName =
+        movedFrom ? movedFrom->name() : m_read->formerNames.value(campaign.name(), campaign.name());
+    m_read->groupRenames.insert({heldCampaignName.toCaseFolded(), sFormer.toCaseFolded()}, {campaign.name(), sKey});
 }

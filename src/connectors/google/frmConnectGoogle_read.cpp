@@ -254,6 +254,10 @@ std::optional<float> frmConnectGoogle::dayCost(const clsCampaign& campaign) cons
 void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& campaigns)
 {
     m_figuresNotKnown.clear();
+    // The campaigns whose figures the list shows as no number: one log line for the list, however
+    // many they are, naming the first.
+    int notKnownCount = 0;
+    QString firstNotKnown;
     for (const CampaignRow& row : m_pages.campaignRows(sPage)) {
         clsCampaign campaign;
         campaign.setID(row.id);
@@ -271,13 +275,21 @@ void frmConnectGoogle::GetCampaignCol(const QString& sPage, CampaignCollection& 
             notKnown << QStringLiteral("cost");
         if (!notKnown.isEmpty()) {
             m_figuresNotKnown.insert(campaign.name().toCaseFolded(), notKnown.join(QStringLiteral(" and ")));
-            logError(QStringLiteral("frmConnectGoogle_GetCampaignCol error: "),
-                     QStringLiteral("the campaign list shows no number for the ") +
-                         notKnown.join(QStringLiteral(" and ")) + QStringLiteral(" of the campaign ") +
-                         campaign.name() + QStringLiteral(": its keywords keep their bids"));
+            if (notKnownCount++ == 0)
+                firstNotKnown =
+                    notKnown.join(QStringLiteral(" and ")) + QStringLiteral(" of the campaign ") + campaign.name();
         }
         AddOrUpdateCampaign(campaigns, campaign);
     }
+    if (notKnownCount == 1)
+        logError(QStringLiteral("frmConnectGoogle_GetCampaignCol error: "),
+                 QStringLiteral("the campaign list shows no number for the ") + firstNotKnown +
+                     QStringLiteral(": its keywords keep their bids"));
+    else if (notKnownCount > 1)
+        logError(QStringLiteral("frmConnectGoogle_GetCampaignCol error: "),
+                 QStringLiteral("the campaign list shows no number for the budget or the cost of ") +
+                     QString::number(notKnownCount) + QStringLiteral(" campaigns (the first: the ") + firstNotKnown +
+                     QStringLiteral("): their keywords keep their bids"));
 }
 
 void frmConnectGoogle::AddOrUpdateCampaign(CampaignCollection& campaigns, const clsCampaign& campaign)
@@ -343,11 +355,17 @@ bool frmConnectGoogle::GetCampaignGroups(const QString& sPage, clsCampaign& camp
         // keyword page that cannot be read leaves its defaults, and reading its keywords sets them
         // anew; the changed flag stays until a post of the group is read back. The group held is
         // the one of its id, whatever name it was held under (renamed on the engine).
+        // An ad group the engine moved from another campaign (its id kept) is found there, and its
+        // keywords follow it.
         const std::optional<QString> former =
             row.former ? std::optional<QString>(*row.former + key.mid(row.name.size())) : std::nullopt;
-        const GoogleAdGroup* held = GoogleRenames::heldGroup(before, row.id, former, key);
+        const clsCampaign* movedFrom = nullptr;
+        const GoogleAdGroup* held =
+            m_AllCampaigns ? GoogleRenames::heldGroup(before, m_AllCampaigns->Campaigns(), heldCampaign(campaign),
+                                                      row.id, former, key, &movedFrom)
+                           : GoogleRenames::heldGroup(before, row.id, former, key);
         if (held)
-            noteGroupRename(campaign, held->sName, key);
+            noteGroupRename(campaign, movedFrom, held->sName, key);
         GoogleAdGroup group = held ? *held : GoogleAdGroup();
         group.sName = key;
         group.sId = row.id;

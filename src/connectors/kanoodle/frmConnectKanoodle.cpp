@@ -130,7 +130,7 @@ QCoro::Task<> frmConnectKanoodle::readBalance(bool bDownload)
     if (ok && !reply.isEmpty()) {
         if (bDownload)
             modCommon::WriteErrorLog(QStringLiteral("GetAccountBalance ... "));
-        emit ShowBalance(GetAccountBalance(reply));
+        emitBalance(GetAccountBalance(reply));
     }
 }
 

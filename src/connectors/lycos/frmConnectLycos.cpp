@@ -281,7 +281,7 @@ QCoro::Task<bool> frmConnectLycos::listWebSites(QString sPage, QStringList& webS
         const QString rest = sPage.mid(at + marker.size());
         const qsizetype open = rest.indexOf(QLatin1Char('('));
         if (open >= 0) {
-            const double pages = std::nearbyint(NumberText::leadingValue(rest.left(open).trimmed()));
+            const double pages = statedCount(rest.left(open).trimmed());
             if (!walkFits(pages, getBidsLabel())) {
                 setLastError(200104, QStringLiteral("Unable get into Account Manager"));
                 co_return false;

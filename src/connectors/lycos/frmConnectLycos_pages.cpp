@@ -61,7 +61,7 @@ QCoro::Task<bool> frmConnectLycos::GetWebSiteKeywordBid(QString sPage)
         const qsizetype at = sPage.indexOf(marker, 0, Qt::CaseInsensitive);
         const QString rest = at < 0 ? QString() : sPage.mid(at + marker.size());
         const qsizetype open = rest.indexOf(QLatin1Char('('));
-        const double total = open < 0 ? 0 : std::nearbyint(NumberText::leadingValue(rest.left(open).trimmed()));
+        const double total = open < 0 ? 0 : statedCount(rest.left(open).trimmed());
         if (total > 10) {
             // The links after the tenth are the tenth with its page number replaced; a tenth link
             // that does not end in that number leaves no way to them.
@@ -195,7 +195,7 @@ bool frmConnectLycos::GetPageKeywordBids(const QString& sPage)
         if (RetrieveKeywordAndField(row))
             ++n;
     }
-    logBidInputsNotWhole(QStringLiteral("frmConnectLycos_RetrieveKeywordAndField error: "), HttpAutoBid.URL());
+    logUnreadBids(QStringLiteral("frmConnectLycos_RetrieveKeywordAndField error: "), HttpAutoBid.URL());
 
     const QString addTable =
         form.FindSection(marker(QStringLiteral("AdditionKeywordStart")), marker(QStringLiteral("AdditionKeywordEnd")));
@@ -270,9 +270,10 @@ bool frmConnectLycos::RetrieveKeywordAndField(const QString& sRow)
 
     nextCell();
     cell = PageCursor(nextCell());
-    in = wholeBidInput(input(cell));
-    field.sBidName = scraper().FindName(in);
-    field.sBidValue = scraper().FindValue(in);
+    if (const std::optional<RowBid> bid = rowBid(input(cell), keyword)) {
+        field.sBidName = bid->name;
+        field.sBidValue = bid->value;
+    }
     in = input(cell);
     field.sBidName2 = scraper().FindName(in);
     field.sBidValue2 = scraper().FindValue(in);
@@ -302,13 +303,13 @@ bool frmConnectLycos::RetrieveKeywordAndField(const QString& sRow)
     PageCursor top5(row.FindSection(marker(QStringLiteral("Top5BidTableStart")), marker(QStringLiteral("RowEnd"))));
     QStringList top;
     for (int i = 0; i < 5; ++i)
-        top << modCommon::RemoveDollorSign(cellText(top5.FindSection(columStart, columEnd)));
+        top << pageMoney(cellText(top5.FindSection(columStart, columEnd)));
 
     scraper().AddToFieldCol(field, formFields(), keyword);
 
     auto oKeyword = std::make_shared<clsKeyword>();
     oKeyword->setKeyword(keyword);
-    oKeyword->setCurBid(modCommon::RemoveDollorSign(field.sBidValue));
+    oKeyword->setCurBid(pageMoney(field.sBidValue));
     oKeyword->setNewBidToCurBid();
     oKeyword->setCurPos(position);
     oKeyword->setFirstBid(top.at(0));

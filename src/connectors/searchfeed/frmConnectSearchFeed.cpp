@@ -79,7 +79,7 @@ QCoro::Task<> frmConnectSearchFeed::readBalance()
     const QString command = QStringLiteral("<GetBalance/>");
     const QString reply = co_await post(command);
     if (!reply.contains(QLatin1String("login failed")))
-        emit ShowBalance(GetAccountBalance(reply));
+        emitBalance(GetAccountBalance(reply));
 }
 
 QString frmConnectSearchFeed::GetAccountBalance(const QString& sPageContent)

@@ -102,7 +102,7 @@ QCoro::Task<bool> frmConnectSprinks::login(QString& sPage)
             if (has(page, zeroBalance())) {
                 co_await logOut();
                 setLastError(200104, QStringLiteral("YOUR SPRINKS ACCOUNT HAS A $0 BALANCE - Log out!"));
-                emit ShowBalance(QStringLiteral("$0.00"));
+                emitBalance(QStringLiteral("$0.00"));
                 co_return false;
             }
         } else if (has(page, QStringLiteral("LOG IN TO YOUR ACCOUNT"))) {
@@ -124,7 +124,7 @@ QCoro::Task<bool> frmConnectSprinks::login(QString& sPage)
             if (has(page, zeroBalance())) {
                 setLastError(200105, QStringLiteral("YOUR SPRINKS ACCOUNT HAS A $0 BALANCE. Please add money to "
                                                     "your account."));
-                emit ShowBalance(QStringLiteral("$0.00"));
+                emitBalance(QStringLiteral("$0.00"));
                 co_return false;
             }
             if (has(page, QStringLiteral("LOG IN TO YOUR ACCOUNT"))) {
@@ -157,7 +157,7 @@ QCoro::Task<bool> frmConnectSprinks::GetBids()
     QString balancePage = page;
     const QString balance =
         scraper().GetBalance(balancePage, marker(QStringLiteral("BalanceStart")), marker(QStringLiteral("Balanceend")));
-    emit ShowBalance(modDSSock::ParseString(balance, QStringLiteral(" "), 1));
+    emitBalance(modDSSock::ParseString(balance, QStringLiteral(" "), 1));
 
     formFields() = FieldCollection();
     const QString manageBidsURL = readEngineKey(QStringLiteral("ManageBidsURL"));

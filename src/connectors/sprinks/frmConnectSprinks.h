@@ -73,9 +73,6 @@ private:
     // The keyword texts and bid-input names of the rows of the page last read, one row a line:
     // what a repeated page is known by.
     QString m_pageRows;
-    // The keyword rows the walk has read; the bid inputs of the page last read that were not read
-    // (not whole, or no amount) and the first of them as the log line names it.
+    // The keyword rows the walk has read.
     qsizetype m_rowsRead = 0;
-    int m_unreadBids = 0;
-    QString m_firstUnreadBid;
 };

@@ -18,14 +18,6 @@ QString stripped(const QString& sCell)
     return modDSSock::StripHTML(sCell).trimmed();
 }
 
-// Whether a bid input's value is an amount of money as the engine writes it ("0.25", "$0.25",
-// "1,000.00"), not below zero; one that reads two ways ("1,000") is none.
-bool isBidAmount(const QString& sValue)
-{
-    const std::optional<double> value = modCommon::pageAmount(sValue);
-    return value && *value >= 0;
-}
-
 } // namespace
 
 QString frmConnectSprinks::pageSelection(QString sTemplate, const QString& sCurrent, const QString& sNext)
@@ -92,8 +84,10 @@ QCoro::Task<bool> frmConnectSprinks::GetAllPageKeywordBidsd(QString sPage)
 frmConnectSprinks::PageRange frmConnectSprinks::statedRange(const QString& sPage) const
 {
     // The page's own range: "<first>-<last> of ", then the total up to PageNumInforEnd.
-    static const QRegularExpression range(QStringLiteral("(\\d{1,9})\\s*-\\s*(\\d{1,9})\\s+of\\s"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    // Its numbers grouped or not ("1,001-1,025 of 1,100").
+    static const QRegularExpression range(
+        QStringLiteral("(\\d[\\d,.'\\x{00A0}\\x{202F}]{0,14})\\s*-\\s*(\\d[\\d,.'\\x{00A0}\\x{202F}]{0,14})\\s+of\\s"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString end = marker(QStringLiteral("PageNumInforEnd"));
     PageRange found;
     if (end.isEmpty())
@@ -110,8 +104,8 @@ frmConnectSprinks::PageRange frmConnectSprinks::statedRange(const QString& sPage
             continue;
         found.found = true;
         found.total = total;
-        const qint64 first = m.captured(1).toLongLong();
-        const qint64 last = m.captured(2).toLongLong();
+        const qint64 first = NumberText::leadingCount(m.captured(1)).value_or(0);
+        const qint64 last = NumberText::leadingCount(m.captured(2)).value_or(0);
         found.size = first >= 1 && last >= first ? qsizetype(last - first + 1) : 0;
         return found;
     }
@@ -129,7 +123,8 @@ QString frmConnectSprinks::GetNumberOfPages(const QString& sPage) const
             QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
         return QString();
     }
-    return QString::number(NumberText::leadingValue(range.total), 'g', 15);
+    // The total read whole, its thousands grouped or not ("1,100" is 1100).
+    return QString::number(statedCount(range.total), 'g', 15);
 }
 
 bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& sPageNo)
@@ -153,8 +148,6 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
     QString last = table.FindSection(rowStart, rowEnd); // the two heading rows
     m_rowBidFields.clear();
     m_pageRows.clear();
-    m_unreadBids = 0;
-    m_firstUnreadBid.clear();
     while (last.contains(rowStart, Qt::CaseInsensitive)) {
         const QString a = table.FindSection(rowStart, rowEnd);
         const QString b = table.FindSection(rowStart, rowEnd);
@@ -169,11 +162,7 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString& sPage, const QString& 
         RetrieveKeywordAndField(pair, sPageNo);
     }
     // One line a page, however many of its bid inputs went wrong.
-    if (m_unreadBids > 0)
-        logError(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: "),
-                 QString::number(m_unreadBids) + QStringLiteral(" bid(s) of page ") + sPageNo +
-                     QStringLiteral(" are no amount read whole (the first: ") + m_firstUnreadBid +
-                     QStringLiteral("); they are neither read nor posted."));
+    logUnreadBids(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: "), sPageNo);
     return true;
 }
 
@@ -193,28 +182,17 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
     clsField field;
     const QString input = PageCursor(nextCell()).FindSection(c.FieldStart(), c.FieldEnd());
     m_pageRows += keyword + QLatin1Char('\t') + c.FindName(input) + QLatin1Char('\n');
-    if (!input.isEmpty()) {
-        const QString read = modDSSock::decodeCharacterReferences(c.FindValue(input));
-        // Only a value read within its own tag, and an amount, is taken and posted back as it
-        // came: the page change posts the page's bid inputs, and the engine takes what they hold.
-        if (clsConnect::IsWholeField(input) && isBidAmount(read)) {
-            field.sBidName = c.FindName(input);
-            field.sBidValue = read;
-            m_rowBidFields += QLatin1Char('&') + c.FormValue(field.sBidName) + QLatin1Char('=') + c.FormValue(read);
-        } else if (m_unreadBids++ == 0) {
-            // The keyword is read without a bid.
-            m_firstUnreadBid = QStringLiteral("the bid \"") + read + QStringLiteral("\" of the keyword \"") + keyword +
-                               QLatin1Char('"');
-        }
+    // Only a value read within its own tag, and an amount, is taken and posted back as it came: the
+    // page change posts the page's bid inputs, and the engine takes what they hold.
+    if (const std::optional<RowBid> bid = rowBid(input, keyword)) {
+        field.sBidName = bid->name;
+        field.sBidValue = bid->value;
+        m_rowBidFields += QLatin1Char('&') + c.FormValue(field.sBidName) + QLatin1Char('=') + c.FormValue(bid->value);
     }
     const QString position = modDSSock::RightTrimDigitChar(modDSSock::StripHTML(nextCell()));
     const QString first = stripped(nextCell());
-    QString second = stripped(nextCell());
-    if (!modCommon::pageAmount(second))
-        second.clear();
-    QString third = stripped(nextCell());
-    if (!modCommon::pageAmount(third))
-        third.clear();
+    const QString second = stripped(nextCell());
+    const QString third = stripped(nextCell());
     nextCell();
     nextCell();
     const QString urlCell = nextCell();
@@ -227,12 +205,12 @@ void frmConnectSprinks::RetrieveKeywordAndField(const QString& sPair, const QStr
 
     auto oKeyword = std::make_shared<clsKeyword>();
     oKeyword->setKeyword(keyword);
-    oKeyword->setCurBid(modCommon::RemoveDollorSign(field.sBidValue));
-    oKeyword->setNewBid(modCommon::RemoveDollorSign(field.sBidValue));
+    oKeyword->setCurBid(pageMoney(field.sBidValue));
+    oKeyword->setNewBid(pageMoney(field.sBidValue));
     oKeyword->setCurPos(position);
-    oKeyword->setFirstBid(modCommon::RemoveDollorSign(first));
-    oKeyword->setSecondBid(modCommon::RemoveDollorSign(second));
-    oKeyword->setThirdBid(modCommon::RemoveDollorSign(third));
+    oKeyword->setFirstBid(pageMoney(first));
+    oKeyword->setSecondBid(pageMoney(second));
+    oKeyword->setThirdBid(pageMoney(third));
     oKeyword->setURL(url);
     c.AddKeywordValues(oKeyword, downloadTarget(), EngineName());
 }

@@ -90,7 +90,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString& sPage, bool bFirstPage)
             break;
         RetrieveKeywordAndField(row);
     }
-    logBidInputsNotWhole(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: "), HttpAutoBid.URL());
+    logUnreadBids(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: "), HttpAutoBid.URL());
     return true;
 }
 
@@ -141,10 +141,9 @@ void frmConnectXuppa::RetrieveKeywordAndField(const QString& sRow)
     nextCell();
     cell = PageCursor(nextCell());
     const QString found = cell.FindSection(c.FieldStart(), c.FieldEnd());
-    const QString bidInput = wholeBidInput(found);
-    if (!bidInput.isEmpty()) {
-        field.sBidName = c.FindName(bidInput);
-        field.sBidValue = c.FindValue(bidInput);
+    if (const std::optional<RowBid> bid = rowBid(found, keyword)) {
+        field.sBidName = bid->name;
+        field.sBidValue = bid->value;
     }
     nextInput(cell, field.sFieldName, field.sFieldValue);
     nextInput(cell, field.sFieldname3, field.sFieldValue3);
@@ -153,15 +152,15 @@ void frmConnectXuppa::RetrieveKeywordAndField(const QString& sRow)
     // A bid input that is not one whole tag swallowed the tag after it: the inputs after it cannot
     // be told apart either. The keyword is read without a bid and gets no form row, so no update
     // posts it.
-    if (bidInput == found)
+    if (found.isEmpty() || clsConnect::IsWholeField(found))
         c.AddToFieldCol(field, formFields(), keyword);
 
     auto oKeyword = std::make_shared<clsKeyword>();
     oKeyword->setKeyword(keyword);
-    oKeyword->setCurBid(modCommon::RemoveDollorSign(field.sBidValue));
+    oKeyword->setCurBid(pageMoney(field.sBidValue));
     oKeyword->setCurPos(position);
     if (!topBid.isEmpty())
-        oKeyword->setFirstBid(modCommon::RemoveDollorSign(topBid));
-    oKeyword->setNewBid(modCommon::RemoveDollorSign(field.sBidValue));
+        oKeyword->setFirstBid(pageMoney(topBid));
+    oKeyword->setNewBid(pageMoney(field.sBidValue));
     c.AddKeywordValues(oKeyword, downloadTarget(), EngineName());
 }

@@ -48,6 +48,17 @@ frmKeywordSetting* GoogleKeywordCommands::settingDialog() const
 
 void GoogleKeywordCommands::keywordsReplaced()
 {
+    if (m_bReloading) {
+        // The same account loaded again: the dialogs stay open with what the user typed and take
+        // the keywords and campaigns loaded (keywordsReloaded()).
+        if (m_addDialog) {
+            m_addDialog->setKeywords(nullptr);
+            m_addDialog->setGroup(nullptr);
+        }
+        if (m_settingDialog)
+            m_settingDialog->setAllCampaigns(nullptr);
+        return;
+    }
     if (m_addDialog) {
         m_addDialog->setKeywords(nullptr);
         m_addDialog->setGroup(nullptr);
@@ -59,6 +70,34 @@ void GoogleKeywordCommands::keywordsReplaced()
         if (m_settingDialog->isVisible())
             m_settingDialog->reject();
     }
+}
+
+void GoogleKeywordCommands::keywordsReloading()
+{
+    m_bReloading = true;
+    keywordsReplaced();
+}
+
+void GoogleKeywordCommands::keywordsReloaded()
+{
+    m_bReloading = false;
+    if (m_settingDialog)
+        m_settingDialog->setAllCampaigns(m_state.campaigns.get());
+    if (!m_addDialog)
+        return;
+    clsKeywords* keywords = m_state.keywords();
+    clsCampaign* campaign = m_state.campaigns ? m_state.campaigns->Campaigns().find(m_addChoice.sCampaign) : nullptr;
+    GoogleAdGroup* group = campaign ? campaign->Groups().find(m_addChoice.sGroup) : nullptr;
+    if (keywords && group) {
+        m_addDialog->setKeywords(&keywords->Keywords());
+        m_addDialog->setGroup(group);
+        return;
+    }
+    const QPointer<frmAddGoogleKeywords> dialog = m_addDialog;
+    dialog->CancelDialog();
+    m_state.context.ask(QStringLiteral("The ad group ") + m_addChoice.text() +
+                            QStringLiteral(" is no longer in the account: the keywords were not added."),
+                        vbInformation, QStringLiteral("Add Keywords"));
 }
 
 void GoogleKeywordCommands::AddNewListings()
@@ -92,7 +131,11 @@ void GoogleKeywordCommands::AddNewListings()
         dialog->setKeywords(&keywords->Keywords());
         if (const std::shared_ptr<clsAccount> account = m_state.account)
             dialog->setEngine(account->Engine());
+        // While a scheduled run works on the account, "&Add to Server" is refused and the dialog
+        // keeps its list: the run posts the ad group's list too.
+        dialog->setConfirmGate([this] { return !m_actions.refusedWhileRunHolds(); });
         m_addDialog = dialog;
+        m_addChoice = chosen;
         QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] {
             dialog->deleteLater();
             // Cancelled also when the window's keywords were replaced while the dialog was open.
@@ -117,6 +160,16 @@ void GoogleKeywordCommands::DeleteKeywords()
     if (context.ask(QStringLiteral("Are you sure you want to delete the selected keyword(s) from Google server?"),
                     vbQuestion | vbYesNo, deleteTitle) != vbYes)
         return;
+    // A scheduled run of the account may have begun while the question was up: it posts the ad
+    // groups' lists itself.
+    if (m_actions.Online() || m_actions.refusedWhileRunHolds())
+        return;
+    if (m_state.keywords() != keywords) {
+        context.ask(QStringLiteral("The keywords were loaded again while the question was open: nothing was deleted. "
+                                   "Please select the keyword(s) and delete them again."),
+                    vbInformation, deleteTitle);
+        return;
+    }
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_DeleteKeywords error: "), [&] {
         QStringList keys;
         keys.reserve(grid.SelectedRows());
@@ -151,17 +204,19 @@ void GoogleKeywordCommands::KeywordsSetting()
         dialog->setKindRules(GoogleKeywordRules::of(keywords->Engine()));
         dialog->setsettingKeywords(settingKeywords);
         dialog->setAllCampaigns(m_state.campaigns.get());
+        // While a scheduled run works on the account, OK is refused and the dialog keeps what the
+        // user chose; once the run has ended and the window has loaded the account again, what the
+        // user chose goes to the keywords of the same keys.
+        dialog->setConfirmGate([this] { return !m_actions.refusedWhileRunHolds(); });
         m_settingDialog = dialog;
-        // The keywords the dialog writes into: when the window loads others while it is open, its
-        // settings belong to keywords no longer shown, and nothing is refreshed.
-        const std::optional<std::shared_ptr<clsKeyword>> first = keywords->Keywords().Item(settingKeywords.first());
-        QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, first, settingKeywords] {
+        const std::shared_ptr<clsAccount> openedFor = m_state.held.account();
+        const quint64 openedOn = m_state.held.generation();
+        QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, openedFor, openedOn, settingKeywords] {
             dialog->deleteLater();
-            clsKeywords* now = m_state.keywords();
-            if (dialog->Cancelled() || !dialog->chosen() || !now ||
-                now->Keywords().Item(settingKeywords.first()) != first)
+            if (dialog->Cancelled() || !dialog->chosen() || m_actions.refusedWhileRunHolds() ||
+                !m_actions.keysStillHeld(settingKeywords, openedFor))
                 return;
-            applySettings(*dialog->chosen(), settingKeywords);
+            applySettings(*dialog->chosen(), settingKeywords, m_state.held.generation() != openedOn);
         });
         dialog->open();
     });
@@ -256,14 +311,19 @@ void GoogleKeywordCommands::mnuReportItemsClick(int Index)
     }
 }
 
-void GoogleKeywordCommands::applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
+void GoogleKeywordCommands::applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
+                                          bool bRefillAll)
 {
-    if (m_actions.applySettingsInSteps(chosen, keys))
+    if (m_actions.applySettingsInSteps(chosen, keys, bRefillAll))
         return;
     if (clsKeywords* keywords = m_state.keywords()) {
         WaitCursor wait;
         for (const QString& sKey : keys)
             frmKeywordSetting::writeSetting(chosen, keywords->Keywords(), sKey, m_state.campaigns.get());
+    }
+    if (bRefillAll) {
+        m_actions.refillRestored();
+        return;
     }
     m_actions.refreshRows();
     m_actions.setSettingsChanged();

@@ -45,7 +45,12 @@ class frmAddGoogleKeywords;
 // empty.
 //
 // The two dialogs are window-modal and hold the window's keywords and campaigns while they are
-// open: before the window replaces either, it calls keywordsReplaced(), which cancels them.
+// open: before the window replaces either, it calls keywordsReplaced(), which cancels them. When
+// the window loads the account it shows again (at the end of a scheduled run), it calls
+// keywordsReloading() first and keywordsReloaded() after: the dialogs stay open with what the user
+// typed and take the keywords, ad group and campaigns loaded (an add whose ad group is gone is
+// cancelled, and the user told). While a scheduled run works on the account, the dialogs' OK is
+// refused and they stay open; so is a delete confirmed while it works.
 class GoogleKeywordCommands
 {
 public:
@@ -73,6 +78,8 @@ public:
     // The window is about to replace its keywords or campaigns: an open dialog is cancelled and
     // writes nothing into them.
     void keywordsReplaced();
+    void keywordsReloading();
+    void keywordsReloaded();
 
     // The dialogs while they are open.
     frmAddGoogleKeywords* addDialog() const;
@@ -81,7 +88,8 @@ public:
 private:
     // The property dialog's OK at once (where the window does not do it in steps): the values
     // chosen written into the keyword of each key, the rows refreshed, the settings changed.
-    void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys);
+    // bRefillAll: the keywords were loaded again since the dialog opened (every row is refreshed).
+    void applySettings(const frmKeywordSetting::Chosen& chosen, const QStringList& keys, bool bRefillAll);
 
     QWidget& m_window;
     const AccountWindowState& m_state;
@@ -91,4 +99,6 @@ private:
     std::function<CampaignGroupChoice()> m_chosenGroup;
     QPointer<frmAddGoogleKeywords> m_addDialog;
     QPointer<frmKeywordSetting> m_settingDialog;
+    CampaignGroupChoice m_addChoice; // the ad group the add dialog adds to
+    bool m_bReloading = false;
 };

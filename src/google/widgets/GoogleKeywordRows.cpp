@@ -4,6 +4,7 @@
 #include "FlexGrid.h"
 #include "GoogleColumns.h"
 #include "GoogleKeywordRules.h"
+#include "GoogleRun.h"
 #include "KeywordGrid.h"
 #include "KeywordPasses.h"
 #include "NewBidRules.h"
@@ -154,11 +155,7 @@ QList<SteppedWork::Part> GoogleKeywordRows::changeNewBidParts(bool bSelectedOnly
     const std::shared_ptr<clsAccount> account = m_state.account;
     auto pass = std::make_shared<GoogleNewBidPass>(oKeywords->Keywords(), account ? account->Engine() : QString(),
                                                    std::move(result));
-    GoogleBidComputation& computation = pass->computation();
-    computation.setLastPosition(m_state.limits.iLastPosition);
-    computation.setMinBid(m_state.limits.sngMinBid);
-    computation.setSchedle(m_state.bSchedle);
-    computation.setWithoutMarket(m_actions.withoutMarket());
+    GoogleRun::setUpComputation(pass->computation(), m_state, m_actions.withoutMarket());
     return KeywordPasses::newBidParts(m_grid, m_grid.passRows(bSelectedOnly), pass, {GoogleColumns::NewBid});
 }
 

@@ -427,6 +427,8 @@ void frmAddGoogleKeywords::cmdOK_Click()
         CancelDialog();
         return;
     }
+    if (m_confirmGate && !m_confirmGate())
+        return;
     AddKeywordsToCollection();
     m_bCancelled = false;
     QDialog::accept();

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -37,6 +39,10 @@ public:
     void setGroup(GoogleAdGroup* group) { m_Group = group; }
     void setKeywords(KeywordCollection* keywords) { m_Keywords = keywords; }
     void setEngine(const QString& sEngine) { m_sEngine = sEngine; }
+    // Asked at "&Add to Server" with a list, before a keyword is written or the dialog hides: false
+    // keeps the dialog open with its list and boxes (the caller has told why, e.g. a scheduled run
+    // works on the account now).
+    void setConfirmGate(std::function<bool()> gate) { m_confirmGate = std::move(gate); }
     bool Cancelled() const { return m_bCancelled; }
 
     // The four labels from the properties, then EnableButtons. Runs when the dialog is first shown.
@@ -107,6 +113,7 @@ private:
     GoogleAdGroup* m_Group = nullptr;
     KeywordCollection* m_Keywords = nullptr;
     QString m_sEngine;
+    std::function<bool()> m_confirmGate;
     bool m_bCancelled = false;
     bool m_bLoaded = false;
 };

@@ -99,44 +99,36 @@ void frmAutoBidGoogle::ResetForm()
             modCommon::WriteErrorLog(QStringLiteral("frmAutoBidGoogle_ResetForm error: the window has no account"));
             return;
         }
-        // What the window leaves is saved for the account it belongs to.
+        // What the window leaves (the keyword files, the campaigns) is saved for the account it
+        // belongs to.
         finishCommand();
-        saveKeywordsLeft(QStringLiteral("Unknow"));
+        m_runner.saveAccount();
 
         const QString sEngine = accountState().account->Engine();
         GoogleKeywordRows::keyRows(keywordGrid(), sEngine);
         setWindowTitle(sEngine + QStringLiteral(" - ") + accountState().account->name());
-        readEngineSettings(sEngine);
-        chooseConnector();
-
-        saveAccountCampaigns();
-        loadCampaigns();
+        m_commands->keywordsReplaced();
+        m_runner.loadAccount(); // the engine's limits, the connector, the campaigns, the keywords
+        keywordGrid().FillTargetCombo(accountState().limits.iLastPosition);
         PopulateCampaignGroups();
         picCategory->SelectTimePeriod(*accountState().campaigns);
-
-        loadKeywords();
+        fillHighlighted();
         m_runner.setState(RunIdle);
         UpdateMainUI();
     });
 }
 
-void frmAutoBidGoogle::readEngineSettings(const QString& sEngine)
-{
-    setLimits(m_runner.engineLimits(sEngine));
-    keywordGrid().FillTargetCombo(accountState().limits.iLastPosition);
-}
-
 void frmAutoBidGoogle::loadCampaigns()
 {
     m_commands->keywordsReplaced();
-    loadAccountCampaigns();
+    m_runner.loadKindData();
 }
 
 void frmAutoBidGoogle::loadKeywords()
 {
     finishCommand(); // the keywords held are given up
     m_commands->keywordsReplaced();
-    holdAccountKeywords();
+    m_runner.loadKeywords();
     fillHighlighted();
 }
 
@@ -144,6 +136,8 @@ void frmAutoBidGoogle::RefreshForm()
 {
     if (!beginRefresh())
         return;
+    // The same account again: an open dialog stays open with what the user typed.
+    m_commands->keywordsReloading();
     RunGuard::trap(QStringLiteral("frmAutoBidGoogle_RefreshForm error: "), [this] {
         // The campaigns as the run left them, with the ad groups this window marked changed.
         const CampaignGroupChoice chosen = picCategory->selectedChoice();
@@ -159,6 +153,7 @@ void frmAutoBidGoogle::RefreshForm()
         m_runner.setState(RunIdle);
         UpdateMainUI();
     });
+    m_commands->keywordsReloaded();
 }
 
 // --- Connector ---
@@ -191,8 +186,8 @@ void frmAutoBidGoogle::cboCampaignGroups_Click()
     RunGuard::trap(QStringLiteral("cboCampaignGroups_Click_Error: "), [this] {
         if (!picCategory->fillingGroups())
             fillHighlighted();
-        if (accountState().bSchedle || !shell() || !accountState().campaigns)
-            return; // a hidden run leaves the panel of the window the user looks at alone
+        if (!shell() || !accountState().campaigns)
+            return;
         if (const std::optional<QString> text =
                 GoogleSelectors::balanceText(*accountState().campaigns, picCategory->selectedChoice()))
             shell()->setPanelText(QStringLiteral("Balance"), *text);

@@ -41,11 +41,9 @@ class clsRanking;
 // which reads the window's state (AccountWindowState) and asks it through AccountWindowActions.
 //
 // Runs: the window's runner (GoogleRun) keeps the busy state (RunIdle, RunLookup or RunConnector;
-// Online() is true unless RunIdle), gets bids, looks up, updates and chains a scheduled run; the
-// runner works on the window's state and the window shows it (refill, recompute over all rows, the
-// selected rows, the selector, the main window's refresh and progress bar). A scheduled window
-// (Schedle) writes no main-window panel but what its connector reports, asks nothing and ends every
-// run with Completed.
+// Online() is true unless RunIdle), gets bids, looks up and updates; the runner works on the
+// window's state and the window shows it (refill, recompute over all rows, the selected rows, the
+// selector, the main window's refresh and progress bar).
 class frmAutoBidGoogle : public KeywordAccountWindow, private GoogleRunWindow
 {
     Q_OBJECT
@@ -90,7 +88,8 @@ public:
     // Rewrites the selected rows from their keywords and recomputes their new bids.
     void refreshRows() override;
     // The writes, the rows' refresh and their new bids, in steps.
-    bool applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys) override;
+    bool applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
+                              bool bRefillAll) override;
     // The chosen campaign and ad group (" ALL": every keyword).
     QString selectedGroup() const override;
     // The keyword property dialog for the selected rows (Keywords 9, a Keyword cell's double click).
@@ -102,12 +101,9 @@ protected:
 private:
     // Form_Load, once: grid set-up, periods, ranking-list columns, show-all, the splitter, ResetForm.
     void Form_Load() override;
-    // The engine's last position and minimum bid from the engine data file (GoogleRun::engineLimits),
-    // and the Target column's choices up to that position.
-    void readEngineSettings(const QString& sEngine);
-    // The account's campaigns from Campaigns.dat (AccountRunState::loadCampaigns).
+    // The account's campaigns from Campaigns.dat, read for their period (GoogleRun::loadKindData).
     void loadCampaigns();
-    // The keywords of the account from their files, shown and highlighted.
+    // The keywords of the account from their files (BidRunner::loadKeywords), shown and highlighted.
     void loadKeywords();
     void cboCampaignGroups_Click();
     void cboTimePeriod_Click();
@@ -125,8 +121,8 @@ private:
     // Refills the grid from the keywords of the chosen campaign and ad group (every one or only the
     // optimised, by the show mode); row 1 selected when none is; the main window's "KeywordCount"
     // panel says how many rows. An account without keywords leaves the header row alone and the
-    // panel as it was. A fill that fails is logged, ends a scheduled run and returns false.
-    bool refill() override { return fillAtOnce(fillRules(false)); }
+    // panel as it was. A fill that fails is logged.
+    void refill() override { fillAtOnce(fillRules(false)); }
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override
     {
         return refillCommand(bMergeLookupValues, fillRules(false), then);

@@ -11,9 +11,13 @@
 
 // --- What the window's parts ask of it ---
 
-bool frmAutoBidGoogle::applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys)
+bool frmAutoBidGoogle::applySettingsInSteps(const frmKeywordSetting::Chosen& chosen, const QStringList& keys,
+                                            bool bRefillAll)
 {
-    writeSettingsInSteps(chosen, keys, accountState().campaigns.get(), m_rows.refreshSelectedParts());
+    if (bRefillAll)
+        writeSettingsInSteps(chosen, keys, accountState().campaigns.get(), {}, [this] { fillHighlighted(); });
+    else
+        writeSettingsInSteps(chosen, keys, accountState().campaigns.get(), m_rows.refreshSelectedParts());
     return true;
 }
 

@@ -35,7 +35,7 @@ KeywordAccountWindow::FillRules frmAutoBidGoogle::fillRules(bool bHighlight)
 void frmAutoBidGoogle::fillEnded(const FillState& state)
 {
     // An account without keywords leaves the panel as it was.
-    if (!state.bFailed && !state.bDone && !accountState().bSchedle && shell())
+    if (!state.bFailed && !state.bDone && shell())
         shell()->setPanelText(QStringLiteral("KeywordCount"),
                               QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
 }

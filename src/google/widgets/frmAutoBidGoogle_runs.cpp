@@ -31,9 +31,7 @@ void frmAutoBidGoogle::refreshRows()
 
 void frmAutoBidGoogle::recompute()
 {
-    // A pass stopped by a row the keywords do not hold ends a scheduled run there.
-    if (m_rows.ChangeNewBid(false).iFailedRow >= 0 && accountState().bSchedle)
-        m_runner.endRun();
+    m_rows.ChangeNewBid(false);
 }
 
 void frmAutoBidGoogle::startUpdate()

@@ -15,8 +15,6 @@
 #include "clsKeywords.h"
 #include "modCommon.h"
 
-#include <optional>
-
 namespace {
 
 const QString label = QStringLiteral("frmAutoBid");
@@ -74,20 +72,16 @@ void frmAutoBid::ResetForm()
         load(); // the load re-targets the window
         return;
     }
-    std::optional<WaitCursor> wait;
-    if (!accountState().bSchedle)
-        wait.emplace();
+    const WaitCursor wait;
     if (!accountState().account) {
         modCommon::WriteErrorLog(QStringLiteral("frmAutoBid_ResetForm error: the window has no account"));
         return;
     }
-    finishCommand(); // the keywords are saved, then given up
-    saveKeywordsLeft();
+    finishCommand();        // the keywords are saved, then given up
+    m_runner.saveAccount(); // what the window leaves, for the account it belongs to
 
     const QString sEngine = accountState().account->Engine();
     setWindowTitle(sEngine + QStringLiteral(" - ") + accountState().account->name());
-    releaseConnector();
-    chooseConnector();
     // Where one text can stand on several of the engine's web sites, each its own keyword, a row's
     // data holds the head of its keyword's key (its web site).
     if (clsKeywords::placesKeywords(sEngine))
@@ -96,10 +90,9 @@ void frmAutoBid::ResetForm()
     else
         m_grid.setRowKey(KeywordGrid::RowKey::CellText);
 
-    setLimits(m_runner.engineLimits(sEngine));
+    m_runner.loadAccount(); // the engine's limits, the connector, the keywords
     m_grid.FillTargetCombo(accountState().limits.iLastPosition);
-
-    loadKeywords();
+    fillHighlighted();
     m_runner.setState(Busy::Idle);
     UpdateMainUI();
 }
@@ -139,9 +132,7 @@ void frmAutoBid::RestoreKeywordSettings()
         modCommon::WriteErrorLog(QStringLiteral("RestoreKeywordSettings_Error: a job is running"));
         return;
     }
-    std::optional<WaitCursor> wait;
-    if (!accountState().bSchedle)
-        wait.emplace();
+    const WaitCursor wait;
     RunGuard::trap(QStringLiteral("RestoreKeywordSettings_Error: "), [this] {
         accountState().context.setStatus(StatusSink::Description,
                                          QStringLiteral("Please wait while restore keyword settings ..."));
@@ -210,7 +201,7 @@ void frmAutoBid::mnuReportItemsClick(int Index)
 void frmAutoBid::ShowButtonItemsClick(int Index)
 {
     KeywordAccountWindow::ShowButtonItemsClick(Index);
-    if (!accountState().bSchedle && shell())
+    if (shell())
         shell()->setPanelText(QStringLiteral("KeywordCount"),
                               QString::number(KeywordsCount()) + QStringLiteral(" keywords"));
 }

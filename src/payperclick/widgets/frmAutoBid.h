@@ -38,20 +38,13 @@ class clsKeywords;
 // keywords (clsRanking), computing new bids, posting the changed ones through the connector: the
 // window's runner (PayPerClickRun) keeps the busy state (BusyState(): Idle, Lookup or
 // ConnectorJob; Online() while it is not Idle, and then no second job starts), runs one job at a
-// time, each step started by the previous job's end event, never waiting inside a step, and chains
-// a scheduled window's run from its start timer (get bids when the account asks for it, lookup, new
-// bids, the e-mailed report, update, and a second lookup when the account asks for one), ending
-// every run, whichever way it goes, with exactly one Completed: also after a cancel, a failed
-// refill and a step that threw. The runner works on the window's state and the window shows it
-// (refill, recompute, the selected rows, the main window's refresh and progress bar).
+// time, each step started by the previous job's end event, never waiting inside a step. The
+// runner works on the window's state and the window shows it (refill, recompute, the selected
+// rows, the main window's refresh and progress bar).
 //
 // One account, one writer. While a scheduled run works on the account shown (ShellWindow::
 // runHoldsAccount), an interactive window shows the keywords but refuses every edit, keyword
 // command and job with a message, and writes none of the account's files; the run's end reloads it.
-//
-// Scheduled windows (Schedle) never change the pointer, show no message box, leave the main window's
-// panels and commands alone except for what the connector reports through State, and end every
-// scheduled run with Completed.
 class frmAutoBid : public KeywordAccountWindow, public KeywordGridEvents::Rows
 {
     Q_OBJECT
@@ -81,8 +74,7 @@ public:
     QString engineMinBid() const { return accountState().limits.sMinBid; }
     int lastPosition() const { return accountState().limits.iLastPosition; }
     // Refills the grid from the keyword collection; each row added is handed to rowAdded, when
-    // given. A fill that fails is logged, says so on the status panel, ends a scheduled run and
-    // returns false: the step that asked for it goes no further.
+    // given. A fill that fails is logged, says so on the status panel and returns false.
     bool PopulateKeywords(const KeywordGrid::RowAdded& rowAdded = {});
     // New bids of the keywords of all data rows in grid order, or of the selected rows in selection
     // order: the optimiser's "NewBid" texts and "CurBid"/"NewBid" colours go into the rows, and the
@@ -121,7 +113,7 @@ private:
     void fillEnded(const FillState& state) override;
     RunGuard& runGuard() override;
     QList<SteppedWork::Part> recomputeParts() override { return changeNewBidParts(false); }
-    // The optimiser over the keywords held, with the engine's values and the window's kind.
+    // The optimiser over the keywords held, by the kind's rules (PayPerClickRun::optimiser).
     BidOptimiser bidOptimiser();
     void writeBidCells(int row, const BidCells& cells);
 
@@ -129,11 +121,11 @@ private:
     void lvwRanking_DblClick();
 
     // --- What the runner asks of this window ---
-    bool refill() override { return PopulateKeywords(); }
+    void refill() override { PopulateKeywords(); }
     bool refillInSteps(bool bMergeLookupValues, const std::function<void()>& then) override;
     void recompute() override { ChangeNewBid(false); }
     void refreshRows() override { RefreshSelectedKeywords(); }
-    // Run Bids 4: the e-mailed report of a scheduled run, then the update.
+    // Run Bids 4: the update.
     void startUpdate() override { m_runner.LimitKeywordUpdate(); }
 
     // --- KeywordGridEvents::Rows ---

@@ -15,14 +15,7 @@ const KeywordPasses::BidColumns bidColumns{KeywordColumns::NewBid, KeywordColumn
 
 BidOptimiser frmAutoBid::bidOptimiser()
 {
-    BidOptimiser optimiser(keywordsObject()->Keywords(),
-                           accountState().account ? accountState().account->Engine() : QString());
-    optimiser.setMinBid(accountState().limits.sMinBid);
-    optimiser.setLastPosition(accountState().limits.iLastPosition);
-    optimiser.setSchedle(accountState().bSchedle);
-    optimiser.setContext(accountState().context);
-    optimiser.setWithoutMarket(m_runner.withoutMarket());
-    return optimiser;
+    return PayPerClickRun::optimiser(accountState(), m_runner.withoutMarket());
 }
 
 void frmAutoBid::ChangeNewBid(bool bSelectedOnly)

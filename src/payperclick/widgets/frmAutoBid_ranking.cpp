@@ -64,10 +64,12 @@ void frmAutoBid::KeywordsSetting()
     QStringList settingKeywords;
     for (int i = 0; i < grdBidsManage->SelectedRows(); ++i)
         settingKeywords.append(m_grid.keywordText(grdBidsManage->SelectedRow(i)));
-    // The keyword the dialog fills from: a scheduled run of the account may start while the dialog
-    // is open, and the window's keywords may be loaded afresh (the run ended); the dialog's settings
-    // then belong to keywords no longer shown: the user is told, and nothing is refreshed or saved.
-    const std::optional<std::shared_ptr<clsKeyword>> first = keywordsObject()->Keywords().Item(settingKeywords.first());
+    // The account the dialog was opened for: a scheduled run of the account may start while the
+    // dialog is open. Its OK is refused while the run works (the dialog stays open with what the
+    // user chose); once the run has ended and the window has loaded the keywords again, what the user
+    // chose goes to the keywords of the same keys.
+    const std::shared_ptr<clsAccount> openedFor = accountState().held.account();
+    const quint64 openedOn = accountState().held.generation();
 
     auto* dialog = new frmKeywordSetting(this);
     dialog->setWritesOnOK(false); // the window writes the keywords, in steps
@@ -75,23 +77,18 @@ void frmAutoBid::KeywordsSetting()
     dialog->setEngineMin(accountState().limits.sMinBid);
     dialog->setKeywordObjects(*keywordsObject());
     dialog->setsettingKeywords(settingKeywords);
-    connect(dialog, &QDialog::finished, this, [this, dialog, first, settingKeywords] {
+    dialog->setConfirmGate([this] { return !refusedWhileRunHolds(); });
+    connect(dialog, &QDialog::finished, this, [this, dialog, openedFor, openedOn, settingKeywords] {
         dialog->deleteLater();
-        const QString& sFirst = settingKeywords.first();
-        if (dialog->Cancelled() || !dialog->chosen() || !keywordsObject() || !accountState().held.account() ||
-            commandRunning())
+        if (dialog->Cancelled() || !dialog->chosen() || refusedWhileRunHolds() ||
+            !keysStillHeld(settingKeywords, openedFor))
             return;
-        if (refusedWhileRunHolds())
-            return;
-        if (keywordsObject()->Keywords().Item(sFirst) != first) {
-            accountState().context.ask(
-                QStringLiteral("The keywords were loaded again while the dialog was open: the keyword "
-                               "properties were not changed. Please set them again."),
-                vbInformation, windowTitle());
-            return;
-        }
-        // OK's writes, the rows' refresh and the settings' save, in steps.
-        writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, refreshSelectedParts());
+        // OK's writes, the rows' refresh and the settings' save, in steps; the keywords loaded again
+        // meanwhile stand in other rows: every row is refilled.
+        if (accountState().held.generation() == openedOn)
+            writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, refreshSelectedParts());
+        else
+            writeSettingsInSteps(*dialog->chosen(), settingKeywords, nullptr, {}, [this] { fillHighlighted(); });
     });
     dialog->open();
 }

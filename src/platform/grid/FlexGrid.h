@@ -220,6 +220,14 @@ public:
     bool EditorOpen() const;
     QString EditText() const;
     void setEditText(const QString& text);
+    // The cell of the open editor: its row (from 1) and column position; -1 without one.
+    int EditRow() const;
+    int EditCol() const;
+    // Opens the editor on a cell (row from 1, column position) and makes it the current cell, as
+    // F2 there does (BeforeEdit decides); false when no editor opened. Not for a check-box column.
+    bool EditCell(int row, int col);
+    // Closes the open editor without writing its text (no ValidateEdit, no AfterEdit).
+    void CancelEdit();
 
 signals:
     void BeforeEdit(int row, int col, bool& cancel);

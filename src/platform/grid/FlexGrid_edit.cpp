@@ -28,6 +28,38 @@ void FlexGrid::setEditText(const QString& text)
         FlexGridDelegate::setEditorText(m_editor, text);
 }
 
+int FlexGrid::EditRow() const
+{
+    return m_editor && m_editIndex.isValid() ? m_editIndex.row() + 1 : -1;
+}
+
+int FlexGrid::EditCol() const
+{
+    return m_editor && m_editIndex.isValid() ? position(m_editIndex.column()) : -1;
+}
+
+bool FlexGrid::EditCell(int row, int col)
+{
+    if (row < 1 || row >= Rows() || !validCol(col) || m_editor || m_checking)
+        return false;
+    const QModelIndex index = m_model->index(row - 1, logical(col));
+    if (m_model->dataType(index.column()) == DataType::Boolean)
+        return false;
+    setCurrentIndex(index);
+    QAbstractItemView::edit(index);
+    return EditorOpen();
+}
+
+void FlexGrid::CancelEdit()
+{
+    if (!m_editor)
+        return;
+    QWidget* editor = m_editor;
+    m_refusedEditor = nullptr;
+    m_committed = QPersistentModelIndex();
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 bool FlexGrid::beginEdit(const QModelIndex& index)
 {
     if (!m_editable || !index.isValid())

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString accountKey(const QString& sEngine, const QString& sName)
-{
-    return QString(sEngine + QLatin1Char('/') + sName).toCaseFolded();
-}
-
 class PanelSink : public StatusSink
 {
 public:
@@ -24,52 +19,17 @@ private:
     FakeShell& m_shell;
 };
 
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
-
 } // namespace
-
-void FakeShell::addAccount(const QString& sEngine, const QString& sName)
-{
-    accounts.insert(accountKey(sEngine, sName));
-}
-
-bool FakeShell::hasAccount(const QString& sEngine, const QString& sName) const
-{
-    return accounts.contains(accountKey(sEngine, sName));
-}
-
-bool FakeShell::runHoldsAccount(const QString& sEngine, const QString& sName) const
-{
-    return runAccounts.contains(accountKey(sEngine, sName));
-}
-
-void FakeShell::removeAccount(const QString& sEngine, const QString& sName)
-{
-    accounts.remove(accountKey(sEngine, sName));
-}
 
 std::shared_ptr<StatusSink> FakeShell::statusSink() const
 {
     return std::make_shared<PanelSink>(const_cast<FakeShell&>(*this));
 }
 
-void FakeShell::setCommandEnabled(const QString& arrayName, int index, bool enabled)
-{
-    commands << arrayName + QLatin1Char(' ') + QString::number(index) + QLatin1Char(' ') + onOff(enabled);
-}
-
 void FakeShell::setCommandChecked(const QString& arrayName, int index, bool checked)
 {
     commands << arrayName + QLatin1Char(' ') + QString::number(index) +
                     (checked ? QStringLiteral(" checked") : QStringLiteral(" unchecked"));
-}
-
-void FakeShell::setToolbarButtonEnabled(const QString& key, bool enabled)
-{
-    commands << QStringLiteral("toolbar ") + key + QLatin1Char(' ') + onOff(enabled);
 }
 
 QWidget* openCellEditor(FlexGrid& g, int row, int col, const QString& text)

@@ -517,6 +517,43 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(fields(*keyword(u"roses"_qs)), changed(QString()));
     }
+
+    // The caller's gate is asked at OK once the values pass their checks: refused, the dialog stays
+    // open with what the user typed and nothing is written or chosen; let through, OK goes on.
+    void theConfirmGateKeepsTheDialogOpen()
+    {
+        for (const bool writesOnOK : {true, false}) {
+            openOne();
+            dialog->setWritesOnOK(writesOnOK);
+            bool refuse = true;
+            int asked = 0;
+            dialog->setConfirmGate([&] {
+                ++asked;
+                return !refuse;
+            });
+            set(u"mode=2; txtMaxBid=2.5"_qs);
+            clickOK();
+            QCOMPARE(asked, 1);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->chosen());
+            QCOMPARE(child<QLineEdit>(u"txtMaxBid"_qs)->text(), u"2.5"_qs);
+            QCOMPARE(fields(*keyword(u"roses"_qs)), changed(QString()));
+            // A value the checks refuse never reaches the gate.
+            set(u"txtMaxBid=abc"_qs);
+            clickOK();
+            QCOMPARE(asked, 1);
+            env->messages.boxes.clear();
+            set(u"txtMaxBid=2.5"_qs);
+            refuse = false;
+            clickOK();
+            QCOMPARE(asked, 2);
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(!dialog->Cancelled());
+            QCOMPARE(dialog->chosen().has_value(), !writesOnOK);
+            if (writesOnOK)
+                QCOMPARE(fields(*keyword(u"roses"_qs)).value(u"MaxBid"_qs), u"2.50"_qs);
+        }
+    }
 };
 
 QUORLEN_TEST_MAIN(tst_frmKeywordSetting)

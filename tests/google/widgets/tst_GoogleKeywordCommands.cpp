@@ -50,6 +50,7 @@ struct Host : AccountWindowActions
 
     bool Online() const override { return online; }
     bool refusedWhileRunHolds() override { return false; }
+    bool keysStillHeld(const QStringList&, const std::shared_ptr<clsAccount>&) override { return true; }
     QString selectedGroup() const override { return selector; }
     void setSettingsChanged() override { ++settingsChanged; }
     void refreshRows() override { ++refreshed; }
@@ -118,18 +119,7 @@ class tst_GoogleKeywordCommands : public QObject
         store.SaveKeywordsSetting(1, 0, QString(), QString());
         store.SaveKeywords();
 
-        host->campaigns = std::make_shared<clsAllCampaigns>();
-        clsCampaign spring;
-        spring.setname(u"Spring"_qs);
-        for (const QString& name : {u"Boots"_qs, u"Sandals"_qs}) {
-            GoogleAdGroup group;
-            group.sName = name;
-            group.sDefaultBid = u"0.40"_qs;
-            group.sDefaultURL = u"www.shop.example"_qs;
-            group.bChanged = false;
-            spring.Groups().Add(group, name);
-        }
-        host->campaigns->Campaigns().Add(spring, spring.name());
+        host->campaigns = springCampaigns({u"Boots"_qs, u"Sandals"_qs});
 
         window = std::make_unique<QWidget>();
         flexGrid = new FlexGrid(window.get());
@@ -144,6 +134,35 @@ class tst_GoogleKeywordCommands : public QObject
         host->state.limits.iLastPosition = 10;
         commands = std::make_unique<GoogleKeywordCommands>(*window, host->state, *host, *grid, shell.get());
         window->show();
+    }
+
+    // The campaign "Spring" with these ad groups.
+    static std::shared_ptr<clsAllCampaigns> springCampaigns(const QStringList& groups)
+    {
+        auto campaigns = std::make_shared<clsAllCampaigns>();
+        clsCampaign spring;
+        spring.setname(u"Spring"_qs);
+        for (const QString& name : groups) {
+            GoogleAdGroup group;
+            group.sName = name;
+            group.sDefaultBid = u"0.40"_qs;
+            group.sDefaultURL = u"www.shop.example"_qs;
+            group.bChanged = false;
+            spring.Groups().Add(group, name);
+        }
+        campaigns->Campaigns().Add(spring, spring.name());
+        return campaigns;
+    }
+
+    // The window loads its account again (as at the end of a scheduled run of it): new keywords
+    // from the files and new campaigns with these ad groups.
+    void reloadAccount(const QStringList& groups)
+    {
+        commands->keywordsReloading();
+        host->load();
+        host->campaigns = springCampaigns(groups);
+        host->state.campaigns = host->campaigns;
+        commands->keywordsReloaded();
     }
 
     void selectRows(const QList<int>& rows)
@@ -443,6 +462,10 @@ private slots:
         QTest::newRow("an ad group, added") << u"Spring -- Sandals"_qs << u"ok"_qs << true;
         QTest::newRow("an ad group, cancelled") << u"Spring -- Sandals"_qs << u"cancel"_qs << false;
         QTest::newRow("keywords replaced while open") << u"Spring -- Sandals"_qs << u"replaced"_qs << false;
+        // The account loaded again while the dialog was open: the dialog stays open and adds to the
+        // keywords loaded, or, its ad group gone, is cancelled and the user told.
+        QTest::newRow("the account loaded again while open") << u"Spring -- Sandals"_qs << u"reloaded"_qs << true;
+        QTest::newRow("loaded again without its ad group") << u"Spring -- Sandals"_qs << u"group gone"_qs << false;
         QTest::newRow("no such ad group") << u"Spring -- Clogs"_qs << u""_qs << false;
     }
 
@@ -463,16 +486,27 @@ private slots:
             dialog->txtKeywords->setPlainText(u"towel\nbeach"_qs);
             dialog->txtMaxBid->setText(u"1"_qs);
             dialog->cmdAdd->click();
-            if (way == u"replaced"_qs)
+            if (way == u"replaced"_qs) {
                 commands->keywordsReplaced();
-            else
-                (way == u"ok"_qs ? dialog->cmdOK : dialog->cmdCancelled)->click();
+            } else if (way == u"group gone"_qs) {
+                reloadAccount({u"Boots"_qs});
+                QCOMPARE(
+                    env->messages.boxes.constLast().prompt,
+                    u"The ad group Spring -- Sandals is no longer in the account: the keywords were not added."_qs);
+            } else {
+                if (way == u"reloaded"_qs) {
+                    reloadAccount({u"Boots"_qs, u"Sandals"_qs});
+                    QVERIFY(dialog->isVisible());
+                }
+                (way == u"cancel"_qs ? dialog->cmdCancelled : dialog->cmdOK)->click();
+            }
             QTRY_VERIFY(!commands->addDialog());
         }
         QCOMPARE(host->updates, run ? QList<int>{BidRunner::UpdateModeAdd} : QList<int>{});
         QCOMPARE(held().contains(u"towel"_qs), run);
         QCOMPARE(held().size(), run ? 5 : 4);
-        QCOMPARE(group(u"Sandals"_qs)->bChanged, run);
+        if (way != u"group gone"_qs)
+            QCOMPARE(group(u"Sandals"_qs)->bChanged, run);
         if (run)
             QCOMPARE(keywordOfText(host->keywords->Keywords(), u"towel"_qs)->get()->source(), 1);
         QCOMPARE(env->errorLog().contains("frmAutoBidGoogle_AddNewListings: no ad group "),

@@ -85,6 +85,7 @@ public:
 
     bool Online() const override { return busy; }
     bool refusedWhileRunHolds() override { return false; }
+    bool keysStillHeld(const QStringList&, const std::shared_ptr<clsAccount>&) override { return true; }
     void setSettingsChanged() override { settingsChanged = true; }
     void refreshRows() override { rows->RefreshSelectedKeywords(); }
     void refillRestored() override {}

@@ -359,6 +359,24 @@ private slots:
             << u"en_US"_qs << u"0,75"_qs << u"1.50"_qs << QList<int>{}
             << QStringList{u"'0,75' is not valid. Please enter a numeric value."_qs}
             << QStringList{u"0,75"_qs, u"1.50"_qs};
+        // The user's own grouping: the apostrophe Swiss keyboards type (or the locale's own), lakhs
+        // and crores under Hindi.
+        QTest::newRow("de_CH: thousands grouped by the typed apostrophe")
+            << u"de_CH"_qs << u"0.75"_qs << u"1'234.50"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '1234.50'."_qs}
+            << QStringList{u"0.75"_qs, u"1234.50"_qs};
+        QTest::newRow("de_CH: thousands grouped by the locale's apostrophe")
+            << u"de_CH"_qs << u"0.75"_qs << u"1\u2019234.50"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '1234.50'."_qs}
+            << QStringList{u"0.75"_qs, u"1234.50"_qs};
+        QTest::newRow("hi_IN: lakhs grouped")
+            << u"hi_IN"_qs << u"0.75"_qs << u"1,23,456.00"_qs << QList<int>{vbYes}
+            << QStringList{u"?Are you sure you want to set 'Upper Limit' to '123456.00'."_qs}
+            << QStringList{u"0.75"_qs, u"123456.00"_qs};
+        QTest::newRow("hi_IN: thousands grouped above the lakhs is no amount")
+            << u"hi_IN"_qs << u"0.75"_qs << u"1,234,567.00"_qs << QList<int>{}
+            << QStringList{u"'1,234,567.00' is not valid. Please enter a numeric value."_qs}
+            << QStringList{u"0.75"_qs, u"1,234,567.00"_qs};
         QTest::newRow("fr_FR: a German grouping is no amount")
             << u"fr_FR"_qs << u"0,75"_qs << u"1.234,50"_qs << QList<int>{}
             << QStringList{u"'1.234,50' is not valid. Please enter a numeric value."_qs}

@@ -10,6 +10,7 @@
 #include "ReadFailure.h"
 #include "RegistryAPI.h"
 #include "ReportListView.h"
+#include "ScheduledAccountRun.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "Twips.h"
@@ -160,11 +161,10 @@ class tst_frmAutoBidGoogle : public QObject
         return account;
     }
 
-    std::unique_ptr<frmAutoBidGoogle> open(const std::shared_ptr<clsAccount>& account, bool scheduled = false)
+    std::unique_ptr<frmAutoBidGoogle> open(const std::shared_ptr<clsAccount>& account)
     {
         auto window = std::make_unique<frmAutoBidGoogle>(shell.get());
         window->setAccount(account);
-        window->setSchedle(scheduled);
         window->load();
         return window;
     }
@@ -400,21 +400,13 @@ private slots:
         }
     }
 
-    // An account without keywords shows the header row and leaves the panel as it was; a scheduled
-    // window writes neither panel.
+    // An account without keywords shows the header row and leaves the panel as it was.
     void panelsLeftAlone()
     {
         shell->panels[u"KeywordCount"_qs] = u"7 keywords"_qs;
         auto empty = makeAccount(u"Empty"_qs);
         auto window = open(empty);
         QCOMPARE(window->grid()->Rows(), 1);
-        QCOMPARE(shell->panels.value(u"KeywordCount"_qs), u"7 keywords"_qs);
-
-        shell->panels[u"Balance"_qs] = u"Balance: 3.00"_qs;
-        auto hidden = open(shop(), true);
-        hidden->categoryBar()->chooseGroup(u"spring -- Shoes"_qs);
-        QCOMPARE(hidden->KeywordsCount(), 2);
-        QCOMPARE(shell->panels.value(u"Balance"_qs), u"Balance: 3.00"_qs);
         QCOMPARE(shell->panels.value(u"KeywordCount"_qs), u"7 keywords"_qs);
     }
 
@@ -822,8 +814,8 @@ private slots:
     }
 
     // A campaign file the window could not read is not written when it leaves the account: the
-    // user is told once, naming the file (a scheduled run only logs it), and the log says why the
-    // file stayed.
+    // user is told once, naming the file, and the log says why the file stayed. The program's
+    // scheduled run of the account (no window) leaves it so at its end, and only logs.
     void campaignsItCouldNotReadStayAtTheSwitch_data()
     {
         QTest::addColumn<bool>("scheduled");
@@ -849,20 +841,26 @@ private slots:
             ReadFailure::inject(path);
         }
 
-        auto window = open(first, scheduled);
-        const QString message = u"The file "_qs + path + u" could not be read ("_qs +
-                                (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
-                                u"). The program leaves it as it is and saves nothing over it until it can be read."_qs;
-        QCOMPARE(env->messages.boxes.size(), scheduled ? 0 : 1);
-        if (!scheduled)
+        if (scheduled) {
+            ScheduledAccountRun run(first, nullptr, shell.get());
+            run.unload();
+            QVERIFY(env->messages.boxes.isEmpty());
+        } else {
+            auto window = open(first);
+            const QString message =
+                u"The file "_qs + path + u" could not be read ("_qs +
+                (folder ? u"it is not a file"_qs : u"Permission denied"_qs) +
+                u"). The program leaves it as it is and saves nothing over it until it can be read."_qs;
+            QCOMPARE(env->messages.boxes.size(), 1);
             QCOMPARE(env->messages.boxes[0].prompt, message);
-        window->setAccount(second);
-        window->ResetForm();
-        window->setAccount(first); // back again: told no more
-        window->ResetForm();
-        window->setAccount(second);
-        window->ResetForm();
-        QCOMPARE(env->messages.boxes.size(), scheduled ? 0 : 1);
+            window->setAccount(second);
+            window->ResetForm();
+            window->setAccount(first); // back again: told no more
+            window->ResetForm();
+            window->setAccount(second);
+            window->ResetForm();
+            QCOMPARE(env->messages.boxes.size(), 1);
+        }
 
         QVERIFY(TestEnvironment::leftAsItWas(path, folder, before));
         const QString log = QString::fromUtf8(env->errorLog());
@@ -1007,15 +1005,21 @@ private slots:
         QCOMPARE(storedColumnOrder().count(u','), 17);
     }
 
-    // The scheduled start ends the run with Completed, so that the scheduler goes on (here, with no
-    // engine to answer, after its lookup).
-    void scheduledStart()
+    // The program's scheduled run of the account (no window) ends with Completed, so that the
+    // scheduler goes on (here, with no engine to answer, after its lookup); it writes neither panel
+    // of the main window.
+    void aScheduledRunEndsAndLeavesThePanels()
     {
-        auto window = open(shop(), true);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        window->startScheduledRun();
+        shell->panels[u"KeywordCount"_qs] = u"7 keywords"_qs;
+        shell->panels[u"Balance"_qs] = u"Balance: 3.00"_qs;
+        ScheduledAccountRun run(shop(), nullptr, shell.get());
+        QSignalSpy completed(&run, &ScheduledRun::Completed);
+        run.start();
         QTRY_VERIFY_WITH_TIMEOUT((env->clock.advance(1000), completed.size() == 1), 30000);
-        QVERIFY(!window->Online());
+        QVERIFY(!run.Online());
+        QCOMPARE(shell->panels.value(u"Balance"_qs), u"Balance: 3.00"_qs);
+        QCOMPARE(shell->panels.value(u"KeywordCount"_qs), u"7 keywords"_qs);
+        QCOMPARE(shell->panels.size(), 2);
     }
 };
 

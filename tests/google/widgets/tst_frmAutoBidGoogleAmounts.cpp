@@ -7,6 +7,7 @@
 #include "KeywordOfText.h"
 #include "KeywordSpec.h"
 #include "ReportListView.h"
+#include "ScheduledAccountRun.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
 #include "clsAccount.h"
@@ -31,8 +32,9 @@ const QString ownURL = QStringLiteral("http://www.mysite.example/shoes");
 } // namespace
 
 // The amounts of a Google account on the wire, by edition and the user's locale, through the
-// account window, the real connector and the simulated AdWords site: a scheduled run reads the bids,
-// computes new ones and posts them, then the user adds a keyword. What the site holds after each
+// program's scheduled run and the account window, the real connector and the simulated AdWords site:
+// a scheduled run reads the bids, computes new ones and posts them, then the user adds a keyword in
+// the window. What the site holds after each
 // step is the same whatever the user's locale; the amounts go as the edition writes them.
 class tst_frmAutoBidGoogleAmounts : public QObject
 {
@@ -70,13 +72,13 @@ class tst_frmAutoBidGoogleAmounts : public QObject
         QVERIFY(GoogleRunWorld::storeBrandTermsCampaigns(ownURL, {}, edition));
     }
 
-    // A scheduled run of the account in a hidden window, to its one Completed; the window is kept
+    // The program's scheduled run of the account (no window), to its one Completed; the run is kept
     // for a look at what it holds.
-    void runScheduled(std::unique_ptr<frmAutoBidGoogle>& window)
+    void runScheduled(std::unique_ptr<ScheduledAccountRun>& run)
     {
-        window = open(true);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        window->startScheduledRun();
+        run = std::make_unique<ScheduledAccountRun>(account, w->engine, shell.get());
+        QSignalSpy completed(run.get(), &ScheduledRun::Completed);
+        run->start();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
         for (int i = 0; i < 5; ++i) {
             w->env.clock.advance(1000);
@@ -102,12 +104,11 @@ class tst_frmAutoBidGoogleAmounts : public QObject
                                      u"blue shoes: CurBid=0.50; MaxBid=2.00; "_qs + common});
     }
 
-    std::unique_ptr<frmAutoBidGoogle> open(bool scheduled)
+    std::unique_ptr<frmAutoBidGoogle> open()
     {
         auto window = std::make_unique<frmAutoBidGoogle>(shell.get());
         window->setEngineObject(w->engine);
         window->setAccount(account);
-        window->setSchedle(scheduled);
         window->load();
         return window;
     }
@@ -159,22 +160,22 @@ private slots:
 
         // The scheduled run: read, lookup, the new bids, the update.
         {
-            std::unique_ptr<frmAutoBidGoogle> window;
-            runScheduled(window);
+            std::unique_ptr<ScheduledAccountRun> run;
+            runScheduled(run);
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(w->site->posts.size(), 1);
             QCOMPARE(w->site->posts.first().lines, (QStringList{sent, u"blue shoes"_qs}));
             QCOMPARE(w->site->posts.first().refused, QStringList{});
             QCOMPARE(siteShoes(), (QStringList{u"red shoes 1.10"_qs, u"blue shoes "_qs}));
-            const clsKeyword& red = **keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs);
+            const clsKeyword& red = **keywordOfText(run->state().keywords()->Keywords(), u"red shoes"_qs);
             QCOMPARE(red.OldBid(), u"1.00"_qs);
             QCOMPARE(red.CurBid(), u"1.10"_qs);
-            window->unload();
+            run->unload();
         }
 
         // Add Keywords in the window.
-        auto window = open(false);
+        auto window = open();
         window->show();
         QVERIFY(addThroughTheDialog(window.get(), u"Brand Terms -- Shoes"_qs, u"green shoes"_qs));
         QVERIFY(window->Online());
@@ -244,7 +245,7 @@ private slots:
                            u"; WebsiteID=Brand Terms; ListingId=Shoes; URL="_qs + ownURL});
 
         if (source == u"typed"_qs) {
-            auto window = open(false);
+            auto window = open();
             window->show();
             FlexGrid& g = *window->grid();
             const int upperLimit = window->keywordGrid().col(GoogleColumns::UpperLimit);
@@ -260,11 +261,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && shell->descriptions.contains(u"Look up completed"_qs), 60000);
             window->unload();
         } else {
-            std::unique_ptr<frmAutoBidGoogle> window;
-            runScheduled(window);
+            std::unique_ptr<ScheduledAccountRun> run;
+            runScheduled(run);
             if (QTest::currentTestFailed())
                 return;
-            window->unload();
+            run->unload();
         }
         QVERIFY2(w->site->posts.size() == 1, w->env.errorLog().constData());
         QCOMPARE(siteShoes(), QStringList{u"red shoes "_qs + stepped});
@@ -298,7 +299,7 @@ private slots:
         openAccount(edition, form(u"1.35"_qs), form(u"0.10"_qs));
 
         // Get Bids, then no lookup: the grid refilled from the page, the new bids computed.
-        auto window = open(false);
+        auto window = open();
         window->show();
         w->env.messages.answers.enqueue(vbNo);
         window->mnuRunMenuBidsItemsClick(1);

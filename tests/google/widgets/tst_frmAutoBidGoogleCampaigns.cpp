@@ -2,6 +2,7 @@
 #include "GoogleRunWorld.h"
 #include "KeywordOfText.h"
 #include "KeywordSpec.h"
+#include "ScheduledAccountRun.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
 #include "clsAccount.h"
@@ -34,9 +35,10 @@ QString storedStrategy(const clsKeyword& k)
 
 // Campaigns and ad groups of a Google account through its files and the engine's pages: whatever
 // their names hold and however the engine renames them, each keyword keeps its strategy; a budget or
-// a cost the engine shows as no number is not known, and keeps the bids. Runs of the hidden window of
-// a scheduled run (read, lookup, new bids, update), with the real connector, the simulated AdWords
-// site and market; what the site holds and what the account's files hold after.
+// a cost the engine shows as no number is not known, and keeps the bids. The program's scheduled runs
+// (read, lookup, new bids, update; no window) and the account window's Add and Update Bids, with the
+// real connector, the simulated AdWords site and market; what the site holds and what the account's
+// files hold after.
 class tst_frmAutoBidGoogleCampaigns : public QObject
 {
     Q_OBJECT
@@ -101,21 +103,17 @@ class tst_frmAutoBidGoogleCampaigns : public QObject
         QVERIFY(campaigns.SaveCampaigns());
     }
 
-    // One scheduled run of the account in a hidden window, to its one Completed; the window is
-    // unloaded after it (its files saved).
+    // One scheduled run of the account as the program makes it (no window), to its one Completed;
+    // the run is unloaded after it (its files saved).
     void runScheduled()
     {
-        auto window = std::make_unique<frmAutoBidGoogle>(shell.get());
-        window->setEngineObject(w->engine);
-        window->setAccount(account);
-        window->setSchedle(true);
-        window->load();
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        window->startScheduledRun();
+        auto run = std::make_unique<ScheduledAccountRun>(account, w->engine, shell.get());
+        QSignalSpy completed(run.get(), &ScheduledRun::Completed);
+        run->start();
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
-        QVERIFY(!window->Online());
-        window->unload();
-        window.reset();
+        QVERIFY(!run->Online());
+        run->unload();
+        run.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

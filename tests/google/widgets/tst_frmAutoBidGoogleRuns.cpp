@@ -1,7 +1,6 @@
 #include "FlexGrid.h"
 #include "GoogleCategoryBar.h"
 #include "GoogleRunWorld.h"
-#include "KeywordOfText.h"
 #include "KeywordSpec.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -11,7 +10,6 @@
 #include "frmAutoBidGoogle.h"
 
 #include <QItemSelectionModel>
-#include <QSignalSpy>
 
 #include <memory>
 
@@ -22,9 +20,8 @@ const QString ownURL = QStringLiteral("http://www.mysite.example/shoes");
 } // namespace
 
 // The Google account window's runs offscreen, with the fake main window, the real Google connector,
-// the simulated AdWords site and the simulated market: the commands that start them, the scheduled
-// run with its one Completed, Lookup Selected's boxes in the window's words, an update of the ad
-// group chosen, and a stopped lookup.
+// the simulated AdWords site and the simulated market: the commands that start them, Lookup
+// Selected's boxes in the window's words, an update of the ad group chosen, and a stopped lookup.
 class tst_frmAutoBidGoogleRuns : public QObject
 {
     Q_OBJECT
@@ -36,7 +33,7 @@ class tst_frmAutoBidGoogleRuns : public QObject
     // Campaign "Brand Terms" with the ad groups "Shoes" (two keywords) and "Boots" (one), on the
     // site and in the account's files; the market shows the own listing second behind one rival, so
     // every keyword (target 1) raises its bid.
-    void fillAccount(bool getBidsFirst, const QString& thirdURL = ownURL)
+    void fillAccount(const QString& thirdURL = ownURL)
     {
         SimGoogleCampaign& campaign = w->site->account.addCampaign(u"11"_qs, u"Brand Terms"_qs, 25.0);
         SimGoogleAdGroup& shoes = campaign.addGroup(u"21"_qs, u"Shoes"_qs, u"0.50"_qs, ownURL);
@@ -53,7 +50,6 @@ class tst_frmAutoBidGoogleRuns : public QObject
         account->setMaxBid(2.0f);
         account->setMinBid(0.05f);
         account->setURL(thirdURL); // a keyword without a URL of its own takes the account's
-        account->setGetBidBeforeUpdate(getBidsFirst ? 1 : 0);
         account->SaveSettings();
         shell->addAccount(u"Google"_qs, u"Brand Terms"_qs);
 
@@ -65,12 +61,11 @@ class tst_frmAutoBidGoogleRuns : public QObject
                                      u"brown boots: "_qs + limits + u"ListingId=Boots; URL="_qs + thirdURL});
     }
 
-    std::unique_ptr<frmAutoBidGoogle> open(bool scheduled)
+    std::unique_ptr<frmAutoBidGoogle> open()
     {
         auto window = std::make_unique<frmAutoBidGoogle>(shell.get());
         window->setEngineObject(w->engine);
         window->setAccount(account);
-        window->setSchedle(scheduled);
         window->load();
         return window;
     }
@@ -101,38 +96,11 @@ private slots:
         w.reset();
     }
 
-    // The hidden window of a scheduled run reads the account, looks its keywords up, posts every ad
-    // group whose bids rose, and raises Completed once; its files hold the bids the engine took.
-    void scheduledRun()
-    {
-        fillAccount(true);
-        auto window = open(true);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        window->startScheduledRun();
-        QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && completed.size() > 0, 60000);
-        for (int i = 0; i < 5; ++i) {
-            w->env.clock.advance(1000);
-            QTest::qWait(20);
-        }
-        QCOMPARE(completed.size(), 1);
-        QVERIFY(!window->Online());
-        QCOMPARE(postedGroups(), (QList<QString>{u"21"_qs, u"22"_qs}));
-        QCOMPARE(keywordOfText(window->keywordsObject()->Keywords(), u"red shoes"_qs)->get()->CurBid(), u"0.41"_qs);
-        QVERIFY(boxes().isEmpty());
-        window->unload();
-        clsKeywords stored;
-        stored.setEngine(u"Google"_qs);
-        stored.setAccountName(u"Brand Terms"_qs);
-        stored.LoadKeywordsetting(2.0f, 0.05f, ownURL);
-        stored.FillKeywordsLookupValue(true);
-        QCOMPARE(keywordOfText(stored.Keywords(), u"brown boots"_qs)->get()->CurBid(), u"0.41"_qs);
-    }
-
     // Get Bids asks, in the window's caption, whether to look up again; No refills and recomputes.
     void getBidsAsksToLookUpAgain()
     {
-        fillAccount(false);
-        auto window = open(false);
+        fillAccount();
+        auto window = open();
         w->env.messages.answers.enqueue(vbNo);
         window->mnuRunMenuBidsItemsClick(1);
         QVERIFY(window->Online());
@@ -166,8 +134,8 @@ private slots:
         QFETCH(QList<int>, selected);
         QFETCH(QString, box);
         QFETCH(int, lookedUp);
-        fillAccount(false, QString());
-        auto window = open(false);
+        fillAccount(QString());
+        auto window = open();
         FlexGrid* grid = window->grid();
         grid->clearSelection();
         for (int row : selected)
@@ -185,8 +153,8 @@ private slots:
     // Update Bids with one ad group chosen posts that ad group only, then looks its keywords up.
     void updateOfTheChosenGroup()
     {
-        fillAccount(false);
-        auto window = open(false);
+        fillAccount();
+        auto window = open();
         for (const auto& k : window->keywordsObject()->Keywords().items())
             k->setNewBid(u"0.45"_qs);
         QVERIFY(window->categoryBar()->chooseGroup(u"Brand Terms -- Boots"_qs));
@@ -196,13 +164,11 @@ private slots:
         QVERIFY(!window->Online());
     }
 
-    // Stop during the automatic bid's lookup: idle again, "stop" on the status panel, no update and
-    // no Completed (the window is interactive).
+    // Stop during the automatic bid's lookup: idle again, "stop" on the status panel, no update.
     void stoppedLookup()
     {
-        fillAccount(false);
-        auto window = open(false);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        fillAccount();
+        auto window = open();
         w->server.setFault(u"/google/search"_qs, SimFault::hang());
         window->mnuRunItemsClick(1);
         QTRY_COMPARE(window->state(), frmAutoBidGoogle::RunLookup);
@@ -210,7 +176,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->advanced() && !window->Online(), 30000);
         QCOMPARE(shell->panels.value(u"Description"_qs), u"stop"_qs);
         QVERIFY(w->site->posts.isEmpty());
-        QCOMPARE(completed.size(), 0);
     }
 };
 

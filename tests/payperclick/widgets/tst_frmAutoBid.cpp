@@ -88,11 +88,10 @@ class tst_frmAutoBid : public QObject
         return store;
     }
 
-    std::unique_ptr<frmAutoBid> open(const std::shared_ptr<clsAccount>& account, bool scheduled = false)
+    std::unique_ptr<frmAutoBid> open(const std::shared_ptr<clsAccount>& account)
     {
         auto window = std::make_unique<frmAutoBid>(shell.get());
         window->setAccount(account);
-        window->setSchedle(scheduled);
         window->load();
         return window;
     }
@@ -532,80 +531,40 @@ private slots:
     void balance_data()
     {
         QTest::addColumn<QString>("reported");
-        QTest::addColumn<bool>("scheduled");
         QTest::addColumn<QString>("balance"); // "" when nothing changes
-        QTest::newRow("25") << u"25"_qs << false << u"Balance: 25.00"_qs;
-        QTest::newRow("12.3456") << u"12.3456"_qs << false << u"Balance: 12.346"_qs;
-        QTest::newRow("empty") << QString() << false << QString();
-        QTest::newRow("no number") << u"n/a"_qs << false << QString();
-        QTest::newRow("scheduled window") << u"25"_qs << true << u"Balance: 25.00"_qs;
+        QTest::newRow("25") << u"25"_qs << u"Balance: 25.00"_qs;
+        QTest::newRow("12.3456") << u"12.3456"_qs << u"Balance: 12.346"_qs;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("no number") << u"n/a"_qs << QString();
     }
 
-    // A reported balance is kept in the account and its settings file; only an interactive window
-    // shows it on the main window.
+    // A reported balance is kept in the account and its settings file, and shown on the main window.
     void balance()
     {
         QFETCH(QString, reported);
-        QFETCH(bool, scheduled);
         QFETCH(QString, balance);
         auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), u"gardener"_qs);
-        auto window = open(garden, scheduled);
+        auto window = open(garden);
         Q_EMIT connectors[0]->ShowBalance(reported);
         QCOMPARE(garden->Balance(), balance);
         QCOMPARE(clsAccount::withSettings(u"Espotting"_qs, u"Garden Shop"_qs)->Balance(), balance);
-        QCOMPARE(shell->panels.value(u"Balance"_qs), scheduled ? QString() : balance);
+        QCOMPARE(shell->panels.value(u"Balance"_qs), balance);
     }
 
-    // The balance is written as its one key: what the account dialog saved after the run read the
-    // account (a limit, a recipient, a password) stays, and a deleted account's file is not made
-    // again.
-    void theBalanceChangesOnlyItsKey()
-    {
-        auto garden = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), u"gardener"_qs);
-        garden->setPassword(u"old-secret"_qs);
-        QVERIFY(garden->SaveSettings());
-        auto window = open(garden, true);
-        const std::shared_ptr<clsAccount> dialog = clsAccount::withSettings(u"Espotting"_qs, u"Garden Shop"_qs);
-        dialog->setMaxBid(2);
-        dialog->setMailTO(u"owner@example.com"_qs);
-        dialog->setPassword(u"new-secret"_qs);
-        QVERIFY(dialog->SaveSettings());
-
-        Q_EMIT connectors[0]->ShowBalance(u"25"_qs);
-        const std::shared_ptr<clsAccount> stored = clsAccount::withSettings(u"Espotting"_qs, u"Garden Shop"_qs);
-        QCOMPARE(stored->Balance(), u"Balance: 25.00"_qs);
-        QCOMPARE(stored->MaxBid(), 2.0f);
-        QCOMPARE(stored->MailTO(), u"owner@example.com"_qs);
-        QCOMPARE(stored->Password(), u"new-secret"_qs);
-
-        const QString file = clsAccount::AccountSettingsFile(u"Espotting"_qs, u"Garden Shop"_qs);
-        QVERIFY(QFile::remove(file));
-        QVERIFY(clsAccount::forgetPassword(u"Espotting"_qs, u"Garden Shop"_qs));
-        Q_EMIT connectors[0]->ShowBalance(u"26"_qs);
-        QVERIFY(!QFileInfo::exists(file));
-        QVERIFY(!clsAccount::withSettings(u"Espotting"_qs, u"Garden Shop"_qs)->Password().size());
-        QVERIFY(env->errorLog().contains("clsAccount_SaveBalance error: the settings file of Garden Shop is missing"));
-    }
-
-    // State and the steps of the bar move the main window's status and bar from an interactive
-    // window only: a hidden scheduled run's texts are its own, the status bar stays the shown
-    // account's. A refused number is logged with the event's texts.
+    // State and the steps of the bar move the main window's status and bar. A refused number is
+    // logged with the event's texts.
     void stateReachesTheMainWindow()
     {
         auto account = makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString());
-        std::unique_ptr<frmAutoBid> windows[2];
-        for (const bool scheduled : {false, true}) {
-            shell->panels.clear();
-            windows[scheduled] = open(account, scheduled);
-            FakeConnector* connector = connectors.last();
-            Q_EMIT connector->State(u"Connect to Espotting"_qs, u"0"_qs, u"6"_qs);
-            QCOMPARE(shell->panels.value(u"Description"_qs), scheduled ? QString() : u"Connect to Espotting"_qs);
-            QCOMPARE(shell->maximum, 6);
-            QCOMPARE(shell->value, scheduled ? 1 : 0);
-            Q_EMIT connector->Progress();
-            QCOMPARE(shell->value, 1);
-        }
-        Q_EMIT connectors.first()->State(u"Logged in"_qs, u"0"_qs, u"40000"_qs);
+        auto window = open(account);
+        FakeConnector* connector = connectors.last();
+        Q_EMIT connector->State(u"Connect to Espotting"_qs, u"0"_qs, u"6"_qs);
+        QCOMPARE(shell->panels.value(u"Description"_qs), u"Connect to Espotting"_qs);
+        QCOMPARE(shell->maximum, 6);
+        QCOMPARE(shell->value, 0);
+        Q_EMIT connector->Progress();
+        QCOMPARE(shell->value, 1);
+        Q_EMIT connector->State(u"Logged in"_qs, u"0"_qs, u"40000"_qs);
         QCOMPARE(shell->panels.value(u"Description"_qs), u"Logged in"_qs);
         QCOMPARE(shell->maximum, 6);
         QVERIFY(env->errorLog().contains("frmAutoBid_State error: Overflow\r\nMax: 40000, Progress: 0"));
@@ -909,17 +868,6 @@ private slots:
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 1));
         QVERIFY(grid(*window)->height() > 250);
         QVERIFY(list->height() > 200);
-    }
-
-    // A scheduled run always ends with Completed.
-    void scheduledRunEndsWithCompleted()
-    {
-        auto window = open(makeAccount(u"Espotting"_qs, u"Garden Shop"_qs, 1, 0, QString(), QString()), true);
-        QVERIFY(!shell->commands.contains(u"mnuViewItems 1 checked"_qs));
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        window->startScheduledRun();
-        env->clock.advance(1000);
-        QCOMPARE(completed.size(), 1);
     }
 };
 

@@ -25,7 +25,7 @@ class tst_frmAutoBidBids : public QObject
 
     // An Espotting account (engine minimum bid 0.10, last position 10) whose files hold the
     // keywords given as "name: fields" (see keywordFromSpec), shown in a loaded window.
-    std::unique_ptr<frmAutoBid> open(const QStringList& keywords, bool scheduled = false)
+    std::unique_ptr<frmAutoBid> open(const QStringList& keywords)
     {
         auto account = std::make_shared<clsAccount>();
         account->setEngine(u"Espotting"_qs);
@@ -37,7 +37,6 @@ class tst_frmAutoBidBids : public QObject
         storeKeywordSpecs(*account, keywords);
         auto window = std::make_unique<frmAutoBid>(shell.get());
         window->setAccount(account);
-        window->setSchedle(scheduled);
         window->load();
         return window;
     }
@@ -96,66 +95,46 @@ private slots:
     // (weekday digit 2) at the given time.
     void edgeCases_data()
     {
-        QTest::addColumn<bool>("scheduled");
         QTest::addColumn<QString>("at");
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("expected");
 
         const QString target = u"CurBid=0.45; NextBid=0.40; CurPos=4; bids=1.00,0.80,0.60,0.45,0.40; "
                                "MinBid=0.10; MaxBid=2.00; PreserveBidValue=0.05; Target=1; BackTarget=2; "_qs;
-        QTest::newRow("scheduled, day listed: the target") << true << "09:00" << target + "AutoBidDate=1234567"
-                                                           << "1.05 | black | blue";
-        QTest::newRow("scheduled, day not listed: the back target") << true << "09:00" << target + "AutoBidDate=1345"
-                                                                    << "0.85 | black | blue";
-        QTest::newRow("scheduled, at the end minute: the target")
-            << true << "09:00:59" << target + "StartTime=08:00; EndTime=09:00"
-            << "1.05 | black | blue";
-        QTest::newRow("scheduled, the minute after the end: the back target")
-            << true << "09:01" << target + "StartTime=08:00; EndTime=09:00"
-            << "0.85 | black | blue";
-        QTest::newRow("scheduled, End before Start: the back target")
-            << true << "09:00" << target + "StartTime=10:00; EndTime=08:00"
-            << "0.85 | black | blue";
-        QTest::newRow("scheduled, AutoBid False: left alone") << true << "09:00" << target + "AutoBid=False"
-                                                              << "0.45 | - | black";
-        QTest::newRow("interactive: the schedule does not count") << false << "09:00" << target + "AutoBidDate=1345"
-                                                                  << "1.05 | black | blue";
+        QTest::newRow("the schedule does not count in the window") << "09:00" << target + "AutoBidDate=1345"
+                                                                   << "1.05 | black | blue";
 
         QTest::newRow("target beyond the list: the lower limit after the last listing")
-            << false << "09:00"
+            << "09:00"
             << "CurBid=0.50; bids=1.00,0.80,0.60; MinBid=0.20; MaxBid=2.00; Target=5"
             << "0.20 | black | blue";
-        QTest::newRow("target reached at the upper limit exactly")
-            << false << "09:00" << target + "Target=2; MaxBid=0.85"
-            << "0.85 | black | blue";
+        QTest::newRow("target reached at the upper limit exactly") << "09:00" << target + "Target=2; MaxBid=0.85"
+                                                                   << "0.85 | black | blue";
         QTest::newRow("target one cent beyond the upper limit: the gap removal's bid")
-            << false << "09:00" << target + "Target=2; MaxBid=0.84"
+            << "09:00" << target + "Target=2; MaxBid=0.84"
             << "0.45 | black | black";
         const QString limits = u"CurPos=1; CurBid=0.90; NextBid=0.80; bids=0.90,0.80,0.50,0.30,0.20; "
                                "MinBid=0.10; BidType=Fixed; "_qs;
-        QTest::newRow("gap bid equal to the upper limit: no limit applied")
-            << false << "09:00" << limits + "MaxBid=0.81"
-            << "0.81 | red | blue";
-        QTest::newRow("gap bid above the upper limit: the upper limit's position")
-            << false << "09:00" << limits + "MaxBid=0.80"
-            << "0.51 | red | blue";
-        QTest::newRow("gap equal to the step") << false << "09:00"
+        QTest::newRow("gap bid equal to the upper limit: no limit applied") << "09:00" << limits + "MaxBid=0.81"
+                                                                            << "0.81 | red | blue";
+        QTest::newRow("gap bid above the upper limit: the upper limit's position") << "09:00" << limits + "MaxBid=0.80"
+                                                                                   << "0.51 | red | blue";
+        QTest::newRow("gap equal to the step") << "09:00"
                                                << "CurBid=0.31; NextBid=0.30; MinBid=0.10; MaxBid=2.00"
                                                << "0.31 | black | black";
-        QTest::newRow("next bid below the lower limit") << false << "09:00"
+        QTest::newRow("next bid below the lower limit") << "09:00"
                                                         << "CurBid=0.50; NextBid=0.30; MinBid=0.31; MaxBid=2.00"
                                                         << "0.31 | red | blue";
     }
 
     void edgeCases()
     {
-        QFETCH(bool, scheduled);
         QFETCH(QString, at);
         QFETCH(QString, keyword);
         QFETCH(QString, expected);
         env->clock.setNow(
             QDateTime(QDate(2026, 3, 2), QTime::fromString(at, at.size() > 5 ? u"hh:mm:ss"_qs : u"hh:mm"_qs)));
-        auto window = open({u"kw:"_qs + keyword}, scheduled);
+        auto window = open({u"kw:"_qs + keyword});
         window->ChangeNewBid(false);
         QCOMPARE(rendered(*window, 1), expected);
     }

@@ -1,7 +1,6 @@
-#include "ConnectorRegistry.h"
 #include "FlexGrid.h"
-#include "MarketTestSupport.h"
 #include "MessageSink.h"
+#include "PayPerClickRunWorld.h"
 #include "SteppedWork.h"
 #include "TestMain.h"
 #include "WindowFixtures.h"
@@ -14,79 +13,39 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
 
 // The account window's runs against a fake connector (registered for "Espotting", "Espotting(FR)",
-// "Kanoodle.com" and "Lycos") and the simulated engines' lookups: the steps a scheduled run takes
-// and its one Completed on every path, and the interactive commands with their messages and states.
+// "Kanoodle.com" and "Lycos") and the simulated engines' lookups: the interactive commands with their
+// messages and states.
 class tst_frmAutoBidRuns : public QObject
 {
     Q_OBJECT
 
-    static inline const QStringList connectorEngines = {u"Espotting"_qs, u"Espotting(FR)"_qs, u"Kanoodle.com"_qs,
-                                                        u"Lycos"_qs};
-
-    std::unique_ptr<MarketWorld> w;
+    std::unique_ptr<PayPerClickRunWorld> w;
     std::unique_ptr<FakeShell> shell;
-    std::shared_ptr<clsEngine> engines;
-    QList<QPointer<FakeConnector>> connectors;
-    // What the next connector made does.
-    qint32 getBidsCode = 0;
-    qint32 updateCode = 0;
-    QList<std::pair<QString, QString>> download;
-
-    struct Keyword
-    {
-        QString text;
-        bool show = true;
-        QString url = MarketWorld::ownURL;
-    };
+    using Keyword = PayPerClickRunWorld::Keyword;
 
     std::shared_ptr<clsAccount> makeAccount(const QString& engine, bool getBidBeforeUpdate = false,
                                             bool lookupAfterUpdate = false)
     {
-        auto account = std::make_shared<clsAccount>();
-        account->setEngine(engine);
-        account->setname(u"Shop"_qs);
-        account->setMaxBid(1.0f);
-        account->setMinBid(0.05f);
-        account->setUserName(u"shopkeeper"_qs);
-        account->setGetBidBeforeUpdate(getBidBeforeUpdate ? 1 : 0);
-        account->setLookupAfterUpdate(lookupAfterUpdate ? 1 : 0);
-        account->SaveSettings();
+        auto account = PayPerClickRunWorld::storeAccount(engine, getBidBeforeUpdate, lookupAfterUpdate);
         shell->addAccount(engine, account->name());
         return account;
     }
 
     static void storeKeywords(const clsAccount& account, const QList<Keyword>& keywords)
     {
-        clsKeywords store;
-        store.setEngine(account.Engine());
-        store.setAccountName(account.name());
-        for (const Keyword& k : keywords) {
-            auto keyword = std::make_shared<clsKeyword>();
-            keyword->setKeyword(k.text);
-            keyword->setShow(k.show);
-            keyword->setURL(k.url);
-            keyword->setMaxBid(u"1.00"_qs);
-            keyword->setMinBid(u"0.05"_qs);
-            keyword->setCurBid(u"0.40"_qs);
-            keyword->setsource(3);
-            store.AddKeyword(keyword);
-        }
-        store.SaveKeywordsSetting(account.MaxBid(), account.MinBid(), account.URL(), QString());
-        store.SaveKeywords();
+        PayPerClickRunWorld::storeKeywords(account, keywords);
     }
 
-    std::unique_ptr<frmAutoBid> open(const std::shared_ptr<clsAccount>& account, bool scheduled)
+    std::unique_ptr<frmAutoBid> open(const std::shared_ptr<clsAccount>& account)
     {
         auto window = std::make_unique<frmAutoBid>(shell.get());
-        window->setEngineObject(engines);
+        window->setEngineObject(w->engines);
         window->setAccount(account);
-        window->setSchedle(scheduled);
         window->load();
         return window;
     }
@@ -98,195 +57,28 @@ class tst_frmAutoBidRuns : public QObject
         QList<Keyword> stored;
         for (int i = 1; i <= 6; ++i) {
             stored.append({u"kw"_qs + QString::number(i)});
-            download.append({u"kw"_qs + QString::number(i), u"0.4"_qs + QString::number(i)});
+            w->download.append({u"kw"_qs + QString::number(i), u"0.4"_qs + QString::number(i)});
         }
         storeKeywords(*account, stored);
-        return open(account, false);
+        return open(account);
     }
 
-    FakeConnector* connector() const { return connectors.isEmpty() ? nullptr : connectors.last().data(); }
-
-    // The run's steps from the error log: "get bids" (GetBids start), "lookup" (a lookup started),
-    // "update" (UpdateBids entered), "post" (an update handed to the connector).
-    QStringList steps() const
-    {
-        static const std::pair<QString, QString> marks[] = {{u"GetBids start ..."_qs, u"get bids"_qs},
-                                                            {u"Loop up Start for Account: "_qs, u"lookup"_qs},
-                                                            {u"get to UpdateBids ..."_qs, u"update"_qs},
-                                                            {u"frmAutoBid_UpdateBids start ..."_qs, u"post"_qs}};
-        QStringList out;
-        for (const QString& line : QString::fromLatin1(w->env.errorLog()).split(u"\r\n"_qs)) {
-            for (const auto& [mark, step] : marks) {
-                if (line.startsWith(mark))
-                    out << step;
-            }
-        }
-        return out;
-    }
+    FakeConnector* connector() const { return w->connector(); }
+    QStringList steps() const { return w->steps(); }
 
 private slots:
     void init()
     {
-        w = std::make_unique<MarketWorld>();
+        w = std::make_unique<PayPerClickRunWorld>();
         QVERIFY(w->start());
         shell = std::make_unique<FakeShell>();
-        engines = std::make_shared<clsEngine>();
-        QVERIFY(engines->loadEngineData(*MessageSink::user()));
-        connectors.clear();
-        getBidsCode = 0;
-        updateCode = 0;
-        download.clear();
-        ConnectorRegistry::add(connectorEngines, [this] {
-            auto* made = new FakeConnector;
-            made->getBidsCode = getBidsCode;
-            made->updateCode = updateCode;
-            made->download = download;
-            connectors << made;
-            return made;
-        });
     }
 
     void cleanup()
     {
         SteppedWork::resetSlicing();
-        ConnectorRegistry::remove(connectorEngines);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell.reset();
-        engines.reset();
         w.reset();
-    }
-
-    void scheduledRun_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("getBidsFirst");
-        QTest::addColumn<bool>("lookupAfterUpdate");
-        QTest::addColumn<int>("getBidsError");
-        QTest::addColumn<int>("updateError");
-        QTest::addColumn<bool>("withURL");
-        QTest::addColumn<bool>("bidChanges");
-        QTest::addColumn<QStringList>("expected");
-        const QStringList lookupUpdatePost = {u"lookup"_qs, u"update"_qs, u"post"_qs};
-        QTest::newRow("Espotting: get bids, lookup, update")
-            << u"Espotting"_qs << true << false << 0 << 0 << true << true
-            << QStringList{u"get bids"_qs, u"lookup"_qs, u"update"_qs, u"post"_qs};
-        QTest::newRow("Espotting goes on after 200102")
-            << u"Espotting"_qs << true << false << 200102 << 0 << true << true
-            << QStringList{u"get bids"_qs, u"lookup"_qs, u"update"_qs, u"post"_qs};
-        QTest::newRow("Espotting(FR) ends at 200102")
-            << u"Espotting(FR)"_qs << true << false << 200102 << 0 << true << true << QStringList{u"get bids"_qs};
-        QTest::newRow("Espotting ends at another code")
-            << u"Espotting"_qs << true << false << 200200 << 0 << true << true << QStringList{u"get bids"_qs};
-        QTest::newRow("Kanoodle.com ends at 200102")
-            << u"Kanoodle.com"_qs << true << false << 200102 << 0 << true << true << QStringList{u"get bids"_qs};
-        QTest::newRow("no connector to get bids")
-            << u"Espotting(DK)"_qs << true << false << 0 << 0 << true << true << QStringList{u"get bids"_qs};
-        QTest::newRow("no optimised keyword with a URL")
-            << u"Kanoodle.com"_qs << false << false << 0 << 0 << false << true << QStringList{};
-        QTest::newRow("no optimised keyword with a URL after get bids")
-            << u"Kanoodle.com"_qs << true << false << 0 << 0 << false << true << QStringList{u"get bids"_qs};
-        QTest::newRow("nothing to update") << u"Kanoodle.com"_qs << false << true << 0 << 0 << true << false
-                                           << QStringList{u"lookup"_qs, u"update"_qs};
-        QTest::newRow("no connector to update")
-            << u"Overture"_qs << false << true << 0 << 0 << true << true << QStringList{u"lookup"_qs, u"update"_qs};
-        QTest::newRow("update fails") << u"Kanoodle.com"_qs << false << true << 0 << 200300 << true << true
-                                      << lookupUpdatePost;
-        QTest::newRow("Kanoodle.com looks up after the update when asked")
-            << u"Kanoodle.com"_qs << false << true << 0 << 0 << true << true
-            << lookupUpdatePost + QStringList{u"lookup"_qs};
-        QTest::newRow("Kanoodle.com without LookupAfterUpdate")
-            << u"Kanoodle.com"_qs << false << false << 0 << 0 << true << true << lookupUpdatePost;
-        QTest::newRow("Espotting takes no lookup after the update")
-            << u"Espotting"_qs << false << true << 0 << 0 << true << true << lookupUpdatePost;
-    }
-
-    // Each scheduled run takes the steps of its engine, account and outcomes, and raises Completed
-    // exactly once, leaving the window idle.
-    void scheduledRun()
-    {
-        QFETCH(QString, engine);
-        QFETCH(bool, getBidsFirst);
-        QFETCH(bool, lookupAfterUpdate);
-        QFETCH(int, getBidsError);
-        QFETCH(int, updateError);
-        QFETCH(bool, withURL);
-        QFETCH(bool, bidChanges);
-        QFETCH(QStringList, expected);
-        getBidsCode = getBidsError;
-        updateCode = updateError;
-        auto account = makeAccount(engine, getBidsFirst, lookupAfterUpdate);
-        account->setSentReport(true);
-        account->SaveSettings(); // a run reads the account as it is saved
-        const QString url = withURL ? MarketWorld::ownURL : QString();
-        storeKeywords(*account, {{u"roses"_qs, true, url}, {u"tulips"_qs, false, url}});
-        download = {{u"roses"_qs, u"0.40"_qs}, {u"tulips"_qs, u"0.40"_qs}};
-        w->setMarket(u"roses"_qs, bidChanges ? u"0.50"_qs : u"0.89"_qs);
-        w->setMarket(u"tulips"_qs, u"0.50"_qs);
-
-        auto window = open(account, true);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        window->startScheduledRun();
-        w->runUntil(completed);
-        QCOMPARE(completed.size(), 1);
-        QCOMPARE(steps(), expected);
-        QVERIFY(!window->Online());
-        // A job an engine without connector cannot do is logged (the get-bids job, or the update).
-        QCOMPARE(w->env.errorLog().contains(" has no connector"),
-                 !ConnectorRegistry::hasConnector(engine) && (getBidsFirst || expected.contains(u"update"_qs)));
-        // The report goes out (here to no one) before every update.
-        QCOMPARE(w->env.errorLog().contains("SentMail to: "), expected.contains(u"update"_qs));
-        if (expected.contains(u"post"_qs) && updateError == 0)
-            QCOMPARE(connector()->posted, QStringList{u"roses=0.51"_qs});
-    }
-
-    void scheduledRunStopped_data()
-    {
-        QTest::addColumn<QString>("stage");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("at the tick of a busy window") << u"busy"_qs << QStringList{};
-        QTest::newRow("while getting bids") << u"get bids"_qs << QStringList{u"get bids"_qs};
-        QTest::newRow("during the lookup") << u"lookup"_qs << QStringList{u"lookup"_qs};
-        QTest::newRow("before the update is posted")
-            << u"update"_qs << QStringList{u"lookup"_qs, u"update"_qs, u"post"_qs};
-    }
-
-    // A run stopped at any step ends with one Completed; events that come after its end (a late
-    // completion of the connector) take no further step and raise nothing.
-    void scheduledRunStopped()
-    {
-        QFETCH(QString, stage);
-        QFETCH(QStringList, expected);
-        auto account = makeAccount(u"Kanoodle.com"_qs, stage == u"get bids"_qs, true);
-        storeKeywords(*account, {{u"roses"_qs}});
-        w->setMarket(u"roses"_qs, u"0.50"_qs);
-        auto window = open(account, true);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
-        if (stage == u"busy"_qs)
-            window->setBusyState(frmAutoBid::Busy::ConnectorJob);
-        if (stage == u"lookup"_qs)
-            w->server.setFault(u"/kanoodle-partner/cgi-bin/bidmanager.cgi"_qs, SimFault::hang());
-        window->startScheduledRun();
-        w->env.clock.advance(1000);
-        if (stage == u"busy"_qs) {
-            QCOMPARE(completed.size(), 1);
-            window->setBusyState(frmAutoBid::Busy::Idle);
-        } else {
-            const frmAutoBid::Busy busy =
-                stage == u"lookup"_qs ? frmAutoBid::Busy::Lookup : frmAutoBid::Busy::ConnectorJob;
-            QTRY_COMPARE(window->BusyState(), busy); // the job is armed or waits for its reply
-            QCOMPARE(completed.size(), 0);
-            window->Disconnect();
-        }
-        w->runUntil(completed);
-        QCOMPARE(completed.size(), 1);
-        QCOMPARE(steps(), expected);
-        QVERIFY(!window->Online());
-        QVERIFY(connector()->posted.isEmpty());
-
-        Q_EMIT connector()->GetBidsCompleted(0, QString());
-        Q_EMIT connector()->UpdateBidsCompleted(0, QString());
-        QCOMPARE(completed.size(), 1);
-        QCOMPARE(steps(), expected);
     }
 
     void lookUpSelected_data()
@@ -331,7 +123,7 @@ private slots:
             w->setMarket(text, u"0.50"_qs);
         }
         storeKeywords(*account, stored);
-        auto window = open(account, false);
+        auto window = open(account);
         FlexGrid* grid = window->findChild<FlexGrid*>(u"grdBidsManage"_qs);
         grid->clearSelection();
         for (int row : selected)
@@ -355,6 +147,13 @@ private slots:
                 actual << k->Keyword();
         }
         QCOMPARE(actual, lookedUp);
+        // The selected rows show what the lookup found: the position of each keyword looked up.
+        const KeywordGrid& rows = window->keywordGrid();
+        for (int row = 1; row < grid->Rows(); ++row) {
+            const clsKeyword& k = **window->keywordsObject()->Keywords().find(rows.keywordText(row));
+            if (lookedUp.contains(k.Keyword()))
+                QCOMPARE(grid->TextMatrix(row, rows.col(KeywordColumns::CurPos)), u"1"_qs);
+        }
     }
 
     void interactiveGetBids_data()
@@ -392,12 +191,12 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QString, status);
         QFETCH(QStringList, kept);
-        getBidsCode = error;
-        download = {{u"roses"_qs, u"0.40"_qs}};
+        w->getBidsCode = error;
+        w->download = {{u"roses"_qs, u"0.40"_qs}};
         w->setMarket(u"roses"_qs, u"0.50"_qs);
         auto account = makeAccount(engine);
         storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs}});
-        auto window = open(account, false);
+        auto window = open(account);
         auto local = std::make_shared<clsKeyword>();
         local->setKeyword(u"local"_qs);
         local->setsource(1);
@@ -448,7 +247,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(bool, close);
         QFETCH(QString, status);
-        getBidsCode = error;
+        w->getBidsCode = error;
         const auto account = makeAccount(u"Kanoodle.com"_qs);
         auto window = openOnSixKeywords(account);
         w->env.messages.answers.enqueue(vbNo);
@@ -511,7 +310,7 @@ private slots:
         const auto account = makeAccount(u"Kanoodle.com"_qs);
         auto window = openOnSixKeywords(account);
         window->unload(); // the files as the window writes them
-        window = open(account, false);
+        window = open(account);
         const QString valuesPath = window->keywordsObject()->valuesFilePath();
         const QDateTime old = TestEnvironment::ageFile(valuesPath);
         // Both files marked changed: Enable Optimize on every row marks them so; one limit changed
@@ -591,7 +390,7 @@ private slots:
 
     // Update Bids posts the changed bids and, except on the Espotting engines and Lycos, looks the
     // updated keywords up again whatever LookupAfterUpdate says; Auto Bid looks up, computes and
-    // updates first. No e-mail, no Completed.
+    // updates first. No e-mail.
     void interactiveUpdate()
     {
         QFETCH(QString, engine);
@@ -600,14 +399,13 @@ private slots:
         QFETCH(int, error);
         QFETCH(QStringList, expected);
         QFETCH(QString, status);
-        updateCode = error;
+        w->updateCode = error;
         auto account = makeAccount(engine);
         account->setSentReport(true);
         account->SaveSettings(); // a run reads the account as it is saved
         storeKeywords(*account, {{u"roses"_qs}, {u"tulips"_qs, false}});
         w->setMarket(u"roses"_qs, u"0.50"_qs);
-        auto window = open(account, false);
-        QSignalSpy completed(window.get(), &AccountWindow::Completed);
+        auto window = open(account);
         const std::shared_ptr<clsKeyword> roses = *window->keywordsObject()->Keywords().find(u"roses"_qs);
         const std::shared_ptr<clsKeyword> tulips = *window->keywordsObject()->Keywords().find(u"tulips"_qs);
         roses->setNewBid(bidChanges ? u"0.51"_qs : roses->CurBid());
@@ -629,7 +427,6 @@ private slots:
         QCOMPARE(connector()->posted, bidChanges && error == 0 ? QStringList{u"roses=0.51"_qs} : QStringList{});
         QCOMPARE(window->gridRows(), 3);
         QVERIFY(!w->env.errorLog().contains("SentMail to: "));
-        QCOMPARE(completed.size(), 0);
     }
 
     // From the third successful download of the day on an Espotting engine the window logs the
@@ -639,8 +436,8 @@ private slots:
         w->env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)));
         auto account = makeAccount(u"Espotting(FR)"_qs);
         storeKeywords(*account, {{u"roses"_qs}});
-        download = {{u"roses"_qs, u"0.40"_qs}};
-        auto window = open(account, false);
+        w->download = {{u"roses"_qs, u"0.40"_qs}};
+        auto window = open(account);
         const QString limitLine = u"Espotting limits 'Get Bids' function 3 times per day. You have exceeded the "
                                   u"rate limit. Please try again tomorrow."_qs;
         const QString file = clsAccount::AccountSettingsFile(account->Engine(), account->name());
@@ -679,7 +476,7 @@ private slots:
         QFETCH(int, rows);
         auto account = makeAccount(u"Kanoodle.com"_qs);
         storeKeywords(*account, {{u"roses"_qs}});
-        auto window = open(account, false);
+        auto window = open(account);
         if (backup)
             QVERIFY(window->keywordsObject()->BackupKeywordsSetting());
         auto added = std::make_shared<clsKeyword>();
@@ -723,7 +520,7 @@ private slots:
         auto account = makeAccount(u"Kanoodle.com"_qs);
         const QString url = withURL ? MarketWorld::ownURL : QString();
         storeKeywords(*account, {{u"roses"_qs, true, url}, {u"tulips"_qs, false, url}});
-        auto window = open(account, false);
+        auto window = open(account);
         window->mnuRunMenuBidsItemsClick(3);
         QTRY_VERIFY(!window->Online());
         QCOMPARE(steps(), withURL ? QStringList{u"lookup"_qs} : QStringList{});
