@@ -1,5 +1,11 @@
 #include "HeapTuning.h"
 
+#include "ClockTimer.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -33,14 +39,17 @@ std::uintptr_t heapBreak()
     return reinterpret_cast<std::uintptr_t>(sbrk(0));
 }
 
-// The heap gives back its free top from now on as its defaults say, and now the whole 4 KB pages of
-// the free blocks in its midst: a large account's texts were read into 2 MB pages, each of which
-// one block still held would otherwise keep whole.
-void giveBackFreeMemory()
+// Whether the free blocks in the heap's midst are to go back when the timer ticks: from the pool's
+// give-back until the next large account's read.
+std::atomic<bool> s_midstPending = false;
+QPointer<ClockTimer> s_midstTimer;
+
+// The whole 4 KB pages of the free blocks in the heap's midst go back: a large account's texts were
+// read into 2 MB pages, each of which one block still held would otherwise keep whole.
+void giveBackMidst()
 {
-    if (s_topKept.exchange(false, std::memory_order_relaxed))
-        mallopt(M_TRIM_THRESHOLD, defaultTrimThreshold);
-    malloc_trim(defaultTopPad);
+    if (s_midstPending.exchange(false, std::memory_order_relaxed))
+        malloc_trim(defaultTopPad);
 }
 #endif
 
@@ -65,6 +74,9 @@ HeapTuning::Range HeapTuning::setAside(std::size_t bytes)
 #if defined(QUORLEN_GLIBC_HEAP)
     if (!isOn())
         return {};
+    // The free blocks an account let go left in the heap's midst, if still held, take this one's
+    // texts as they are.
+    s_midstPending.store(false, std::memory_order_relaxed);
     // The library grows its heap by its top pad beyond what it needs: with the pad at `bytes`, one
     // growth covers the burst. Blocks under the size it maps on its own are taken until the heap
     // grows, then given back to its free top.
@@ -120,10 +132,35 @@ void HeapTuning::asideOver()
 #endif
 }
 
+void HeapTuning::smallRead()
+{
+#if defined(QUORLEN_GLIBC_HEAP)
+    giveBackMidst();
+#endif
+}
+
 void HeapTuning::poolGaveBack()
 {
 #if defined(QUORLEN_GLIBC_HEAP)
-    if (isOn())
-        giveBackFreeMemory();
+    if (!isOn())
+        return;
+    if (s_topKept.exchange(false, std::memory_order_relaxed)) {
+        mallopt(M_TRIM_THRESHOLD, defaultTrimThreshold);
+        // The heap looks at its free top when a block of 64 KB or more is freed: it goes back now.
+        void* volatile block = std::malloc(64 * 1024);
+        std::free(block);
+    }
+    s_midstPending.store(true, std::memory_order_relaxed);
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (!application || application->thread() != QThread::currentThread()) {
+        giveBackMidst(); // no event loop to wait in
+        return;
+    }
+    if (!s_midstTimer) {
+        s_midstTimer = new ClockTimer(application);
+        s_midstTimer->setSingleShot(true);
+        QObject::connect(s_midstTimer, &ClockTimer::timeout, s_midstTimer, &giveBackMidst);
+    }
+    s_midstTimer->start(int(midstGiveBackMs));
 #endif
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QtGlobal>
+
 // How the program tunes the C library's heap, all in this one place. The program turns it on once,
 // first thing in main(); the benchmarks that time what the program does turn it on as it does.
 // Nothing else does: a library, a suite or a benchmark that does not turn it on runs on the heap's
@@ -21,12 +23,16 @@
 //   backed a little ahead of where the heap cuts. When the burst ends the pad goes back to the
 //   library's default, and the heap keeps its free top (where the window's fill that follows the
 //   read makes its texts) until the pool gives back the pages of an account let go (at the next
-//   turn of the event loop after the account is let go). Then the heap gives back its free top as
-//   the library's defaults say from then on, and the whole 4 KB pages of the free blocks in its
-//   midst (malloc_trim): one block left in a 2 MB page of the texts would keep it all. (Setting any
-//   of these limits
-//   fixes the library's others, which it otherwise moves as blocks come and go, at their
-//   defaults.)
+//   turn of the event loop after the account is let go). From then on the heap gives back its free
+//   top as the library's defaults say. (Setting any of these limits fixes the library's others,
+//   which it otherwise moves as blocks come and go, at their defaults.)
+// - The free blocks in the heap's midst that an account let go leaves (a block still held keeps
+//   the rest of its page, and a 2 MB page whole) go back to the system in whole 4 KB pages
+//   (malloc_trim) when a small account's files are read next, or once no large account has been
+//   read for midstGiveBackMs after the pool's give-back. A large account read meanwhile makes its
+//   texts in those blocks as they are: given back as soon as the account was let go, they had the
+//   next open of a large account meet a fresh 4 KB page at every few texts, its 2 MB pages split,
+//   and take up to twice as long as a fresh process's open.
 namespace HeapTuning {
 
 // Turns the tuning on for the rest of the process; once is enough, again changes nothing.
@@ -48,7 +54,13 @@ std::uintptr_t cutAt();
 // The burst that set the heap aside is over: the pad back to the default, the free top kept.
 void asideOver();
 // The memory pool gave back the pages of blocks let go (at the turn of the event loop after the
-// work that let them go): the heap gives back its free memory.
+// work that let them go): the heap gives back its free top from now on, and the free blocks in its
+// midst once no large account has been read for midstGiveBackMs on the program's clock (at once
+// where this thread runs no event loop of the application).
 void poolGaveBack();
+inline constexpr qint64 midstGiveBackMs = 5000;
+// For MemoryPool::Burst: a small account's files are being read; the free blocks in the heap's
+// midst go back now if they are still to go back.
+void smallRead();
 
 } // namespace HeapTuning

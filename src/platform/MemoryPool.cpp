@@ -644,8 +644,12 @@ MemoryPool::Burst::Burst(std::size_t heapBytes)
 {
     // A small account's files are read before a thread would have readied anything; and without the
     // program's tuning a burst is an ordinary read.
-    if (!HeapTuning::isOn() || !active() || heapBytes < smallestBurst)
+    if (!HeapTuning::isOn() || !active())
         return;
+    if (heapBytes < smallestBurst) {
+        HeapTuning::smallRead();
+        return;
+    }
     m_ahead = std::make_unique<Ahead>(HeapTuning::setAside(heapBytes));
 }
 

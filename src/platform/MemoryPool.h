@@ -55,13 +55,14 @@ public:
     // Memory readied for a burst of blocks cut on one thread: an account's keyword files read into
     // a hundred thousand keywords. It does nothing unless the program turned its heap tuning on
     // (HeapTuning, which says what is done to the heap), nor where the pool is not active (a
-    // sanitizer's or valgrind's run), nor for a burst of under 4 MB `heapBytes` (a small account).
-    // Otherwise, while it lives, a thread of its own has the system back the pool's next pages (2 MB
-    // at a time, a few pages ahead of the blocks cut) and the heap's next pages (a little ahead of
-    // where it cuts), so that the reading thread seldom meets a fresh page; the heap's next
-    // `heapBytes` are set aside at once for the texts the string classes make. Let go, it stops and
-    // gives back to the system the pool's pages readied and not cut from. Where the system cannot
-    // back pages ahead, the burst is an ordinary read.
+    // sanitizer's or valgrind's run). A burst of under 4 MB `heapBytes` (a small account) readies
+    // nothing either, but has the heap give back what an account let go left free in its midst
+    // (HeapTuning::smallRead). Otherwise, while it lives, a thread of its own has the system back
+    // the pool's next pages (2 MB at a time, a few pages ahead of the blocks cut) and the heap's
+    // next pages (a little ahead of where it cuts), so that the reading thread seldom meets a fresh
+    // page; the heap's next `heapBytes` are set aside at once for the texts the string classes
+    // make. Let go, it stops and gives back to the system the pool's pages readied and not cut
+    // from. Where the system cannot back pages ahead, the burst is an ordinary read.
     class Burst
     {
     public:

@@ -1,5 +1,7 @@
+#include "FakeClock.h"
 #include "HeapTuning.h"
 #include "MemoryPool.h"
+#include "ProcessMemory.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,36 @@ void freeAtTheTop()
 {
     void* volatile block = std::malloc(64 * 1024);
     std::free(block);
+}
+
+constexpr qint64 megabyte = 1 << 20;
+
+// A large account read and let go, as the heap keeps it: under a burst, 10 MB of the pool's blocks
+// and 16 MB of texts on the heap, of which every 32nd is still held when the rest and the pool's
+// blocks are let go (the account's close); the event loop turns then (the pool gives back its
+// pages). The texts held.
+std::vector<std::unique_ptr<char[]>> aLargeAccountLetGo()
+{
+    std::vector<void*> blocks;
+    std::vector<std::unique_ptr<char[]>> texts;
+    {
+        const MemoryPool::Burst burst(size_t(40) << 20);
+        for (int i = 0; i < 60000; ++i) {
+            texts.push_back(std::make_unique<char[]>(256));
+            if (i < 40000)
+                blocks.push_back(MemoryPool::allocate(256));
+        }
+    }
+    std::vector<std::unique_ptr<char[]>> held;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i % 32 == 31)
+            held.push_back(std::move(texts[i]));
+    }
+    texts.clear();
+    for (void* block : blocks)
+        MemoryPool::release(block, 256);
+    QCoreApplication::processEvents();
+    return held;
 }
 #endif
 
@@ -105,6 +137,52 @@ private slots:
         QCoreApplication::processEvents(); // the account's close is over
         freeAtTheTop();
         QVERIFY2(mallinfo2().keepcost < (size_t(1) << 20), qPrintable(QString::number(mallinfo2().keepcost)));
+#else
+        QSKIP("only the GNU C library's heap on Linux is tuned");
+#endif
+    }
+
+    // The free blocks an account let go leaves in the heap's midst go back to the system when a
+    // small account is read next, or once no large account has been read for a while on the
+    // program's clock; a large account read meanwhile makes its texts there, so nothing goes back.
+    void theMidstGoesBackUnlessALargeAccountIsRead_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("givenBack");
+        QTest::newRow("nothing for a while") << QStringLiteral("idle") << true;
+        QTest::newRow("a small account read") << QStringLiteral("small") << true;
+        QTest::newRow("a large account read") << QStringLiteral("large") << false;
+    }
+    void theMidstGoesBackUnlessALargeAccountIsRead()
+    {
+#if defined(__GLIBC__) && defined(__linux__)
+        QFETCH(QString, next);
+        QFETCH(bool, givenBack);
+        if (!MemoryPool::active())
+            QSKIP("the pool is not used in this run");
+        if (ProcessMemory::residentBytes() < 0)
+            QSKIP("the system does not tell the resident size");
+        FakeClock clock;
+        Clock::setInstance(&clock);
+        HeapTuning::turnOn();
+        const auto held = aLargeAccountLetGo();
+        const qint64 before = ProcessMemory::residentBytes();
+        if (next == QLatin1String("idle")) {
+            clock.advance(HeapTuning::midstGiveBackMs - 1);
+            QVERIFY(ProcessMemory::residentBytes() > before - 2 * megabyte); // not yet
+            clock.advance(1);
+        } else if (next == QLatin1String("small")) {
+            const MemoryPool::Burst small(size_t(1) << 20);
+        } else {
+            {
+                const MemoryPool::Burst large(size_t(40) << 20);
+            }
+            clock.advance(HeapTuning::midstGiveBackMs);
+        }
+        const qint64 dropped = before - ProcessMemory::residentBytes();
+        Clock::setInstance(nullptr);
+        QVERIFY2(givenBack ? dropped >= 6 * megabyte : dropped < 2 * megabyte,
+                 qPrintable(QString::number(double(dropped) / double(megabyte)) + QStringLiteral(" MB given back")));
 #else
         QSKIP("only the GNU C library's heap on Linux is tuned");
 #endif
