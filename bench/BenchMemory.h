@@ -146,6 +146,21 @@ inline int readAndReport(const QString& folder, const std::function<QStringList(
     return 0;
 }
 
+// The fresh processes a window benchmark starts of itself, given its arguments: "--open <folder>
+// <account>", the account account(name) opened in a window (openAndReport), and "--read <folder>
+// <account>", the baseline of that open over the files files(name) (readAndReport). What the process
+// returns; -1 when the arguments name neither.
+template <typename Window, typename Account, typename GridOf, typename Files>
+int freshProcess(const QStringList& args, Account account, GridOf gridOf, Files files)
+{
+    if (args.size() == 4 && args[1] == QLatin1String("--open"))
+        return openAndReport<Window>(
+            args[2], [&] { return account(args[3]); }, gridOf);
+    if (args.size() == 4 && args[1] == QLatin1String("--read"))
+        return readAndReport(args[2], [&] { return files(args[3]); });
+    return -1;
+}
+
 // A fresh open of an account (openAndReport), and its baseline (readAndReport), each in a process
 // of its own, a few times one after the other.
 template <size_t N> struct FreshOpens

@@ -1,30 +1,41 @@
-// The memory a large account leaves behind once it is closed, and the memory a small one takes.
+// The memory a large account leaves behind once it is closed, the time of opening it again, and the
+// memory a small account and the program's start take.
 //
 // One process (the program's heap tuning on, as main() turns it on) opens the Google account of
 // 100,000 keywords in 200 ad groups in its window and closes it, 10 times; then 10 different
 // Google accounts of 10,000 keywords (20 ad groups), each opened and closed; then an account of 100
 // keywords, left open. The resident size (VmRSS) and the heap in use are printed after each open
-// and each close, beside a fresh process that opened the account of 100 keywords (the baseline):
-// the goal is at most 20 MB more than that process at the end. The 100,000-keyword opens of the
-// sequence are timed too (window made to grid painted); their goal in a fresh process is
-// bench_GoogleWindowFill's.
+// and each close, beside a fresh process that opened the account of 100 keywords: the goal is at
+// most 20 MB more than that process at the end. Each open of the large account in the sequence is
+// timed (window made to grid painted, on the clock and in processor time, with the page faults it
+// met), against the baseline of bench_GoogleWindowFill measured in the same run (the account's
+// files read whole and each keyword's field texts made, in a fresh process, three runs, the
+// median): the goal is under 400 ms at rest and within 1.50 x that baseline, as a fresh open's.
+// Then the large account is opened once more (after the 100-keyword account's read had the heap
+// give back what the others left free) and closed, and the process waits as long as the heap waits
+// before it gives back that memory on its own.
 //
-// Then a small account's open in a fresh process of its own, as the user opens it (window made,
-// given the account, shown, its grid painted): the demo's Google account "Brand Terms" and its
-// Espotting account "Garden Shop", each a few kilobytes of files: the largest resident size of the
-// process (VmHWM) and its resident size at the end. The program's start (to its main window
-// painted, on the demo's accounts) and its largest resident size are bench_StartUp's.
+// Then, each in fresh processes of its own (three runs: min / median / max): a small account's open
+// as the user opens it (window made, given the account, shown, its grid painted), the demo's Google
+// account "Brand Terms" and its Espotting account "Garden Shop", each a few kilobytes of files; and
+// the program's start to its main window painted, on the demo's account tree and accounts, as
+// bench_StartUp starts it. Each: the largest resident size of the process (VmHWM).
 //
-// The last round's figures, before the memory pool gave back its pages (same machine, this
-// program's code before the pool: 597c427):
+// The last round's figures (same machine, this program's code before the memory pool: 597c427):
 //  - after the sequence, 130 MB resident with 10 MB of heap in use: the pool kept 57-66 MB and the
 //    heap's raised pad 33-34 MB at its free top;
+//  - with the pool's pages and the heap's free memory given back as soon as an account was let go,
+//    the sequence ended 13-15 MB above the fresh process, but the 2nd to 10th opens of the large
+//    account took 607-1,329 ms (the first 241-308 ms): each of its texts in the heap's midst met a
+//    fresh 4 KB page;
 //  - a demo account's open peaked at 37.7-39.1 MB before the pool, 41.3-42.5 MB with it; the
 //    program's start at 41.6-42.3 MB before the pool, 44.5-45.4 MB with it. Goal: no more than
 //    1 MB above the figures before the pool.
 
 #include "BenchFolders.h"
+#include "BenchGoogleOpens.h"
 #include "BenchMemory.h"
+#include "BenchStartUp.h"
 #include "BenchWindows.h"
 #include "FlexGrid.h"
 #include "HeapTuning.h"
@@ -33,17 +44,19 @@
 #include "frmAutoBidGoogle.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <utility>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -51,6 +64,7 @@ constexpr int largeCount = 100000;
 constexpr int mediumCount = 10000;
 constexpr int smallCount = 100;
 constexpr int rounds = 10;
+constexpr int freshRuns = 3;
 constexpr double megabyte = 1e6;
 
 const QString largeAccount = QStringLiteral("Large Garden");
@@ -61,24 +75,40 @@ QString mediumAccount(int i)
     return QStringLiteral("Garden %1").arg(i + 1);
 }
 
-std::shared_ptr<clsAccount> gardenAccount(const QString& name)
+// The page faults the process has met so far (every thread), none of which read a file.
+long minorFaults()
 {
-    return benchAccount(QStringLiteral("Google"), name, QStringLiteral("http://www.example-garden.com/"));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
-// Opens the account in a Google window as the user does, the grid painted: the window and the time
-// in ms.
-std::unique_ptr<frmAutoBidGoogle> open(const QString& name, double* ms)
+// What an open in the sequence took: ms on the clock, ms of processor time (every thread), page
+// faults.
+struct OpenCost
 {
+    double ms = 0;
+    double cpuMs = 0;
+    long faults = 0;
+};
+
+// Opens the account in a Google window as the user does, the grid painted, and fails loudly unless
+// it holds `expected` keywords.
+std::unique_ptr<frmAutoBidGoogle> open(const QString& name, int expected, OpenCost* cost)
+{
+    const double cpuBefore = processMs();
+    const long faultsBefore = minorFaults();
     QElapsedTimer timer;
     timer.start();
     auto window = std::make_unique<frmAutoBidGoogle>(nullptr);
     window->resize(1200, 800);
-    window->setAccount(gardenAccount(name));
+    window->setAccount(googleGardenAccount(name));
     window->show();
     window->grid()->grab();
     QCoreApplication::processEvents();
-    *ms = double(timer.nsecsElapsed()) / 1e6;
+    *cost = {double(timer.nsecsElapsed()) / 1e6, processMs() - cpuBefore, minorFaults() - faultsBefore};
+    if (window->keywordsObject()->Count() != expected)
+        qFatal("opened %d keywords of %d", window->keywordsObject()->Count(), expected);
     return window;
 }
 
@@ -90,31 +120,54 @@ void close(std::unique_ptr<frmAutoBidGoogle>& window)
     QCoreApplication::processEvents();
 }
 
-struct Step
+// Lets the event loop run for ms, as a program does while its user does nothing.
+void idle(qint64 ms)
 {
-    QString what;
-    qint64 resident;
-    qint64 heap;
-};
-
-void printStep(const Step& step)
-{
-    std::printf("%-40s %9.1f %9.1f\n", qPrintable(step.what), double(step.resident) / megabyte,
-                double(step.heap) / megabyte);
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-// The demo's accounts and account tree, copied into the program folder.
-void copyDemo(const QString& programDir)
+template <size_t N> void printSpread(const char* what, const std::array<double, N>& values, const char* unit)
 {
-    const QString demo = QStringLiteral(QUORLEN_SOURCE_DIR "/data/demo");
-    QDirIterator it(demo, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = programDir + file.mid(demo.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::exists(target) && !QFile::copy(file, target))
-            qFatal("cannot copy %s", qPrintable(file));
+    const Spread s = spread(values);
+    std::printf("%-44s %8.2f %8.2f %8.2f %s\n", what, s.min, s.median, s.max, unit);
+}
+
+// The largest resident size of `freshRuns` fresh processes of this program started with the
+// arguments, each opening an account of `expected` keywords, in MB.
+std::array<double, freshRuns> freshPeaks(const QStringList& arguments, int expected)
+{
+    std::array<double, freshRuns> peaks{};
+    for (double& peak : peaks)
+        peak = double(openMemory(arguments, expected).peak) / megabyte;
+    return peaks;
+}
+
+// The largest resident size of `freshRuns` starts of the program as bench_StartUp starts it
+// (offscreen), in MB.
+std::array<double, freshRuns> startPeaks()
+{
+    const QString startUp =
+        QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + QStringLiteral("/bench_StartUp");
+    QTemporaryDir dir;
+    prepareFolders(dir);
+    settleFiles(dir);
+    QProcessEnvironment environment = startEnvironment(dir);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    std::array<double, freshRuns> peaks{};
+    for (double& peak : peaks) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(startUp, {QStringLiteral("--program")});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0)
+            qFatal("the program's start failed: %s", child.readAllStandardError().constData());
+        const QList<QByteArray> shown = child.readAllStandardOutput().trimmed().split(' ');
+        if (shown.size() != 3 || shown[0] != "shown")
+            qFatal("the program's start printed %s", shown.join(' ').constData());
+        peak = shown[2].toDouble() / megabyte;
     }
+    return peaks;
 }
 
 } // namespace
@@ -125,10 +178,8 @@ int main(int argc, char* argv[])
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--open"))
-        return openAndReport<frmAutoBidGoogle>(
-            args[2], [&] { return gardenAccount(args[3]); },
-            [](frmAutoBidGoogle& w) -> FlexGrid& { return *w.grid(); });
+    if (const int exitCode = googleFreshProcess(args); exitCode >= 0)
+        return exitCode;
     if (args.size() == 4 && args[1] == QLatin1String("--open-espotting"))
         return openAndReport<frmAutoBid>(
             args[2],
@@ -138,10 +189,10 @@ int main(int argc, char* argv[])
             [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); });
     if (args.size() == 3 && args[1] == QLatin1String("--store")) {
         useBenchFolders(args[2]);
-        storeGoogleBenchAccount(*gardenAccount(largeAccount), largeCount, 200);
+        storeGoogleBenchAccount(*googleGardenAccount(largeAccount), largeCount, 200);
         for (int i = 0; i < rounds; ++i)
-            storeGoogleBenchAccount(*gardenAccount(mediumAccount(i)), mediumCount, 20);
-        storeGoogleBenchAccount(*gardenAccount(smallAccount), smallCount, 2);
+            storeGoogleBenchAccount(*googleGardenAccount(mediumAccount(i)), mediumCount, 20);
+        storeGoogleBenchAccount(*googleGardenAccount(smallAccount), smallCount, 2);
         return 0;
     }
     QTemporaryDir folder;
@@ -151,64 +202,87 @@ int main(int argc, char* argv[])
         qFatal("the accounts could not be stored");
 
     const OpenMemory fresh = openMemory({QStringLiteral("--open"), folder.path(), smallAccount}, smallCount);
+    const FreshOpens<freshRuns> freshLarge = freshOpens<freshRuns>(folder.path(), largeAccount, largeCount);
+    const double baselineMs = spread(freshLarge.readMs).median;
+    std::array<double, freshRuns> freshOpenMs{};
+    for (size_t i = 0; i < freshRuns; ++i)
+        freshOpenMs[i] = freshLarge.opens[i].openMs;
+    const double freshMs = spread(freshOpenMs).median;
+    printFreshOpens(freshLarge, largeCount);
 
-    std::printf("One process opens and closes the account of %d keywords %d times, then %d accounts of %d keywords,\n"
-                "then opens an account of %d keywords: resident size (VmRSS) and heap in use after each step, MB.\n",
-                largeCount, rounds, rounds, mediumCount, smallCount);
-    std::printf("%-40s %9s %9s\n", "step", "resident", "heap");
+    std::printf("\nOne process opens and closes the account of %d keywords %d times, then %d accounts of %d keywords,\n"
+                "then opens an account of %d keywords: resident size (VmRSS) and heap in use after each step, MB;\n"
+                "each open of the large account: ms on the clock, ms of processor time, page faults, its ratio to\n"
+                "the median of the fresh baselines above (%.1f ms) and to that of the fresh opens (%.1f ms).\n",
+                largeCount, rounds, rounds, mediumCount, smallCount, baselineMs, freshMs);
+    std::printf("%-40s %9s %9s %9s %9s %9s %7s %7s\n", "step", "resident", "heap", "open", "cpu", "faults", "ratio",
+                "fresh");
     std::array<double, rounds> largeOpens{};
-    Step last;
-    const auto record = [&](const QString& what) {
-        last = {what, ProcessMemory::residentBytes(), heapBytes()};
-        printStep(last);
+    std::array<double, rounds> largeRatios{};
+    std::array<double, rounds> freshRatios{};
+    qint64 resident = 0;
+    qint64 heap = 0;
+    const auto record = [&](const QString& what, const OpenCost* cost = nullptr) {
+        resident = ProcessMemory::residentBytes();
+        heap = heapBytes();
+        std::printf("%-40s %9.1f %9.1f", qPrintable(what), double(resident) / megabyte, double(heap) / megabyte);
+        if (cost)
+            std::printf(" %9.1f %9.1f %9ld %7.2f %7.2f", cost->ms, cost->cpuMs, cost->faults, cost->ms / baselineMs,
+                        cost->ms / freshMs);
+        std::printf("\n");
     };
     record(QStringLiteral("at the start"));
+    OpenCost cost;
     for (int i = 0; i < rounds; ++i) {
-        double ms = 0;
-        auto window = open(largeAccount, &ms);
-        if (window->keywordsObject()->Count() != largeCount)
-            qFatal("opened %d keywords", window->keywordsObject()->Count());
-        largeOpens[size_t(i)] = ms;
-        record(QStringLiteral("%1 keywords open (%2)").arg(largeCount).arg(i + 1));
+        auto window = open(largeAccount, largeCount, &cost);
+        largeOpens[size_t(i)] = cost.ms;
+        largeRatios[size_t(i)] = cost.ms / baselineMs;
+        freshRatios[size_t(i)] = cost.ms / freshMs;
+        record(QStringLiteral("%1 keywords open (%2)").arg(largeCount).arg(i + 1), &cost);
         close(window);
         record(QStringLiteral("  closed"));
     }
     for (int i = 0; i < rounds; ++i) {
-        double ms = 0;
-        auto window = open(mediumAccount(i), &ms);
-        if (window->keywordsObject()->Count() != mediumCount)
-            qFatal("opened %d keywords", window->keywordsObject()->Count());
+        auto window = open(mediumAccount(i), mediumCount, &cost);
         record(QStringLiteral("%1 open").arg(mediumAccount(i)));
         close(window);
         record(QStringLiteral("  closed"));
     }
-    double ms = 0;
-    auto window = open(smallAccount, &ms);
+    auto window = open(smallAccount, smallCount, &cost);
     record(QStringLiteral("%1 keywords open").arg(smallCount));
+    const qint64 beyond = resident - fresh.resident;
+    const qint64 heapBeyond = heap - fresh.heap;
     std::printf("%-40s %9.1f %9.1f\n", "a fresh process, that account open", double(fresh.resident) / megabyte,
                 double(fresh.heap) / megabyte);
-    std::printf("%-40s %9.1f %9.1f\n", "the sequence's process beyond it",
-                double(last.resident - fresh.resident) / megabyte, double(last.heap - fresh.heap) / megabyte);
+    std::printf("%-40s %9.1f %9.1f\n", "the sequence's process beyond it", double(beyond) / megabyte,
+                double(heapBeyond) / megabyte);
     std::printf("goal: at most 20 MB beyond the fresh process\n");
-    const Spread opens = spread(largeOpens);
-    std::printf(
-        "The %d opens of the account of %d keywords in the sequence (window made to grid painted): %.1f / %.1f / "
-        "%.1f ms (min / median / max)\n",
-        rounds, largeCount, opens.min, opens.median, opens.max);
+    printSpread("opens of the large account in the sequence, ms", largeOpens, "(min / median / max)");
+    printSpread("  their ratio to the baseline", largeRatios, "");
+    printSpread("  their ratio to a fresh open", freshRatios, "");
+    std::printf("goal: each under 400 ms at rest and within 1.50 x the baseline; no slower than a fresh open\n");
 
-    // The demo's small accounts, each opened in a fresh process.
-    copyDemo(Folders::programDir());
-    std::printf("\nA demo account opened in a fresh process (window made, shown, grid painted): the process's largest\n"
-                "resident size (VmHWM) and its resident size at the end, MB.\n");
-    std::printf("%-40s %9s %9s %9s\n", "account", "keywords", "peak", "resident");
-    const auto printDemo = [](const char* what, const OpenMemory& opened) {
-        std::printf("%-40s %9s %9.1f %9.1f\n", what, "", double(opened.peak) / megabyte,
-                    double(opened.resident) / megabyte);
-    };
-    printDemo("Google \"Brand Terms\" (7 keywords)",
-              openMemory({QStringLiteral("--open"), folder.path(), QStringLiteral("Brand Terms")}, 7));
-    printDemo("Espotting \"Garden Shop\" (40 keywords)",
-              openMemory({QStringLiteral("--open-espotting"), folder.path(), QStringLiteral("Garden Shop")}, 40));
-    std::printf("goal: no more than 1 MB above the same open before the memory pool (see the comment)\n");
+    std::printf("\nThen the account of %d keywords once more (the heap gave back what the others left free when\n"
+                "the account of %d keywords was read), closed, and %lld ms of the event loop with nothing to do.\n",
+                largeCount, smallCount, qlonglong(HeapTuning::midstGiveBackMs));
+    window.reset();
+    window = open(largeAccount, largeCount, &cost);
+    record(QStringLiteral("%1 keywords open").arg(largeCount), &cost);
+    close(window);
+    record(QStringLiteral("  closed"));
+    idle(HeapTuning::midstGiveBackMs + 500);
+    record(QStringLiteral("  and idle"));
+
+    std::printf("\nIn fresh processes of their own, %d runs each: the largest resident size (VmHWM), MB.\n", freshRuns);
+    std::printf("%-44s %8s %8s %8s\n", "", "min", "median", "max");
+    copyTree(QStringLiteral(QUORLEN_SOURCE_DIR "/data/demo"), Folders::programDir());
+    printSpread("Google \"Brand Terms\" (7 keywords) open",
+                freshPeaks({QStringLiteral("--open"), folder.path(), QStringLiteral("Brand Terms")}, 7),
+                "(before the pool 37.7-39.1)");
+    printSpread("Espotting \"Garden Shop\" (40 keywords) open",
+                freshPeaks({QStringLiteral("--open-espotting"), folder.path(), QStringLiteral("Garden Shop")}, 40),
+                "(before the pool 37.7-39.1)");
+    printSpread("the program's start, its window painted", startPeaks(), "(before the pool 41.6-42.3)");
+    std::printf("goal: no more than 1 MB above the figures before the memory pool\n");
     return 0;
 }

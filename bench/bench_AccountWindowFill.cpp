@@ -116,12 +116,10 @@ int main(int argc, char* argv[])
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--open"))
-        return openAndReport<frmAutoBid>(
-            args[2], [&] { return shopAccount(args[3]); },
-            [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); });
-    if (args.size() == 4 && args[1] == QLatin1String("--read"))
-        return readAndReport(args[2], [&] { return accountFiles(args[3]); });
+    if (const int exitCode = freshProcess<frmAutoBid>(
+            args, shopAccount, [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); }, accountFiles);
+        exitCode >= 0)
+        return exitCode;
     QTemporaryDir folder;
     useBenchFolders(folder);
 
