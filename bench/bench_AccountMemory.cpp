@@ -21,16 +21,24 @@
 // the program's start to its main window painted, on the demo's account tree and accounts, as
 // bench_StartUp starts it. Each: the largest resident size of the process (VmHWM).
 //
-// The last round's figures (same machine, this program's code before the memory pool: 597c427):
-//  - after the sequence, 130 MB resident with 10 MB of heap in use: the pool kept 57-66 MB and the
-//    heap's raised pad 33-34 MB at its free top;
-//  - with the pool's pages and the heap's free memory given back as soon as an account was let go,
-//    the sequence ended 13-15 MB above the fresh process, but the 2nd to 10th opens of the large
-//    account took 607-1,329 ms (the first 241-308 ms): each of its texts in the heap's midst met a
-//    fresh 4 KB page;
-//  - a demo account's open peaked at 37.7-39.1 MB before the pool, 41.3-42.5 MB with it; the
-//    program's start at 41.6-42.3 MB before the pool, 44.5-45.4 MB with it. Goal: no more than
-//    1 MB above the figures before the pool.
+// Figures on the same machine (8 shared cores, load 3-6), three runs each:
+//  - the pool keeping its pages (the round before): after the sequence 130 MB resident with 10 MB
+//    of heap in use; the pool kept 57-66 MB and the heap's raised pad 33-34 MB at its free top;
+//  - the pool's pages and the heap's free memory all given back as soon as an account was let go:
+//    13-15 MB above the fresh process, but the 2nd to 10th opens of the large account took
+//    607-1,329 ms (the first 241-308 ms): its texts in the heap's midst met a fresh 4 KB page at
+//    every few, in 2 MB pages split by the give-back;
+//  - the blocks amid the heap given back when the small account is read (or after 5 s without a
+//    large account's read): 10.9 / 11.4 / 16.3 MB above the fresh process; the opens in the
+//    sequence 231-324 ms, medians 238 / 243 / 258 ms, 0.82-1.22 of a fresh open's median (0.91 /
+//    0.91 / 0.94) and 0.20-0.31 of the baseline; the open after the give-back 263-344 ms (1.05-1.29
+//    of a fresh open); 46.9-47.0 MB resident after 5 s idle with no account open;
+//  - a demo account's open peaked at 37.7-39.1 MB before the pool, 41.3-42.5 MB with it, now
+//    38.7-40.3 MB; the program's start at 41.6-42.3 MB before the pool, 44.5-45.4 MB with it, now
+//    43.0-43.5 MB. Measured side by side on the same day, the code before the pool (597c427) ends
+//    those opens 0.4-0.5 MB and peaks at the start 0.8 MB below this code, with or without the
+//    pool and the heap's tuning (the rest came with the work since). Goal: no more than 1 MB above
+//    the figures before the pool.
 
 #include "BenchFolders.h"
 #include "BenchGoogleOpens.h"
@@ -257,6 +265,8 @@ int main(int argc, char* argv[])
     std::printf("%-40s %9.1f %9.1f\n", "the sequence's process beyond it", double(beyond) / megabyte,
                 double(heapBeyond) / megabyte);
     std::printf("goal: at most 20 MB beyond the fresh process\n");
+    std::printf("the open of %d keywords (the heap's give-back in it): %.1f ms; in the fresh process %.1f ms\n",
+                smallCount, cost.ms, fresh.openMs);
     printSpread("opens of the large account in the sequence, ms", largeOpens, "(min / median / max)");
     printSpread("  their ratio to the baseline", largeRatios, "");
     printSpread("  their ratio to a fresh open", freshRatios, "");
