@@ -42,6 +42,7 @@ struct OpenMemory
     qint64 heap;
     double openMs = 0;
     double cpuMs = 0;
+    qint64 peak = 0; // the largest resident size of the process
 };
 
 // Runs this program in a fresh process with the arguments given and reads the figures it printed
@@ -63,15 +64,17 @@ inline QList<QByteArray> freshFigures(const QStringList& arguments, qsizetype co
 // arguments name was done. Fails loudly unless it held `expected` keywords.
 inline OpenMemory openMemory(const QStringList& arguments, int expected)
 {
-    const QList<QByteArray> figures = freshFigures(arguments, 5, 2, expected);
-    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[3].toDouble(), figures[4].toDouble()};
+    const QList<QByteArray> figures = freshFigures(arguments, 6, 2, expected);
+    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[3].toDouble(), figures[4].toDouble(),
+            figures[5].toLongLong()};
 }
 
 // What a fresh process started by openMemory prints: its resident size, its heap, the keywords held,
-// the open's time and processor time in ms.
+// the open's time and processor time in ms, its largest resident size.
 inline void reportOpened(int keywords, double openMs, double cpuMs)
 {
-    std::printf("%lld %lld %d %.2f %.2f\n", ProcessMemory::residentBytes(), heapBytes(), keywords, openMs, cpuMs);
+    std::printf("%lld %lld %d %.2f %.2f %lld\n", ProcessMemory::residentBytes(), heapBytes(), keywords, openMs, cpuMs,
+                ProcessMemory::peakBytes());
 }
 
 // In a fresh process: an account window of the kind given opens the account account() in the
@@ -141,6 +144,21 @@ inline int readAndReport(const QString& folder, const std::function<QStringList(
     const double baselineMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("%d %.2f %.2f %.2f\n", keywords, baselineMs, processMs() - cpuBefore, readMs);
     return 0;
+}
+
+// The fresh processes a window benchmark starts of itself, given its arguments: "--open <folder>
+// <account>", the account account(name) opened in a window (openAndReport), and "--read <folder>
+// <account>", the baseline of that open over the files files(name) (readAndReport). What the process
+// returns; -1 when the arguments name neither.
+template <typename Window, typename Account, typename GridOf, typename Files>
+int freshProcess(const QStringList& args, Account account, GridOf gridOf, Files files)
+{
+    if (args.size() == 4 && args[1] == QLatin1String("--open"))
+        return openAndReport<Window>(
+            args[2], [&] { return account(args[3]); }, gridOf);
+    if (args.size() == 4 && args[1] == QLatin1String("--read"))
+        return readAndReport(args[2], [&] { return files(args[3]); });
+    return -1;
 }
 
 // A fresh open of an account (openAndReport), and its baseline (readAndReport), each in a process

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -153,4 +154,22 @@ inline void storeGoogleBenchAccount(const clsAccount& account, int rowCount, int
     }
     if (!campaigns.SaveCampaigns())
         qFatal("cannot write the campaigns");
+}
+
+// A Google benchmark's account of the garden shop.
+inline std::shared_ptr<clsAccount> googleGardenAccount(const QString& name)
+{
+    return benchAccount(QStringLiteral("Google"), name, QStringLiteral("http://www.example-garden.com/"));
+}
+
+// The files a Google account window reads to open the account: its keyword files and its campaigns.
+inline QStringList googleAccountFiles(const clsAccount& account)
+{
+    clsKeywords store;
+    store.setEngine(account.Engine());
+    store.setAccountName(account.name());
+    clsAllCampaigns campaigns;
+    campaigns.setEngine(account.Engine());
+    campaigns.setAccountName(account.name());
+    return {store.settingsFilePath(), store.valuesFilePath(), campaigns.campaignsFile()};
 }

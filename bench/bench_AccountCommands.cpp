@@ -31,6 +31,7 @@
 #include "BidOptimiser.h"
 #include "ConnectorRegistry.h"
 #include "FlexGrid.h"
+#include "HeapTuning.h"
 #include "KeywordColumns.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -168,6 +169,7 @@ void benchAccountCommands(CommandBenchWorld& world, const QString& sName, QStrin
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     useOffscreenPlatform();
     QApplication app(argc, argv);
     CommandBenchWorld world(engine, rowCount, namedByText(benchKeywordText));

@@ -28,6 +28,7 @@
 #include "BenchMemory.h"
 #include "BenchWindows.h"
 #include "FlexGrid.h"
+#include "HeapTuning.h"
 #include "KeywordColumns.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -111,15 +112,14 @@ void fillBaseline(const KeywordCollection& keywords, Texts& texts)
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--open"))
-        return openAndReport<frmAutoBid>(
-            args[2], [&] { return shopAccount(args[3]); },
-            [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); });
-    if (args.size() == 4 && args[1] == QLatin1String("--read"))
-        return readAndReport(args[2], [&] { return accountFiles(args[3]); });
+    if (const int exitCode = freshProcess<frmAutoBid>(
+            args, shopAccount, [](frmAutoBid& w) -> FlexGrid& { return w.keywordGrid().grid(); }, accountFiles);
+        exitCode >= 0)
+        return exitCode;
     QTemporaryDir folder;
     useBenchFolders(folder);
 

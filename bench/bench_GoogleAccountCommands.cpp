@@ -28,6 +28,7 @@
 #include "GoogleBidComputation.h"
 #include "GoogleColumns.h"
 #include "GoogleKeywordRules.h"
+#include "HeapTuning.h"
 #include "KeywordColumns.h"
 #include "KeywordGrid.h"
 #include "NewBidRules.h"
@@ -95,6 +96,7 @@ void nameKeyword(int r, clsKeyword& k)
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     useOffscreenPlatform();
     QApplication app(argc, argv);
     CommandBenchWorld world(engine, rowCount, nameKeyword);

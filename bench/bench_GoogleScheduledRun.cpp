@@ -22,6 +22,7 @@
 #include "ConnectorRegistry.h"
 #include "GoogleParty.h"
 #include "GoogleRun.h"
+#include "HeapTuning.h"
 #include "MarketParty.h"
 #include "MessageSink.h"
 #include "ScheduledAccountRun.h"
@@ -107,6 +108,7 @@ void save(clsKeywords& keywords, const clsAccount& account)
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);

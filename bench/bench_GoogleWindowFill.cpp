@@ -26,6 +26,7 @@
 // "--open <folder> <account>".
 
 #include "BenchFolders.h"
+#include "BenchGoogleOpens.h"
 #include "BenchMemory.h"
 #include "BenchWindows.h"
 #include "FlexGrid.h"
@@ -33,6 +34,7 @@
 #include "GoogleCategoryBar.h"
 #include "GoogleColumns.h"
 #include "GoogleKeywordRows.h"
+#include "HeapTuning.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
@@ -74,24 +76,6 @@ void buildTexts(const KeywordCollection& keywords, Texts& texts)
 const QString bigAccount = QStringLiteral("Bench Garden");
 const QString oldAccount = QStringLiteral("Old Garden");
 const QString emptyAccount = QStringLiteral("Empty Garden");
-
-std::shared_ptr<clsAccount> gardenAccount(const QString& name)
-{
-    return benchAccount(QStringLiteral("Google"), name, QStringLiteral("http://www.example-garden.com/"));
-}
-
-// The files the window reads to open the account: its keyword files and its campaigns.
-QStringList accountFiles(const QString& name)
-{
-    const std::shared_ptr<clsAccount> account = gardenAccount(name);
-    clsKeywords store;
-    store.setEngine(account->Engine());
-    store.setAccountName(account->name());
-    clsAllCampaigns campaigns;
-    campaigns.setEngine(account->Engine());
-    campaigns.setAccountName(account->name());
-    return {store.settingsFilePath(), store.valuesFilePath(), campaigns.campaignsFile()};
-}
 
 // The account's settings file as an earlier version wrote it: the first 20 fields of each line.
 void keepTwentyFields(const clsAccount& account)
@@ -170,19 +154,16 @@ int scan(const KeywordCollection& keywords, const QString& sSelector)
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--open"))
-        return openAndReport<frmAutoBidGoogle>(
-            args[2], [&] { return gardenAccount(args[3]); },
-            [](frmAutoBidGoogle& w) -> FlexGrid& { return *w.grid(); });
-    if (args.size() == 4 && args[1] == QLatin1String("--read"))
-        return readAndReport(args[2], [&] { return accountFiles(args[3]); });
+    if (const int exitCode = googleFreshProcess(args); exitCode >= 0)
+        return exitCode;
     QTemporaryDir folder;
     useBenchFolders(folder);
 
-    const std::shared_ptr<clsAccount> account = gardenAccount(bigAccount);
+    const std::shared_ptr<clsAccount> account = googleGardenAccount(bigAccount);
     storeGoogleBenchAccount(*account, rowCount, groupCount);
     // A stored account to open by hand (a profiler's run of "--open <folder> <account>").
     if (args.size() == 2 && args[1] == QLatin1String("--store")) {
@@ -293,7 +274,7 @@ int main(int argc, char* argv[])
     window.unload();
 
     // An account stored by an earlier version: its first open, then the opens after it.
-    const std::shared_ptr<clsAccount> old = gardenAccount(oldAccount);
+    const std::shared_ptr<clsAccount> old = googleGardenAccount(oldAccount);
     storeGoogleBenchAccount(*old, rowCount, groupCount);
     keepTwentyFields(*old);
     frmAutoBidGoogle oldWindow(nullptr);

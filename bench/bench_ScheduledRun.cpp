@@ -13,6 +13,7 @@
 #include "ClockTimer.h"
 #include "ConnectorRegistry.h"
 #include "Folders.h"
+#include "HeapTuning.h"
 #include "IniFile.h"
 #include "MarketParty.h"
 #include "MessageSink.h"
@@ -115,6 +116,7 @@ QStringList allTexts()
 
 int main(int argc, char* argv[])
 {
+    HeapTuning::turnOn(); // as the program does
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     useBenchFolders(folder);

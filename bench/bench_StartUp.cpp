@@ -14,29 +14,29 @@
 // invocations interleaved with those, 1.74-1.92 (0.06), at the same median of 1.8. The starts only
 // repeat in the same alternation; neither side's conditions change.
 
+#include "BenchStartUp.h"
 #include "Clock.h"
 #include "ClockTimer.h"
 #include "DesktopServices.h"
-#include "Folders.h"
 #include "FontConfigLoad.h"
 #include "Globals.h"
-#include "RegistryAPI.h"
+#include "HeapTuning.h"
+#include "ProcessMemory.h"
 #include "frmMain.h"
 #include "modStartUp.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
+#include <QEvent>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -71,7 +71,8 @@ private:
     QElapsedTimer m_started;
 };
 
-// Prints "shown <ms paused>" when the window first paints, and ends the process there.
+// Prints "shown <ms paused> <largest resident size in bytes>" when the window first paints, and ends
+// the process there.
 class FirstPaint : public QObject
 {
 public:
@@ -85,7 +86,7 @@ protected:
             const double paused = double(m_clock.paused) / 1e6;
             // Once this paint is done: the process ends without taking the program down.
             QTimer::singleShot(0, [paused] {
-                std::printf("shown %.1f\n", paused);
+                std::printf("shown %.1f %lld\n", paused, ProcessMemory::peakBytes());
                 std::fflush(stdout);
                 std::_Exit(0);
             });
@@ -101,6 +102,7 @@ private:
 // The program as main() starts it.
 int startProgram(int argc, char* argv[])
 {
+    HeapTuning::turnOn();
     FontConfigLoad fonts;
     QApplication app(argc, argv);
     fonts.wait();
@@ -115,61 +117,6 @@ int startProgram(int argc, char* argv[])
         return 1;
     modStartUp::mainWindow()->installEventFilter(&painted);
     return QApplication::exec();
-}
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            qFatal("cannot copy %s", qPrintable(file));
-    }
-}
-
-// The demo's account tree and accounts, the shipped engine data file (its addresses on a closed
-// loopback port: nothing is fetched at start-up) and a registry that has seen the first run.
-void prepareFolders(const QTemporaryDir& dir)
-{
-    Folders::setProgramDir(dir.filePath(QStringLiteral("program")));
-    Folders::setWindowsDir(dir.filePath(QStringLiteral("windows")));
-    Folders::setRegistryFile(dir.filePath(QStringLiteral("registry.ini")));
-    Folders::setSecretFile(dir.filePath(QStringLiteral("secrets.json")));
-    Globals::initialise();
-    QDir().mkpath(Folders::programDir());
-    QDir().mkpath(Folders::windowsDir());
-    const QString demo = QStringLiteral(QUORLEN_SOURCE_DIR "/data/demo");
-    copyTree(demo, Folders::programDir());
-
-    QFile shipped(QStringLiteral(QUORLEN_SOURCE_DIR "/data/rovore.dat"));
-    QFile engineData(g_sEngineDataFile);
-    if (!shipped.open(QIODevice::ReadOnly) || !engineData.open(QIODevice::WriteOnly) ||
-        engineData.write(shipped.readAll().replace("%SIMHOST%", "127.0.0.1:9")) < 0)
-        qFatal("cannot write the engine data file");
-
-    using namespace RegistryAPI;
-    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegVersion);
-    SetRegistryValue(HKEY_CURRENT_USER, g_sRegVersion, QStringLiteral("Version"), REG_SZ, Globals::versionText());
-    SetRegistryValue(HKEY_CURRENT_USER, g_sRegVersion, QStringLiteral("Location"), REG_SZ,
-                     QDir::toNativeSeparators(Folders::programDir()));
-    CreateRegistryKey(HKEY_CURRENT_USER, g_sRegPreference);
-    SetRegistryValue(HKEY_CURRENT_USER, g_sRegPreference, QStringLiteral("EngineDataServer"), REG_SZ,
-                     QStringLiteral("http://127.0.0.1:9"));
-}
-
-// Dates every file an hour back, as a user's files are when the program starts: a file written in
-// the last moments is read again at every look, since its time may not yet show a change.
-void settleFiles(const QTemporaryDir& dir)
-{
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-3600);
-    QDirIterator it(dir.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(before, QFileDevice::FileModificationTime))
-            qFatal("cannot date %s", qPrintable(file.fileName()));
-    }
 }
 
 struct Start
@@ -192,7 +139,7 @@ Start timedStart(const QString& program, const QStringList& arguments, const QPr
     if (!child.waitForFinished(30000) || !line.startsWith("shown "))
         qFatal("%s did not show its window: %s %s", qPrintable(program), line.constData(),
                child.readAllStandardError().constData());
-    return {ms, line.trimmed().mid(6).toDouble()};
+    return {ms, line.trimmed().split(' ').value(1).toDouble()};
 }
 
 struct Spread
@@ -308,17 +255,7 @@ int main(int argc, char* argv[])
     prepareFolders(dir);
     settleFiles(dir);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORLEN_PROGRAM_DIR"), Folders::programDir());
-    environment.insert(QStringLiteral("QUORLEN_WINDOWS_DIR"), Folders::windowsDir());
-    environment.insert(QStringLiteral("QUORLEN_REGISTRY_FILE"), dir.filePath(QStringLiteral("registry.ini")));
-    environment.insert(QStringLiteral("QUORLEN_SECRET_FILE"), dir.filePath(QStringLiteral("secrets.json")));
-    environment.insert(QStringLiteral("QUORLEN_SECRET_STORE"), QStringLiteral("file"));
-    const QString runtime = dir.filePath(QStringLiteral("runtime"));
-    if (!QDir().mkpath(runtime) ||
-        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        qFatal("no runtime folder");
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const QProcessEnvironment environment = startEnvironment(dir);
 
     std::printf(
         "Start-up to the main window painted, ms, from outside the process; %d runs, each the program and a\n"

@@ -30,6 +30,39 @@ if(QUORLEN_SANITIZE)
     target_link_options(quorlen_policy INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Precompiled headers: the Qt Core and standard headers nearly every source includes
+# (cmake/QuorlenPch.h) are compiled once per build, by quorlen_pch, and every other target of the
+# project uses them (quorlen_share_precompiled_headers, called once all targets are made): that
+# takes about half of the compile time of a source that includes Qt. The header is compiled with the
+# policy's and Qt Core's definitions only, so that a target which adds its own (Qt Widgets', Qt
+# Test's) can use it: GCC refuses it (-Winvalid-pch, an error here) only where a definition it was
+# compiled with differs or one its headers read is added.
+option(QUORLEN_PCH "Compile the headers every source includes once per build" ON)
+if(QUORLEN_PCH)
+    add_library(quorlen_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/QuorlenPch.cpp)
+    target_link_libraries(quorlen_pch PUBLIC quorlen_policy Qt6::Core)
+    target_precompile_headers(quorlen_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QuorlenPch.h)
+endif()
+
+# quorlen_share_precompiled_headers(<dir>): every C++ target made in <dir> and the folders below it
+# uses quorlen_pch's precompiled headers.
+function(quorlen_share_precompiled_headers dir)
+    if(NOT QUORLEN_PCH)
+        return()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT target STREQUAL "quorlen_pch" AND type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
+            target_precompile_headers(${target} REUSE_FROM quorlen_pch)
+        endif()
+    endforeach()
+    get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(folder IN LISTS folders)
+        quorlen_share_precompiled_headers(${folder})
+    endforeach()
+endfunction()
+
 # quorlen_add_library(<name> SOURCES ... LIBS ...): one static library per source folder.
 function(quorlen_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -1,6 +1,7 @@
 #include "DesktopServices.h"
 #include "FontConfigLoad.h"
 #include "Globals.h"
+#include "HeapTuning.h"
 #include "frmMain.h"
 #include "modStartUp.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The heap is tuned here, once, for the whole program: HeapTuning says how and why.
+    HeapTuning::turnOn();
     // Making the application object mostly waits on the window system: the fonts load meanwhile.
     FontConfigLoad fonts;
     QApplication app(argc, argv);

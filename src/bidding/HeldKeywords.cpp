@@ -39,8 +39,9 @@ void HeldKeywords::load(const std::shared_ptr<clsAccount>& oAccount)
     oKeywords->setEngine(oAccount->Engine());
     oKeywords->setAccountName(oAccount->name());
     {
-        // A large account's two files make a hundred thousand keywords at once: the memory they
-        // take is readied as they are read (on the heap, twice the files' size: room to spare).
+        // A large account's two files make a hundred thousand keywords at once: where the program
+        // tuned its heap, the memory they take is readied as they are read (on the heap, twice the
+        // files' size: room to spare).
         const MemoryPool::Burst burst(
             2 * (fileBytes(oKeywords->settingsFilePath()) + fileBytes(oKeywords->valuesFilePath())));
         oKeywords->LoadKeywordsetting(oAccount->MaxBid(), oAccount->MinBid(), oAccount->URL());

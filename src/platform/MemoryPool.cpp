@@ -1,23 +1,23 @@
 #include "MemoryPool.h"
 
 #include "BackgroundJob.h"
+#include "HeapTuning.h"
+#include "Prefetch.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #define QUORLEN_MEMORY_MAPS 1
-#endif
-
-#if defined(__GLIBC__) && defined(QUORLEN_MEMORY_MAPS)
-#include <malloc.h>
-#include <unistd.h>
-#define QUORLEN_GROWING_HEAP 1
 #endif
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -39,8 +39,18 @@ constexpr std::uintptr_t pageDown(std::uintptr_t at)
 }
 // The addresses the pool keeps for itself: none of them is memory until blocks are cut there.
 constexpr std::size_t reservedBytes = std::size_t(64) << 30;
+constexpr std::uint32_t pageCount = std::uint32_t(reservedBytes / hugePage);
 // The part of the range made usable at a time, as blocks are cut.
 constexpr std::size_t growthBytes = std::size_t(64) << 20;
+// The first pages of the range keep small pages: the blocks of a small account, and of the
+// program's start, take the memory they use, not a 2 MB page.
+constexpr std::size_t smallPagedBytes = hugePage;
+// Pages whose blocks were all given back that are kept for the next blocks, not given back to the
+// system: a block taken and given back again and again at the edge of a page costs no fresh page.
+// Those beyond go back once the work that let them go is over: at the next turn of the event loop
+// (at once where there is none), so that a collection let go and made again meanwhile is made in
+// the same pages.
+constexpr std::uint32_t sparePagesKept = 1;
 constexpr std::size_t classCount = MemoryPool::largest / MemoryPool::grain;
 // The bytes of the large blocks of 2 MB pages held.
 std::atomic<std::size_t> s_largeBytes = 0;
@@ -61,16 +71,20 @@ bool checkedRun()
     return false;
 }
 
+// Whether populate() fails whatever the system offers (MemoryPool::failPopulatingForTests).
+std::atomic<bool> s_populateFails = false;
+
 #if defined(QUORLEN_MEMORY_MAPS)
-// Large pages for a range where the system offers them; where it does not, the range keeps small
-// ones.
-void askForHugePages(std::uintptr_t base, std::size_t bytes)
+// Large pages for a range where the system offers them, or (`small`) never; where the system has no
+// say, the range keeps what it has.
+void askForPages(std::uintptr_t base, std::size_t bytes, bool small = false)
 {
-#if defined(MADV_HUGEPAGE)
-    madvise(reinterpret_cast<void*>(base), bytes, MADV_HUGEPAGE);
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    madvise(reinterpret_cast<void*>(base), bytes, small ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
 #else
     (void)base;
     (void)bytes;
+    (void)small;
 #endif
 }
 
@@ -89,8 +103,16 @@ std::uintptr_t mapAligned(std::size_t bytes, bool reserveOnly)
         munmap(raw, base - start);
     if (const std::uintptr_t end = start + bytes + hugePage; end > base + bytes)
         munmap(reinterpret_cast<void*>(base + bytes), end - (base + bytes));
-    askForHugePages(base, bytes);
+    askForPages(base, bytes);
     return base;
+}
+
+// Memory of `bytes` that is none until written: the pool's table of its pages.
+void* mapTable(std::size_t bytes)
+{
+    void* const table =
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return table == MAP_FAILED ? nullptr : table;
 }
 
 // Makes a part of a range kept by mapAligned usable.
@@ -104,15 +126,21 @@ void unmap(void* block, std::size_t bytes)
     munmap(block, bytes);
 }
 
-#if !defined(MADV_POPULATE_WRITE)
-#define MADV_POPULATE_WRITE 23
-#endif
-
-// Has the system back the range with pages now, as a write to each would, keeping what it holds;
-// false where it cannot.
+// Has the system back the range with pages now, as a write to each would, keeping what it holds
+// (Linux 5.14 and later); false where it cannot.
 bool populate(std::uintptr_t at, std::size_t bytes)
 {
-    return madvise(reinterpret_cast<void*>(at), bytes, MADV_POPULATE_WRITE) == 0;
+#if defined(__linux__)
+#if !defined(MADV_POPULATE_WRITE)
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    return !s_populateFails.load(std::memory_order_relaxed) &&
+           madvise(reinterpret_cast<void*>(at), bytes, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)at;
+    (void)bytes;
+    return false;
+#endif
 }
 
 // Gives the pages of the range back to the system; the range stays usable, as fresh memory.
@@ -126,6 +154,11 @@ std::uintptr_t mapAligned(std::size_t, bool)
 {
     return 0;
 }
+void* mapTable(std::size_t)
+{
+    return nullptr;
+}
+void askForPages(std::uintptr_t, std::size_t, bool = false) {}
 bool makeUsable(std::uintptr_t, std::size_t)
 {
     return false;
@@ -143,6 +176,11 @@ constexpr std::size_t classOf(std::size_t bytes)
     return bytes == 0 ? 0 : (bytes - 1) / MemoryPool::grain;
 }
 
+// The pool cuts its blocks from one 2 MB page at a time. Each page keeps its own lists of the blocks
+// given back, and a page whose blocks have all been given back goes back to the system (beyond a
+// spare page kept), so that an account let go gives back the memory it took: blocks are handed
+// out again from the pages that hold free ones (in the order those pages first held one), so the
+// pages still in use fill up before a new page is taken.
 class Pool
 {
 public:
@@ -163,41 +201,102 @@ public:
     // A block of the class; nullptr once the range is used up.
     void* take(std::size_t cls)
     {
-        lock();
         const std::size_t bytes = (cls + 1) * MemoryPool::grain;
-        if (Free* block = m_free[cls]) {
-            m_free[cls] = block->next;
-            if (!m_free[cls])
-                m_freeLast[cls] = nullptr;
-            m_used += bytes;
-            unlock();
-            return block;
+        lock();
+        while (const std::uint32_t first = m_withFree[cls].first) {
+            Page& page = m_pages[first - 1];
+            if (Free* const block = page.free[cls]) {
+                page.free[cls] = block->next;
+                // The next block handed out is read then: it is fetched meanwhile.
+                prefetchMemory(page.free[cls]);
+                page.used += std::uint32_t(bytes);
+                m_used += bytes;
+                unlock();
+                return block;
+            }
+            // A page whose free blocks of the class were all taken (or that went back) leaves the list.
+            m_withFree[cls].first = page.nextWithFree[cls];
+            if (!m_withFree[cls].first)
+                m_withFree[cls].last = 0;
+            page.listed &= std::uint16_t(~(1u << cls));
         }
-        if (m_next + bytes > m_usable && !grow()) {
+        if (m_next + bytes > m_cutEnd && !cutNextPage()) {
             unlock();
             return nullptr;
         }
         void* const block = reinterpret_cast<void*>(m_next);
         m_next += bytes;
+        m_pages[m_cutting].used += std::uint32_t(bytes);
         m_used += bytes;
         unlock();
         return block;
     }
 
-    void give(void* block, std::size_t cls) noexcept
+    // Gives a block back; true when its page has no block handed out any more and more spare pages
+    // are kept than are to be (giveBackSpares()).
+    bool give(void* block, std::size_t cls) noexcept
     {
+        const std::size_t bytes = (cls + 1) * MemoryPool::grain;
         Free* const freed = static_cast<Free*>(block);
+        const std::uint32_t index = pageOf(reinterpret_cast<std::uintptr_t>(block));
         lock();
-        // Blocks are handed out again in the order they were given back: a collection let go item
-        // after item and then made again lies in memory in the order it is read, as it did.
-        freed->next = nullptr;
-        if (Free* const last = m_freeLast[cls])
-            last->next = freed;
-        else
-            m_free[cls] = freed;
-        m_freeLast[cls] = freed;
-        m_used -= (cls + 1) * MemoryPool::grain;
+        Page& page = m_pages[index];
+        freed->next = page.free[cls];
+        page.free[cls] = freed;
+        if (!(page.listed & (1u << cls))) {
+            page.listed |= std::uint16_t(1u << cls);
+            page.nextWithFree[cls] = 0;
+            if (m_withFree[cls].last)
+                m_pages[m_withFree[cls].last - 1].nextWithFree[cls] = index + 1;
+            else
+                m_withFree[cls].first = index + 1;
+            m_withFree[cls].last = index + 1;
+        }
+        page.used -= std::uint32_t(bytes);
+        m_used -= bytes;
+        const bool tooMany = page.used == 0 && index != m_cutting && letGo(index);
         unlock();
+        return tooMany;
+    }
+
+    // For a burst: has the system back the page that blocks will be cut from after those readied
+    // already (populate), unless `ahead` pages are readied. Whether a page was readied, none needed
+    // it, or the system could not back it (the page is then used all the same, backed as it is cut).
+    enum class Readied {
+        Page,
+        NoneNeeded,
+        Failed,
+    };
+    Readied readyNext(std::uint32_t ahead)
+    {
+        lock();
+        const std::uint32_t index = m_spares.count + m_readying >= ahead ? noPage : freshPage();
+        if (index == noPage) {
+            unlock();
+            return Readied::NoneNeeded;
+        }
+        m_pages[index].state = State::Readying;
+        ++m_readying;
+        unlock();
+        const bool backed = populate(addressOf(index), hugePage);
+        lock();
+        --m_readying;
+        m_pages[index].state = State::Spare;
+        m_spares.push(m_pages, index);
+        unlock();
+        return backed ? Readied::Page : Readied::Failed;
+    }
+
+    // Gives back to the system the spare pages beyond those kept: those of an account let go, a
+    // burst's pages readied and not used. Whether any went back.
+    bool giveBackSpares()
+    {
+        lock();
+        const bool any = m_spares.count > sparePagesKept;
+        while (m_spares.count > sparePagesKept)
+            giveBackPage(m_spares.pop(m_pages));
+        unlock();
+        return any;
     }
 
     // Where the next new block is cut.
@@ -207,27 +306,6 @@ public:
         const std::uintptr_t at = m_next;
         unlock();
         return at;
-    }
-
-    // Makes the range usable up to `end`; false when it cannot be.
-    bool usableTo(std::uintptr_t end)
-    {
-        lock();
-        bool usable = true;
-        while (usable && m_usable < end)
-            usable = grow();
-        unlock();
-        return usable;
-    }
-
-    // Gives back to the system the pages from `from` to `to` that lie wholly past the last block cut.
-    void giveBackPast(std::uintptr_t to)
-    {
-        lock();
-        const std::uintptr_t from = pageUp(m_next);
-        if (to > from)
-            dropPages(from, to - from);
-        unlock();
     }
 
     std::size_t used()
@@ -243,8 +321,61 @@ private:
     {
         Free* next;
     };
+    enum class State : std::uint8_t {
+        Fresh,    // never used, or given back to the system: no memory
+        Cut,      // blocks are cut from it
+        Used,     // some of its blocks are handed out
+        Spare,    // none of its blocks is handed out; its memory is kept
+        Readying, // a burst's thread is having the system back it
+    };
+    // A page of the range, as the pool keeps it (in a table of its own, whose memory is only
+    // that of the pages used).
+    struct Page
+    {
+        Free* free[classCount];                 // the blocks of each class given back
+        std::uint32_t nextWithFree[classCount]; // the next page (index + 1) in the class's list
+        std::uint32_t used;                     // the bytes of the blocks handed out
+        std::uint32_t nextSpare;                // the next spare page (index + 1)
+        std::uint16_t listed;                   // the classes whose list holds the page
+        State state;
+    };
+    static_assert(classCount <= 16);
+    static constexpr std::uint32_t noPage = ~std::uint32_t(0);
 
-    explicit Pool(std::uintptr_t base) : m_base(base), m_end(base + reservedBytes), m_next(base), m_usable(base) {}
+    // The pages (index + 1) with free blocks of a class, in the order each first had one.
+    struct PageList
+    {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+    };
+    // The spare pages, in the order they were kept.
+    struct SpareList
+    {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::uint32_t count = 0;
+        void push(Page* pages, std::uint32_t index)
+        {
+            pages[index].nextSpare = 0;
+            if (last)
+                pages[last - 1].nextSpare = index + 1;
+            else
+                first = index + 1;
+            last = index + 1;
+            ++count;
+        }
+        std::uint32_t pop(Page* pages)
+        {
+            const std::uint32_t index = first - 1;
+            first = pages[index].nextSpare;
+            if (!first)
+                last = 0;
+            --count;
+            return index;
+        }
+    };
+
+    Pool(std::uintptr_t base, Page* pages) : m_base(base), m_end(base + reservedBytes), m_pages(pages) {}
 
     static Pool* make()
     {
@@ -255,16 +386,81 @@ private:
         const std::uintptr_t base = mapAligned(reservedBytes, true);
         if (base == 0)
             return nullptr;
-        return new Pool(base);
+        askForPages(base, smallPagedBytes, true);
+        auto* const pages = static_cast<Page*>(mapTable(pageCount * sizeof(Page)));
+        if (!pages) {
+            unmap(reinterpret_cast<void*>(base), reservedBytes);
+            return nullptr;
+        }
+        return new Pool(base, pages);
     }
 
-    // Makes the next part of the range usable; false when it cannot be.
-    bool grow()
+    std::uintptr_t addressOf(std::uint32_t index) const { return m_base + std::uintptr_t(index) * hugePage; }
+    std::uint32_t pageOf(std::uintptr_t at) const { return std::uint32_t((at - m_base) / hugePage); }
+
+    // A page no block was cut from yet: the lowest of those given back, or the next of the range;
+    // noPage once the range is used up.
+    std::uint32_t freshPage()
     {
-        if (m_usable + growthBytes > m_end || !makeUsable(m_usable, growthBytes))
+        for (std::uint32_t word = m_lowestBack / 64; m_backCount > 0 && word < pageCount / 64; ++word) {
+            if (const std::uint64_t bits = m_back[word]) {
+                const std::uint32_t index = word * 64 + std::uint32_t(std::countr_zero(bits));
+                m_back[word] &= bits - 1;
+                --m_backCount;
+                m_lowestBack = index;
+                return index;
+            }
+        }
+        if (m_high == pageCount)
+            return noPage;
+        const std::uintptr_t end = addressOf(m_high) + hugePage;
+        while (m_usable < end) {
+            if (m_usable + growthBytes > m_end || !makeUsable(m_usable, growthBytes))
+                return noPage;
+            m_usable += growthBytes;
+        }
+        return m_high++;
+    }
+
+    // Blocks are cut from the next page: a spare one first. False once the range is used up.
+    bool cutNextPage()
+    {
+        const std::uint32_t index = m_spares.count ? m_spares.pop(m_pages) : freshPage();
+        if (index == noPage)
             return false;
-        m_usable += growthBytes;
+        if (m_cutting != noPage) {
+            const std::uint32_t was = m_cutting;
+            m_cutting = noPage;
+            m_pages[was].state = State::Used;
+            if (m_pages[was].used == 0)
+                letGo(was);
+        }
+        m_cutting = index;
+        m_pages[index].state = State::Cut;
+        m_next = addressOf(index);
+        m_cutEnd = m_next + hugePage;
         return true;
+    }
+
+    // A page none of whose blocks is handed out becomes a spare, the first cut from again; true when
+    // more are spare than are kept.
+    bool letGo(std::uint32_t index)
+    {
+        Page& page = m_pages[index];
+        // Its free blocks are forgotten; the lists that hold the page pass it by.
+        std::fill(std::begin(page.free), std::end(page.free), nullptr);
+        page.state = State::Spare;
+        m_spares.push(m_pages, index);
+        return m_spares.count > sparePagesKept;
+    }
+
+    void giveBackPage(std::uint32_t index)
+    {
+        dropPages(addressOf(index), hugePage);
+        m_pages[index].state = State::Fresh;
+        m_back[index / 64] |= std::uint64_t(1) << (index % 64);
+        ++m_backCount;
+        m_lowestBack = std::min(m_lowestBack, index);
     }
 
     void lock() noexcept
@@ -278,11 +474,19 @@ private:
 
     const std::uintptr_t m_base;
     const std::uintptr_t m_end;
-    std::uintptr_t m_next;   // where the next new block is cut
-    std::uintptr_t m_usable; // the end of the part made usable
+    Page* const m_pages;
+    std::uint32_t m_high = 0;         // the pages of the range taken so far
+    std::uintptr_t m_usable = m_base; // the end of the part of the range made usable
+    std::uint32_t m_cutting = noPage; // the page blocks are cut from
+    std::uintptr_t m_next = 0;        // where its next block is cut
+    std::uintptr_t m_cutEnd = 0;      // and its end
     std::size_t m_used = 0;
-    Free* m_free[classCount] = {};     // the first block of each class's free list
-    Free* m_freeLast[classCount] = {}; // and its last
+    PageList m_withFree[classCount];
+    SpareList m_spares;
+    std::uint32_t m_readying = 0;
+    std::uint64_t m_back[pageCount / 64] = {}; // the pages given back to the system
+    std::uint32_t m_backCount = 0;
+    std::uint32_t m_lowestBack = pageCount; // none given back lies below it
     std::atomic_flag m_busy;
 };
 
@@ -299,15 +503,35 @@ void* MemoryPool::allocate(std::size_t bytes)
     return ::operator new(bytes);
 }
 
+namespace {
+
+// Whether the spare pages are to go back at the next turn of the event loop.
+std::atomic<bool> s_givingBack = false;
+
+void giveBackSpares()
+{
+    s_givingBack.store(false);
+    if (Pool::instance()->giveBackSpares())
+        HeapTuning::poolGaveBack();
+}
+
+} // namespace
+
 void MemoryPool::release(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
     Pool* const pool = Pool::instance();
-    if (pool && pool->holds(block))
-        pool->give(block, classOf(bytes));
-    else
+    if (!pool || !pool->holds(block)) {
         ::operator delete(block, bytes);
+        return;
+    }
+    if (!pool->give(block, classOf(bytes)) || s_givingBack.exchange(true))
+        return;
+    if (QCoreApplication* const application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, &giveBackSpares, Qt::QueuedConnection);
+    else
+        giveBackSpares();
 }
 
 bool MemoryPool::active()
@@ -344,133 +568,89 @@ void MemoryPool::releaseLarge(void* block, std::size_t bytes, std::size_t alignm
         ::operator delete(block, bytes, std::align_val_t(alignment));
 }
 
+void MemoryPool::failPopulatingForTests(bool fail)
+{
+    s_populateFails.store(fail, std::memory_order_relaxed);
+}
+
 namespace {
 
-// How far ahead of the blocks cut the pages are readied: in the pool, and on the heap.
-constexpr std::size_t poolAhead = 8 * hugePage;
+// How many of the pool's pages are readied ahead of the blocks cut, and how far ahead of where the
+// heap cuts its pages are readied.
+constexpr std::uint32_t poolAhead = 8;
 constexpr std::size_t heapAhead = 2 * hugePage;
 // A burst whose heap part is smaller readies nothing.
 constexpr std::size_t smallestBurst = 2 * hugePage;
 // The heap's cut is looked up again each time the pool's moved this far.
 constexpr std::size_t heapLookEvery = hugePage / 4;
 
-// A range of addresses [from, to), empty when to <= from.
-struct Range
-{
-    std::uintptr_t from = 0;
-    std::uintptr_t to = 0;
-};
-
-#if defined(QUORLEN_GROWING_HEAP)
-std::uintptr_t heapBreak()
-{
-    return reinterpret_cast<std::uintptr_t>(sbrk(0));
-}
-
-// Where the heap cuts its next block: its free top ends at the break.
-std::uintptr_t heapCutAt()
-{
-    return heapBreak() - mallinfo2().keepcost;
-}
-
-// Sets the heap's next `bytes` aside at once and asks for 2 MB pages there: the C library grows
-// its heap by its top pad beyond what it needs, so with the pad at `bytes` one growth covers the
-// burst. Blocks under the size it maps on its own are taken until the heap grows, then given back
-// to its free top. The pad stays: a later growth then gets the same room, in small pages (only
-// this range was asked for large ones). The range in 2 MB pages.
-Range setHeapAside(std::size_t bytes)
-{
-    mallopt(M_TOP_PAD, int(std::min<std::size_t>(bytes, std::size_t(1) << 30)));
-    const std::uintptr_t before = heapBreak();
-    constexpr int most = 64;
-    void* blocks[most];
-    int taken = 0;
-    while (taken < most && heapBreak() == before) {
-        blocks[taken] = std::malloc(64 * 1024);
-        if (!blocks[taken])
-            break;
-        ++taken;
-    }
-    const std::uintptr_t after = heapBreak();
-    while (taken > 0)
-        std::free(blocks[--taken]);
-    const Range aside{pageUp(before), pageDown(after)};
-    if (after <= before || aside.to <= aside.from)
-        return {};
-    askForHugePages(aside.from, aside.to - aside.from);
-    return aside;
-}
-#else
-std::uintptr_t heapCutAt()
-{
-    return 0;
-}
-#endif
-
 } // namespace
 
-// The thread that readies pages ahead of the blocks cut, until it is let go. The pages of the pool
-// readied past its last block cut are given back then; those of the heap are not (the heap may cut
-// there from any thread meanwhile), so they are readied only a little ahead of where it cuts.
+// The thread that readies pages ahead of the blocks cut, until it is let go. The pool's pages
+// readied and not cut from are given back then; those of the heap are not (the heap may cut there
+// from any thread meanwhile), so they are readied only a little ahead of where it cuts.
 class MemoryPool::Burst::Ahead
 {
 public:
-    explicit Ahead(Range heap) : m_heap(heap), m_job([this] { readyAhead(); }) {}
+    explicit Ahead(HeapTuning::Range heap) : m_heap(heap), m_job([this] { readyAhead(); }) {}
     ~Ahead()
     {
         m_stop.store(true, std::memory_order_relaxed);
         m_job.wait();
+        Pool::instance()->giveBackSpares();
+        HeapTuning::asideOver();
     }
 
 private:
     void readyAhead()
     {
         Pool* const pool = Pool::instance();
-        std::uintptr_t poolReady = pageUp(pool->cutAt());
         std::uintptr_t heapReady = m_heap.from;
         std::uintptr_t heapCut = m_heap.from;
         std::uintptr_t poolLooked = 0;
         bool poolWorks = true;
         bool heapWorks = m_heap.to > m_heap.from;
         while ((poolWorks || heapWorks) && !m_stop.load(std::memory_order_relaxed)) {
-            const std::uintptr_t poolCut = pool->cutAt();
             bool readied = false;
-            if (poolWorks && poolReady < poolCut + poolAhead) {
-                poolWorks = pool->usableTo(poolReady + hugePage) && populate(poolReady, hugePage);
-                poolReady += hugePage;
-                readied = true;
+            if (poolWorks) {
+                const Pool::Readied pages = pool->readyNext(poolAhead);
+                poolWorks = pages != Pool::Readied::Failed;
+                readied = pages == Pool::Readied::Page;
             }
-            if (heapWorks && poolCut >= poolLooked + heapLookEvery) {
-                heapCut = std::max(heapCut, heapCutAt());
-                poolLooked = poolCut;
-            }
-            if (heapWorks && heapReady < heapCut + heapAhead) {
-                heapWorks = populate(heapReady, hugePage);
-                heapReady += hugePage;
-                heapWorks = heapWorks && heapReady < m_heap.to;
-                readied = true;
+            if (heapWorks) {
+                const std::uintptr_t poolCut = pool->cutAt();
+                if (poolCut >= poolLooked + heapLookEvery || poolCut < poolLooked) {
+                    heapCut = std::max(heapCut, HeapTuning::cutAt());
+                    poolLooked = poolCut;
+                }
+                if (heapReady < heapCut + heapAhead) {
+                    heapWorks = populate(heapReady, hugePage);
+                    heapReady += hugePage;
+                    heapWorks = heapWorks && heapReady < m_heap.to;
+                    readied = true;
+                }
             }
             if (!readied)
                 std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
-        pool->giveBackPast(poolReady);
     }
 
-    const Range m_heap;
+    const HeapTuning::Range m_heap;
     std::atomic<bool> m_stop = false;
     BackgroundJob<void> m_job; // after what it reads
 };
 
 MemoryPool::Burst::Burst(std::size_t heapBytes)
 {
-    // A small account's files are read before a thread would have readied anything.
-    if (!active() || heapBytes < smallestBurst)
+    // A small account's files are read before a thread would have readied anything; and without the
+    // program's tuning a burst is an ordinary read.
+    if (!HeapTuning::isOn() || !active())
         return;
-    Range heap;
-#if defined(QUORLEN_GROWING_HEAP)
-    heap = setHeapAside(heapBytes);
-#endif
-    m_ahead = std::make_unique<Ahead>(heap);
+    if (heapBytes < smallestBurst) {
+        HeapTuning::smallRead();
+        return;
+    }
+    m_ahead = std::make_unique<Ahead>(HeapTuning::setAside(heapBytes));
 }
 
 MemoryPool::Burst::~Burst() = default;

@@ -15,10 +15,13 @@
 // pages (also in their "madvise" mode) it backs the range with 2 MB pages. Memory comes into use a
 // page at a time as blocks are cut, so filling 100 MB takes fifty faults of fresh pages instead of
 // twenty-five thousand, each of which is dear (most of all in a virtual machine); the resident size
-// stays what the blocks cut take, within one page. Memory of the pool is never given back to the
-// system; it serves the blocks of later requests. Where the
-// range cannot be had, in a build with AddressSanitizer or under valgrind (so that their checks
-// see every block), and for sizes above `largest`, requests go to the ordinary operator new.
+// stays what the blocks cut take, within one page. The first 2 MB page keeps small pages, so that a
+// small account (and the program's start) takes only the memory its blocks use. Blocks are cut
+// from one 2 MB page at a time; a page none of whose blocks is handed out any more goes back to the
+// system at the next turn of the event loop (one such page is kept for the next blocks), so an
+// account let go gives back its memory.
+// Where the range cannot be had, in a build with AddressSanitizer or under valgrind (so that their
+// checks see every block), and for sizes above `largest`, requests go to the ordinary operator new.
 //
 // Any thread may take and give back blocks (a short lock keeps the lists). A block is given back
 // with the size it was asked for.
@@ -50,17 +53,16 @@ public:
                              std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__) noexcept;
 
     // Memory readied for a burst of blocks cut on one thread: an account's keyword files read into
-    // a hundred thousand keywords. While it lives, a thread of its own has the system back the
-    // pool's next pages (2 MB at a time, a few pages ahead of the blocks cut) and the heap's next
-    // pages (a little ahead of where it cuts), so that the reading thread seldom meets a fresh page.
-    // Let go, it stops and gives back to the system the pool's pages readied past its last block.
-    // The texts the string classes make come from the C library's heap: so that they too fill 2 MB
-    // pages, the heap's next `heapBytes` are set aside at once and asked for such pages (its top pad
-    // is set to that size and kept: a later growth is as large, in small pages; the library's limits
-    // for mapping a block on its own and for giving back its top stay at their defaults from then).
-    // Nothing is committed until blocks are cut there. Where the heap is not the C library's one
-    // range growing upwards, only the pool is readied; where the pool is not active (a sanitizer's
-    // or valgrind's run), nothing is done, nor for a burst of under 4 MB `heapBytes` (a small account).
+    // a hundred thousand keywords. It does nothing unless the program turned its heap tuning on
+    // (HeapTuning, which says what is done to the heap), nor where the pool is not active (a
+    // sanitizer's or valgrind's run). A burst of under 4 MB `heapBytes` (a small account) readies
+    // nothing either, but has the heap give back what an account let go left free in its midst
+    // (HeapTuning::smallRead). Otherwise, while it lives, a thread of its own has the system back
+    // the pool's next pages (2 MB at a time, a few pages ahead of the blocks cut) and the heap's
+    // next pages (a little ahead of where it cuts), so that the reading thread seldom meets a fresh
+    // page; the heap's next `heapBytes` are set aside at once for the texts the string classes
+    // make. Let go, it stops and gives back to the system the pool's pages readied and not cut
+    // from. Where the system cannot back pages ahead, the burst is an ordinary read.
     class Burst
     {
     public:
@@ -73,6 +75,10 @@ public:
         class Ahead;
         std::unique_ptr<Ahead> m_ahead;
     };
+
+    // Has the system refuse to back pages ahead (as before Linux 5.14), for the tests of a burst
+    // there.
+    static void failPopulatingForTests(bool fail);
 
     // The bytes handed out and not given back, of the pool's blocks (each rounded up to 16 bytes)
     // and of the large blocks in 2 MB pages (as asked for).

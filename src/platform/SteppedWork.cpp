@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 constexpr int defaultSliceMs = 25;
@@ -17,20 +13,6 @@ int g_itemsPerLook = defaultItemsPerLook;
 // started meanwhile (a command whose end starts the next) goes on with what is left of that slice
 // instead of adding a slice of its own to it.
 const QElapsedTimer* g_sliceClock = nullptr;
-
-// Slices stay short only if what a slice lets go of is given back to the heap in that slice. glibc
-// keeps small freed blocks aside by default and sorts all of them out at the next large allocation:
-// after a download that let go of a few hundred thousand field texts over many slices, that one
-// allocation (a file reader's buffer, a paint) took 45-60 ms in a single event. Without the blocks
-// kept aside each free joins its neighbours at once; the small blocks most often reused are still
-// kept per thread.
-void freeSmallBlocksAtOnce()
-{
-#if defined(__GLIBC__)
-    static const bool set = mallopt(M_MXFAST, 0) == 1;
-    Q_UNUSED(set);
-#endif
-}
 
 } // namespace
 
@@ -50,7 +32,6 @@ SteppedWork::SharedSlice::~SharedSlice()
 
 SteppedWork::SteppedWork(QObject* parent) : QObject(parent)
 {
-    freeSmallBlocksAtOnce();
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &SteppedWork::takeUp);

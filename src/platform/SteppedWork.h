@@ -17,8 +17,9 @@
 // next one) shares that slice's time: its first slice does one look and goes on at the next turn
 // when the time is spent.
 //
-// Blocks freed in a slice are given back to the heap in that slice: from the first SteppedWork on,
-// the process's heap (glibc) keeps no small freed blocks aside for a later allocation to sort out.
+// Slices stay short only if what a slice lets go of is given back to the heap in that slice: the
+// program's heap tuning (HeapTuning) has the heap keep no small freed blocks aside for a later
+// allocation to sort out.
 //
 // The owner says what may happen meanwhile (the account windows count as busy, so that no second
 // command, job or scheduled run starts on the account), and calls finishNow() where the rest must

@@ -1,7 +1,9 @@
+#include "HeapTuning.h"
 #include "MemoryPool.h"
 #include "ProcessMemory.h"
 #include "TestMain.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QTest>
 #include <QVersionNumber>
@@ -165,22 +167,33 @@ private slots:
     }
 
     // A burst has the pool's next pages backed ahead of the blocks cut, and gives back those it
-    // readied past the last block cut when it is let go; blocks cut meanwhile, from the pool and
-    // from the heap it set aside, hold what is written.
+    // readied and did not cut from when it is let go; blocks cut meanwhile, from the pool and from
+    // the heap it set aside, hold what is written. Where the system cannot back pages ahead (before
+    // Linux 5.14), the burst is an ordinary read: the same blocks, no more memory kept.
+    void aBurstReadiesAheadAndGivesBackTheRest_data()
+    {
+        QTest::addColumn<bool>("populating");
+        QTest::newRow("pages backed ahead") << true;
+        QTest::newRow("the system backs no page ahead") << false;
+    }
     void aBurstReadiesAheadAndGivesBackTheRest()
     {
+        QFETCH(bool, populating);
         if (!MemoryPool::active())
             QSKIP("the pool is not used in this run");
-        if (QVersionNumber::fromString(QSysInfo::kernelVersion()) < QVersionNumber(5, 14))
+        if (populating && QVersionNumber::fromString(QSysInfo::kernelVersion()) < QVersionNumber(5, 14))
             QSKIP("the system cannot populate memory ahead");
         const qint64 before = ProcessMemory::residentBytes();
         if (before < 0)
             QSKIP("the system does not tell the resident size");
+        HeapTuning::turnOn(); // as the program does: a burst readies nothing otherwise
+        MemoryPool::failPopulatingForTests(!populating);
         std::vector<char*> blocks;
         std::vector<std::unique_ptr<char[]>> texts;
         {
             const MemoryPool::Burst burst(64 * megabyte);
-            QTRY_VERIFY_WITH_TIMEOUT(ProcessMemory::residentBytes() - before >= 8 * megabyte, 10000);
+            if (populating)
+                QTRY_VERIFY_WITH_TIMEOUT(ProcessMemory::residentBytes() - before >= 8 * megabyte, 10000);
             for (int i = 0; i < 40000; ++i) { // 10 MB of the pool, 4 MB of the heap
                 blocks.push_back(static_cast<char*>(MemoryPool::allocate(256)));
                 std::memset(blocks.back(), char(i), 256);
@@ -188,13 +201,64 @@ private slots:
                 std::memset(texts.back().get(), char(i), 100);
             }
         }
+        MemoryPool::failPopulatingForTests(false);
         const qint64 grown = ProcessMemory::residentBytes() - before;
-        QVERIFY2(grown <= 20 * megabyte, qPrintable(QString::number(grown / megabyte) + QStringLiteral(" MB")));
+        // 10 MB of blocks and 4 MB of texts, each in pages partly used, a spare page of the pool, the
+        // heap's pages readied ahead (up to 4 MB); without the give-back it grows by 33 MB.
+        QVERIFY2(grown <= 24 * megabyte, qPrintable(QString::number(grown / megabyte) + QStringLiteral(" MB")));
         for (size_t i = 0; i < blocks.size(); ++i) {
             QCOMPARE(blocks[i][255], char(i));
             QCOMPARE(texts[i][99], char(i));
             MemoryPool::release(blocks[i], 256);
         }
+    }
+
+    // An account let go gives back its memory: a page none of whose blocks is handed out any more
+    // goes back to the system at the next turn of the event loop (one is kept), while a page that still holds a block
+    // stays with what it holds; blocks taken again afterwards, on the pages given back, hold what is written.
+    void pagesLetGoGoBackToTheSystem()
+    {
+        if (!MemoryPool::active())
+            QSKIP("the pool is not used in this run");
+        QCoreApplication::processEvents(); // what the cases before let go is given back
+        const qint64 before = ProcessMemory::residentBytes();
+        if (before < 0)
+            QSKIP("the system does not tell the resident size");
+        const size_t usedBefore = MemoryPool::usedBytes();
+        constexpr size_t sizes[] = {48, 96, 256};
+        constexpr int count = 240000; // about 30 MB
+        std::vector<char*> blocks(count);
+        const auto take = [&] {
+            for (int i = 0; i < count; ++i) {
+                blocks[size_t(i)] = static_cast<char*>(MemoryPool::allocate(sizes[i % 3]));
+                std::memset(blocks[size_t(i)], char(i), sizes[i % 3]);
+            }
+        };
+        take();
+        QVERIFY(ProcessMemory::residentBytes() - before >= 24 * megabyte);
+        // Every 80,000th block stays: its page keeps it and what it holds.
+        for (int i = 0; i < count; ++i) {
+            if (i % 80000 != 0)
+                MemoryPool::release(blocks[size_t(i)], sizes[i % 3]);
+        }
+        QCoreApplication::processEvents(); // the pages go back once the work that let them go is over
+        const qint64 kept = ProcessMemory::residentBytes() - before;
+        QVERIFY2(kept <= 12 * megabyte, qPrintable(QString::number(kept / megabyte) + QStringLiteral(" MB kept")));
+        for (int i = 0; i < count; i += 80000) {
+            QCOMPARE(blocks[size_t(i)][sizes[i % 3] - 1], char(i));
+            MemoryPool::release(blocks[size_t(i)], sizes[i % 3]);
+        }
+        QCoreApplication::processEvents();
+        const qint64 left = ProcessMemory::residentBytes() - before;
+        QVERIFY2(left <= 4 * megabyte, qPrintable(QString::number(left / megabyte) + QStringLiteral(" MB left")));
+        QCOMPARE(MemoryPool::usedBytes(), usedBefore);
+
+        take();
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(blocks[size_t(i)][sizes[i % 3] - 1], char(i));
+            MemoryPool::release(blocks[size_t(i)], sizes[i % 3]);
+        }
+        QCOMPARE(MemoryPool::usedBytes(), usedBefore);
     }
 };
 

@@ -5,12 +5,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 // Work in slices from the event loop: the parts in order, a small work done at once, a large one
 // in steps with its progress, the rest done at once on demand, no second start meanwhile.
 class tst_SteppedWork : public QObject
@@ -253,28 +247,6 @@ private slots:
         SteppedWork::setSlicing(0, 1);
         SteppedWork::runAll(parts({3, 0, 2}));
         QCOMPARE(calls, (QStringList{u"0:0-3"_qs, u"2:0-2"_qs}));
-    }
-
-    // What a slice lets go of goes back to the heap in that slice: no small freed block is kept
-    // aside for the next large allocation to sort out, in whatever event makes it.
-    void smallBlocksFreedAreGivenBackAtOnce()
-    {
-#if defined(__GLIBC__)
-        SteppedWork work;
-        std::vector<char*> blocks;
-        for (int i = 0; i < 4000; ++i) {
-            blocks.push_back(static_cast<char*>(std::malloc(size_t(16 + (i % 7) * 16))));
-            blocks.back()[0] = char(i);
-        }
-        // Every other block, so that none joins the heap's free end.
-        for (size_t i = 0; i < blocks.size(); i += 2)
-            std::free(blocks[i]);
-        QCOMPARE(mallinfo2().fsmblks, size_t(0));
-        for (size_t i = 1; i < blocks.size(); i += 2)
-            std::free(blocks[i]);
-#else
-        QSKIP("only the GNU C library's heap keeps freed blocks aside");
-#endif
     }
 
     // Gated parts work only while their gate holds: what follows a part that failed is passed over,

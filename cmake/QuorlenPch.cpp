@@ -1,0 +1,1 @@
+// The target that compiles the precompiled header (cmake/QuorlenPch.h) every other target uses.
