@@ -21,6 +21,16 @@ target_compile_definitions(quorlen_policy INTERFACE
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(quorlen_policy INTERFACE -Wl,--compress-debug-sections=zlib)
 endif()
+# LLVM's linker (scripts/deps installs it) where the compiler can use it: each of the more than a
+# hundred test executables links several times faster than with the system's default linker, which
+# is most of what a build costs once the compiler cache holds the objects.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld QUORLEN_LINKER_LLD)
+    if(QUORLEN_LINKER_LLD)
+        target_link_options(quorlen_policy INTERFACE -fuse-ld=lld)
+    endif()
+endif()
 if(QUORLEN_ASSERTIONS)
     target_compile_definitions(quorlen_policy INTERFACE _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
 endif()
