@@ -65,6 +65,15 @@ function(quorlen_share_precompiled_headers dir)
         get_target_property(type ${target} TYPE)
         if(NOT target STREQUAL "quorlen_pch" AND type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
             target_precompile_headers(${target} REUSE_FROM quorlen_pch)
+            # The source Qt's meta-object compiler gathers a target's headers' code into is empty for
+            # nearly every target (a suite includes its own), yet loading the precompiled header would
+            # cost it a second or more in a sanitized build.
+            get_target_property(automoc ${target} AUTOMOC)
+            if(automoc)
+                get_target_property(binary_dir ${target} BINARY_DIR)
+                set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
         endif()
     endforeach()
     get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
