@@ -21,6 +21,16 @@ target_compile_definitions(quorlen_policy INTERFACE
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(quorlen_policy INTERFACE -Wl,--compress-debug-sections=zlib)
 endif()
+# LLVM's linker (scripts/deps installs it) where the compiler can use it: each of the more than a
+# hundred test executables links several times faster than with the system's default linker, which
+# is most of what a build costs once the compiler cache holds the objects.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld QUORLEN_LINKER_LLD)
+    if(QUORLEN_LINKER_LLD)
+        target_link_options(quorlen_policy INTERFACE -fuse-ld=lld)
+    endif()
+endif()
 if(QUORLEN_ASSERTIONS)
     target_compile_definitions(quorlen_policy INTERFACE _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
 endif()
@@ -55,6 +65,15 @@ function(quorlen_share_precompiled_headers dir)
         get_target_property(type ${target} TYPE)
         if(NOT target STREQUAL "quorlen_pch" AND type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
             target_precompile_headers(${target} REUSE_FROM quorlen_pch)
+            # The source Qt's meta-object compiler gathers a target's headers' code into is empty for
+            # nearly every target (a suite includes its own), yet loading the precompiled header would
+            # cost it a second or more in a sanitized build.
+            get_target_property(automoc ${target} AUTOMOC)
+            if(automoc)
+                get_target_property(binary_dir ${target} BINARY_DIR)
+                set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
         endif()
     endforeach()
     get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
