@@ -11,13 +11,18 @@
 #include <memory>
 #include <vector>
 
-#if defined(__GLIBC__) && defined(__linux__)
+// The GNU C library's own heap on Linux, the one the program tunes. Under AddressSanitizer its
+// allocator stands in for the heap, which then has nothing to look at.
+#if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define QUORLEN_GLIBC_HEAP 1
 #include <malloc.h>
+#else
+#define QUORLEN_GLIBC_HEAP 0
 #endif
 
 namespace {
 
-#if defined(__GLIBC__) && defined(__linux__)
+#if QUORLEN_GLIBC_HEAP
 // The bytes of small freed blocks the heap keeps aside, after every other one of a few thousand
 // small blocks was freed (so that none joins the heap's free end).
 size_t smallBlocksKeptAside()
@@ -88,7 +93,7 @@ private slots:
     // heap's own settings: small freed blocks are kept aside, nothing is set aside.
     void initTestCase()
     {
-#if defined(__GLIBC__) && defined(__linux__)
+#if QUORLEN_GLIBC_HEAP
         QVERIFY(!HeapTuning::isOn());
         const HeapTuning::Range off = HeapTuning::setAside(size_t(64) << 20);
         QVERIFY(off.to <= off.from);
@@ -101,13 +106,13 @@ private slots:
     // whatever event makes it.
     void smallBlocksFreedGoBackAtOnce()
     {
-#if defined(__GLIBC__) && defined(__linux__)
+#if QUORLEN_GLIBC_HEAP
         HeapTuning::turnOn();
         HeapTuning::turnOn();
         QVERIFY(HeapTuning::isOn());
         QCOMPARE(smallBlocksKeptAside(), size_t(0));
 #else
-        QSKIP("only the GNU C library's heap on Linux is tuned");
+        QSKIP("only the GNU C library's own heap on Linux is tuned");
 #endif
     }
 
@@ -116,7 +121,7 @@ private slots:
     // back, at the next turn of the event loop.
     void theFreeTopGoesBackOnceAnAccountIsLetGo()
     {
-#if defined(__GLIBC__) && defined(__linux__)
+#if QUORLEN_GLIBC_HEAP
         if (!MemoryPool::active())
             QSKIP("the pool is not used in this run");
         HeapTuning::turnOn();
@@ -138,7 +143,7 @@ private slots:
         freeAtTheTop();
         QVERIFY2(mallinfo2().keepcost < (size_t(1) << 20), qPrintable(QString::number(mallinfo2().keepcost)));
 #else
-        QSKIP("only the GNU C library's heap on Linux is tuned");
+        QSKIP("only the GNU C library's own heap on Linux is tuned");
 #endif
     }
 
@@ -155,7 +160,7 @@ private slots:
     }
     void theMidstGoesBackUnlessALargeAccountIsRead()
     {
-#if defined(__GLIBC__) && defined(__linux__)
+#if QUORLEN_GLIBC_HEAP
         QFETCH(QString, next);
         QFETCH(bool, givenBack);
         if (!MemoryPool::active())
@@ -184,7 +189,7 @@ private slots:
         QVERIFY2(givenBack ? dropped >= 6 * megabyte : dropped < 2 * megabyte,
                  qPrintable(QString::number(double(dropped) / double(megabyte)) + QStringLiteral(" MB given back")));
 #else
-        QSKIP("only the GNU C library's heap on Linux is tuned");
+        QSKIP("only the GNU C library's own heap on Linux is tuned");
 #endif
     }
 };
