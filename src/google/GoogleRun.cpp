@@ -403,19 +403,13 @@ void GoogleRun::holdPostedBids()
     postedWithoutMarket(posted);
 }
 
-QStringList GoogleRun::takeDeleted()
+QStringList GoogleRun::takeDeleted(const frmConnectGoogle& connector)
 {
     const QList<std::shared_ptr<clsKeyword>> leaving = std::exchange(m_leaving, {});
-    // The update run fills what it read back from its start: a connector that did not run it (it
-    // refused to start, or its dispatcher failed) holds what an earlier one left.
-    const frmConnectGoogle* connector = google();
-    QSet<std::pair<QString, QString>> readBack;
+    const QSet<std::pair<QString, QString>>& readBack = connector.readBackGroups();
     QSet<QString> stillThere;
-    if (connector) {
-        readBack = connector->readBackGroups();
-        for (const QString& key : connector->UpdateKeywords())
-            stillThere.insert(key.toCaseFolded());
-    }
+    for (const QString& key : connector.UpdateKeywords())
+        stillThere.insert(key.toCaseFolded());
     QList<std::shared_ptr<clsKeyword>> gone;
     QStringList kept;
     const QString engine = keywords() ? keywords()->Engine() : QString();
@@ -449,8 +443,10 @@ void GoogleRun::updateDone(int mode, qint32 lErrorCode, const QString& sErrorDes
     QString deleteKept;
     if (mode == UpdateModeDelete) {
         QStringList kept;
+        // A connector that did not run the update (it refused to start, or its dispatcher failed)
+        // holds what an earlier one read back.
         if (connector && lErrorCode >= 0 && lErrorCode <= 4) {
-            kept = takeDeleted();
+            kept = takeDeleted(*connector);
         } else {
             for (const std::shared_ptr<clsKeyword>& k : std::exchange(m_leaving, {}))
                 kept << k->Keyword();

@@ -139,9 +139,10 @@ private:
     // there were any: "<text> (<n> ad group(s) not posted: <campaign> -- <ad group> (<reason>); ...)";
     // the text alone when n is 0 (with an empty text, the note alone).
     QString withNotPosted(const QString& sText) const;
-    // After a delete: takes out of the account the keywords of the delete that the engine no longer
-    // holds (their ad group was posted and read back without them); the texts of those kept.
-    QStringList takeDeleted();
+    // After a delete the connector ran: takes out of the account the keywords of the delete that the
+    // engine no longer holds (their ad group was posted and read back without them); the texts of
+    // those kept.
+    QStringList takeDeleted(const frmConnectGoogle& connector);
     // What follows an update that returned `mode` with the code (the state is idle already).
     void updateDone(int mode, qint32 lErrorCode, const QString& sErrorDescription);
 
