@@ -6,6 +6,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "RegistryAPI.h"
+#include "SourceDir.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,10 +39,10 @@ inline void prepareFolders(const QTemporaryDir& dir)
     Globals::initialise();
     QDir().mkpath(Folders::programDir());
     QDir().mkpath(Folders::windowsDir());
-    const QString demo = QStringLiteral(QUORLEN_SOURCE_DIR "/data/demo");
+    const QString demo = SourceDir::file(QStringLiteral("data/demo"));
     copyTree(demo, Folders::programDir());
 
-    QFile shipped(QStringLiteral(QUORLEN_SOURCE_DIR "/data/rovore.dat"));
+    QFile shipped(SourceDir::file(QStringLiteral("data/rovore.dat")));
     QFile engineData(g_sEngineDataFile);
     if (!shipped.open(QIODevice::ReadOnly) || !engineData.open(QIODevice::WriteOnly) ||
         engineData.write(shipped.readAll().replace("%SIMHOST%", "127.0.0.1:9")) < 0)

@@ -47,6 +47,7 @@
 #include "BenchWindows.h"
 #include "FlexGrid.h"
 #include "HeapTuning.h"
+#include "SourceDir.h"
 #include "clsAccount.h"
 #include "frmAutoBid.h"
 #include "frmAutoBidGoogle.h"
@@ -285,7 +286,7 @@ int main(int argc, char* argv[])
 
     std::printf("\nIn fresh processes of their own, %d runs each: the largest resident size (VmHWM), MB.\n", freshRuns);
     std::printf("%-44s %8s %8s %8s\n", "", "min", "median", "max");
-    copyTree(QStringLiteral(QUORLEN_SOURCE_DIR "/data/demo"), Folders::programDir());
+    copyTree(SourceDir::file(QStringLiteral("data/demo")), Folders::programDir());
     printSpread("Google \"Brand Terms\" (7 keywords) open",
                 freshPeaks({QStringLiteral("--open"), folder.path(), QStringLiteral("Brand Terms")}, 7),
                 "(before the pool 37.7-39.1)");

@@ -21,6 +21,7 @@
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
+#include "SourceDir.h"
 #include "WaitedTransfer.h"
 #include "clsAccount.h"
 #include "clsKeywords.h"
@@ -98,7 +99,7 @@ int main(int argc, char* argv[])
         preferences.SaveSettings();
     }
 
-    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    const QString dataFile = SourceDir::file(QStringLiteral("data/rovore.dat"));
     SimThread sim;
     std::unique_ptr<SimServer> server;
     std::unique_ptr<SimEngines> engines;

@@ -24,6 +24,7 @@
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
+#include "SourceDir.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsKeywords.h"
@@ -211,7 +212,7 @@ int main(int argc, char* argv[])
     NoWaitClock clock;
     Clock::setInstance(&clock);
 
-    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    const QString dataFile = SourceDir::file(QStringLiteral("data/rovore.dat"));
     SimThread sim;
     std::unique_ptr<SimServer> server;
     std::unique_ptr<SimEngines> engines;

@@ -29,6 +29,7 @@
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
+#include "SourceDir.h"
 #include "clsAccount.h"
 #include "clsAllCampaigns.h"
 #include "clsEngine.h"
@@ -115,7 +116,7 @@ int main(int argc, char* argv[])
     NoWaitClock clock;
     Clock::setInstance(&clock);
 
-    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    const QString dataFile = SourceDir::file(QStringLiteral("data/rovore.dat"));
     MarketModel market;
     SimThread sim;
     std::unique_ptr<SimServer> server;

@@ -17,6 +17,7 @@
 #include "SecretStore.h"
 #include "SimServer.h"
 #include "SimThread.h"
+#include "SourceDir.h"
 #include "clsEngine.h"
 #include "clsKeywords.h"
 #include "clsRanking.h"
@@ -134,7 +135,7 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     useBenchFolders(folder);
 
-    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    const QString dataFile = SourceDir::file(QStringLiteral("data/rovore.dat"));
     MarketModel model;
     SimThread sim;
     std::unique_ptr<SimServer> server;

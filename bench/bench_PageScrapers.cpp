@@ -23,6 +23,7 @@
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
+#include "SourceDir.h"
 #include "SprinksParty.h"
 #include "SuggestParty.h"
 #include "XuppaParty.h"
@@ -209,7 +210,7 @@ int main(int argc, char* argv[])
     NoStartDelayClock clock;
     Clock::setInstance(&clock);
 
-    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    const QString dataFile = SourceDir::file(QStringLiteral("data/rovore.dat"));
     SimThread sim;
     std::unique_ptr<SimServer> server;
     std::unique_ptr<SimEngines> engines;

@@ -22,6 +22,7 @@
 #include "SimEngines.h"
 #include "SimServer.h"
 #include "SimThread.h"
+#include "SourceDir.h"
 #include "clsAccount.h"
 #include "clsEngine.h"
 #include "clsKeywords.h"
@@ -123,7 +124,7 @@ int main(int argc, char* argv[])
     CountingClock clock;
     Clock::setInstance(&clock);
 
-    const QString dataFile = QStringLiteral(QUORLEN_DATA_FILE);
+    const QString dataFile = SourceDir::file(QStringLiteral("data/rovore.dat"));
     MarketModel market;
     SimThread sim;
     std::unique_ptr<SimServer> server;

@@ -2,6 +2,7 @@
 #include "MarketParty.h"
 #include "SimEngines.h"
 #include "SimServer.h"
+#include "SourceDir.h"
 #include "SuggestParty.h"
 
 #include <QCommandLineParser>
@@ -21,10 +22,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: a free one)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The engine data file to serve."),
-                                        QStringLiteral("PATH"), QStringLiteral(QUORLEN_SIM_DATA_FILE));
+                                        QStringLiteral("PATH"), SourceDir::file(QStringLiteral("data/rovore.dat")));
     const QCommandLineOption accountsOption(
         QStringLiteral("accounts"), QStringLiteral("The demo's account folders, whose keywords the engines hold."),
-        QStringLiteral("PATH"), QStringLiteral(QUORLEN_SIM_DEMO_ACCOUNTS));
+        QStringLiteral("PATH"), SourceDir::file(QStringLiteral("data/demo/Accounts")));
     parser.addOption(portOption);
     parser.addOption(dataOption);
     parser.addOption(accountsOption);

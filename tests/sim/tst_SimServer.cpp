@@ -20,6 +20,12 @@ namespace {
 
 const QByteArray pageBody = "<html>page</html>";
 
+// The simulator's executable, as the build made it (CTest names it to the suite).
+QString simExecutable()
+{
+    return qEnvironmentVariable("QUORLEN_SIM_EXECUTABLE");
+}
+
 // A client on a bare socket, for what a network manager hides: the exact bytes sent, keep-alive,
 // pipelining and malformed requests.
 class RawClient
@@ -538,7 +544,7 @@ private slots:
     {
         const QString fixture = TestEnvironment::sourceDir() + u"/tests/sim/fixtures/rovore.dat"_qs;
         QProcess program;
-        program.start(QStringLiteral(QUORLEN_SIM_EXECUTABLE), {u"--data"_qs, fixture});
+        program.start(simExecutable(), {u"--data"_qs, fixture});
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY(program.canReadLine());
         const QString line = QString::fromLatin1(program.readLine());
@@ -567,7 +573,7 @@ private slots:
     {
         QFETCH(QString, port);
         QProcess program;
-        program.start(QStringLiteral(QUORLEN_SIM_EXECUTABLE), {u"--port"_qs, port});
+        program.start(simExecutable(), {u"--port"_qs, port});
         QVERIFY(program.waitForFinished());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 2);
