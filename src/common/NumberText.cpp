@@ -339,29 +339,47 @@ QString formatPointPattern(double value, QStringView pattern)
 std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStringView groups, bool exponent,
                                     int higher)
 {
-    QString out;
-    qsizetype i = 0;
+    // The number is never longer than its text (a "+" and the group marks are dropped, a decimal
+    // mark becomes "."): its characters are written in place, for the many figures of a page.
     const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* w = begin;
+    const auto atDecimal = [&](qsizetype at) {
+        if (decimal.size() == 1)
+            return at < n && text[at] == decimal.front();
+        return at < n && !decimal.isEmpty() && text.sliced(at).startsWith(decimal);
+    };
+    qsizetype i = 0;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
         if (text[i] == QLatin1Char('-'))
-            out.append(QLatin1Char('-'));
+            *w++ = QLatin1Char('-');
         ++i;
     }
-    // The whole part: digits, grouped or not; the number of digits of each group.
+    // The whole part: digits, grouped or not; the digits of the first group, of the group being
+    // read, and whether every group between the first and the last held `higher` digits.
     const qsizetype wholeStart = i;
     QChar group;
-    QList<qsizetype> sizes{0};
+    qsizetype marks = 0;
+    qsizetype firstSize = 0;
+    qsizetype size = 0;
+    bool between = true;
     while (i < n) {
         const QChar c = text[i];
         if (isAsciiDigit(c)) {
-            out.append(c);
-            ++sizes.last();
+            *w++ = c;
+            ++size;
             ++i;
-        } else if (!decimal.isEmpty() && text.sliced(i).startsWith(decimal)) {
+        } else if (atDecimal(i)) {
             break;
         } else if (groups.contains(c) && (group.isNull() || c == group)) {
+            if (marks == 0)
+                firstSize = size;
+            else if (size != higher)
+                between = false;
             group = c;
-            sizes.append(0);
+            ++marks;
+            size = 0;
             ++i;
         } else {
             break;
@@ -371,22 +389,17 @@ std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStri
     if (grouped) {
         // The last group holds 3 digits, the groups between `higher`, the first 1 to `higher` (1 to
         // 3 before the last one alone) and is no lone 0.
-        const qsizetype last = sizes.size() - 1;
-        const qsizetype widest = last == 1 ? 3 : higher;
-        if (sizes.last() != 3 || sizes.first() < 1 || sizes.first() > widest || text[wholeStart] == QLatin1Char('0'))
+        const qsizetype widest = marks == 1 ? 3 : higher;
+        if (size != 3 || firstSize < 1 || firstSize > widest || !between || text[wholeStart] == QLatin1Char('0'))
             return std::nullopt;
-        for (qsizetype g = 1; g < last; ++g) {
-            if (sizes.at(g) != higher)
-                return std::nullopt;
-        }
     }
     const bool whole = i > wholeStart;
     bool fraction = false;
-    if (i < n && !decimal.isEmpty() && text.sliced(i).startsWith(decimal)) {
+    if (atDecimal(i)) {
         i += decimal.size();
-        out.append(QLatin1Char('.'));
+        *w++ = QLatin1Char('.');
         while (i < n && isAsciiDigit(text[i])) {
-            out.append(text[i++]);
+            *w++ = text[i++];
             fraction = true;
         }
         if (!fraction)
@@ -394,6 +407,7 @@ std::optional<QString> amountDigits(QStringView text, QStringView decimal, QStri
     }
     if (!whole && (!fraction || grouped))
         return std::nullopt;
+    out.truncate(w - begin);
     if (i < n && (!exponent || grouped || !readExponent(text, i, out)))
         return std::nullopt;
     if (i != n)
@@ -439,6 +453,21 @@ std::optional<double> digitsValue(const QString& digits)
     if (!finite)
         return std::nullopt;
     return value;
+}
+
+bool hasDigitsValue(const QString& digits)
+{
+    qsizetype wholeDigits = 0;
+    bool whole = true;
+    for (const QChar c : digits) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            return digitsValue(digits).has_value();
+        if (c == QLatin1Char('.'))
+            whole = false;
+        else if (whole && isAsciiDigit(c))
+            ++wholeDigits;
+    }
+    return wholeDigits <= std::numeric_limits<double>::max_exponent10 || digitsValue(digits).has_value();
 }
 
 bool toInt16(double value, qint16* out, const QString& what, QString* error)

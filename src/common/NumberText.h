@@ -69,6 +69,10 @@ std::optional<qint64> leadingCount(QStringView text);
 // the range of a double.
 std::optional<double> digitsValue(const QString& digits);
 
+// Whether digitsValue gives a value for the number; a number without an exponent and of at most
+// 308 whole digits (below the largest double) is one without being read.
+bool hasDigitsValue(const QString& digits);
+
 // The value written with a pattern of "0" (a digit always shown), "#" (a digit shown only when
 // needed) and "." (the place of the locale's decimal mark): the integer part has at least as many
 // digits as the pattern has "0"s before the mark and no thousands separators; the decimals are as

@@ -226,7 +226,7 @@ std::optional<double> pageAmount(const QString& sAmount, const AmountForm& form 
 // A number of an engine's page, digits and marks alone ("1.234,56", "1 500"), as pageAmount reads it,
 // in the C locale's form with its digits as written ("1234.56", "1500"); nothing where pageAmount
 // reads none.
-std::optional<QString> pageNumber(const QString& sNumber, const AmountForm& form);
+std::optional<QString> pageNumber(QStringView sNumber, const AmountForm& form);
 
 // An engine's money text as the program holds it: its amount (pageAmount) written "##0.00" in the
 // user's form; "" when it holds none, so that no text stands for an amount that was not read.

@@ -110,7 +110,7 @@ std::optional<QString> heldDigits(const QString& sAmount)
 // The amount of an engine's text: in the engine's form when it is known and the text is written
 // in it, else in any written form that reads it one way. The user's locale has no say in how an
 // engine writes.
-std::optional<QString> formDigits(const QString& sAmount, const modCommon::AmountForm& form)
+std::optional<QString> formDigits(QStringView sAmount, const modCommon::AmountForm& form)
 {
     if (form.known()) {
         if (std::optional<QString> digits = NumberText::amountDigits(sAmount, form.decimal, form.groups, false))
@@ -193,7 +193,7 @@ QString RemoveDollorSign(const QString& sAmount)
     return NumberText::formatPattern(*value, u"##0.00");
 }
 
-std::optional<QString> pageNumber(const QString& sNumber, const AmountForm& form)
+std::optional<QString> pageNumber(QStringView sNumber, const AmountForm& form)
 {
     return formDigits(sNumber, form);
 }

@@ -441,6 +441,32 @@ private slots:
         QCOMPARE(NumberText::leadingCount(text).value_or(-1), count);
     }
 
+    // Whether a number as amountDigits gives it has a value (digitsValue): one of up to 308 whole
+    // digits without an exponent always has; a longer one or one with an exponent is read.
+    void hasDigitsValue_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("value");
+        QTest::newRow("an amount") << u"0.50"_qs << true;
+        QTest::newRow("negative") << u"-12"_qs << true;
+        QTest::newRow("308 whole digits") << QString(308, u'9') + u".99"_qs << true;
+        QTest::newRow("309 whole digits within range") << u"1"_qs + QString(308, u'0') << true;
+        QTest::newRow("309 whole digits beyond range") << QString(309, u'9') << false;
+        QTest::newRow("negative beyond range") << u"-"_qs + QString(309, u'9') << false;
+        QTest::newRow("many decimals") << u"0."_qs + QString(400, u'5') << true;
+        QTest::newRow("an exponent within range") << u"1e308"_qs << true;
+        QTest::newRow("an exponent beyond range") << u"1E+309"_qs << false;
+        QTest::newRow("a small exponent") << u"1e-400"_qs << true;
+    }
+
+    void hasDigitsValue()
+    {
+        QFETCH(QString, digits);
+        QFETCH(bool, value);
+        QCOMPARE(NumberText::hasDigitsValue(digits), value);
+        QCOMPARE(NumberText::digitsValue(digits).has_value(), value);
+    }
+
     void isCurrency_data()
     {
         QTest::addColumn<QString>("locale");

@@ -252,6 +252,65 @@ private slots:
         QCOMPARE(GooglePages::isErrorPage(text), shape == Shape::ErrorPage);
     }
 
+    // A bid is the keyword's bid only when its cell holds an amount in the edition's form: a cell
+    // whose number is none in that form, or no amount (a percentage, an exponent, beyond the range
+    // of a double), or that holds no digit gives no bid; so does such a default bid. Where the page
+    // has no bid column, the default bid given is each keyword's when it is an amount.
+    void aBidThatIsNoAmountIsNone_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("bid"); // "" for none
+        for (const QString& engine : {u"Google"_qs, u"Google(DE)"_qs}) {
+            const bool comma = engine == u"Google(DE)"_qs;
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", qPrintable(engine), name) << engine;
+            };
+            row("an amount") << (comma ? u"1.234,50 \u20ac"_qs : u"$1,234.50"_qs) << u"1234.50"_qs;
+            row("a whole amount") << (comma ? u"12 \u20ac"_qs : u"$12"_qs) << u"12"_qs;
+            row("no number in the form") << u"1,00,0"_qs << QString();
+            row("no digit") << u"--"_qs << QString();
+            row("a percentage") << u"2%"_qs << QString();
+            row("an exponent") << u"1e5"_qs << QString();
+            row("308 whole digits") << QString(308, u'9') << QString(308, u'9');
+            row("309 whole digits within range") << u"1"_qs + QString(308, u'0') << u"1"_qs + QString(308, u'0');
+            row("309 whole digits beyond range") << QString(309, u'9') << QString();
+        }
+    }
+
+    void aBidThatIsNoAmountIsNone()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, shown);
+        QFETCH(QString, bid);
+        QVERIFY(serve(engine));
+        const bool comma = engine == u"Google(DE)"_qs;
+        // The bid cell of "red shoes" and the default bid, shown as the row gives them.
+        const QString bidCell = comma ? u"<td>0,75 \u20ac</td>"_qs : u"<td>$0.75</td>"_qs;
+        const QString defaultBid = key(u"DefaultCPCStart"_qs) + (comma ? u"0,50 \u20ac"_qs : u"$0.50"_qs);
+        QString text = groupPage(u"21"_qs);
+        QCOMPARE(text.count(bidCell), 1);
+        QCOMPARE(text.count(defaultBid), 1);
+        text.replace(bidCell, u"<td>"_qs + shown + u"</td>"_qs);
+        text.replace(defaultBid, key(u"DefaultCPCStart"_qs) + shown);
+        const GooglePages pages = readers();
+        QCOMPARE(pages.defaultBidOf(text).value_or(QString()), bid);
+        const GooglePages::KeywordPage read = pages.keywordPage(text, u"0.50"_qs, url());
+        QVERIFY(read.whole && read.bidColumn);
+        const clsKeyword& red = *read.rows.at(0).keyword;
+        QCOMPARE(red.Keyword(), u"red shoes"_qs);
+        QCOMPARE(red.CurBid(), bid);
+        QCOMPARE(red.NewBid(), bid);
+
+        party->account.bidColumn = false;
+        const GooglePages::KeywordPage noColumn = pages.keywordPage(groupPage(u"21"_qs), shown, url());
+        QVERIFY(noColumn.whole && !noColumn.bidColumn);
+        for (const GooglePages::KeywordRow& r : noColumn.rows) {
+            if (!r.keyword->Keyword().startsWith(QLatin1Char('-')))
+                QCOMPARE(r.keyword->CurBid(), bid.isEmpty() ? QString() : shown);
+        }
+    }
+
 private:
     static QString url() { return u"http://www.shop.example/"_qs; }
 };

@@ -89,15 +89,22 @@ std::optional<QString> formerText(QStringView sCell, const QString& sShown)
     return former;
 }
 
+// A cell's number as numberText writes it, and whether that is a number read whole, no percentage.
+struct CellNumber
+{
+    QString text;
+    bool number = false;
+};
+
 // The number text of a cell (GetNumericFromHTMLString) in the form its edition writes (form): the
 // text the cell shows (its tags removed, its character references read: "1&#8239;500,00 €") from its
 // first digit to its last digit (or a "%" after it), read whole in that form, its thousands marks
 // and blanks among them, and written with "." as the decimal mark and nothing grouped ("1500.00",
 // "2.5%"); "" when that stretch is no number; the trimmed text when the cell holds no digit.
-QString numberText(QStringView sText, const modCommon::AmountForm& form)
+CellNumber cellNumber(QStringView sText, const modCommon::AmountForm& form)
 {
     if (sText.isEmpty())
-        return QString();
+        return CellNumber();
     const std::optional<QStringView> plain = plainCell(sText);
     const QString shown = plain ? QString() : shownText(sText, false);
     const QStringView text = plain ? *plain : QStringView(shown);
@@ -106,7 +113,7 @@ QString numberText(QStringView sText, const modCommon::AmountForm& form)
     while (first < text.size() && !digit(text.at(first)))
         ++first;
     if (first == text.size())
-        return modCommon::trimBlanks(text.toString());
+        return CellNumber{modCommon::trimBlanks(text.toString())};
     qsizetype end = text.size();
     while (end > first && !digit(text.at(end - 1)) && text.at(end - 1) != QLatin1Char('%'))
         --end;
@@ -114,10 +121,25 @@ QString numberText(QStringView sText, const modCommon::AmountForm& form)
     const bool percent = number.endsWith(QLatin1Char('%'));
     if (percent)
         number.chop(1);
-    const std::optional<QString> digits = modCommon::pageNumber(number.toString(), form);
+    std::optional<QString> digits = modCommon::pageNumber(number, form);
     if (!digits)
-        return QString();
-    return percent ? *digits + QLatin1Char('%') : *digits;
+        return CellNumber();
+    if (percent)
+        return CellNumber{*digits + QLatin1Char('%')};
+    return CellNumber{std::move(*digits), true};
+}
+
+QString numberText(QStringView sText, const modCommon::AmountForm& form)
+{
+    return cellNumber(sText, form).text;
+}
+
+// The amount a cell holds in the point form the page reader gives, as numberText writes it
+// ("0.50"); "" when it holds none (no number, a percentage, a number beyond a double's range).
+QString cellAmount(QStringView sText, const modCommon::AmountForm& form)
+{
+    CellNumber number = cellNumber(sText, form);
+    return number.number && NumberText::hasDigitsValue(number.text) ? std::move(number.text) : QString();
 }
 
 // The cells of a table row, one after another, each from its "<td" up to its "</td>" (trimmed;
@@ -298,9 +320,9 @@ std::optional<QString> GooglePages::defaultBidOf(QStringView sPage) const
     qsizetype at = 0;
     const QString cpcStart = key(QStringLiteral("DefaultCPCStart"));
     const QString cpc = PageScanner::FindSection(sPage, at, cpcStart, key(QStringLiteral("DefaultCPCEnd ")));
-    const QString defaultBid = numberText(cpc.mid(cpcStart.size()), m_form);
     // The number in the point form the page reader gives ("0.50"), whatever the user's locale.
-    if (!modCommon::pageAmount(defaultBid, modCommon::AmountForm::point()))
+    const QString defaultBid = cellAmount(QStringView(cpc).mid(cpcStart.size()), m_form);
+    if (defaultBid.isEmpty())
         return std::nullopt;
     return defaultBid;
 }
@@ -329,6 +351,11 @@ GooglePages::KeywordPage GooglePages::keywordPage(QStringView sPage, const QStri
     const QString urlTitle = key(QStringLiteral("URLColTitle"));
     const bool bytes = EngineName::isGoogleChina(m_engine);
     bool urlColumn = false;
+    // A bid cell that holds no amount gives the keyword no bid: the update holds its ad group back
+    // rather than post a line without one, which would give it the default bid. So does a default
+    // bid that is none, where the page has no bid column.
+    const QString defaultBid =
+        modCommon::pageAmount(sDefaultBid, modCommon::AmountForm::point()) ? sDefaultBid : QString();
     while (table.more()) {
         const QStringView rowText = table.next();
         if (PageScanner::findMarker(rowText, u"<th") >= 0) {
@@ -353,11 +380,7 @@ GooglePages::KeywordPage GooglePages::keywordPage(QStringView sPage, const QStri
             continue;
         }
         row.next();
-        // A bid cell that holds no amount gives the keyword no bid: the update holds its ad group
-        // back rather than post a line without one, which would give it the default bid.
-        QString bid = page.bidColumn ? numberText(row.next(), m_form) : sDefaultBid;
-        if (!modCommon::pageAmount(bid, modCommon::AmountForm::point()))
-            bid.clear();
+        const QString bid = page.bidColumn ? cellAmount(row.next(), m_form) : defaultBid;
         keyword->setCurBid(bid);
         keyword->setNewBid(bid);
         QString url = sDefaultURL;
