@@ -774,23 +774,27 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("completion");
         // The one the login led to (the network layer asks once more on the connection it kept from
-        // the login, when that is dropped), then the run's own.
+        // the login, when that is dropped), then the run's own. A list dropped every time may be
+        // asked once more again: Qt sends a request anew on its own when a connection it kept is
+        // closed without an answer, as often as that connection still allows, which depends on
+        // which connection the request went out on.
         QTest::addColumn<int>("listRequests");
+        QTest::addColumn<int>("mostListRequests");
         QTest::addColumn<QByteArray>("log");
         const QByteArray lost = "frmConnectGoogle_LogIn: the engine took the login, but the page it led to could "
                                 "not be read: ";
         QTest::newRow("dropped") << u"GetBids"_qs << u"drop"_qs
-                                 << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs << 6
+                                 << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs << 6 << 7
                                  << QByteArray("frmGoogle_GetBids: the campaign list could not be read: Connection "
                                                "closed");
         QTest::newRow("server error") << u"GetBids"_qs << u"503"_qs
-                                      << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs << 5
+                                      << u"GetBidsCompleted|1|Get Campaign Failed - Data empty 2"_qs << 5 << 5
                                       << QByteArray("frmGoogle_GetBids: the campaign list could not be read: The "
                                                     "server answered with the status 503");
-        QTest::newRow("dropped at the login only")
-            << u"GetBids"_qs << u"drop at the login"_qs << u"GetBidsCompleted|0|"_qs << 3 << lost + "Connection closed";
+        QTest::newRow("dropped at the login only") << u"GetBids"_qs << u"drop at the login"_qs
+                                                   << u"GetBidsCompleted|0|"_qs << 3 << 3 << lost + "Connection closed";
         QTest::newRow("update, server error")
-            << u"Update"_qs << u"503"_qs << u"UpdateBidsCompleted|1|Get Campaign failed"_qs << 5
+            << u"Update"_qs << u"503"_qs << u"UpdateBidsCompleted|1|Get Campaign failed"_qs << 5 << 5
             << QByteArray("frmGoogle_UpdateBids: the campaign list could not be read: The server answered with the "
                           "status 503");
     }
@@ -801,6 +805,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, completion);
         QFETCH(int, listRequests);
+        QFETCH(int, mostListRequests);
         QFETCH(QByteArray, log);
         if (action == u"Update"_qs) {
             readFirst();
@@ -819,7 +824,8 @@ private slots:
         runToEnd(action);
         QCOMPARE(bench->completions(), QStringList{completion});
         QCOMPARE(bench->requestsSince(party->loginPostPath()).size(), 1);
-        QCOMPARE(bench->requestsSince(party->campaignListPath()).size(), listRequests);
+        const qsizetype asked = bench->requestsSince(party->campaignListPath()).size();
+        QVERIFY2(asked >= listRequests && asked <= mostListRequests, QByteArray::number(asked).constData());
         QVERIFY2(bench->env.errorLog().contains(log), bench->env.errorLog().constData());
     }
 
