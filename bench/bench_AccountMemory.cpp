@@ -33,12 +33,16 @@
 //    sequence 231-324 ms, medians 238 / 243 / 258 ms, 0.82-1.22 of a fresh open's median (0.91 /
 //    0.91 / 0.94) and 0.20-0.31 of the baseline; the open after the give-back 263-344 ms (1.05-1.29
 //    of a fresh open); 46.9-47.0 MB resident after 5 s idle with no account open;
-//  - a demo account's open peaked at 37.7-39.1 MB before the pool, 41.3-42.5 MB with it, now
-//    38.7-40.3 MB; the program's start at 41.6-42.3 MB before the pool, 44.5-45.4 MB with it, now
-//    43.0-43.5 MB. Measured side by side on the same day, the code before the pool (597c427) ends
-//    those opens 0.4-0.5 MB and peaks at the start 0.8 MB below this code, with or without the
-//    pool and the heap's tuning (the rest came with the work since). Goal: no more than 1 MB above
-//    the figures before the pool.
+//  - a demo account's open peaked at 37.7-39.1 MB before the pool, 41.3-42.5 MB with it; the
+//    program's start at 41.6-42.3 MB before the pool, 44.5-45.4 MB with it. Neither came from the
+//    pool or the heap's tuning: each keyword file's read made its table of shared texts at its
+//    full 640 KB (0.5-0.65 MB of the peaks), and LLVM's linker left each source's start-up code
+//    beside the rest of its code, so that the start brought 1.2 MB more of the program's code into
+//    memory. With the table grown as a file needs it and the start-up code kept together: "Brand
+//    Terms" 38.9-39.1 MB, "Garden Shop" 37.7-37.9 MB, the start 42.5-42.9 MB, against 40.6-40.9,
+//    39.8-39.9 and 44.2-44.5 MB without; the code before the pool, measured alike on the same day
+//    (load 5-9), 39.1-39.4, 37.9-38.2 and 42.6-42.9 MB. Goal: no more than 1 MB above the figures
+//    before the pool.
 
 #include "BenchFolders.h"
 #include "BenchGoogleOpens.h"

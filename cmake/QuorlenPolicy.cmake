@@ -23,12 +23,16 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_NAME STREQUAL "Lin
 endif()
 # LLVM's linker (scripts/deps installs it) where the compiler can use it: each of the more than a
 # hundred test executables links several times faster than with the system's default linker, which
-# is most of what a build costs once the compiler cache holds the objects.
+# is most of what a build costs once the compiler cache holds the objects. It is told to keep the
+# code the compiler marks as run at start only (static initialisers), as rarely run or as hot, each
+# kind together, as the system's linker does: left beside the rest of each source's code, the
+# initialisers of some 180 sources had the start bring nearly all of the program's code into memory,
+# 1.2 MB more resident at its peak.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32)
     include(CheckLinkerFlag)
     check_linker_flag(CXX -fuse-ld=lld QUORLEN_LINKER_LLD)
     if(QUORLEN_LINKER_LLD)
-        target_link_options(quorlen_policy INTERFACE -fuse-ld=lld)
+        target_link_options(quorlen_policy INTERFACE -fuse-ld=lld -Wl,-z,keep-text-section-prefix)
     endif()
 endif()
 if(QUORLEN_ASSERTIONS)

@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace KeywordFiles {
@@ -189,7 +190,11 @@ template <typename Why> RowsRead readRows(TextFileLines& lines, const QString& s
 // value of up to eight characters (an amount, a count, a flag: most fields) whole beside it, so that
 // such a value is recognised without a look at the text it was given; a longer one is compared with
 // the text when the hashes agree. A value is looked for in a few places from its own; when all of
-// them hold others it is made on its own, as it is once the table holds `slotCount` values.
+// them hold others it is made on its own, as it is once the table holds `slotCount` values. The
+// table starts with `firstSlotCount` places and takes its full size once half of those are taken: a
+// small account's file, of a few dozen values, does not make (and fill with zeros) the 640 KB of
+// places a large one's needs, and a large one's read makes no other sizes between the two (each
+// would be let go amid the texts it reads).
 class SharedTextTable
 {
 public:
@@ -198,16 +203,18 @@ public:
     // The text of a value that is not empty; *made tells whether it was made now (not found).
     SharedText operator()(QStringView value, bool* made = nullptr)
     {
-        if (m_slots.empty())
-            m_slots.resize(slotCount);
+        if (m_held * 2 >= m_slots.size() && m_slots.size() < slotCount)
+            grow();
         const Key key = keyOf(value);
-        const size_t home = size_t(key.hash >> (64 - std::countr_zero(slotCount)));
         const bool whole = value.size() <= 8;
+        const size_t mask = m_slots.size() - 1;
+        const size_t home = homeOf(key);
         for (size_t probe = 0; probe < probes; ++probe) {
-            Slot& slot = m_slots[(home + probe) & (slotCount - 1)];
+            Slot& slot = m_slots[(home + probe) & mask];
             if (slot.text.isNull()) {
                 slot.key = key;
                 slot.text = SharedText(value.toString());
+                ++m_held;
                 if (made)
                     *made = true;
                 return slot.text;
@@ -225,6 +232,7 @@ public:
 
 private:
     static constexpr size_t probes = 4;
+    static constexpr size_t firstSlotCount = 1024;
 
     // The length, the first eight characters (a value of up to eight: all of them), and the hash.
     struct Key
@@ -242,6 +250,32 @@ private:
         Key key;
         SharedText text;
     };
+
+    // The first of the places a key is looked for in: the top bits of its hash.
+    size_t homeOf(const Key& key) const { return size_t(key.hash >> (64 - std::countr_zero(m_slots.size()))); }
+
+    // The first places, or the full table with each value held moved to the first free one of its
+    // own there.
+    void grow()
+    {
+        std::vector<Slot> held =
+            std::exchange(m_slots, std::vector<Slot>(m_slots.empty() ? firstSlotCount : slotCount));
+        m_held = 0;
+        const size_t mask = m_slots.size() - 1;
+        for (Slot& from : held) {
+            if (from.text.isNull())
+                continue;
+            const size_t home = homeOf(from.key);
+            for (size_t probe = 0; probe < probes; ++probe) {
+                Slot& to = m_slots[(home + probe) & mask];
+                if (to.text.isNull()) {
+                    to = std::move(from);
+                    ++m_held;
+                    break;
+                }
+            }
+        }
+    }
 
     static Key keyOf(QStringView value)
     {
@@ -262,6 +296,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    size_t m_held = 0; // the places taken
 };
 
 // The texts of the fields read. Keyword files repeat most of their values (amounts, flags, times,

@@ -214,8 +214,8 @@ private slots:
 
     // The texts of the fields read: a value met again shares the text made for it, also after
     // other values in between; values that begin and end alike and have the same length (the
-    // hash takes their ends) are told apart; far more values than the table holds each keep their
-    // own text.
+    // hash takes their ends) are told apart; the values held before the table grew still share
+    // after; far more values than the table holds each keep their own text.
     void fieldTextsShareValuesMetAgain()
     {
         KeywordFiles::FieldTexts texts;
@@ -236,6 +236,13 @@ private slots:
         QCOMPARE(atA.text(), a);
         QCOMPARE(atB.text(), b);
         take(u"x"_qs);
+        QVERIFY(take(a).sharesWith(atA));
+        QVERIFY(take(b).sharesWith(atB));
+
+        // The table starts small and grows as values come: what it held before still shares after.
+        for (int i = 0; i < 800; ++i)
+            take(u"w"_qs + QString::number(i));
+        QVERIFY(take(u"0.50"_qs).sharesWith(first));
         QVERIFY(take(a).sharesWith(atA));
         QVERIFY(take(b).sharesWith(atB));
 
